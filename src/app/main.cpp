@@ -4,8 +4,8 @@
 #include <cstdlib>
 
 #include "core/ErrorReport.h"
-#include "core/Main.h"
-#include "core/Startup.h"
+#include "main/Main.h"
+#include "main/Startup.h"
 #include "platform/SpBus.h"
 #include "sim/SimSignalProcessor.h"
 

@@ -19,6 +19,7 @@ std::array<int16_t, 20> gComponentStatus{};
 int32_t gUserPriviledges = 0;
 QString gUserInitials;
 QString gProject;
+bool IsRoleAccount = false;
 QString gDataFolder;
 QString gDatabasePath;
 QString gStdDatabasePath;
@@ -28,6 +29,7 @@ int16_t TitControllerLoaded = 0;
 int16_t TempControllerLoaded = 0;
 
 void ResetCoreState() {
+  IsRoleAccount = false;
   gOptionsStartup = gOptionsUser = gOptionsSecurity = gOptionsShutDown = gOptionsTest = 0;
   gSignalProcessorRevision.clear();
   gModelCode.clear();

@@ -30,6 +30,8 @@ extern std::array<int16_t, 20> gComponentStatus;
 extern int32_t gUserPriviledges;
 extern QString gUserInitials;
 extern QString gProject;
+// Whether the logged-in account is one of the role accounts rather than a person.
+extern bool IsRoleAccount;
 
 // Folders and database paths.
 extern QString gDataFolder;

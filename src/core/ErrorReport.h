@@ -10,10 +10,10 @@
 // The text of the step in progress; nobody resets it on entry or exit.
 extern QString gSubtask;
 
-// The application's version, fixed at build time.
-constexpr int kVersionMajor = 5;
-constexpr int kVersionMinor = 6;
-constexpr int kVersionRevision = 30;
+// The program's version, from the build (CMakeLists.txt, project VERSION).
+constexpr int kVersionMajor = OSTREL_VERSION_MAJOR;
+constexpr int kVersionMinor = OSTREL_VERSION_MINOR;
+constexpr int kVersionRevision = OSTREL_VERSION_PATCH;
 
 struct ErrorReportInfo {
   QString objectName;

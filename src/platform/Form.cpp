@@ -392,6 +392,12 @@ Form* Forms::find(std::type_index type) {
   return it->second;
 }
 
+Form* Forms::loadedNamed(const QString& name) {
+  for (const auto& entry : registry())
+    if (entry.second && entry.second->isLoaded() && entry.second->objectName() == name) return entry.second;
+  return nullptr;
+}
+
 void Forms::adopt(std::type_index type, Form* form) {
   form->setAttribute(Qt::WA_DeleteOnClose);
   registry()[type] = form;

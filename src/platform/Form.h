@@ -230,6 +230,9 @@ class Forms {
   static F* loaded() {
     return static_cast<F*>(find(typeid(F)));
   }
+  // The loaded window whose object name is `name`, or nullptr; for a layer that may not
+  // know the window's class (the subsystems reaching the main window).
+  static Form* loadedNamed(const QString& name);
   template <class F>
   static bool isLoaded() {
     return find(typeid(F)) != nullptr;

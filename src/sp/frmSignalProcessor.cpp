@@ -21,7 +21,7 @@
 #include "acquisition/PointRecord.h"
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"
-#include "core/frmExpProt.h"
+#include "core/MainWindow.h"
 #include "platform/Events.h"
 #include "platform/Forms.h"
 #include "platform/Prompts.h"
@@ -213,14 +213,14 @@ void frmSignalProcessor::Form_Load() {
 void frmSignalProcessor::Form_Unload(bool&) {
   const QString proc = QStringLiteral(".Form_Unload");
   Step(kSpObjectName, proc, [&] {
-    if (frmExpProt* main = ui::Forms::loaded<frmExpProt>()) main->menu("mnuVSignalProcessor")->setChecked(false);
+    SetMainMenuChecked(QStringLiteral("mnuVSignalProcessor"), false);
   });
   Step(kSpObjectName, proc, [&] { SetAtten(1); });
 }
 
 void frmSignalProcessor::configureForm() {
   int mainWidth = 0, mainHeight = 0;
-  if (frmExpProt* main = ui::Forms::loaded<frmExpProt>()) {
+  if (ui::Form* main = MainWindow()) {
     const QRect g = ui::twipsGeometry(main);
     mainWidth = g.width();
     mainHeight = g.height();
@@ -241,11 +241,11 @@ void frmSignalProcessor::configureForm() {
 
 void frmSignalProcessor::Command5_Click() {
   showMinimized();
-  if (frmExpProt* main = ui::Forms::loaded<frmExpProt>()) main->menu("mnuVSignalProcessor")->setChecked(false);
+  SetMainMenuChecked(QStringLiteral("mnuVSignalProcessor"), false);
 }
 
 void frmSignalProcessor::setMainStatus(const QString& text) {
-  if (frmExpProt* main = ui::Forms::loaded<frmExpProt>()) main->setStatusText(text);
+  SetMainStatusText(text);
 }
 
 // ---- controls ----

@@ -1,7 +1,7 @@
 #include <functional>
 
 #include "platform/Forms.h"
-#include "sim/ProcessingReference.h"
+#include "sp/ProcessingReference.h"
 #include "sp/SpHostPort.h"
 #include "sp/SpRegisters.h"
 #include "sp/SpTestSupport.h"

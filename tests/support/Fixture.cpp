@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFile>
 
-#include "core/SharedState.h"
+#include "main/SharedState.h"
 #include "platform/Clock.h"
 
 void AppTest::SetUp() {

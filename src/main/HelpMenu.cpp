@@ -1,4 +1,4 @@
-#include "core/HelpMenu.h"
+#include "main/HelpMenu.h"
 
 #include <QApplication>
 #include <QCursor>

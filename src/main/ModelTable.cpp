@@ -1,4 +1,4 @@
-#include "core/ModelTable.h"
+#include "main/ModelTable.h"
 
 namespace {
 

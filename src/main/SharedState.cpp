@@ -1,4 +1,4 @@
-#include "core/SharedState.h"
+#include "main/SharedState.h"
 
 #include "acquisition/Averaging.h"
 #include "acquisition/CollectionRecord.h"
@@ -6,13 +6,13 @@
 #include "acquisition/ProcessRF.h"
 #include "calibration/InstrumentConstants.h"
 #include "core/CoreState.h"
-#include "core/DatabaseFiles.h"
+#include "main/DatabaseFiles.h"
 #include "core/ErrorReport.h"
 #include "core/LsqFit.h"
 #include "core/Services.h"
 #include "core/SettingsKeys.h"
-#include "core/Startup.h"
-#include "core/frmLogin.h"
+#include "main/Startup.h"
+#include "main/frmLogin.h"
 #include "platform/Registry.h"
 #include "protocol/GridRecord.h"
 #include "reduction/GridData.h"
@@ -29,7 +29,6 @@ void ResetSharedState() {
   ResetFitState();
   ResetSettingsKeysState();
   ResetStartupState();
-  frmLogin::ResetLoginState();
   ResetDatabaseFilesState();
   ResetCalibrationState();
   ResetSpState();

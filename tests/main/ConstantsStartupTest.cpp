@@ -4,7 +4,7 @@
 #include <QRegularExpression>
 
 #include "calibration/InstrumentConstants.h"
-#include "core/ConstantsStartup.h"
+#include "main/ConstantsStartup.h"
 #include "core/ErrorReport.h"
 #include "platform/Clock.h"
 #include "support/Fixture.h"

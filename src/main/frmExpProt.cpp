@@ -1,4 +1,4 @@
-#include "core/frmExpProt.h"
+#include "main/frmExpProt.h"
 
 #include <QAction>
 #include <QApplication>
@@ -9,12 +9,12 @@
 #include <QStatusBar>
 
 #include "core/ErrorReport.h"
-#include "core/HelpMenu.h"
-#include "core/Startup.h"
-#include "core/frmAbout.h"
-#include "core/frmInstrumentStatus.h"
-#include "core/frmLogin.h"
-#include "core/frmOptions.h"
+#include "main/HelpMenu.h"
+#include "main/Startup.h"
+#include "main/frmAbout.h"
+#include "main/frmInstrumentStatus.h"
+#include "main/frmLogin.h"
+#include "main/frmOptions.h"
 #include "platform/Events.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "core/Users.h"
+#include "main/Users.h"
 
 #include <QCryptographicHash>
 #include <QRandomGenerator>

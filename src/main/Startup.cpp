@@ -1,4 +1,4 @@
-#include "core/Startup.h"
+#include "main/Startup.h"
 
 #include <QAction>
 #include <QApplication>
@@ -12,21 +12,21 @@
 #include <QStorageInfo>
 
 #include "calibration/InstrumentConstants.h"
-#include "core/ConstantsStartup.h"
+#include "main/ConstantsStartup.h"
 #include "core/CoreState.h"
-#include "core/DatabaseFiles.h"
+#include "main/DatabaseFiles.h"
 #include "core/ErrorReport.h"
-#include "core/HelpMenu.h"
-#include "core/ModelTable.h"
+#include "main/HelpMenu.h"
+#include "main/ModelTable.h"
 #include "core/OptionBits.h"
 #include "core/Services.h"
 #include "core/SettingsKeys.h"
-#include "core/SingleInstance.h"
-#include "core/StartLog.h"
-#include "core/frmExpProt.h"
-#include "core/frmInstrumentStatus.h"
-#include "core/frmLogin.h"
-#include "core/frmSplash.h"
+#include "main/SingleInstance.h"
+#include "main/StartLog.h"
+#include "main/frmExpProt.h"
+#include "main/frmInstrumentStatus.h"
+#include "main/frmLogin.h"
+#include "main/frmSplash.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
 #include "platform/Prompts.h"

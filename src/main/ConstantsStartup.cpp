@@ -1,4 +1,4 @@
-#include "core/ConstantsStartup.h"
+#include "main/ConstantsStartup.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "core/frmLogin.h"
+#include "main/frmLogin.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,8 +11,8 @@
 
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"
-#include "core/Users.h"
-#include "core/frmExpProt.h"
+#include "main/Users.h"
+#include "main/frmExpProt.h"
 #include "platform/Events.h"
 #include "platform/Prompts.h"
 
@@ -86,7 +86,6 @@ QString TrimBlanks(const QString& text) {
 
 void SetConfigureMainWindowHook(std::function<void()> hook) { ConfigureHook() = std::move(hook); }
 
-bool frmLogin::IsRoleAccount = false;
 
 frmLogin::frmLogin() : Form(kName) {
   setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -126,7 +125,6 @@ void frmLogin::ShowLogin() {
   f.activateWindow();
 }
 
-void frmLogin::ResetLoginState() { IsRoleAccount = false; }
 
 QString frmLogin::LoggedInMainCaption() { return " Home - Corvath " + gModelTitle; }
 QString frmLogin::LoggedOutMainCaption() { return " Home - Corvath - " + gModelTitle; }

@@ -7,9 +7,9 @@
 
 #include "core/CoreState.h"
 #include "core/OptionBits.h"
-#include "core/OptionMasks.h"
+#include "main/OptionMasks.h"
 #include "core/SettingsKeys.h"
-#include "core/frmOptions.h"
+#include "main/frmOptions.h"
 #include "platform/Events.h"
 #include "platform/Form.h"
 #include "platform/Settings.h"

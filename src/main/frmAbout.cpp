@@ -1,4 +1,4 @@
-#include "core/frmAbout.h"
+#include "main/frmAbout.h"
 
 #include <QApplication>
 #include <QFileInfo>

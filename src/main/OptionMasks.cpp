@@ -1,4 +1,4 @@
-#include "core/OptionMasks.h"
+#include "main/OptionMasks.h"
 
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"

@@ -31,7 +31,6 @@ class frmLogin : public ui::Form {
   // Shows the window modeless with the focus, loading it first when it is not loaded.
   static void ShowLogin();
   // Puts the flag that outlives the window back to its start value.
-  static void ResetLoginState();
 
   // Captions the window gives the main window.
   static QString LoggedInMainCaption();
@@ -51,7 +50,6 @@ class frmLogin : public ui::Form {
   bool addUserMode() const { return AddUserMode; }
   bool editUserMode() const { return EditUserMode; }
   bool changingPassword() const { return ChangingPassword; }
-  static bool isRoleAccount() { return IsRoleAccount; }
 
   // The sum of 2^i over the ticked rights boxes 0..last.
   int32_t tickedRights(int last = 6) const;
@@ -86,7 +84,6 @@ class frmLogin : public ui::Form {
   bool AddUserMode = false;
   bool EditUserMode = false;
   bool ChangingPassword = false;
-  static bool IsRoleAccount;
 
   std::unique_ptr<users::UserTable> table_;
   bool loggedInView_ = false;       // loaded while somebody was logged in

@@ -4,8 +4,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 
-#include "core/HelpMenu.h"
-#include "core/frmAbout.h"
+#include "main/HelpMenu.h"
+#include "main/frmAbout.h"
 #include "platform/Registry.h"
 #include "support/Fixture.h"
 

@@ -1,4 +1,4 @@
-#include "core/frmSplash.h"
+#include "main/frmSplash.h"
 
 #include <QFont>
 #include <QLabel>

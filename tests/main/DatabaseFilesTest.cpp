@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "core/CoreState.h"
-#include "core/DatabaseFiles.h"
+#include "main/DatabaseFiles.h"
 #include "database/Database.h"
 #include "database/StandardDatabase.h"
 #include "support/Fixture.h"

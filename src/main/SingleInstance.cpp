@@ -1,4 +1,4 @@
-#include "core/SingleInstance.h"
+#include "main/SingleInstance.h"
 
 #include <QFile>
 #include <QFileSystemWatcher>

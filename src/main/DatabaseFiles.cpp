@@ -1,4 +1,4 @@
-#include "core/DatabaseFiles.h"
+#include "main/DatabaseFiles.h"
 
 #include <QStandardPaths>
 

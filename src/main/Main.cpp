@@ -1,7 +1,7 @@
-#include "core/Main.h"
+#include "main/Main.h"
 
-#include "core/frmExpProt.h"
-#include "core/frmSplash.h"
+#include "main/frmExpProt.h"
+#include "main/frmSplash.h"
 #include "platform/Clock.h"
 
 bool ShowsStartupWindow(const QString& commandLine) { return commandLine != QLatin1String(":"); }

@@ -8,8 +8,8 @@
 
 #include "core/CoreState.h"
 #include "core/SettingsKeys.h"
-#include "core/Users.h"
-#include "core/frmLogin.h"
+#include "main/Users.h"
+#include "main/frmLogin.h"
 #include "database/DatabaseTestSupport.h"
 #include "platform/Events.h"
 #include "support/Fixture.h"
@@ -35,7 +35,7 @@ class LoginTest : public AppTest {
  protected:
   void SetUp() override {
     AppTest::SetUp();
-    frmLogin::ResetLoginState();
+    IsRoleAccount = false;
     gDatabasePath = dataFolder() + "ZQ_aco.mdb";
     NewSchemaDatabase(gDatabasePath);
     SetConfigureMainWindowHook([this] { configuredWith << gUserPriviledges; });
@@ -512,7 +512,7 @@ TEST_F(LoginTest, EditorRenamesOntoATakenNameNeverAndEditsTheChosenOfTwoOlderRow
 TEST_F(LoginTest, RoleAccountsKeepTheirRightsInTheEditor) {
   frmLogin& f = openEditor();  // the role accounts of a new database
   choose(f, "Guest");
-  EXPECT_TRUE(frmLogin::isRoleAccount());
+  EXPECT_TRUE(IsRoleAccount);
   for (int i = 0; i < 5; ++i) EXPECT_FALSE(right(f, i)->isEnabled()) << i;
   EXPECT_TRUE(box(f, "txtPassword")->isEnabled()) << "an administrator gives the role its password";
   press(f, Cancel);

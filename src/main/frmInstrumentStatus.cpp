@@ -1,4 +1,4 @@
-#include "core/frmInstrumentStatus.h"
+#include "main/frmInstrumentStatus.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -11,7 +11,7 @@
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"
 #include "core/SettingsKeys.h"
-#include "core/frmExpProt.h"
+#include "main/frmExpProt.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
 #include "platform/Forms.h"

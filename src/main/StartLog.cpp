@@ -1,4 +1,4 @@
-#include "core/StartLog.h"
+#include "main/StartLog.h"
 
 #include "platform/Clock.h"
 #include "platform/Forms.h"

@@ -1,11 +1,11 @@
-#include "core/frmOptions.h"
+#include "main/frmOptions.h"
 
 #include <QCheckBox>
 #include <QPushButton>
 #include <QTabBar>
 
 #include "core/ErrorReport.h"
-#include "core/frmExpProt.h"
+#include "main/frmExpProt.h"
 #include "platform/Events.h"
 #include "platform/Prompts.h"
 

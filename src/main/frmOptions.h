@@ -3,7 +3,7 @@
 // Apply rebuild the masks from the boxes, store them and reconfigure the main window.
 #include <functional>
 
-#include "core/OptionMasks.h"
+#include "main/OptionMasks.h"
 #include "platform/Form.h"
 
 class QCheckBox;

@@ -1,0 +1,17 @@
+#include "core/MainWindow.h"
+
+#include <QAction>
+#include <QLabel>
+
+#include "platform/Form.h"
+
+ui::Form* MainWindow() { return ui::Forms::loadedNamed(QStringLiteral("frmExpProt")); }
+
+void SetMainMenuChecked(const QString& item, bool checked) {
+  if (ui::Form* main = MainWindow()) main->menu(item)->setChecked(checked);
+}
+
+void SetMainStatusText(const QString& text) {
+  if (ui::Form* main = MainWindow())
+    if (auto* panel = main->findChild<QLabel*>(QStringLiteral("StatusBar.Panel1"))) panel->setText(text);
+}

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "platform/RuntimeError.h"
@@ -19,9 +20,9 @@ class SettingsFile : public ::testing::Test {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bytes);
   }
-  QByteArray bytes() const {
+  std::string bytes() const {
     QFile f(path());
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+    return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : "<unreadable>";
   }
   static QString get(const QString& key) { return settings::GetSetting("Ostrel_meas", "Configuration", key, "<none>"); }
   static void save(const QString& key, const QString& value) {
@@ -64,7 +65,7 @@ TEST_F(SettingsFile, ValuesReadWholeAndASaveLeavesEveryOtherLineAsItWas) {
 
   save("Options Test", " 6");         // in place, in its stored spelling
   save("burette com port", "COM1,2");  // a new key, after the section's last key
-  EXPECT_EQ(bytes(), head + "Options Test= 6\nburette com port=COM1,2\n" + tail);
+  EXPECT_EQ(bytes(), (head + "Options Test= 6\nburette com port=COM1,2\n" + tail).toStdString());
   for (const auto& r : reads)
     if (QByteArray(r.key) != "Options Test") EXPECT_EQ(get(r.key), r.want) << r.key;
   EXPECT_EQ(get("Options Test"), " 6");
@@ -76,7 +77,8 @@ TEST_F(SettingsFile, ValuesWithLineBreaksOrTheMarkRoundTripOnOneLine) {
   for (const char* v : values) {
     save("System SN", QString::fromUtf8(v));
     EXPECT_EQ(get("System SN"), QString::fromUtf8(v)) << v;
-    EXPECT_EQ(bytes().count('\n'), 2) << bytes().constData();
+    const std::string b = bytes();
+    EXPECT_EQ(std::count(b.begin(), b.end(), '\n'), 2) << b;
   }
   save("System SN", "%0A plain");
   EXPECT_EQ(bytes(), "[Ostrel_meas/Configuration]\nSystem SN=%0A plain\n");
@@ -101,8 +103,8 @@ TEST_F(SettingsFile, FilesOfTheEarlierFormatStillRead) {
   ASSERT_TRUE(f.open(QIODevice::Append));
   f.write("Configuration\\ZQ Model=Q0,R10\n");
   f.close();
-  const QByteArray before = bytes();
-  ASSERT_TRUE(before.contains("Configuration\\System%20SN=\"SN,123\"\n")) << before.constData();
+  const QByteArray before = QByteArray::fromStdString(bytes());
+  ASSERT_TRUE(before.contains("Configuration\\System%20SN=\"SN,123\"\n")) << bytes();
 
   for (const auto& o : old) EXPECT_EQ(get(QString::fromUtf8(o.key).toUpper()), QString::fromUtf8(o.value)) << o.key;
   EXPECT_EQ(get("ZQ Model"), "Q0,R10");
@@ -111,7 +113,7 @@ TEST_F(SettingsFile, FilesOfTheEarlierFormatStillRead) {
   save("system sn", "SN,124");
   QByteArray want = before;
   want.replace("Configuration\\System%20SN=\"SN,123\"\n", "");
-  EXPECT_EQ(bytes(), want + "\n[Ostrel_meas/Configuration]\nSystem SN=SN,124\n");
+  EXPECT_EQ(bytes(), (want + "\n[Ostrel_meas/Configuration]\nSystem SN=SN,124\n").toStdString());
   EXPECT_EQ(get("System SN"), "SN,124");
   EXPECT_EQ(get("Options Startup"), " 576");
 }

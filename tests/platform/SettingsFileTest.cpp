@@ -73,7 +73,8 @@ TEST_F(SettingsFile, ValuesReadWholeAndASaveLeavesEveryOtherLineAsItWas) {
 }
 
 TEST_F(SettingsFile, ValuesWithLineBreaksOrTheMarkRoundTripOnOneLine) {
-  const char* values[] = {"SN\n123", "SN\r\n123\r", "%%", "%%0A", "%0A plain", "100%", "", " ", "=", "[x]", "@x", "é ✓"};
+  const char* values[] = {"SN\n123", "SN\r\n123\r", "%%", "%%0A", "%0A plain", "100%",
+                          "",        " ",           "=",  "[x]",  "@x",        "é ✓"};
   for (const char* v : values) {
     save("System SN", QString::fromUtf8(v));
     EXPECT_EQ(get("System SN"), QString::fromUtf8(v)) << v;
@@ -95,7 +96,8 @@ TEST_F(SettingsFile, FilesOfTheEarlierFormatStillRead) {
              {"Uni", "Müller é"},          {"Näme (x)", "1"}};
   {
     QSettings s(path(), QSettings::IniFormat);
-    for (const auto& o : old) s.setValue("Ostrel_meas/Configuration/" + QString::fromUtf8(o.key), QString::fromUtf8(o.value));
+    for (const auto& o : old)
+      s.setValue("Ostrel_meas/Configuration/" + QString::fromUtf8(o.key), QString::fromUtf8(o.value));
     s.sync();
     ASSERT_EQ(s.status(), QSettings::NoError);
   }

@@ -6,6 +6,8 @@
 #include "platform/Prompts.h"
 #include "platform/Settings.h"
 
+#include <QHash>
+
 const std::vector<SettingKey>& SettingKeys() {
   using F = SettingForm;
   static const std::vector<SettingKey> keys = {
@@ -54,12 +56,30 @@ const SettingKey& SettingKeyByName(const QString& name) {
   rt::Raise(rt::ErrInvalidCall, "No such setting: " + name);
 }
 
+namespace {
+
+// Keys whose stored text the program could not take (a number its variable cannot hold, a
+// port that is no port), each with the text of what the program uses instead. Saving that
+// stand-in would put it over the stored text; a different value is saved and ends the hold.
+QHash<QString, QString>& Held() {
+  static QHash<QString, QString> held;
+  return held;
+}
+
+void Hold(const QString& key, const QString& standIn) { Held().insert(key.toLower(), standIn); }
+void Release(const QString& key) { Held().remove(key.toLower()); }
+
+}  // namespace
+
 QString GetConfig(const QString& key, const QString& defaultText) {
   return settings::GetSetting(kSettingsApp, kSettingsSection, key, defaultText);
 }
 
 void SaveConfig(const QString& key, const QString& value) {
+  const auto held = Held().constFind(key.toLower());
+  if (held != Held().constEnd() && *held == value) return;
   settings::SaveSetting(kSettingsApp, kSettingsSection, key, value);
+  Release(key);
 }
 
 int32_t SettingNumber32(const QString& text) { return rt::CLng(rt::Val(text)); }
@@ -74,6 +94,25 @@ constexpr int kStatusIndex[] = {0, 1, 2, 3, 4, 8, 9, 5, 10, 11, 18, 12, 13, 6, 1
 
 QString Read(const SettingKey& k) { return GetConfig(k.name, k.defaultText); }
 
+// One number key read into its variable as a step; when it fails the variable keeps its value
+// and the key is held with that value in the key's written form.
+template <typename T>
+void ReadNumber(const SettingKey& k, T* target) {
+  const bool read = Step("frmExpProt", ".load", [&] {
+    const QString text = Read(k);
+    if (k.form == SettingForm::Hexadecimal)
+      *target = SettingHex16(text);
+    else if constexpr (sizeof(T) == 4)
+      *target = SettingNumber32(text);
+    else
+      *target = SettingNumber16(text);
+  });
+  if (read)
+    Release(k.name);
+  else
+    Hold(k.name, k.form == SettingForm::Hexadecimal ? rt::Hex16(*target) : SignedText(*target));
+}
+
 }  // namespace
 
 void ReadModelCode() { gModelCode = GetConfig("ZQ Model", "Q0"); }
@@ -83,7 +122,7 @@ void ReadSettingsKeys(const SettingsTargets& targets) {
   const auto& keys = SettingKeys();
   auto step = [](const std::function<void()>& f) { Step("frmExpProt", ".load", f); };
   int32_t* masks[] = {&gOptionsStartup, &gOptionsUser, &gOptionsSecurity, &gOptionsShutDown, &gOptionsTest};
-  for (int i = 0; i < 5; ++i) step([&] { *masks[i] = SettingNumber32(Read(keys[size_t(i)])); });
+  for (int i = 0; i < 5; ++i) ReadNumber(keys[size_t(i)], masks[i]);
   step([&] { gSignalProcessorRevision = Read(keys[5]); });
   step([&] { gModelCode = Read(keys[6]); });
   step([&] { BuretteComPort = Read(keys[7]); });
@@ -99,9 +138,8 @@ void ReadSettingsKeys(const SettingsTargets& targets) {
     const QString user = Read(keys[13]);
     if (targets.presentUser) targets.presentUser(user);
   });
-  step([&] { SPBaseAddress = SettingHex16(Read(keys[14])); });
-  for (int i = 0; i < 19; ++i)
-    step([&] { gComponentStatus[size_t(kStatusIndex[i])] = SettingNumber16(Read(keys[size_t(15 + i)])); });
+  ReadNumber(keys[14], &SPBaseAddress);
+  for (int i = 0; i < 19; ++i) ReadNumber(keys[size_t(15 + i)], &gComponentStatus[size_t(kStatusIndex[i])]);
 }
 
 namespace {
@@ -115,23 +153,29 @@ bool IsPortNumber(const QString& text) {
 }  // namespace
 
 void CheckStoredPorts() {
+  // Only this check holds the ports; a hold on the base address may come from its read.
+  Release("Burette Com Port");
+  Release("RS232 Com Port");
   if (!IsPortNumber(BuretteComPort)) {
     prompts::MsgBox("The burette port \"" + BuretteComPort +
                         "\" in the settings is not a serial port number.\nPort 2 is used instead.",
                     prompts::Exclamation);
     BuretteComPort = QStringLiteral("2");
+    Hold("Burette Com Port", BuretteComPort);
   }
   if (!IsPortNumber(gRS232ComPort)) {
     prompts::MsgBox("The remote-control port \"" + gRS232ComPort +
                         "\" in the settings is not a serial port number.\nPort 1 is used instead.",
                     prompts::Exclamation);
     gRS232ComPort = QStringLiteral("1");
+    Hold("RS232 Com Port", gRS232ComPort);
   }
   if (SPBaseAddress != 0x240 && SPBaseAddress != 0x280) {
     prompts::MsgBox("The signal processor base address " + rt::Hex16(SPBaseAddress) +
                         " in the settings is neither 240 nor 280 (hexadecimal).\nThe address 240 is used instead.",
                     prompts::Exclamation);
     SPBaseAddress = 0x240;
+    Hold("SP Base Address", rt::Hex16(SPBaseAddress));
   }
 }
 
@@ -144,4 +188,4 @@ void WriteOptionMasks() {
   step([] { SaveConfig("Options Test", SignedText(gOptionsTest)); });
 }
 
-void ResetSettingsKeysState() {}
+void ResetSettingsKeysState() { Held().clear(); }

@@ -23,6 +23,8 @@ const SettingKey& SettingKeyByName(const QString& name);
 
 // Reads one key in the store.
 QString GetConfig(const QString& key, const QString& defaultText);
+// Writes one key, except the stand-in for a stored text the start-up could not take (below):
+// the operator's text stays in the store until the program has a value of its own for it.
 void SaveConfig(const QString& key, const QString& value);
 
 // Where the two texts for the main window's controls go (serial-number label, present user).
@@ -33,11 +35,11 @@ struct SettingsTargets {
 
 // Step 1 of the settings stage: keys 1 to 34 into their variables, each read a step of
 // its own (a failure is reported as the main window's load reports it, and the variable
-// keeps its value).
+// keeps its value; that value is then not saved over the stored text).
 void ReadSettingsKeys(const SettingsTargets& targets);
 // Ports and the base address read from the store are checked before anything uses them:
 // a value that cannot be a port or a board address is replaced by the default, with a
-// message to the operator.
+// message to the operator; the default is not saved over the stored text.
 void CheckStoredPorts();
 // Step 3: the five masks in signed text.
 void WriteOptionMasks();

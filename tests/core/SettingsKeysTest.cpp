@@ -109,3 +109,49 @@ TEST_F(SettingsKeysTest, StoredPortsAndAddressAreCheckedBeforeUse) {
   ASSERT_EQ(op->asked().size(), 3u);
   EXPECT_TRUE(op->asked()[2].text.contains("neither 240 nor 280"));
 }
+
+// Hand-set texts survive a start: commas are part of the value, and a text the program could
+// not take is not replaced by its stand-in until the program has a value of its own for it.
+TEST_F(SettingsKeysTest, AStartLeavesHandSetTextsAsTheyWere) {
+  const QByteArray file =
+      "[Ostrel_meas/Configuration]\n"
+      "System SN=SN,123\n"
+      "ZQ Model=Q0,R10\n"
+      "Options Startup= 576\n"
+      "Options User=3000000000\n"
+      "Options Security= 0\n"
+      "Options ShutDown= 0\n"
+      "Options Test= 0\n"
+      "Burette Com Port=COM3; 9600,n\n"
+      "Motor Control=40000\n"
+      "SP Base Address=300\n";
+  {
+    QFile f(settingsFile());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(file);
+  }
+  expectReports(2);  // the two numbers that do not fit
+  ReadSettingsKeys(targets());
+  CheckStoredPorts();
+  EXPECT_EQ(sn, "SN,123");
+  EXPECT_EQ(gModelCode, "Q0,R10");
+  EXPECT_EQ(op->asked().size(), 2u);  // the burette port and the base address
+
+  // What the settings stage writes back: the status window's keys, then the masks.
+  SaveConfig("System SN", sn);
+  SaveConfig("ZQ Model", gModelCode);
+  SaveConfig("Burette Com Port", BuretteComPort);
+  SaveConfig("Motor Control", SignedText(gComponentStatus[2]));
+  WriteOptionMasks();
+  QFile f(settingsFile());
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll().toStdString(), file.toStdString());
+
+  // A value the program chose is written, and from then on the key is an ordinary one.
+  SaveConfig("Motor Control", " 1");
+  SaveConfig("Motor Control", " 0");
+  EXPECT_EQ(stored("Motor Control"), " 0");
+  gOptionsUser = 64;
+  WriteOptionMasks();
+  EXPECT_EQ(stored("Options User"), " 64");
+}

@@ -4,6 +4,7 @@
 #include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -88,7 +89,7 @@ const std::vector<RoleAccount>& RoleAccounts() {
       {"User", Reader | Guest | User},
       {"Expert", Reader | Guest | User | Expert},
       {"Service", Reader | Guest | User | Expert | Service},
-      {"Administrator", Reader | Guest | User | Expert | Service | Administrator},
+      {"Administrator", kAdministratorRights},
   };
   return accounts;
 }
@@ -174,6 +175,19 @@ bool PasswordMatches(const QVariant& stored, const QString& normalised) {
   return false;
 }
 
+bool Openable(const QVariant& stored) {
+  switch (FormOf(stored)) {
+    case StoredForm::Hash: return ParseHash(stored.toString()).has_value();
+    case StoredForm::Legacy: {
+      const qsizetype n = stored.toString().size();
+      return n >= 1 && n <= 6;
+    }
+    case StoredForm::Locked:
+    case StoredForm::None: return false;
+  }
+  return false;
+}
+
 bool MasterPasswordMatches(const QString& normalised) {
   const QString stored = GetConfig(QLatin1String(kMasterPasswordKey), QString());
   if (FormOf(stored) != StoredForm::Hash) return false;
@@ -182,6 +196,18 @@ bool MasterPasswordMatches(const QString& normalised) {
 
 void SaveMasterPassword(const QString& typed) {
   SaveConfig(QLatin1String(kMasterPasswordKey), typed.isEmpty() ? QString() : HashPassword(NormalisePassword(typed)));
+}
+
+bool MasterPasswordConfigured() {
+  const QString stored = GetConfig(QLatin1String(kMasterPasswordKey), QString());
+  return FormOf(stored) == StoredForm::Hash && ParseHash(stored).has_value();
+}
+
+QString NewPasswordProblem(const QString& typed, const QString& again) {
+  if (typed.isEmpty() && again.isEmpty())
+    return QStringLiteral("Please type a password, then type it again in the box below.");
+  if (typed != again) return QStringLiteral("The two passwords differ. Please type them again.");
+  return {};
 }
 
 // ---- rights as stored ----
@@ -282,6 +308,28 @@ bool UserTable::nameTaken(const QString& name, qint64 exceptRowId) const {
   for (const UserRow& r : rows_)
     if (r.rowId != exceptRowId && !r.userName.isNull() && SameUserName(r.userName.toString(), name)) return true;
   return false;
+}
+
+bool UserTable::anyoneCanLogIn() const {
+  if (MasterPasswordConfigured()) return true;
+  // A row without a name cannot be named at the check.
+  return std::any_of(rows_.begin(), rows_.end(), [](const UserRow& r) {
+    return !r.userName.isNull() && r.userName.isValid() && Openable(r.password);
+  });
+}
+
+QString UserTable::firstAdministratorNameProblem(const QString& name) const {
+  const QString trimmed = Trimmed(name);
+  if (trimmed.isEmpty()) return QStringLiteral("Please enter the name of the first administrator.");
+  if (IsRoleAccountName(trimmed))
+    return "\"" + trimmed +
+           "\" is the name of a role account. Please enter a name of your own for the first administrator.";
+  // The check gives this name the Sales agent's rights alone, whatever its row holds.
+  if (SameUserName(trimmed, QStringLiteral("sales agent")))
+    return QStringLiteral("\"sales agent\" is kept for the sales agent. Please enter another name for the first "
+                          "administrator.");
+  if (nameTaken(trimmed)) return "There is already a user named \"" + trimmed + "\". Please choose another name.";
+  return {};
 }
 
 UserTable::Check UserTable::checkPassword(const QString& typedName, const QString& typedPassword) const {

@@ -35,6 +35,8 @@ enum Right : int32_t {
   SalesAgent = 64,
 };
 inline constexpr int kRightsBoxes = 7;
+// The rights of the "Administrator" role: every right below Sales agent.
+inline constexpr int32_t kAdministratorRights = Reader | Guest | User | Expert | Service | Administrator;
 
 // A name chosen from the list counts as a role account when it occurs anywhere in this text.
 inline constexpr const char* kRoleAccountText = " Reader Guest User Expert Service Administrator    ";
@@ -83,12 +85,21 @@ enum class StoredForm { Hash, Locked, Legacy, None };
 StoredForm FormOf(const QVariant& stored);
 // Whether the normalised typed password opens the stored one (Null and locked: never).
 bool PasswordMatches(const QVariant& stored, const QString& normalised);
+// Whether some typed password opens the stored one: a well-formed hash, or an older clear
+// text that a normalised password can equal (one to six characters).
+bool Openable(const QVariant& stored);
 
 // The master password, configured as its hash in the settings store; when the setting is
 // not a hash, no master password works.
 bool MasterPasswordMatches(const QString& normalised);
 // Stores the hash of the master password (normalised like any other); an empty text removes it.
 void SaveMasterPassword(const QString& typed);
+// True when the setting holds a well-formed hash, so some password opens it.
+bool MasterPasswordConfigured();
+
+// What is wrong with a new password typed twice, as a message for the operator; empty when
+// it may be stored. The two are compared as typed, before normalising.
+QString NewPasswordProblem(const QString& typed, const QString& again);
 
 // ---- rights as stored ----
 
@@ -136,6 +147,12 @@ class UserTable {
   // True when another row than `exceptRowId` already has this name (blanks at either end
   // and letter case not counted).
   bool nameTaken(const QString& name, qint64 exceptRowId = -1) const;
+  // True when some listed user can log in: a named row whose password opens, or a master
+  // password. While false, the installation needs its first administrator.
+  bool anyoneCanLogIn() const;
+  // What is wrong with `name` for the first administrator, as a message for the operator;
+  // empty when it may be used.
+  QString firstAdministratorNameProblem(const QString& name) const;
 
   struct Check {
     const UserRow* row = nullptr;
@@ -147,7 +164,7 @@ class UserTable {
 
   // Writes the hash of a normalised password into a row.
   void setPassword(qint64 rowId, const QString& normalised);
-  // A new row; returns its id. The password is normalised and hashed here.
+  // A new row; returns its id. The normalised password is hashed here.
   qint64 addUser(const QString& name, const QString& normalised, const QString& initials, int32_t rights);
   // Changes a row; a password only when given.
   void updateUser(qint64 rowId, const QString& name, const std::optional<QString>& normalised,

@@ -44,6 +44,12 @@ const char* const kRightTips[] = {
 constexpr int kLabelLeft = 120, kLabelWidth = 1230, kBoxLeft = 1440, kBoxWidth = 3120, kRow = 420;
 constexpr int kButtonTop = 3120, kButtonWidth = 1155, kButtonHeight = 375;
 
+const char* const kFirstUserText =
+    "No user can log in yet. Enter the name of the first administrator and a password, typed twice, then "
+    "press Save.";
+// Shown only by the views that want them.
+const char* const kExtraControls[] = {"lblPasswordAgain", "txtPasswordAgain", "lblFirstUser", "cmdMasterPassword"};
+
 std::vector<ui::ControlSpec> Controls() {
   std::vector<ui::ControlSpec> c = {
       {Kind::ComboBox, "cmbUserName", "", kBoxLeft, 120, kBoxWidth, 315},
@@ -65,6 +71,13 @@ std::vector<ui::ControlSpec> Controls() {
                  kButtonHeight, i});
   c.push_back({Kind::CommandButton, "CmdLogIn", kButtonCaptions[4], 120, kButtonTop + 480, 2370, kButtonHeight, 4});
   c.push_back({Kind::CommandButton, "CmdLogIn", kButtonCaptions[5], 2550, kButtonTop + 480, 2370, kButtonHeight, 5});
+  // The views that take a new password: the second box sits in the project row and the
+  // explanation over the rights boxes, both hidden in those views; the editor's own
+  // command goes below the rights boxes it shows.
+  c.push_back({Kind::Label, "lblPasswordAgain", "Confirm:", kLabelLeft, 150 + 2 * kRow, kLabelWidth, 255});
+  c.push_back({Kind::TextBox, "txtPasswordAgain", "", kBoxLeft, 120 + 2 * kRow, kBoxWidth, 315});
+  c.push_back({Kind::Label, "lblFirstUser", kFirstUserText, kLabelLeft, 1800, 4800, 840});
+  c.push_back({Kind::CommandButton, "cmdMasterPassword", "Master password...", 3000, 2700, 1920, kButtonHeight});
   return c;
 }
 
@@ -98,6 +111,11 @@ frmLogin::frmLogin() : Form(kName) {
   password->setEchoMode(QLineEdit::Password);
   password->setStyleSheet("lineedit-password-character: 42");
   ctl<QLabel>("lblLabels", 1)->setBuddy(password);
+  auto* again = ctl<QLineEdit>("txtPasswordAgain");
+  again->setEchoMode(QLineEdit::Password);
+  again->setStyleSheet("lineedit-password-character: 42");
+  ctl<QLabel>("lblPasswordAgain")->setBuddy(again);
+  for (const char* extra : kExtraControls) ctl<QWidget>(extra)->hide();
   ctl<QLineEdit>("txtProject")->setMaxLength(25);
   ctl<QLineEdit>("txtInitials")->setMaxLength(3);
   ctl<QLineEdit>("txtEmail")->hide();
@@ -112,7 +130,9 @@ frmLogin::frmLogin() : Form(kName) {
   ui::onKeyPress(password, [this](int& k) { txtPassword_KeyPress(k); });
   ui::onKeyPress(ctl<QLineEdit>("txtProject"), [this](int& k) { txtProject_KeyPress(k); });
   ui::onKeyPress(ctl<QLineEdit>("txtInitials"), [this](int& k) { txtInitials_KeyPress(k); });
+  ui::onKeyPress(again, [this](int& k) { txtPasswordAgain_KeyPress(k); });
   ui::onClick(this, "CmdLogIn", [this](int index) { CmdLogIn_Click(index); });
+  ui::onClick(ctl<QPushButton>("cmdMasterPassword"), [this] { cmdMasterPassword_Click(); });
   ui::onKeyPress(this, [this](int& k) { Form_KeyPress(k); });
 }
 
@@ -179,6 +199,8 @@ void frmLogin::showOnly(const QList<int>& buttons, const QList<int>& labels, QWi
     if (!buttons.contains(i)) ctl<QPushButton>("CmdLogIn", i)->hide();
     if (!labels.contains(i)) ctl<QLabel>("lblLabels", i)->hide();
   }
+  // The new-password views and the editor show theirs again afterwards.
+  for (const char* extra : kExtraControls) ctl<QWidget>(extra)->hide();
 }
 
 void frmLogin::showBoxes(int count, bool enabled) {
@@ -217,17 +239,29 @@ void frmLogin::Form_Load() {
   initials->hide();
   for (int i = 0; i < 6; ++i) ctl<QPushButton>("CmdLogIn", i)->hide();
   ChangingPassword = AddEditMode = AddUserMode = EditUserMode = false;
-  loggedInView_ = passwordAccepted_ = checkedByAdministrator_ = false;
+  loggedInView_ = passwordAccepted_ = checkedByAdministrator_ = editorByAdministrator_ = false;
   checkedRow_ = editedRow_ = -1;
+  newPassword_ = NewPassword::None;
 
   table_.reset();
-  Step(kName, "Form_Load", [this] {
+  bool needsAdministrator = false;
+  Step(kName, "Form_Load", [&] {
     auto table = std::make_unique<users::UserTable>(gDatabasePath);
     table->EnsureRoleAccounts();
+    needsAdministrator = !table->anyoneCanLogIn();
     table_ = std::move(table);
   });
   fillNameList();
+  if (needsAdministrator)
+    firstAdministratorLayout();
+  else
+    loadedView();
+}
 
+void frmLogin::loadedView() {
+  auto* password = ctl<QLineEdit>("txtPassword");
+  auto* project = ctl<QLineEdit>("txtProject");
+  auto* initials = ctl<QLineEdit>("txtInitials");
   if (!gUserInitials.isEmpty()) {
     // The logged-in view shows the rights in force; no password was given here.
     const users::UserRow* row = table_ ? table_->findByInitials(gUserInitials) : nullptr;
@@ -270,9 +304,14 @@ void frmLogin::Form_Unload(bool& cancel) {
 
 // ---- handlers ----
 
-void frmLogin::cmbUserName_GotFocus() { setNameText(QString()); }
+void frmLogin::cmbUserName_GotFocus() {
+  // The first administrator's name is typed here; coming back to correct it keeps it.
+  if (newPassword_ == NewPassword::FirstAdministrator) return;
+  setNameText(QString());
+}
 
 void frmLogin::cmbUserName_Click() {
+  if (newPassword_ != NewPassword::None) return;
   auto* names = ctl<QComboBox>("cmbUserName");
   const int index = names->currentIndex();
   const QString chosen = index >= 0 ? names->itemText(index) : names->currentText();
@@ -289,6 +328,10 @@ void frmLogin::cmbUserName_Click() {
 void frmLogin::cmbUserName_KeyPress(int& keyAscii) {
   if (keyAscii != 13) return;
   keyAscii = 0;
+  if (newPassword_ != NewPassword::None) {
+    ctl<QLineEdit>("txtPassword")->setFocus(Qt::OtherFocusReason);
+    return;
+  }
   if (!AddEditMode) {
     if (nameText() != QLatin1String("sales agent"))
       prompts::MsgBox("Sorry, you must have Administrator priviledges to create new user");
@@ -300,6 +343,10 @@ void frmLogin::cmbUserName_KeyPress(int& keyAscii) {
 void frmLogin::txtPassword_KeyPress(int& keyAscii) {
   if (keyAscii != 13) return;
   keyAscii = 0;
+  if (newPassword_ != NewPassword::None) {
+    ctl<QLineEdit>("txtPasswordAgain")->setFocus(Qt::OtherFocusReason);
+    return;
+  }
   if (AddUserMode) {
     auto* initials = ctl<QLineEdit>("txtInitials");
     if (!initials->isHidden()) initials->setFocus(Qt::OtherFocusReason);
@@ -321,6 +368,12 @@ void frmLogin::txtInitials_KeyPress(int& keyAscii) {
   ctl<QPushButton>("CmdLogIn", Save)->setFocus(Qt::OtherFocusReason);
 }
 
+void frmLogin::txtPasswordAgain_KeyPress(int& keyAscii) {
+  if (keyAscii != 13) return;
+  keyAscii = 0;
+  ctl<QPushButton>("CmdLogIn", Save)->setFocus(Qt::OtherFocusReason);
+}
+
 void frmLogin::Form_KeyPress(int& keyAscii) {
   if (keyAscii != 27) return;
   auto* save = ctl<QPushButton>("CmdLogIn", Save);
@@ -332,12 +385,19 @@ void frmLogin::Form_KeyPress(int& keyAscii) {
 QPushButton* frmLogin::button(int index) const { return ctl<QPushButton>("CmdLogIn", index); }
 
 void frmLogin::CmdLogIn_Click(int index) {
+  if (newPassword_ != NewPassword::None) {
+    if (index == Save)
+      saveNewPassword();
+    else if (index == Cancel)
+      cancelNewPassword();
+    return;
+  }
   switch (index) {
     case LogIn: logIn(); break;
     case LogOut: logOut(); break;
     case Cancel:
       if (EditUserMode) {
-        AddEditMode = EditUserMode = false;
+        AddEditMode = EditUserMode = editorByAdministrator_ = false;
         editedRow_ = -1;
         IsRoleAccount = users::IsRoleAccountChoice(nameText());
         promptLayout();
@@ -463,19 +523,27 @@ void frmLogin::logOut() {
 void frmLogin::openEditor() {
   AddEditMode = true;
   AddUserMode = EditUserMode = false;
+  editorByAdministrator_ = passwordAccepted_ && checkedByAdministrator_;
   passwordAccepted_ = checkedByAdministrator_ = false;
   editedRow_ = -1;
   setCaption("Add/Edit User");
+  setRights(gUserPriviledges);
+  editorLayout();
+}
+
+// The editor before a user is chosen or defined.
+void frmLogin::editorLayout() {
   setNameText(QString());
   auto* password = ctl<QLineEdit>("txtPassword");
   password->clear();
   auto* names = ctl<QComboBox>("cmbUserName");
+  names->show();
   showOnly({Cancel}, {0}, names);
   password->hide();
   ctl<QLineEdit>("txtProject")->hide();
   ctl<QLineEdit>("txtInitials")->hide();
-  setRights(gUserPriviledges);
   showBoxes(0, false);
+  if (editorByAdministrator_) ctl<QPushButton>("cmdMasterPassword")->show();
 }
 
 void frmLogin::editListedUser(const QString& name, const users::UserRow* row) {
@@ -571,6 +639,159 @@ void frmLogin::saveEditor() {
   ctl<QLineEdit>("txtProject")->hide();
   ctl<QLineEdit>("txtInitials")->hide();
   showBoxes(0, false);
-  EditUserMode = AddUserMode = AddEditMode = false;
+  EditUserMode = AddUserMode = AddEditMode = editorByAdministrator_ = false;
   editedRow_ = -1;
+}
+
+// ---- new passwords typed twice: the first administrator and the master password ----
+
+void frmLogin::newPasswordLayout(const QList<int>& labels, QWidget* focus) {
+  auto* password = ctl<QLineEdit>("txtPassword");
+  auto* again = ctl<QLineEdit>("txtPasswordAgain");
+  for (QLineEdit* box : {password, again}) {
+    box->clear();
+    box->setEchoMode(QLineEdit::Password);
+    box->setEnabled(true);
+    box->setReadOnly(false);
+    box->show();
+  }
+  ctl<QLineEdit>("txtProject")->hide();
+  ctl<QLineEdit>("txtInitials")->hide();
+  showBoxes(0, false);
+  showOnly({Cancel, Save}, labels, focus);
+  ctl<QLabel>("lblPasswordAgain")->show();
+  again->show();
+}
+
+void frmLogin::firstAdministratorLayout() {
+  newPassword_ = NewPassword::FirstAdministrator;
+  auto* names = ctl<QComboBox>("cmbUserName");
+  {
+    // The list holds only accounts nobody can open; the administrator's name is a new one.
+    ui::InitGuard guard(this);
+    names->clear();
+  }
+  setNameText(QString());
+  setCaption("Create the first administrator");
+  newPasswordLayout({0, 1}, names);
+  ctl<QLabel>("lblFirstUser")->show();
+  show();
+  names->setFocus(Qt::OtherFocusReason);
+}
+
+void frmLogin::masterPasswordLayout() {
+  newPassword_ = NewPassword::Master;
+  setCaption("Set the master password");
+  auto* password = ctl<QLineEdit>("txtPassword");
+  newPasswordLayout({1}, password);
+  // The master password belongs to no user: no name beside it.
+  ctl<QComboBox>("cmbUserName")->hide();
+}
+
+void frmLogin::leaveNewPassword() {
+  newPassword_ = NewPassword::None;
+  ctl<QLineEdit>("txtPassword")->clear();
+  ctl<QLineEdit>("txtPasswordAgain")->clear();
+  ctl<QComboBox>("cmbUserName")->show();
+}
+
+void frmLogin::cancelNewPassword() {
+  const NewPassword was = newPassword_;
+  leaveNewPassword();
+  if (was == NewPassword::Master) {
+    setCaption("Add/Edit User");
+    editorLayout();
+    return;
+  }
+  // Nothing was written: the window goes on as an ordinary load would have left it.
+  fillNameList();
+  for (const char* box : {"txtPassword", "txtProject", "txtInitials"}) ctl<QLineEdit>(box)->hide();
+  loadedView();
+}
+
+void frmLogin::saveNewPassword() {
+  auto* password = ctl<QLineEdit>("txtPassword");
+  auto* again = ctl<QLineEdit>("txtPasswordAgain");
+  if (newPassword_ == NewPassword::FirstAdministrator) {
+    const QString problem =
+        table_ ? table_->firstAdministratorNameProblem(nameText())
+               : QStringLiteral("The list of users could not be read from the database.");
+    if (!problem.isEmpty()) {
+      prompts::MsgBox(problem, prompts::OKOnly | prompts::Exclamation);
+      ctl<QComboBox>("cmbUserName")->setFocus(Qt::OtherFocusReason);
+      return;
+    }
+  }
+  const QString problem = users::NewPasswordProblem(password->text(), again->text());
+  if (!problem.isEmpty()) {
+    prompts::MsgBox(problem, prompts::OKOnly | prompts::Exclamation);
+    password->clear();
+    again->clear();
+    password->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  if (newPassword_ == NewPassword::FirstAdministrator)
+    saveFirstAdministrator();
+  else
+    saveMasterPassword();
+}
+
+void frmLogin::saveFirstAdministrator() {
+  auto* password = ctl<QLineEdit>("txtPassword");
+  const QString name = nameText().trimmed();
+  const QString normalised = users::NormalisePassword(password->text());
+  password->clear();
+  ctl<QLineEdit>("txtPasswordAgain")->clear();
+  qint64 rowId = -1;
+  // One row in one statement: the account is there whole or not at all.
+  const bool saved = Step(kName, "CmdLogIn_Click", [&] {
+    rowId = table_->addUser(name, normalised, name.left(3), users::kAdministratorRights);
+  });
+  const users::UserRow* row = saved ? table_->findById(rowId) : nullptr;
+  if (!row) {
+    password->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  leaveNewPassword();
+  // Logged in as the new administrator, as after a passed check and Log In.
+  checkedRow_ = row->rowId;
+  passwordAccepted_ = checkedByAdministrator_ = true;
+  setRights(row->rights());
+  ctl<QLineEdit>("txtInitials")->setText(row->initialsText());
+  ctl<QLineEdit>("txtProject")->setText(gProject);
+  prompts::MsgBox("The first administrator, \"" + name +
+                      "\", is saved and logged in. To add users, log in again as \"" + name +
+                      "\" and choose Add/Edit Users.",
+                  prompts::OKOnly | prompts::Information);
+  logIn();
+}
+
+void frmLogin::saveMasterPassword() {
+  auto* password = ctl<QLineEdit>("txtPassword");
+  const QString typed = password->text();
+  password->clear();
+  ctl<QLineEdit>("txtPasswordAgain")->clear();
+  if (!AddEditMode || !editorByAdministrator_) {
+    cancelNewPassword();
+    return;
+  }
+  if (!Step(kName, "CmdLogIn_Click", [&] { users::SaveMasterPassword(typed); })) {
+    password->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  leaveNewPassword();
+  editorLayout();
+  setCaption("The master password is saved");
+}
+
+void frmLogin::cmdMasterPassword_Click() {
+  // The command is shown only in an administrator's editor; the right is checked anyway.
+  if (!AddEditMode || !editorByAdministrator_) {
+    prompts::MsgBox(
+        "Only an administrator can set the master password. Log in as an administrator and choose Add/Edit Users.",
+        prompts::OKOnly | prompts::Exclamation);
+    return;
+  }
+  if (AddUserMode || EditUserMode || newPassword_ != NewPassword::None) return;
+  masterPasswordLayout();
 }

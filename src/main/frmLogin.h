@@ -5,6 +5,10 @@
 //
 // The rights in force change only at Log In after a passed password check (to the rights
 // shown) and at Log Out (to none). The editor and the password change never touch them.
+//
+// While nobody can log in (no listed user's password opens and no master password is set),
+// loading asks once for the first administrator instead; Cancel gives the view of an
+// ordinary load. An administrator's editor also sets the master password.
 #include <QString>
 #include <functional>
 #include <memory>
@@ -42,7 +46,9 @@ class frmLogin : public ui::Form {
   void txtPassword_KeyPress(int& keyAscii);
   void txtProject_KeyPress(int& keyAscii);
   void txtInitials_KeyPress(int& keyAscii);
+  void txtPasswordAgain_KeyPress(int& keyAscii);
   void CmdLogIn_Click(int index);
+  void cmdMasterPassword_Click();
   void Form_KeyPress(int& keyAscii);
 
   // The window's flags, for the windows and tests that look at its state.
@@ -50,6 +56,8 @@ class frmLogin : public ui::Form {
   bool addUserMode() const { return AddUserMode; }
   bool editUserMode() const { return EditUserMode; }
   bool changingPassword() const { return ChangingPassword; }
+  bool firstAdministratorMode() const { return newPassword_ == NewPassword::FirstAdministrator; }
+  bool settingMasterPassword() const { return newPassword_ == NewPassword::Master; }
 
   // The sum of 2^i over the ticked rights boxes 0..last.
   int32_t tickedRights(int last = 6) const;
@@ -60,19 +68,33 @@ class frmLogin : public ui::Form {
 
  private:
   enum Button { LogIn = 0, LogOut = 1, Cancel = 2, Save = 3, ChangePassword = 4, AddEditUsers = 5 };
+  // The views that take a new password typed twice.
+  enum class NewPassword { None, FirstAdministrator, Master };
 
   QPushButton* button(int index) const;
   void fillNameList();
   void setNameText(const QString& text);
   QString nameText() const;
   void setRights(int32_t rights);
-  // Visibility of the buttons and labels named; all others are hidden. The focus goes to
+  // Visibility of the buttons and labels named; all others are hidden, and so are the
+  // controls of the new-password views and the master-password command. The focus goes to
   // `focus` before anything is hidden, so no hidden control hands it on by chance.
   void showOnly(const QList<int>& buttons, const QList<int>& labels, QWidget* focus);
   void showBoxes(int count, bool enabled);
   void promptLayout();
+  // The view of an ordinary load: the logged-in view or the log-in prompt.
+  void loadedView();
+  void firstAdministratorLayout();
+  void masterPasswordLayout();
+  void newPasswordLayout(const QList<int>& labels, QWidget* focus);
+  void leaveNewPassword();
+  void saveNewPassword();
+  void saveFirstAdministrator();
+  void saveMasterPassword();
+  void cancelNewPassword();
   void checkPassword();
   void openEditor();
+  void editorLayout();
   void editListedUser(const QString& name, const users::UserRow* row);
   void defineNewUser(const QString& name);
   void saveEditor();
@@ -91,4 +113,6 @@ class frmLogin : public ui::Form {
   bool checkedByAdministrator_ = false;
   qint64 checkedRow_ = -1;
   qint64 editedRow_ = -1;
+  NewPassword newPassword_ = NewPassword::None;
+  bool editorByAdministrator_ = false;  // the open editor was opened after an administrator's check
 };

@@ -58,6 +58,17 @@ class LoginTest : public AppTest {
     db::Connection c(gDatabasePath);
     return c.scalar("SELECT COUNT(*) FROM Users WHERE UserName = ?", {name}).toInt();
   }
+  // Every row and field of Users, to see that nothing was written.
+  QStringList usersTable() {
+    db::Connection c(gDatabasePath);
+    QStringList out;
+    for (const QSqlRecord& r : c.rows("SELECT rowid, * FROM Users ORDER BY rowid")) {
+      QStringList fields;
+      for (int i = 0; i < r.count(); ++i) fields << (r.isNull(i) ? "<null>" : r.value(i).toString());
+      out << fields.join('|');
+    }
+    return out;
+  }
 
   frmLogin& open() {
     frmLogin::ShowLogin();
@@ -78,13 +89,22 @@ class LoginTest : public AppTest {
     ASSERT_GE(i, 0) << name.toStdString();
     names(f)->setCurrentIndex(i);
   }
+  // The two boxes of a new password, then Save.
+  static void saveTwice(frmLogin& f, const QString& typed, const QString& again) {
+    box(f, "txtPassword")->setText(typed);
+    box(f, "txtPasswordAgain")->setText(again);
+    press(f, Save);
+  }
+  static QPushButton* masterButton(frmLogin& f) { return f.ctl<QPushButton>("cmdMasterPassword"); }
   static void enterPassword(frmLogin& f, const QString& password) {
     box(f, "txtPassword")->setText(password);
     QTest::keyClick(box(f, "txtPassword"), Qt::Key_Return);
   }
   // Opens the window, names the user and gives the password; true when it was accepted.
+  // Where nobody could log in the window first asks for an administrator: declined here.
   bool check(const QString& name, const QString& password) {
     frmLogin& f = open();
+    if (f.firstAdministratorMode()) press(f, Cancel);
     const size_t asked = op->asked().size();
     typeName(f, name);
     enterPassword(f, password);
@@ -259,6 +279,8 @@ TEST_F(LoginTest, TheMasterPasswordWorksOnlyWhenItsHashIsConfigured) {
 TEST_F(LoginTest, AnEmptyUsersTableGetsLockedRoleAccountsAndThePromptNamesGuest) {
   gUserPriviledges = 7;
   frmLogin& f = open();
+  ASSERT_TRUE(f.firstAdministratorMode());
+  press(f, Cancel);  // declined: the window goes on as it always did
   QStringList listed;
   for (int i = 0; i < names(f)->count(); ++i) listed << names(f)->itemText(i);
   EXPECT_EQ(listed, QStringList({"Administrator", "Expert", "Guest", "Reader", "Service", "User"}));
@@ -538,3 +560,260 @@ TEST_F(LoginTest, EnterInTheNameBoxOutsideTheEditorIsForAdministrators) {
   EXPECT_EQ(rowsNamed("Zed"), 0);
 }
 
+
+TEST_F(LoginTest, ANewDatabaseAsksForItsFirstAdministratorWhoIsLoggedInAndLaterReachesTheEditor) {
+  frmLogin& f = open();
+  ASSERT_TRUE(f.firstAdministratorMode());
+  EXPECT_EQ(f.caption(), "Create the first administrator");
+  EXPECT_TRUE(Shown(f.ctl<QLabel>("lblFirstUser")));
+  EXPECT_EQ(names(f)->count(), 0) << "the locked role accounts are not offered as its name";
+  for (const char* b : {"txtPassword", "txtPasswordAgain"}) {
+    EXPECT_TRUE(Shown(box(f, b))) << b;
+    EXPECT_EQ(box(f, b)->echoMode(), QLineEdit::Password) << b;
+  }
+  EXPECT_TRUE(Shown(button(f, Save)) && Shown(button(f, Cancel)));
+  EXPECT_FALSE(Shown(button(f, LogIn)));
+  const QStringList roles = usersTable();
+  ASSERT_EQ(roles.size(), 6);
+
+  // Enter in the name box goes on to the password; it is no request to create a user.
+  enterName(f, "Ann Admin");
+  EXPECT_TRUE(op->asked().empty());
+
+  const struct {
+    QString name, typed, again, message;
+  } refused[] = {
+      {"   ", "pw", "pw", "Please enter the name of the first administrator."},
+      {" administrator", "pw", "pw",
+       "\"administrator\" is the name of a role account. Please enter a name of your own for the first "
+       "administrator."},
+      {"Sales Agent", "pw", "pw",
+       "\"sales agent\" is kept for the sales agent. Please enter another name for the first administrator."},
+      {"Ann Admin", "Secret1", "Secret2", "The two passwords differ. Please type them again."},
+      {"Ann Admin", "Secret1", "secret1", "The two passwords differ. Please type them again."},
+      {"Ann Admin", "", "Secret1", "The two passwords differ. Please type them again."},
+      {"Ann Admin", "", "", "Please type a password, then type it again in the box below."},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE((c.name + " / " + c.typed + " / " + c.again).toStdString());
+    typeName(f, c.name);
+    saveTwice(f, c.typed, c.again);
+    ASSERT_FALSE(op->asked().empty());
+    EXPECT_EQ(op->asked().back().text, c.message);
+    EXPECT_TRUE(f.firstAdministratorMode()) << "asked again";
+    EXPECT_EQ(usersTable(), roles) << "nothing written";
+    // A refused password is typed again; a refused name is corrected alone.
+    const bool passwordRefused = c.name == "Ann Admin";
+    EXPECT_EQ(box(f, "txtPassword")->text().isEmpty(), passwordRefused || c.typed.isEmpty());
+    EXPECT_EQ(box(f, "txtPasswordAgain")->text().isEmpty(), passwordRefused || c.again.isEmpty());
+  }
+
+  op->clear();
+  typeName(f, "  Ann Admin ");
+  saveTwice(f, "Secret1", "Secret1");
+  ASSERT_EQ(op->asked().size(), 1u);
+  EXPECT_EQ(op->asked()[0].text,
+            "The first administrator, \"Ann Admin\", is saved and logged in. To add users, log in again as "
+            "\"Ann Admin\" and choose Add/Edit Users.");
+  EXPECT_EQ(gUserPriviledges, users::kAdministratorRights);
+  EXPECT_EQ(gUserInitials, "Ann");
+  EXPECT_EQ(gProject, " ");
+  EXPECT_EQ(configuredWith, QList<int32_t>{users::kAdministratorRights});
+  EXPECT_FALSE(ui::Forms::isLoaded<frmLogin>());
+
+  const QString hash = stored("Ann Admin", "Password").toString();
+  EXPECT_TRUE(hash.startsWith("pbkdf2-sha256$")) << hash.toStdString();
+  EXPECT_FALSE(hash.contains("secret", Qt::CaseInsensitive));
+  EXPECT_EQ(stored("Ann Admin", "Preferences").toString(), " 63");
+  EXPECT_EQ(usersTable().size(), 7);
+  EXPECT_TRUE(GetConfig(users::kMasterPasswordKey, "").isEmpty()) << "no master password on the way";
+
+  // Logged out, the administrator logs in at the ordinary prompt and opens the editor.
+  frmLogin& view = open();
+  EXPECT_FALSE(view.firstAdministratorMode()) << "somebody can log in now";
+  EXPECT_EQ(view.caption(), "Logged in as Ann Admin,  ");
+  press(view, LogOut);
+  ASSERT_TRUE(gUserInitials.isEmpty());
+  EXPECT_FALSE(check("Ann Admin", "Secrez1"));
+  ui::Forms::unloadAll();
+  ASSERT_TRUE(check("ann admin", "SECRET1"));
+  frmLogin& g = *ui::Forms::loaded<frmLogin>();
+  ASSERT_TRUE(Shown(button(g, AddEditUsers)));
+  press(g, AddEditUsers);
+  EXPECT_TRUE(g.addEditMode());
+  EXPECT_TRUE(Shown(masterButton(g)));
+}
+
+TEST_F(LoginTest, DecliningTheFirstAdministratorWritesNothingAndLeavesTheUsualViews) {
+  frmLogin& f = open();
+  ASSERT_TRUE(f.firstAdministratorMode());
+  const QStringList before = usersTable();
+  typeName(f, "Ann");
+  box(f, "txtPassword")->setText("secret");
+  box(f, "txtPasswordAgain")->setText("secret");
+  press(f, Cancel);
+  EXPECT_EQ(usersTable(), before);
+  EXPECT_TRUE(op->asked().empty());
+  EXPECT_FALSE(f.firstAdministratorMode());
+  EXPECT_EQ(f.caption(), "Log in, enter password, press Enter...");
+  EXPECT_EQ(names(f)->currentText(), "Guest");
+  EXPECT_EQ(names(f)->count(), 6);
+  EXPECT_FALSE(Shown(box(f, "txtPasswordAgain")));
+  EXPECT_TRUE(box(f, "txtPasswordAgain")->text().isEmpty());
+  enterPassword(f, "secret");
+  EXPECT_EQ(op->asked().back().text, "Invalid Password, try again!");
+  press(f, Cancel);
+  EXPECT_FALSE(ui::Forms::isLoaded<frmLogin>());
+  EXPECT_EQ(gUserPriviledges, 0);
+
+  // Shown again, the window asks again; with the automatic log-in's user in force the
+  // declined question gives the logged-in view.
+  gUserInitials = "usr";
+  gUserPriviledges = 7;
+  frmLogin& again = open();
+  ASSERT_TRUE(again.firstAdministratorMode());
+  press(again, Cancel);
+  EXPECT_EQ(again.caption(), "Logged in as usr");
+  EXPECT_EQ(again.tickedRights(), 7);
+  EXPECT_FALSE(Shown(box(again, "txtPassword")));
+  EXPECT_TRUE(Shown(button(again, LogOut)));
+  EXPECT_EQ(usersTable(), before);
+  EXPECT_EQ(gUserPriviledges, 7);
+  EXPECT_TRUE(configuredWith.isEmpty());
+}
+
+TEST_F(LoginTest, TheFirstAdministratorIsAskedForOnlyWhileNoListedUserCanLogIn) {
+  struct Case {
+    QString what;
+    QVariant name, password;
+    int systemId;
+    bool asked;
+  };
+  const Case cases[] = {
+      {"a hash", "Bob", QuickHash("pw"), 0, false},
+      {"an older clear text", "Bob", "Secret", 0, false},
+      {"a hash of another round count", "Bob", Damaged(1, "51"), 0, false},
+      {"a locked row", "Bob", users::LockedPassword(), 0, true},
+      {"no password", "Bob", QVariant(), 0, true},
+      {"an empty clear text", "Bob", "", 0, true},
+      {"a clear text longer than six", "Bob", "secret7", 0, true},
+      {"a damaged hash", "Bob", Damaged(3, "broken"), 0, true},
+      {"a row without a name", QVariant(), QuickHash("pw"), 0, true},
+      {"a row that is not listed", "Bob", QuickHash("pw"), 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what.toStdString());
+    {
+      db::Connection conn(gDatabasePath);
+      conn.exec("DELETE FROM Users");
+      db::InsertRow(conn, "Users", {"UserName", "Password", "Initials", "Preferences", "System ID"},
+                    {c.name, c.password, "BB", " 63", c.systemId});
+    }
+    EXPECT_EQ(open().firstAdministratorMode(), c.asked);
+    ui::Forms::unloadAll();
+  }
+
+  // A master password is a way in for every listed user.
+  users::SaveMasterPassword("master");
+  EXPECT_FALSE(open().firstAdministratorMode());
+}
+
+TEST_F(LoginTest, AnAdministratorSetsAndChangesTheMasterPasswordInTheEditor) {
+  addUser("Eve", QuickHash("eve"), "EV", " 39");
+  addUser("Bob", QuickHash("bob"), "BB", " 7");
+  ASSERT_TRUE(check("Eve", "eve"));
+  frmLogin& f = *ui::Forms::loaded<frmLogin>();
+  EXPECT_FALSE(Shown(masterButton(f))) << "only in the editor";
+  press(f, AddEditUsers);
+  ASSERT_TRUE(Shown(masterButton(f)));
+
+  ui::press(masterButton(f));
+  ASSERT_TRUE(f.settingMasterPassword());
+  EXPECT_EQ(f.caption(), "Set the master password");
+  EXPECT_FALSE(Shown(names(f)));
+  EXPECT_EQ(box(f, "txtPasswordAgain")->echoMode(), QLineEdit::Password);
+  saveTwice(f, "Opensesame", "Opensesame!");
+  EXPECT_EQ(op->asked().back().text, "The two passwords differ. Please type them again.");
+  EXPECT_TRUE(f.settingMasterPassword());
+  press(f, Cancel);
+  EXPECT_FALSE(f.settingMasterPassword());
+  EXPECT_TRUE(f.addEditMode()) << "back in the editor";
+  EXPECT_EQ(f.caption(), "Add/Edit User");
+  EXPECT_TRUE(Shown(names(f)) && Shown(masterButton(f)));
+  EXPECT_TRUE(GetConfig(users::kMasterPasswordKey, "").isEmpty());
+
+  ui::press(masterButton(f));
+  saveTwice(f, "Opensesame", "Opensesame");
+  EXPECT_EQ(f.caption(), "The master password is saved");
+  EXPECT_TRUE(f.addEditMode() && !f.settingMasterPassword());
+  EXPECT_TRUE(box(f, "txtPassword")->text().isEmpty() && box(f, "txtPasswordAgain")->text().isEmpty());
+  const QString setting = GetConfig(users::kMasterPasswordKey, "");
+  EXPECT_TRUE(setting.startsWith("pbkdf2-sha256$"));
+  EXPECT_FALSE(setting.contains("opens", Qt::CaseInsensitive));
+  ui::Forms::unloadAll();
+
+  EXPECT_TRUE(check("Bob", "OPENSE"));
+  ui::Forms::unloadAll();
+  EXPECT_TRUE(check("Bob", "bob")) << "his own password still opens";
+  ui::Forms::unloadAll();
+
+  // Changed: the new one opens, the old one no longer.
+  ASSERT_TRUE(check("Eve", "eve"));
+  frmLogin& g = *ui::Forms::loaded<frmLogin>();
+  press(g, AddEditUsers);
+  ui::press(masterButton(g));
+  const size_t asked = op->asked().size();
+  QTest::keyClick(box(g, "txtPassword"), Qt::Key_Return);  // goes on to the second box, checks nothing
+  EXPECT_EQ(op->asked().size(), asked);
+  EXPECT_TRUE(g.settingMasterPassword());
+  box(g, "txtPassword")->setText("another");
+  box(g, "txtPasswordAgain")->setText("another");
+  QTest::keyClick(&g, Qt::Key_Escape);  // Esc presses Save
+  EXPECT_EQ(g.caption(), "The master password is saved");
+  ui::Forms::unloadAll();
+  EXPECT_FALSE(check("Bob", "opensesame"));
+  ui::Forms::unloadAll();
+  EXPECT_TRUE(check("Bob", "anothe"));
+}
+
+TEST_F(LoginTest, OnlyAnAdministratorsEditorSetsTheMasterPassword) {
+  addUser("Eve", QuickHash("eve"), "EV", " 39");
+  addUser("Bob", QuickHash("bob"), "BB", " 7");
+  const QString refusal =
+      "Only an administrator can set the master password. Log in as an administrator and choose Add/Edit Users.";
+  // The command pressed where it is hidden: after a user's check (by his own password and
+  // by the master password), in an administrator's logged-in view, and after the editor
+  // closed again.
+  auto refused = [&](frmLogin& f) {
+    const size_t asked = op->asked().size();
+    ui::press(masterButton(f));
+    ASSERT_EQ(op->asked().size(), asked + 1);
+    EXPECT_EQ(op->asked().back().text, refusal);
+    EXPECT_FALSE(f.settingMasterPassword());
+  };
+  ASSERT_TRUE(check("Bob", "bob"));
+  refused(*ui::Forms::loaded<frmLogin>());
+  ui::Forms::unloadAll();
+
+  users::SaveMasterPassword("master");
+  const QString master = GetConfig(users::kMasterPasswordKey, "");
+  ASSERT_TRUE(check("Bob", "master"));
+  refused(*ui::Forms::loaded<frmLogin>());
+  ui::Forms::unloadAll();
+
+  gUserInitials = "EV";
+  gUserPriviledges = 39;
+  refused(open());
+  ui::Forms::unloadAll();
+  gUserInitials.clear();
+
+  ASSERT_TRUE(check("Eve", "eve"));
+  frmLogin& f = *ui::Forms::loaded<frmLogin>();
+  press(f, AddEditUsers);
+  choose(f, "Bob");
+  EXPECT_FALSE(Shown(masterButton(f))) << "not while a user is edited";
+  press(f, Cancel);  // the editor closes
+  ASSERT_FALSE(f.addEditMode());
+  refused(f);
+  EXPECT_EQ(GetConfig(users::kMasterPasswordKey, ""), master) << "the master password is as it was";
+}

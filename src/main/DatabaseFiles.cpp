@@ -13,6 +13,7 @@
 #include "database/Schema.h"
 #include "database/StandardDatabase.h"
 #include "platform/Paths.h"
+#include "platform/Prompts.h"
 #include "platform/RuntimeError.h"
 
 QString gExportPrefix;
@@ -80,6 +81,70 @@ void UseNoDatabase(const Hooks& h) {
   Bind(h, " ", " ");
 }
 
+// Keeps an unreadable main database as BadDatabasePath(now); returns where. Raises when
+// it cannot be moved, and then it stays where it was.
+QString SetAside(const QString& path, const QDateTime& now, const QString& unreadable) {
+  const QString kept = BadDatabasePath(now);
+  QFile file(path);
+  // QFile::rename never replaces a file.
+  if (!file.rename(kept)) {
+    const QString why = file.errorString();
+    rt::Raise(rt::ErrPathFileAccess, "The database " + path + " could not be read (" + unreadable +
+                                         ") and could not be kept as " + kept + " (" + why +
+                                         "). No database is used; make the data folder writable and start the "
+                                         "program again, or call service");
+  }
+  return kept;
+}
+
+void TellKept(const QString& path, const QString& kept, bool installed) {
+  prompts::MsgBox("The database " + QFileInfo(path).fileName() + " could not be read and was kept as " + kept + ". " +
+                      (installed ? "A new database was installed." : "No new database could be installed."),
+                  prompts::Exclamation | prompts::OKOnly, "Start-up Tests, Database");
+}
+
+// The first start's way: the standard database copied in as the main database.
+bool InstallFromStandard(const Hooks& h) {
+  const QString mainPath = MainDatabasePath();
+  Status(h, kStatusInstalling);
+  Wait(h, 36);
+  const QString standardPath = StandardDatabasePath();
+  if (!QFileInfo(standardPath).isFile()) {
+    Status(h, kStatusNoDefault);
+    UseNoDatabase(h);
+    return false;
+  }
+  if (!Step(kWindow, kProcedure, [&] { InstallMainDatabase(standardPath, mainPath, h); })) {
+    // The paths name no database rather than a file that is not there.
+    Status(h, kStatusInstallFailed);
+    UseNoDatabase(h);
+    return false;
+  }
+  Status(h, kStatusUsingStandard);
+  Step(kWindow, kProcedure, [&] { UseMainDatabase(h); });
+  return true;
+}
+
+bool ChooseMainDatabase(const QDateTime& now, const Hooks& h) {
+  const QString mainPath = MainDatabasePath();
+  if (!QFileInfo(mainPath).isFile()) return InstallFromStandard(h);
+  QString unreadable;
+  if (MainDatabaseReadable(mainPath, &unreadable)) {
+    Status(h, kStatusUsingCombined);
+    Step(kWindow, kProcedure, [&] { UseMainDatabase(h); });
+    return true;
+  }
+  QString kept;
+  if (!Step(kWindow, kProcedure, [&] { kept = SetAside(mainPath, now, unreadable); })) {
+    Status(h, kStatusInstallFailed);
+    UseNoDatabase(h);
+    return false;
+  }
+  const bool installed = InstallFromStandard(h);
+  TellKept(mainPath, kept, installed);
+  return installed;
+}
+
 }  // namespace
 
 QString MainDatabasePath() { return paths::DataFile(kMainDatabaseName); }
@@ -90,6 +155,37 @@ QString BackupStamp(const QDateTime& when) { return when.toString("yyMMdd_HHmm")
 
 QString BackupPath(const QDateTime& when) {
   return BackupFolder() + "ZQ_aco_" + BackupStamp(when) + ".mdb";
+}
+
+QString BadDatabasePath(const QDateTime& when) {
+  const QString stem = kBadDatabasePrefix + BackupStamp(when);
+  QString path = paths::DataFile(stem + ".mdb");
+  for (int n = 2; QFileInfo::exists(path); ++n) path = paths::DataFile(stem + QString("_%1.mdb").arg(n));
+  return path;
+}
+
+bool MainDatabaseReadable(const QString& path, QString* why) {
+  QString reason;
+  try {
+    // Opened for writing, so that SQLite rolls back a journal left by a crash rather than
+    // calling a whole database unreadable.
+    db::Connection c(path, db::Connection::ReadWrite);
+    const std::vector<QSqlRecord> result = c.rows("PRAGMA quick_check");
+    if (result.size() != 1 || result[0].value(0).toString() != "ok") {
+      QStringList problems;
+      for (const QSqlRecord& r : result) problems << r.value(0).toString();
+      reason = "The database file " + path + " is damaged: " + problems.join("; ");
+    } else {
+      QStringList missing;
+      for (const dbschema::Table* t : dbschema::Tables(false))
+        if (!c.hasTable(t->name)) missing << "\"" + t->name + "\"";
+      if (!missing.isEmpty()) reason = "The database file " + path + " lacks the tables " + missing.join(", ");
+    }
+  } catch (const rt::RuntimeError& e) {
+    reason = e.description();
+  }
+  if (why) *why = reason;
+  return reason.isEmpty();
 }
 
 bool EnsureStandardDatabase(const Hooks& hooks) {
@@ -107,57 +203,42 @@ void InstallMainDatabase(const QString& standardPath, const QString& mainPath, c
       [&](const QString& temporary) {
         QString why;
         if (!db::CopyFileSynced(standardPath, temporary, &why)) rt::Raise(rt::ErrPathFileAccess, why);
-        db::Connection c(temporary, db::Connection::ReadWrite);
-        // A failing table operation is reported and the installation goes on; the old
-        // "Materials" only goes when "Standard Materials" has taken its name.
-        auto tableStep = [&](const QString& sql, const QString& what) {
-          return Step(kWindow, kProcedure, [&] {
-            try {
-              c.exec(sql);
-            } catch (const rt::RuntimeError& e) {
-              rt::Raise(e.number(), what + " (" + e.description() + ")");
-            }
-          });
-        };
-        db::Transaction tx(c);
-        tableStep("DROP TABLE " + db::Quote(dbschema::kMaterials),
-                  "The table \"Materials\" of the new main database could not be deleted");
-        if (tableStep("ALTER TABLE " + db::Quote(dbschema::kStandardMaterials) + " RENAME TO " +
-                          db::Quote(dbschema::kMaterials),
-                      "The table \"Standard Materials\" of the new main database could not be renamed "
-                      "\"Materials\"; the main database keeps the tables of the standard database"))
-          tx.commit();
+        {
+          db::Connection c(temporary, db::Connection::ReadWrite);
+          // A failing table operation is reported and the installation goes on; the old
+          // "Materials" only goes when "Standard Materials" has taken its name.
+          auto tableStep = [&](const QString& sql, const QString& what) {
+            return Step(kWindow, kProcedure, [&] {
+              try {
+                c.exec(sql);
+              } catch (const rt::RuntimeError& e) {
+                rt::Raise(e.number(), what + " (" + e.description() + ")");
+              }
+            });
+          };
+          db::Transaction tx(c);
+          tableStep("DROP TABLE " + db::Quote(dbschema::kMaterials),
+                    "The table \"Materials\" of the new main database could not be deleted");
+          if (tableStep("ALTER TABLE " + db::Quote(dbschema::kStandardMaterials) + " RENAME TO " +
+                            db::Quote(dbschema::kMaterials),
+                        "The table \"Standard Materials\" of the new main database could not be renamed "
+                        "\"Materials\"; the main database keeps the tables of the standard database"))
+            tx.commit();
+        }
+        // Else a damaged standard database would make a new unreadable main database at
+        // every start.
+        if (!MainDatabaseReadable(temporary, &why)) rt::Raise(rt::ErrDatabase, why);
       },
       "The standard database " + standardPath + " could not be installed as " + mainPath +
           ". No main database was made; start the program again or call service");
 }
 
-void DetermineDatabaseInstalled(const Hooks& h) {
+bool DetermineDatabaseInstalled(const QDateTime& now, const Hooks& h) {
   gSubtask = kStepDetermineInstalled;
   Step(kWindow, kProcedure, [&] { EnsureStandardDatabase(h); });
-  const QString mainPath = MainDatabasePath();
-  if (QFileInfo(mainPath).isFile()) {
-    Status(h, kStatusUsingCombined);
-    Step(kWindow, kProcedure, [&] { UseMainDatabase(h); });
-  } else {
-    Status(h, kStatusInstalling);
-    Wait(h, 36);
-    const QString standardPath = StandardDatabasePath();
-    if (QFileInfo(standardPath).isFile()) {
-      if (Step(kWindow, kProcedure, [&] { InstallMainDatabase(standardPath, mainPath, h); })) {
-        Status(h, kStatusUsingStandard);
-        Step(kWindow, kProcedure, [&] { UseMainDatabase(h); });
-      } else {
-        // The paths name no database rather than a file that is not there.
-        Status(h, kStatusInstallFailed);
-        UseNoDatabase(h);
-      }
-    } else {
-      Status(h, kStatusNoDefault);
-      UseNoDatabase(h);
-    }
-  }
+  const bool inUse = ChooseMainDatabase(now, h);
   Wait(h, 72);
+  return inUse;
 }
 
 void CompactDatabaseAndMakeBackup(bool demoMode, const QDateTime& now, const Hooks& h) {

@@ -6,7 +6,9 @@
 // The main database is never removed before its replacement is whole: every new file is
 // built beside its target under a temporary name, checked (opened, integrity check), and
 // only then renamed over the target in one step. A failure leaves the old file and is
-// reported with a text for the operator.
+// reported with a text for the operator. A main database that cannot be read is never
+// deleted either: it is renamed beside, under a dated name of its own, before a new one
+// takes its place.
 //
 // The stages talk to the main window (status bar, data controls) only through the hooks,
 // so they run and are tested without a window.
@@ -23,6 +25,7 @@ namespace dbfiles {
 inline constexpr const char* kMainDatabaseName = "ZQ_aco.mdb";
 inline constexpr const char* kStandardDatabaseName = "ZQ_Std.mdb";
 inline constexpr const char* kBackupFolderName = "Backup";
+inline constexpr const char* kBadDatabasePrefix = "ZQ_aco_Bad_";
 inline constexpr const char* kAccessFormat = "Access 2000";
 inline constexpr const char* kDataControlConnect = "Access 2000;";
 
@@ -45,6 +48,14 @@ QString BackupFolder();  // ends in "/"
 // "yymmdd_Hhmm": two-digit year, month, day, "_", hour 00-23, minute.
 QString BackupStamp(const QDateTime& when);
 QString BackupPath(const QDateTime& when);  // Backup/ZQ_aco_<stamp>.mdb
+// Where an unreadable main database is kept: ZQ_aco_Bad_<stamp>.mdb beside it, or, when a
+// file of that name exists already, ZQ_aco_Bad_<stamp>_2.mdb, _3 and so on.
+QString BadDatabasePath(const QDateTime& when);
+
+// Whether the file is a main database the windows can read: SQLite's quick check passes and
+// every table of the schema is there. `why` gets the reason otherwise. The check's
+// connection is closed when this returns.
+bool MainDatabaseReadable(const QString& path, QString* why = nullptr);
 
 struct Hooks {
   // Replaces the text of the main window's status bar panel 1.
@@ -68,13 +79,17 @@ bool EnsureStandardDatabase(const Hooks& hooks = {});
 // database whose "Materials" is the standard "Standard Materials" and which holds no
 // "Standard Materials" table. The standard file is not changed. A failing table operation
 // (a standard database without one of the two tables) is reported and the copy is still
-// installed. Raises when no whole copy can be put in place; the target then does not exist.
+// installed. Raises when no whole copy can be put in place (nor one that lacks a table of
+// the schema); the target then does not exist.
 void InstallMainDatabase(const QString& standardPath, const QString& mainPath, const Hooks& hooks = {});
 
 // Stage "Determine if database installed": sets gDatabasePath, gStdDatabasePath,
-// gAccessFormat and gExportPrefix and binds the data controls. Failures are reported
-// (frmExpProt, ".load") and the stage goes on.
-void DetermineDatabaseInstalled(const Hooks& hooks = {});
+// gAccessFormat and gExportPrefix and binds the data controls. A main database that fails
+// MainDatabaseReadable is kept as BadDatabasePath(now), a new one is installed as on a
+// first start, and the operator is told where the old file is. Failures are reported
+// (frmExpProt, ".load") and the stage goes on. True when a main database is in use; false
+// when the paths name no database, and the last status text says why.
+bool DetermineDatabaseInstalled(const QDateTime& now, const Hooks& hooks = {});
 
 // Stage "Compact database and make backup": when the backup folder holds at least one
 // ordinary file, not hidden (and not in demo mode), the main database is compacted into

@@ -234,10 +234,22 @@ dbfiles::Hooks DatabaseHooks(frmExpProt& w) {
   return hooks;
 }
 
-void StageDatabase(frmExpProt& w) {
-  step([&] { dbfiles::DetermineDatabaseInstalled(DatabaseHooks(w)); });
+// Returns the status that must stand to the end of the start-up: empty when a main
+// database is in use, else the database stage's own word on why none is.
+QString StageDatabase(frmExpProt& w) {
+  QString lastStatus;
+  bool inUse = false;
+  step([&] {
+    dbfiles::Hooks hooks = DatabaseHooks(w);
+    hooks.status = [&w, &lastStatus](const QString& text) {
+      lastStatus = text;
+      w.setStatusText(text);
+    };
+    inUse = dbfiles::DetermineDatabaseInstalled(clk::Now(), hooks);
+  });
   step([&] { dbfiles::CompactDatabaseAndMakeBackup(demoMode(), clk::Now(), DatabaseHooks(w)); });
   step([] { dbfiles::DetermineExcelVersion(); });
+  return inUse ? QString() : lastStatus;
 }
 
 void StageDemoOrStatus(frmExpProt& w) {
@@ -267,8 +279,10 @@ void StageReferenceTest(frmExpProt& w) {
 }
 
 // What the end of the start-up does with what exists so far: the menus held disabled come
-// back, the frames are enabled and the program is ready.
-void StageReady(frmExpProt& w) {
+// back, the frames are enabled and the program is ready. Without a main database the
+// start-up still goes on (the windows that open it report their own failures), but the
+// status bar keeps saying that it cannot continue.
+void StageReady(frmExpProt& w, const QString& databaseStatus) {
   step([] { gSubtask = "Enable menus, frames"; });
   for (const QString& name : frmExpProt::heldDisabledMenus())
     if (name != QLatin1String("mnuVChem1Control") && w.hasAction(name))
@@ -278,7 +292,12 @@ void StageReady(frmExpProt& w) {
     w.ctl<QWidget>("fraExperiment")->setEnabled(true);
   });
   step([] { QApplication::restoreOverrideCursor(); });
-  step([&] { w.setStatusText(demoMode() ? "Ready for demo!" : "Ready for measurements!"); });
+  step([&] {
+    if (!databaseStatus.isEmpty())
+      w.setStatusText(databaseStatus);
+    else
+      w.setStatusText(demoMode() ? "Ready for demo!" : "Ready for measurements!");
+  });
   step([] { WaitTicks(18); });
   step([] { ui::Forms::unload<frmInstrumentStatus>(); });
   step([] { gStartupDone = -1; });
@@ -315,11 +334,11 @@ void RunStartup(frmExpProt& w) {
   StageCaption(w);
   StageStartNote();
   StageConstants(w);
-  StageDatabase(w);
+  const QString databaseStatus = StageDatabase(w);
   StageDemoOrStatus(w);
   StageInitializeSoftware();
   StageReferenceTest(w);
-  StageReady(w);
+  StageReady(w, databaseStatus);
   StageLogIn(w);
 }
 

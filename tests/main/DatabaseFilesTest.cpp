@@ -1,13 +1,16 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QSqlDatabase>
 #include <QSqlRecord>
 #include <functional>
 
 #include "core/CoreState.h"
 #include "main/DatabaseFiles.h"
 #include "database/Database.h"
+#include "database/Schema.h"
 #include "database/StandardDatabase.h"
+#include "main/Users.h"
 #include "support/Fixture.h"
 
 namespace {
@@ -35,6 +38,12 @@ void SetWritable(const QString& folder, bool writable) {
                                          : QFile::ReadOwner | QFile::ExeOwner);
 }
 
+void WriteFile(const QString& path, const QByteArray& content) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  ASSERT_EQ(f.write(content), content.size());
+}
+
 QStringList FilesIn(const QString& folder) {
   QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::NoSort);
   std::sort(files.begin(), files.end());
@@ -57,7 +66,7 @@ class DatabaseFilesTest : public AppTest {
   QString backupFolder() const { return dataFolder() + "Backup/"; }
   // A main database with one sample of the operator's, as installed on a new instrument.
   void installWithOneSample() {
-    dbfiles::DetermineDatabaseInstalled(hooks);
+    dbfiles::DetermineDatabaseInstalled(now, hooks);
     db::Connection c(mainPath());
     db::InsertRow(c, "Samples", {"System ID", "Sample Date", "Chemical name"}, {1234, "2026-01-02 03:04:05", "mine"});
   }
@@ -76,7 +85,7 @@ class DatabaseFilesTest : public AppTest {
 TEST_F(DatabaseFilesTest, ANewInstallationGetsTheStandardMaterialsAsItsMaterialsAndTheStandardFileStays) {
   ASSERT_TRUE(dbfiles::EnsureStandardDatabase(hooks));
   const QByteArray stdBefore = Digest(stdPath());
-  dbfiles::DetermineDatabaseInstalled(hooks);
+  dbfiles::DetermineDatabaseInstalled(now, hooks);
 
   EXPECT_EQ(gSubtask, "Determine if database installed");
   EXPECT_EQ(statuses, QStringList({"No database found. Installing standard database with no user data",
@@ -113,17 +122,122 @@ TEST_F(DatabaseFilesTest, AMainDatabaseThereIsUsedWhateverTheCaseOfItsName) {
   const QByteArray before = Digest(dataFolder() + "zq_ACO.mdb");
   statuses.clear();
   bound.clear();
-  dbfiles::DetermineDatabaseInstalled(hooks);
+  dbfiles::DetermineDatabaseInstalled(now, hooks);
   EXPECT_EQ(statuses, QStringList({"Using combined database file in Access 2000 format"}));
   EXPECT_EQ(gDatabasePath, dataFolder() + "zq_ACO.mdb");
   EXPECT_EQ(bound, QStringList({"Access 2000;|" + dataFolder() + "zq_ACO.mdb"}));
   EXPECT_EQ(Digest(gDatabasePath), before);
   EXPECT_FALSE(QFile::exists(mainPath()));
+  EXPECT_EQ(FilesIn(dataFolder()), QStringList({"ZQ_Std.mdb", "zq_ACO.mdb"}));
+  EXPECT_TRUE(op->asked().empty());
+}
+
+TEST_F(DatabaseFilesTest, AnUnreadableMainDatabaseIsKeptBesideAndANewOneInstalled) {
+  ASSERT_TRUE(dbfiles::EnsureStandardDatabase(hooks));
+  const QByteArray stdBefore = Digest(stdPath());
+  QByteArray goodInstall;  // a main database as installed on a new instrument
+  {
+    dbfiles::InstallMainDatabase(stdPath(), mainPath(), hooks);
+    QFile f(mainPath());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    goodInstall = f.readAll();
+    f.close();
+    QFile::remove(mainPath());
+  }
+  // A database changed with SQL, then read back as bytes.
+  auto altered = [&](const std::function<void(db::Connection&, QByteArray&)>& change) {
+    const QString scratch = dataFolder() + "scratch.db";
+    WriteFile(scratch, goodInstall);
+    QByteArray bytes;
+    {
+      db::Connection c(scratch);
+      change(c, bytes);
+    }
+    QFile f(scratch);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray after = f.readAll();
+    f.close();
+    QFile::remove(scratch);
+    return bytes.isEmpty() ? after : bytes;
+  };
+  // The schema reads, the pages of "Materials" do not: only the quick check tells.
+  const QByteArray damagedTable = altered([&](db::Connection& c, QByteArray& bytes) {
+    const qint64 page = c.scalar("SELECT rootpage FROM sqlite_master WHERE name = 'Materials'").toLongLong();
+    const qint64 pageSize = c.scalar("PRAGMA page_size").toLongLong();
+    bytes = goodInstall;
+    for (qint64 i = (page - 1) * pageSize; i < page * pageSize; ++i) bytes[i] = char(0xA5 ^ (i & 0xFF));
+  });
+  const QByteArray noUsers = altered([](db::Connection& c, QByteArray&) { c.exec("DROP TABLE Users"); });
+  const struct {
+    const char* what;
+    const char* name;  // as found in the data folder
+    QByteArray content;
+    const char* kept;  // where it is kept; each case keeps the files of the earlier ones
+  } cases[] = {
+      {"zero bytes", "ZQ_aco.mdb", {}, "ZQ_aco_Bad_260102_0905.mdb"},
+      {"garbage bytes", "ZQ_aco.mdb", QByteArray(8192, '\x5a'), "ZQ_aco_Bad_260102_0905_2.mdb"},
+      {"a damaged table", "ZQ_aco.mdb", damagedTable, "ZQ_aco_Bad_260102_0905_3.mdb"},
+      {"no Users table, the name in another case", "zq_ACO.mdb", noUsers, "ZQ_aco_Bad_260102_0905_4.mdb"},
+  };
+  QStringList kept;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QFile::remove(mainPath());
+    const QString found = dataFolder() + c.name;
+    WriteFile(found, c.content);
+    const QByteArray before = Digest(found);
+    statuses.clear();
+    bound.clear();
+    op->clear();
+
+    EXPECT_TRUE(dbfiles::DetermineDatabaseInstalled(now, hooks));
+
+    EXPECT_EQ(gSubtask, "Determine if database installed");
+    EXPECT_TRUE(QSqlDatabase::connectionNames().isEmpty()) << QSqlDatabase::connectionNames().join(",").toStdString();
+    const QString keptPath = dataFolder() + c.kept;
+    EXPECT_EQ(Digest(keptPath), before);
+    kept << c.kept;
+    QStringList expected = QStringList({"ZQ_Std.mdb", "ZQ_aco.mdb"}) + kept;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(FilesIn(dataFolder()), expected);
+    ASSERT_EQ(op->asked().size(), 1u);
+    EXPECT_EQ(op->asked()[0].text, QString("The database ") + c.name + " could not be read and was kept as " +
+                                       keptPath + ". A new database was installed.");
+    EXPECT_EQ(statuses, QStringList({"No database found. Installing standard database with no user data",
+                                     "Using standard database file in Access 2000 format"}));
+    EXPECT_EQ(gDatabasePath, mainPath());
+    EXPECT_EQ(bound, QStringList({"Access 2000;|" + mainPath()}));
+    EXPECT_TRUE(dbfiles::MainDatabaseReadable(gDatabasePath));
+    users::UserTable table(gDatabasePath);
+    EXPECT_TRUE(table.EnsureRoleAccounts());
+  }
+  EXPECT_EQ(Digest(stdPath()), stdBefore);
+}
+
+TEST_F(DatabaseFilesTest, AnUnreadableMainDatabaseWithoutAStandardOneIsKeptAndNoneIsUsed) {
+  hooks.createStandardDatabase = false;
+  WriteFile(mainPath(), "not a database");
+  EXPECT_FALSE(dbfiles::DetermineDatabaseInstalled(now, hooks));
+  EXPECT_EQ(statuses.last(), "Not even default database found. Can not continue!");
+  EXPECT_EQ(gDatabasePath, " ");
+  EXPECT_EQ(FilesIn(dataFolder()), QStringList({"ZQ_aco_Bad_260102_0905.mdb"}));
+  ASSERT_EQ(op->asked().size(), 1u);
+  EXPECT_TRUE(op->asked()[0].text.endsWith("was kept as " + dataFolder() +
+                                           "ZQ_aco_Bad_260102_0905.mdb. No new database could be installed."));
+}
+
+TEST_F(DatabaseFilesTest, AStandardDatabaseWithoutTheTablesInstallsNothing) {
+  WriteFile(stdPath(), {});
+  expectReports(3);  // the two table operations, then the installation
+  EXPECT_FALSE(dbfiles::DetermineDatabaseInstalled(now, hooks));
+  EXPECT_TRUE(reports().back().description.contains("lacks the tables")) << reports().back().description.toStdString();
+  EXPECT_EQ(statuses.last(), "Standard database could not be installed. Can not continue!");
+  EXPECT_EQ(FilesIn(dataFolder()), QStringList({"ZQ_Std.mdb"}));
 }
 
 TEST_F(DatabaseFilesTest, WithNoDatabaseAtAllThePathsAreOneBlank) {
   hooks.createStandardDatabase = false;
-  dbfiles::DetermineDatabaseInstalled(hooks);
+  dbfiles::DetermineDatabaseInstalled(now, hooks);
   EXPECT_EQ(statuses.last(), "Not even default database found. Can not continue!");
   EXPECT_EQ(gDatabasePath, " ");
   EXPECT_EQ(gAccessFormat, " ");
@@ -139,7 +253,7 @@ TEST_F(DatabaseFilesTest, AnInstallationThatCannotBeFinishedLeavesNoMainDatabase
     *why = "simulated failure";
     return false;
   };
-  dbfiles::DetermineDatabaseInstalled(hooks);
+  dbfiles::DetermineDatabaseInstalled(now, hooks);
   ASSERT_EQ(reports().size(), 1u);
   EXPECT_EQ(reports()[0].objectName, "frmExpProt");
   EXPECT_EQ(reports()[0].procedureText, ".load");
@@ -273,7 +387,7 @@ TEST_F(DatabaseFilesTest, AStandardDatabaseLackingAMaterialsTableIsStillInstalle
     const size_t reportsBefore = reports().size();
     statuses.clear();
     bound.clear();
-    dbfiles::DetermineDatabaseInstalled(hooks);
+    dbfiles::DetermineDatabaseInstalled(now, hooks);
     ASSERT_EQ(reports().size(), reportsBefore + 1);
     EXPECT_EQ(reports().back().subtask, "Determine if database installed");
     EXPECT_TRUE(reports().back().description.contains(c.missing)) << reports().back().description.toStdString();
@@ -297,7 +411,7 @@ TEST_F(DatabaseFilesTest, AnInstallationIntoAReadOnlyDataFolderIsReportedAndLeav
   const QByteArray stdBefore = Digest(stdPath());
   expectReports(1);
   SetWritable(dataFolder(), false);
-  dbfiles::DetermineDatabaseInstalled(hooks);
+  dbfiles::DetermineDatabaseInstalled(now, hooks);
   SetWritable(dataFolder(), true);
   ASSERT_EQ(reports().size(), 1u);
   EXPECT_EQ(statuses.last(), "Standard database could not be installed. Can not continue!");

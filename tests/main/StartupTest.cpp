@@ -1,18 +1,25 @@
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLockFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 
 #include "calibration/InstrumentConstants.h"
 #include "core/CoreState.h"
+#include "core/OptionBits.h"
 #include "main/Main.h"
 #include "main/ModelTable.h"
+#include "main/SharedState.h"
 #include "main/SingleInstance.h"
 #include "main/Startup.h"
+#include "main/Users.h"
 #include "main/frmExpProt.h"
+#include "main/frmLogin.h"
 #include "main/frmSplash.h"
 #include "platform/Clock.h"
 #include "platform/Settings.h"
@@ -98,6 +105,66 @@ TEST_F(StartupTest, FreshDemoStartReachesTheMainWindow) {
   EXPECT_TRUE(QFile::exists(dataFolder() + "ZQ_Std.mdb"));
   EXPECT_EQ(w.dataControl("DataMeas").databaseName, gDatabasePath);
   EXPECT_EQ(w.dataControl("Data1").recordSource, "Materials");
+}
+
+TEST_F(StartupTest, AnUnreadableMainDatabaseIsKeptAndTheLogInReadsTheNewOne) {
+  // The log-in window, not the automatic log-in, so that it reads the users.
+  settings::SaveSetting("Ostrel_meas", "Configuration", "Options Startup",
+                        QString::number(OptionBits::Startup::DemoMode));
+  const struct {
+    const char* what;
+    QByteArray content;
+  } cases[] = {{"zero bytes", {}}, {"garbage bytes", QByteArray("\x01\x02 not a database \xff").repeated(300)}};
+  QStringList keptBefore;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui::Forms::unloadAll();
+    ReleaseInstanceLock();
+    ResetSharedState();
+    op->clear();
+    {
+      QFile f(dataFolder() + "ZQ_aco.mdb");
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      f.write(c.content);
+    }
+    frmExpProt& w = start();
+    EXPECT_EQ(w.statusPanel(1)->text(), "Ready for demo!");
+    EXPECT_EQ(gDatabasePath, dataFolder() + "ZQ_aco.mdb");
+    // The stamp is the program clock's (its form is tested with the database files).
+    QStringList kept = QDir(dataFolder()).entryList({"ZQ_aco_Bad_*.mdb"}, QDir::Files);
+    for (const QString& k : keptBefore) kept.removeOne(k);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_TRUE(QRegularExpression("^ZQ_aco_Bad_\\d{6}_\\d{4}(_\\d+)?\\.mdb$").match(kept[0]).hasMatch())
+        << kept[0].toStdString();
+    keptBefore << kept[0];
+    QFile keptFile(dataFolder() + kept[0]);
+    ASSERT_TRUE(keptFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(keptFile.readAll(), c.content);
+    ASSERT_EQ(op->asked().size(), 1u);
+    EXPECT_EQ(op->asked()[0].text, "The database ZQ_aco.mdb could not be read and was kept as " + dataFolder() +
+                                       kept[0] + ". A new database was installed.");
+    ASSERT_TRUE(ui::Forms::isLoaded<frmLogin>());
+    EXPECT_EQ(ui::Forms::get<frmLogin>().ctl<QComboBox>("cmbUserName")->count(), int(users::RoleAccounts().size()));
+  }
+}
+
+TEST_F(StartupTest, ADataFolderThatCannotBeWrittenEndsSayingSo) {
+  // A folder below a regular file cannot be made, not even by root.
+  {
+    QFile blocker(dataFolder() + "file");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  }
+  qputenv("OSTREL_DATA_FOLDER", (dataFolder() + "file/data_aco").toUtf8());
+  expectReports(1);
+  frmExpProt& w = start();
+  EXPECT_EQ(ended, 0);
+  EXPECT_EQ(gStartupDone, -1);  // the start-up goes on; the windows that open the database report
+  EXPECT_EQ(w.statusPanel(1)->text(), "Not even default database found. Can not continue!");
+  EXPECT_EQ(gDatabasePath, " ");
+  EXPECT_EQ(w.dataControl("DataMeas").databaseName, " ");
+  ASSERT_EQ(reports().size(), 1u);
+  EXPECT_EQ(reports()[0].subtask, "Determine if database installed");
+  EXPECT_TRUE(op->asked().empty());
 }
 
 TEST_F(StartupTest, ModelTableTitlesCaptionsAndModes) {

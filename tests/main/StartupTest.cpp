@@ -22,6 +22,7 @@
 #include "main/frmLogin.h"
 #include "main/frmSplash.h"
 #include "platform/Clock.h"
+#include "platform/Events.h"
 #include "platform/Settings.h"
 #include "support/Fixture.h"
 
@@ -144,7 +145,12 @@ TEST_F(StartupTest, AnUnreadableMainDatabaseIsKeptAndTheLogInReadsTheNewOne) {
     EXPECT_EQ(op->asked()[0].text, "The database ZQ_aco.mdb could not be read and was kept as " + dataFolder() +
                                        kept[0] + ". A new database was installed.");
     ASSERT_TRUE(ui::Forms::isLoaded<frmLogin>());
-    EXPECT_EQ(ui::Forms::get<frmLogin>().ctl<QComboBox>("cmbUserName")->count(), int(users::RoleAccounts().size()));
+    frmLogin& login = ui::Forms::get<frmLogin>();
+    // A fresh database has nobody who can log in, so the window first asks for an
+    // administrator; declined, it lists the role accounts it read from the new file.
+    ASSERT_TRUE(login.firstAdministratorMode());
+    ui::press(login.ctl<QPushButton>("CmdLogIn", 2));
+    EXPECT_EQ(login.ctl<QComboBox>("cmbUserName")->count(), int(users::RoleAccounts().size()));
   }
 }
 

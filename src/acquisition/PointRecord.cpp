@@ -7,9 +7,31 @@
 #include "platform/Forms.h"
 #include "protocol/GridRecord.h"
 #include "reduction/GridData.h"
+#include "sp/ApplyPoint.h"
 
 PointComputation pc;
 rt::Array<float> PointTimes(0, 6);
+
+PointSpec PointSpecOf(const PointComputation& p) {
+  return PointSpec{.Freq = p.Freq,
+                   .Mux = p.Mux,
+                   .AttNo = p.AttNo,
+                   .Count = p.Count,
+                   .TGPeriod = p.TGPeriod,
+                   .TGWidth = p.TGWidth,
+                   .RGDelay = p.RGDelay,
+                   .RGWidth = p.RGWidth,
+                   .CGDelay = p.CGDelay,
+                   .SoundVelocityError = p.SoundVelocityError};
+}
+
+namespace {
+// "Get point spec" reads pc, but the driver sits below the point measurement and cannot
+// include it. The source is installed where pc is defined, so every program and test that
+// holds pc has it, and no reset can lose it.
+[[maybe_unused]] const bool kPointSpecSourceInstalled =
+    (SetPointSpecSource([] { return PointSpecOf(pc); }), true);
+}  // namespace
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "core/ErrorReport.h"
 #include "platform/Forms.h"
 #include "platform/Prompts.h"
+#include "platform/SpProtocol.h"
 #include "protocol/GridRecord.h"
 #include "sp/SpState.h"
 
@@ -83,9 +84,9 @@ void processRF(RFRecord& RF, const RFPanel& panel, RFPanelOutputs* outputs) {
 
   // 2. Receive gain.
   Run([&] {
-    const double shortGateLoss = rt::CDblText(panel.TGWidth) < 10 ? 10.5 : 0.5;
+    const double tgWidth = rt::CDblText(panel.TGWidth);
     const int n = AttIndex(rt::Val(panel.AttNo));
-    GainDb = Sng(double(IC(19)) + 30.0 - double(DbTotal(panel, n)) - 10.0 - shortGateLoss);
+    GainDb = Sng(ReceiveGainDb(double(IC(19)), double(DbTotal(panel, n)), tgWidth));
   });
 
   // 3. Before any correction.

@@ -3,6 +3,7 @@
 #include "calibration/InstrumentConstants.h"
 #include "core/ErrorReport.h"
 #include "platform/Forms.h"
+#include "platform/SpProtocol.h"
 #include "sp/SpRegisters.h"
 #include "sp/SpState.h"
 
@@ -12,10 +13,8 @@ int16_t SensorMuxWord = 0;
 namespace {
 
 constexpr int16_t kAllOnes = -1;
-// GateControlReg bits of the SRAM path: 0x0004 high lets the board drive from SRAM, 0x0008
-// selects the multiplexer word.
-constexpr int16_t kSramDrive = 0x0004;
-constexpr int16_t kMuxSelect = 0x0008;
+constexpr int16_t kSramDrive = GateControlBit::SramDrive;
+constexpr int16_t kMuxSelect = GateControlBit::MuxSelect;
 constexpr int kScheduledEntries = 13;
 constexpr int kClearedUpTo = 32;
 

@@ -1,5 +1,6 @@
 #include "sp/Attenuators.h"
 
+#include "calibration/ConstantIndex.h"
 #include "calibration/InstrumentConstants.h"
 #include "core/ErrorReport.h"
 #include "platform/Forms.h"
@@ -99,7 +100,7 @@ void ComputeDefaultAttControl(const QString& scheduleText) {
   Step(kSpObjectName, proc, [&] {
     for (int k = 1; k <= 8; ++k) {
       stepMask[size_t(k - 1)] = int16_t(1 << (k - 1));
-      stepDb[size_t(k - 1)] = IC(143 + k);
+      stepDb[size_t(k - 1)] = IC(icx::SpDigitalAttenuatorK1 + k - 1);
     }
   });
   Step(kSpObjectName, proc, [&] {

@@ -11,7 +11,7 @@
 
 struct AttenSetting {
   float dBTotal = 0;        // total attenuation of the setting, dB
-  int16_t ControlWord = 0;  // bit k-1 engages step Kk (IC(143 + k) dB)
+  int16_t ControlWord = 0;  // bit k-1 engages step Kk (IC(icx::SpDigitalAttenuatorK1 + k - 1) dB)
 };
 constexpr int kAttenEntries = 128;
 using AttenTable = std::array<AttenSetting, kAttenEntries>;

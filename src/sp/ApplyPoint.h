@@ -1,7 +1,8 @@
 #pragma once
 // "Get point spec" and "Set hardware" of the signal-processor window, over a plain copy of
 // the panel: the window reads its controls into a HardwarePanel, calls these, and writes the
-// texts, tags and gate chart back. Nothing here touches a widget.
+// texts, tags and gate chart back through the calls it hands in. Nothing here touches a
+// widget.
 //
 //   void frmSignalProcessor::cmdGetPointSpec_Click() {
 //     HardwarePanel p = readPanel();                // texts (and tags) of cmbData(0..14)
@@ -9,7 +10,7 @@
 //     writeTexts(p);  lblSoundSpeedError->setText(p.soundSpeedErrorCaption);
 //   }
 //   void frmSignalProcessor::cmdSetHardware_Click() {
-//     SetHardware({readPanel, setPanelTag, graGates->setGates});
+//     SetHardware(HardwareWindow{readPanel, setPanelTag, graGates->setGates});  // as lambdas
 //   }
 //
 // "&Message Boxes" is SpMessageBoxes (sp/SpState.h).

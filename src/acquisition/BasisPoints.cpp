@@ -1,5 +1,6 @@
 #include "acquisition/BasisPoints.h"
 
+#include "calibration/ConstantIndex.h"
 #include "calibration/InstrumentConstants.h"
 #include "core/ErrorReport.h"
 #include "protocol/GridRecord.h"
@@ -85,7 +86,7 @@ void CreateBasisPoint(int16_t AttNo, QString& report) {
       break;
     case GridParam::CVI: {
       gSubtask = "Cvi calculations";
-      const bool noGap = IC(6) == 0;
+      const bool noGap = IC(icx::ElectroAcousticGap) == 0;
       const int startGap = noGap ? 3 : 1;
       // Without a gap, indexes 1 and 2 are the probe's two reflections of one measurement.
       if (noGap && gn == 1) {

@@ -3,13 +3,36 @@
 #include <algorithm>
 #include <cmath>
 
+#include "calibration/ConstantIndex.h"
 #include "calibration/InstrumentConstants.h"
 #include "platform/Forms.h"
 #include "protocol/GridRecord.h"
 #include "reduction/GridData.h"
+#include "sp/ApplyPoint.h"
 
 PointComputation pc;
 rt::Array<float> PointTimes(0, 6);
+
+PointSpec PointSpecOf(const PointComputation& p) {
+  return PointSpec{.Freq = p.Freq,
+                   .Mux = p.Mux,
+                   .AttNo = p.AttNo,
+                   .Count = p.Count,
+                   .TGPeriod = p.TGPeriod,
+                   .TGWidth = p.TGWidth,
+                   .RGDelay = p.RGDelay,
+                   .RGWidth = p.RGWidth,
+                   .CGDelay = p.CGDelay,
+                   .SoundVelocityError = p.SoundVelocityError};
+}
+
+namespace {
+// "Get point spec" reads pc, but the driver sits below the point measurement and cannot
+// include it. The source is installed where pc is defined, so every program and test that
+// holds pc has it, and no reset can lose it.
+[[maybe_unused]] const bool kPointSpecSourceInstalled =
+    (SetPointSpecSource([] { return PointSpecOf(pc); }), true);
+}  // namespace
 
 namespace {
 
@@ -36,7 +59,7 @@ double TransmitGate() {
   switch (ThisGrid.param) {
     case GridParam::Attenuation: pc.TGWidth = 25; return 1.0;
     case GridParam::Conductivity: pc.TGWidth = 40; return 1.0;
-    case GridParam::CVI: pc.TGWidth = IC(6) != 0 ? 40 : 25; return 1.0;
+    case GridParam::CVI: pc.TGWidth = IC(icx::ElectroAcousticGap) != 0 ? 40 : 25; return 1.0;
     case GridParam::Impedance: pc.TGWidth = 10; return 0.5;
     default: return 1.0;
   }
@@ -46,7 +69,7 @@ void ChannelDelays(const std::function<void(const QString&)>& soundSpeedLine, Po
   const int16_t gn = ThisGrid.gn;
   switch (pc.Mux) {
     case MuxCode::Acoustic: {
-      pc.TransducerDelay = rt::CSng(Us(Ic(13) + Ic(14)));
+      pc.TransducerDelay = rt::CSng(Us(Ic(icx::AcousticReceiveDelay) + Ic(icx::AcousticTransmitDelay)));
       // The previous point's gate alignment trims the sample delay while it stays close.
       if (pc.CGDelayOptimum != kNoCGDelayOptimum) {
         const double d = double(pc.CGDelayOptimum) - double(pc.CGDelay);
@@ -59,22 +82,25 @@ void ChannelDelays(const std::function<void(const QString&)>& soundSpeedLine, Po
       break;
     }
     case MuxCode::CVI_ACO:
-      pc.TransducerDelay = rt::CSng(Us(Ic(15) + Ic(16) + Ic(14)));
+      pc.TransducerDelay = rt::CSng(Us(Ic(icx::ElectroAcousticTransmitDelay) + Ic(icx::ElectroAcousticBufferRodDelay) +
+                                        Ic(icx::AcousticTransmitDelay)));
       pc.SampleDelay = rt::CSng(GapDelayUs());
       break;
     case MuxCode::CVP:
     case MuxCode::CVI:
-      pc.TransducerDelay = rt::CSng(Us(Ic(15) + Ic(16)));
-      pc.SampleDelay = IC(6) != 0 ? rt::CSng(GapDelayUs()) : 0.0f;
+      pc.TransducerDelay = rt::CSng(Us(Ic(icx::ElectroAcousticTransmitDelay) + Ic(icx::ElectroAcousticBufferRodDelay)));
+      pc.SampleDelay = IC(icx::ElectroAcousticGap) != 0 ? rt::CSng(GapDelayUs()) : 0.0f;
       break;
     case MuxCode::CviShortGap:
-      if (gn == 1) pc.TransducerDelay = rt::CSng(2.0 * Us(Ic(15)));
-      else if (gn == 2) pc.TransducerDelay = rt::CSng(2.0 * Us(Ic(15) + Ic(16)));
+      if (gn == 1) pc.TransducerDelay = rt::CSng(2.0 * Us(Ic(icx::ElectroAcousticTransmitDelay)));
+      else if (gn == 2)
+        pc.TransducerDelay =
+            rt::CSng(2.0 * Us(Ic(icx::ElectroAcousticTransmitDelay) + Ic(icx::ElectroAcousticBufferRodDelay)));
       pc.SampleDelay = 0;
       break;
     case MuxCode::Impedance:
-      pc.TransducerDelay = rt::CSng(2.0 * Us(Ic(121)));
-      pc.SampleDelay = gn == 1 ? 0.0f : rt::CSng(2.0 * Us(Ic(122)));
+      pc.TransducerDelay = rt::CSng(2.0 * Us(Ic(icx::ImpedanceTransmitDelay)));
+      pc.SampleDelay = gn == 1 ? 0.0f : rt::CSng(2.0 * Us(Ic(icx::ImpedanceBufferRodDelay)));
       break;
     case MuxCode::Reference:
     case MuxCode::Conduct:
@@ -90,7 +116,7 @@ void ChannelDelays(const std::function<void(const QString&)>& soundSpeedLine, Po
 double RfAmpDelayUs() {
   double x = double(pc.Freq) / 10.0;
   if (x < 0.1) x = 0.1;
-  return x < 1 ? Us(Ic(11) + Ic(31) * std::log10(x)) : Us(Ic(11));
+  return x < 1 ? Us(Ic(icx::SpRfDelayC0) + Ic(icx::SpRfDelayC1) * std::log10(x)) : Us(Ic(icx::SpRfDelayC0));
 }
 
 }  // namespace
@@ -109,7 +135,7 @@ void ComputePointTiming(bool autoPeriod, const std::function<void(const QString&
   if (pc.Mux != MuxCode::Acoustic && pc.soundvelocity != 0) detail.uncorrectedSampleDelayUs = GapDelayUs();
 
   detail.rfAmpDelayUs = RfAmpDelayUs();
-  const double system = Us(Ic(159)) + double(pc.TransducerDelay) + detail.rfAmpDelayUs;
+  const double system = Us(Ic(icx::SpCableDelays)) + double(pc.TransducerDelay) + detail.rfAmpDelayUs;
 
   int16_t rgDelay = rt::CInt(10.0 * (system + double(pc.SampleDelay) - margin));
   pc.RGDelay = std::clamp<int16_t>(rgDelay, 1, 32000);
@@ -118,7 +144,7 @@ void ComputePointTiming(bool autoPeriod, const std::function<void(const QString&
   // The video times are no fields of pc: they stay double, so CGDelay rounds the double sum.
   const double videoResponse = 0.05 * double(pc.TGWidth);
   detail.videoResponseUs = videoResponse;
-  pc.VideoAdjDelay = rt::CInt(1e7 * Ic(12));
+  pc.VideoAdjDelay = rt::CInt(1e7 * Ic(icx::SpVideoDelay));
   pc.ProcessDelay = rt::CSng(system + 3.0 + 2.0 + videoResponse + 0.1 * double(pc.VideoAdjDelay));
 
   const double totalVideo = double(pc.ProcessDelay) + double(pc.SampleDelay);

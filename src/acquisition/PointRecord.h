@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "platform/Array.h"
+#include "platform/SpProtocol.h"
 
 struct PointComputation {
   float Freq = 0;                  // MHz
@@ -35,17 +36,12 @@ struct PointComputation {
 
 extern PointComputation pc;
 
-// Multiplexer codes of the receiver channels.
-namespace MuxCode {
-constexpr int16_t Reference = int16_t(0x2000);
-constexpr int16_t Acoustic = int16_t(0x8020);
-constexpr int16_t Conduct = int16_t(0x4048);
-constexpr int16_t CviShortGap = int16_t(0x100C);
-constexpr int16_t CVP = int16_t(0x800C);
-constexpr int16_t CVI = int16_t(0x200C);
-constexpr int16_t Impedance = int16_t(0x101C);
-constexpr int16_t CVI_ACO = int16_t(0x8008);
-}  // namespace MuxCode
+// The fields of a point that the signal-processor window's "Get point spec" copies
+// (sp/ApplyPoint.h); the window reads pc through them.
+struct PointSpec;
+PointSpec PointSpecOf(const PointComputation& point);
+
+// pc.Mux holds one of the board's channel codes, MuxCode (platform/SpProtocol.h).
 
 // Time stamps of the point in progress (seconds since midnight), indexes 0..6: 0 and 1 by
 // the grid loop before the point and before "Start", 2 after ComputeParameters, 4 after

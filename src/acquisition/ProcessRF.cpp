@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "calibration/ConstantIndex.h"
 #include "calibration/InstrumentConstants.h"
 #include "core/ErrorReport.h"
 #include "platform/Forms.h"
 #include "platform/Prompts.h"
+#include "platform/SpProtocol.h"
 #include "protocol/GridRecord.h"
 #include "sp/SpState.h"
 
@@ -83,9 +85,9 @@ void processRF(RFRecord& RF, const RFPanel& panel, RFPanelOutputs* outputs) {
 
   // 2. Receive gain.
   Run([&] {
-    const double shortGateLoss = rt::CDblText(panel.TGWidth) < 10 ? 10.5 : 0.5;
+    const double tgWidth = rt::CDblText(panel.TGWidth);
     const int n = AttIndex(rt::Val(panel.AttNo));
-    GainDb = Sng(double(IC(19)) + 30.0 - double(DbTotal(panel, n)) - 10.0 - shortGateLoss);
+    GainDb = Sng(ReceiveGainDb(double(IC(icx::SpRfGain)), double(DbTotal(panel, n)), tgWidth));
   });
 
   // 3. Before any correction.
@@ -95,8 +97,8 @@ void processRF(RFRecord& RF, const RFPanel& panel, RFPanelOutputs* outputs) {
   });
 
   // 4. Converter offsets.
-  Run([&] { S = Sng(double(S) - double(IC(3))); });
-  Run([&] { C = Sng(double(C) - double(IC(4))); });
+  Run([&] { S = Sng(double(S) - double(IC(icx::SpOffsetSin))); });
+  Run([&] { C = Sng(double(C) - double(IC(icx::SpOffsetCos))); });
 
   // 5. Quadrature calibration data.
   Run([&] {
@@ -111,9 +113,9 @@ void processRF(RFRecord& RF, const RFPanel& panel, RFPanelOutputs* outputs) {
   {
     double xFactor = 0, yFactor = 0, Slope = 0, xq = 0, yq = 0, yintercept = 0;
     float p = 0;
-    Run([&] { p = Sng(double(IC(24)) * kPi / 180.0); });
-    Run([&] { xFactor = Div(-std::sin(double(p)), double(IC(23))); });
-    Run([&] { yFactor = Div(std::cos(double(p)), double(IC(23))); });
+    Run([&] { p = Sng(double(IC(icx::SpQuadPhaseBalance)) * kPi / 180.0); });
+    Run([&] { xFactor = Div(-std::sin(double(p)), double(IC(icx::SpQuadGainBalance))); });
+    Run([&] { yFactor = Div(std::cos(double(p)), double(IC(icx::SpQuadGainBalance))); });
     Run([&] { Slope = std::tan(double(p)); });
     Run([&] {
       xq = xFactor * double(S);
@@ -127,12 +129,14 @@ void processRF(RFRecord& RF, const RFPanel& panel, RFPanelOutputs* outputs) {
   Run([&] {
     if (panel.Mux.left(6) != QLatin1String("&H200C")) return;
     const float k = Sng(std::pow(10.0, double(GainDb) / 20.0));
+    const double backgroundSin = double(IC(icx::ElectroAcousticBackgroundSine));
+    const double backgroundCos = double(IC(icx::ElectroAcousticBackgroundCosine));
     if (ThisGrid.AuxInfo2 == 1) {
-      S = Sng(double(S) - (double(IC(153)) + double(IC(173))) * k);
-      C = Sng(double(C) - (double(IC(154)) + double(IC(174))) * k);
+      S = Sng(double(S) - (double(IC(icx::ElectroAcousticOffsetSine)) + backgroundSin) * k);
+      C = Sng(double(C) - (double(IC(icx::ElectroAcousticOffsetCosine)) + backgroundCos) * k);
     } else {
-      S = Sng(double(S) - double(IC(173)) * k);
-      C = Sng(double(C) - double(IC(174)) * k);
+      S = Sng(double(S) - backgroundSin * k);
+      C = Sng(double(C) - backgroundCos * k);
     }
   });
 

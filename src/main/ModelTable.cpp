@@ -64,8 +64,3 @@ ModelRow LookupModel(const QString& code) {
 }
 
 bool IsModelFamily(const QString& code, const QString& family) { return code.startsWith(family); }
-
-QString MainWindowCaption(const QString& code, const QString& title) {
-  if (code == QLatin1String("W0")) return " Home - " + title;
-  return " Home - Corvath " + title;
-}

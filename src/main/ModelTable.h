@@ -18,5 +18,3 @@ struct ModelRow {
 ModelRow LookupModel(const QString& code);
 // True when the code begins with the family's prefix ("Q", "R", "R0", "S", "Y", "U", "W").
 bool IsModelFamily(const QString& code, const QString& family);
-// The main window's caption for a model.
-QString MainWindowCaption(const QString& code, const QString& title);

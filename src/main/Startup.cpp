@@ -310,10 +310,7 @@ void StageLogIn(frmExpProt& w) {
       gUserInitials = "usr";
     });
     step([&] { w.configureForm(); });
-    step([&] { w.setCaption(" Home - Corvath " + gModelTitle); });
-    step([&] {
-      if (gModelCode == QLatin1String("W0")) w.setCaption(" Home - " + gModelTitle);
-    });
+    step([&] { w.setCaption(MainWindowCaption(gModelCode, gModelTitle)); });
   } else {
     step([] { frmLogin::ShowLogin(); });
   }

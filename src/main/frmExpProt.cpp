@@ -267,6 +267,16 @@ void RunMainConfigureForm() {
   if (frmExpProt* w = ui::Forms::loaded<frmExpProt>()) w->configureForm();
 }
 
+QString MainWindowCaption(const QString& code, const QString& title, HomeCaption when) {
+  switch (when) {
+    case HomeCaption::LoggedIn: return " Home - Corvath " + title;
+    case HomeCaption::LoggedOut: return " Home - Corvath - " + title;
+    case HomeCaption::Started: break;
+  }
+  if (code == QLatin1String("W0")) return " Home - " + title;
+  return " Home - Corvath " + title;
+}
+
 void frmExpProt::mnuAbout_Click() {
   Step(objectName(), "frmExpProt.mnuAbout_Click", [this] { ui::Forms::get<frmAbout>().showModal(this); });
 }

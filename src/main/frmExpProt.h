@@ -22,6 +22,11 @@ struct DataControl {
 // Runs configureForm on the main window when it is loaded (log-in, options).
 void RunMainConfigureForm();
 
+// The main window's caption for the model: after the start-up and an automatic log-in (the
+// model W0 leaves out the maker's name), and after the log-in window logs in or out.
+enum class HomeCaption { Started, LoggedIn, LoggedOut };
+QString MainWindowCaption(const QString& code, const QString& title, HomeCaption when = HomeCaption::Started);
+
 class frmExpProt : public ui::Form {
   Q_OBJECT
  public:

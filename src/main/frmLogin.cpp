@@ -146,8 +146,8 @@ void frmLogin::ShowLogin() {
 }
 
 
-QString frmLogin::LoggedInMainCaption() { return " Home - Corvath " + gModelTitle; }
-QString frmLogin::LoggedOutMainCaption() { return " Home - Corvath - " + gModelTitle; }
+QString frmLogin::LoggedInMainCaption() { return MainWindowCaption(gModelCode, gModelTitle, HomeCaption::LoggedIn); }
+QString frmLogin::LoggedOutMainCaption() { return MainWindowCaption(gModelCode, gModelTitle, HomeCaption::LoggedOut); }
 
 // ---- helpers ----
 

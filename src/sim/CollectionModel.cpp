@@ -11,11 +11,6 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kRmsNoiseFactor = 0.66;
 }  // namespace
 
-double ReceiveGainDb(double chainGainDb, double attenuationDb, int tgWidth100ns) {
-  const double shortGateLoss = tgWidth100ns < 10 ? 10.5 : 0.5;
-  return chainGainDb + 30.0 - attenuationDb - 10.0 - shortGateLoss;
-}
-
 std::array<double, 16> CollectionStatistics(const CellSignal& signal, double gainDb, double pulses,
                                             const ReceiverErrors& errors, bool withBackground,
                                             std::mt19937* noise) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <random>
 
+#include "platform/SpProtocol.h"
 #include "sim/SimCell.h"
 
 namespace sim {
@@ -27,10 +28,6 @@ struct ReceiverErrors {
   double commonCosV = 0;
 };
 
-// The gain of the receive chain that the processing subtracts: the chain gain less the
-// attenuation engaged, with the loss of a short transmit gate (below 10 units of 100 ns).
-double ReceiveGainDb(double chainGainDb, double attenuationDb, int tgWidth100ns);
-
 // The sixteen statistics in volts, in the order of the collection record's slots 1..16:
 // averages (+sin, +cos, -sin, -cos), rms, maxima, minima. `noise`, when given, adds the
 // scatter of the averages that `pulses` pulses leave; without it the answer is exact.
@@ -38,11 +35,9 @@ std::array<double, 16> CollectionStatistics(const CellSignal& signal, double gai
                                             const ReceiverErrors& errors, bool withBackground,
                                             std::mt19937* noise = nullptr);
 
-// Volts as the board's counts: 32-bit words on the PCI card, 16-bit words clipped at
-// +-3 V on the older board.
+// Volts as the board's counts (kPciVoltsPerCount, kIsaVoltsPerCount): 32-bit words on the
+// PCI card, 16-bit words clipped at +-3 V on the older board. The gain to give
+// CollectionStatistics is the board's ReceiveGainDb (platform/SpProtocol.h).
 std::array<int32_t, 16> ToCounts(const std::array<double, 16>& volts, double voltsPerCount, bool isaBoard);
-
-constexpr double kPciVoltsPerCount = 0.015 / 262144.0;
-constexpr double kIsaVoltsPerCount = 6.0 / 65536.0;
 
 }  // namespace sim

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/SpProtocol.h"
+
 namespace sim {
 
 namespace {
@@ -22,10 +24,10 @@ double SimCell::gateEnvelope(double cgDelay100ns) const {
 }
 
 CellSignal SimCell::signal(uint16_t muxWord, double freqMhz, double cgDelay100ns) const {
-  switch (muxWord & 0xF0FC) {
-    case 0x2000:
+  switch (int16_t(muxWord & uint16_t(MuxMask::Whole))) {
+    case MuxCode::Reference:
       return FromFixed(reference);
-    case 0x8020: {
+    case MuxCode::Acoustic: {
       const double gapCm = gapMm / 10.0;
       double level = acousticLevelDbm - transducerLossDbPerMhz * freqMhz - attenuationDbPerCm(freqMhz) * gapCm;
       const double envelope = gateEnvelope(cgDelay100ns);
@@ -34,14 +36,14 @@ CellSignal SimCell::signal(uint16_t muxWord, double freqMhz, double cgDelay100ns
       if (phase < 0) phase += 360.0;
       return CellSignal{level, phase, level - acousticNoiseDbm, acousticNoisePulses};
     }
-    case 0x200C:
-    case 0x100C:
-    case 0x800C:
-    case 0x8008:
+    case MuxCode::CVI:
+    case MuxCode::CviShortGap:
+    case MuxCode::CVP:
+    case MuxCode::CVI_ACO:
       return FromFixed(electroacoustic);
-    case 0x4048:
+    case MuxCode::Conduct:
       return FromFixed(conductivity);
-    case 0x101C:
+    case MuxCode::Impedance:
       return FromFixed(impedance);
     default:
       return FromFixed(unrouted);

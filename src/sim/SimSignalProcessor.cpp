@@ -4,53 +4,55 @@
 #include <cmath>
 
 #include "platform/Clock.h"
+#include "platform/SpProtocol.h"
 
 namespace sim {
 
 namespace {
 
-// The DSP's memory map on the PCI card: the mailbox and its two buffers.
-constexpr uint32_t kCommandFlag = 0x24000;
-constexpr uint32_t kCommand = 0x24004;
-constexpr uint32_t kH2DBuffer = 0x24008;
-constexpr uint32_t kH2DFlag = 0x2400C;
-constexpr uint32_t kH2DPageSize = 0x24010;
-constexpr uint32_t kH2DPage = 0x24014;
-constexpr uint32_t kH2DCount = 0x24018;
-constexpr uint32_t kH2DOffset = 0x2401C;
-constexpr uint32_t kReplyFlag = 0x24020;
-constexpr uint32_t kReply = 0x24024;
-constexpr uint32_t kD2HBuffer = 0x24028;
-constexpr uint32_t kD2HFlag = 0x2402C;
-constexpr uint32_t kD2HPageSize = 0x24030;
-constexpr uint32_t kD2HPage = 0x24034;
-constexpr uint32_t kD2HCount = 0x24038;
-constexpr uint32_t kD2HOffset = 0x2403C;
+// The board's protocol (platform/SpProtocol.h) under the short names of this file.
+constexpr uint32_t kCommandFlag = DSPMailbox::CommandFlag;
+constexpr uint32_t kCommand = DSPMailbox::Command;
+constexpr uint32_t kH2DBuffer = DSPMailbox::HostToDspBuffer;
+constexpr uint32_t kH2DFlag = DSPMailbox::HostToDspFlag;
+constexpr uint32_t kH2DPageSize = DSPMailbox::HostToDspPageSize;
+constexpr uint32_t kH2DPage = DSPMailbox::HostToDspPage;
+constexpr uint32_t kH2DCount = DSPMailbox::HostToDspCount;
+constexpr uint32_t kH2DOffset = DSPMailbox::HostToDspOffset;
+constexpr uint32_t kReplyFlag = DSPMailbox::ReplyFlag;
+constexpr uint32_t kReply = DSPMailbox::Reply;
+constexpr uint32_t kD2HBuffer = DSPMailbox::DspToHostBuffer;
+constexpr uint32_t kD2HFlag = DSPMailbox::DspToHostFlag;
+constexpr uint32_t kD2HPageSize = DSPMailbox::DspToHostPageSize;
+constexpr uint32_t kD2HPage = DSPMailbox::DspToHostPage;
+constexpr uint32_t kD2HCount = DSPMailbox::DspToHostCount;
+constexpr uint32_t kD2HOffset = DSPMailbox::DspToHostOffset;
 // Mailbox and buffers are the firmware's; stuck data bits do not touch them.
-constexpr uint32_t kMailboxStart = 0x24000;
-constexpr uint32_t kMailboxEnd = 0x2A000;
+constexpr uint32_t kMailboxStart = DSPMailbox::FirmwareFirst;
+constexpr uint32_t kMailboxEnd = DSPMailbox::FirmwareEnd;
 constexpr int32_t kMaxBlockWords = 4096;
 
-constexpr int32_t kBuiltInTest = 0x101;
-constexpr int32_t kHostToDsp = 0x102;
-constexpr int32_t kDspToHost = 0x103;
-constexpr int32_t kAverage = 0x104;
+constexpr int32_t kBuiltInTest = DSPCommand::BuiltInTest;
+constexpr int32_t kHostToDsp = DSPCommand::HostToDspData;
+constexpr int32_t kDspToHost = DSPCommand::DspToHostData;
+constexpr int32_t kAverage = DSPCommand::Average;
 
 // Older board, offsets from the base port.
-constexpr int32_t kStatusPort = 0;
-constexpr int32_t kCommandPort = 2;
-constexpr int32_t kDataPort = 4;
-constexpr int32_t kOptoFirst = 8;
-constexpr int32_t kOptoLast = 15;
-constexpr int32_t kBoardRegFirst = 1024;
+constexpr int32_t kStatusPort = SpRegister::IsaHostStatus;
+constexpr int32_t kCommandPort = SpRegister::IsaDSPCommand;
+constexpr int32_t kDataPort = SpRegister::IsaHostData;
+constexpr int32_t kOptoFirst = SpRegister::IsaOptoFirst;
+constexpr int32_t kOptoLast = SpRegister::IsaOptoFirst + SpRegister::IsaOptoCount - 1;
+constexpr int32_t kBoardRegFirst = SpRegister::BoardFirst;
+constexpr int32_t kBoardRegEnd = SpRegister::BoardFirst + SpRegister::IsaBoardStep * SpRegister::BoardCount;
 
 // Status bits: those that read back as written, and the DSP-on-bus echo.
-constexpr uint16_t kStatusReadBack = 0xF000 | 0x0400 | 0x0100;
-constexpr uint16_t kDspRunning = 0x0100;
-constexpr uint16_t kDspOnBus = 0x0400;
-constexpr uint16_t kDspOnBusState = 0x0020;
-constexpr uint16_t kAcknowledge = 0x0001;
-constexpr uint16_t kHostDataFlag = 0x0002;
+constexpr uint16_t kDspRunning = HostStatusBit::DspRunning;
+constexpr uint16_t kDspOnBus = HostStatusBit::DspOnBus;
+constexpr uint16_t kStatusReadBack = 0xF000 | kDspOnBus | kDspRunning;
+constexpr uint16_t kDspOnBusState = HostStatusBit::DspOnBusState;
+constexpr uint16_t kAcknowledge = HostStatusBit::Acknowledge;
+constexpr uint16_t kHostDataFlag = HostStatusBit::HostDataFlag;
 
 }  // namespace
 
@@ -65,7 +67,7 @@ void SimSignalProcessor::powerOn() {
   region2_.fill(0);
   region3Reg0_ = 0;
   hpia_ = 0;
-  statusWritten_ = 0x8000 | kDspRunning;
+  statusWritten_ = HostStatusBit::XilinxIoRunning | kDspRunning;
   opto_.fill(0);
   sram_.fill(0);
   sramAddr_ = progAddr_ = 0;
@@ -122,25 +124,25 @@ bool SimSignalProcessor::dspRunning() const { return bus == Bus::Pci || (statusW
 uint32_t SimSignalProcessor::InPciSpAccess(int32_t region, int32_t offset) {
   if (!pciAlive()) return 0xFFFFFFFFu;
   switch (region) {
-    case 0:
+    case PciRegion::Unmapped:
       // Where the older board's host ports fall on the PCI map.
       return offset == 0 ? statusWord() : 0;
-    case 2:
+    case PciRegion::Control:
       return (offset >= 0 && offset <= 12 && offset % 4 == 0) ? region2_[size_t(offset / 4)] : 0;
-    case 3:
+    case PciRegion::HostPort:
       switch (offset) {
         case 0: return region3Reg0_;
-        case 4: return hpia_;
-        case 8: {
+        case PciRegion::HostPortAddress: return hpia_;
+        case PciRegion::HostPortDataInc: {
           const uint32_t v = hostRead(hpia_);
           hpia_ += 4;
           return v;
         }
-        case 12: return hostRead(hpia_);
+        case PciRegion::HostPortData: return hostRead(hpia_);
         default: return 0;
       }
-    case 4:
-      return (offset >= 0 && offset <= 60 && offset % 4 == 0) ? readBoardReg(offset / 4) : 0;
+    case PciRegion::Board:
+      return (offset >= 0 && offset < 4 * SpRegister::BoardCount && offset % 4 == 0) ? readBoardReg(offset / 4) : 0;
     default:
       return 0;
   }
@@ -150,23 +152,24 @@ int32_t SimSignalProcessor::OutPciSpAccess(int32_t region, int32_t offset, uint3
   if (!pciAlive()) return 1;
   ++writes_;
   switch (region) {
-    case 0:
+    case PciRegion::Unmapped:
       if (offset == 0) writeStatus(uint16_t(value));
       break;
-    case 2:
+    case PciRegion::Control:
       if (offset >= 0 && offset <= 12 && offset % 4 == 0) region2_[size_t(offset / 4)] = value;
       break;
-    case 3:
+    case PciRegion::HostPort:
       switch (offset) {
         case 0: region3Reg0_ = value; break;
-        case 4: hpia_ = value; break;
-        case 8: hostWrite(hpia_, value); hpia_ += 4; break;
-        case 12: hostWrite(hpia_, value); break;
+        case PciRegion::HostPortAddress: hpia_ = value; break;
+        case PciRegion::HostPortDataInc: hostWrite(hpia_, value); hpia_ += 4; break;
+        case PciRegion::HostPortData: hostWrite(hpia_, value); break;
         default: break;
       }
       break;
-    case 4:
-      if (offset >= 0 && offset <= 60 && offset % 4 == 0) writeBoardReg(offset / 4, uint16_t(value));
+    case PciRegion::Board:
+      if (offset >= 0 && offset < 4 * SpRegister::BoardCount && offset % 4 == 0)
+        writeBoardReg(offset / 4, uint16_t(value));
       break;
     default:
       break;
@@ -211,7 +214,7 @@ uint32_t SimSignalProcessor::InPortWord(int32_t port) {
     return uint16_t(lastOut_);
   }
   if (rel >= kOptoFirst && rel <= kOptoLast) return opto_[size_t(rel - kOptoFirst)];
-  if (rel >= kBoardRegFirst && rel < kBoardRegFirst + 32 && rel % 2 == 0) return readBoardReg((rel - kBoardRegFirst) / 2);
+  if (rel >= kBoardRegFirst && rel < kBoardRegEnd && rel % 2 == 0) return readBoardReg((rel - kBoardRegFirst) / 2);
   return 0xFFFFu;
 }
 
@@ -235,7 +238,7 @@ void SimSignalProcessor::OutPortWord(int32_t port, uint16_t word) {
     if (dspRunning()) dspDataIn(int16_t(word));
   } else if (rel >= kOptoFirst && rel <= kOptoLast) {
     opto_[size_t(rel - kOptoFirst)] = uint8_t(word & 0xFF);
-  } else if (rel >= kBoardRegFirst && rel < kBoardRegFirst + 32 && rel % 2 == 0) {
+  } else if (rel >= kBoardRegFirst && rel < kBoardRegEnd && rel % 2 == 0) {
     writeBoardReg((rel - kBoardRegFirst) / 2, word);
   }
 }
@@ -313,25 +316,27 @@ void SimSignalProcessor::writeBoardReg(int k, uint16_t value) {
   }
 }
 
-// A synthesizer word stands in the top `length` bits of word1:word2; the load register
-// holds 31 - length.
+// A synthesizer word (SynthWord) stands in the top `length` bits of word1:word2; the load
+// register holds LoadBase - length.
 void SimSignalProcessor::latchSynthWord() {
   synthLoads_.push_back({boardReg_[kSynthWord1], boardReg_[kSynthWord2], boardReg_[kSynthLoad]});
-  const int length = 31 - int16_t(boardReg_[kSynthLoad]);
-  if (length != 8 && length != 16 && length != 24) return;
+  const int length = SynthWord::LoadBase - int16_t(boardReg_[kSynthLoad]);
+  if (length != SynthWord::ControlLength && length != SynthWord::ReferenceLength && length != SynthWord::CounterLength)
+    return;
   const uint32_t both = (uint32_t(boardReg_[kSynthWord1]) << 16) | boardReg_[kSynthWord2];
   const uint32_t word = both >> (32 - length);
   auto retune = [this] {
-    for (int i = 0; i < 2; ++i) lo_[size_t(i)] = refDivider_ > 0 ? synthCount_[size_t(i)] * 10.0 / refDivider_ : 0.0;
+    for (int i = 0; i < 2; ++i)
+      lo_[size_t(i)] = refDivider_ > 0 ? synthCount_[size_t(i)] * SynthWord::ReferenceMhz / refDivider_ : 0.0;
   };
-  if (length == 24) {
+  if (length == SynthWord::CounterLength) {
     const int which = (word >> 23) & 1;
-    const int32_t n = int32_t((word >> 8) & 0x3FFF);
-    const int32_t a = int32_t(word & 0x1F);
-    synthCount_[size_t(which)] = 32 * n + a;
+    const int32_t n = int32_t((word >> 8) & uint32_t(SynthWord::MaxN));
+    const int32_t a = int32_t(word & uint32_t(SynthWord::Prescaler - 1));
+    synthCount_[size_t(which)] = SynthWord::Prescaler * n + a;
     retune();
-  } else if (length == 16) {
-    refDivider_ = int(word & 0x3FFF);
+  } else if (length == SynthWord::ReferenceLength) {
+    refDivider_ = int(word & uint32_t(SynthWord::MaxR));
     retune();
   } else {
     const int which = (word >> 7) & 1;
@@ -396,7 +401,7 @@ void SimSignalProcessor::startAverage(int32_t hundreds) {
   lastHundreds_ = hundreds;
   const double pulses = 100.0 * hundreds;
   const CellSignal signal = cell_->signal(muxWord(), frequencyMhz(), cgDelay100ns());
-  const bool background = (muxWord() & 0xF0FC) == 0x200C;
+  const bool background = channelCode() == uint16_t(MuxCode::CVI);
   const auto volts = CollectionStatistics(signal, receiveGainDb(), pulses, receiver, background,
                                           randomNoise ? &rng_ : nullptr);
   pendingResults_ = ToCounts(volts, voltsPerCount(), bus == Bus::Isa);

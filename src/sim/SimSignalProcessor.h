@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/SpBus.h"
+#include "platform/SpProtocol.h"
 #include "sim/CollectionModel.h"
 #include "sim/SimCell.h"
 
@@ -30,8 +31,8 @@ class SimSignalProcessor : public spbus::SpBus {
   bool present = true;
 
   // What the board really is; the instrument constants should match it.
-  double chainGainDb = 105;                                  // IC(19)
-  std::array<double, 8> padDb{8, 16, 8, 16, 8, 16, 8, 16};   // IC(144..151); a faulty relay differs
+  double chainGainDb = 105;                                  // "SP rf gain", IC(19)
+  std::array<double, 8> padDb{8, 16, 8, 16, 8, 16, 8, 16};   // K1..K8, IC(144..151); a faulty relay differs
   ReceiverErrors receiver;
   qint64 selfTestMs = 20;
   // Scatter of the averages; deterministic when off.
@@ -45,8 +46,8 @@ class SimSignalProcessor : public spbus::SpBus {
     bool noReply = false;           // no command is ever answered
     // The replies of the built-in test, one per read of the reply; 98 and 99 are
     // failures, an empty list never answers.
-    std::vector<int32_t> selfTestReplies{97};
-    std::vector<int32_t> averageReplies{96};
+    std::vector<int32_t> selfTestReplies{DSPReply::SelfTestPassed};
+    std::vector<int32_t> averageReplies{DSPReply::AverageDone};
     enum class DataFlag { Ok, NeverSet, NeverClear };
     DataFlag dataFlag = DataFlag::Ok;   // older board's host data flag (0x0002)
     bool transferFlagStuck = false;     // PCI: block transfer flags never change
@@ -81,9 +82,9 @@ class SimSignalProcessor : public spbus::SpBus {
   uint16_t attenuatorDriveWord() const { return sram_[size_t(attenuatorNumber())]; }
   double attenuationDb() const;
   // The routed part of the multiplexer word, and its receive and transmit fields.
-  uint16_t channelCode() const { return muxWord() & 0xF0FC; }
-  uint16_t receiveField() const { return muxWord() & 0xF004; }
-  uint16_t transmitField() const { return muxWord() & 0x0078; }
+  uint16_t channelCode() const { return muxWord() & uint16_t(MuxMask::Whole); }
+  uint16_t receiveField() const { return muxWord() & uint16_t(MuxMask::Receive); }
+  uint16_t transmitField() const { return muxWord() & uint16_t(MuxMask::Transmit); }
   int tgStart100ns() const { return int16_t(boardReg_[kTGStart]); }
   int tgWidth100ns() const { return int16_t(boardReg_[kTGEnd]) - int16_t(boardReg_[kTGStart]); }
   int rgDelay100ns() const { return int16_t(boardReg_[kRGStart]); }
@@ -116,9 +117,25 @@ class SimSignalProcessor : public spbus::SpBus {
   const std::array<int32_t, 16>& lastAverage() const { return results_; }
   int32_t lastAverageHundreds() const { return lastHundreds_; }
 
-  // Board register indexes (0..15, the order of the register map).
-  enum Reg { kGateControl, kDSPLoadAddr, kDSPLoadData, kSRAMAddr, kSRAMData, kAttNo, kSynthWord1,
-             kSynthWord2, kSynthLoad, kTGStart, kTGEnd, kPeriod, kRGStart, kRGEnd, kCGStart, kCGEnd };
+  // Board register indexes (BoardReg), by short names.
+  enum Reg {
+    kGateControl = BoardReg::GateControl,
+    kDSPLoadAddr = BoardReg::DSPLoadAddr,
+    kDSPLoadData = BoardReg::DSPLoadData,
+    kSRAMAddr = BoardReg::SRAMAddr,
+    kSRAMData = BoardReg::SRAMData,
+    kAttNo = BoardReg::AttNo,
+    kSynthWord1 = BoardReg::SynthWord1,
+    kSynthWord2 = BoardReg::SynthWord2,
+    kSynthLoad = BoardReg::SynthLoad,
+    kTGStart = BoardReg::TGStart,
+    kTGEnd = BoardReg::TGEnd,
+    kPeriod = BoardReg::Period,
+    kRGStart = BoardReg::RGStart,
+    kRGEnd = BoardReg::RGEnd,
+    kCGStart = BoardReg::CGStart,
+    kCGEnd = BoardReg::CGEnd,
+  };
 
  private:
   bool pciAlive() const { return present && bus == Bus::Pci; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <vector>
 
 #include "core/ErrorReport.h"
 #include "core/Services.h"
@@ -29,6 +30,15 @@ constexpr int16_t kAllOnes = -1;
 // The failures of the press before. Each collection pass presses "Set hardware": a field
 // that keeps failing is tried every time, but the operator is told once.
 QStringList gLastFailures;
+
+std::function<PointSpec()>& PointSpecSource() {
+  static std::function<PointSpec()> source;
+  return source;
+}
+
+// The fields of "Set hardware" in the order they go on; the receive gate's two go together.
+const std::vector<std::vector<int>> kFieldsInTurn = {
+    {Lo1}, {Lo2}, {Mux}, {AttNo}, {Period}, {TGWidth}, {RGDelay, RGWidth}, {CGDelay}};
 
 enum class Why { OutOfRange, NotTaken };
 
@@ -103,9 +113,41 @@ class Press {
   HardwareChanges c_;
 };
 
+// graGates' data: the starts and then the ends of the transmit, receive and conversion gates.
+std::array<double, 6> GateChartOf(const HardwarePanel& p) {
+  auto v = [&p](int k) { return TextValue(p.text[size_t(k)]); };
+  return {1, v(RGDelay), v(CGDelay), v(TGWidth), v(RGWidth) + v(RGDelay), v(CGDelay) + 3};
+}
+
+QString NoticeOf(const QStringList& failures) {
+  if (failures.isEmpty()) return {};
+  return "These settings could not be put on the signal processor:\n    " + failures.join("\n    ") +
+         "\nThe board keeps its earlier settings for them. They will be tried again at the next Set hardware.";
+}
+
+// The rest of the press: the settling wait, the engineering box and the notice of the
+// fields not applied.
+void SettleHardware(const HardwareChanges& changes) {
+  Step(kSpObjectName, kSetProc, [&] { WaitTicks(changes.settlingTicks); });
+  Step(kSpObjectName, kSetProc, [&] {
+    if (SpMessageBoxes && !changes.message.isEmpty())
+      prompts::MsgBox(changes.message, prompts::Information, kMessageTitle);
+  });
+  Step(kSpObjectName, kSetProc, [&] {
+    bool fresh = false;
+    for (const QString& f : changes.failures) fresh = fresh || !gLastFailures.contains(f);
+    gLastFailures = changes.failures;
+    if (fresh) prompts::MsgBox(changes.notice, prompts::Exclamation, kNoticeTitle);
+  });
+}
+
 }  // namespace
 
-void GetPointSpec(const PointComputation& point, HardwarePanel& panel) {
+void SetPointSpecSource(std::function<PointSpec()> source) { PointSpecSource() = std::move(source); }
+
+PointSpec CurrentPointSpec() { return PointSpecSource() ? PointSpecSource()() : PointSpec{}; }
+
+void GetPointSpec(const PointSpec& point, HardwarePanel& panel) {
   auto set = [&](int k, const std::function<QString()>& make) {
     Step(kSpObjectName, kGetProc, [&] { panel.text[size_t(k)] = make(); });
   };
@@ -158,7 +200,7 @@ HardwareChanges ApplyPanel(HardwarePanel& panel) {
     const auto code = Word(press.value(Mux));
     if (!code) return press.failed(Mux, Why::OutOfRange);
     int16_t mask = MuxMask::Whole;
-    if (*code == 0x1024 || *code == 0x1020) {
+    if (*code == MuxCode::Reverse || *code == MuxCode::Forward) {
       mask = MuxMask::Receive;
     } else if (panel.setOnlyRcMux) {
       prompts::MsgBox(QStringLiteral("set only Rc mux"));
@@ -239,37 +281,50 @@ HardwareChanges ApplyPanel(HardwarePanel& panel) {
   });
 
   step([&] {
-    if (!panel.viewDetails || !gateWritten) return;
-    auto v = [&](int k) { return press.value(k); };
-    c.gateChart = std::array<double, 6>{1, v(RGDelay), v(CGDelay), v(TGWidth), v(RGWidth) + v(RGDelay), v(CGDelay) + 3};
+    if (panel.viewDetails && gateWritten) c.gateChart = GateChartOf(panel);
   });
 
-  if (!c.failures.isEmpty())
-    c.notice = "These settings could not be put on the signal processor:\n    " + c.failures.join("\n    ") +
-               "\nThe board keeps its earlier settings for them. They will be tried again at the next Set hardware.";
+  c.notice = NoticeOf(c.failures);
   return c;
 }
 
-void SettleHardware(const HardwareChanges& changes) {
-  Step(kSpObjectName, kSetProc, [&] { WaitTicks(changes.settlingTicks); });
+HardwareChanges SetHardware(const HardwareWindow& window) {
+  HardwareChanges press;
+  bool gateWritten = false;
+  for (const std::vector<int>& fields : kFieldsInTurn) {
+    Step(kSpObjectName, kSetProc, [&] {
+      HardwarePanel p = window.read();
+      for (int k = 0; k < PanelField::Count; ++k)
+        if (std::find(fields.begin(), fields.end(), k) == fields.end()) p.text[size_t(k)] = p.tag[size_t(k)];
+      p.viewDetails = true;  // a chart comes back when a gate was written
+      const HardwareChanges c = ApplyPanel(p);
+      for (int k : fields)
+        if (c.applied & (1u << k)) window.setTag(k, p.tag[size_t(k)]);
+      press.applied |= c.applied;
+      press.notApplied |= c.notApplied;
+      press.settlingTicks = std::max(press.settlingTicks, c.settlingTicks);
+      press.message += c.message;
+      press.failures += c.failures;
+      gateWritten = gateWritten || c.gateChart.has_value();
+    });
+  }
+  press.notice = NoticeOf(press.failures);
   Step(kSpObjectName, kSetProc, [&] {
-    if (SpMessageBoxes && !changes.message.isEmpty())
-      prompts::MsgBox(changes.message, prompts::Information, kMessageTitle);
+    if (!gateWritten) return;
+    const HardwarePanel p = window.read();
+    if (!p.viewDetails) return;
+    press.gateChart = GateChartOf(p);
+    if (window.drawGates) window.drawGates(*press.gateChart);
   });
-  Step(kSpObjectName, kSetProc, [&] {
-    bool fresh = false;
-    for (const QString& f : changes.failures) fresh = fresh || !gLastFailures.contains(f);
-    gLastFailures = changes.failures;
-    if (fresh) prompts::MsgBox(changes.notice, prompts::Exclamation, kNoticeTitle);
-  });
+  SettleHardware(press);
+  return press;
 }
 
-HardwareChanges SetHardware(HardwarePanel& panel,
-                            const std::function<void(const HardwarePanel&, const HardwareChanges&)>& applied) {
-  HardwareChanges changes = ApplyPanel(panel);
-  if (applied) Step(kSpObjectName, kSetProc, [&] { applied(panel, changes); });
-  SettleHardware(changes);
-  return changes;
+HardwareChanges SetHardware(HardwarePanel& panel) {
+  HardwareWindow window;
+  window.read = [&panel] { return panel; };
+  window.setTag = [&panel](int k, const QString& tag) { panel.tag[size_t(k)] = tag; };
+  return SetHardware(window);
 }
 
 void ResetApplyPointState() { gLastFailures.clear(); }

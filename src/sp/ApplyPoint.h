@@ -1,18 +1,17 @@
 #pragma once
 // "Get point spec" and "Set hardware" of the signal-processor window, over a plain copy of
 // the panel: the window reads its controls into a HardwarePanel, calls these, and writes the
-// texts, tags and gate chart back. Nothing here touches a widget.
+// texts, tags and gate chart back through the calls it hands in. Nothing here touches a
+// widget.
 //
 //   void frmSignalProcessor::cmdGetPointSpec_Click() {
-//     HardwarePanel p = readPanel();            // texts (and tags) of cmbData(0..14)
-//     GetPointSpec(pc, p);                      // texts 0..9 and the sound-speed error caption
+//     HardwarePanel p = readPanel();                // texts (and tags) of cmbData(0..14)
+//     GetPointSpec(CurrentPointSpec(), p);          // texts 0..9 and the sound-speed error caption
 //     writeTexts(p);  lblSoundSpeedError->setText(p.soundSpeedErrorCaption);
 //   }
-// "Set hardware" takes the fields one at a time in their order (LO1, LO2, Mux, Att#,
-// Period, TG, the receive gate, CG): before each field the window reads its panel afresh,
-// passes ApplyPanel that field's change and writes back that field's tag, so a press nested
-// inside a box of an earlier field finds that field applied; then the gate chart and one
-// settling wait, the longest any field asked for (frmSignalProcessor::cmdSetHardware_Click).
+//   void frmSignalProcessor::cmdSetHardware_Click() {
+//     SetHardware(HardwareWindow{readPanel, setPanelTag, graGates->setGates});  // as lambdas
+//   }
 //
 // "&Message Boxes" is SpMessageBoxes (sp/SpState.h).
 #include <QString>
@@ -22,8 +21,8 @@
 #include <functional>
 #include <optional>
 
-#include "acquisition/PointRecord.h"
 #include "platform/Forms.h"
+#include "platform/SpProtocol.h"
 
 // Indexes of cmbData.
 namespace PanelField {
@@ -73,20 +72,52 @@ struct HardwareChanges {
   QString notice;
 };
 
-// Copies the point record into the panel texts 0..9 and the sound-speed error caption.
-void GetPointSpec(const PointComputation& point, HardwarePanel& panel);
+// The fields of the point being measured that "Get point spec" copies; named and typed as
+// in the point record.
+struct PointSpec {
+  float Freq = 0;                // MHz
+  int16_t Mux = 0;               // MuxCode
+  int16_t AttNo = 0;
+  int32_t Count = 0;             // pulses
+  int16_t TGPeriod = 0;          // x100 ns
+  int16_t TGWidth = 0;           // x100 ns
+  int16_t RGDelay = 0;           // x100 ns
+  int16_t RGWidth = 0;           // x100 ns
+  int16_t CGDelay = 0;           // x100 ns
+  float SoundVelocityError = 0;  // m/s
+};
 
-// The board writes of "Set hardware": every changed field in the fixed order, each tag set
-// right after its field went on. No wait and no box but the "set only" ones.
+// Where "Get point spec" finds the point being measured. The point measurement owns the
+// point record and installs the source (the driver cannot reach up to it); without one the
+// point is empty.
+void SetPointSpecSource(std::function<PointSpec()> source);
+PointSpec CurrentPointSpec();
+
+// Copies the point into the panel texts 0..9 and the sound-speed error caption.
+void GetPointSpec(const PointSpec& point, HardwarePanel& panel);
+
+// The board writes of "Set hardware" for every changed field of `panel` in the fixed order,
+// each tag set right after its field went on. No wait and no box but the "set only" ones.
 HardwareChanges ApplyPanel(HardwarePanel& panel);
-// The rest of "Set hardware": the settling wait, the engineering box and the notice of the
-// fields not applied.
-void SettleHardware(const HardwareChanges& changes);
 
-// The whole press: ApplyPanel, then `applied` (write the tags back to the controls, draw
-// the gate chart), then SettleHardware.
-HardwareChanges SetHardware(HardwarePanel& panel,
-                            const std::function<void(const HardwarePanel&, const HardwareChanges&)>& applied = {});
+// What "Set hardware" reads and writes of the window.
+struct HardwareWindow {
+  std::function<HardwarePanel()> read;                          // the panel as it stands
+  std::function<void(int field, const QString& tag)> setTag;    // cmbData(field).Tag
+  std::function<void(const std::array<double, 6>&)> drawGates;  // graGates
+};
+
+// The press of "Set hardware". The fields go on one at a time in their order (LO1, LO2, Mux,
+// Att#, Period, TG, the receive gate's two together, CG), each as the panel shows it when
+// its turn comes, and its tag is written back before the next: a field's boxes and reports
+// run the event loop, and a press nested in them must find the fields before it applied
+// and leave this press nothing to redo. Then the gate chart (when "View Details" is ticked
+// and a gate was written), one settling wait, the longest any field asked for, the
+// engineering box, and one notice naming every field that could not be put on.
+HardwareChanges SetHardware(const HardwareWindow& window);
+// The same press over a panel held as values: its tags follow, and the gate chart is left
+// in the result.
+HardwareChanges SetHardware(HardwarePanel& panel);
 
 // Forgets the notice last shown (a new window).
 void ResetApplyPointState();

@@ -1,8 +1,10 @@
 #include "sp/Attenuators.h"
 
+#include "calibration/ConstantIndex.h"
 #include "calibration/InstrumentConstants.h"
 #include "core/ErrorReport.h"
 #include "platform/Forms.h"
+#include "platform/SpProtocol.h"
 #include "sp/SpRegisters.h"
 #include "sp/SpState.h"
 
@@ -12,10 +14,8 @@ int16_t SensorMuxWord = 0;
 namespace {
 
 constexpr int16_t kAllOnes = -1;
-// GateControlReg bits of the SRAM path: 0x0004 high lets the board drive from SRAM, 0x0008
-// selects the multiplexer word.
-constexpr int16_t kSramDrive = 0x0004;
-constexpr int16_t kMuxSelect = 0x0008;
+constexpr int16_t kSramDrive = GateControlBit::SramDrive;
+constexpr int16_t kMuxSelect = GateControlBit::MuxSelect;
 constexpr int kScheduledEntries = 13;
 constexpr int kClearedUpTo = 32;
 
@@ -100,7 +100,7 @@ void ComputeDefaultAttControl(const QString& scheduleText) {
   Step(kSpObjectName, proc, [&] {
     for (int k = 1; k <= 8; ++k) {
       stepMask[size_t(k - 1)] = int16_t(1 << (k - 1));
-      stepDb[size_t(k - 1)] = IC(143 + k);
+      stepDb[size_t(k - 1)] = IC(icx::SpDigitalAttenuatorK1 + k - 1);
     }
   });
   Step(kSpObjectName, proc, [&] {

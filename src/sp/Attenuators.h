@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <functional>
 
+#include "platform/SpProtocol.h"
+
 struct AttenSetting {
   float dBTotal = 0;        // total attenuation of the setting, dB
-  int16_t ControlWord = 0;  // bit k-1 engages step Kk (IC(143 + k) dB)
+  int16_t ControlWord = 0;  // bit k-1 engages step Kk (IC(icx::SpDigitalAttenuatorK1 + k - 1) dB)
 };
 constexpr int kAttenEntries = 128;
 using AttenTable = std::array<AttenSetting, kAttenEntries>;
@@ -19,12 +21,7 @@ extern AttenTable AttenControl;
 // The multiplexer word last written to SRAM word 0.
 extern int16_t SensorMuxWord;
 
-// Multiplexer field masks.
-namespace MuxMask {
-constexpr int16_t Receive = int16_t(0xF004);
-constexpr int16_t Transmit = int16_t(0x0078);
-constexpr int16_t Whole = int16_t(0xF0FC);
-}  // namespace MuxMask
+// The multiplexer's field masks are the board's: MuxMask (platform/SpProtocol.h).
 
 // The control words of attenuator numbers 1..13 in schedule 1..4.
 const std::array<uint16_t, 13>& AttenSchedule(int schedule);

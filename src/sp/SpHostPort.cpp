@@ -8,13 +8,14 @@
 #include "platform/Forms.h"
 #include "platform/Prompts.h"
 #include "platform/SpBus.h"
+#include "platform/SpProtocol.h"
 #include "sp/SpRegisters.h"
 #include "sp/SpState.h"
 
 namespace {
 
-constexpr uint16_t kAcknowledge = 0x0001;
-constexpr uint16_t kHostDataFlag = 0x0002;
+constexpr uint16_t kAcknowledge = HostStatusBit::Acknowledge;
+constexpr uint16_t kHostDataFlag = HostStatusBit::HostDataFlag;
 // A PCI mailbox flag must change within this many reads; the read after them gives up.
 constexpr int kPciFlagReads = 511;
 // The PCI reply wait gives up after more than 1000 reads, and never before this much
@@ -28,7 +29,7 @@ constexpr qint64 kIsaAcknowledgePauseMs = 50;
 constexpr int kIsaAcknowledgeClearReads = 511;
 constexpr int kIsaReplyReads = 30000;
 constexpr qint64 kIsaReplyPauseMs = 10;
-constexpr int32_t kSelfTestPassed = 97;
+constexpr int32_t kSelfTestPassed = DSPReply::SelfTestPassed;
 
 uint32_t PciIn(int16_t slot) {
   int32_t region = 0;

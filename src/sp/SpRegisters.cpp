@@ -4,14 +4,14 @@
 #include "core/ErrorReport.h"
 #include "platform/Prompts.h"
 #include "platform/SpBus.h"
+#include "platform/SpProtocol.h"
 #include "sp/SpState.h"
 
 namespace {
 
 // The on-bus state follows within a few reads on a working board.
 constexpr int kBusStateReads = 4096;
-constexpr uint16_t kDspOnBus = 0x0400;
-constexpr uint16_t kDspOnBusState = 0x0020;
+constexpr uint16_t kDspOnBus = HostStatusBit::DspOnBus;
 
 int32_t IsaPort(int16_t number) { return int32_t(SPBaseAddress) + number; }
 
@@ -27,7 +27,7 @@ int16_t WaitBusState(bool on) {
   int16_t value = 0;
   for (int i = 0; i < kBusStateReads; ++i) {
     readIO(SPPortMap.HostStatusPort, value);
-    if (bool(uint16_t(value) & kDspOnBusState) == on) return SpStatus::Done;
+    if (bool(uint16_t(value) & HostStatusBit::DspOnBusState) == on) return SpStatus::Done;
   }
   return SpStatus::BusStateNotReached;
 }
@@ -40,17 +40,21 @@ int16_t ControlBit(const char* procedure, int16_t data, int16_t mask) {
 }  // namespace
 
 void PciTranslate(int16_t number, int32_t& region, int32_t& offset) {
-  if (number == 512 || number == 516 || number == 520 || number == 524) {
-    region = 2;
-    offset = number - 512;
-  } else if (number == 768 || number == 772 || number == 776 || number == 780) {
-    region = 3;
-    offset = number - 768;
-  } else if (number >= 1024 && number <= 1084 && number % 4 == 0) {
-    region = 4;
-    offset = number - 1024;
+  using namespace SpRegister;
+  auto inWords = [number](int first, int count) {
+    return number >= first && number < first + 4 * count && (number - first) % 4 == 0;
+  };
+  if (inWords(PciRegion2First, 4)) {
+    region = PciRegion::Control;
+    offset = number - PciRegion2First;
+  } else if (inWords(PciRegion3First, 4)) {
+    region = PciRegion::HostPort;
+    offset = number - PciRegion3First;
+  } else if (inWords(BoardFirst, BoardCount)) {
+    region = PciRegion::Board;
+    offset = number - BoardFirst;
   } else {
-    region = 0;
+    region = PciRegion::Unmapped;
     offset = 0;
   }
 }
@@ -111,12 +115,16 @@ int16_t DSP_On_Bus() {
   return status;
 }
 
-int16_t DSP_Reset_Off() { return ControlBit(".DSP_Reset_Off", 0x0100, 0x0100); }
-int16_t DSP_Reset_On() { return ControlBit(".DSP_Reset_On", 0, 0x0100); }
-int16_t Hinten_Off() { return ControlBit(".Hinten_Off", 0, 0x2000); }
+constexpr int16_t kDspRunning = HostStatusBit::DspRunning;
+constexpr int16_t kHinten = HostStatusBit::HostInterruptEnable;
+constexpr int16_t kXilinxIoRunning = int16_t(HostStatusBit::XilinxIoRunning);
+
+int16_t DSP_Reset_Off() { return ControlBit(".DSP_Reset_Off", kDspRunning, kDspRunning); }
+int16_t DSP_Reset_On() { return ControlBit(".DSP_Reset_On", 0, kDspRunning); }
+int16_t Hinten_Off() { return ControlBit(".Hinten_Off", 0, kHinten); }
 
 int16_t Hinten_On() {
-  ControlBit(".Hinten_On", 0x2000, 0x2000);
+  ControlBit(".Hinten_On", kHinten, kHinten);
   Step(kSpObjectName, ".Hinten_On", [] {
     if (SpMessageBoxes) prompts::MsgBox("Host Interrupt Enable is On");
   });
@@ -126,8 +134,8 @@ int16_t Hinten_On() {
 // A low pulse on the FPGA's I/O reset (active low).
 int16_t ResetXilinxIO() {
   Step(kSpObjectName, ".ResetXilinxIO", [] {
-    writeIo(SPPortMap.HostStatusPort, 0, int16_t(0x8000), 0);
-    writeIo(SPPortMap.HostStatusPort, int16_t(0x8000), int16_t(0x8000), 0);
+    writeIo(SPPortMap.HostStatusPort, 0, kXilinxIoRunning, 0);
+    writeIo(SPPortMap.HostStatusPort, kXilinxIoRunning, kXilinxIoRunning, 0);
   });
   return 0;
 }

@@ -23,30 +23,30 @@ std::function<void(const QString&)>& StatusSink() {
 void SelectSpBus(bool isaBoard) {
   SpPortSlots m;
   if (isaBoard) {
-    m.HostStatusPort = 0;
-    m.DSPCommandPort = 2;
-    m.HostDataPort = 4;
-    m.OptoPort = 8;
+    m.HostStatusPort = SpRegister::IsaHostStatus;
+    m.DSPCommandPort = SpRegister::IsaDSPCommand;
+    m.HostDataPort = SpRegister::IsaHostData;
+    m.OptoPort = SpRegister::IsaOptoFirst;
   } else {
-    m.PciRegion2Reg0 = 512;
-    m.PciRegion2Reg1 = 516;
-    m.PciRegion2Reg2 = 520;
-    m.PciLedReg = 524;
-    m.PciRegion3Reg0 = 768;
-    m.HPIA = 772;
-    m.HPIDInc = 776;
-    m.HPID = 780;
+    m.PciRegion2Reg0 = SpRegister::PciRegion2First;
+    m.PciRegion2Reg1 = SpRegister::PciRegion2First + 4;
+    m.PciRegion2Reg2 = SpRegister::PciRegion2First + 8;
+    m.PciLedReg = SpRegister::PciLed;
+    m.PciRegion3Reg0 = SpRegister::PciRegion3First;
+    m.HPIA = SpRegister::HPIA;
+    m.HPIDInc = SpRegister::HPIDInc;
+    m.HPID = SpRegister::HPID;
   }
-  // The sixteen board registers: 1024 + 2k on the ports, 1024 + 4k on the card.
-  const int step = isaBoard ? 2 : 4;
-  int16_t* regs[] = {&m.GateControlReg, &m.DSPLoadAddrReg, &m.DSPLoadDataReg, &m.SRAMAddrReg,
-                     &m.SRAMDataReg,    &m.AttNoReg,       &m.SynthWord1Reg,  &m.SynthWord2Reg,
-                     &m.SynthLoadReg,   &m.TGStartReg,     &m.TGEndReg,       &m.PeriodReg,
-                     &m.RGStartReg,     &m.RGEndReg,       &m.CGStartReg,     &m.CGEndReg};
-  for (int k = 0; k < 16; ++k) *regs[k] = int16_t(1024 + step * k);
+  const int step = isaBoard ? SpRegister::IsaBoardStep : SpRegister::PciBoardStep;
+  // In BoardReg order.
+  int16_t* regs[SpRegister::BoardCount] = {
+      &m.GateControlReg, &m.DSPLoadAddrReg, &m.DSPLoadDataReg, &m.SRAMAddrReg, &m.SRAMDataReg, &m.AttNoReg,
+      &m.SynthWord1Reg,  &m.SynthWord2Reg,  &m.SynthLoadReg,   &m.TGStartReg,  &m.TGEndReg,    &m.PeriodReg,
+      &m.RGStartReg,     &m.RGEndReg,       &m.CGStartReg,     &m.CGEndReg};
+  for (int k = 0; k < SpRegister::BoardCount; ++k) *regs[k] = int16_t(SpRegister::BoardFirst + step * k);
   SPPortMap = m;
   IsaBoard = isaBoard ? 1 : 0;
-  VoltsPerCount = isaBoard ? float(6.0 / 65536.0) : float(0.015 / 262144.0);
+  VoltsPerCount = float(isaBoard ? kIsaVoltsPerCount : kPciVoltsPerCount);
 }
 
 bool SpHardwareMissing() { return gComponentStatus[size_t(kSpComponentIndex)] < 0; }

@@ -1,6 +1,6 @@
 #pragma once
 // Shared state of the signal-processor board driver: the register map of the bus in use,
-// the bus flag, the converter scale, the DSP's command words and mailbox, the status codes
+// the bus flag, the converter scale, the status codes
 // of the board operations, and the engineering switches of the signal-processor window
 // that the driver reads. The base address, the revision and the component status are the
 // application core's (core/CoreState.h).
@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "platform/Array.h"
+#include "platform/SpProtocol.h"
 
 // Register numbers of the bus in use; a register the bus lacks holds 0. Callers always
 // take a number from its slot: the same literal names different registers on the two buses.
@@ -53,36 +54,7 @@ extern float VoltsPerCount;
 // Fills the map, the bus flag and the converter scale for one bus (the bring-up's choice).
 void SelectSpBus(bool isaBoard);
 
-// DSP command words.
-namespace DSPCommand {
-constexpr int32_t BuiltInTest = 0x101;
-constexpr int32_t HostToDspData = 0x102;
-constexpr int32_t DspToHostData = 0x103;
-constexpr int32_t Average = 0x104;
-}  // namespace DSPCommand
-
-// The PCI card's mailbox in the DSP's memory (byte addresses).
-namespace DSPMailbox {
-constexpr int32_t CommandFlag = 0x24000;
-constexpr int32_t Command = 0x24004;
-constexpr int32_t HostToDspBuffer = 0x24008;
-constexpr int32_t HostToDspFlag = 0x2400C;
-constexpr int32_t HostToDspPageSize = 0x24010;
-constexpr int32_t HostToDspPage = 0x24014;
-constexpr int32_t HostToDspCount = 0x24018;
-constexpr int32_t HostToDspOffset = 0x2401C;
-constexpr int32_t ReplyFlag = 0x24020;
-constexpr int32_t Reply = 0x24024;
-constexpr int32_t DspToHostBuffer = 0x24028;
-constexpr int32_t DspToHostFlag = 0x2402C;
-constexpr int32_t DspToHostPageSize = 0x24030;
-constexpr int32_t DspToHostPage = 0x24034;
-constexpr int32_t DspToHostCount = 0x24038;
-constexpr int32_t DspToHostOffset = 0x2403C;
-constexpr int32_t HostToDspBufferAddress = 0x25000;
-constexpr int32_t DspToHostBufferAddress = 0x29000;
-constexpr int32_t PageSize = 4096;
-}  // namespace DSPMailbox
+// The DSP's command words, replies and mailbox are the board's (platform/SpProtocol.h).
 
 // Status codes of the board operations; 0 is done, each cause a power of two.
 namespace SpStatus {

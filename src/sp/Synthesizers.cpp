@@ -6,6 +6,7 @@
 #include "core/ErrorReport.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"
+#include "platform/SpProtocol.h"
 #include "sp/SpRegisters.h"
 #include "sp/SpState.h"
 
@@ -25,12 +26,13 @@ constexpr float kNoResolutionTicked = 0.02f;
 constexpr std::array<int, kSynthGainItems> kGainCode{4, 0, 1, 2, 3};
 
 constexpr int16_t kAllOnes = -1;
-constexpr int kCounterLength = 24;
-constexpr int kReferenceLength = 16;
-constexpr int kControlLength = 8;
+constexpr int kCounterLength = SynthWord::CounterLength;
+constexpr int kReferenceLength = SynthWord::ReferenceLength;
+constexpr int kControlLength = SynthWord::ControlLength;
 // N fills bits 21..8 of a counter word and R bits 13..0 of the reference word.
-constexpr int32_t kMaxN = 0x3FFF;
-constexpr int32_t kMaxR = 0x3FFF;
+constexpr int32_t kMaxN = SynthWord::MaxN;
+constexpr int32_t kMaxR = SynthWord::MaxR;
+constexpr int32_t kPrescaler = SynthWord::Prescaler;
 
 constexpr float kLo1RestMhz = 150.0f;
 constexpr float kLo2RestMhz = 140.0f;
@@ -53,7 +55,8 @@ int16_t LoadSynth(int16_t word1, int16_t word2, int16_t length) {
   bool ok = Do(".LoadSynth", [&] { writeIo(SPPortMap.SynthWord1Reg, word1, kAllOnes, 1); });
   ok &= Do(".LoadSynth", [] { SpPauseMs(1); });
   ok &= Do(".LoadSynth", [&] { writeIo(SPPortMap.SynthWord2Reg, word2, kAllOnes, 1); });
-  ok &= Do(".LoadSynth", [&] { writeIo(SPPortMap.SynthLoadReg, rt::CInt(31.0 - length), kAllOnes, 1); });
+  ok &= Do(".LoadSynth",
+           [&] { writeIo(SPPortMap.SynthLoadReg, rt::CInt(double(SynthWord::LoadBase) - length), kAllOnes, 1); });
   return ok ? 0 : 1;
 }
 
@@ -67,9 +70,9 @@ int16_t SetLO(int16_t which, float& freq) {
     if (which != 1 && which != 2) rt::Raise(rt::ErrInvalidCall);
     const float resolution = SynthResolution();
     const double count = std::floor(double(freq / resolution) + 0.5);
-    if (!(count >= 0 && count <= double(32 * kMaxN + 31))) rt::Raise(rt::ErrOverflow);
-    const int32_t n = int32_t(count) / 32;
-    const int32_t a = int32_t(count) - 32 * n;
+    if (!(count >= 0 && count <= double(kPrescaler * kMaxN + kPrescaler - 1))) rt::Raise(rt::ErrOverflow);
+    const int32_t n = int32_t(count) / kPrescaler;
+    const int32_t a = int32_t(count) - kPrescaler * n;
     set = resolution * float(int32_t(count));
     word1 = int16_t(uint16_t(n | (which == 1 ? 0x4000 : 0xC000)));
     word2 = int16_t(a * 256);
@@ -93,7 +96,7 @@ void SetUpSynth() {
   });
   Do(".SetUpSynth", [] { SpPauseMs(10); });
   Do(".SetUpSynth", [] {
-    const int16_t r = rt::CInt(std::floor(10.0 / double(SynthResolution()) + 0.5));
+    const int16_t r = rt::CInt(std::floor(SynthWord::ReferenceMhz / double(SynthResolution()) + 0.5));
     // Every divider the reference word can hold is loaded, so the step SetLO counts in is
     // always the one in force.
     if (r >= 1 && r <= kMaxR) LoadSynth(int16_t(0x4000 + r), 0, kReferenceLength);

@@ -18,13 +18,13 @@
 #include <QValueAxis>
 #include <algorithm>
 
-#include "acquisition/PointRecord.h"
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"
 #include "core/MainWindow.h"
 #include "platform/Events.h"
 #include "platform/Forms.h"
 #include "platform/Prompts.h"
+#include "platform/SpProtocol.h"
 #include "sp/Attenuators.h"
 #include "sp/SpRegisters.h"
 #include "sp/SpState.h"
@@ -33,9 +33,9 @@
 namespace {
 
 constexpr int kServiceRight = 16;
-constexpr int16_t kTransmitBit = int16_t(0x8000);
-constexpr int16_t kReceiveBit = 0x4000;
-constexpr int16_t kRandomBit = 0x1000;
+constexpr int16_t kTransmitBit = int16_t(GateControlBit::Transmit);
+constexpr int16_t kReceiveBit = GateControlBit::ReceiveGate;
+constexpr int16_t kRandomBit = GateControlBit::Random;
 const char* const kTag = "Tag";
 
 // The scroll bar's range for a combo that has the focus: combos 0..9 only.
@@ -313,79 +313,18 @@ HardwarePanel frmSignalProcessor::readPanel() const {
 void frmSignalProcessor::cmdGetPointSpec_Click() {
   const QString proc = QStringLiteral(".cmdGetPointSpec_Click");
   HardwarePanel p = readPanel();
-  if (!Step(kSpObjectName, proc, [&] { GetPointSpec(pc, p); })) return;
+  if (!Step(kSpObjectName, proc, [&] { GetPointSpec(CurrentPointSpec(), p); })) return;
   for (int k = PanelField::Lo1; k <= PanelField::CGDelay; ++k)
     Step(kSpObjectName, proc, [&] { setPanelText(k, p.text[size_t(k)]); });
   Step(kSpObjectName, proc, [&] { ctl<QLabel>("lblSoundSpeedError")->setText(p.soundSpeedErrorCaption); });
 }
 
-namespace {
-
-// The fields of "Set hardware" in the order they go on; the receive gate's two go together.
-const std::vector<std::vector<int>>& FieldsInTurn() {
-  using namespace PanelField;
-  static const std::vector<std::vector<int>> turns = {{Lo1},    {Lo2},     {Mux},              {AttNo},
-                                                      {Period}, {TGWidth}, {RGDelay, RGWidth}, {CGDelay}};
-  return turns;
-}
-
-// One notice for the whole press: the first one, with the fields that failed after it
-// listed under the ones it names.
-QString JoinNotices(const QString& notice, const QStringList& named, const QStringList& more) {
-  if (more.isEmpty()) return notice;
-  const int first = named.isEmpty() ? -1 : notice.indexOf(named.first());
-  if (first < 0) return notice + "\n" + more.join("\n");
-  const int lineStart = notice.lastIndexOf(u'\n', first) + 1;
-  const QString indent = notice.mid(lineStart, first - lineStart);
-  const int end = notice.indexOf(named.last(), first) + int(named.last().size());
-  QString lines;
-  for (const QString& f : more) lines += "\n" + indent + f;
-  return notice.left(end) + lines + notice.mid(end);
-}
-
-}  // namespace
-
-// The fields are taken one at a time, each as the panel shows it when its turn comes, and
-// its tag is written back before the next: a field's boxes and reports run the event loop,
-// and a press nested in them must find the fields before it applied and leave the outer
-// press nothing to redo.
 void frmSignalProcessor::cmdSetHardware_Click() {
-  const QString proc = QStringLiteral(".cmdSetHardware_Click");
-  HardwareChanges press;
-  QStringList named;  // the failures the first notice names
-  bool gateWritten = false;
-  for (const std::vector<int>& fields : FieldsInTurn()) {
-    Step(kSpObjectName, proc, [&] {
-      HardwarePanel p = readPanel();
-      for (int k = 0; k < PanelField::Count; ++k)
-        if (std::find(fields.begin(), fields.end(), k) == fields.end()) p.text[size_t(k)] = p.tag[size_t(k)];
-      p.viewDetails = true;  // a chart comes back when a gate was written
-      const HardwareChanges c = ApplyPanel(p);
-      for (int k : fields)
-        if (c.applied & (1u << k)) setPanelTag(k, p.tag[size_t(k)]);
-      press.applied |= c.applied;
-      press.notApplied |= c.notApplied;
-      // The one wait is the longest any field asked for.
-      press.settlingTicks = std::max(press.settlingTicks, c.settlingTicks);
-      press.message += c.message;
-      gateWritten = gateWritten || c.gateChart.has_value();
-      if (press.notice.isEmpty()) {
-        press.notice = c.notice;
-        named = c.failures;
-      } else {
-        press.notice = JoinNotices(press.notice, named, c.failures);
-        named += c.failures;
-      }
-      press.failures += c.failures;
-    });
-  }
-  Step(kSpObjectName, proc, [&] {
-    if (!gateWritten || !ticked("mnuTDetails")) return;
-    auto v = [this](int k) { return TextValue(panelText(k)); };
-    using namespace PanelField;
-    graGates_->setGates({1, v(RGDelay), v(CGDelay), v(TGWidth), v(RGWidth) + v(RGDelay), v(CGDelay) + 3});
-  });
-  SettleHardware(press);
+  HardwareWindow window;
+  window.read = [this] { return readPanel(); };
+  window.setTag = [this](int k, const QString& tag) { setPanelTag(k, tag); };
+  window.drawGates = [this](const std::array<double, 6>& gates) { graGates_->setGates(gates); };
+  SetHardware(window);
 }
 
 // ---- output panel ----

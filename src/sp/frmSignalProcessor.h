@@ -9,9 +9,9 @@
 #include <array>
 #include <optional>
 
-#include "acquisition/CollectionRecord.h"
 #include "platform/Form.h"
 #include "sp/ApplyPoint.h"
+#include "sp/CollectionSlots.h"
 #include "sp/SpPresets.h"
 
 class QAbstractButton;

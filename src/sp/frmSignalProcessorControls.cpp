@@ -10,6 +10,7 @@
 
 #include "core/ErrorReport.h"
 #include "platform/Events.h"
+#include "platform/SpProtocol.h"
 #include "sp/SpState.h"
 #include "sp/Synthesizers.h"
 #include "sp/frmSignalProcessor.h"
@@ -351,13 +352,12 @@ void frmSignalProcessor::FillPanelLists() {
         "140.1", "140.2", "140.3", "140.4", "140.5", "140.6", "141.0", "141.5", "141.7", "142.0"},
        10);
   {
-    const std::pair<int, const char*> mux[] = {{0x2000, " - Reference"}, {0x8020, " - Acoustic"},
-                                               {0x200C, " - CVI"},       {0x4048, " - Conduct "},
-                                               {0x101C, " - Impedance"}, {0x1024, " - Reverse"},
-                                               {0x1020, " - Forward"},   {0x800C, " - CVP"},
-                                               {0x8008, " - CVI_ACO"}};
+    const std::pair<int16_t, const char*> mux[] = {
+        {MuxCode::Reference, " - Reference"}, {MuxCode::Acoustic, " - Acoustic"}, {MuxCode::CVI, " - CVI"},
+        {MuxCode::Conduct, " - Conduct "},    {MuxCode::Impedance, " - Impedance"}, {MuxCode::Reverse, " - Reverse"},
+        {MuxCode::Forward, " - Forward"},     {MuxCode::CVP, " - CVP"},             {MuxCode::CVI_ACO, " - CVI_ACO"}};
     QStringList items;
-    for (const auto& [code, name] : mux) items << "&H" + QString::number(code, 16).toUpper() + name;
+    for (const auto& [code, name] : mux) items << "&H" + QString::number(uint16_t(code), 16).toUpper() + name;
     fill(cmbData(2), items, 0);
   }
   fill(cmbData(4),

@@ -5,6 +5,7 @@
 #include "acquisition/ProcessRF.h"
 #include "calibration/InstrumentConstants.h"
 #include "core/ErrorReport.h"
+#include "platform/SpProtocol.h"
 #include "protocol/GridRecord.h"
 #include "sim/CollectionModel.h"
 #include "sp/SpState.h"
@@ -119,7 +120,7 @@ class Inversion : public ::testing::TestWithParam<InversionCase> {};
 
 TEST_P(Inversion, ProcessingGivesBackTheCellInVolts) {
   const InversionCase& c = GetParam();
-  const double gain = sim::ReceiveGainDb(105, c.attenuationDb, c.tgWidth);
+  const double gain = ReceiveGainDb(105, c.attenuationDb, c.tgWidth);
   const auto stats = sim::CollectionStatistics(c.signal, gain, c.pulses, c.errors, c.background);
   const auto p = Process(Slots(c.pulses, stats), c.attenuationDb, c.tgWidth, Matching(c));
   // Exact but for the single precision the processing holds its values in.
@@ -132,11 +133,11 @@ TEST_P(Inversion, ProcessingGivesBackTheCellInVolts) {
 TEST_P(Inversion, ProcessingGivesBackTheCellInCounts) {
   const InversionCase& c = GetParam();
   for (bool isa : {false, true}) {
-    const double vpc = isa ? sim::kIsaVoltsPerCount : sim::kPciVoltsPerCount;
+    const double vpc = isa ? kIsaVoltsPerCount : kPciVoltsPerCount;
     // Attenuated as the point measurement would: about 0.9 V at the converter, within the
     // older board's 3 V.
     const double att = c.signal.levelDbm + 105 + 30 - 10 - (c.tgWidth < 10 ? 10.5 : 0.5) - 12;
-    const double gain = sim::ReceiveGainDb(105, att, c.tgWidth);
+    const double gain = ReceiveGainDb(105, att, c.tgWidth);
     const auto counts = sim::ToCounts(sim::CollectionStatistics(c.signal, gain, c.pulses, c.errors, c.background),
                                       vpc, isa);
     std::array<double, 16> volts{};
@@ -174,11 +175,11 @@ TEST(CollectionModel, NoPulsesNoStatistics) {
 }
 
 TEST(CollectionModel, OlderBoardClipsAtThreeVolts) {
-  const auto c = sim::ToCounts({4.0, -4.0, 1.0}, sim::kIsaVoltsPerCount, true);
+  const auto c = sim::ToCounts({4.0, -4.0, 1.0}, kIsaVoltsPerCount, true);
   EXPECT_EQ(c[0], 32767);
   EXPECT_EQ(c[1], -32768);
   EXPECT_EQ(c[2], 10923);
-  EXPECT_EQ(sim::ToCounts({4.0}, sim::kPciVoltsPerCount, false)[0], 69905067);
+  EXPECT_EQ(sim::ToCounts({4.0}, kPciVoltsPerCount, false)[0], 69905067);
 }
 
 TEST(CollectionModel, NoiseScattersAroundTheExactAnswer) {
@@ -193,12 +194,6 @@ TEST(CollectionModel, NoiseScattersAroundTheExactAnswer) {
     sum += noisy[0];
   }
   EXPECT_NEAR(sum / n, exact[0], 0.01 * std::fabs(exact[0]) + 1e-3);
-}
-
-TEST(CollectionModel, ReceiveGainFollowsTheGateAndTheAttenuation) {
-  EXPECT_DOUBLE_EQ(sim::ReceiveGainDb(105, 8, 20), 116.5);
-  EXPECT_DOUBLE_EQ(sim::ReceiveGainDb(105, 8, 9), 106.5);
-  EXPECT_DOUBLE_EQ(sim::ReceiveGainDb(105, 8, 10), 116.5);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/Events.h"
 #include "sp/SpState.h"
 #include "support/Fixture.h"
+#include "support/RaisedError.h"
 
 namespace {
 
@@ -177,12 +178,7 @@ TEST_F(PointTiming, FailureStopsAtItsStepKeepingEarlierFields) {
   ThisGrid.fn = ThisGrid.gn = 1;
   attenuationPoint();
   pc.soundvelocity = 0;
-  try {
-    compute();
-    ADD_FAILURE() << "no failure";
-  } catch (const rt::RuntimeError& e) {
-    EXPECT_EQ(e.number(), rt::ErrDivisionByZero);
-  }
+  EXPECT_EQ(RaisedError([this] { compute(); }), rt::ErrDivisionByZero);
   EXPECT_NEAR(pc.TransducerDelay, 4.4, 1e-5);
   EXPECT_EQ(pc.RGDelay, 0);
 

@@ -6,6 +6,7 @@
 #include "calibration/InstrumentConstants.h"
 #include "platform/RuntimeError.h"
 #include "support/Fixture.h"
+#include "support/RaisedError.h"
 
 class ConstantsFileTest : public AppTest {
  protected:
@@ -132,12 +133,7 @@ TEST_F(ConstantsFileTest, RereadChangesNothingWhenTheFileCannotBeUsed) {
     SCOPED_TRACE(c.name);
     QFile::remove(icPath());
     if (c.error != rt::ErrFileNotFound) writeProgramFile("IC.dat", c.content);
-    try {
-      RereadICFile();
-      ADD_FAILURE() << "expected error " << c.error;
-    } catch (const rt::RuntimeError& e) {
-      EXPECT_EQ(e.number(), c.error);
-    }
+    EXPECT_EQ(RaisedError(RereadICFile), c.error);
     for (int k = 1; k <= 180; ++k) ASSERT_EQ(IC(k), float(k)) << k;
   }
   // A short file sets the constants it holds; the rest keep theirs.
@@ -160,12 +156,8 @@ TEST_F(ConstantsFileTest, CopyOfAReadOnlyDefaultFileCanBeSavedOver) {
 
   QFile::remove(icPath());
   QFile::remove(share + "IC_Def.dat");
-  try {
-    CopyDefaultConstantsFile(icPath());
-    ADD_FAILURE() << "copy of a missing default file";
-  } catch (const rt::RuntimeError& e) {
-    EXPECT_EQ(e.number(), rt::ErrFileNotFound);
-  }
+  EXPECT_EQ(RaisedError([&] { CopyDefaultConstantsFile(icPath()); }), rt::ErrFileNotFound)
+      << "copy of a missing default file";
   EXPECT_FALSE(QFile::exists(icPath()));
 }
 

@@ -1,6 +1,9 @@
 #include <QSet>
 #include <gtest/gtest.h>
 
+#include <utility>
+
+#include "calibration/ConstantIndex.h"
 #include "calibration/ConstantsTable.h"
 
 namespace {
@@ -133,4 +136,34 @@ TEST(ConstantsTable, DefaultConstantsSpanTheWholeArray) {
   EXPECT_EQ(def(19), 105.0f);
   EXPECT_EQ(def(161), -38.0f);
   EXPECT_EQ(def(0), 0.0f);
+}
+
+// Each index the processing reads by name is the row of that name.
+TEST(ConstantsTable, NamedIndexesAreTheirRows) {
+  const std::pair<int, const char*> named[] = {
+      {icx::SpOffsetSin, "SP Offset Sin, V"},
+      {icx::SpOffsetCos, "SP Offset Cos, V"},
+      {icx::ElectroAcousticGap, "ElectroAcoustic  Gap"},
+      {icx::SpRfDelayC0, "SP rf delay c0, s"},
+      {icx::SpVideoDelay, "SP video delay, s"},
+      {icx::AcousticReceiveDelay, "Acoustic sensor  Receive delay, s"},
+      {icx::AcousticTransmitDelay, "Acoustic sensor  Transmit delay, s"},
+      {icx::ElectroAcousticTransmitDelay, "ElectroAcoustic  Transmit delay, s"},
+      {icx::ElectroAcousticBufferRodDelay, "ElectroAcoustic  Buffer rod Delay, s"},
+      {icx::SpRfGain, "SP rf gain, dB"},
+      {icx::SpQuadGainBalance, "SP Quad Gain balance"},
+      {icx::SpQuadPhaseBalance, "SP Quad Phase balance, deg"},
+      {icx::SpRfDelayC1, "SP rf delay c1, s"},
+      {icx::ImpedanceTransmitDelay, "Impedance probe Transmit delay, s"},
+      {icx::ImpedanceBufferRodDelay, "Impedance probe Buffer rod delay, s"},
+      {icx::SpDigitalAttenuatorK1, "SP Digital Attenuator K1"},
+      {icx::SpDigitalAttenuatorK1 + 7, "SP Digital Attenuator K8"},
+      {icx::ElectroAcousticOffsetSine, "Electroacoustic  offset sine"},
+      {icx::ElectroAcousticOffsetCosine, "Electroacoustic  offset cosine"},
+      {icx::SpCableDelays, "SP cable delays, s"},
+      {icx::ElectroAcousticBackgroundSine, "Electroacoustic  Background sine"},
+      {icx::ElectroAcousticBackgroundCosine, "Electroacoustic  Background cosine"},
+  };
+  const auto& t = ConstantsTable();
+  for (const auto& [k, name] : named) EXPECT_EQ(t[size_t(k)].name, QString::fromLatin1(name)) << k;
 }

@@ -23,6 +23,7 @@
 #include "platform/Clock.h"
 #include "platform/Events.h"
 #include "platform/Form.h"
+#include "support/RaisedError.h"
 
 // Readable failures for the logs of events.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -125,13 +126,11 @@ TEST(FormBuild, MissingOrWrongControlsRaiseTheirErrors) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.index));
-    try {
-      if (c.index < 0) f.ctl<QPushButton>(c.name);
-      else f.ctl<QPushButton>(c.name, c.index);
-      ADD_FAILURE() << "no error";
-    } catch (const rt::RuntimeError& e) {
-      EXPECT_EQ(e.number(), c.err);
-    }
+    EXPECT_EQ(RaisedError([&] {
+                if (c.index < 0) f.ctl<QPushButton>(c.name);
+                else f.ctl<QPushButton>(c.name, c.index);
+              }),
+              c.err);
   }
   EXPECT_FALSE(f.has("optGap", 7));
   EXPECT_TRUE(f.has("optGap", 1));

@@ -3,23 +3,14 @@
 #include "platform/Forms.h"
 #include "platform/RuntimeError.h"
 #include "platform/SeqFile.h"
+#include "support/RaisedError.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 #include <vector>
 
 namespace {
-
-int ErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const rt::RuntimeError& e) {
-    return e.number();
-  }
-  return 0;
-}
 
 // ---- Format patterns ----
 
@@ -335,7 +326,7 @@ TEST(FormsExamples, StrictConversion) {
   };
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(rt::CDblText(QString::fromUtf8(c.text)), c.expected) << c.what;
   for (const char* bad : {"", "25 C", "abc"})
-    EXPECT_EQ(ErrorOf([&] { rt::CDblText(QString::fromUtf8(bad)); }), rt::ErrTypeMismatch) << bad;
+    EXPECT_EQ(RaisedError([&] { rt::CDblText(QString::fromUtf8(bad)); }), rt::ErrTypeMismatch) << bad;
 }
 
 // ---- Whole numbers ----

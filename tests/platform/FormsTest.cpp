@@ -1,21 +1,12 @@
 #include "platform/Forms.h"
 #include "platform/RuntimeError.h"
+#include "support/RaisedError.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 
 namespace {
-
-int ErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const rt::RuntimeError& e) {
-    return e.number();
-  }
-  return 0;
-}
 
 struct TextToNumber {
   const char* text;
@@ -50,11 +41,11 @@ TEST(Forms, HexValTakesTheNarrowestSignedWidth) {
 }
 
 TEST(Forms, OutOfRangeTextIsAnOverflow) {
-  EXPECT_EQ(ErrorOf([] { rt::Val("1E400"); }), rt::ErrOverflow);
-  EXPECT_EQ(ErrorOf([] { rt::Val("-1E99999999999999999999"); }), rt::ErrOverflow);
-  EXPECT_EQ(ErrorOf([] { rt::Val("1" + QString(400, u'0')); }), rt::ErrOverflow);
+  EXPECT_EQ(RaisedError([] { rt::Val("1E400"); }), rt::ErrOverflow);
+  EXPECT_EQ(RaisedError([] { rt::Val("-1E99999999999999999999"); }), rt::ErrOverflow);
+  EXPECT_EQ(RaisedError([] { rt::Val("1" + QString(400, u'0')); }), rt::ErrOverflow);
   EXPECT_EQ(rt::Val("1E-99999999999999999999"), 0);
-  EXPECT_EQ(ErrorOf([] { rt::HexVal("123456789"); }), rt::ErrOverflow);
+  EXPECT_EQ(RaisedError([] { rt::HexVal("123456789"); }), rt::ErrOverflow);
 }
 
 TEST(Forms, CDblTextIsStrict) {
@@ -66,7 +57,7 @@ TEST(Forms, CDblTextIsStrict) {
     EXPECT_TRUE(rt::IsNumeric(QString::fromUtf8(c.text))) << c.text;
   }
   for (const char* bad : {"", " ", "abc", "12 mm", "1 2", "1.2.3", "-", ".", "1E", "&HZ"}) {
-    EXPECT_EQ(ErrorOf([&] { rt::CDblText(QString::fromUtf8(bad)); }), rt::ErrTypeMismatch) << bad;
+    EXPECT_EQ(RaisedError([&] { rt::CDblText(QString::fromUtf8(bad)); }), rt::ErrTypeMismatch) << bad;
     EXPECT_FALSE(rt::IsNumeric(QString::fromUtf8(bad))) << bad;
   }
 }
@@ -91,10 +82,10 @@ TEST(Forms, WholeNumbersRoundHalfToEven) {
 
 TEST(Forms, WholeNumbersOutsideTheWidthOverflow) {
   for (double v : {32768.0, 32767.5, -32769.0, -32768.6, 1e10, std::nan("")})
-    EXPECT_EQ(ErrorOf([&] { rt::CInt(v); }), rt::ErrOverflow) << v;
+    EXPECT_EQ(RaisedError([&] { rt::CInt(v); }), rt::ErrOverflow) << v;
   for (double v : {2147483648.0, 2147483647.5, -2147483649.0, std::nan("")})
-    EXPECT_EQ(ErrorOf([&] { rt::CLng(v); }), rt::ErrOverflow) << v;
-  EXPECT_EQ(ErrorOf([] { rt::CSng(1e39); }), rt::ErrOverflow);
+    EXPECT_EQ(RaisedError([&] { rt::CLng(v); }), rt::ErrOverflow) << v;
+  EXPECT_EQ(RaisedError([] { rt::CSng(1e39); }), rt::ErrOverflow);
   EXPECT_FLOAT_EQ(rt::CSng(0.1), 0.1f);
 }
 
@@ -260,7 +251,7 @@ TEST(Forms, Hexadecimal) {
   EXPECT_EQ(rt::Hex32(-1), "FFFFFFFF");
   EXPECT_EQ(rt::Hex32(255), "FF");
   EXPECT_EQ(rt::Hex32(0xFFFFFFFFLL), "FFFFFFFF");
-  EXPECT_EQ(ErrorOf([] { rt::Hex32(0x100000000LL); }), rt::ErrOverflow);
+  EXPECT_EQ(RaisedError([] { rt::Hex32(0x100000000LL); }), rt::ErrOverflow);
 }
 
 TEST(Forms, DateSerials) {
@@ -343,8 +334,8 @@ TEST(Forms, DateDiffCountsBoundaries) {
       {"s", QDateTime(QDate(1899, 12, 29), QTime(23, 59, 59, 500)), QDateTime(QDate(1899, 12, 30), QTime(0, 0)), 1},
   };
   for (const auto& c : cases) EXPECT_EQ(rt::DateDiff(c.interval, c.from, c.to), c.expected) << c.interval;
-  EXPECT_EQ(ErrorOf([&] { rt::DateDiff("x", t, t); }), rt::ErrInvalidCall);
-  EXPECT_EQ(ErrorOf([&] { rt::DateDiff("s", QDateTime(), t); }), rt::ErrInvalidCall);
+  EXPECT_EQ(RaisedError([&] { rt::DateDiff("x", t, t); }), rt::ErrInvalidCall);
+  EXPECT_EQ(RaisedError([&] { rt::DateDiff("s", QDateTime(), t); }), rt::ErrInvalidCall);
 }
 
 TEST(Forms, ParseDateReadsTheStoredForms) {

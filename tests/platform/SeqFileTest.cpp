@@ -1,22 +1,12 @@
 #include "platform/SeqFile.h"
 #include "platform/RuntimeError.h"
+#include "support/RaisedError.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <functional>
-
 namespace {
-
-int ErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const rt::RuntimeError& e) {
-    return e.number();
-  }
-  return 0;
-}
 
 QByteArray ReadBytes(const QString& path) {
   QFile f(path);
@@ -71,8 +61,8 @@ TEST(SeqFile, ReaderSplitsItemsAcrossLines) {
   EXPECT_FALSE(r.eof());
   EXPECT_DOUBLE_EQ(r.readNumber(), 7);
   EXPECT_TRUE(r.eof());
-  EXPECT_EQ(ErrorOf([&] { r.readText(); }), rt::ErrInputPastEnd);
-  EXPECT_EQ(ErrorOf([&] { r.lineInput(); }), rt::ErrInputPastEnd);
+  EXPECT_EQ(RaisedError([&] { r.readText(); }), rt::ErrInputPastEnd);
+  EXPECT_EQ(RaisedError([&] { r.lineInput(); }), rt::ErrInputPastEnd);
 }
 
 TEST(SeqFile, ReaderNumbersOfThePrintFormEndAtBlanks) {
@@ -89,7 +79,7 @@ TEST(SeqFile, ReaderEmptyItems) {
   EXPECT_EQ(r.readText(), "") << "the comma before the line end leaves an empty last item";
   EXPECT_EQ(r.readText(), "x") << "blank lines are skipped";
   EXPECT_EQ(r.readText(), "");
-  EXPECT_EQ(ErrorOf([&] { r.readText(); }), rt::ErrInputPastEnd);
+  EXPECT_EQ(RaisedError([&] { r.readText(); }), rt::ErrInputPastEnd);
 }
 
 TEST(SeqFile, ReaderTypedItems) {
@@ -112,7 +102,7 @@ TEST(SeqFile, LineInputReturnsLinesWithoutTheirEnds) {
   rt::SeqReader r = rt::SeqReader::fromText("one, two\r\n\r\nthree\nfour\rfive");
   for (const char* expected : {"one, two", "", "three", "four", "five"}) EXPECT_EQ(r.lineInput(), expected);
   EXPECT_TRUE(r.eof());
-  EXPECT_EQ(ErrorOf([&] { r.lineInput(); }), rt::ErrInputPastEnd);
+  EXPECT_EQ(RaisedError([&] { r.lineInput(); }), rt::ErrInputPastEnd);
 
   // After the last item of a line, Line Input gets the next line.
   rt::SeqReader mixed = rt::SeqReader::fromText("1,2\r\nrest, of it\r\n");
@@ -210,25 +200,25 @@ TEST_F(SeqFileOnDisk, AppendKeepsWhatIsThere) {
 }
 
 TEST_F(SeqFileOnDisk, OpeningFailuresCarryTheFileErrors) {
-  EXPECT_EQ(ErrorOf([&] { rt::SeqWriter w(path("missing/out.dat")); }), rt::ErrPathNotFound);
-  EXPECT_EQ(ErrorOf([&] { rt::SeqWriter w(dir.path()); }), rt::ErrPathFileAccess);
-  EXPECT_EQ(ErrorOf([&] { rt::SeqWriter w(QString{}); }), rt::ErrBadFileNameOrNumber);
-  EXPECT_EQ(ErrorOf([&] { rt::SeqReader r(path("absent.dat")); }), rt::ErrFileNotFound);
-  EXPECT_EQ(ErrorOf([&] { rt::SeqReader r(path("missing/absent.dat")); }), rt::ErrFileNotFound);
-  EXPECT_EQ(ErrorOf([&] { rt::SeqReader r(dir.path()); }), rt::ErrPathFileAccess);
+  EXPECT_EQ(RaisedError([&] { rt::SeqWriter w(path("missing/out.dat")); }), rt::ErrPathNotFound);
+  EXPECT_EQ(RaisedError([&] { rt::SeqWriter w(dir.path()); }), rt::ErrPathFileAccess);
+  EXPECT_EQ(RaisedError([&] { rt::SeqWriter w(QString{}); }), rt::ErrBadFileNameOrNumber);
+  EXPECT_EQ(RaisedError([&] { rt::SeqReader r(path("absent.dat")); }), rt::ErrFileNotFound);
+  EXPECT_EQ(RaisedError([&] { rt::SeqReader r(path("missing/absent.dat")); }), rt::ErrFileNotFound);
+  EXPECT_EQ(RaisedError([&] { rt::SeqReader r(dir.path()); }), rt::ErrPathFileAccess);
 }
 
 TEST_F(SeqFileOnDisk, AFullDiskFailsTheStatementThatHitIt) {
   if (!QFile::exists("/dev/full")) GTEST_SKIP() << "needs /dev/full";
   rt::SeqWriter w("/dev/full");
-  EXPECT_EQ(ErrorOf([&] { w.write({"x"}); }), rt::ErrDiskFull);
+  EXPECT_EQ(RaisedError([&] { w.write({"x"}); }), rt::ErrDiskFull);
 }
 
 TEST_F(SeqFileOnDisk, WritingAfterCloseIsABadFileNumber) {
   rt::SeqWriter w(path("closed.dat"));
   w.close();
   w.close();
-  EXPECT_EQ(ErrorOf([&] { w.print("late"); }), rt::ErrBadFileNameOrNumber);
+  EXPECT_EQ(RaisedError([&] { w.print("late"); }), rt::ErrBadFileNameOrNumber);
 }
 
 TEST_F(SeqFileOnDisk, ReaderStopsAtCtrlZ) {

@@ -1,3 +1,4 @@
+#include "acquisition/PointRecord.h"
 #include "platform/Clock.h"
 #include "sp/FrontEndTestSupport.h"
 
@@ -45,7 +46,7 @@ TEST_P(ApplyPoint, PointSpecThenSetHardwarePutsThePointOnTheBoard) {
   p.RGWidth = 256;
   p.CGDelay = 113;
   p.SoundVelocityError = -3.4f;
-  GetPointSpec(p, panel);
+  GetPointSpec(PointSpecOf(p), panel);
   const std::vector<QString> texts(panel.text.begin(), panel.text.begin() + 10);
   EXPECT_EQ(texts, (std::vector<QString>{"150.500", "140.000", "&H8020", "9", "1600", "1000", "25", "32", "256", "113"}));
   EXPECT_EQ(panel.soundSpeedErrorCaption, "-3.40");
@@ -109,7 +110,7 @@ TEST_P(ApplyPoint, PointSpecTextForms) {
     p.RGWidth = c.rgWidth;
     p.CGDelay = c.cgDelay;
     p.SoundVelocityError = c.soundSpeedError;
-    GetPointSpec(p, panel);
+    GetPointSpec(PointSpecOf(p), panel);
     for (int k = 0; k < 10; ++k) EXPECT_EQ(panel.text[size_t(k)], c.texts[size_t(k)]) << k;
     EXPECT_EQ(panel.soundSpeedErrorCaption, c.caption);
     EXPECT_EQ(panel.text[10], "Manual");  // the rest of the panel is not Get point spec's

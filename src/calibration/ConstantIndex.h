@@ -1,0 +1,29 @@
+#pragma once
+// Indexes into IC of the instrument constants the processing reads, each named after its
+// row of the constants table (ConstantsTable.cpp): IC(icx::SpRfGain) is "SP rf gain, dB".
+namespace icx {
+
+constexpr int SpOffsetSin = 3;                       // "SP Offset Sin, V"
+constexpr int SpOffsetCos = 4;                       // "SP Offset Cos, V"
+constexpr int ElectroAcousticGap = 6;                // "ElectroAcoustic  Gap"
+constexpr int SpRfDelayC0 = 11;                      // "SP rf delay c0, s"
+constexpr int SpVideoDelay = 12;                     // "SP video delay, s"
+constexpr int AcousticReceiveDelay = 13;             // "Acoustic sensor  Receive delay, s"
+constexpr int AcousticTransmitDelay = 14;            // "Acoustic sensor  Transmit delay, s"
+constexpr int ElectroAcousticTransmitDelay = 15;     // "ElectroAcoustic  Transmit delay, s"
+constexpr int ElectroAcousticBufferRodDelay = 16;    // "ElectroAcoustic  Buffer rod Delay, s"
+constexpr int SpRfGain = 19;                         // "SP rf gain, dB"
+constexpr int SpQuadGainBalance = 23;                // "SP Quad Gain balance"
+constexpr int SpQuadPhaseBalance = 24;               // "SP Quad Phase balance, deg"
+constexpr int SpRfDelayC1 = 31;                      // "SP rf delay c1, s"
+constexpr int ImpedanceTransmitDelay = 121;          // "Impedance probe Transmit delay, s"
+constexpr int ImpedanceBufferRodDelay = 122;         // "Impedance probe Buffer rod delay, s"
+// "SP Digital Attenuator K1"; K2..K8 follow it, step Kk at SpDigitalAttenuatorK1 + k - 1.
+constexpr int SpDigitalAttenuatorK1 = 144;
+constexpr int ElectroAcousticOffsetSine = 153;       // "Electroacoustic  offset sine"
+constexpr int ElectroAcousticOffsetCosine = 154;     // "Electroacoustic  offset cosine"
+constexpr int SpCableDelays = 159;                   // "SP cable delays, s"
+constexpr int ElectroAcousticBackgroundSine = 173;   // "Electroacoustic  Background sine"
+constexpr int ElectroAcousticBackgroundCosine = 174; // "Electroacoustic  Background cosine"
+
+}  // namespace icx

@@ -6,12 +6,14 @@
 #include "core/ErrorReport.h"
 #include "main/Main.h"
 #include "main/Startup.h"
+#include "platform/Form.h"
 #include "platform/SpBus.h"
 #include "sim/SimSignalProcessor.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("ostrel-meas");
+  ui::UseDesignFont();
   InstallHandlerFailureReport();
   // No instrument board is on this machine: the signal processor is the simulated one,
   // over one simulated measuring cell.

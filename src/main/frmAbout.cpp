@@ -59,6 +59,7 @@ void frmAbout::Form_Load() {
 
 void frmAbout::showModal(QWidget* owner) {
   if (owner) move(owner->frameGeometry().center() - frameGeometry().center() + pos());
+  ui::keepOnScreen(this);  // a short owner at the top of the screen would lift the box off it
   ui::RunModal(this);
 }
 

@@ -99,6 +99,7 @@ void frmInstrumentStatus::Form_Load() {
   }
   setTwipsGeometry(left, 0, kWidth, kHeight);
   setFixedSize(size());
+  ui::keepOnScreen(this);  // beside the main window as far as the screen allows
   ctl<QGroupBox>("fraMisc")->setEnabled(false);
 
   ctl<QLabel>("lblStatus", 1)->setText(ComponentLabel(0));

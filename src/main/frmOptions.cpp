@@ -160,6 +160,7 @@ void frmOptions::configureForm() {
   setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   setTwipsGeometry(MainWindowWidth(), 0, kRunWidth, height);
   setFixedSize(size());
+  ui::keepOnScreen(this);  // beside the main window as far as the screen allows
 }
 
 QCheckBox* frmOptions::optionBox(int tab, int box) const {

@@ -42,7 +42,7 @@ void frmSplash::Form_Load() {
     gSubtask = "Font not found";
     auto* label = ctl<QLabel>("Label1");
     QFont f = label->font();
-    f.setPointSize(11);
+    f.setPixelSize(ui::designPixels(11));
     label->setFont(f);
     label->setText(message);
   });

@@ -1,6 +1,7 @@
 #include "platform/Form.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -16,12 +17,15 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSet>
 #include <QSlider>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QVBoxLayout>
+#include <QWindow>
+#include <algorithm>
 #include <cmath>
 
 #include "platform/Clock.h"
@@ -48,6 +52,35 @@ void keepListIndexOnFill(QComboBox* box) { box->setPlaceholderText(QStringLitera
 
 int toPixels(int twips) { return static_cast<int>(std::lround(twips / double(kTwipsPerPixel))); }
 int toTwips(int pixels) { return pixels * kTwipsPerPixel; }
+
+void UseDesignFont() {
+  // An Arial-metric face: still wider than the design's font, but the widest captions of
+  // the designed windows fit it at 11 pixels; DejaVu Sans, the platform's own, cuts them.
+  QFont font(QStringLiteral("Liberation Sans"));
+  font.setStyleHint(QFont::SansSerif);
+  font.setPixelSize(designPixels(8));
+  QApplication::setFont(font);
+  QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), font.family());
+}
+
+int designPixels(double points) { return static_cast<int>(std::lround(points * 96 / 72)); }
+
+void keepOnScreen(QWidget* window) {
+  QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+  if (!screen) return;
+  // Before its native window exists, a window's position is where its frame will stand;
+  // the native window, made here, tells the frame's margins (where the platform knows them).
+  const QPoint corner =
+      window->testAttribute(Qt::WA_WState_Created) ? window->frameGeometry().topLeft() : window->pos();
+  window->winId();
+  const QMargins margins = window->windowHandle() ? window->windowHandle()->frameMargins() : QMargins();
+  const QSize frame = window->size().grownBy(margins);
+  const QRect area = screen->availableGeometry();
+  QPoint at = corner;
+  at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - frame.width())));
+  at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - frame.height())));
+  if (at != corner) window->move(at);
+}
 
 QRect twipsGeometry(const QWidget* w) {
   const QPoint at = w->isWindow() ? w->pos() : w->geometry().topLeft();
@@ -211,6 +244,9 @@ QObject* Form::create(const ControlSpec& c, QWidget* parent) {
     }
     case Kind::TabStrip: {
       auto* t = new QTabBar(parent);
+      // The classic strip pads a caption by 6 pixels at each side; the style's wider
+      // padding would push the last tabs of a designed strip behind its scroll arrows.
+      t->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 4px 6px; }"));
       if (!c.caption.isEmpty())
         for (const QString& tab : c.caption.split(QLatin1Char('|'))) t->addTab(tab);
       w = t;

@@ -109,6 +109,19 @@ void setTwipsTop(QWidget* w, int top);
 void setTwipsWidth(QWidget* w, int width);
 void setTwipsHeight(QWidget* w, int height);
 
+// The windows were laid out for a small 8-point sans serif at 96 dpi. UseDesignFont makes
+// a near face installed here, at that size in pixels, the font of the whole program, so
+// that every screen and the offscreen test platform lay text out alike; the design's own
+// face name resolves to it too. Once, before the first window.
+void UseDesignFont();
+// A point size of the design in pixels at its 96 dpi: 8 points are 11 pixels.
+int designPixels(double points);
+
+// Moves a window the least distance that puts its frame inside the available area of
+// its screen (the primary screen before it has one); when the window is larger than that
+// area, its top-left corner stays inside.
+void keepOnScreen(QWidget* window);
+
 class InitGuard;
 
 class Form : public QWidget {

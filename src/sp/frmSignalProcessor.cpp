@@ -102,9 +102,10 @@ void GateChart::setGates(const std::array<double, 6>& v) {
 
 frmSignalProcessor::frmSignalProcessor() : Form("frmSignalProcessor") {
   setCaption("Signal Processor Control");
-  // The panel was laid out for the small 8-point design font.
+  // The output rows "Accum gate error, x100 ns" and " est sn" leave less room than the
+  // design font of the other windows needs; the panel takes one pixel less.
   QFont small = font();
-  small.setPointSize(8);
+  small.setPixelSize(ui::designPixels(8) - 1);
   setFont(small);
   buildMenuBar();
   buildControls();
@@ -237,6 +238,9 @@ void frmSignalProcessor::configureForm() {
   } else {
     setTwipsGeometry(left, top, 3320, 4400);
   }
+  // The left edge comes from the width before the new size, and the window stands below
+  // the main window: either may take it off the screen.
+  ui::keepOnScreen(this);
 }
 
 void frmSignalProcessor::Command5_Click() {

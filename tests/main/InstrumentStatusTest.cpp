@@ -1,8 +1,10 @@
 #include <QComboBox>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QTest>
 
@@ -330,8 +332,11 @@ TEST_F(InstrumentStatusTest, BesideTheMainWindowASavedChangeAsksForARestart) {
   op->clear();
 
   frmInstrumentStatus::PressUpdate();
+  // Beside the main window, as far as the screen lets it.
   const QRect m = ui::twipsGeometry(&main);
-  EXPECT_EQ(ui::twipsGeometry(&form()).topLeft(), QPoint(m.x() + m.width(), 0));
+  const int screenRight = QGuiApplication::primaryScreen()->availableGeometry().right() + 1;
+  const int left = std::min(m.x() + m.width(), ui::toTwips(screenRight - form().frameGeometry().width()));
+  EXPECT_EQ(ui::twipsGeometry(&form()).topLeft(), QPoint(left, 0));
   EXPECT_EQ(misc(1)->text(), "SN-77");
   EXPECT_EQ(stored("System SN"), "SN-77");
 

@@ -279,5 +279,5 @@ TEST_F(StartupTest, SplashMessageAndCommandLine) {
   EXPECT_NEAR(g.width(), 8100, 15);
   EXPECT_NEAR(g.height(), 3550, 15);
   EXPECT_EQ(splash.minimumSize(), splash.maximumSize());  // a fixed border
-  EXPECT_EQ(splash.ctl<QLabel>("Label1")->font().pointSize(), 11);
+  EXPECT_EQ(splash.ctl<QLabel>("Label1")->font().pixelSize(), ui::designPixels(11));  // 11 points at 96 dpi
 }

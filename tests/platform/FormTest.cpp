@@ -2,6 +2,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontInfo>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
@@ -12,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTabBar>
@@ -107,6 +110,50 @@ TEST(FormBuild, PlacesControlsFromTheTable) {
   EXPECT_TRUE(f.ctl<QStatusBar>("StatusBar"));
   // A label never reads its caption as markup.
   EXPECT_EQ(f.ctl<QLabel>("lblNote")->textFormat(), Qt::PlainText);
+}
+
+// The test entry sets the program's font as the program does.
+TEST(FormBuild, DesignFontIsTheProgramsAndTheDesignsFaceNameResolvesToIt) {
+  const QFontInfo app(QApplication::font());
+  EXPECT_EQ(app.family(), "Liberation Sans") << "fonts-liberation2 is not installed";
+  EXPECT_EQ(app.pixelSize(), 11);
+  EXPECT_EQ(ui::designPixels(8), 11);
+  EXPECT_EQ(ui::designPixels(11), 15);
+  QFont named("MS Sans Serif");
+  named.setPixelSize(15);
+  EXPECT_EQ(QFontInfo(named).family(), app.family());
+  DemoForm f;
+  EXPECT_EQ(QFontInfo(f.ctl<QPushButton>("cmdRun")->font()).pixelSize(), 11);
+}
+
+TEST(FormBuild, KeepOnScreenMovesAWindowTheLeastIntoTheScreen) {
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  QWidget probe(nullptr, Qt::Window);
+  probe.resize(200, 100);
+  probe.winId();
+  const QSize frame = probe.frameGeometry().size();
+  const int maxX = area.width() - frame.width(), maxY = area.height() - frame.height();
+  // Corners of the frame, relative to the screen's available area.
+  const struct {
+    QPoint at;
+    int width;
+    QPoint want;
+  } cases[] = {
+      {{10, 20}, 200, {10, 20}},                      // inside: stays
+      {{-9, 30}, 200, {0, 30}},                       // left of or above the area: in at its edge
+      {{40, -9}, 200, {40, 0}},
+      {{maxX + 25, maxY + 1}, 200, {maxX, maxY}},     // right of or below it: back to its edge
+      {{maxX, maxY}, 200, {maxX, maxY}},              // touching the edges: stays
+      {{-50, -50}, area.width() + 100, {0, 0}},       // wider than the area: its left edge shows
+  };
+  for (const auto& c : cases) {
+    QWidget w(nullptr, Qt::Window);
+    w.resize(c.width, 100);
+    w.move(area.topLeft() + c.at);
+    ui::keepOnScreen(&w);  // before the window is shown, as the windows place themselves
+    w.show();
+    EXPECT_EQ(w.frameGeometry().topLeft(), area.topLeft() + c.want) << c.at.x() << "," << c.at.y();
+  }
 }
 
 TEST(FormBuild, MissingOrWrongControlsRaiseTheirErrors) {

@@ -14,7 +14,6 @@
 #include "main/Startup.h"
 #include "main/frmExpProt.h"
 #include "main/frmSplash.h"
-#include "platform/Clock.h"
 #include "platform/Settings.h"
 #include "support/Fixture.h"
 
@@ -22,7 +21,6 @@ class StartupTest : public AppTest {
  protected:
   void SetUp() override {
     AppTest::SetUp();
-    clk::SetTimeScale(400);
     SetFreeSpaceProbe([this] { return freeMb; });
     SetEndProgramHook([this] { ++ended; });
   }

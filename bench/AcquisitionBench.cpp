@@ -71,13 +71,13 @@ static void BM_processRF(benchmark::State& state) {
 BENCHMARK(BM_processRF);
 
 // One collection of 800 pulses on the simulated board, over the bus, then processed: the
-// protocol's own cost (time scale 1e6, the board's collection time vanishes) and the
+// protocol's own cost (virtual time, the board's collection time vanishes) and the
 // collection at real speed (800 pulses of 40.1 us).
 static void BM_FullSimulatedCollection(benchmark::State& state) {
   Headless();
   IdealConstants();
   const bool isa = state.range(0) != 0;
-  clk::SetTimeScale(double(state.range(1)));
+  clk::UseVirtualTime(state.range(1) != 0);
   auto board = std::make_shared<sim::SimSignalProcessor>();
   board->bus = isa ? sim::SimSignalProcessor::Bus::Isa : sim::SimSignalProcessor::Bus::Pci;
   board->powerOn();
@@ -105,12 +105,12 @@ static void BM_FullSimulatedCollection(benchmark::State& state) {
   }
   state.counters["failures"] = failures;
   spbus::Install(nullptr);
-  clk::SetTimeScale(1);
+  clk::UseVirtualTime(false);
 }
 BENCHMARK(BM_FullSimulatedCollection)
-    ->ArgNames({"isa", "timeScale"})
-    ->Args({0, 1000000})
-    ->Args({1, 1000000})
+    ->ArgNames({"isa", "virtualTime"})
     ->Args({0, 1})
     ->Args({1, 1})
+    ->Args({0, 0})
+    ->Args({1, 0})
     ->Unit(benchmark::kMicrosecond);

@@ -1,21 +1,43 @@
 #include "platform/Clock.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QPointer>
+#include <algorithm>
 #include <chrono>
-#include <cmath>
+#include <limits>
 #include <thread>
+#include <vector>
 
 namespace clk {
 
 namespace {
 
+constexpr qint64 kNever = std::numeric_limits<qint64>::max();
+// A wait that finds Qt events at every turn still moves on after this many turns, so an
+// event that keeps posting itself cannot hold virtual time.
+constexpr int kBusyTurnsBeforeMoving = 100;
+// A loop of turns from one place asks the dispatcher at every this many turns: the
+// dispatcher's poll of its sources would be nearly all the time such a loop takes.
+constexpr int kDispatchEvery = 32;
+
 struct State {
+  bool virtualTime = false;
   QElapsedTimer real;
-  double scale = 1.0;
-  qint64 programAtRebase = 0;  // program ms at the last rebase
-  qint64 realAtRebase = 0;     // real ms at the last rebase
-  QDateTime epoch = QDateTime::currentDateTime();  // program time at program ms 0
+  qint64 realBaseUs = 0;  // program us at real 0
+  qint64 virtualUs = 0;
+  QDateTime epoch = QDateTime::currentDateTime();  // program time at program us 0
+  std::vector<Timer*> timers;
+  std::vector<DeviceEvent*> events;
+  quint64 nextOrder = 0;
+  int busyTurns = 0;
+  // The place of the last DoEvents, its turns since the dispatcher was asked, and whether
+  // the dispatcher had anything then.
+  const char* turnFile = nullptr;
+  uint_least32_t turnLine = 0;
+  int turnsFromThere = 0;
+  bool dispatcherBusy = false;
   State() { real.start(); }
 };
 
@@ -24,13 +46,90 @@ State& S() {
   return s;
 }
 
+qint64 RealUs(const State& s) { return s.realBaseUs + s.real.nsecsElapsed() / 1000; }
+
+// Posted events, deferred deletes, window-system events; true when something was handled.
+bool RunQtEvents() {
+  if (!QCoreApplication::instance()) return false;
+  QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance();
+  const bool any = d && d->processEvents(QEventLoop::AllEvents);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  return any;
+}
+
+void Advance(qint64 toUs) {
+  State& s = S();
+  if (toUs > s.virtualUs) s.virtualUs = toUs;
+}
+
 }  // namespace
 
-qint64 ElapsedMs() {
+// The virtual timers: which fall due, in order, and when the next does.
+struct TimerList {
+  // Fires, once each and in order, the timers due now; a timer that falls due during a
+  // handler's own wait fires there, or at the next turn.
+  static bool FireDue() {
+    State& s = S();
+    struct Due {
+      QPointer<Timer> timer;
+      qint64 dueUs;
+      quint64 order;
+    };
+    std::vector<Due> due;
+    for (Timer* t : s.timers)
+      if (t->armed_ && !t->firing_ && t->dueUs_ <= s.virtualUs) due.push_back({t, t->dueUs_, t->order_});
+    if (due.empty()) return false;
+    std::sort(due.begin(), due.end(),
+              [](const Due& a, const Due& b) { return a.dueUs != b.dueUs ? a.dueUs < b.dueUs : a.order < b.order; });
+    bool fired = false;
+    for (const Due& d : due) {
+      Timer* t = d.timer.data();
+      // Stopped, restarted or fired by an earlier handler's wait: not due as listed.
+      if (!t || !t->armed_ || t->firing_ || t->dueUs_ != d.dueUs) continue;
+      const qint64 intervalUs = qint64(t->interval_) * 1000;
+      t->dueUs_ += intervalUs;
+      if (t->dueUs_ <= s.virtualUs) t->dueUs_ = s.virtualUs + intervalUs;  // missed beats are not made up
+      t->firing_ = true;
+      emit t->timeout();
+      if (d.timer) d.timer->firing_ = false;
+      fired = true;
+    }
+    return fired;
+  }
+
+  static void RearmAll() {
+    for (Timer* t : std::vector<Timer*>(S().timers)) t->rearm();
+  }
+
+  static qint64 NextDueUs() {
+    const State& s = S();
+    qint64 next = kNever;
+    for (const Timer* t : s.timers)
+      if (t->armed_ && !t->firing_) next = std::min(next, t->dueUs_);
+    for (const DeviceEvent* e : s.events)
+      if (e->isSet() && e->atUs() > s.virtualUs) next = std::min(next, e->atUs());
+    return next;
+  }
+};
+
+void UseVirtualTime(bool on) {
   State& s = S();
-  const qint64 realNow = s.real.elapsed();
-  return s.programAtRebase + qint64(std::llround(double(realNow - s.realAtRebase) * s.scale));
+  if (s.virtualTime == on) return;
+  const qint64 now = ElapsedUs();
+  s.virtualTime = on;
+  if (on) s.virtualUs = now;
+  else s.realBaseUs = now - s.real.nsecsElapsed() / 1000;
+  TimerList::RearmAll();
 }
+
+bool VirtualTime() { return S().virtualTime; }
+
+qint64 ElapsedUs() {
+  const State& s = S();
+  return s.virtualTime ? s.virtualUs : RealUs(s);
+}
+
+qint64 ElapsedMs() { return ElapsedUs() / 1000; }
 
 QDateTime Now() { return S().epoch.addMSecs(ElapsedMs()); }
 
@@ -39,31 +138,76 @@ double SecondsSinceMidnight() {
   return t.msecsSinceStartOfDay() / 1000.0;
 }
 
-void SetTimeScale(double scale) {
-  if (!(scale > 0)) return;
-  State& s = S();
-  s.programAtRebase = ElapsedMs();
-  s.realAtRebase = s.real.elapsed();
-  s.scale = scale;
-}
-
-double TimeScale() { return S().scale; }
-
 void SetNow(const QDateTime& when) { S().epoch = when.addMSecs(-ElapsedMs()); }
 
-int RealMs(qint64 programMs) {
-  if (programMs <= 0) return 0;
-  const double real = double(programMs) / S().scale;
-  return int(std::max<double>(1.0, std::min<double>(real, 2147483647.0)));
+void SpendUs(qint64 programUs) {
+  State& s = S();
+  if (s.virtualTime && programUs > 0) s.virtualUs += programUs;
 }
 
-void DoEvents() {
-  QCoreApplication::processEvents(QEventLoop::AllEvents);
+void DoEvents(std::source_location from) {
+  State& s = S();
+  if (!s.virtualTime) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return;
+  }
+  const bool again = from.file_name() == s.turnFile && from.line() == s.turnLine && !s.dispatcherBusy;
+  s.turnFile = from.file_name();
+  s.turnLine = from.line();
+  s.turnsFromThere = again ? s.turnsFromThere + 1 : 0;
+  bool qtEvents = false;
+  if (s.turnsFromThere % kDispatchEvery == 0) {
+    qtEvents = RunQtEvents();
+    s.dispatcherBusy = qtEvents;
+  } else if (QCoreApplication::instance()) {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  if (TimerList::FireDue() || qtEvents) return;
+  const qint64 next = TimerList::NextDueUs();
+  if (next == kNever) return;
+  Advance(next);
+  TimerList::FireDue();
+}
+
+void detail::WaitTurn(qint64 deadlineUs) {
+  State& s = S();
+  if (!s.virtualTime) {
+    DoEvents();
+    return;
+  }
+  const bool qtEvents = RunQtEvents();
+  const bool busy = TimerList::FireDue() || qtEvents;
+  if (busy && ++s.busyTurns < kBusyTurnsBeforeMoving) return;
+  s.busyTurns = 0;
+  Advance(std::min(deadlineUs, TimerList::NextDueUs()));
+  TimerList::FireDue();
+}
+
+void detail::IdleTurn() {
+  State& s = S();
+  if (s.virtualTime) {
+    const bool qtEvents = RunQtEvents();
+    if (TimerList::FireDue() || qtEvents) return;
+    const qint64 next = TimerList::NextDueUs();
+    if (next != kNever) {
+      Advance(next);
+      TimerList::FireDue();
+      return;
+    }
+  }
+  QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void WaitMs(qint64 programMs) {
-  const qint64 deadline = ElapsedMs() + programMs;
+  if (programMs <= 0) return;
+  const qint64 deadline = ElapsedUs() + programMs * 1000;
+  if (VirtualTime()) {
+    while (ElapsedUs() < deadline) detail::WaitTurn(deadline);
+    return;
+  }
   if (!QCoreApplication::instance()) {
     SleepMs(programMs);
     return;
@@ -72,20 +216,62 @@ void WaitMs(qint64 programMs) {
   // end on their own time and the loop sleeps instead of spinning.
   QTimer wake;
   wake.setSingleShot(true);
-  while (ElapsedMs() < deadline) {
-    wake.start(RealMs(deadline - ElapsedMs()));
+  for (qint64 left = deadline - ElapsedUs(); left > 0; left = deadline - ElapsedUs()) {
+    wake.start(int(std::min<qint64>((left + 999) / 1000, std::numeric_limits<int>::max())));
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
   }
 }
 
 void SleepMs(qint64 programMs) {
-  const int real = RealMs(programMs);
-  if (real > 0) std::this_thread::sleep_for(std::chrono::milliseconds(real));
+  if (programMs <= 0) return;
+  if (VirtualTime()) Advance(ElapsedUs() + programMs * 1000);
+  else std::this_thread::sleep_for(std::chrono::milliseconds(programMs));
 }
+
+void SleepUntilMs(qint64 deadlineMs) {
+  const qint64 left = deadlineMs * 1000 - ElapsedUs();
+  if (left <= 0) return;
+  if (VirtualTime()) Advance(deadlineMs * 1000);
+  else std::this_thread::sleep_for(std::chrono::microseconds(left));
+}
+
+// ---- Device events ----
+
+DeviceEvent::DeviceEvent() { S().events.push_back(this); }
+
+DeviceEvent::DeviceEvent(const DeviceEvent& other) : set_(other.set_), atUs_(other.atUs_) {
+  S().events.push_back(this);
+}
+
+DeviceEvent& DeviceEvent::operator=(const DeviceEvent& other) {
+  set_ = other.set_;
+  atUs_ = other.atUs_;
+  return *this;
+}
+
+DeviceEvent::~DeviceEvent() {
+  auto& events = S().events;
+  events.erase(std::remove(events.begin(), events.end(), this), events.end());
+}
+
+void DeviceEvent::setAtUs(qint64 programUs) {
+  set_ = true;
+  atUs_ = programUs;
+}
+
+bool DeviceEvent::reached() const { return set_ && ElapsedUs() >= atUs_; }
+
+// ---- Timers ----
 
 Timer::Timer(QObject* parent) : QObject(parent) {
   timer_.setSingleShot(false);
   connect(&timer_, &QTimer::timeout, this, &Timer::timeout);
+  S().timers.push_back(this);
+}
+
+Timer::~Timer() {
+  auto& timers = S().timers;
+  timers.erase(std::remove(timers.begin(), timers.end(), this), timers.end());
 }
 
 void Timer::setInterval(int programMs) {
@@ -102,7 +288,15 @@ void Timer::setEnabled(bool on) {
 // setting either property restarts the count.
 void Timer::rearm() {
   timer_.stop();
-  if (enabled_ && interval_ > 0) timer_.start(RealMs(interval_));
+  armed_ = false;
+  if (!enabled_ || interval_ <= 0) return;
+  if (VirtualTime()) {
+    armed_ = true;
+    dueUs_ = ElapsedUs() + qint64(interval_) * 1000;
+    order_ = S().nextOrder++;
+  } else {
+    timer_.start(interval_);
+  }
 }
 
 }  // namespace clk

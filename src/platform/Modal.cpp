@@ -4,6 +4,8 @@
 #include <QEventLoop>
 #include <QPointer>
 
+#include "platform/Clock.h"
+
 namespace ui {
 
 namespace {
@@ -11,9 +13,13 @@ class HideWatcher : public QObject {
  public:
   explicit HideWatcher(QEventLoop* loop) : loop_(loop) {}
   bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::Hide || e->type() == QEvent::Close) loop_->quit();
+    if (e->type() == QEvent::Hide || e->type() == QEvent::Close) {
+      loop_->quit();
+      ended = true;
+    }
     return false;
   }
+  bool ended = false;
 
  private:
   QEventLoop* loop_;
@@ -29,7 +35,11 @@ void RunModal(QWidget* window) {
   QObject::connect(w, &QObject::destroyed, &loop, &QEventLoop::quit);
   w->setWindowModality(Qt::ApplicationModal);
   w->show();
-  if (w->isVisible()) loop.exec();
+  // In virtual time the wait runs on the clock, so the window's timers still fire.
+  if (w->isVisible()) {
+    if (clk::VirtualTime()) clk::RunUntil([&] { return watcher.ended || !w; });
+    else loop.exec();
+  }
   if (w) w->removeEventFilter(&watcher);
 }
 

@@ -82,6 +82,7 @@ void SimSignalProcessor::powerOn() {
   isaAckCommand_ = false;
   isaAckSeenClear_ = true;
   replies_.clear();
+  replyAt_.clear();
   isaReply_.reset();
   lastReply_ = 0;
   expect_ = Expect::Nothing;
@@ -89,6 +90,7 @@ void SimSignalProcessor::powerOn() {
   lastOut_ = 0;
   pciAwaitingArgument_ = false;
   pendingResults_.reset();
+  resultsAt_.clear();
   isaResultsReady_ = false;
   results_.fill(0);
   lastHundreds_ = 0;
@@ -122,6 +124,7 @@ bool SimSignalProcessor::dspRunning() const { return bus == Bus::Pci || (statusW
 // ---- PCI card ----
 
 uint32_t SimSignalProcessor::InPciSpAccess(int32_t region, int32_t offset) {
+  clk::SpendUs(accessUs);
   if (!pciAlive()) return 0xFFFFFFFFu;
   switch (region) {
     case PciRegion::Unmapped:
@@ -149,6 +152,7 @@ uint32_t SimSignalProcessor::InPciSpAccess(int32_t region, int32_t offset) {
 }
 
 int32_t SimSignalProcessor::OutPciSpAccess(int32_t region, int32_t offset, uint32_t value) {
+  clk::SpendUs(accessUs);
   if (!pciAlive()) return 1;
   ++writes_;
   switch (region) {
@@ -180,6 +184,7 @@ int32_t SimSignalProcessor::OutPciSpAccess(int32_t region, int32_t offset, uint3
 // ---- Older board ----
 
 uint32_t SimSignalProcessor::InPortWord(int32_t port) {
+  clk::SpendUs(accessUs);
   if (!isaAlive()) return 0xFFFFu;
   const int32_t rel = port - isaBase;
   if (rel == kStatusPort) {
@@ -219,6 +224,7 @@ uint32_t SimSignalProcessor::InPortWord(int32_t port) {
 }
 
 void SimSignalProcessor::OutPortWord(int32_t port, uint16_t word) {
+  clk::SpendUs(accessUs);
   if (!isaAlive()) return;
   ++writes_;
   const int32_t rel = port - isaBase;
@@ -243,16 +249,19 @@ void SimSignalProcessor::OutPortWord(int32_t port, uint16_t word) {
   }
 }
 
+// A byte access that is not an opto port is the word access, and costs what it costs.
 uint32_t SimSignalProcessor::InPortByte(int32_t port) {
-  if (!isaAlive()) return 0xFFu;
   const int32_t rel = port - isaBase;
-  if (rel >= kOptoFirst && rel <= kOptoLast) return opto_[size_t(rel - kOptoFirst)];
-  return InPortWord(port) & 0xFFu;
+  if (isaAlive() && !(rel >= kOptoFirst && rel <= kOptoLast)) return InPortWord(port) & 0xFFu;
+  clk::SpendUs(accessUs);
+  if (!isaAlive()) return 0xFFu;
+  return opto_[size_t(rel - kOptoFirst)];
 }
 
 void SimSignalProcessor::OutPortByte(int32_t port, uint8_t value) {
-  if (!isaAlive()) return;
   const int32_t rel = port - isaBase;
+  if (!isaAlive() || (rel >= kOptoFirst && rel <= kOptoLast)) clk::SpendUs(accessUs);
+  if (!isaAlive()) return;
   if (rel >= kOptoFirst && rel <= kOptoLast) {
     ++writes_;
     opto_[size_t(rel - kOptoFirst)] = value;
@@ -346,11 +355,10 @@ void SimSignalProcessor::latchSynthWord() {
 
 // ---- DSP ----
 
-bool SimSignalProcessor::replyDue() const { return !replies_.empty() && clk::ElapsedMs() >= replyAtMs_; }
+bool SimSignalProcessor::replyDue() const { return !replies_.empty() && replyAt_.reached(); }
 
 void SimSignalProcessor::settle() {
-  const qint64 now = clk::ElapsedMs();
-  if (pendingResults_ && now >= resultsAtMs_) {
+  if (pendingResults_ && resultsAt_.reached()) {
     results_ = *pendingResults_;
     pendingResults_.reset();
     isaResultsReady_ = bus == Bus::Isa;
@@ -363,11 +371,12 @@ void SimSignalProcessor::settle() {
   }
 }
 
-void SimSignalProcessor::queueReply(const std::vector<int32_t>& replies, qint64 readyAtMs) {
+void SimSignalProcessor::queueReply(const std::vector<int32_t>& replies, qint64 readyAtUs) {
   replies_.clear();
-  if (faults.noReply) return;
+  replyAt_.clear();
+  if (faults.noReply || replies.empty()) return;
   replies_.assign(replies.begin(), replies.end());
-  replyAtMs_ = readyAtMs;
+  replyAt_.setAtUs(readyAtUs);
 }
 
 void SimSignalProcessor::takeCommand(int32_t command) {
@@ -378,7 +387,7 @@ void SimSignalProcessor::takeCommand(int32_t command) {
   }
   switch (command) {
     case kBuiltInTest:
-      queueReply(faults.selfTestReplies, clk::ElapsedMs() + selfTestMs);
+      queueReply(faults.selfTestReplies, clk::ElapsedUs() + selfTestMs * 1000);
       break;
     case kHostToDsp:
       if (bus == Bus::Isa) expect_ = Expect::WriteAddress;
@@ -406,9 +415,9 @@ void SimSignalProcessor::startAverage(int32_t hundreds) {
                                           randomNoise ? &rng_ : nullptr);
   pendingResults_ = ToCounts(volts, voltsPerCount(), bus == Bus::Isa);
   // Each pulse takes one period (100 ns units).
-  const qint64 durationMs = qint64(std::llround(std::max(0.0, pulses) * std::max(0, period100ns()) * 1e-4));
-  resultsAtMs_ = clk::ElapsedMs() + durationMs;
-  queueReply(faults.averageReplies, resultsAtMs_);
+  const qint64 durationUs = qint64(std::llround(std::max(0.0, pulses) * std::max(0, period100ns()) * 0.1));
+  resultsAt_.setAtUs(clk::ElapsedUs() + durationUs);
+  queueReply(faults.averageReplies, resultsAt_.atUs());
 }
 
 bool SimSignalProcessor::dataFlag() const {

@@ -3,7 +3,7 @@
 // I/O ports. It answers the register and DSP host-port protocol as the board does, decodes
 // the front end from what the driver writes, and answers an average from the cell through
 // CollectionStatistics. Settings and fault options are public fields; time is the program
-// clock's.
+// clock's: its busy times are device events on it, and every access costs it accessUs.
 #include <QtGlobal>
 #include <array>
 #include <cstdint>
@@ -14,6 +14,7 @@
 #include <random>
 #include <vector>
 
+#include "platform/Clock.h"
 #include "platform/SpBus.h"
 #include "platform/SpProtocol.h"
 #include "sim/CollectionModel.h"
@@ -35,6 +36,8 @@ class SimSignalProcessor : public spbus::SpBus {
   std::array<double, 8> padDb{8, 16, 8, 16, 8, 16, 8, 16};   // K1..K8, IC(144..151); a faulty relay differs
   ReceiverErrors receiver;
   qint64 selfTestMs = 20;
+  // Program time one port or register access takes.
+  qint64 accessUs = 2;
   // Scatter of the averages; deterministic when off.
   bool randomNoise = false;
   uint32_t noiseSeed = 1;
@@ -152,7 +155,7 @@ class SimSignalProcessor : public spbus::SpBus {
   // DSP side.
   void takeCommand(int32_t command);
   void startAverage(int32_t hundreds);
-  void queueReply(const std::vector<int32_t>& replies, qint64 readyAtMs);
+  void queueReply(const std::vector<int32_t>& replies, qint64 readyAtUs);
   void settle();
   bool replyDue() const;
   void dspDataIn(int32_t word);
@@ -186,8 +189,8 @@ class SimSignalProcessor : public spbus::SpBus {
   std::vector<int32_t> commands_;
   bool isaAckCommand_ = false;
   bool isaAckSeenClear_ = true;
-  std::deque<int32_t> replies_;   // waiting to be raised, the first due at replyAtMs_
-  qint64 replyAtMs_ = 0;
+  std::deque<int32_t> replies_;   // waiting to be raised, the first due at replyAt_
+  clk::DeviceEvent replyAt_;
   std::optional<int32_t> isaReply_;
   int32_t lastReply_ = 0;
   enum class Expect { Nothing, WriteAddress, WriteCount, WriteWords, ReadAddress, ReadCount, AverageArgument };
@@ -199,7 +202,7 @@ class SimSignalProcessor : public spbus::SpBus {
   bool pciAwaitingArgument_ = false;
   // The average in progress: its words appear when its reply is due.
   std::optional<std::array<int32_t, 16>> pendingResults_;
-  qint64 resultsAtMs_ = 0;
+  clk::DeviceEvent resultsAt_;
   bool isaResultsReady_ = false;
   std::array<int32_t, 2> synthCount_{0, 0};
   std::vector<SynthLoad> synthLoads_;

@@ -18,10 +18,8 @@ constexpr uint16_t kAcknowledge = HostStatusBit::Acknowledge;
 constexpr uint16_t kHostDataFlag = HostStatusBit::HostDataFlag;
 // A PCI mailbox flag must change within this many reads; the read after them gives up.
 constexpr int kPciFlagReads = 511;
-// The PCI reply wait gives up after more than 1000 reads, and never before this much
-// program time, so a fast computer does not cut a long collection short.
+// The PCI reply wait gives up when more than this many reads found no reply.
 constexpr int kPciReplyReads = 1000;
-constexpr qint64 kPciReplyMinWaitMs = 50;
 constexpr int kIsaReceiveReads = 4096;
 constexpr int kIsaSendReads = 511;
 constexpr int kIsaAcknowledgeReads = 300;
@@ -228,18 +226,18 @@ int16_t ReceiveDSP(int32_t& reply) {
   Step(kSpObjectName, ".ReceiveDSP", [&] {
     if (!IsaBoard) {
       send_HPIA(DSPMailbox::ReplyFlag);
-      const qint64 start = clk::ElapsedMs();
       int32_t flag = 0;
+      // The flag just read counts before the limit does: a reply on the last read is taken.
       for (int count = 1;; ++count) {
         receive_data(flag);
-        if (count > kPciReplyReads && clk::ElapsedMs() - start >= kPciReplyMinWaitMs) {
+        if (flag > 0) break;
+        if (count > kPciReplyReads) {
           EngineeringBox("Error 128 in Send_data, loopcount exceeded during status poll");
           ClearSpStatusLine();
           PrintSpStatusLine(" Receive_data status is  " + rt::Str(flag) + " at loopcount " + rt::Str(count));
           status = SpStatus::NoReply;
           return;
         }
-        if (flag > 0) break;
         clk::DoEvents();
       }
       send_HPIA(DSPMailbox::Reply);
@@ -401,8 +399,9 @@ int16_t DSP_BIT() {
       result = 1;
     };
     if (SendDSP(DSPCommand::BuiltInTest) != 0) return noAnswer();
+    // A wait that ended without a reply is one more poll: the reply keeps its last value.
     for (;;) {
-      if (ReceiveDSP(reply) != 0) return noAnswer();
+      ReceiveDSP(reply);
       if (reply == kSelfTestPassed && SpMessageBoxes) prompts::MsgBox("DSP_BIT return code = PASS");
       if (++count == 4096) return noAnswer();
       if (reply <= 96 || reply >= 100) continue;

@@ -63,18 +63,9 @@ void PrintSpStatusLine(const QString& text) {
 
 void SetSpStatusLineSink(std::function<void(const QString&)> sink) { StatusSink() = std::move(sink); }
 
-void SpPauseMs(qint64 programMs) {
-  if (programMs > 0) SpPauseUntil(clk::ElapsedMs() + programMs);
-}
+void SpPauseMs(qint64 programMs) { clk::SleepMs(programMs); }
 
-void SpPauseUntil(qint64 deadlineMs) {
-  const qint64 left = deadlineMs - clk::ElapsedMs();
-  if (left <= 0) return;
-  // What a real millisecond cannot resolve (a fast test clock) is waited out on the clock.
-  if (double(left) / clk::TimeScale() >= 1.0) clk::SleepMs(left);
-  while (clk::ElapsedMs() < deadlineMs) {
-  }
-}
+void SpPauseUntil(qint64 deadlineMs) { clk::SleepUntilMs(deadlineMs); }
 
 void ResetSpState() {
   SPPortMap = SpPortSlots{};

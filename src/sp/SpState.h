@@ -89,7 +89,7 @@ extern rt::Array<int16_t> DSPReadBack;
 
 // Blocking pauses of the board driver on the program clock (no events). A polling loop
 // paces its reads against a schedule (SpPauseUntil(start + n * period)), so that the
-// clock's resolution cannot stretch a bounded wait.
+// time its reads take cannot stretch a bounded wait.
 void SpPauseMs(qint64 programMs);
 void SpPauseUntil(qint64 deadlineMs);
 

@@ -62,6 +62,8 @@ struct CreateCase {
   std::vector<std::string> expected;  // frequencies 1..3 by gaps 0..4
 };
 
+void PrintTo(const CreateCase& c, std::ostream* os) { *os << c.name; }
+
 const CreateCase kCreateCases[] = {
     {"ReferenceChannelMarksTheRestOfItsRow", 1, 2, 0, 0, {".....", "B....", "B...."}},
     {"AttenuationDownTheColumnAcrossTheRow", 1, 1, 2, 0, {"..BBB", "..a..", "..a.."}},

@@ -81,6 +81,8 @@ struct InversionCase {
   bool background;
 };
 
+void PrintTo(const InversionCase& c, std::ostream* os) { *os << c.name; }
+
 std::array<double, 17> Slots(double pulses, const std::array<double, 16>& stats) {
   std::array<double, 17> rf{};
   rf[0] = pulses;

@@ -56,6 +56,8 @@ struct TimingCase {
   float gap = 5;  // mm, at 1500 m/s
 };
 
+void PrintTo(const TimingCase& c, std::ostream* os) { *os << c.name; }
+
 // The worked timings: an attenuation point at 5 mm and an impedance point at gap index 2,
 // each with and without the automatic period; the reference channel shows a sample delay
 // of 0 keeping P0 and a receive gate clamped to 1. At 0.15 mm the stored delays 10.65 and 0.1

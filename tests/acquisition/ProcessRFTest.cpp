@@ -81,6 +81,8 @@ struct CountCase {
   float pulsesToTarget;
 };
 
+void PrintTo(const CountCase& c, std::ostream* os) { *os << c.name; }
+
 // RF(0) = 800 throughout, target 40 dB, abort 10 dB.
 const CountCase kCountCases[] = {
     {"ThreeDbShortGives3184ThenBinary3200", 37, 5, "1000", 3200},

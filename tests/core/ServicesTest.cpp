@@ -1,5 +1,5 @@
 #include <QFile>
-#include <QTimer>
+#include <functional>
 
 #include "core/ErrorReport.h"
 #include "core/Services.h"
@@ -58,31 +58,45 @@ TEST_F(ServicesTest, WaitTicksIntervals) {
 }
 
 TEST_F(ServicesTest, WaitTicksOfZeroOrLessReturnsAtOnce) {
-  const qint64 t0 = clk::ElapsedMs();
+  const qint64 t0 = clk::ElapsedUs();
   WaitTicks(0);
   WaitTicks(-5);
-  EXPECT_LT(clk::ElapsedMs() - t0, 50);
+  EXPECT_EQ(clk::ElapsedUs() - t0, 0);
 }
 
 // A wait started by a handler that runs inside another wait keeps its own deadline, and
 // the outer wait still lasts as long as it asked.
 TEST_F(ServicesTest, NestedWaitsKeepTheirOwnDeadlines) {
+  // Runs `inner` once, `afterMs` from now, from the event loop.
+  auto once = [](clk::Timer& timer, int afterMs, std::function<void()> inner) {
+    QObject::connect(&timer, &clk::Timer::timeout, [&timer, inner] {
+      timer.setEnabled(false);
+      inner();
+    });
+    timer.setInterval(afterMs);
+    timer.setEnabled(true);
+  };
   qint64 innerEnded = 0;
   const qint64 t0 = clk::ElapsedMs();
-  QTimer::singleShot(clk::RealMs(200), [&] {
+  clk::Timer first;
+  once(first, 200, [&] {
     WaitTicks(36);  // 2000 ms, longer than the rest of the outer wait
     innerEnded = clk::ElapsedMs();
   });
   WaitTicks(18);  // 1000 ms
-  const qint64 outer = clk::ElapsedMs() - t0;
-  EXPECT_GE(innerEnded - t0, 2200);
-  EXPECT_GE(outer, 1000);
+  EXPECT_EQ(innerEnded - t0, 2200);
+  EXPECT_EQ(clk::ElapsedMs() - t0, 2200);  // the outer wait ends when its handler returns
 
   // And a short inner wait does not end a long outer wait early.
   const qint64 t1 = clk::ElapsedMs();
-  QTimer::singleShot(clk::RealMs(100), [] { WaitTicks(1); });
+  clk::Timer second;
+  once(second, 100, [&] {
+    WaitTicks(1);
+    innerEnded = clk::ElapsedMs();
+  });
   WaitTicks(18);
-  EXPECT_GE(clk::ElapsedMs() - t1, 1000);
+  EXPECT_EQ(innerEnded - t1, 156);
+  EXPECT_EQ(clk::ElapsedMs() - t1, 1000);
 }
 
 TEST_F(ServicesTest, ProcLogKeepsTheNewest51EntriesNewestFirst) {

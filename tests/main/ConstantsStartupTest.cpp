@@ -129,7 +129,6 @@ TEST_F(ConstantsStartupTest, TextAfterTheLastConstantCountsAsExcess) {
 }
 
 TEST_F(ConstantsStartupTest, UnusableFileIsKeptAsideAndTheDefaultsAreUsed) {
-  clk::SetTimeScale(1.0);  // the set-aside name carries the second; keep it from running on
   const struct {
     const char* name;
     QByteArray content;  // null: a folder named IC.dat, which cannot be read as a file

@@ -315,7 +315,6 @@ TEST_F(InstrumentStatusTest, SaveWritesAndGivesTheRestartNoticeOnlyAfterStartUp)
 // Beside a started main window: placed at its right edge, the serial number taken from and
 // given back to its label, and a saved change locks the main window until a restart.
 TEST_F(InstrumentStatusTest, BesideTheMainWindowASavedChangeAsksForARestart) {
-  clk::SetTimeScale(400);
   SetFreeSpaceProbe([] { return 100000.0; });
   struct Cleanup {
     ~Cleanup() {

@@ -30,7 +30,6 @@ class StartupTest : public AppTest {
  protected:
   void SetUp() override {
     AppTest::SetUp();
-    clk::SetTimeScale(400);
     SetFreeSpaceProbe([this] { return freeMb; });
     SetEndProgramHook([this] { ++ended; });
   }

@@ -1,11 +1,14 @@
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTimer>
+#include <QWidget>
 #include <gtest/gtest.h>
+#include <functional>
 
 #include "platform/Array.h"
 #include "platform/Clock.h"
+#include "platform/Modal.h"
 #include "platform/Paths.h"
 #include "platform/Prompts.h"
 #include "platform/Settings.h"
@@ -34,25 +37,156 @@ TEST_F(SettingsStore, NamesMatchWithoutCaseAndEmptyIsNotMissing) {
   EXPECT_EQ(all.toLower().count("rs232"), 1) << all.constData();
 }
 
-TEST(Clock, TimeScaleSpeedsUpWaitsAndTimers) {
-  clk::SetTimeScale(100);
-  const qint64 t0 = clk::ElapsedMs();
-  const QDateTime n0 = clk::Now();
-  clk::WaitMs(2000);
-  EXPECT_GE(clk::ElapsedMs() - t0, 2000);
-  EXPECT_GE(n0.msecsTo(clk::Now()), 2000);
-  EXPECT_EQ(clk::RealMs(2000), 20);
+// What happened when, in program milliseconds since the case began.
+class ClockTrace {
+ public:
+  ClockTrace() : startUs_(clk::ElapsedUs()) {}
+  void mark(const QString& what) { lines << what + "@" + QString::number(ms()); }
+  qint64 ms() const { return (clk::ElapsedUs() - startUs_) / 1000; }
+  qint64 us() const { return clk::ElapsedUs() - startUs_; }
+  QStringList lines;
 
-  clk::Timer timer;
-  int fired = 0;
-  QObject::connect(&timer, &clk::Timer::timeout, [&] { ++fired; });
-  timer.setInterval(1000);
-  clk::WaitMs(1500);
-  EXPECT_EQ(fired, 0);  // not enabled
+ private:
+  qint64 startUs_;
+};
+
+// A timer that marks each firing under `name`.
+void Marking(clk::Timer& timer, ClockTrace& trace, const QString& name, int intervalMs) {
+  QObject::connect(&timer, &clk::Timer::timeout, [&trace, name] { trace.mark(name); });
+  timer.setInterval(intervalMs);
   timer.setEnabled(true);
-  EXPECT_TRUE(clk::WaitUntil([&] { return fired >= 2; }, 5000));
-  timer.setEnabled(false);
-  clk::SetTimeScale(1);
+}
+
+struct ClockCase {
+  const char* name;
+  std::function<void(ClockTrace&)> run;
+  QStringList expected;
+};
+
+const ClockCase kClockCases[] = {
+    {"a wait jumps to its end, and the date moves with it",
+     [](ClockTrace& t) {
+       const QDateTime n0 = clk::Now();
+       clk::WaitMs(2000);
+       t.mark("waited");
+       t.mark("date +" + QString::number(n0.msecsTo(clk::Now())));
+       clk::WaitMs(0);
+       clk::WaitMs(-3);
+       t.mark("no wait");
+     },
+     {"waited@2000", "date +2000@2000", "no wait@2000"}},
+    {"timers fire in order of due time, those due together in the order started",
+     [](ClockTrace& t) {
+       clk::Timer a, b, c, off, zero;
+       Marking(a, t, "A", 300);
+       Marking(b, t, "B", 200);
+       Marking(c, t, "C", 500);
+       Marking(off, t, "never", 100);
+       off.setEnabled(false);
+       Marking(zero, t, "never", 0);
+       clk::WaitMs(1000);
+       t.mark("end");
+     },
+     {"B@200", "A@300", "B@400", "C@500", "A@600", "B@600", "B@800", "A@900", "B@1000", "C@1000", "end@1000"}},
+    {"a wait inside a timer's handler ends on its own deadline, and so does the outer",
+     [](ClockTrace& t) {
+       clk::Timer timer;
+       int calls = 0;
+       QObject::connect(&timer, &clk::Timer::timeout, [&] {
+         t.mark("fired");
+         if (++calls > 1) return;
+         clk::WaitMs(250);  // the timer does not fire again inside its own handler
+         t.mark("inner end");
+       });
+       timer.setInterval(100);
+       timer.setEnabled(true);
+       clk::WaitMs(200);
+       t.mark("outer end");
+       clk::WaitMs(100);  // the beat missed meanwhile fires once, at the next turn
+       t.mark("later");
+     },
+     {"fired@100", "inner end@350", "outer end@350", "fired@350", "fired@450", "later@450"}},
+    {"a device event wakes a wait and an idle turn of the event loop",
+     [](ClockTrace& t) {
+       clk::DeviceEvent reply;
+       reply.setAfterMs(30);
+       t.mark(clk::WaitUntil([&] { return reply.reached(); }, 10000) ? "woken" : "timed out");
+       reply.setAfterMs(40);
+       clk::DoEvents();
+       t.mark(reply.reached() ? "idle turn reached it" : "idle turn stood still");
+       reply.setAfterMs(5);
+       t.mark(clk::WaitUntil([] { return false; }, 500) ? "done" : "timed out");
+       reply.setAfterMs(5);
+       reply.clear();
+       clk::DoEvents();
+       t.mark("cleared, nothing due");
+     },
+     {"woken@30", "idle turn reached it@70", "timed out@570", "cleared, nothing due@570"}},
+    {"time stands still while computing; accesses and sleeps cost their time, and no turn",
+     [](ClockTrace& t) {
+       clk::Timer timer;
+       Marking(timer, t, "timer", 1);
+       volatile double x = 0;
+       for (int i = 0; i < 1000000; ++i) x = x + i;
+       t.mark("computed, us " + QString::number(t.us()));
+       clk::SpendUs(7);
+       t.mark("spent, us " + QString::number(t.us()));
+       clk::SleepMs(3);
+       clk::SleepUntilMs(clk::ElapsedMs() - 1);
+       t.mark("slept");
+       clk::DoEvents();
+     },
+     {"computed, us 0@0", "spent, us 7@0", "slept@3", "timer@3"}},
+    {"Qt's own events are handled in a wait and in a turn, which then takes no time",
+     [](ClockTrace& t) {
+       QObject* doomed = new QObject;
+       QObject::connect(doomed, &QObject::destroyed, [&] { t.mark("deleted"); });
+       doomed->deleteLater();
+       clk::WaitMs(10);
+       QMetaObject::invokeMethod(qApp, [&] { t.mark("queued"); }, Qt::QueuedConnection);
+       clk::WaitMs(10);
+       clk::DeviceEvent later;
+       later.setAfterMs(50);
+       QMetaObject::invokeMethod(qApp, [&] { t.mark("queued in a turn"); }, Qt::QueuedConnection);
+       clk::DoEvents();
+       t.mark("turn");
+     },
+     {"deleted@0", "queued@10", "queued in a turn@20", "turn@20"}},
+    {"a modal window's wait for the operator lets timers fire",
+     [](ClockTrace& t) {
+       QWidget box;
+       clk::Timer timer;
+       QObject::connect(&timer, &clk::Timer::timeout, [&] {
+         t.mark("operator closes");
+         box.hide();
+       });
+       timer.setInterval(500);
+       timer.setEnabled(true);
+       ui::RunModal(&box);
+       t.mark("modal over");
+     },
+     {"operator closes@500", "modal over@500"}},
+    {"real time goes on from virtual time",
+     [](ClockTrace& t) {
+       clk::SleepMs(3600 * 1000);
+       t.mark("slept");
+       const qint64 before = clk::ElapsedUs();
+       clk::UseVirtualTime(false);
+       const qint64 real = clk::ElapsedUs();
+       clk::UseVirtualTime(true);
+       const qint64 back = clk::ElapsedUs();
+       t.lines << (real >= before && real < before + 60'000'000 && back >= real ? "onward" : "jumped");
+     },
+     {"slept@3600000", "onward"}},
+};
+
+TEST(Clock, VirtualTimeMovesOnlyWhenTheProgramWaits) {
+  ASSERT_TRUE(clk::VirtualTime());
+  for (const ClockCase& c : kClockCases) {
+    ClockTrace trace;
+    c.run(trace);
+    EXPECT_EQ(trace.lines, c.expected) << c.name;
+  }
 }
 
 TEST(Clock, SetNowMovesProgramTime) {

@@ -4,6 +4,7 @@
 
 #include "platform/Clock.h"
 #include "sim/SimSignalProcessor.h"
+#include "support/BusPrinter.h"
 
 namespace {
 

@@ -143,6 +143,7 @@ struct FaultCase {
   int16_t status;
   std::vector<QString> texts;  // prompts in order; an entry ending in "*" matches by prefix
   QString title;               // of the first prompt, when given
+  qint64 programUs = -1;       // the program time the action takes, when given
 };
 
 void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
@@ -162,7 +163,9 @@ TEST_P(FaultPaths, GiveTheCodeAndTheMessages) {
   auto& sp = useBoard(c.bus);
   c.fault(sp);
   SpMessageBoxes = c.messageBoxes;
+  const qint64 startUs = clk::ElapsedUs();
   EXPECT_EQ(c.action(), c.status);
+  if (c.programUs >= 0) EXPECT_EQ(clk::ElapsedUs() - startUs, c.programUs);
   const auto texts = promptTexts();
   ASSERT_EQ(texts.size(), c.texts.size());
   for (size_t i = 0; i < texts.size(); ++i) {
@@ -199,14 +202,16 @@ int16_t BlockOut() {
 }
 
 // Sits between the driver and the board and holds one flag away from the value awaited for
-// the first `reads` reads of it: on the older board bits of the status port, on the card one
-// mailbox word. The board goes on as usual behind it.
+// `reads` reads of it (on the older board, after the first `after` reads): on the older board
+// bits of the status port, on the card one mailbox word. The board goes on as usual behind it.
 class LateFlag : public spbus::SpBus {
  public:
-  static void OnStatusPort(sim::SimSignalProcessor& sp, uint16_t setBits, uint16_t clearBits, int reads) {
+  static void OnStatusPort(sim::SimSignalProcessor& sp, uint16_t setBits, uint16_t clearBits, int reads,
+                           int after = 0) {
     auto bus = std::make_shared<LateFlag>(sp, reads);
     bus->setBits_ = setBits;
     bus->clearBits_ = clearBits;
+    bus->after_ = after;
     spbus::Install(bus);
   }
   static void OnMailbox(sim::SimSignalProcessor& sp, uint32_t address, uint32_t held, int reads) {
@@ -232,7 +237,7 @@ class LateFlag : public spbus::SpBus {
   }
   uint32_t InPortWord(int32_t p) override {
     uint32_t v = board_.InPortWord(p);
-    if (p == SPBaseAddress + SPPortMap.HostStatusPort && seen_ < reads_) {
+    if (p == SPBaseAddress + SPPortMap.HostStatusPort && after_-- <= 0 && seen_ < reads_) {
       ++seen_;
       v = (v & ~uint32_t(clearBits_)) | setBits_;
     }
@@ -246,6 +251,7 @@ class LateFlag : public spbus::SpBus {
   sim::SimSignalProcessor& board_;
   int reads_;
   int seen_ = 0;
+  int after_ = 0;
   uint16_t setBits_ = 0;
   uint16_t clearBits_ = 0;
   uint32_t mailbox_ = 0xFFFFFFFFu;
@@ -254,6 +260,14 @@ class LateFlag : public spbus::SpBus {
 };
 
 int16_t SendBit() { return SendDSP(DSPCommand::BuiltInTest); }
+
+int16_t ReceiveBitPass() {
+  SendDSP(DSPCommand::BuiltInTest);
+  int32_t reply = 7;
+  const int16_t st = ReceiveDSP(reply);
+  EXPECT_EQ(reply, st == SpStatus::Done ? 97 : 7);
+  return st;
+}
 
 int16_t BlockInOnce() {
   rt::Array<int32_t> out(0, 100);
@@ -322,13 +336,20 @@ const FaultCase kFaultCases[] = {
     {"IsaSendDspAcknowledgeClearsTooLate", Bus::Isa, true,
      // The first read sees the acknowledge; 511 more still see it.
      [](auto& sp) { LateFlag::OnStatusPort(sp, 0x0001, 0, 512); }, SendBit, SpStatus::AcknowledgeStuck, {}, {}},
+    // The 1 ms pause before the command, then 514 accesses of 2 us: the command, the read
+    // that sees the acknowledge, the command cleared and 511 reads without pause.
     {"IsaSendDspAcknowledgeClearsAtTheLastRead", Bus::Isa, true,
-     [](auto& sp) { LateFlag::OnStatusPort(sp, 0x0001, 0, 511); }, SendBit, SpStatus::Done, {}, {}},
+     [](auto& sp) { LateFlag::OnStatusPort(sp, 0x0001, 0, 511); }, SendBit, SpStatus::Done, {}, {}, 1000 + 514 * 2},
     {"PciSendDspCommandFlagClearsAtTheLastRead", Bus::Pci, true,
      [](auto& sp) { LateFlag::OnMailbox(sp, 0x24000, 1, 510); }, SendBit, SpStatus::Done, {}, {}},
     {"PciSendDspCommandFlagClearsTooLate", Bus::Pci, true,
      [](auto& sp) { LateFlag::OnMailbox(sp, 0x24000, 1, 511); }, SendBit, SpStatus::NoAcknowledge,
      {"Error in SendDSP, loopcount exceeded during status poll"}, {}},
+    {"PciReceiveDspReplyAtTheLastRead", Bus::Pci, true,
+     [](auto& sp) { LateFlag::OnMailbox(sp, 0x24020, 0, 1000); }, ReceiveBitPass, SpStatus::Done, {}, {}},
+    {"PciReceiveDspReplyTooLate", Bus::Pci, true,
+     [](auto& sp) { LateFlag::OnMailbox(sp, 0x24020, 0, 1001); }, ReceiveBitPass, SpStatus::NoReply,
+     {"Error 128 in Send_data, loopcount exceeded during status poll"}, {}},
     {"PciBlockInFlagClearsTooLate", Bus::Pci, true,
      [](auto& sp) { LateFlag::OnMailbox(sp, 0x2400C, 1, 511); }, BlockInOnce, SpStatus::DataFlagNotSet,
      {"Error 128 in Host_To_DSP_Data, loopcount exceeded during status poll",
@@ -367,7 +388,10 @@ struct BitCase {
   std::vector<QString> texts;
 };
 
+void PrintTo(const BitCase& c, std::ostream* os) { *os << c.name; }
+
 class BuiltInTest : public sptest::BoardTest, public ::testing::WithParamInterface<BitCase> {};
+class CardBuiltInTest : public sptest::BoardTest {};
 class OlderBoardBuiltInTest : public sptest::BoardTest {};
 
 TEST_P(BuiltInTest, RepliesGiveTheVerdict) {
@@ -385,18 +409,32 @@ const BitCase kBitCases[] = {
     {"OtherRepliesAreWaitedThrough", {95, 100, 97}, false, 0, {}},
     {"Failed98", {98}, false, 1, {"DSP Built-In-Test Failed"}},
     {"Failed99", {99}, true, 1, {"DSP Built-In-Test Failed"}},
-    {"NoAnswer", {}, false, 1, {"DSP Built-In-Test Did not respond Pass after 0 Polls"}},
-    {"WrongThenSilent", {95}, false, 1, {"DSP Built-In-Test Did not respond Pass after 1 Polls"}},
+    // Every wait without a reply is one of the 4096 polls.
+    {"NoAnswer", {}, false, 1, {"DSP Built-In-Test Did not respond Pass after 4096 Polls"}},
+    {"WrongThenSilent", {95}, false, 1, {"DSP Built-In-Test Did not respond Pass after 4096 Polls"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Replies, BuiltInTest, ::testing::ValuesIn(kBitCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(OlderBoardBuiltInTest, SilentOlderBoardEndsTheTest) {
+// A wait that gave up is not the end of the test: the pass that comes after it counts.
+TEST_F(CardBuiltInTest, PassAfterAWaitThatGaveUpIsTaken) {
+  auto& sp = useBoard(Bus::Pci);
+  LateFlag::OnMailbox(sp, 0x24020, 0, 1001);
+  SpMessageBoxes = true;
+  EXPECT_EQ(DSP_BIT(), 0);
+  EXPECT_EQ(promptTexts(), (std::vector<QString>{"Error 128 in Send_data, loopcount exceeded during status poll",
+                                                 "DSP_BIT return code = PASS", "DSP Built-In-Test Passed"}));
+}
+
+TEST_F(OlderBoardBuiltInTest, PassAfterAWaitThatGaveUpIsTaken) {
   auto& sp = useBoard(Bus::Isa);
-  sp.faults.selfTestReplies = {};
-  EXPECT_EQ(DSP_BIT(), 1);
-  EXPECT_EQ(promptTexts(), (std::vector<QString>{"\t0", "DSP Built-In-Test Did not respond Pass after 0 Polls"}));
+  // The command's acknowledge and its clearing take two reads; the first wait for the reply
+  // then gives up after its 30001 reads.
+  LateFlag::OnStatusPort(sp, 0, 0x0001, 30001, 2);
+  EXPECT_EQ(DSP_BIT(), 0);
+  EXPECT_EQ(promptTexts(), std::vector<QString>{"\t0"});
+  EXPECT_EQ(sp.commandsTaken(), std::vector<int32_t>{0x101});
 }
 
 // ---- Mailbox layout ----

@@ -1,6 +1,6 @@
 #pragma once
 // What the board-driver tests share: fresh driver and core state, a program folder of the
-// test's own, a scripted operator, an error-report sink, a fast clock, and the simulated
+// test's own, a scripted operator, an error-report sink, the virtual clock, and the simulated
 // board installed on the bus chosen.
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@
 #include "platform/SpBus.h"
 #include "sim/SimSignalProcessor.h"
 #include "sp/SpState.h"
+#include "support/BusPrinter.h"
 
 namespace sptest {
 
@@ -37,13 +38,12 @@ class BoardTest : public ::testing::Test {
       reports.push_back(info);
       return true;
     });
-    clk::SetTimeScale(1000);
+    clk::UseVirtualTime(true);
   }
 
   void TearDown() override {
     spbus::Install(nullptr);
     SetReportErrorSink(nullptr);
-    clk::SetTimeScale(1);
     ResetSpState();
   }
 

@@ -20,7 +20,7 @@ void AppTest::SetUp() {
   prompts::Install(op);
   desktop = std::make_shared<shell::RecordingShell>();
   shell::Install(desktop);
-  clk::SetTimeScale(50.0);
+  clk::UseVirtualTime(true);
   reports_.clear();
   expectedReports_ = 0;
   SetReportErrorSink([this](const ErrorReportInfo& info) {
@@ -39,7 +39,6 @@ void AppTest::TearDown() {
   }
   prompts::Install(nullptr);
   shell::Install(nullptr);
-  clk::SetTimeScale(1.0);
   ResetSharedState();
   dir_.reset();
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Each test gets fresh folders, a fresh settings file, a scripted operator, a recording
-// shell and a fast clock; an error report the test did not expect fails it.
+// shell and the virtual clock; an error report the test did not expect fails it.
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>

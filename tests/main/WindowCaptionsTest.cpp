@@ -218,7 +218,6 @@ class WindowCaptionsTest : public AppTest, public ::testing::WithParamInterface<
 
   // The main window after a whole start-up, as the windows beside it expect it.
   frmExpProt& startMain() {
-    clk::SetTimeScale(400);
     frmExpProt& w = ui::Forms::get<frmExpProt>();
     EXPECT_EQ(gStartupDone, -1);
     return w;

@@ -199,8 +199,7 @@ void SaveMasterPassword(const QString& typed) {
 }
 
 bool MasterPasswordConfigured() {
-  const QString stored = GetConfig(QLatin1String(kMasterPasswordKey), QString());
-  return FormOf(stored) == StoredForm::Hash && ParseHash(stored).has_value();
+  return ParseHash(GetConfig(QLatin1String(kMasterPasswordKey), QString())).has_value();
 }
 
 QString NewPasswordProblem(const QString& typed, const QString& again) {

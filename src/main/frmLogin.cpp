@@ -99,7 +99,6 @@ QString TrimBlanks(const QString& text) {
 
 void SetConfigureMainWindowHook(std::function<void()> hook) { ConfigureHook() = std::move(hook); }
 
-
 frmLogin::frmLogin() : Form(kName) {
   setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   build(Controls());
@@ -144,7 +143,6 @@ void frmLogin::ShowLogin() {
   f.raise();
   f.activateWindow();
 }
-
 
 QString frmLogin::LoggedInMainCaption() { return MainWindowCaption(gModelCode, gModelTitle, HomeCaption::LoggedIn); }
 QString frmLogin::LoggedOutMainCaption() { return MainWindowCaption(gModelCode, gModelTitle, HomeCaption::LoggedOut); }

@@ -112,6 +112,20 @@ struct TimerList {
   }
 };
 
+namespace {
+
+// A turn with nothing to do: program time jumps to the next timer or device event and
+// what falls due there fires; false when nothing is due at all.
+bool JumpToNextDue() {
+  const qint64 next = TimerList::NextDueUs();
+  if (next == kNever) return false;
+  Advance(next);
+  TimerList::FireDue();
+  return true;
+}
+
+}  // namespace
+
 void UseVirtualTime(bool on) {
   State& s = S();
   if (s.virtualTime == on) return;
@@ -165,10 +179,7 @@ void DoEvents(std::source_location from) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
   if (TimerList::FireDue() || qtEvents) return;
-  const qint64 next = TimerList::NextDueUs();
-  if (next == kNever) return;
-  Advance(next);
-  TimerList::FireDue();
+  JumpToNextDue();
 }
 
 void detail::WaitTurn(qint64 deadlineUs) {
@@ -189,13 +200,7 @@ void detail::IdleTurn() {
   State& s = S();
   if (s.virtualTime) {
     const bool qtEvents = RunQtEvents();
-    if (TimerList::FireDue() || qtEvents) return;
-    const qint64 next = TimerList::NextDueUs();
-    if (next != kNever) {
-      Advance(next);
-      TimerList::FireDue();
-      return;
-    }
+    if (TimerList::FireDue() || qtEvents || JumpToNextDue()) return;
   }
   QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

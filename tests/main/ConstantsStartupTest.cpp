@@ -4,8 +4,8 @@
 #include <QRegularExpression>
 
 #include "calibration/InstrumentConstants.h"
-#include "main/ConstantsStartup.h"
 #include "core/ErrorReport.h"
+#include "main/ConstantsStartup.h"
 #include "platform/Clock.h"
 #include "support/Fixture.h"
 

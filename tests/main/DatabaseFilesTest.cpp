@@ -6,10 +6,10 @@
 #include <functional>
 
 #include "core/CoreState.h"
-#include "main/DatabaseFiles.h"
 #include "database/Database.h"
 #include "database/Schema.h"
 #include "database/StandardDatabase.h"
+#include "main/DatabaseFiles.h"
 #include "main/Users.h"
 #include "support/Fixture.h"
 

@@ -8,9 +8,9 @@
 
 #include "core/CoreState.h"
 #include "core/SettingsKeys.h"
+#include "database/DatabaseTestSupport.h"
 #include "main/Users.h"
 #include "main/frmLogin.h"
-#include "database/DatabaseTestSupport.h"
 #include "platform/Events.h"
 #include "support/Fixture.h"
 

@@ -7,8 +7,8 @@
 
 #include "core/CoreState.h"
 #include "core/OptionBits.h"
-#include "main/OptionMasks.h"
 #include "core/SettingsKeys.h"
+#include "main/OptionMasks.h"
 #include "main/frmOptions.h"
 #include "platform/Events.h"
 #include "platform/Form.h"

@@ -3,6 +3,7 @@
 // row of the constants table (ConstantsTable.cpp): IC(icx::SpRfGain) is "SP rf gain, dB".
 namespace icx {
 
+constexpr int GapStop = 1;                           // "Acoustic sensor  Gap Stop, m"
 constexpr int SpOffsetSin = 3;                       // "SP Offset Sin, V"
 constexpr int SpOffsetCos = 4;                       // "SP Offset Cos, V"
 constexpr int ElectroAcousticGap = 6;                // "ElectroAcoustic  Gap"
@@ -15,6 +16,7 @@ constexpr int ElectroAcousticBufferRodDelay = 16;    // "ElectroAcoustic  Buffer
 constexpr int SpRfGain = 19;                         // "SP rf gain, dB"
 constexpr int SpQuadGainBalance = 23;                // "SP Quad Gain balance"
 constexpr int SpQuadPhaseBalance = 24;               // "SP Quad Phase balance, deg"
+constexpr int FixedGap = 27;                         // "Acoustic sensor  Fixed Gap, m"
 constexpr int SpRfDelayC1 = 31;                      // "SP rf delay c1, s"
 constexpr int ImpedanceTransmitDelay = 121;          // "Impedance probe Transmit delay, s"
 constexpr int ImpedanceBufferRodDelay = 122;         // "Impedance probe Buffer rod delay, s"

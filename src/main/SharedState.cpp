@@ -14,7 +14,13 @@
 #include "main/Startup.h"
 #include "main/frmLogin.h"
 #include "platform/Registry.h"
+#include "gridview/GridViewState.h"
+#include "protocol/FrmMeasProt.h"
 #include "protocol/GridRecord.h"
+#include "protocol/MeasurementProtocol.h"
+#include "reduction/ReductionParams.h"
+#include "run/GridArrays.h"
+#include "run/ProtocolStrings.h"
 #include "reduction/GridData.h"
 #include "sp/ApplyPoint.h"
 #include "sp/Attenuators.h"
@@ -41,5 +47,11 @@ void ResetSharedState() {
   ResetProcessRFState();
   ResetGridRecordState();
   ResetGridDataState();
+  ResetProtocolState();
+  ResetGridArraysState();
+  ResetProtocolStringsState();
+  ResetReductionParamsState();
+  ResetGridViewState();
+  FrmMeasProt::mEdit = MeasurementProtocol{};
   registry::Clear();
 }

@@ -20,6 +20,7 @@
 #include "main/ConstantsStartup.h"
 #include "main/DatabaseFiles.h"
 #include "main/HelpMenu.h"
+#include "main/InitialProtocol.h"
 #include "main/ModelTable.h"
 #include "main/SingleInstance.h"
 #include "main/StartLog.h"
@@ -160,7 +161,7 @@ void StageModel(frmExpProt& w) {
   });
   for (const QString& name : row.hides) step([&] { w.setItemVisible(name, false); });
   for (const QString& name : row.shows) step([&] { w.setItemVisible(name, true); });
-  if (row.moveAttenuationCheck) step([&] { ui::setTwipsLeft(w.ctl<QWidget>("chkAttenuation"), 3400); });
+  if (row.moveAttenuationCheck) step([&] { ui::setTwipsLeft(w.ctl<QWidget>("ChkAttenuation"), 3400); });
 }
 
 void StageSizeAndMenus(frmExpProt& w) {
@@ -267,6 +268,7 @@ void StageInitializeSoftware() {
     gSubtask = "Initialize software";
     AppendStartLog("Initializing software ");
   });
+  SetInitialMeasurementProtocol();
 }
 
 void StageReferenceTest(frmExpProt& w) {

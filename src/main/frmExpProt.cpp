@@ -16,6 +16,7 @@
 #include "main/frmLogin.h"
 #include "main/frmOptions.h"
 #include "platform/Events.h"
+#include "protocol/FrmMeasProt.h"
 
 namespace {
 
@@ -30,7 +31,15 @@ std::vector<ui::ControlSpec> Controls() {
       {Kind::Frame, "FraApriori", "A'priori size", 3195, 3120, 4800, 1200},
       {Kind::CommandButton, "cmdRun", "Run", 1740, 1740, 1215, 620, -1, "fraExperiment"},
       {Kind::Label, "lblStir", "Stir", 120, 1740, 600, 255, -1, "fraExperiment"},
-      {Kind::CheckBox, "chkAttenuation", "Attenuation - for size", 120, 300, 2400, 255, -1, "fraExperiment"},
+      {Kind::CheckBox, "ChkAttenuation", "Attenuation - for size", 120, 300, 2800, 255, -1, "fraExperiment"},
+      {Kind::CheckBox, "ChkConductivity", "Conductivity ", 120, 555, 2800, 255, -1, "fraExperiment"},
+      {Kind::CheckBox, "ChkCVp", "CVI - for zeta potential", 120, 810, 2800, 255, -1, "fraExperiment"},
+      {Kind::CheckBox, "chkImpedance", "Acoustic Impedance - for wt%", 120, 1065, 2800, 255, -1, "fraExperiment"},
+      {Kind::Label, "lblNoMeas", "# Meas at same conditions", 120, 1380, 2260, 255, -1, "fraExperiment"},
+      {Kind::ComboBox, "cmbNumMeas", "", 2400, 1350, 600, 315, -1, "fraExperiment"},
+      // Below the usual height of the window: it shows only in the tall layout.
+      {Kind::Frame, "Frame1", "Definition", 6270, 5895, 3375, 2040},
+      {Kind::ComboBox, "CmbProtoName", "", 1320, 240, 1935, 315, 0, "Frame1"},
       {Kind::Label, "lblSampleName", "Sample", 120, 300, 900, 255, -1, "fraSampleComposition"},
       {Kind::TextBox, "Chemical_Name", "", 1080, 270, 2760, 315, -1, "fraSampleComposition"},
       {Kind::Label, "lblMedium", "Medium", 120, 720, 900, 255, -1, "fraSampleComposition"},
@@ -197,6 +206,7 @@ frmExpProt::frmExpProt() : Form("frmExpProt") {
   wire("mnuCStatus", [this] { mnuCStatus_Click(); });
   wire("mnuTOptions", [] { frmOptions::showFromMenu(); });
   wire("mnuLogin", [] { frmLogin::ShowLogin(); });
+  wire("mnuSetupParameters", [this] { mnuSetupParameters_Click(); });
   frmOptions::SetConfigureMainWindowHook(RunMainConfigureForm);
   SetConfigureMainWindowHook(RunMainConfigureForm);
 
@@ -285,3 +295,9 @@ void frmExpProt::mnuHOpManualDoc_Click() { OpenManual(ManualItem::Doc); }
 void frmExpProt::mnuHQuickStart_Click() { OpenManual(ManualItem::QuickStart); }
 void frmExpProt::mnuHOpManualOstrel_Click() { OpenManual(ManualItem::Compiled); }
 void frmExpProt::mnuCStatus_Click() { frmInstrumentStatus::showFromMenu(); }
+
+void frmExpProt::mnuSetupParameters_Click() {
+  menu("mnuSetupParameters")->setEnabled(false);
+  ShowSetupEditorModal();
+  menu("mnuSetupParameters")->setEnabled(true);
+}

@@ -62,6 +62,7 @@ class frmExpProt : public ui::Form {
   void mnuHQuickStart_Click();
   void mnuHOpManualOstrel_Click();
   void mnuCStatus_Click();
+  void mnuSetupParameters_Click();
 
  protected:
   void Form_Load() override;

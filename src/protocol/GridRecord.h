@@ -47,7 +47,7 @@ struct GridRecord {
   float EquilibrateTime = 0;
   int16_t SNTarget = 0;
   int16_t SNAbort = 0;
-  int16_t ITMax = 0;
+  float ITMax = 0;  // s; fractions of a second are offered
   int16_t GapMode = 0;
   int16_t TargetGaps = 0;
   int16_t MeasureRef = 0;
@@ -59,13 +59,16 @@ struct GridRecord {
   int16_t SignalMin = 0;
   int16_t SensorLossMax = 0;
   int16_t ColloidLossMax = 0;
-  int16_t dbCmErrorMax = 0;
-  int16_t dbCmMhzErrorMax = 0;
-  int16_t PercentErrorMax = 0;
+  // The three error limits are offered in fractions (0.01 dB/cm, 0.1 %), so they are floats.
+  float dbCmErrorMax = 0;
+  float dbCmMhzErrorMax = 0;
+  float PercentErrorMax = 0;
   float CCMin = 0;
   int16_t MinGaps = 0;
   int16_t MaxPolyDegree = 0;
   int16_t BimodalThreshold = 0;
+
+  bool operator==(const GridRecord&) const = default;
 };
 
 // The measurement conditions of one repetition, in the record's entry order; no part reads

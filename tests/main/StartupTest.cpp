@@ -65,7 +65,7 @@ TEST_F(StartupTest, FreshDemoStartReachesTheMainWindow) {
   EXPECT_FALSE(w.menu("mnuVChem1Control")->isEnabled());
   // Menu-bar entries without items come back only with a handler.
   EXPECT_TRUE(w.menu("mnuLogin")->isEnabled());
-  EXPECT_FALSE(w.menu("mnuSetupParameters")->isEnabled());
+  EXPECT_TRUE(w.menu("mnuSetupParameters")->isEnabled());
   EXPECT_FALSE(w.menu("mnuMinimize")->isEnabled());
   EXPECT_EQ(w.menu("mnu_File_Exit")->text(), "&Exit");
   EXPECT_EQ(w.ctl<QWidget>("Weight_P_2")->property("HelpContextID").toInt(), 106);
@@ -210,7 +210,7 @@ TEST_F(StartupTest, ModelRowsHideAndShowTheirItems) {
   EXPECT_TRUE(w.itemVisible("ExpProtToolbar(5)"));
   EXPECT_TRUE(w.menu("mnuVMotorControl")->isVisible());
   EXPECT_FALSE(w.menu("mnuTContent")->isVisible());
-  EXPECT_NEAR(ui::twipsGeometry(w.ctl<QWidget>("chkAttenuation")).left(), 3400, 15);
+  EXPECT_NEAR(ui::twipsGeometry(w.ctl<QWidget>("ChkAttenuation")).left(), 3400, 15);
 }
 
 TEST_F(StartupTest, W0HidesOptionsAndTheMakersName) {

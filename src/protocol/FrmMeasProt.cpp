@@ -37,7 +37,7 @@ using ui::Kind;
 using namespace ProtocolStatus;
 
 const char* const kTag = "Tag";
-constexpr int kRowsLeft = 120, kLabelsTop = 540, kLabelWidth = 2500, kBoxTop = 510;
+constexpr int kRowsLeft = 60, kLabelsTop = 540, kLabelWidth = 2620, kBoxTop = 510;
 constexpr int kBoxWidth = 800, kBoxHeight = 315;
 constexpr int kFirstColumnRows[] = {10, 23};  // rows that begin columns 2 and 3
 
@@ -58,7 +58,7 @@ std::vector<ui::ControlSpec> Controls() {
       {Kind::Frame, "FraSetup", " Setup Parameter Values", 1920, 60, 11000, 4100},
       {Kind::Label, "lblTitle", "Grid Schedule", kRowsLeft, 240, 3300, 255, 1, "FraSetup"},
       {Kind::Label, "LblValue", "", kRowsLeft, kLabelsTop, kLabelWidth, 255, 0, "FraSetup"},
-      {Kind::ComboBox, "cmbValue", "", kRowsLeft + kLabelWidth + 60, kBoxTop, kBoxWidth, kBoxHeight, 0, "FraSetup"},
+      {Kind::ComboBox, "cmbValue", "", kRowsLeft + kLabelWidth + 30, kBoxTop, kBoxWidth, kBoxHeight, 0, "FraSetup"},
       {Kind::Label, "lblTitle", "Measured property", 1920, 4230, 1500, 255, 0},
       {Kind::DropDownList, "cmbParam", "", 3480, 4200, 1800, 315},
       {Kind::Label, "lblDataPlace", "Send data to", 5400, 4230, 1000, 255},

@@ -35,6 +35,7 @@
 #include "platform/Clock.h"
 #include "platform/Events.h"
 #include "platform/SpBus.h"
+#include "protocol/FrmMeasProt.h"
 #include "sim/SimSignalProcessor.h"
 #include "sp/SpState.h"
 #include "sp/frmSignalProcessor.h"
@@ -319,6 +320,15 @@ const WindowCase kWindows[] = {
     {"frmSignalProcessor_Service",
      [](WindowCaptionsTest& t, const Look& look) {
        t.openSignalProcessor(users::Reader | users::Guest | users::User | users::Expert | users::Service, look);
+     }},
+    {"FrmMeasProt",
+     [](WindowCaptionsTest& t, const Look& look) {
+       frmExpProt& main = t.startMain();
+       main.ctl<QCheckBox>("ChkAttenuation")->setChecked(true);
+       auto& f = ui::Forms::get<FrmMeasProt>();
+       f.cmbDataPlace()->setCurrentIndex(2);  // the file-format list shows too
+       f.show();
+       look(f);
      }},
     {"frmPoint",
      [](WindowCaptionsTest&, const Look& look) {

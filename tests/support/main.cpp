@@ -5,7 +5,12 @@
 #include "platform/Form.h"
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+  // The windows were laid out for a screen of at least 1024 x 768; the offscreen platform's
+  // own screen is smaller.
+  QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+  if (platform.isEmpty() || platform == "offscreen")
+    platform = "offscreen:configfile=" OSTREL_TEST_SOURCE_FOLDER "/tests/support/screen.json";
+  qputenv("QT_QPA_PLATFORM", platform);
   QApplication app(argc, argv);
   ui::UseDesignFont();  // as the program: the windows are measured with its font
   // No test depends on the wall clock or on the machine's speed.

@@ -34,7 +34,9 @@
 #include "main/frmSplash.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
+#include "devices/temperature/FrmTempProt.h"
 #include "platform/SpBus.h"
+#include "run/ProtocolStrings.h"
 #include "protocol/FrmMeasProt.h"
 #include "sim/SimSignalProcessor.h"
 #include "sp/SpState.h"
@@ -327,6 +329,14 @@ const WindowCase kWindows[] = {
        main.ctl<QCheckBox>("ChkAttenuation")->setChecked(true);
        auto& f = ui::Forms::get<FrmMeasProt>();
        f.cmbDataPlace()->setCurrentIndex(2);  // the file-format list shows too
+       f.show();
+       look(f);
+     }},
+    {"FrmTempProt_Ramp",
+     [](WindowCaptionsTest& t, const Look& look) {
+       t.startMain();
+       ProtocolStrings(5) = "Ramp,28,32,5,3,Lin,Incr,1,5,0.25,0.02,";
+       auto& f = ui::Forms::get<FrmTempProt>();
        f.show();
        look(f);
      }},

@@ -17,6 +17,7 @@
 #include "gridview/GridViewState.h"
 #include "protocol/FrmMeasProt.h"
 #include "protocol/GridRecord.h"
+#include "protocol/frmSet.h"
 #include "protocol/MeasurementProtocol.h"
 #include "reduction/ReductionParams.h"
 #include "run/GridArrays.h"
@@ -53,5 +54,6 @@ void ResetSharedState() {
   ResetReductionParamsState();
   ResetGridViewState();
   FrmMeasProt::mEdit = MeasurementProtocol{};
+  ResetGridTableState();
   registry::Clear();
 }

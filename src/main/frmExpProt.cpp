@@ -17,6 +17,7 @@
 #include "main/frmOptions.h"
 #include "platform/Events.h"
 #include "protocol/FrmMeasProt.h"
+#include "protocol/frmSet.h"
 
 namespace {
 
@@ -71,6 +72,7 @@ std::vector<ui::MenuSpec> Menus() {
       {"mnuVGraph", "&Overlay graph data", "mnuView"},
       {"mnuVOnline", "On-line/Continuous data", "mnuView"},
       {"mnuVGrid", "&Grid Raw Data", "mnuView"},
+      {"mnuVSet", "Set", "mnuView"},
       {"mnuVTemperatureControl", "&Temperature Control", "mnuView"},
       {"mnuVChem1Control", "&Titration Control", "mnuView"},
       {"mnuVBuretteControl", "&Burette Control", "mnuView"},
@@ -207,6 +209,7 @@ frmExpProt::frmExpProt() : Form("frmExpProt") {
   wire("mnuTOptions", [] { frmOptions::showFromMenu(); });
   wire("mnuLogin", [] { frmLogin::ShowLogin(); });
   wire("mnuSetupParameters", [this] { mnuSetupParameters_Click(); });
+  wire("mnuVSet", [this] { mnuVSet_Click(); });
   frmOptions::SetConfigureMainWindowHook(RunMainConfigureForm);
   SetConfigureMainWindowHook(RunMainConfigureForm);
 
@@ -295,6 +298,11 @@ void frmExpProt::mnuHOpManualDoc_Click() { OpenManual(ManualItem::Doc); }
 void frmExpProt::mnuHQuickStart_Click() { OpenManual(ManualItem::QuickStart); }
 void frmExpProt::mnuHOpManualOstrel_Click() { OpenManual(ManualItem::Compiled); }
 void frmExpProt::mnuCStatus_Click() { frmInstrumentStatus::showFromMenu(); }
+
+void frmExpProt::mnuVSet_Click() {
+  frmSet& set = ui::Forms::get<frmSet>();
+  set.setVisible(set.isHidden());
+}
 
 void frmExpProt::mnuSetupParameters_Click() {
   menu("mnuSetupParameters")->setEnabled(false);

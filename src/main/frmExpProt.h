@@ -63,6 +63,7 @@ class frmExpProt : public ui::Form {
   void mnuHOpManualOstrel_Click();
   void mnuCStatus_Click();
   void mnuSetupParameters_Click();
+  void mnuVSet_Click();
 
  protected:
   void Form_Load() override;

@@ -38,6 +38,8 @@
 #include "platform/SpBus.h"
 #include "run/ProtocolStrings.h"
 #include "protocol/FrmMeasProt.h"
+#include "protocol/MeasurementProtocol.h"
+#include "protocol/frmSet.h"
 #include "sim/SimSignalProcessor.h"
 #include "sp/SpState.h"
 #include "sp/frmSignalProcessor.h"
@@ -337,6 +339,14 @@ const WindowCase kWindows[] = {
        t.startMain();
        ProtocolStrings(5) = "Ramp,28,32,5,3,Lin,Incr,1,5,0.25,0.02,";
        auto& f = ui::Forms::get<FrmTempProt>();
+       f.show();
+       look(f);
+     }},
+    {"frmSet",
+     [](WindowCaptionsTest& t, const Look& look) {
+       t.startMain();
+       m.Snum = -1;  // the old-style grids fill the table
+       auto& f = ui::Forms::get<frmSet>();
        f.show();
        look(f);
      }},

@@ -1,0 +1,62 @@
+#pragma once
+// The grid table window ("Measurement Set  "): the active grids of m field by field, the
+// run menu that sets RunMode for the grid loop, and the deferred start of the experiment
+// loop (the heartbeat ticks chkStart; 100 ms later Start is pressed in an event of its own).
+#include <functional>
+
+#include "platform/Form.h"
+#include "protocol/GridRecord.h"
+
+class QComboBox;
+class QTableWidget;
+
+class frmSet : public ui::Form {
+  Q_OBJECT
+ public:
+  frmSet();
+
+  void cboGrids_Click();
+  void GrdMeasurement_Click(int row, int column);
+  void CmbEdit_KeyPress(int& keyAscii);
+  void mnuENewGrid_Click();
+  void mnuWRefresh_Click();
+  void mnuRStart_Click();
+  void mnuRBreak_Click();
+  void mnuRContinue_Click();
+  void mnuREnd_Click();
+  void mnuRRestart_Click();
+  void mnuRSinglePoint_Click();
+  void mnuRSingleGap_Click();
+  void mnuRSingleGrid_Click();
+  void CmdEnd_Click();
+  void chkStart_Click();
+  void TimerSet_Timer();
+  void cmdStart_Click();
+
+  void SetGridColumns();
+  void ResetRunMenu();
+  // Fills the record from the main window's temperature and pH boxes; returns 0.
+  static int GetConditions(MeasConditionsRecord& conditions);
+
+  QTableWidget* GrdMeasurement() const { return table_; }
+  QComboBox* CmbEdit() const;
+
+  // The run-menu states the experiment loop sets when it starts and ends.
+  void SetLoopRunningMenu();
+  void SetLoopEndedMenu();
+
+ protected:
+  void Form_Load() override;
+
+ private:
+  void FillTable();
+  void SetRunItems(std::initializer_list<std::pair<const char*, bool>> states);
+  QTableWidget* table_ = nullptr;
+};
+
+// The experiment loop that Start runs; its own issue installs it.
+void SetExperimentLoop(std::function<void()> loop);
+// True while the experiment loop runs (Start shows "Wait!"): Start then does nothing.
+bool ExperimentLoopRunning();
+
+void ResetGridTableState();

@@ -9,6 +9,7 @@
 #include <QStatusBar>
 
 #include "core/ErrorReport.h"
+#include "devices/motion/frmMotor.h"
 #include "main/HelpMenu.h"
 #include "main/Startup.h"
 #include "main/frmAbout.h"
@@ -261,7 +262,10 @@ bool frmExpProt::itemVisible(const QString& name) const {
 
 void frmExpProt::Form_Load() { RunStartup(*this); }
 
-void frmExpProt::configureForm() {}
+void frmExpProt::configureForm() {
+  // The motor window's Test menu follows the rights of whoever is logged in now.
+  if (frmMotor* motor = ui::Forms::loaded<frmMotor>()) motor->configureForm();
+}
 
 void RunMainConfigureForm() {
   if (frmExpProt* w = ui::Forms::loaded<frmExpProt>()) w->configureForm();

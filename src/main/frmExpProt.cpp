@@ -9,6 +9,7 @@
 #include <QStatusBar>
 
 #include "core/ErrorReport.h"
+#include "devices/motion/MotionState.h"
 #include "devices/motion/frmMotor.h"
 #include "main/HelpMenu.h"
 #include "main/Startup.h"
@@ -200,6 +201,7 @@ frmExpProt::frmExpProt() : Form("frmExpProt") {
   wire("mnuLogin", [] { frmLogin::ShowLogin(); });
   frmOptions::SetConfigureMainWindowHook(RunMainConfigureForm);
   SetConfigureMainWindowHook(RunMainConfigureForm);
+  SetInstrumentStatusUpdateHook(frmInstrumentStatus::PressUpdate);
 
   // Items whose windows are not part of the program yet stay disabled.
   for (const auto& spec : Menus())

@@ -23,6 +23,7 @@
 #include "acquisition/frmPoint.h"
 #include "core/CoreState.h"
 #include "database/DatabaseTestSupport.h"
+#include "devices/motion/frmMotor.h"
 #include "main/SingleInstance.h"
 #include "main/Startup.h"
 #include "main/Users.h"
@@ -34,7 +35,9 @@
 #include "main/frmSplash.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
+#include "platform/MotionLibrary.h"
 #include "platform/SpBus.h"
+#include "sim/SimMotion.h"
 #include "sim/SimSignalProcessor.h"
 #include "sp/SpState.h"
 #include "sp/frmSignalProcessor.h"
@@ -213,6 +216,7 @@ class WindowCaptionsTest : public AppTest, public ::testing::WithParamInterface<
     SetFreeSpaceProbe(nullptr);
     SetEndProgramHook(nullptr);
     spbus::Install(nullptr);
+    motion::Install(nullptr);
     AppTest::TearDown();
   }
 
@@ -256,6 +260,18 @@ class WindowCaptionsTest : public AppTest, public ::testing::WithParamInterface<
     gUserPriviledges = rights;
     frmSignalProcessor& f = ui::Forms::get<frmSignalProcessor>();
     f.show();
+    look(f);
+  }
+
+  // The motor window beside the main window, shown from the View menu by a user with `rights`,
+  // narrow or widened by a double click on the present gap.
+  void openMotor(int32_t rights, bool wide, const Look& look) {
+    motion::Install(std::make_shared<sim::SimMotion>());
+    startMain();
+    gUserPriviledges = rights;
+    ToggleMotorControlWindow(false);
+    frmMotor& f = *ui::Forms::loaded<frmMotor>();
+    if (wide) f.lblGapNow_DblClick();
     look(f);
   }
 };
@@ -319,6 +335,12 @@ const WindowCase kWindows[] = {
     {"frmSignalProcessor_Service",
      [](WindowCaptionsTest& t, const Look& look) {
        t.openSignalProcessor(users::Reader | users::Guest | users::User | users::Expert | users::Service, look);
+     }},
+    {"frmMotor_Operator",
+     [](WindowCaptionsTest& t, const Look& look) { t.openMotor(users::Reader | users::Guest | users::User, false, look); }},
+    {"frmMotor_ServiceWide",
+     [](WindowCaptionsTest& t, const Look& look) {
+       t.openMotor(users::Reader | users::Guest | users::User | users::Service, true, look);
      }},
     {"frmPoint",
      [](WindowCaptionsTest&, const Look& look) {

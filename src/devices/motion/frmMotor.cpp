@@ -38,6 +38,7 @@ void SetTextColour(QWidget* w, const QColor& colour) {
   QPalette p = w->palette();
   p.setColor(QPalette::WindowText, colour);
   p.setColor(QPalette::ButtonText, colour);
+  p.setColor(QPalette::Text, colour);
   w->setPalette(p);
 }
 
@@ -54,6 +55,8 @@ frmMotor::frmMotor() : Form("frmMotor") {
   buildWindow();
   setTwipsGeometry(0, 0, 2280, 5400);
   wireHandlers();
+  // Focus on the gap lists or the scroll bar selects No Op; the window must not start there.
+  ctl<QPushButton>("cmdClose2")->setFocus(Qt::OtherFocusReason);
 }
 
 void frmMotor::wireHandlers() {
@@ -193,6 +196,7 @@ void frmMotor::configureForm() {
     ui::setTwipsHeight(this, 5700);
   }
   if (gUserPriviledges & kAdministratorRight) menu("mnuTest")->setVisible(true);
+  ui::keepOnScreen(this);
 }
 
 // ---- the link ----
@@ -349,6 +353,8 @@ void frmMotor::lblGapNow_DblClick() {
     ui::setTwipsWidth(this, 4500);
     ui::setTwipsHeight(this, 6500);
   }
+  // The window stands beside the main window; the wider size may reach past the screen.
+  ui::keepOnScreen(this);
 }
 
 void frmMotor::cmdClose_Click() {

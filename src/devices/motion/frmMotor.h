@@ -5,14 +5,13 @@
 // with the hidden Go button the grid loop presses, the stirrer and the sample valve, and
 // the Test menu with its two gap calibrations. The end of each gap move is the tick of
 // the hidden box chkGapMoveComplete, which the grid loop and the calibrations wait for.
-#include <QChartView>
+#include <QFrame>
 #include <QString>
 
 #include "devices/motion/GapMoves.h"
 #include "platform/Form.h"
 
 class QAbstractButton;
-class QBarSet;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -22,9 +21,9 @@ namespace clk {
 class Timer;
 }
 
-// The gauge graGauge: one bar, the present gap; its colour (a palette index: 10 light
-// green, 12 light red, 14 yellow) shows the home and stop states.
-class GapGauge : public QChartView {
+// The gauge graGauge: one bar, the present gap on a scale of 0 to 22 mm; its colour (a
+// palette index: 10 light green, 12 light red, 14 yellow) shows the home and stop states.
+class GapGauge : public QFrame {
   Q_OBJECT
  public:
   explicit GapGauge(QWidget* parent = nullptr);
@@ -33,8 +32,10 @@ class GapGauge : public QChartView {
   double gap() const { return gapMm_; }
   int colourIndex() const { return colour_; }
 
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
  private:
-  QBarSet* bar_ = nullptr;
   double gapMm_ = 0;
   int colour_ = 12;
 };

@@ -1,12 +1,10 @@
 // The motor window's control and menu tables, and its gauge.
-#include <QBarSeries>
-#include <QBarSet>
-#include <QChart>
+#include <QPainter>
+#include <algorithm>
 #include <QComboBox>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QAction>
-#include <QValueAxis>
 
 #include "devices/motion/frmMotor.h"
 
@@ -79,36 +77,38 @@ std::vector<ui::MenuSpec> Menus() {
 
 }  // namespace
 
-GapGauge::GapGauge(QWidget* parent) : QChartView(parent) {
-  auto* chart = new QChart();
-  chart->legend()->hide();
-  chart->setMargins(QMargins(1, 1, 1, 1));
-  auto* series = new QBarSeries(chart);
-  bar_ = new QBarSet(QStringLiteral("Gap"));
-  bar_->append(0);
-  series->append(bar_);
-  chart->addSeries(series);
-  auto* axis = new QValueAxis(chart);
-  axis->setRange(0, 22);
-  axis->setLabelFormat(QStringLiteral("%.0f"));
-  chart->addAxis(axis, Qt::AlignLeft);
-  series->attachAxis(axis);
-  setChart(chart);
-  setColourIndex(12);
+GapGauge::GapGauge(QWidget* parent) : QFrame(parent) {
+  setFrameStyle(QFrame::Box | QFrame::Plain);
+  setAutoFillBackground(true);
+  QPalette p = palette();
+  p.setColor(QPalette::Window, Qt::white);
+  setPalette(p);
 }
 
 void GapGauge::setGap(double gapMm) {
   gapMm_ = gapMm;
-  bar_->replace(0, gapMm);
+  update();
 }
 
 void GapGauge::setColourIndex(int paletteIndex) {
   colour_ = paletteIndex;
-  switch (paletteIndex) {
-    case 10: bar_->setColor(QColor(0, 255, 0)); break;
-    case 14: bar_->setColor(QColor(255, 255, 0)); break;
-    default: bar_->setColor(QColor(255, 0, 0)); break;
-  }
+  update();
+}
+
+void GapGauge::paintEvent(QPaintEvent* event) {
+  QFrame::paintEvent(event);
+  constexpr double kFullScaleMm = 22.0;
+  QPainter painter(this);
+  const QRect inside = contentsRect().adjusted(4, 4, -4, -4);
+  const double fraction = std::clamp(gapMm_ / kFullScaleMm, 0.0, 1.0);
+  const int height = int(inside.height() * fraction + 0.5);
+  QColor colour(255, 0, 0);
+  if (colour_ == 10) colour = QColor(0, 255, 0);
+  if (colour_ == 14) colour = QColor(255, 255, 0);
+  const QRect bar(inside.left() + inside.width() / 4, inside.bottom() - height + 1, inside.width() / 2, height);
+  painter.fillRect(bar, colour);
+  painter.setPen(Qt::black);
+  painter.drawRect(bar.adjusted(0, 0, -1, -1));
 }
 
 void frmMotor::buildWindow() {

@@ -410,3 +410,43 @@ TEST_F(MotorWindowTest, InDemoModeTheStartUpLoadsNoMotorWindow) {
   StartMotorControl();
   EXPECT_FALSE(ui::Forms::isLoaded<frmMotor>());
 }
+
+TEST_F(MotorWindowTest, ForgetGapMakesTheNextMoveHomeAndReferenceAgain) {
+  referencedAtMax();
+  frmMotor& m = w();
+  m.mnuTForgetGap_Click();
+  EXPECT_EQ(m.graGauge()->colourIndex(), 12);
+  EXPECT_EQ(MotorControlStatus(), 2);
+  m.optGap(GapRequestMode::Min)->setChecked(true);
+  EXPECT_EQ(lastSent(),
+            "AX VL25000 MR138224 GO LP138224  AX VL25000 MA10000 GO VL5000 MA-50000 GO LP0  "
+            "AX PA VL25000 AC25000 MA12280 GO MA9131 GO ; ID;");
+  ASSERT_TRUE(waitComplete());
+  EXPECT_EQ(MotorControlStatus(), 3);
+  EXPECT_NEAR(board->gapMm(), 1.5, IC(38));
+}
+
+namespace {
+// A board whose position reply carries no number.
+class GarbledPosition : public sim::SimMotion {
+ public:
+  void SendAndGetString(int32_t handle, const QByteArray& command, motion::ReplyBuffer& reply) override {
+    SimMotion::SendAndGetString(handle, command, reply);
+    if (command == "axrp") {
+      reply = motion::EmptyReply();
+      reply[0] = '?';
+    }
+  }
+};
+}  // namespace
+
+TEST_F(MotorWindowTest, APositionReplyWithoutANumberShowsTheGapAtCount0) {
+  board = std::make_shared<GarbledPosition>();
+  motion::Install(board);
+  frmMotor& m = w();
+  m.optGap(GapRequestMode::Max)->setChecked(true);
+  ASSERT_TRUE(waitComplete());
+  EXPECT_EQ(m.ctl<QLineEdit>("txtActualPos")->text(), "?");
+  EXPECT_EQ(m.lblGapNow()->text(), "00.050");
+  EXPECT_NEAR(m.graGauge()->gap(), 0.05, 1e-6);
+}

@@ -63,8 +63,9 @@ GapPlan PlanGapMove(int mode, float target, const QString& desiredText, const Ga
     const std::optional<double> typed = GapText(desiredText);
     if (!typed) {
       plan.refused = true;
-      plan.message = "The gap \"" + desiredText.trimmed() +
-                     "\" is not a number. Enter the gap in millimetres, for example 5.25. The gap was not moved.";
+      plan.message = (desiredText.trimmed().isEmpty() ? QStringLiteral("No gap was given.")
+                                                      : "The gap \"" + desiredText.trimmed() + "\" is not a number.") +
+                     " Enter the gap in millimetres, for example 5.25. The gap was not moved.";
       return plan;
     }
     target = float(*typed);

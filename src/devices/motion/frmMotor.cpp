@@ -186,6 +186,8 @@ void frmMotor::Form_Load() {
     cmbGapDesired()->clear();
     cmbGapDesired()->addItem("10");
   }
+  // The Test menu only for the rights of the user logged in now, until the next change.
+  configureForm();
 }
 
 void frmMotor::configureForm() {

@@ -112,6 +112,8 @@ TEST(GapPlanTest, AcceptsTheEndsOfTheTravelAndRefusesBeyondThem) {
   EXPECT_EQ(Plan(GapRequestMode::Scroll, Referenced(0), "abc").message.toStdString(),
             "The gap \"abc\" is not a number. Enter the gap in millimetres, for example 5.25. The gap was not "
             "moved.");
+  EXPECT_EQ(Plan(GapRequestMode::Scroll, Referenced(0), " ").message.toStdString(),
+            "No gap was given. Enter the gap in millimetres, for example 5.25. The gap was not moved.");
   EXPECT_EQ(Plan(GapRequestMode::Scroll, Referenced(0), "25").message.toStdString(),
             "A gap of 25.000 mm is outside the travel of the gap motor (0.050 to 22.000 mm). The gap was not "
             "moved.");

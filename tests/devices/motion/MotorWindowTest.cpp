@@ -43,6 +43,7 @@ TEST_F(MotorWindowTest, BringUpFindsTheCardOnTheFirstNameAndReportsIt) {
   EXPECT_EQ(m.chkGapMoveComplete()->property("Tag").toString(), "9");
   EXPECT_FALSE(m.DisplayTimer()->enabled());
   EXPECT_FLOAT_EQ(m.gap.GapScale, IC(38));
+  EXPECT_FALSE(m.menu("mnuTest")->isVisible());  // nobody with the rights is logged in
   // Beside the main window, at the top of the screen.
   EXPECT_EQ(ui::twipsGeometry(&m).width(), 2280);
   EXPECT_TRUE(sent().empty());

@@ -4,6 +4,7 @@
 
 #include "platform/Clock.h"
 #include "sim/SimMotion.h"
+#include "sim/SimSignalProcessor.h"
 
 namespace {
 
@@ -122,6 +123,21 @@ TEST_F(SimMotionTest, FaultsHoldBackTheDoneFlagOrRaiseAnErrorWithIt) {
   board.SendString(handle, " ID;");
   EXPECT_EQ(done() & 1, 1);
   EXPECT_EQ(status() & 8, 8);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SimMotionCellTest, TheGapTheMotorMovesIsTheGapTheSignalProcessorSees) {
+  clk::UseVirtualTime(true);
+  auto cell = std::make_shared<sim::SimCell>();
+  sim::SimMotion motor(cell);
+  sim::SimSignalProcessor sp(cell);
+  const int32_t h = motor.GetOmsHandle("OmsPci1");
+  motor.SendString(h, "AX VL25000 MA-70000 GO LP0 PA AC25000 MA31173 GO ID");
+  ASSERT_TRUE(clk::WaitUntil([&] { return !motor.xBusy(); }, 60000));
+  EXPECT_NEAR(sp.cell().gapMm, 0.05 + 31173 * 0.0001588, 1e-9);
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 #include "main/Main.h"
 #include "main/Startup.h"
 #include "platform/Form.h"
+#include "platform/MotionLibrary.h"
 #include "platform/SpBus.h"
+#include "sim/SimMotion.h"
 #include "sim/SimSignalProcessor.h"
 
 int main(int argc, char** argv) {
@@ -15,10 +17,11 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName("ostrel-meas");
   ui::UseDesignFont();
   InstallHandlerFailureReport();
-  // No instrument board is on this machine: the signal processor is the simulated one,
-  // over one simulated measuring cell.
+  // No instrument board is on this machine: the signal processor and the motion controller
+  // are the simulated ones, over one simulated measuring cell.
   auto cell = std::make_shared<sim::SimCell>();
   spbus::Install(std::make_shared<sim::SimSignalProcessor>(cell));
+  motion::Install(std::make_shared<sim::SimMotion>(cell));
   SetEndProgramHook([] { std::exit(0); });
   QStringList args = QApplication::arguments();
   args.removeFirst();

@@ -10,6 +10,7 @@
 #include "core/LsqFit.h"
 #include "core/Services.h"
 #include "core/SettingsKeys.h"
+#include "devices/motion/MotionState.h"
 #include "main/DatabaseFiles.h"
 #include "main/Startup.h"
 #include "main/frmLogin.h"
@@ -55,5 +56,6 @@ void ResetSharedState() {
   ResetGridViewState();
   FrmMeasProt::mEdit = MeasurementProtocol{};
   ResetGridTableState();
+  ResetMotionState();
   registry::Clear();
 }

@@ -9,6 +9,8 @@
 #include <QStatusBar>
 
 #include "core/ErrorReport.h"
+#include "devices/motion/MotionState.h"
+#include "devices/motion/frmMotor.h"
 #include "main/HelpMenu.h"
 #include "main/Startup.h"
 #include "main/frmAbout.h"
@@ -212,6 +214,7 @@ frmExpProt::frmExpProt() : Form("frmExpProt") {
   wire("mnuVSet", [this] { mnuVSet_Click(); });
   frmOptions::SetConfigureMainWindowHook(RunMainConfigureForm);
   SetConfigureMainWindowHook(RunMainConfigureForm);
+  SetInstrumentStatusUpdateHook(frmInstrumentStatus::PressUpdate);
 
   // Items whose windows are not part of the program yet stay disabled.
   for (const auto& spec : Menus())
@@ -274,7 +277,10 @@ bool frmExpProt::itemVisible(const QString& name) const {
 
 void frmExpProt::Form_Load() { RunStartup(*this); }
 
-void frmExpProt::configureForm() {}
+void frmExpProt::configureForm() {
+  // The motor window's Test menu follows the rights of whoever is logged in now.
+  if (frmMotor* motor = ui::Forms::loaded<frmMotor>()) motor->configureForm();
+}
 
 void RunMainConfigureForm() {
   if (frmExpProt* w = ui::Forms::loaded<frmExpProt>()) w->configureForm();

@@ -27,6 +27,10 @@ class SimCell {
  public:
   // Transducer gap in mm; the motion controller moves it.
   double gapMm = 1.0;
+  // The stirrer's jog velocity (counts per second, 0 stopped) and the sample valve's
+  // angle; the motion controller's axis Y sets them.
+  double stirrerCountsPerS = 0;
+  double valveDeg = 0;
 
   // The sample: sound speed and attenuation alpha(f) = linear * f + quadratic * f^2 in dB/cm
   // (f in MHz).

@@ -23,6 +23,8 @@
 #include "acquisition/frmPoint.h"
 #include "core/CoreState.h"
 #include "database/DatabaseTestSupport.h"
+#include "devices/motion/frmMotor.h"
+#include "devices/temperature/FrmTempProt.h"
 #include "main/SingleInstance.h"
 #include "main/Startup.h"
 #include "main/Users.h"
@@ -34,12 +36,13 @@
 #include "main/frmSplash.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
-#include "devices/temperature/FrmTempProt.h"
+#include "platform/MotionLibrary.h"
 #include "platform/SpBus.h"
-#include "run/ProtocolStrings.h"
 #include "protocol/FrmMeasProt.h"
 #include "protocol/MeasurementProtocol.h"
 #include "protocol/frmSet.h"
+#include "run/ProtocolStrings.h"
+#include "sim/SimMotion.h"
 #include "sim/SimSignalProcessor.h"
 #include "sp/SpState.h"
 #include "sp/frmSignalProcessor.h"
@@ -218,6 +221,7 @@ class WindowCaptionsTest : public AppTest, public ::testing::WithParamInterface<
     SetFreeSpaceProbe(nullptr);
     SetEndProgramHook(nullptr);
     spbus::Install(nullptr);
+    motion::Install(nullptr);
     AppTest::TearDown();
   }
 
@@ -261,6 +265,18 @@ class WindowCaptionsTest : public AppTest, public ::testing::WithParamInterface<
     gUserPriviledges = rights;
     frmSignalProcessor& f = ui::Forms::get<frmSignalProcessor>();
     f.show();
+    look(f);
+  }
+
+  // The motor window beside the main window, shown from the View menu by a user with `rights`,
+  // narrow or widened by a double click on the present gap.
+  void openMotor(int32_t rights, bool wide, const Look& look) {
+    motion::Install(std::make_shared<sim::SimMotion>());
+    startMain();
+    gUserPriviledges = rights;
+    ToggleMotorControlWindow(false);
+    frmMotor& f = *ui::Forms::loaded<frmMotor>();
+    if (wide) f.lblGapNow_DblClick();
     look(f);
   }
 };
@@ -349,6 +365,12 @@ const WindowCase kWindows[] = {
        auto& f = ui::Forms::get<frmSet>();
        f.show();
        look(f);
+     }},
+    {"frmMotor_Operator",
+     [](WindowCaptionsTest& t, const Look& look) { t.openMotor(users::Reader | users::Guest | users::User, false, look); }},
+    {"frmMotor_ServiceWide",
+     [](WindowCaptionsTest& t, const Look& look) {
+       t.openMotor(users::Reader | users::Guest | users::User | users::Service, true, look);
      }},
     {"frmPoint",
      [](WindowCaptionsTest&, const Look& look) {

@@ -4,10 +4,13 @@
 #include <cstdlib>
 
 #include "core/ErrorReport.h"
+#include "core/SettingsKeys.h"
 #include "main/Main.h"
 #include "main/Startup.h"
 #include "platform/Form.h"
 #include "platform/SpBus.h"
+#include "platform/SpLoader.h"
+#include "sim/SimFirmware.h"
 #include "sim/SimSignalProcessor.h"
 
 int main(int argc, char** argv) {
@@ -15,10 +18,13 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName("ostrel-meas");
   ui::UseDesignFont();
   InstallHandlerFailureReport();
-  // No instrument board is on this machine: the signal processor is the simulated one,
-  // over one simulated measuring cell.
+  // No instrument board is on this machine: the signal processor is the simulated one the
+  // settings choose, over one simulated measuring cell; without a choice there is none.
   auto cell = std::make_shared<sim::SimCell>();
-  spbus::Install(std::make_shared<sim::SimSignalProcessor>(cell));
+  const sim::SimulatedBoard sp = sim::MakeSimulatedSignalProcessor(
+      sim::ParseSimulatedSignalProcessor(GetConfig(sim::kSimulatedSignalProcessorKey, QString())), cell);
+  spbus::Install(sp.board);
+  sploader::Install(sp.loader);
   SetEndProgramHook([] { std::exit(0); });
   QStringList args = QApplication::arguments();
   args.removeFirst();

@@ -15,3 +15,20 @@ void SetMainStatusText(const QString& text) {
   if (ui::Form* main = MainWindow())
     if (auto* panel = main->findChild<QLabel*>(QStringLiteral("StatusBar.Panel1"))) panel->setText(text);
 }
+
+void SetMainMenuEnabled(const QString& item, bool enabled) {
+  if (ui::Form* main = MainWindow()) main->menu(item)->setEnabled(enabled);
+}
+
+namespace {
+std::function<void()>& StatusUpdatePress() {
+  static std::function<void()> press;
+  return press;
+}
+}  // namespace
+
+void PressInstrumentStatusUpdate() {
+  if (StatusUpdatePress()) StatusUpdatePress()();
+}
+
+void SetInstrumentStatusUpdate(std::function<void()> press) { StatusUpdatePress() = std::move(press); }

@@ -14,6 +14,9 @@ ui::Form* MainWindow();
 void SetMainMenuChecked(const QString& item, bool checked);
 // The text of the status bar's first panel; nothing when the main window is not loaded.
 void SetMainStatusText(const QString& text);
+// Sees every text SetMainStatusText is given, loaded main window or not (tests read the
+// succession of texts a procedure shows); empty: none.
+void SetMainStatusObserver(std::function<void(const QString&)> observer);
 // Enables or disables a menu item of the main window; nothing when it is not loaded.
 void SetMainMenuEnabled(const QString& item, bool enabled);
 

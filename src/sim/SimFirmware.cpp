@@ -39,7 +39,10 @@ int32_t LoaderBase(const QString& programFileName) {
 }
 
 bool SimFpgaLoader::start(const QString& program, const QStringList& arguments, const QString& workingFolder) {
-  if (refuse) return false;
+  if (refusals != 0) {
+    if (refusals > 0) --refusals;
+    return false;
+  }
   if (board_) board_->takeFpgaLoad(QFileInfo(program).fileName(), arguments, workingFolder);
   return true;
 }

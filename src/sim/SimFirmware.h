@@ -16,8 +16,8 @@ namespace sim {
 class SimFpgaLoader : public sploader::Loader {
  public:
   explicit SimFpgaLoader(std::shared_ptr<SimSignalProcessor> board) : board_(std::move(board)) {}
-  // Fault: the loader program cannot be started.
-  bool refuse = false;
+  // Fault: the next `refusals` starts of a loader program fail (a negative count: every start).
+  int refusals = 0;
   bool start(const QString& program, const QStringList& arguments, const QString& workingFolder) override;
 
  private:

@@ -4,6 +4,7 @@
 // the succession of main status texts, a stand-in main window, and the logs read back.
 #include <QFile>
 #include <QStringList>
+#include <ostream>
 #include <memory>
 #include <vector>
 
@@ -18,6 +19,9 @@
 #include "sp/Firmware.h"
 #include "sp/SpState.h"
 #include "support/Fixture.h"
+
+// Texts in failure messages as text.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace bringup {
 

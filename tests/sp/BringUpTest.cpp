@@ -311,3 +311,15 @@ TEST_F(BringUpWindowTest, TheAttenuatorExerciseStepsEveryPadAndNumber) {
   EXPECT_EQ(boxes().first(), " Attn SRAM Address =1");
   EXPECT_EQ(boxes().last(), " Attn SRAM Address =12");
 }
+
+// "Close" only minimises the window and unticks the main window's View item.
+TEST_F(BringUpWindowTest, CloseMinimisesTheWindow) {
+  gOptionsStartup |= OptionBits::Startup::DemoMode;
+  frmSignalProcessor& w = load();
+  w.show();
+  ui::Forms::get<StandInMain>().menu("mnuVSignalProcessor")->setChecked(true);
+  ui::press(w.button("Command5"));
+  EXPECT_TRUE(w.isMinimized());
+  EXPECT_TRUE(w.isLoaded());
+  EXPECT_FALSE(ui::Forms::get<StandInMain>().menu("mnuVSignalProcessor")->isChecked());
+}

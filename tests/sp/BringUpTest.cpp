@@ -75,7 +75,20 @@ class BringUpWindowTest : public BringUpTest {
 
 TEST_F(BringUpWindowTest, ThePciCardIsBroughtUpAndExercised) {
   useBoard(Bus::Pci);
-  frmSignalProcessor& w = load();
+  // What the bring-up is doing 8 s and 17 s in: waiting for the card.
+  QStringList during;
+  clk::Timer look;
+  look.setInterval(8000);
+  QObject::connect(&look, &clk::Timer::timeout, [&] {
+    during << gSubtask;
+    look.setInterval(9000);
+    if (during.size() == 2) look.setEnabled(false);
+  });
+  look.setEnabled(true);
+  StartSignalProcessor();
+  EXPECT_EQ(during, QStringList({"Pci_SP_Init.exe ", "Pci_SP_Init.exe "}));
+  ASSERT_NE(ui::Forms::loaded<frmSignalProcessor>(), nullptr);
+  frmSignalProcessor& w = *ui::Forms::loaded<frmSignalProcessor>();
 
   std::vector<uint32_t> leds;
   for (const auto& write : board->ledWrites()) leds.push_back(write.value);
@@ -88,8 +101,10 @@ TEST_F(BringUpWindowTest, ThePciCardIsBroughtUpAndExercised) {
   EXPECT_EQ(SpEntry(), ComponentStatusCode::Functioning);
   EXPECT_EQ(IsaBoard, 0);
   EXPECT_EQ(VoltsPerCount, float(kPciVoltsPerCount));
-  EXPECT_EQ(startLog(), QStringList({"SP Synthesizer tested OK"}));
-  EXPECT_TRUE(InOrder(statusTexts, {" Pci SP is installed", " SP Digital Attenuators tested one by one ",
+  // Of the window's own lines only the synthesizer's.
+  EXPECT_EQ(startLog(), QStringList({"Starting test of Signal Processor", "SP Synthesizer tested OK"}));
+  EXPECT_TRUE(ui::Forms::get<StandInMain>().menu("mnuVSignalProcessor")->isEnabled());
+  EXPECT_TRUE(InOrder(statusTexts, {" Looking for an installed Signal Processor (SP) card", " Pci SP is installed", " SP Digital Attenuators tested one by one ",
                                     " SP Digital Attenuators tested OK ", "SP Digital Frequency Synthesizer tested OK"}))
       << statusTexts.join(" | ").toStdString();
   EXPECT_TRUE(op->asked().empty());

@@ -70,6 +70,8 @@ class RefQTestTest : public BringUpTest {
     w = &ui::Forms::get<frmSignalProcessor>();
     gOptionsStartup &= ~OptionBits::Startup::DemoMode;
     statusTexts.clear();
+    // The stand-in alone answers the press, whatever the window wires to it.
+    QObject::disconnect(w->button("cmdCollectPoint"), &QAbstractButton::clicked, nullptr, nullptr);
     ui::onClick(w->button("cmdCollectPoint"), [this] {
       ++collections;
       lo1Seen.push_back(w->panelText(0));

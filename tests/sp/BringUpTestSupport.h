@@ -3,6 +3,7 @@
 // board with its FPGA loader, firmware files of the sizes and sums the program checks,
 // the succession of main status texts, a stand-in main window, and the logs read back.
 #include <QFile>
+#include <QRegularExpression>
 #include <QStringList>
 #include <ostream>
 #include <memory>
@@ -97,10 +98,14 @@ class BringUpTest : public AppTest {
     return text.isEmpty() ? QStringList() : text.split("\r\n");
   }
   QStringList startLog() const { return logLines("zqStart.log"); }
-  // The error log's texts, after the date and time of each line.
+  // The error log's texts, from the print zone after the date and time of each line.
   QStringList errorLog() const {
+    static const QRegularExpression date(QStringLiteral(R"(^\d+/\d+/\d+( \d+:\d+:\d+ [AP]M)?)"));
     QStringList texts;
-    for (const QString& line : logLines("zqError.log")) texts << line.mid(28);
+    for (const QString& line : logLines("zqError.log")) {
+      const qsizetype end = date.match(line).capturedLength();
+      texts << line.mid((end / 14 + 1) * 14);
+    }
     return texts;
   }
   QStringList boxes() const {

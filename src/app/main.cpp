@@ -4,11 +4,14 @@
 #include <cstdlib>
 
 #include "core/ErrorReport.h"
+#include "core/SettingsKeys.h"
 #include "main/Main.h"
 #include "main/Startup.h"
 #include "platform/Form.h"
 #include "platform/MotionLibrary.h"
 #include "platform/SpBus.h"
+#include "platform/SpLoader.h"
+#include "sim/SimFirmware.h"
 #include "sim/SimMotion.h"
 #include "sim/SimSignalProcessor.h"
 
@@ -17,10 +20,14 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName("ostrel-meas");
   ui::UseDesignFont();
   InstallHandlerFailureReport();
-  // No instrument board is on this machine: the signal processor and the motion controller
-  // are the simulated ones, over one simulated measuring cell.
+  // No instrument board is on this machine: the signal processor is the simulated one the
+  // settings choose (the PCI card unless another is named; "None" for no board), and the motion
+  // controller the simulated one, over one simulated measuring cell.
   auto cell = std::make_shared<sim::SimCell>();
-  spbus::Install(std::make_shared<sim::SimSignalProcessor>(cell));
+  const sim::SimulatedBoard sp = sim::MakeSimulatedSignalProcessor(
+      sim::ParseSimulatedSignalProcessor(GetConfig(sim::kSimulatedSignalProcessorKey, QStringLiteral("PCI"))), cell);
+  spbus::Install(sp.board);
+  sploader::Install(sp.loader);
   motion::Install(std::make_shared<sim::SimMotion>(cell));
   SetEndProgramHook([] { std::exit(0); });
   QStringList args = QApplication::arguments();

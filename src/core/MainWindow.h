@@ -2,6 +2,7 @@
 // The main window as the subsystems reach it. It sits above them in the build, so they
 // find it by name and act on its controls through the frame every window shares.
 #include <QString>
+#include <functional>
 
 namespace ui {
 class Form;
@@ -13,3 +14,14 @@ ui::Form* MainWindow();
 void SetMainMenuChecked(const QString& item, bool checked);
 // The text of the status bar's first panel; nothing when the main window is not loaded.
 void SetMainStatusText(const QString& text);
+// Sees every text SetMainStatusText is given, loaded main window or not (tests read the
+// succession of texts a procedure shows); empty: none.
+void SetMainStatusObserver(std::function<void(const QString&)> observer);
+// Enables or disables a menu item of the main window; nothing when it is not loaded.
+void SetMainMenuEnabled(const QString& item, bool enabled);
+
+// Presses the instrument status window's hidden "Update" (it shows gComponentStatus and
+// stores every status in the settings store). That window sits above the subsystems; its
+// layer installs the press, and without it nothing happens.
+void PressInstrumentStatusUpdate();
+void SetInstrumentStatusUpdate(std::function<void()> press);

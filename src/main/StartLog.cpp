@@ -1,5 +1,6 @@
 #include "main/StartLog.h"
 
+#include "core/LogFiles.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"
 #include "platform/Paths.h"
@@ -21,8 +22,4 @@ void WriteStartLogHeader() {
   log.close();
 }
 
-void AppendStartLog(const QString& line) {
-  rt::SeqWriter log(StartLogPath(), rt::FileMode::Append);
-  log.print(line);
-  log.close();
-}
+void AppendStartLog(const QString& line) { AppendStartLogLine(line); }

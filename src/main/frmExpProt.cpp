@@ -9,7 +9,6 @@
 #include <QStatusBar>
 
 #include "core/ErrorReport.h"
-#include "devices/motion/MotionState.h"
 #include "devices/motion/frmMotor.h"
 #include "main/HelpMenu.h"
 #include "main/Startup.h"
@@ -214,7 +213,6 @@ frmExpProt::frmExpProt() : Form("frmExpProt") {
   wire("mnuVSet", [this] { mnuVSet_Click(); });
   frmOptions::SetConfigureMainWindowHook(RunMainConfigureForm);
   SetConfigureMainWindowHook(RunMainConfigureForm);
-  SetInstrumentStatusUpdateHook(frmInstrumentStatus::PressUpdate);
 
   // Items whose windows are not part of the program yet stay disabled.
   for (const auto& spec : Menus())

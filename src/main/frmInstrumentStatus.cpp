@@ -10,6 +10,7 @@
 #include "core/ComponentStatus.h"
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"
+#include "core/MainWindow.h"
 #include "core/SettingsKeys.h"
 #include "main/frmExpProt.h"
 #include "platform/Clock.h"
@@ -260,3 +261,10 @@ void frmInstrumentStatus::ShowDuringSelfTest() {
   f.show();
   for (const char* name : {"cmdEdit", "cmdCancel", "cmdSave"}) f.ctl<QPushButton>(name)->hide();
 }
+
+namespace {
+// The hardware windows below the main window press "Update" through the core; installed
+// where the window is defined, so every program that holds the window has the press.
+[[maybe_unused]] const bool kStatusUpdateInstalled =
+    (SetInstrumentStatusUpdate([] { frmInstrumentStatus::PressUpdate(); }), true);
+}  // namespace

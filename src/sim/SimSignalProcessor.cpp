@@ -95,6 +95,7 @@ void SimSignalProcessor::powerOn() {
   results_.fill(0);
   lastHundreds_ = 0;
   writes_ = 0;
+  clearBringUpRecords();
 }
 
 double SimSignalProcessor::attenuationDb() const {
@@ -160,6 +161,7 @@ int32_t SimSignalProcessor::OutPciSpAccess(int32_t region, int32_t offset, uint3
       if (offset == 0) writeStatus(uint16_t(value));
       break;
     case PciRegion::Control:
+      if (ledWriteRefused(offset, value)) return bringUpFaults.probeStatus;
       if (offset >= 0 && offset <= 12 && offset % 4 == 0) region2_[size_t(offset / 4)] = value;
       break;
     case PciRegion::HostPort:
@@ -274,6 +276,7 @@ void SimSignalProcessor::OutPortByte(int32_t port, uint8_t value) {
 
 uint16_t SimSignalProcessor::statusWord() const {
   uint16_t v = statusWritten_ & kStatusReadBack;
+  if (bus == Bus::Isa && bringUpFaults.isaProbeFails) v &= 0x0FFF;
   if (statusWritten_ & kDspOnBus) v |= kDspOnBusState;
   return v;
 }
@@ -314,7 +317,10 @@ void SimSignalProcessor::writeBoardReg(int k, uint16_t value) {
   boardReg_[size_t(k)] = value;
   switch (k) {
     case kDSPLoadAddr: progAddr_ = value; break;
-    case kDSPLoadData: program_[progAddr_] = value; ++progAddr_; break;
+    case kDSPLoadData:
+      if (!bringUpFaults.programLoadRefused) program_[progAddr_] = value;
+      ++progAddr_;
+      break;
     case kSRAMAddr: sramAddr_ = value & 0x7F; break;
     case kSRAMData:
       sram_[sramAddr_] = value;

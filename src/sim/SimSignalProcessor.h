@@ -4,6 +4,8 @@
 // the front end from what the driver writes, and answers an average from the cell through
 // CollectionStatistics. Settings and fault options are public fields; time is the program
 // clock's: its busy times are device events on it, and every access costs it accessUs.
+#include <QString>
+#include <QStringList>
 #include <QtGlobal>
 #include <array>
 #include <cstdint>
@@ -120,6 +122,32 @@ class SimSignalProcessor : public spbus::SpBus {
   const std::array<int32_t, 16>& lastAverage() const { return results_; }
   int32_t lastAverageHundreds() const { return lastHundreds_; }
 
+  // ---- Bring-up: the LED, the firmware loads and their faults (SimFirmware.cpp) ----
+  struct BringUpFaults {
+    int32_t probeStatus = 0;          // PCI: non-zero, the LED register refuses every write with it
+    bool isaProbeFails = false;       // older board: the presence bits of the host status never read back
+    bool programLoadRefused = false;  // older board: the DSP load data register takes no word
+  } bringUpFaults;
+  // The writes the PCI card's LED register took, with the program time of each.
+  struct LedWrite {
+    uint32_t value;
+    qint64 atMs;
+  };
+  const std::vector<LedWrite>& ledWrites() const { return ledWrites_; }
+  // Each start of an FPGA loader program: which program, its arguments and folder, when, and
+  // whether it configured this board (the loader for the board's own base, on a board there).
+  struct LoadStrobe {
+    QString program;  // file name, "xload240.exe"
+    QStringList arguments;
+    QString folder;
+    qint64 atMs;
+    bool configured;
+  };
+  const std::vector<LoadStrobe>& loadStrobes() const { return loadStrobes_; }
+  bool fpgaConfigured() const { return fpgaConfigured_; }
+  // What the simulated loader program does with the board; returns whether it configured it.
+  bool takeFpgaLoad(const QString& program, const QStringList& arguments, const QString& folder);
+
   // Board register indexes (BoardReg), by short names.
   enum Reg {
     kGateControl = BoardReg::GateControl,
@@ -168,6 +196,13 @@ class SimSignalProcessor : public spbus::SpBus {
 
   std::shared_ptr<SimCell> cell_;
   std::mt19937 rng_;
+
+  // Bring-up records (SimFirmware.cpp).
+  bool ledWriteRefused(int32_t offset, uint32_t value);
+  void clearBringUpRecords();
+  std::vector<LedWrite> ledWrites_;
+  std::vector<LoadStrobe> loadStrobes_;
+  bool fpgaConfigured_ = false;
 
   std::array<uint16_t, 16> boardReg_{};
   std::array<uint32_t, 4> region2_{};

@@ -11,6 +11,7 @@ QString SpStatusLine;
 int32_t DSPTestAddress = 0;
 int32_t DSPTestCount = 0;
 rt::Array<int16_t> DSPReadBack;
+ScopeSettingsRecord ScopeSettings;
 const QString kSpObjectName = QStringLiteral("frmSignalProcessor");
 
 namespace {
@@ -77,4 +78,5 @@ void ResetSpState() {
   DSPTestAddress = 0;
   DSPTestCount = 0;
   DSPReadBack.erase();
+  ScopeSettings = ScopeSettingsRecord{};
 }

@@ -87,6 +87,15 @@ extern int32_t DSPTestAddress;
 extern int32_t DSPTestCount;
 extern rt::Array<int16_t> DSPReadBack;
 
+// The oscilloscope's settings in 100 ns units: resolution, delay and display time. The
+// oscilloscope set-up writes them, its capture reads them, the bring-up gives 3, 50, 100.
+struct ScopeSettingsRecord {
+  int16_t Resolution = 0;
+  int16_t Delay = 0;
+  int16_t DisplayTime = 0;
+};
+extern ScopeSettingsRecord ScopeSettings;
+
 // Blocking pauses of the board driver on the program clock (no events). A polling loop
 // paces its reads against a schedule (SpPauseUntil(start + n * period)), so that the
 // time its reads take cannot stretch a bounded wait.

@@ -122,6 +122,7 @@ frmSignalProcessor::frmSignalProcessor() : Form("frmSignalProcessor") {
   SetAttenStatusSink([this](const QString& text) { setMainStatus(text); });
 
   wireHandlers();
+  wireBringUpHandlers();
 }
 
 frmSignalProcessor::~frmSignalProcessor() {
@@ -185,30 +186,6 @@ void frmSignalProcessor::syncSwitches() {
     menu(QStringLiteral("mnuTSynRes(%1)").arg(i))->setChecked(mnuTSynResChecked[size_t(i)]);
   for (int i = 0; i < kSynthGainItems; ++i)
     menu(QStringLiteral("mnuTSynGain(%1)").arg(i))->setChecked(mnuTSynGainChecked[size_t(i)]);
-}
-
-// The panel's part of the load: the lists, the gate-alignment choice and the menus. The
-// board's bring-up is not done here.
-void frmSignalProcessor::Form_Load() {
-  const QString proc = QStringLiteral(".Form_Load");
-  gSubtask = "Setting form position, size, captions, and menu properties";
-  Step(kSpObjectName, proc, [&] {
-    setCaption("Signal Processor Control");
-    ComponentNo = int16_t(kSpComponentIndex);
-    ctl<QWidget>("picStatusBar")->hide();
-    configureForm();
-  });
-  gSubtask = "Adding items to cmbo";
-  FillPanelLists();
-  Step(kSpObjectName, proc, [&] { ctl<QRadioButton>("optAutoGateAlign", 2)->setChecked(true); });
-  gSubtask = "Set visibility of test diagnostics";
-  Step(kSpObjectName, proc, [&] {
-    const bool pci = IsaBoard == 0;
-    for (int i : {1, 3, 4}) menu(QStringLiteral("mnuTDiagnostic(%1)").arg(i))->setVisible(!pci);
-    for (int i = 14; i <= 28; ++i) menu(QStringLiteral("mnuTDiagnostic(%1)").arg(i))->setVisible(!pci);
-    menu("mnuTDiagnostic(29)")->setVisible(pci);
-  });
-  Step(kSpObjectName, proc, [&] { setTicked("mnuTMB", false); });
 }
 
 void frmSignalProcessor::Form_Unload(bool&) {

@@ -115,6 +115,9 @@ class frmSignalProcessor : public ui::Form {
   // The window's own entry of gComponentStatus.
   int16_t ComponentNo = 0;
 
+  // "Ref QTest": the reference-channel quick test (RefChannelTest.cpp).
+  void cmdTest_Click();
+
  protected:
   void Form_Load() override;
   void Form_Unload(bool& cancel) override;
@@ -130,6 +133,13 @@ class frmSignalProcessor : public ui::Form {
   void scrollMoved(bool dragging);
   void setMainStatus(const QString& text);
   void syncSwitches();
+
+  // The board's bring-up (SpBringUp.cpp).
+  void wireBringUpHandlers();
+  void chooseBus();
+  void bringUpPci();
+  void bringUpIsa();
+  void runStartupExercises();
 
   bool ScrollLinkArmed = false;
   GateChart* graGates_ = nullptr;

@@ -14,6 +14,7 @@
 
 #include "acquisition/PointRecord.h"
 #include "core/CoreState.h"
+#include "core/OptionBits.h"
 #include "platform/Events.h"
 #include "platform/SpBus.h"
 #include "sim/SimSignalProcessor.h"
@@ -63,6 +64,8 @@ class SignalProcessorWindowTest : public AppTest {
     spbus::Install(board);
     SelectSpBus(false);
     gComponentStatus[size_t(kSpComponentIndex)] = 2;
+    // The panel's own behaviour: the window's load brings up no board in demo mode.
+    gOptionsStartup |= OptionBits::Startup::DemoMode;
     SetUpSynth();  // the synthesizers' reference, as the bring-up leaves it
   }
   void TearDown() override {

@@ -12,6 +12,8 @@
 #include "calibration/InstrumentConstants.h"
 #include "devices/motion/frmMotor.h"
 #include "platform/Clock.h"
+#include "core/MainWindow.h"
+#include "main/frmInstrumentStatus.h"
 #include "platform/Forms.h"
 #include "platform/MotionLibrary.h"
 #include "sim/SimMotion.h"
@@ -37,8 +39,11 @@ class MotorTest : public AppTest {
     IC = DefaultConstants();
     board = std::make_shared<sim::SimMotion>();
     motion::Install(board);
+    // The status window's own rules (and their questions) are not under test here.
+    SetInstrumentStatusUpdate([this] { ++statusUpdates; });
   }
   void TearDown() override {
+    SetInstrumentStatusUpdate([] { frmInstrumentStatus::PressUpdate(); });
     ui::Forms::unloadAll();
     motion::Install(nullptr);
     AppTest::TearDown();
@@ -59,4 +64,5 @@ class MotorTest : public AppTest {
   QByteArray lastSent() const { return sent().empty() ? QByteArray() : sent().back(); }
 
   std::shared_ptr<sim::SimMotion> board;
+  int statusUpdates = 0;
 };

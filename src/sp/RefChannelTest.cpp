@@ -1,0 +1,105 @@
+// "Ref QTest": the reference channel measured through "Collect point" at 3 MHz and 99.5 MHz
+// and judged; a pass makes the signal processor "calibrated".
+#include "sp/RefChannelTest.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <cmath>
+
+#include "core/ComponentStatus.h"
+#include "core/CoreState.h"
+#include "core/ErrorReport.h"
+#include "core/LogFiles.h"
+#include "core/MainWindow.h"
+#include "core/OptionBits.h"
+#include "core/Services.h"
+#include "platform/Events.h"
+#include "platform/Forms.h"
+#include "platform/Prompts.h"
+#include "sp/ApplyPoint.h"
+#include "sp/SpState.h"
+#include "sp/frmSignalProcessor.h"
+
+QString RefChannelFailures(const RefChannelReading& low, const RefChannelReading& high) {
+  QString message;
+  if (std::fabs(low.levelDbm - high.levelDbm) > 20)
+    message += "; Reference Signal at 100 MHz more than 20 db greater than at low frequency. Look for bad coax connections";
+  const float mean = (low.levelDbm + high.levelDbm) / 2;
+  if (mean > 20)
+    message += "; Reference Signal Level much too high. Request service";
+  else if (mean > 0)
+    message += "; Reference Signal Level somewhat high, check SP RF Gain calibration constant";
+  else if (mean < -40)
+    message += "; Reference Signal Level much too low. Request service";
+  else if (mean < -20)
+    message += "; Reference Signal Level somewhat low, check SP RF Gain calibration constant";
+  if (!(low.snrDb >= 40 && high.snrDb >= 40)) message += "; S/N too low";
+  return message;
+}
+
+void frmSignalProcessor::cmdTest_Click() {
+  const QString proc = QStringLiteral(".cmdTest_Click");
+  auto step = [&](const std::function<void()>& f) { Step(kSpObjectName, proc, f); };
+  QPushButton* self = button("cmdTest");
+  step([&] { self->setEnabled(false); });
+  const QString testing = QStringLiteral(" Testing Reference Channel");
+  step([&] {
+    ClearSpStatusLine();
+    PrintSpStatusLine(testing);
+  });
+  step([&] { setMainStatus(testing); });
+  step([&] { check("ChkResetBasis")->setChecked(true); });
+  if (gOptionsTest & OptionBits::Test::ResistorPlug) step([&] { setTicked("mnuTDDisablePhaseDemod", true); });
+
+  // The point collection's starting settings; it may change the attenuator and the count.
+  const std::pair<int, const char*> panel[] = {{PanelField::Lo1, "143"},    {PanelField::Lo2, "140"},
+                                               {PanelField::AttNo, "12"},   {PanelField::Pulses, "400"},
+                                               {PanelField::Period, "500"}, {PanelField::TGWidth, "25"},
+                                               {PanelField::RGDelay, "2"},  {PanelField::RGWidth, "60"},
+                                               {PanelField::CGDelay, "70"}};
+  for (const auto& [field, text] : panel) {
+    step([&] { setPanelText(field, QString::fromLatin1(text)); });
+    if (field == PanelField::Lo2) step([&] { selectEntry(cmbData(PanelField::Mux), 0); });
+  }
+  auto reading = [&] {
+    RefChannelReading r;
+    step([&] { r.levelDbm = float(rt::Val(lblOutputData(6)->text())); });
+    step([&] { r.snrDb = float(rt::Val(lblOutputData(7)->text())); });
+    return r;
+  };
+  auto collectPoint = [&] { step([&] { ui::press(button("cmdCollectPoint")); }); };
+  // Only the second collection counts at the low frequency.
+  collectPoint();
+  collectPoint();
+  const RefChannelReading low = reading();
+  step([&] { setPanelText(PanelField::Lo1, "239.5"); });
+  collectPoint();
+  const RefChannelReading high = reading();
+
+  QString message;
+  step([&] { message = RefChannelFailures(low, high); });
+  if (!message.isEmpty()) {
+    message = "Ref Channel test failed  " + message;
+    step([&] {
+      ClearSpStatusLine();
+      PrintSpStatusLine(message);
+    });
+    step([&] { setMainStatus(message); });
+    if (!(gOptionsTest & OptionBits::Test::ExitOnStartup))
+      step([&] { prompts::MsgBox(message, prompts::Critical); });
+    step([&] { AppendErrorLogLine(message); });
+  } else {
+    step([&] {
+      ClearSpStatusLine();
+      PrintSpStatusLine("Reference Channel passed all tests");
+    });
+    step([&] { setMainStatus("Reference Channel test OK"); });
+    step([] { gComponentStatus[size_t(kSpComponentIndex)] = ComponentStatusCode::Calibrated; });
+  }
+  step([] { PressInstrumentStatusUpdate(); });
+  step([] { WaitTicks(18); });
+  step([&] { setPanelText(PanelField::Lo1, "150.5"); });
+  step([&] { self->setEnabled(true); });
+  step([&] { check("ChkResetBasis")->setChecked(false); });
+}

@@ -6,8 +6,10 @@
 #include "core/ErrorReport.h"
 #include "main/Main.h"
 #include "main/Startup.h"
+#include "platform/DaqLibrary.h"
 #include "platform/Form.h"
 #include "platform/SpBus.h"
+#include "sim/SimDaq.h"
 #include "sim/SimSignalProcessor.h"
 
 int main(int argc, char** argv) {
@@ -19,6 +21,10 @@ int main(int argc, char** argv) {
   // over one simulated measuring cell.
   auto cell = std::make_shared<sim::SimCell>();
   spbus::Install(std::make_shared<sim::SimSignalProcessor>(cell));
+  auto daqBoard = std::make_shared<sim::SimDaq>(cell);
+  daq::InstallUniversalLibrary(daqBoard);
+  daq::InstallNiDaq(daqBoard);
+  daq::InstallDaqTools(daqBoard);
   SetEndProgramHook([] { std::exit(0); });
   QStringList args = QApplication::arguments();
   args.removeFirst();

@@ -10,6 +10,7 @@
 #include "core/LsqFit.h"
 #include "core/Services.h"
 #include "core/SettingsKeys.h"
+#include "devices/daq/DaqState.h"
 #include "main/DatabaseFiles.h"
 #include "main/Startup.h"
 #include "main/frmLogin.h"
@@ -41,5 +42,6 @@ void ResetSharedState() {
   ResetProcessRFState();
   ResetGridRecordState();
   ResetGridDataState();
+  ResetDaqState();
   registry::Clear();
 }

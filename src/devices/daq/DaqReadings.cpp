@@ -74,11 +74,16 @@ float ConvertConductivity(double volts, float response, float fullScale) {
   return float(volts * double(product) / 5.0);
 }
 
+namespace {
+// A single-precision value formats as the seven digits it shows, so 26.455 gives 26.46.
+double AsShown(float value) { return rt::Val(rt::CStrSng(value)); }
+}  // namespace
+
 QString TemperatureText(float value, bool settled) {
-  return rt::Format(double(value), settled ? QStringLiteral("00.000") : QStringLiteral("00.00"));
+  return rt::Format(AsShown(value), settled ? QStringLiteral("00.000") : QStringLiteral("00.00"));
 }
-QString PhText(float pH) { return rt::Format(double(pH), QStringLiteral("#0.0000")); }
-QString ConductivityText(float value) { return rt::Format(double(value), QStringLiteral("0.000E+00")); }
+QString PhText(float pH) { return rt::Format(AsShown(pH), QStringLiteral("#0.0000")); }
+QString ConductivityText(float value) { return rt::Format(AsShown(value), QStringLiteral("0.000E+00")); }
 QString ChannelText(double value) { return rt::Format(value, QStringLiteral("##0.000")); }
 QString DemoText(double value) { return rt::Format(value, QStringLiteral("#0.00")); }
 

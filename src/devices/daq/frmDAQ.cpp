@@ -531,14 +531,18 @@ void frmDAQ::chkDout_Click(int index) {
 
 void frmDAQ::optAOLabel_Click(int index) {
   QScrollBar* bar = VScroll1();
+  // The output's value is taken before the new range can clip the bar onto its label.
+  const int value = int(rt::RoundHalfEven(rt::Val(lblAOValue(index)->text())));
   bar->setProperty(kTag, QString::number(index));
   bar->setRange(index == 0 ? -100 : 0, 100);
   bar->setPageStep(10);
   bar->setSingleStep(1);
-  bar->setValue(int(rt::RoundHalfEven(rt::Val(lblAOValue(index)->text()))));
+  bar->setValue(value);
 }
 
 void frmDAQ::optAOLabel_DblClick(int index) {
+  // The double click's first click has made this output the bar's already.
+  VScroll1()->setProperty(kTag, QString::number(index));
   lblAOValue(index)->setText("0");
   VScroll1()->setValue(0);
   optAOLabel_Click(index);

@@ -615,6 +615,7 @@ TEST_F(DaqWindowTest, ChannelCountOffersOnlyWhatTheBoardAveragesAndRefusesATyped
             "The board can average 2 channels. \"0\" is not one of them; the channel count stays 2.");
   EXPECT_EQ(f.ChannelCount, 2);
   EXPECT_EQ(f.ScanSampleCount, 200);
+  EXPECT_EQ(f.cmbNumChans()->currentText().toStdString(), "2");
   ticks(1);
   EXPECT_NEAR(rt::Val(text("txtTemperature")), 25, 0.03);
 }
@@ -679,4 +680,38 @@ TEST_F(DaqWindowTest, AnalogInputVoltageViewShowsVolts) {
   ticks(1);
   EXPECT_NEAR(rt::Val(f.lblAIValue(0)->text()), -25 / 264.55, 0.001);
   EXPECT_NEAR(rt::Val(f.lblAIValue(1)->text()), -1 / 1.54, 0.001);
+}
+
+TEST_F(DaqWindowTest, TheStartUpsSecondLoadKeepsTheBufferTheScanFills) {
+  frmDAQ& f = bringUp();
+  const int32_t buffer = f.SampleBufferHandle;
+  f.Form_Load();  // as the start-up calls it after Start
+  EXPECT_EQ(f.SampleBufferHandle, buffer);
+  EXPECT_EQ(board->callsNamed("cbWinBufAlloc").size(), 1u);
+  ticks(1);
+  EXPECT_NEAR(rt::Val(text("txtTemperature")), 25, 0.03);
+  EXPECT_TRUE(op->asked().empty());  // no alert from an empty buffer
+}
+
+TEST_F(DaqWindowTest, FailuresAreReportedWithTheStepAndTheProcedureGoesOn) {
+  DaqRevision = "NI";
+  board->toolsFail = true;
+  expectReports(4);
+  frmDAQ& f = ui::Forms::get<frmDAQ>();
+  ASSERT_EQ(reports().size(), 2u);  // each counter's set-up
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(reports()[i].objectName, "frmDAQ");
+    EXPECT_EQ(reports()[i].procedureText, "Form_Load");
+  }
+  EXPECT_EQ(board->callsNamed("DIG_Out_Line 1 0 1").size(), 2u);  // the pulse still follows
+  ui::press(f.cmdStart());
+  IC.erase();  // the constants cannot be read: the conversion of each channel fails
+  ticks(1);
+  ASSERT_EQ(reports().size(), 4u);
+  for (size_t i = 2; i < 4; ++i) {
+    EXPECT_EQ(reports()[i].procedureText, "timer1");
+    EXPECT_EQ(reports()[i].subtask, "10");
+  }
+  EXPECT_EQ(beats, 1);
+  EXPECT_EQ(board->callsNamed("Lab_ISCAN_Start").size(), 2u);  // and the next scan starts
 }

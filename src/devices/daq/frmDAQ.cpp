@@ -129,7 +129,10 @@ void frmDAQ::Form_Load() {
   const QString proc = QStringLiteral("Form_Load");
   const auto step = [&](const std::function<void()>& statement) { Step(kName, proc, statement); };
   gSubtask = "load";
-  step([&] { setTwipsGeometry(6410, 2670, kNormalWidth, kNormalHeight); });
+  step([&] {
+    setTwipsGeometry(6410, 2670, kNormalWidth, kNormalHeight);
+    ui::keepOnScreen(this);
+  });
   step([&] { setCaption("Data Acquistion Control "); });
   step([&] { ctl<clk::Timer>("Timer1")->setEnabled(false); });
   step([&] { TickSampleCount = kTickSampleCount; });
@@ -158,8 +161,11 @@ void frmDAQ::Form_Load() {
         for (int bit = 0; bit <= 7; ++bit)
           Record(ul.cbDConfigBit(0, daq::ul::AuxPort, bit, bit == 6 ? daq::ul::DigitalIn : daq::ul::DigitalOut));
       });
-      // Room for a whole scan at the largest channel count offered.
-      step([&] { SampleBufferHandle = ul.cbWinBufAlloc(kSamplesPerChannel * kMaxChannelCount); });
+      // Room for a whole scan at the largest channel count offered. The start-up loads the
+      // window and runs the load again: a scan Start began still fills the first buffer.
+      step([&] {
+        if (SampleBufferHandle == 0) SampleBufferHandle = ul.cbWinBufAlloc(kSamplesPerChannel * kMaxChannelCount);
+      });
     } else if (DaqBoardKind() == QLatin1String("N")) {
       bringUpNationalInstruments();
     }
@@ -171,8 +177,8 @@ void frmDAQ::Form_Load() {
     timer->setEnabled(true);
   });
   if (demo || Status(ComponentIndex::DAQ) < 1) return;
-  step([&] { setUpCounters(); });
-  step([&] { startTempContPulse(); });
+  setUpCounters();
+  startTempContPulse();
 }
 
 void frmDAQ::bringUpNationalInstruments() {
@@ -207,31 +213,31 @@ void frmDAQ::bringUpNationalInstruments() {
 }
 
 void frmDAQ::setUpCounters() {
+  const auto step = [&](const std::function<void()>& statement) { Step(kName, QStringLiteral("Form_Load"), statement); };
   if (DaqIsMeasurementComputing()) {
-    daq::UniversalLibrary& ul = daq::Ul();
-    Record(ul.cbC8254Config(0, 1, daq::ul::Mode3SquareWave));
-    Record(ul.cbCLoad(0, 1, 1000));
-    Record(ul.cbC8254Config(0, 2, daq::ul::Mode1OneShot));
+    step([] { Record(daq::Ul().cbC8254Config(0, 1, daq::ul::Mode3SquareWave)); });
+    step([] { Record(daq::Ul().cbCLoad(0, 1, 1000)); });
+    step([] { Record(daq::Ul().cbC8254Config(0, 2, daq::ul::Mode1OneShot)); });
   } else {
-    CWDAQTools1().Invoke(daq::DaqTools::kConfigureCounter, 1, 0, 3, 20000);
-    CWDAQTools1().Invoke(daq::DaqTools::kConfigureCounter, 1, 2, 1, 1);
+    step([&] { CWDAQTools1().Invoke(daq::DaqTools::kConfigureCounter, 1, 0, 3, 20000); });
+    step([&] { CWDAQTools1().Invoke(daq::DaqTools::kConfigureCounter, 1, 2, 1, 1); });
   }
 }
 
 void frmDAQ::startTempContPulse() {
-  Guarded(kName, QStringLiteral("start startTempContPulse"), [&] {
-    gSubtask = "begin startTempContPulse";
-    if (DemoMode() || Status(ComponentIndex::DAQ) < 1) return;
-    if (DaqIsMeasurementComputing()) {
-      Record(daq::Ul().cbDBitOut(0, daq::ul::AuxPort, 1, 0));
-      SleepMs(1);
-      Record(daq::Ul().cbDBitOut(0, daq::ul::AuxPort, 1, 1));
-    } else {
-      daq::Ni().DIG_Out_Line(DAQDeviceNumber, 0, 1, 0);
-      SleepMs(1);
-      daq::Ni().DIG_Out_Line(DAQDeviceNumber, 0, 1, 1);
-    }
-  });
+  const QString proc = QStringLiteral("start startTempContPulse");
+  const auto step = [&](const std::function<void()>& statement) { Step(kName, proc, statement); };
+  gSubtask = "begin startTempContPulse";
+  if (DemoMode() || Status(ComponentIndex::DAQ) < 1) return;
+  if (DaqIsMeasurementComputing()) {
+    step([] { Record(daq::Ul().cbDBitOut(0, daq::ul::AuxPort, 1, 0)); });
+    step([] { SleepMs(1); });
+    step([] { Record(daq::Ul().cbDBitOut(0, daq::ul::AuxPort, 1, 1)); });
+  } else {
+    step([&] { daq::Ni().DIG_Out_Line(DAQDeviceNumber, 0, 1, 0); });
+    step([] { SleepMs(1); });
+    step([&] { daq::Ni().DIG_Out_Line(DAQDeviceNumber, 0, 1, 1); });
+  }
 }
 
 // ---- Scan start, Start and Close ----
@@ -511,6 +517,8 @@ void frmDAQ::cmbNumChans_Click() {
     prompts::MsgBox("The board can average " + counts.join(", ") + " channels. \"" + text +
                         "\" is not one of them; the channel count stays " + QString::number(ChannelCount) + ".",
                     prompts::OKOnly | prompts::Exclamation, "# channels");
+    ui::InitGuard quiet(this);
+    cmbNumChans()->setEditText(QString::number(ChannelCount));
     return;
   }
   setChannelCount(count);
@@ -569,6 +577,8 @@ void frmDAQ::mnuVRawAnalogInputValues_Click() {
     ctl<QWidget>("List1")->hide();
     setTwipsGeometry(g.left(), g.top(), kNormalWidth, kNormalHeight);
   }
+  // The larger window grows from a place chosen for the small one.
+  ui::keepOnScreen(this);
 }
 
 void frmDAQ::mnuTAD_Click() {

@@ -18,14 +18,14 @@ std::vector<ui::ControlSpec> Controls() {
       {Kind::Label, "lblTempRecord", ":", 2340, 240, 120, 255, -1, "fraAnalogInputs"},
       {Kind::Label, "lblNumChans", "# channels ", 60, 2610, 1000, 255, -1, "fraAnalogInputs"},
       {Kind::ComboBox, "cmbNumChans", "", 1140, 2580, 700, 315, -1, "fraAnalogInputs"},
-      {Kind::Frame, "fraDigitalInputs", "Digital Inputs", 60, 3060, 2715, 1200},
-      {Kind::Frame, "fraDigitalOutputs", "Digital Outputs", 60, 4320, 2715, 900},
+      {Kind::Frame, "fraDigitalInputs", "Digital Inputs", 60, 3060, 3075, 1200},
+      {Kind::Frame, "fraDigitalOutputs", "Digital Outputs", 60, 4320, 3075, 900},
       {Kind::Frame, "fraAnalogOutputs", "AnalogOutputs", 60, 5280, 2715, 1500},
       {Kind::VScrollBar, "VScroll1", "", 2400, 240, 255, 1140, -1, "fraAnalogOutputs"},
       {Kind::CommandButton, "cmdStart", "Start", 60, 960, 1000, 375, -1, "fraAnalogOutputs"},
       {Kind::CommandButton, "cmdClose", "Close", 1140, 960, 1000, 375, -1, "fraAnalogOutputs"},
       {Kind::CheckBox, "chkSuspendDAQ", "SuspendDAQ", 60, 6840, 1500, 255},
-      {Kind::ListBox, "List1", "", 2880, 60, 2895, 9720},
+      {Kind::ListBox, "List1", "", 3195, 60, 2655, 9720},
       {Kind::Timer, "Timer1"},
   };
   for (int k = 0; k < 8; ++k) {
@@ -38,11 +38,11 @@ std::vector<ui::ControlSpec> Controls() {
   c.push_back({Kind::CheckBox, "chkDin", "Test bit", 60, 240, 1200, 255, 0, "fraDigitalInputs"});
   for (int k = 1; k < 16; ++k) {
     const int column = k < 8 ? k - 1 : k - 8;
-    c.push_back({Kind::CheckBox, "chkDin", k < 8 ? " " : "-", 60 + 330 * column, k < 8 ? 540 : 840, 330, 255, k,
+    c.push_back({Kind::CheckBox, "chkDin", k < 8 ? " " : "-", 60 + 375 * column, k < 8 ? 540 : 840, 375, 255, k,
                  "fraDigitalInputs"});
   }
   for (int k = 0; k < 7; ++k)
-    c.push_back({Kind::CheckBox, "chkDout", " ", 60 + 330 * k, 540, 330, 255, k, "fraDigitalOutputs"});
+    c.push_back({Kind::CheckBox, "chkDout", " ", 60 + 375 * k, 540, 375, 255, k, "fraDigitalOutputs"});
   c.push_back({Kind::CheckBox, "chkDout", "Test bit", 60, 240, 1200, 255, 7, "fraDigitalOutputs"});
   const char* const outputs[2] = {"Peltier", "Flow"};
   for (int k = 0; k < 2; ++k) {

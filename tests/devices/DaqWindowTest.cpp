@@ -715,3 +715,14 @@ TEST_F(DaqWindowTest, FailuresAreReportedWithTheStepAndTheProcedureGoesOn) {
   EXPECT_EQ(beats, 1);
   EXPECT_EQ(board->callsNamed("Lab_ISCAN_Start").size(), 2u);  // and the next scan starts
 }
+
+TEST_F(DaqWindowTest, AMeasurementComputingBoardThatDoesNotAnswerGivesNoReadingsButTheHeartbeat) {
+  board->mcc.present = false;
+  bringUp();
+  EXPECT_EQ(status(ComponentIndex::DAQ), 2);  // this family's bring-up changes no status
+  EXPECT_EQ(DaqLibraryStatus, daq::ul::BadBoard);
+  ticks(10);
+  EXPECT_EQ(beats, 10);
+  EXPECT_EQ(text("txtTemperature").toStdString(), "22.0");
+  EXPECT_TRUE(op->asked().empty());
+}

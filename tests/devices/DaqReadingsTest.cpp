@@ -162,7 +162,7 @@ TEST(ProbeAlert, CounterIsSetBeforeTheBoxAndManualEntryEndsAlertsUntilAGoodTick)
   EXPECT_EQ(count, 1);
 }
 
-TEST(Averaging, MeasurementComputingTakesFortySamplesInterleavedChannelZeroFirst) {
+TEST(ChannelAveraging, MeasurementComputingTakesFortySamplesInterleavedChannelZeroFirst) {
   TickSamples samples{};
   for (int i = 0; i < 40; ++i) samples[size_t(i)] = int16_t(i % 2 == 0 ? 1000 + i : -2000);
   for (size_t i = 40; i < samples.size(); ++i) samples[i] = 30000;  // beyond the copy: never read
@@ -173,7 +173,7 @@ TEST(Averaging, MeasurementComputingTakesFortySamplesInterleavedChannelZeroFirst
   EXPECT_DOUBLE_EQ((*volts)[1], -2000.0);
 }
 
-TEST(Averaging, AFailedConversionFailsTheAverage) {
+TEST(ChannelAveraging, AFailedConversionFailsTheAverage) {
   TickSamples samples{};
   int calls = 0;
   EXPECT_FALSE(AverageMccSamples(samples, 2, [&](int16_t) -> std::optional<float> {
@@ -183,7 +183,7 @@ TEST(Averaging, AFailedConversionFailsTheAverage) {
   EXPECT_FALSE(AverageMccSamples(samples, 0, [](int16_t) -> std::optional<float> { return 0.f; }));
 }
 
-TEST(Averaging, NationalInstrumentsScansHoldTheHighestChannelFirst) {
+TEST(ChannelAveraging, NationalInstrumentsScansHoldTheHighestChannelFirst) {
   const int channels = 3, samples = 100 * channels;
   std::vector<int16_t> buffer;
   for (int s = 0; s < samples / channels; ++s) buffer.insert(buffer.end(), {int16_t(-2048), int16_t(409), int16_t(s % 2 ? 1 : 3)});

@@ -7,12 +7,14 @@
 #include "core/SettingsKeys.h"
 #include "main/Main.h"
 #include "main/Startup.h"
+#include "platform/DaqLibrary.h"
 #include "platform/Form.h"
 #include "platform/MotionLibrary.h"
 #include "platform/SpBus.h"
 #include "platform/SpLoader.h"
 #include "sim/SimFirmware.h"
 #include "sim/SimMotion.h"
+#include "sim/SimDaq.h"
 #include "sim/SimSignalProcessor.h"
 
 int main(int argc, char** argv) {
@@ -22,13 +24,18 @@ int main(int argc, char** argv) {
   InstallHandlerFailureReport();
   // No instrument board is on this machine: the signal processor is the simulated one the
   // settings choose (the PCI card unless another is named; "None" for no board), and the motion
-  // controller the simulated one, over one simulated measuring cell.
+  // controller and the data-acquisition board the simulated ones, over one simulated measuring
+  // cell.
   auto cell = std::make_shared<sim::SimCell>();
   const sim::SimulatedBoard sp = sim::MakeSimulatedSignalProcessor(
       sim::ParseSimulatedSignalProcessor(GetConfig(sim::kSimulatedSignalProcessorKey, QStringLiteral("PCI"))), cell);
   spbus::Install(sp.board);
   sploader::Install(sp.loader);
   motion::Install(std::make_shared<sim::SimMotion>(cell));
+  auto daqBoard = std::make_shared<sim::SimDaq>(cell);
+  daq::InstallUniversalLibrary(daqBoard);
+  daq::InstallNiDaq(daqBoard);
+  daq::InstallDaqTools(daqBoard);
   SetEndProgramHook([] { std::exit(0); });
   QStringList args = QApplication::arguments();
   args.removeFirst();

@@ -11,6 +11,7 @@
 #include "core/Services.h"
 #include "core/SettingsKeys.h"
 #include "devices/motion/MotionState.h"
+#include "devices/daq/DaqState.h"
 #include "main/DatabaseFiles.h"
 #include "main/Startup.h"
 #include "main/frmLogin.h"
@@ -57,5 +58,6 @@ void ResetSharedState() {
   FrmMeasProt::mEdit = MeasurementProtocol{};
   ResetGridTableState();
   ResetMotionState();
+  ResetDaqState();
   registry::Clear();
 }

@@ -59,6 +59,16 @@ std::vector<ui::ControlSpec> Controls() {
   for (int i = 0; i < 8; ++i)
     c.push_back({Kind::Label, "lblPBR", QString(), 120 + 1140 * (i / 2), 660 + 300 * (i % 2), 1080, 255, i,
                  "FraApriori"});
+  // The live readings of the probes, and the hidden button the readings press every tick.
+  c.insert(c.end(), {
+      {Kind::Label, "lblTemperature", "Temp", 60, 3180, 540, 255},
+      {Kind::TextBox, "txtTemperature", "22.0", 660, 3150, 900, 315},
+      {Kind::Label, "lblChem2", "pH", 60, 3540, 540, 255},
+      {Kind::TextBox, "txtChem2", "7.0", 660, 3510, 900, 315},
+      {Kind::Label, "lblConductivityx", QString(QChar(0x03BB)), 1680, 3180, 300, 255},
+      {Kind::TextBox, "txtConductivity", "", 1980, 3150, 1095, 315},
+      {Kind::CommandButton, "cmdNewInfo", "New Info", 1680, 3510, 1095, 315},
+  });
   return c;
 }
 
@@ -158,6 +168,15 @@ frmExpProt::frmExpProt() : Form("frmExpProt") {
   for (const char* disabled : {"mnuPorousBody", "mnuHIndex", "mnuHelpFind"}) menu(disabled)->setEnabled(false);
   // The procedure frame shares the experiment frame's place and shows only in procedure mode.
   ctl<QWidget>("fraSOP")->hide();
+  // The live boxes show probe readings (Tag "0") until the operator types a value (Tag "1").
+  for (const char* box : {"txtTemperature", "txtChem2", "txtConductivity"}) ctl<QWidget>(box)->setProperty("Tag", "0");
+  ctl<QWidget>("txtTemperature")->setToolTip("Current temperature of the sample. Double click to set value manually.");
+  ctl<QWidget>("lblTemperature")->setToolTip("Current temperature of the sample. Double click to set value manually.");
+  ctl<QWidget>("txtChem2")->setToolTip("Current pH of the sample. Double click to set manually.");
+  ctl<QWidget>("lblChem2")->setToolTip("The current pH of the sample. Double click to set manually.");
+  ctl<QWidget>("lblConductivityx")->setToolTip("Conductivity of  the sample, S/m. Double click to set  manually");
+  ctl<QWidget>("txtConductivity")->setToolTip("Click to measure nonaq conductivity");
+  ctl<QWidget>("cmdNewInfo")->hide();
   // Context-help topics of the operating manual.
   const std::pair<const char*, int> helpTopics[] = {
       {"mnuCalibration", 121},           {"mnu_main_cal_temperature", 255},    {"mnu_Main_Cal_pH", 213},

@@ -56,6 +56,11 @@ class SimCell {
   // Codes that route no signal (forward, reverse): noise only.
   FixedChannel unrouted{-120, 0, 0, 100};
 
+  // The sample as its probes see it: temperature (deg C), pH, conductivity (S/m).
+  double temperatureC = 25;
+  double pH = 7;
+  double conductivitySm = 0.1;
+
   double attenuationDbPerCm(double freqMhz) const;
   double arrivalDelay100ns() const;
   // 1 at the arrival, falling to 0 at the gate half width (1 - (d/w)^2).

@@ -22,6 +22,7 @@
 #include "acquisition/AcquisitionTestSupport.h"
 #include "acquisition/frmPoint.h"
 #include "core/CoreState.h"
+#include "devices/daq/frmDAQ.h"
 #include "database/DatabaseTestSupport.h"
 #include "devices/motion/frmMotor.h"
 #include "devices/temperature/FrmTempProt.h"
@@ -382,6 +383,22 @@ const WindowCase kWindows[] = {
        ThisGrid.gn = 1;
        auto& f = ui::Forms::get<frmPoint>();
        f.show();
+       look(f);
+     }},
+    {"frmDAQ",
+     [](WindowCaptionsTest& t, const Look& look) {
+       // Opened from the main window's View menu.
+       t.startMain();
+       auto& f = ui::Forms::get<frmDAQ>();
+       f.showNormal();
+       look(f);
+     }},
+    {"frmDAQ_Raw",
+     [](WindowCaptionsTest& t, const Look& look) {
+       t.startMain();
+       auto& f = ui::Forms::get<frmDAQ>();
+       f.showNormal();
+       f.menu("mnuVRawAnalogInputValues")->trigger();
        look(f);
      }},
 };

@@ -1,0 +1,10 @@
+#include "devices/daq/DaqState.h"
+
+#include "core/CoreState.h"
+
+int16_t DaqLibraryStatus = 0;
+
+QString DaqBoardKind() { return DaqRevision.left(1); }
+bool DaqIsMeasurementComputing() { return DaqBoardKind() == QLatin1String("M"); }
+
+void ResetDaqState() { DaqLibraryStatus = 0; }

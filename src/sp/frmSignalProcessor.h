@@ -82,6 +82,17 @@ class frmSignalProcessor : public ui::Form {
   void cmdSetHardware_Click();
   void Command5_Click();
 
+  // The collection buttons (sp/SpCollectionHandlers.h). Called directly, a handler runs
+  // also while its button is disabled, as a press from code of the classic toolkit does.
+  void cmdCollectPoint_Click();
+  void CmdCollectNoPulses_Click();
+  void cmdCalGate_Click();
+  void cmdNull_Click();
+  void cmdNullCVI_Click();
+  // "Repeat Collect Point" and "Repeat Collect # Pulses": a tick appends the test log's header.
+  void mnuTDRepeatCollectPoint_Click();
+  void mnuTDRepeatCollectNoPulses_Click();
+
   // Panel handlers.
   void cmbData_GotFocus(int index);
   void cmbData_Click(int index);
@@ -121,6 +132,7 @@ class frmSignalProcessor : public ui::Form {
 
  private:
   void buildControls();   // frmSignalProcessorControls.cpp
+  void wireCollection();  // frmSignalProcessorCollection.cpp
   void buildMenuBar();    // frmSignalProcessorControls.cpp
   void wireHandlers();
   void FillPanelLists();  // frmSignalProcessorControls.cpp

@@ -97,6 +97,7 @@ void SimSignalProcessor::powerOn() {
   isaResultsReady_ = false;
   results_.fill(0);
   lastHundreds_ = 0;
+  averagesTaken_.clear();
   writes_ = 0;
 }
 
@@ -411,6 +412,7 @@ void SimSignalProcessor::takeCommand(int32_t command) {
 
 void SimSignalProcessor::startAverage(int32_t hundreds) {
   lastHundreds_ = hundreds;
+  averagesTaken_.push_back(hundreds);
   const double pulses = 100.0 * hundreds;
   const CellSignal signal = collectionSignal();
   const bool background = channelCode() == uint16_t(MuxCode::CVI);

@@ -128,6 +128,8 @@ class SimSignalProcessor : public spbus::SpBus {
   // The statistics of the last average, as counts.
   const std::array<int32_t, 16>& lastAverage() const { return results_; }
   int32_t lastAverageHundreds() const { return lastHundreds_; }
+  // The argument (hundreds of pulses) of every average since power-on, in order.
+  const std::vector<int32_t>& averagesTaken() const { return averagesTaken_; }
 
   // Board register indexes (BoardReg), by short names.
   enum Reg {
@@ -218,6 +220,7 @@ class SimSignalProcessor : public spbus::SpBus {
   int64_t writes_ = 0;
   std::array<int32_t, 16> results_{};
   int32_t lastHundreds_ = 0;
+  std::vector<int32_t> averagesTaken_;
 };
 
 }  // namespace sim

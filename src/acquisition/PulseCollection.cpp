@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <map>
+#include <utility>
 
 #include "acquisition/Averaging.h"
 #include "acquisition/PointMeasurement.h"
@@ -21,6 +22,7 @@
 #include "platform/SeqFile.h"
 #include "sp/ApplyPoint.h"
 #include "sp/Attenuators.h"
+#include "sp/SpPointChart.h"
 #include "sp/SpState.h"
 #include "sp/frmSignalProcessor.h"
 
@@ -127,6 +129,30 @@ void AppendTestLogRow(const QString& row) {
 
 namespace {
 
+constexpr int kMaxExtraDisplayPoints = 5999;
+
+// One point on each chart of the extra display, read back from the output labels.
+void ExtraDisplay(frmSignalProcessor& w) {
+  const QDateTime now = clk::Now();
+  const double seconds =
+      w.ExtraDisplayStartTime.isValid() ? double(rt::DateDiff("s", w.ExtraDisplayStartTime, now)) : 0.0;
+  auto value = [&](int label) { return rt::Val(w.lblOutputData(label)->text()); };
+  const std::pair<const char*, QPointF> points[] = {
+      {"Graph1", QPointF(value(0), value(1))},
+      {"Graph3", QPointF(seconds, value(2))},
+      {"Graph4", QPointF(seconds, value(5))},
+  };
+  for (const auto& [name, p] : points) {
+    Do([&] {
+      auto* chart = w.findChild<SpPointChart*>(name);
+      if (!chart) rt::Raise(rt::ErrObjectVariable);
+      const int n = chart->numPoints();
+      chart->setPoint(n, p.x(), p.y());
+      if (n < kMaxExtraDisplayPoints) chart->setNumPoints(n + 1);
+    });
+  }
+}
+
 bool ContinuousTest(frmSignalProcessor& w) {
   return w.ticked("mnuTRefChanContinuous") || w.ticked("mnuTSPContinuous");
 }
@@ -185,6 +211,7 @@ void CollectPulses(frmSignalProcessor& w) {
     w.DisplayRF(RF);
     clk::DoEvents();
     Do([&] { w.ctl<QLabel>("lblLastMeasurementTime")->setText(rt::FormatDate(clk::Now(), "General Date")); });
+    if (w.ticked("mnuTPolarDisplay")) ExtraDisplay(w);
     if (ContinuousTest(w) || w.ticked("mnuTDRepeatCollectNoPulses")) LogAndPlot(w, start);
   } while (w.ticked("mnuTDRepeatCollectNoPulses"));
   stepLabel->setText("9");

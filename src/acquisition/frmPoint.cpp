@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <memory>
 
 #include "acquisition/PointRecord.h"
 #include "core/ErrorReport.h"
@@ -130,6 +131,9 @@ void frmPoint::SetPointHardware() {
 void frmPoint::AccumulatePulses() { ui::press(ui::Forms::get<frmSignalProcessor>().button("cmdCollectPoint")); }
 
 void frmPoint::StartPoint() {
+  if (pointInProgress_) return;
+  pointInProgress_ = true;
+  const std::unique_ptr<bool, void (*)(bool*)> done(&pointInProgress_, [](bool* flag) { *flag = false; });
   QPushButton* start = ctl<QPushButton>("cmdStart");
   SetStartCaption(start, "Wait!", true);
   ComputeParameters();

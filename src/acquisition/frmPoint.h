@@ -18,7 +18,8 @@ class frmPoint : public ui::Form {
   void mnuRComputeParam_Click();
 
   // The start sequence. A failure ends it at its step and passes to the presser; the Start
-  // button then keeps its caption "Wait!" until a later point completes.
+  // button then keeps its caption "Wait!" until a later point completes. A press while a
+  // point is in progress (from a window served during its waits) is ignored.
   void StartPoint();
   void SetPointHardware();
   void AccumulatePulses();
@@ -30,4 +31,7 @@ class frmPoint : public ui::Form {
 
  protected:
   void Form_Load() override;
+
+ private:
+  bool pointInProgress_ = false;
 };

@@ -5,6 +5,7 @@
 // the board, and the Test menu. The point measurement and the diagnostics drive it by
 // writing its panel texts and pressing its buttons.
 #include <QChartView>
+#include <QDateTime>
 #include <QString>
 #include <array>
 #include <optional>
@@ -92,6 +93,11 @@ class frmSignalProcessor : public ui::Form {
   // "Repeat Collect Point" and "Repeat Collect # Pulses": a tick appends the test log's header.
   void mnuTDRepeatCollectPoint_Click();
   void mnuTDRepeatCollectNoPulses_Click();
+  // "&Extra Display Modes": ticked, the window widens and the extra display's charts
+  // (sp/SpPointChart.h: Graph1, Graph3, Graph4, GraRelay) start again from now.
+  void mnuTPolarDisplay_Click();
+  // The time origin of the extra display's time charts; none until the display starts.
+  QDateTime ExtraDisplayStartTime;
 
   // Panel handlers.
   void cmbData_GotFocus(int index);

@@ -23,6 +23,7 @@
 #include "platform/SpBus.h"
 #include "sim/SimSignalProcessor.h"
 #include "sp/ApplyPoint.h"
+#include "sp/SpPointChart.h"
 #include "sp/SpState.h"
 #include "sp/Synthesizers.h"
 #include "sp/frmSignalProcessor.h"
@@ -443,6 +444,115 @@ TEST_F(PointMeasurement, NullElectroacousticStoresBackgroundOrIonVibration) {
   EXPECT_EQ(readProgramFile("IC.dat"), whole);
   ASSERT_EQ(reports().size(), 1u);
   EXPECT_EQ(reports()[0].procedureText, ".cmdNullCVI_Click");
+}
+
+}  // namespace
+
+namespace {
+
+// "&Extra Display Modes" widens the window, starts its charts again, and every collection
+// then adds a point to the polar plot and the two time plots.
+TEST_F(PointMeasurement, ExtraDisplayAddsAPointAPerCollection) {
+  frmSignalProcessor& f = sp();
+  f.menu("mnuTPolarDisplay")->trigger();
+  ASSERT_TRUE(f.ticked("mnuTPolarDisplay"));
+  EXPECT_EQ(ui::twipsGeometry(&f).width(), 14700);
+  EXPECT_TRUE(f.ExtraDisplayStartTime.isValid());
+  for (int i = 0; i < 3; ++i) ui::press(f.button("CmdCollectNoPulses"));
+  auto* polar = f.findChild<SpPointChart*>("Graph1");
+  auto* magnitude = f.findChild<SpPointChart*>("Graph3");
+  auto* phase = f.findChild<SpPointChart*>("Graph4");
+  ASSERT_TRUE(polar && magnitude && phase);
+  for (SpPointChart* chart : {polar, magnitude, phase}) {
+    EXPECT_EQ(chart->numPoints(), 4) << "three points written, the count one ahead";
+    EXPECT_EQ(chart->points().size(), 3u);
+  }
+  EXPECT_DOUBLE_EQ(polar->points().back().x(), rt::Val(f.lblOutputData(0)->text()));
+  EXPECT_DOUBLE_EQ(polar->points().back().y(), rt::Val(f.lblOutputData(1)->text()));
+  EXPECT_DOUBLE_EQ(magnitude->points().back().y(), rt::Val(f.lblOutputData(2)->text()));
+  EXPECT_DOUBLE_EQ(phase->points().back().y(), rt::Val(f.lblOutputData(5)->text()));
+  EXPECT_LE(magnitude->points().front().x(), magnitude->points().back().x());
+
+  // A full chart keeps its count and overwrites its last point.
+  polar->setNumPoints(5999);
+  ui::press(f.button("CmdCollectNoPulses"));
+  EXPECT_EQ(polar->numPoints(), 5999);
+  f.menu("mnuTPolarDisplay")->trigger();
+  EXPECT_NEAR(ui::twipsGeometry(&f).width(), 6650, 15) << "to whole pixels";
+}
+
+}  // namespace
+
+namespace {
+
+// The Run menu runs the sequence's steps alone; a Start pressed while a point is in
+// progress measures nothing of its own.
+TEST_F(PointMeasurement, RunMenuStepsAndNoNestedStart) {
+  acousticPoint();
+  frmPoint& w = point();
+  frmSignalProcessor& f = sp();
+  w.menu("mnuRSetHardware")->trigger();
+  EXPECT_EQ(f.panelText(PanelField::Mux), "&H8020");
+  EXPECT_EQ(board->channelCode(), 0x8020);
+  EXPECT_TRUE(board->averagesTaken().empty());
+
+  // "Accumulate Pulses" measures with the panel as it stands, without the timing.
+  pc.CGDelay = 1;
+  w.menu("mnuRAccumPulses")->trigger();
+  EXPECT_TRUE(pc.Measured);
+  EXPECT_EQ(pc.CGDelay, 1);
+
+  auto acting = std::make_shared<ActingOperator>();
+  prompts::Install(acting);
+  acting->whileTitled = "Attenuator logic";
+  size_t nestedAverages = 0;
+  acting->act = [&] {
+    const size_t before = board->averagesTaken().size();
+    ui::press(w.ctl<QPushButton>("cmdStart"));
+    nestedAverages = board->averagesTaken().size() - before;
+  };
+  SpMessageBoxes = true;
+  ui::press(w.ctl<QPushButton>("cmdStart"));
+  SpMessageBoxes = false;
+  EXPECT_EQ(nestedAverages, 0u);
+  EXPECT_EQ(w.ctl<QPushButton>("cmdStart")->text(), "Start");
+}
+
+}  // namespace
+
+namespace {
+
+// "Repeat Collect Point" measures the point again and again, one test-log row and one bar
+// graph update (with "&Acoustic alignment" ticked) a repetition, until it is unticked. The
+// item is read once a repetition, after the follow-up.
+TEST_F(PointMeasurement, RepeatCollectPointLogsEachRepetition) {
+  FakeMain& main = ui::Forms::get<FakeMain>();
+  main.menu("mnuCAcousticAlign")->setChecked(true);
+  acousticPoint();
+  frmSignalProcessor& f = sp();
+  f.menu("mnuTDRepeatCollectPoint")->trigger();
+  ASSERT_TRUE(f.ticked("mnuTDRepeatCollectPoint"));
+  int bargraphs = 0;
+  size_t averagesAtFirst = 0;
+  // The operator unticks the item while the first repetition's bar graph is drawn.
+  SetAcousticAlignmentBargraph([&] {
+    if (++bargraphs == 1) {
+      averagesAtFirst = board->averagesTaken().size();
+      f.menu("mnuTDRepeatCollectPoint")->trigger();
+    }
+  });
+  ui::press(f.button("cmdCollectPoint"));
+
+  EXPECT_FALSE(f.ticked("mnuTDRepeatCollectPoint"));
+  EXPECT_EQ(bargraphs, 1);
+  EXPECT_GT(board->averagesTaken().size(), averagesAtFirst) << "the repetition begun still runs";
+  // The header's writer named the file "SpTest.csv"; the rows find it whatever its case.
+  EXPECT_FALSE(QFile::exists(programFolder() + "sptest.csv"));
+  const QStringList lines = QString::fromLatin1(readProgramFile("SpTest.csv")).split("\r\n", Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 2);
+  EXPECT_EQ(lines[0], "Date,Time,Elapsed,Freq,MUX,Atten#,CGDelay,Level,Magn,Phase,S/N,AGC,AttenErr,NumPulses");
+  EXPECT_EQ(lines[1].split(',').size(), 15);
+  EXPECT_TRUE(pc.Measured);
 }
 
 }  // namespace

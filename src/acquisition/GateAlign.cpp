@@ -8,7 +8,6 @@
 #include <QLineSeries>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QValueAxis>
 #include <algorithm>
 #include <cmath>
 

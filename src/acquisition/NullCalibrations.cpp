@@ -2,7 +2,6 @@
 // stored in) the instrument constants, which are saved at once.
 #include <QApplication>
 #include <QCheckBox>
-#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <cmath>

@@ -1,8 +1,5 @@
 // "Collect pulses": one collection with exactly the panel's settings, its repeat loop, the
 // test log and the attenuator stepping of the continuous tests.
-#include <QAction>
-#include <QCheckBox>
-#include <QComboBox>
 #include <QFont>
 #include <QLabel>
 #include <QPushButton>

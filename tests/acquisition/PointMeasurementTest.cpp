@@ -376,8 +376,11 @@ TEST_F(PointMeasurement, NullConverterAddsTheOffsetsAndSavesTheConstants) {
   IC(4) = 0;
   ThisGrid.AuxInfo2 = 1;
   frmSignalProcessor& f = sp();
+  const qint64 before = clk::ElapsedMs();
   ui::press(f.button("cmdNull"));
 
+  // 1 600 000 pulses of 50 us each complete on the program clock.
+  EXPECT_GE(clk::ElapsedMs() - before, 80000);
   EXPECT_NEAR(IC(3), 0.002, 2e-7);
   EXPECT_NEAR(IC(4), -0.001, 2e-7);
   EXPECT_EQ(board->averagesTaken().back(), 16000) << "1 600 000 pulses";
@@ -398,9 +401,9 @@ TEST_F(PointMeasurement, NullConverterAddsTheOffsetsAndSavesTheConstants) {
   EXPECT_FLOAT_EQ(float(rt::Val(lines[3])), IC(4));
 
   // A null that finds nothing leaves the offsets as they are.
-  const float before = IC(3);
+  const float nulled = IC(3);
   ui::press(f.button("cmdNull"));
-  EXPECT_NEAR(IC(3), before, 2e-7);
+  EXPECT_NEAR(IC(3), nulled, 2e-7);
 }
 
 TEST_F(PointMeasurement, NullElectroacousticStoresBackgroundOrIonVibration) {
@@ -553,6 +556,26 @@ TEST_F(PointMeasurement, RepeatCollectPointLogsEachRepetition) {
   EXPECT_EQ(lines[0], "Date,Time,Elapsed,Freq,MUX,Atten#,CGDelay,Level,Magn,Phase,S/N,AGC,AttenErr,NumPulses");
   EXPECT_EQ(lines[1].split(',').size(), 15);
   EXPECT_TRUE(pc.Measured);
+}
+
+}  // namespace
+
+namespace {
+
+// Without a basis the search walks one attenuator a pass; a signal too strong everywhere
+// is accepted in the first pass after the fifth that finds the attenuator at 13.
+TEST_F(PointMeasurement, SearchAcceptsAtTheLimitAfterPassFive) {
+  acousticPoint();
+  board->cell().acousticLevelDbm = 0;  // too strong even at 13
+  ui::press(point().ctl<QPushButton>("cmdStart"));
+  const std::vector<int32_t> averages = board->averagesTaken();
+  // Passes at 4, 5, ..., 13: the tenth is the first at the limit, and its S/N needs no more.
+  ASSERT_EQ(averages.size(), 10u);
+  for (size_t i = 0; i < 10; ++i) EXPECT_EQ(averages[i], 8) << i;
+  EXPECT_EQ(pc.AttNo, 13);
+  EXPECT_TRUE(pc.Measured);
+  EXPECT_TRUE(SensorLevel(1, 1).status & GridStatus::Basis);
+  EXPECT_EQ((uint16_t(SensorLevel(1, 1).flags) >> 12) & 0xF, 13);
 }
 
 }  // namespace

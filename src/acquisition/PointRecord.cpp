@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "acquisition/PointMeasurement.h"
 #include "calibration/ConstantIndex.h"
 #include "calibration/InstrumentConstants.h"
 #include "platform/Forms.h"
@@ -32,6 +33,8 @@ namespace {
 // holds pc has it, and no reset can lose it.
 [[maybe_unused]] const bool kPointSpecSourceInstalled =
     (SetPointSpecSource([] { return PointSpecOf(pc); }), true);
+// The collection buttons of the same window, for the same reason.
+[[maybe_unused]] const bool kPointMeasurementInstalled = (InstallPointMeasurement(), true);
 }  // namespace
 
 namespace {

@@ -32,6 +32,9 @@ struct PointComputation {
   float SNR = 0;                   // dB
   float CGDelayOptimum = 0;        // x100 ns; -999 when the last gate alignment found none
   float OntheFlySSCorrection = 0;  // us, running correction of the sample delay
+  // Not in the classic record: true only while Level, Phase, SNR, AttNo and Count hold the
+  // result of the point last measured; a stopped or failed measurement leaves it false.
+  bool Measured = false;
 };
 
 extern PointComputation pc;

@@ -1,17 +1,22 @@
 #include "acquisition/frmPoint.h"
 
 #include <QAction>
+#include <QFont>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <memory>
 
 #include "acquisition/PointRecord.h"
 #include "core/ErrorReport.h"
+#include "core/Services.h"
+#include "platform/Clock.h"
 #include "platform/Events.h"
 #include "platform/Paths.h"
 #include "platform/Prompts.h"
 #include "platform/SeqFile.h"
 #include "sp/SpState.h"
+#include "sp/frmSignalProcessor.h"
 
 namespace {
 
@@ -52,9 +57,10 @@ frmPoint::frmPoint() : Form("frmPoint") {
               {"mnuRComputeParam", "Compute Parameters", "mnuRun"},
               {"mnuRSetHardware", "Set Hardware", "mnuRun"},
               {"mnuRAccumPulses", "Accumulate Pulses", "mnuRun"}});
-  // The start sequence's button and items come with the point measurement.
-  ctl<QPushButton>("cmdStart")->setEnabled(false);
-  for (const char* name : {"mnuRStart", "mnuRSetHardware", "mnuRAccumPulses"}) menu(name)->setEnabled(false);
+  ui::onClick(ctl<QPushButton>("cmdStart"), [this] { cmdStart_Click(); });
+  ui::onClick(menu("mnuRStart"), [this] { mnuRStart_Click(); });
+  ui::onClick(menu("mnuRSetHardware"), [this] { mnuRSetHardware_Click(); });
+  ui::onClick(menu("mnuRAccumPulses"), [this] { mnuRAccumPulses_Click(); });
   ui::onClick(ctl<QPushButton>("cmdCompute"), [this] { cmdCompute_Click(); });
   ui::onClick(menu("mnuRComputeParam"), [this] { mnuRComputeParam_Click(); });
   ui::forEachElement<QLineEdit>(this, "txtPC", [this](QLineEdit* box, int index) {
@@ -101,4 +107,40 @@ void frmPoint::txtPC_KeyPress(int index, int& KeyAscii) {
     prompts::MsgBox(stored ? "Do you want to compute parameters" : "illegal value");
     ShowParameters();
   });
+}
+
+// ---- the start sequence ----
+
+namespace {
+void SetStartCaption(QPushButton* start, const QString& caption, bool italic) {
+  start->setText(caption);
+  QFont f = start->font();
+  f.setItalic(italic);
+  start->setFont(f);
+}
+}  // namespace
+
+void frmPoint::SetPointHardware() {
+  frmSignalProcessor& sp = ui::Forms::get<frmSignalProcessor>();
+  ui::press(sp.button("cmdGetPointSpec"));
+  ui::press(sp.button("cmdSetHardware"));
+  clk::DoEvents();
+  WaitTicks(2);
+}
+
+void frmPoint::AccumulatePulses() { ui::press(ui::Forms::get<frmSignalProcessor>().button("cmdCollectPoint")); }
+
+void frmPoint::StartPoint() {
+  if (pointInProgress_) return;
+  pointInProgress_ = true;
+  const std::unique_ptr<bool, void (*)(bool*)> done(&pointInProgress_, [](bool* flag) { *flag = false; });
+  QPushButton* start = ctl<QPushButton>("cmdStart");
+  SetStartCaption(start, "Wait!", true);
+  ComputeParameters();
+  PointTimes(2) = float(clk::SecondsSinceMidnight());
+  SetPointHardware();
+  PointTimes(4) = float(clk::SecondsSinceMidnight());
+  AccumulatePulses();
+  PointTimes(5) = float(clk::SecondsSinceMidnight());
+  SetStartCaption(start, "Start", false);
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The point window: shows the main values of pc, lets the operator edit six of them, and
-// computes the point's timing. Its Start button and Run menu belong to the start sequence,
-// which the point measurement wires.
+// The point window: shows the main values of pc, lets the operator edit six of them,
+// computes the point's timing, and measures the point (Start: the timing, the panel of the
+// signal-processor window applied to the board, then "Collect point").
 #include "platform/Form.h"
 
 class frmPoint : public ui::Form {
@@ -16,8 +16,22 @@ class frmPoint : public ui::Form {
 
   void cmdCompute_Click();
   void mnuRComputeParam_Click();
+
+  // The start sequence. A failure ends it at its step and passes to the presser; the Start
+  // button then keeps its caption "Wait!" until a later point completes. A press while a
+  // point is in progress (from a window served during its waits) is ignored.
+  void StartPoint();
+  void SetPointHardware();
+  void AccumulatePulses();
+  void cmdStart_Click() { StartPoint(); }
+  void mnuRStart_Click() { StartPoint(); }
+  void mnuRSetHardware_Click() { SetPointHardware(); }
+  void mnuRAccumPulses_Click() { AccumulatePulses(); }
   void txtPC_KeyPress(int index, int& KeyAscii);
 
  protected:
   void Form_Load() override;
+
+ private:
+  bool pointInProgress_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include "acquisition/Averaging.h"
 #include "acquisition/CollectionRecord.h"
+#include "acquisition/PointMeasurement.h"
 #include "acquisition/PointRecord.h"
 #include "acquisition/ProcessRF.h"
 #include "calibration/InstrumentConstants.h"
@@ -46,6 +47,7 @@ void ResetSharedState() {
   ResetApplyPointState();
   ResetAcquisitionState();
   ResetPointState();
+  ResetPointMeasurementState();
   ResetAveragingState();
   ResetProcessRFState();
   ResetGridRecordState();

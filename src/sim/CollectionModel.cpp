@@ -13,7 +13,7 @@ constexpr double kRmsNoiseFactor = 0.66;
 
 std::array<double, 16> CollectionStatistics(const CellSignal& signal, double gainDb, double pulses,
                                             const ReceiverErrors& errors, bool withBackground,
-                                            std::mt19937* noise) {
+                                            std::mt19937* noise, PulseCoding coding) {
   std::array<double, 16> out{};
   if (pulses <= 0) return out;
 
@@ -42,8 +42,9 @@ std::array<double, 16> CollectionStatistics(const CellSignal& signal, double gai
 
   const double perSet = std::max(pulses / 2.0, 1.0);
   const double z = perSet >= 2 ? std::sqrt(2.0 * std::log(perSet)) : 1.0;
-  const double averages[4] = {errors.commonSinV + s, errors.commonCosV + c, errors.commonSinV - s,
-                              errors.commonCosV - c};
+  const double minusSign = coding == PulseCoding::Opposite ? -1.0 : 1.0;
+  const double averages[4] = {errors.commonSinV + s, errors.commonCosV + c, errors.commonSinV + minusSign * s,
+                              errors.commonCosV + minusSign * c};
   std::normal_distribution<double> scatter(0.0, sigma / std::sqrt(perSet));
   for (int i = 0; i < 4; ++i) {
     const double avg = averages[i] + (noise ? scatter(*noise) : 0.0);

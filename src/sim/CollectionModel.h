@@ -28,12 +28,17 @@ struct ReceiverErrors {
   double commonCosV = 0;
 };
 
+// How the transmit pulses are coded into the two pulse sets: with random coding the signal
+// has opposite signs in the plus and minus sets; without it, the same sign in both.
+enum class PulseCoding { Opposite, Same };
+
 // The sixteen statistics in volts, in the order of the collection record's slots 1..16:
 // averages (+sin, +cos, -sin, -cos), rms, maxima, minima. `noise`, when given, adds the
 // scatter of the averages that `pulses` pulses leave; without it the answer is exact.
 std::array<double, 16> CollectionStatistics(const CellSignal& signal, double gainDb, double pulses,
                                             const ReceiverErrors& errors, bool withBackground,
-                                            std::mt19937* noise = nullptr);
+                                            std::mt19937* noise = nullptr,
+                                            PulseCoding coding = PulseCoding::Opposite);
 
 // Volts as the board's counts (kPciVoltsPerCount, kIsaVoltsPerCount): 32-bit words on the
 // PCI card, 16-bit words clipped at +-3 V on the older board. The gain to give

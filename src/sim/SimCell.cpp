@@ -8,31 +8,45 @@
 namespace sim {
 
 namespace {
-CellSignal FromFixed(const FixedChannel& c) { return CellSignal{c.levelDbm, c.phaseDeg, c.snrDb, c.pulses}; }
+CellSignal FromFixed(const FixedChannel& c, double cgDelay100ns) {
+  const double envelope = SimCell::GateEnvelope(cgDelay100ns, c.arrival100ns, c.gateHalfWidth100ns);
+  const double level = envelope > 1e-10 ? c.levelDbm + 20.0 * std::log10(envelope) : -200.0;
+  return CellSignal{level, c.phaseDeg, c.snrDb + (level - c.levelDbm), c.pulses};
+}
 }  // namespace
 
 double SimCell::attenuationDbPerCm(double freqMhz) const {
   return attenuationLinearDbPerCmMhz * freqMhz + attenuationQuadraticDbPerCmMhz2 * freqMhz * freqMhz;
 }
 
-double SimCell::arrivalDelay100ns() const { return acousticFixedDelay100ns + 10000.0 * gapMm / soundSpeedMs; }
+double SimCell::soundSpeedNowMs() const {
+  return soundSpeedMs + soundSpeedPerDegC * (temperatureC - referenceTemperatureC);
+}
+
+double SimCell::arrivalDelay100ns() const {
+  return acousticFixedDelay100ns + 10000.0 * gapMm / soundSpeedNowMs();
+}
+
+double SimCell::GateEnvelope(double cgDelay100ns, double arrival100ns, double halfWidth100ns) {
+  if (halfWidth100ns <= 0) return 1.0;
+  const double d = (cgDelay100ns - arrival100ns) / halfWidth100ns;
+  return std::max(0.0, 1.0 - d * d);
+}
 
 double SimCell::gateEnvelope(double cgDelay100ns) const {
-  if (gateHalfWidth100ns <= 0) return 1.0;
-  const double d = (cgDelay100ns - arrivalDelay100ns()) / gateHalfWidth100ns;
-  return std::max(0.0, 1.0 - d * d);
+  return GateEnvelope(cgDelay100ns, arrivalDelay100ns(), gateHalfWidth100ns);
 }
 
 CellSignal SimCell::signal(uint16_t muxWord, double freqMhz, double cgDelay100ns) const {
   switch (int16_t(muxWord & uint16_t(MuxMask::Whole))) {
     case MuxCode::Reference:
-      return FromFixed(reference);
+      return FromFixed(reference, cgDelay100ns);
     case MuxCode::Acoustic: {
       const double gapCm = gapMm / 10.0;
       double level = acousticLevelDbm - transducerLossDbPerMhz * freqMhz - attenuationDbPerCm(freqMhz) * gapCm;
       const double envelope = gateEnvelope(cgDelay100ns);
       level = envelope > 1e-10 ? level + 20.0 * std::log10(envelope) : -200.0;
-      double phase = std::fmod(360.0 * freqMhz * 1000.0 * gapMm / soundSpeedMs, 360.0);
+      double phase = std::fmod(360.0 * freqMhz * 1000.0 * gapMm / soundSpeedNowMs(), 360.0);
       if (phase < 0) phase += 360.0;
       return CellSignal{level, phase, level - acousticNoiseDbm, acousticNoisePulses};
     }
@@ -40,13 +54,13 @@ CellSignal SimCell::signal(uint16_t muxWord, double freqMhz, double cgDelay100ns
     case MuxCode::CviShortGap:
     case MuxCode::CVP:
     case MuxCode::CVI_ACO:
-      return FromFixed(electroacoustic);
+      return FromFixed(electroacoustic, cgDelay100ns);
     case MuxCode::Conduct:
-      return FromFixed(conductivity);
+      return FromFixed(conductivity, cgDelay100ns);
     case MuxCode::Impedance:
-      return FromFixed(impedance);
+      return FromFixed(impedance, cgDelay100ns);
     default:
-      return FromFixed(unrouted);
+      return FromFixed(unrouted, cgDelay100ns);
   }
 }
 

@@ -15,12 +15,15 @@ struct CellSignal {
   double pulses = 100;
 };
 
-// A channel whose answer does not depend on frequency or gap.
+// A channel whose answer does not depend on frequency or gap. Its signal arrives at
+// `arrival100ns` and the conversion gate sees it over +-`gateHalfWidth100ns` around that.
 struct FixedChannel {
   double levelDbm;
   double phaseDeg;
   double snrDb;
   double pulses;
+  double arrival100ns = 80;
+  double gateHalfWidth100ns = 60;
 };
 
 class SimCell {
@@ -32,9 +35,12 @@ class SimCell {
   double stirrerCountsPerS = 0;
   double valveDeg = 0;
 
-  // The sample: sound speed and attenuation alpha(f) = linear * f + quadratic * f^2 in dB/cm
-  // (f in MHz).
+  // The sample: sound speed at the reference temperature, its change with temperature, and
+  // attenuation alpha(f) = linear * f + quadratic * f^2 in dB/cm (f in MHz).
   double soundSpeedMs = 1500;
+  double referenceTemperatureC = 25;
+  double soundSpeedPerDegC = 2.4;
+  double temperatureC = 25;
   double attenuationLinearDbPerCmMhz = 0.05;
   double attenuationQuadraticDbPerCmMhz2 = 0.002;
 
@@ -62,9 +68,12 @@ class SimCell {
   double conductivitySm = 0.1;
 
   double attenuationDbPerCm(double freqMhz) const;
+  // The sound speed at the cell's temperature, which sets the acoustic delays and phases.
+  double soundSpeedNowMs() const;
   double arrivalDelay100ns() const;
   // 1 at the arrival, falling to 0 at the gate half width (1 - (d/w)^2).
   double gateEnvelope(double cgDelay100ns) const;
+  static double GateEnvelope(double cgDelay100ns, double arrival100ns, double halfWidth100ns);
   // What the receiver gets for the multiplexer word in force.
   CellSignal signal(uint16_t muxWord, double freqMhz, double cgDelay100ns) const;
 };

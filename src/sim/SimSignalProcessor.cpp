@@ -54,6 +54,8 @@ constexpr uint16_t kDspOnBusState = HostStatusBit::DspOnBusState;
 constexpr uint16_t kAcknowledge = HostStatusBit::Acknowledge;
 constexpr uint16_t kHostDataFlag = HostStatusBit::HostDataFlag;
 
+constexpr uint16_t kPowerOnGates = GateControlBit::Transmit | GateControlBit::ReceiveGate | GateControlBit::Random;
+
 }  // namespace
 
 SimSignalProcessor::SimSignalProcessor(std::shared_ptr<SimCell> cell)
@@ -64,6 +66,7 @@ SimSignalProcessor::SimSignalProcessor(std::shared_ptr<SimCell> cell)
 void SimSignalProcessor::powerOn() {
   rng_.seed(noiseSeed);
   boardReg_.fill(0);
+  boardReg_[kGateControl] = kPowerOnGates;
   region2_.fill(0);
   region3Reg0_ = 0;
   hpia_ = 0;
@@ -94,6 +97,7 @@ void SimSignalProcessor::powerOn() {
   isaResultsReady_ = false;
   results_.fill(0);
   lastHundreds_ = 0;
+  averagesTaken_.clear();
   writes_ = 0;
   clearBringUpRecords();
 }
@@ -414,11 +418,13 @@ void SimSignalProcessor::takeCommand(int32_t command) {
 
 void SimSignalProcessor::startAverage(int32_t hundreds) {
   lastHundreds_ = hundreds;
+  averagesTaken_.push_back(hundreds);
   const double pulses = 100.0 * hundreds;
-  const CellSignal signal = cell_->signal(muxWord(), frequencyMhz(), cgDelay100ns());
+  const CellSignal signal = collectionSignal();
   const bool background = channelCode() == uint16_t(MuxCode::CVI);
   const auto volts = CollectionStatistics(signal, receiveGainDb(), pulses, receiver, background,
-                                          randomNoise ? &rng_ : nullptr);
+                                          randomNoise ? &rng_ : nullptr,
+                                          randomCoding() ? PulseCoding::Opposite : PulseCoding::Same);
   pendingResults_ = ToCounts(volts, voltsPerCount(), bus == Bus::Isa);
   // Each pulse takes one period (100 ns units).
   const qint64 durationUs = qint64(std::llround(std::max(0.0, pulses) * std::max(0, period100ns()) * 0.1));

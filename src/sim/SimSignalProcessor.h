@@ -65,7 +65,9 @@ class SimSignalProcessor : public spbus::SpBus {
   explicit SimSignalProcessor(std::shared_ptr<SimCell> cell = std::make_shared<SimCell>());
   SimCell& cell() { return *cell_; }
   std::shared_ptr<SimCell> cellPtr() const { return cell_; }
-  // Power-on state: registers, SRAM, DSP memory and the DSP's exchange cleared.
+  // Power-on state: registers, SRAM, DSP memory and the DSP's exchange cleared; the gate
+  // control register comes up with the transmit and receive gates on and random coding,
+  // as the bring-up leaves it.
   void powerOn();
 
   // ---- The bus ----
@@ -99,6 +101,13 @@ class SimSignalProcessor : public spbus::SpBus {
   int period100ns() const { return int16_t(boardReg_[kPeriod]); }
   // The gain the processing will subtract for the settings in force.
   double receiveGainDb() const;
+  // The gate switches of the gate control register.
+  bool transmitGateOn() const;
+  bool receiveGateOn() const;
+  bool randomCoding() const;
+  // What an average collects now: the cell's signal for the channel, frequency and
+  // conversion gate in force, none while the transmit or the receive gate is off.
+  CellSignal collectionSignal() const;
 
   // ---- Inspection ----
   uint16_t boardRegister(int k) const { return boardReg_[size_t(k)]; }
@@ -121,6 +130,8 @@ class SimSignalProcessor : public spbus::SpBus {
   // The statistics of the last average, as counts.
   const std::array<int32_t, 16>& lastAverage() const { return results_; }
   int32_t lastAverageHundreds() const { return lastHundreds_; }
+  // The argument (hundreds of pulses) of every average since power-on, in order.
+  const std::vector<int32_t>& averagesTaken() const { return averagesTaken_; }
 
   // ---- Bring-up: the LED, the firmware loads and their faults (SimFirmware.cpp) ----
   struct BringUpFaults {
@@ -244,6 +255,7 @@ class SimSignalProcessor : public spbus::SpBus {
   int64_t writes_ = 0;
   std::array<int32_t, 16> results_{};
   int32_t lastHundreds_ = 0;
+  std::vector<int32_t> averagesTaken_;
 };
 
 }  // namespace sim

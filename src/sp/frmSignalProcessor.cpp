@@ -134,6 +134,7 @@ void frmSignalProcessor::wireHandlers() {
   ui::onClick(button("cmdGetPointSpec"), [this] { cmdGetPointSpec_Click(); });
   ui::onClick(button("cmdSetHardware"), [this] { cmdSetHardware_Click(); });
   ui::onClick(button("Command5"), [this] { Command5_Click(); });
+  wireCollection();
 
   ui::onGotFocus(this, "cmbData", [this](int i) { cmbData_GotFocus(i); });
   ui::onClick(this, "cmbData", [this](int i) { cmbData_Click(i); });

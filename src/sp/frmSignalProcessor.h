@@ -5,6 +5,7 @@
 // the board, and the Test menu. The point measurement and the diagnostics drive it by
 // writing its panel texts and pressing its buttons.
 #include <QChartView>
+#include <QDateTime>
 #include <QString>
 #include <array>
 #include <optional>
@@ -82,6 +83,22 @@ class frmSignalProcessor : public ui::Form {
   void cmdSetHardware_Click();
   void Command5_Click();
 
+  // The collection buttons (sp/SpCollectionHandlers.h). Called directly, a handler runs
+  // also while its button is disabled, as a press from code of the classic toolkit does.
+  void cmdCollectPoint_Click();
+  void CmdCollectNoPulses_Click();
+  void cmdCalGate_Click();
+  void cmdNull_Click();
+  void cmdNullCVI_Click();
+  // "Repeat Collect Point" and "Repeat Collect # Pulses": a tick appends the test log's header.
+  void mnuTDRepeatCollectPoint_Click();
+  void mnuTDRepeatCollectNoPulses_Click();
+  // "&Extra Display Modes": ticked, the window widens and the extra display's charts
+  // (sp/SpPointChart.h: Graph1, Graph3, Graph4, GraRelay) start again from now.
+  void mnuTPolarDisplay_Click();
+  // The time origin of the extra display's time charts; none until the display starts.
+  QDateTime ExtraDisplayStartTime;
+
   // Panel handlers.
   void cmbData_GotFocus(int index);
   void cmbData_Click(int index);
@@ -124,6 +141,7 @@ class frmSignalProcessor : public ui::Form {
 
  private:
   void buildControls();   // frmSignalProcessorControls.cpp
+  void wireCollection();  // frmSignalProcessorCollection.cpp
   void buildMenuBar();    // frmSignalProcessorControls.cpp
   void wireHandlers();
   void FillPanelLists();  // frmSignalProcessorControls.cpp

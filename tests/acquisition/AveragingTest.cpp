@@ -46,6 +46,7 @@ class Averaging : public sptest::BoardTest, public ::testing::WithParamInterface
     writeIo(SPPortMap.TGStartReg, 0, -1, 1);
     writeIo(SPPortMap.TGEndReg, int16_t(tgWidth), -1, 1);
     writeIo(SPPortMap.PeriodReg, int16_t(period), -1, 1);
+    writeIo(SPPortMap.CGStartReg, 80, -1, 1);  // where the fixed channels' signal arrives
     panel.Lo1 = "150";
     panel.Mux = "&H" + QString::number(mux, 16).toUpper();
     panel.AttNo = "1";

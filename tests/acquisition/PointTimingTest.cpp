@@ -234,9 +234,9 @@ TEST_F(PointTiming, WindowLoadsWithItsCaptionsAndComputes) {
   EXPECT_EQ(w.ctl<QLabel>("LblPC", 14)->text(), "CG Delay");
   EXPECT_EQ(w.ctl<QLineEdit>("txtPC", 14)->text(), "14.0");
   EXPECT_EQ(pc.CGDelay, 140);
-  // The start sequence is not wired here: its button and items stay disabled.
-  EXPECT_FALSE(w.ctl<QPushButton>("cmdStart")->isEnabledTo(&w));
-  for (const char* item : {"mnuRStart", "mnuRSetHardware", "mnuRAccumPulses"}) EXPECT_FALSE(w.menu(item)->isEnabled());
+  // The start sequence's button and items are wired with the point measurement.
+  EXPECT_TRUE(w.ctl<QPushButton>("cmdStart")->isEnabledTo(&w));
+  for (const char* item : {"mnuRStart", "mnuRSetHardware", "mnuRAccumPulses"}) EXPECT_TRUE(w.menu(item)->isEnabled());
   EXPECT_TRUE(w.ctl<QPushButton>("cmdCompute")->isEnabledTo(&w));
   EXPECT_TRUE(w.menu("mnuRComputeParam")->isEnabled());
 }

@@ -9,7 +9,7 @@ namespace {
 TEST(SimCell, ReferenceChannelPassesTheStartUpTest) {
   sim::SimCell cell;
   for (double f : {3.0, 99.5}) {
-    const auto s = cell.signal(0x2000, f, 0);
+    const auto s = cell.signal(0x2000, f, cell.reference.arrival100ns);
     EXPECT_NEAR(s.levelDbm, -10, 1);
     EXPECT_NEAR(s.phaseDeg, 45, 1e-9);
     EXPECT_GE(s.snrDb + 10 * std::log10(400 / s.pulses), 40);
@@ -43,13 +43,40 @@ TEST(SimCell, GateEnvelopeFindsTheArrival) {
 
 TEST(SimCell, ChannelsByMultiplexerCode) {
   sim::SimCell cell;
-  EXPECT_DOUBLE_EQ(cell.signal(0x200C, 10, 0).levelDbm, cell.electroacoustic.levelDbm);
-  EXPECT_DOUBLE_EQ(cell.signal(0x800C, 10, 0).levelDbm, cell.electroacoustic.levelDbm);
-  EXPECT_DOUBLE_EQ(cell.signal(0x4048, 10, 0).levelDbm, cell.conductivity.levelDbm);
-  EXPECT_DOUBLE_EQ(cell.signal(0x101C, 10, 0).levelDbm, cell.impedance.levelDbm);
-  EXPECT_DOUBLE_EQ(cell.signal(0x1024, 10, 0).levelDbm, cell.unrouted.levelDbm);
+  const double cg = 80;  // every fixed channel's arrival by default
+  EXPECT_DOUBLE_EQ(cell.signal(0x200C, 10, cg).levelDbm, cell.electroacoustic.levelDbm);
+  EXPECT_DOUBLE_EQ(cell.signal(0x800C, 10, cg).levelDbm, cell.electroacoustic.levelDbm);
+  EXPECT_DOUBLE_EQ(cell.signal(0x4048, 10, cg).levelDbm, cell.conductivity.levelDbm);
+  EXPECT_DOUBLE_EQ(cell.signal(0x101C, 10, cg).levelDbm, cell.impedance.levelDbm);
+  EXPECT_DOUBLE_EQ(cell.signal(0x1024, 10, cg).levelDbm, cell.unrouted.levelDbm);
   // Bits outside the multiplexer fields do not change the channel.
-  EXPECT_DOUBLE_EQ(cell.signal(0x2F03, 10, 0).levelDbm, cell.reference.levelDbm);
+  EXPECT_DOUBLE_EQ(cell.signal(0x2F03, 10, cg).levelDbm, cell.reference.levelDbm);
+}
+
+// Each fixed channel has a gate envelope around its own arrival, the reference included,
+// and the noise does not follow the envelope.
+TEST(SimCell, FixedChannelsHaveTheirOwnGateEnvelope) {
+  sim::SimCell cell;
+  cell.reference.arrival100ns = 70;
+  cell.reference.gateHalfWidth100ns = 30;
+  const auto peak = cell.signal(0x2000, 10, 70);
+  const auto off = cell.signal(0x2000, 10, 85);
+  EXPECT_DOUBLE_EQ(peak.levelDbm, cell.reference.levelDbm);
+  EXPECT_NEAR(off.levelDbm - peak.levelDbm, 20 * std::log10(0.75), 1e-9);
+  EXPECT_NEAR(off.snrDb - peak.snrDb, off.levelDbm - peak.levelDbm, 1e-9);
+  EXPECT_LE(cell.signal(0x2000, 10, 101).levelDbm, -200);
+}
+
+// The sound speed, and with it the acoustic arrival, follows the cell's temperature.
+TEST(SimCell, SoundSpeedFollowsTheTemperature) {
+  sim::SimCell cell;
+  cell.gapMm = 10;
+  const double at25 = cell.arrivalDelay100ns();
+  EXPECT_DOUBLE_EQ(cell.soundSpeedNowMs(), cell.soundSpeedMs);
+  cell.temperatureC = 35;
+  EXPECT_DOUBLE_EQ(cell.soundSpeedNowMs(), cell.soundSpeedMs + 10 * cell.soundSpeedPerDegC);
+  EXPECT_NEAR(cell.arrivalDelay100ns(), cell.acousticFixedDelay100ns + 100000.0 / cell.soundSpeedNowMs(), 1e-9);
+  EXPECT_LT(cell.arrivalDelay100ns(), at25);
 }
 
 }  // namespace

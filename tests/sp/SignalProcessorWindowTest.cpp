@@ -13,6 +13,9 @@
 #include <utility>
 
 #include "acquisition/PointRecord.h"
+#include "calibration/InstrumentConstants.h"
+#include "protocol/GridRecord.h"
+#include "reduction/GridData.h"
 #include "core/CoreState.h"
 #include "core/OptionBits.h"
 #include "platform/Events.h"
@@ -75,6 +78,22 @@ class SignalProcessorWindowTest : public AppTest {
   }
 
   static frmSignalProcessor& w() { return ui::Forms::get<frmSignalProcessor>(); }
+  // Constants of the simulated board and a one-point grid on the reference channel, so the
+  // point measurement can run.
+  static void MeasurableCell() {
+    IC(19) = 105;
+    IC(23) = 1;
+    const float pads[8] = {8, 16, 8, 16, 8, 16, 8, 16};
+    for (int k = 0; k < 8; ++k) IC(144 + k) = pads[k];
+    ThisGrid = GridRecord{};
+    ThisGrid.param = GridParam::Attenuation;
+    ThisGrid.fn = ThisGrid.fnum = 1;
+    ThisGrid.SNTarget = 40;
+    ThisGrid.SNAbort = 3;
+    ThisGrid.ITMax = 10;
+    SensorLevel.redim(1, 1, 0, 0);
+    pc.AttNo = 6;
+  }
   static QComboBox* combo(int k) { return w().cmbData(k); }
   static void choose(const QString& item) { w().menu(item)->trigger(); }
   uint16_t gateControl() const { return board->boardRegister(0); }
@@ -425,41 +444,45 @@ TEST_F(SignalProcessorWindowTest, StandardTestConditionsFillThePanel) {
   EXPECT_EQ(board->tgWidth100ns(), 64);
 }
 
+// The measurement set-ups measure the point twice on the simulated cell, align the
+// conversion gate and move it by the error the alignment shows.
 TEST_F(SignalProcessorWindowTest, MeasurementPresetsCorrectTheConversionGate) {
   struct Case {
     const char* item;
     SpPresetId id;
-    QString gateError;
-    QString cgDelay;
-    int muxWord;  // -1: the multiplexer entry is already chosen, nothing applied
+    int muxWord;        // on the board after the set-up's measurement
+    double gateError;   // where the channel's signal arrives, from the preset's gate
   };
+  // The fixed channels arrive at 80 (x100 ns); the alignment of an attenuation grid looks
+  // 20 either side, so a gate 33 late finds the edge of its range.
   const Case cases[] = {
-      {"mnuTDSetupRefChan", SpPresetId::ReferenceChannel, "-3.40", "67", -1},
-      {"mnuTDSetupRefChan", SpPresetId::ReferenceChannel, "2.60", "73", -1},
-      {"mnuTDSetupCVITrans", SpPresetId::CviTransducer, "0.0", "113", 0x100C},
-      {"mnuTDSetupTransmTrans", SpPresetId::TransmitTransducer, "-13", "100", 0x1024},
+      {"mnuTDSetupRefChan", SpPresetId::ReferenceChannel, 0x2000, 10},
+      {"mnuTDSetupCVITrans", SpPresetId::CviTransducer, 0x100C, -20},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.item) + " " + c.gateError.toStdString());
+    SCOPED_TRACE(c.item);
     ui::Forms::unloadAll();
+    MeasurableCell();
     frmSignalProcessor& f = w();
     ASSERT_TRUE(f.button("cmdTest")->isEnabled());
-    f.ctl<QLabel>("lblGateAlignError")->setText(c.gateError);
-    const uint16_t muxBefore = board->muxWord();
+    f.selectEntry(f.ctl<QComboBox>("cmbSoundSpeed"), 0);  // "Off": no follow-up of the point
+    f.selectEntry(f.ctl<QComboBox>("cmbAttSchedule"), 0);  // the attenuator table, as the bring-up loads it
+    f.ctl<QLabel>("lblGateAlignError")->setText("-3.40");
     choose(c.item);
     const SpPanelPreset& p = SpPreset(c.id);
-    EXPECT_EQ(f.panelText(PanelField::CGDelay), c.cgDelay);
+    const QString shownError = f.ctl<QLabel>("lblGateAlignError")->text();
+    EXPECT_NEAR(TextValue(shownError), c.gateError, 0.05);
+    EXPECT_EQ(f.panelText(PanelField::CGDelay), CorrectedCGDelayText(p.cgDelay, shownError));
     EXPECT_EQ(f.panelText(PanelField::Lo1), "150.5");
-    EXPECT_EQ(f.panelText(PanelField::AttNo), p.attText);
     EXPECT_EQ(f.panelText(PanelField::RGDelay), p.rgDelay);
     EXPECT_EQ(combo(PanelField::Mux)->currentIndex(), p.muxListIndexes.back());
-    EXPECT_EQ(board->muxWord(), c.muxWord < 0 ? muxBefore : uint16_t(c.muxWord));
+    EXPECT_EQ(board->muxWord(), uint16_t(c.muxWord));
+    EXPECT_TRUE(pc.Measured);
+    EXPECT_EQ(f.panelText(PanelField::AttNo), QString::number(pc.AttNo)) << "the point's searched attenuator";
     EXPECT_FALSE(f.check("chkRefresh")->isChecked());
     EXPECT_FALSE(f.check("ChkResetBasis")->isChecked());
     EXPECT_FALSE(f.button("cmdTest")->isEnabled());
     EXPECT_TRUE(f.ctl<QRadioButton>("optAutoGateAlign", 2)->isChecked());
-    EXPECT_EQ(SpStatusLine, " Setup for test of transmit transducer");
-    EXPECT_EQ(f.findChild<QLabel*>("picStatusBar.Text")->text(), " Setup for test of transmit transducer");
   }
   EXPECT_TRUE(op->asked().empty());
   EXPECT_EQ(CorrectedCGDelayText("70", "-3.40"), "67");

@@ -24,6 +24,7 @@ class HostPort : public sptest::BoardTest, public ::testing::WithParamInterface<
     writeIo(SPPortMap.TGStartReg, 0, -1, 1);
     writeIo(SPPortMap.TGEndReg, 20, -1, 1);
     writeIo(SPPortMap.PeriodReg, 1000, -1, 1);
+    writeIo(SPPortMap.CGStartReg, 80, -1, 1);  // where the reference signal arrives
     loadSynth(0x43E8, 0, 16);       // reference divider 1000: 0.01 MHz
     loadSynth(0x41D4, 0x1800, 24);  // LO1 150 MHz
     loadSynth(0xC1CB, 0x0C00, 24);  // LO2 147 MHz: count 14700, N 459, A 12
@@ -104,7 +105,7 @@ TEST_P(HostPort, AverageRoundTripComesFromTheCell) {
   rf[0] = 400;
   for (int i = 0; i < 16; ++i) rf[size_t(i + 1)] = double(float(VoltsPerCount * float(words[size_t(i)])));
   const auto p = simtest::Process(rf, 96.0, 20, {});
-  const sim::CellSignal ref = sp.cell().signal(0x2000, sp.frequencyMhz(), 0);
+  const sim::CellSignal ref = sp.cell().signal(0x2000, sp.frequencyMhz(), sp.cgDelay100ns());
   EXPECT_NEAR(p.sensorLevelDbm, ref.levelDbm, 0.01);
   EXPECT_NEAR(simtest::PhaseDifference(p.phaseDeg, ref.phaseDeg), 0.0, 0.01);
   EXPECT_NEAR(p.snrDb, ref.snrDb, 0.05);

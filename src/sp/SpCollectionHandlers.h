@@ -1,0 +1,22 @@
+#pragma once
+// The collection buttons of the signal-processor window ("Collect point", "Collect pulses",
+// "Calibrate", "Null A/D", "Null CVI"). Their handlers are the point measurement's, which
+// sits above the driver and installs them; without them a press does nothing.
+#include <functional>
+
+class frmSignalProcessor;
+
+struct SpCollectionHandlers {
+  std::function<void(frmSignalProcessor&)> collectPoint;     // cmdCollectPoint
+  std::function<void(frmSignalProcessor&)> collectNoPulses;  // CmdCollectNoPulses
+  std::function<void(frmSignalProcessor&)> calGate;          // cmdCalGate
+  std::function<void(frmSignalProcessor&)> nullAD;           // cmdNull
+  std::function<void(frmSignalProcessor&)> nullCVI;          // cmdNullCVI
+};
+
+void SetSpCollectionHandlers(SpCollectionHandlers handlers);
+const SpCollectionHandlers& CurrentSpCollectionHandlers();
+
+// The header line of the test log "SpTest.csv": the fourteen column names.
+inline constexpr const char* kSpTestHeader =
+    "Date,Time,Elapsed,Freq,MUX,Atten#,CGDelay,Level,Magn,Phase,S/N,AGC,AttenErr,NumPulses";

@@ -1,0 +1,55 @@
+// What the gate switches of the simulated board do to a collection.
+#include <gtest/gtest.h>
+
+#include "platform/SpProtocol.h"
+#include "sim/CollectionModel.h"
+#include "sim/SimSignalProcessor.h"
+
+namespace {
+
+using sim::SimSignalProcessor;
+
+void WriteGates(SimSignalProcessor& sp, uint16_t bits) {
+  sp.OutPciSpAccess(PciRegion::Board, 4 * BoardReg::GateControl, bits);
+}
+
+TEST(SimCollection, GatesComeUpOnAndEitherGateOffLeavesNoSignal) {
+  SimSignalProcessor sp;
+  EXPECT_EQ(sp.boardRegister(SimSignalProcessor::kGateControl), 0xD000);
+  EXPECT_TRUE(sp.transmitGateOn());
+  EXPECT_TRUE(sp.receiveGateOn());
+  EXPECT_TRUE(sp.randomCoding());
+  sp.OutPciSpAccess(PciRegion::Board, 4 * BoardReg::SRAMAddr, 0);
+  sp.OutPciSpAccess(PciRegion::Board, 4 * BoardReg::SRAMData, uint16_t(MuxCode::Reference));
+  sp.OutPciSpAccess(PciRegion::Board, 4 * BoardReg::CGStart, uint32_t(sp.cell().reference.arrival100ns));
+  const sim::CellSignal on = sp.collectionSignal();
+  EXPECT_DOUBLE_EQ(on.levelDbm, sp.cell().reference.levelDbm);
+
+  const uint16_t offs[] = {GateControlBit::ReceiveGate | GateControlBit::Random,
+                           GateControlBit::Transmit | GateControlBit::Random, GateControlBit::Random};
+  for (uint16_t bits : offs) {
+    WriteGates(sp, bits);
+    const sim::CellSignal off = sp.collectionSignal();
+    EXPECT_LE(off.levelDbm, -400) << bits;
+    // The receiver's noise is the same: the signal-to-noise falls with the signal.
+    EXPECT_DOUBLE_EQ(off.levelDbm - off.snrDb, on.levelDbm - on.snrDb) << bits;
+  }
+}
+
+// With random coding the signal has opposite signs in the two pulse sets; without it the
+// same sign, so only the sum of the sets shows it.
+TEST(SimCollection, WithoutRandomCodingBothSetsCarryTheSignal) {
+  const sim::CellSignal signal{-10, 30, 40, 100};
+  sim::ReceiverErrors e;
+  e.commonSinV = 0.01;
+  const auto coded = sim::CollectionStatistics(signal, 20, 400, e, false, nullptr, sim::PulseCoding::Opposite);
+  const auto same = sim::CollectionStatistics(signal, 20, 400, e, false, nullptr, sim::PulseCoding::Same);
+  EXPECT_DOUBLE_EQ(same[0], coded[0]);
+  EXPECT_DOUBLE_EQ(same[1], coded[1]);
+  EXPECT_DOUBLE_EQ(same[2], same[0]);
+  EXPECT_DOUBLE_EQ(same[3], same[1]);
+  EXPECT_NEAR((coded[0] + coded[2]) / 2, e.commonSinV, 1e-15);
+  EXPECT_GT(std::abs(coded[0] - coded[2]), 0.1);
+}
+
+}  // namespace

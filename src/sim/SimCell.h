@@ -62,8 +62,8 @@ class SimCell {
   // Codes that route no signal (forward, reverse): noise only.
   FixedChannel unrouted{-120, 0, 0, 100};
 
-  // The sample as its probes see it: temperature (deg C), pH, conductivity (S/m).
-  double temperatureC = 25;
+  // The sample as its probes see it: temperature (temperatureC above, which the sound speed
+  // follows too), pH, conductivity (S/m).
   double pH = 7;
   double conductivitySm = 0.1;
 

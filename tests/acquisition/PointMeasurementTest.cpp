@@ -27,6 +27,7 @@
 #include "sp/SpState.h"
 #include "sp/Synthesizers.h"
 #include "sp/frmSignalProcessor.h"
+#include "core/OptionBits.h"
 #include "support/Fixture.h"
 
 namespace {
@@ -80,7 +81,10 @@ class PointMeasurement : public AppTest {
     ThisGrid.SNAbort = 3;
     ThisGrid.ITMax = 10;
     SensorLevel.redim(1, 3, 0, 3);
+    // The window's load in demo mode touches no board: the board stays as set up here.
+    gOptionsStartup |= OptionBits::Startup::DemoMode;
     frmSignalProcessor& f = sp();
+    gOptionsStartup &= ~OptionBits::Startup::DemoMode;
     f.selectEntry(f.ctl<QComboBox>("cmbAttSchedule"), 0);  // the table the bring-up loads
     f.selectEntry(f.ctl<QComboBox>("cmbSoundSpeed"), 0);   // "Off" unless a test wants the follow-up
     for (const char* gate : {"ChkTransmit", "ChkRandom", "chkRGEnable"}) f.check(gate)->setChecked(true);

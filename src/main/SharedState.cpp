@@ -15,6 +15,8 @@
 #include "main/frmLogin.h"
 #include "platform/Registry.h"
 #include "gridview/GridViewState.h"
+#include "gridview/frmGrid.h"
+#include "platform/Random.h"
 #include "protocol/FrmMeasProt.h"
 #include "protocol/GridRecord.h"
 #include "protocol/MeasurementProtocol.h"
@@ -22,6 +24,7 @@
 #include "run/GridArrays.h"
 #include "run/ProtocolStrings.h"
 #include "reduction/GridData.h"
+#include "reduction/ReductionState.h"
 #include "sp/ApplyPoint.h"
 #include "sp/Attenuators.h"
 #include "sp/SpState.h"
@@ -54,4 +57,7 @@ void ResetSharedState() {
   ResetGridViewState();
   FrmMeasProt::mEdit = MeasurementProtocol{};
   registry::Clear();
+  ResetRandomState();
+  ResetReductionState();
+  frmGrid::arrays = GridWindowArrays{};
 }

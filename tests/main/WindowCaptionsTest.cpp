@@ -23,6 +23,7 @@
 #include "acquisition/frmPoint.h"
 #include "core/CoreState.h"
 #include "database/DatabaseTestSupport.h"
+#include "gridview/frmGrid.h"
 #include "main/SingleInstance.h"
 #include "main/Startup.h"
 #include "main/Users.h"
@@ -36,6 +37,7 @@
 #include "platform/Events.h"
 #include "platform/SpBus.h"
 #include "protocol/FrmMeasProt.h"
+#include "reduction/frmSimulationParameters.h"
 #include "sim/SimSignalProcessor.h"
 #include "sp/SpState.h"
 #include "sp/frmSignalProcessor.h"
@@ -341,6 +343,19 @@ const WindowCase kWindows[] = {
        auto& f = ui::Forms::get<frmPoint>();
        f.show();
        look(f);
+     }},
+    {"frmGrid",
+     [](WindowCaptionsTest&, const Look& look) {
+       auto& f = ui::Forms::get<frmGrid>();
+       f.show();
+       look(f);
+     }},
+    {"frmSimulationParameters",
+     [](WindowCaptionsTest&, const Look& look) {
+       auto& grid = ui::Forms::get<frmGrid>();
+       grid.show();
+       WhileModal([] { return ui::Forms::loaded<frmSimulationParameters>(); }, look, [](ui::Form& f) { f.close(); });
+       grid.menu("mnuESimulationParameters")->trigger();
      }},
 };
 

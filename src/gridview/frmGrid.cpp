@@ -99,7 +99,6 @@ ReductionGrid ReductionGridOf(const GridRecord& g) {
 
 frmGrid::frmGrid() : Form("frmGrid") {
   build({{ui::Kind::Label, "lblParam", "", 120, 120, 3000, 255},
-         {ui::Kind::Label, "lblFreqList", "Freq.", 3240, 120, 600, 255},
          {ui::Kind::ListBox, "ListFreq", "", 3840, 90, 1200, 255},
          {ui::Kind::ComboBox, "cmbGap", "", 5160, 90, 1200, 285},
          {ui::Kind::Frame, "FraLossResidual", "Graph Options", 6480, 4440, 2955, 975},

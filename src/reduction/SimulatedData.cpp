@@ -48,7 +48,9 @@ float Wrap(float degrees) { return degrees - 360.0f * std::floor(degrees / 360.0
 float SNOfLevel(float dbm) { return dbm > -80.0f ? 60.0f : 60.0f + (dbm + 80.0f) * 0.1f; }
 
 int16_t WithMask(int16_t flags, int mask) { return int16_t((flags & ~GridFlags::MaskBits) | mask); }
-int16_t WithAttNo(int16_t flags, int attNo) { return int16_t((flags & GridFlags::LowBits) | (attNo << GridFlags::AttNoShift)); }
+int16_t WithAttNo(int16_t flags, int attNo) {
+  return int16_t((flags & GridFlags::LowBits) | (attNo << GridFlags::AttNoShift));
+}
 int16_t WithPulseCode(int16_t flags, int code) { return int16_t((flags & ~GridFlags::PulseCodeBits) | (code << 8)); }
 int16_t ClearedLowStatus(int16_t status) { return int16_t(status & 0xF000); }
 // Mask value and bits 8-15 cleared, the time-of-flight bits 4-7 kept.

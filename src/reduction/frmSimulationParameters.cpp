@@ -58,7 +58,6 @@ frmSimulationParameters::frmSimulationParameters() : Form("frmSimulationParamete
          {ui::Kind::OptionButton, "optTestCase", "Best Case", 3180, 120, 1935, 255, 0},
          {ui::Kind::OptionButton, "optTestCase", "Worst case", 3180, 420, 1935, 255, 1},
          {ui::Kind::OptionButton, "optTestCase", "Typical case", 3180, 720, 1935, 255, 2}});
-  ctl<QLabel>("lblSP", 1)->setAlignment(Qt::AlignRight | Qt::AlignTop);
   ui::onClick(this, "optTestCase", [this](int i) { optTestCase_Click(i); });
   ui::onChange(this, "cmbSP", [this](int i) { cmbSP_Change(i); });
   ui::onClick(this, "cmbSP", [this](int i) { cmbSP_Click(i); });
@@ -94,6 +93,7 @@ void frmSimulationParameters::Form_Load() {
   regular.setBold(false);
   for (const char* name : {"lblSP", "cmbSP", "optTestCase"})
     for (int i : indices(name)) ctl<QWidget>(name, i)->setFont(regular);
+  for (int i : indices("lblSP")) ctl<QLabel>("lblSP", i)->setAlignment(Qt::AlignRight | Qt::AlignTop);
 
   for (int i = 1; i <= kSettings; ++i) {
     const Setting& s = SettingOf(i);

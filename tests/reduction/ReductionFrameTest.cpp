@@ -96,7 +96,9 @@ TEST_F(ReductionFrameTest, CaptionAndViewItemsFollowTheMeasurementType) {
        {"mnuVColloidLoss", "mnuVResidualLoss", "mnuVTransducerLoss", "mnuVAttenuation", "mnuVSensorLevelPhase",
         "mnuVSensorPhase", "mnuVColloidPhase", "mnuVTimeofFlight"}},
       {2, "Conductivity measurement", {"mnuVSensorLevelPhase", "mnuVSensorPhase"}},
-      {3, "CVI measurement", {"mnuVColloidLoss", "mnuVTransducerLoss", "mnuVRelativeDynamicMobility", "mnuVDynMobPhase"}},
+      {3,
+       "CVI measurement",
+       {"mnuVColloidLoss", "mnuVTransducerLoss", "mnuVRelativeDynamicMobility", "mnuVDynMobPhase"}},
       {4, "Impedance measurement", {}},
   };
   for (const Case& c : cases) {

@@ -235,6 +235,12 @@ TEST_F(SimulatedDataTest, ImpedanceEchoTurnsByHalfACycleOnlyForAHarderSample) {
       EXPECT_NEAR(difference, turn, 1e-3) << sample << " " << f;
     }
   }
+  // A sample matched to the buffer: R raised to 1e-8, 80 dB, on top of the quartz
+  // boundary's RL 2.804 dB and twice its TL 3.227 dB.
+  const QString model = op->asked().front().text;
+  EXPECT_TRUE(model.contains("Sample Reflection Loss, db\t80.0\n")) << model.toStdString();
+  EXPECT_TRUE(model.contains("Ref Transmission Coeff\t0.476\n"));
+  EXPECT_NEAR(SensorLevel(1, 1).magnitude - SensorLevel(1, 2).magnitude, 2 * 3.227 + 80 - 2.804, 0.002);
 }
 
 TEST_F(SimulatedDataTest, TheModelTableShowsOnlyWithTheAttenuationMessageSwitch) {

@@ -18,6 +18,8 @@
 #include "main/frmLogin.h"
 #include "platform/Registry.h"
 #include "gridview/GridViewState.h"
+#include "gridview/frmGrid.h"
+#include "platform/Random.h"
 #include "protocol/FrmMeasProt.h"
 #include "protocol/GridRecord.h"
 #include "protocol/frmSet.h"
@@ -26,6 +28,7 @@
 #include "run/GridArrays.h"
 #include "run/ProtocolStrings.h"
 #include "reduction/GridData.h"
+#include "reduction/ReductionState.h"
 #include "sp/ApplyPoint.h"
 #include "sp/Attenuators.h"
 #include "sp/SpState.h"
@@ -62,4 +65,7 @@ void ResetSharedState() {
   ResetMotionState();
   ResetDaqState();
   registry::Clear();
+  ResetRandomState();
+  ResetReductionState();
+  frmGrid::arrays = GridWindowArrays{};
 }

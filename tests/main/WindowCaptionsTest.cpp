@@ -22,10 +22,11 @@
 #include "acquisition/AcquisitionTestSupport.h"
 #include "acquisition/frmPoint.h"
 #include "core/CoreState.h"
-#include "devices/daq/frmDAQ.h"
 #include "database/DatabaseTestSupport.h"
+#include "devices/daq/frmDAQ.h"
 #include "devices/motion/frmMotor.h"
 #include "devices/temperature/FrmTempProt.h"
+#include "gridview/frmGrid.h"
 #include "main/SingleInstance.h"
 #include "main/Startup.h"
 #include "main/Users.h"
@@ -44,6 +45,7 @@
 #include "protocol/frmSet.h"
 #include "run/ProtocolStrings.h"
 #include "sim/SimMotion.h"
+#include "reduction/frmSimulationParameters.h"
 #include "sim/SimSignalProcessor.h"
 #include "sp/SpState.h"
 #include "sp/frmSignalProcessor.h"
@@ -400,6 +402,19 @@ const WindowCase kWindows[] = {
        f.showNormal();
        f.menu("mnuVRawAnalogInputValues")->trigger();
        look(f);
+     }},
+    {"frmGrid",
+     [](WindowCaptionsTest&, const Look& look) {
+       auto& f = ui::Forms::get<frmGrid>();
+       f.show();
+       look(f);
+     }},
+    {"frmSimulationParameters",
+     [](WindowCaptionsTest&, const Look& look) {
+       auto& grid = ui::Forms::get<frmGrid>();
+       grid.show();
+       WhileModal([] { return ui::Forms::loaded<frmSimulationParameters>(); }, look, [](ui::Form& f) { f.close(); });
+       grid.menu("mnuESimulationParameters")->trigger();
      }},
 };
 

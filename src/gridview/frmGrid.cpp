@@ -1,0 +1,199 @@
+#include "gridview/frmGrid.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+
+#include "core/MainWindow.h"
+#include "core/Services.h"
+#include "platform/Clock.h"
+#include "platform/Events.h"
+#include "protocol/FrmMeasProt.h"
+#include "protocol/MeasurementProtocol.h"
+#include "reduction/ReductionParams.h"
+#include "reduction/ReductionState.h"
+#include "reduction/SimulatedData.h"
+#include "reduction/frmSimulationParameters.h"
+
+GridWindowArrays frmGrid::arrays;
+
+namespace {
+
+constexpr int kWidth = 9600;
+constexpr int kHeight = 6800;
+
+// The Test menu's switches: each click only inverts its own check mark.
+const char* const kTestSwitches[] = {"mnuTGraphEachPass", "mnuTGraphWhenDone", "mnuTMBAtten",
+                                     "mnuTWriteVelocityFile"};
+
+// The grid window as the reduction and the simulation see it.
+class GridWindowHost final : public ReductionHost {
+ public:
+  explicit GridWindowHost(frmGrid& w) : w_(w) {}
+
+  void ShowStatus(const QString& text) override { w_.PrintStatus(text); }
+  void WaitTicks(int ticks) override { ::WaitTicks(ticks); }
+  void DoEvents() override { clk::DoEvents(); }
+  bool IsChecked(const QString& control) const override {
+    if (w_.has(control)) return w_.ctl<QCheckBox>(control)->isChecked();
+    return w_.menu(control)->isChecked();
+  }
+  void SetChecked(const QString& control, bool checked) override {
+    if (w_.has(control))
+      w_.ctl<QCheckBox>(control)->setChecked(checked);
+    else
+      w_.menu(control)->setChecked(checked);
+  }
+  void SetEnabled(const QString& control, bool enabled) override {
+    if (w_.has(control))
+      w_.ctl<QWidget>(control)->setEnabled(enabled);
+    else
+      w_.menu(control)->setEnabled(enabled);
+  }
+  void SetCaption(const QString& label, const QString& text) override { w_.ctl<QLabel>(label)->setText(text); }
+  void FillGridLists(const QStringList& freqs, const QStringList& gaps) override {
+    auto* list = w_.ctl<QListWidget>("ListFreq");
+    list->clear();
+    list->addItems(freqs);
+    auto* box = w_.ctl<QComboBox>("cmbGap");
+    box->clear();
+    box->addItems(gaps);
+  }
+  void PlotArrays() override { w_.PlotArrays(); }
+  QString MainWindowText(const QString& control) const override {
+    const ui::Form* main = MainWindow();
+    if (!main || !main->has(control)) return {};
+    QObject* o = main->object(control);
+    if (auto* label = qobject_cast<QLabel*>(o)) return label->text();
+    if (auto* box = qobject_cast<QLineEdit*>(o)) return box->text();
+    return {};
+  }
+
+ private:
+  frmGrid& w_;
+};
+
+}  // namespace
+
+ReductionGrid ReductionGridOf(const GridRecord& g) {
+  ReductionGrid r;
+  r.param = g.param;
+  r.flo = g.flo;
+  r.fhi = g.fhi;
+  r.fnum = g.fnum;
+  r.fscale = g.fscale;
+  r.fdir = g.fdir;
+  r.glo = g.glo;
+  r.ghi = g.ghi;
+  r.gnum = g.gnum;
+  r.gscale = g.gscale;
+  r.gdir = g.gdir;
+  return r;
+}
+
+frmGrid::frmGrid() : Form("frmGrid") {
+  build({{ui::Kind::Label, "lblParam", "", 120, 120, 3000, 255},
+         {ui::Kind::ListBox, "ListFreq", "", 3840, 90, 1200, 255},
+         {ui::Kind::ComboBox, "cmbGap", "", 5160, 90, 1200, 285},
+         {ui::Kind::Frame, "FraLossResidual", "Graph Options", 6480, 4440, 2955, 975},
+         {ui::Kind::CheckBox, "chkCalAcousticFixedGap", "Calibrate fixed gap acoustic sensor", 120, 5160, 3600, 255},
+         {ui::Kind::PictureBox, "picStatusBar", "", 0, 5760, kWidth - 120, 315}});
+  buildMenus({{"mnuEdit", "&Edit"},
+              {"mnuESimulationParameters", "Simulation Parameters", "mnuEdit"},
+              {"mnuView", "&View"},
+              {"mnuVColloidLoss", "&Colloid Loss", "mnuView"},
+              {"mnuVResidualLoss", "&ResidualLoss", "mnuView"},
+              {"mnuVTransducerLoss", "&Transducer Loss", "mnuView"},
+              {"mnuVAttenuation", "&Attenuation", "mnuView"},
+              {"mnuVRelativeDynamicMobility", "Relative &Dynamic Mobility", "mnuView"},
+              {"mnuVSeparator1", "-", "mnuView"},
+              {"mnuVSensorLevelPhase", "Sensor &Level Phase", "mnuView"},
+              {"mnuVSensorPhase", "&SensorPhase", "mnuView"},
+              {"mnuVColloidPhase", "&ColloidPhase", "mnuView"},
+              {"mnuVResidualPhase", "&ResidualPhase", "mnuView"},
+              {"mnuVTransducerPhase", "&TransducerPhase", "mnuView"},
+              {"mnuVVelocity", "&Velocity", "mnuView"},
+              {"mnuVTimeofFlight", "Time of Flight Analysis", "mnuView"},
+              {"mnuVDynMobPhase", "Dynamic Mobility Phase", "mnuView"},
+              {"mnuTest", "&Test"},
+              {"mnuTCalculateArrays", "Re-CalculateArrays", "mnuTest"},
+              {"mnuTSeparator1", "-", "mnuTest"},
+              {"MnuTGetSimulatedData", "Simulate SensorLevel() Data ", "mnuTest"},
+              {"mnuTGraphEachPass", "Show graphs after each analysis pass", "mnuTest"},
+              {"mnuTMBAtten", "Show message boxes - during &Attenuation", "mnuTest"},
+              {"mnuTGraphWhenDone", "Show  &graphs when analysis complete ", "mnuTest"},
+              {"mnuTSeparator2", "-", "mnuTest"},
+              {"mnuTWriteVelocityFile", "Write precision Velocity to file in single gap mode", "mnuTest"}});
+  // The hidden phase views have no graph to show.
+  menu("mnuVResidualPhase")->setVisible(false);
+  menu("mnuVTransducerPhase")->setVisible(false);
+  for (const char* name : kTestSwitches) menu(name)->setCheckable(true);
+  // Enabled once there is a grid to reduce.
+  menu("mnuTCalculateArrays")->setEnabled(false);
+  menu("mnuTCalculateArrays")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+
+  auto* status = new QLabel(ctl<QFrame>("picStatusBar"));
+  status->setObjectName("picStatusBarText");
+  status->setGeometry(ctl<QFrame>("picStatusBar")->contentsRect().adjusted(4, 0, -4, 0));
+
+  ui::onClick(menu("mnuTCalculateArrays"), [this] { mnuTCalculateArrays_Click(); });
+  ui::onClick(menu("MnuTGetSimulatedData"), [this] { MnuTGetSimulatedData_Click(); });
+  ui::onClick(menu("mnuESimulationParameters"), [this] { mnuESimulationParameters_Click(); });
+  setTwipsGeometry(0, 0, kWidth, kHeight);
+}
+
+void frmGrid::Form_Load() {
+  setCaption("Grid Raw Data");
+  SetDefaultSimulationParams();
+  DataReductionParams(1) = 3.0f;
+  DataReductionParams(2) = 20.0f;
+  DataReductionParams(3) = 1.0f;
+  DataReductionParams(4) = ThisGrid.SNMin;
+  DataReductionParams(5) = ThisGrid.SignalMin;
+  DataReductionParams(6) = ThisGrid.SensorLossMax;
+  DataReductionParams(7) = ThisGrid.ColloidLossMax;
+  DataReductionParams(8) = ThisGrid.dbCmErrorMax;
+  DataReductionParams(9) = ThisGrid.dbCmMhzErrorMax;
+  DataReductionParams(10) = ThisGrid.PercentErrorMax;
+  DataReductionParams(11) = ThisGrid.MinGaps;
+  DataReductionParams(12) = ThisGrid.MaxPolyDegree;
+}
+
+void frmGrid::closeEvent(QCloseEvent* event) {
+  event->ignore();
+  hide();
+}
+
+void frmGrid::PrintStatus(const QString& text) { findChild<QLabel*>("picStatusBarText")->setText(text); }
+
+QString frmGrid::StatusText() const { return findChild<QLabel*>("picStatusBarText")->text(); }
+
+void frmGrid::CalculateArrays() {
+  struct Running {
+    bool& flag;
+    explicit Running(bool& f) : flag(f) { flag = true; }
+    ~Running() { flag = false; }
+  } running(reducing_);
+  GridWindowHost host(*this);
+  ::CalculateArrays(ReductionGridOf(ThisGrid), arrays, host);
+}
+
+void frmGrid::mnuTCalculateArrays_Click() {
+  // The reduction turns the event loop while it waits; a second one must not start inside it.
+  if (reducing_) return;
+  CalculateArrays();
+}
+
+void frmGrid::MnuTGetSimulatedData_Click() {
+  ShowSetupEditorModal();
+  GridWindowHost host(*this);
+  SimulateFirstGrid(ReductionGridOf(GridDef(1)), [] { ThisGrid = GridDef(1); }, host);
+}
+
+void frmGrid::mnuESimulationParameters_Click() { frmSimulationParameters::ShowModal(); }

@@ -1,0 +1,43 @@
+#pragma once
+// What the reduction and the simulation show or wait for, without a window: the grid
+// window implements it over its controls; the null host (no waits, every switch off)
+// serves tests and benchmarks. Controls are named as on the grid window.
+#include <QString>
+#include <QStringList>
+
+class ReductionHost {
+ public:
+  virtual ~ReductionHost() = default;
+
+  // The status line: cleared, then one line printed.
+  virtual void ShowStatus(const QString& text) { (void)text; }
+  // Waits of 1/18-s ticks with the event loop running, and single turns of the event loop.
+  virtual void WaitTicks(int ticks) { (void)ticks; }
+  virtual void DoEvents() {}
+
+  // A Test-menu switch's check mark or a check box of the window, read when a step
+  // reaches it; and setting them.
+  virtual bool IsChecked(const QString& control) const {
+    (void)control;
+    return false;
+  }
+  virtual void SetChecked(const QString& control, bool checked) { (void)control, (void)checked; }
+  // Menu items, frames and other controls.
+  virtual void SetEnabled(const QString& control, bool enabled) { (void)control, (void)enabled; }
+  virtual void SetCaption(const QString& label, const QString& text) { (void)label, (void)text; }
+
+  // The frequency list and the gap box, refilled with these texts.
+  virtual void FillGridLists(const QStringList& freqs, const QStringList& gaps) { (void)freqs, (void)gaps; }
+  // Redraws the window's graphs and maps.
+  virtual void PlotArrays() {}
+
+  // The text or caption of a control of the main window ("measurement_date",
+  // "txtTemperature"); empty when there is none.
+  virtual QString MainWindowText(const QString& control) const {
+    (void)control;
+    return {};
+  }
+};
+
+// No waits, every switch off, nothing shown.
+class NullReductionHost final : public ReductionHost {};

@@ -1,0 +1,35 @@
+#pragma once
+// A host that records what the reduction shows and answers its switches from a table.
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include "reduction/ReductionHost.h"
+
+class RecordingHost : public ReductionHost {
+ public:
+  QStringList statuses;
+  QMap<QString, bool> checked;  // switches and boxes; absent ones are off
+  QMap<QString, bool> enabled;
+  QMap<QString, QString> captions;
+  QMap<QString, QString> mainTexts;
+  QStringList freqTexts, gapTexts;
+  int plots = 0;
+  int waitedTicks = 0;
+
+  void ShowStatus(const QString& text) override { statuses << text; }
+  void WaitTicks(int ticks) override { waitedTicks += ticks; }
+  bool IsChecked(const QString& control) const override { return checked.value(control, false); }
+  void SetChecked(const QString& control, bool on) override { checked[control] = on; }
+  void SetEnabled(const QString& control, bool on) override { enabled[control] = on; }
+  void SetCaption(const QString& label, const QString& text) override { captions[label] = text; }
+  void FillGridLists(const QStringList& freqs, const QStringList& gaps) override {
+    freqTexts = freqs;
+    gapTexts = gaps;
+  }
+  void PlotArrays() override {
+    ++plots;
+    statuses << "<plot>";
+  }
+  QString MainWindowText(const QString& control) const override { return mainTexts.value(control); }
+};

@@ -21,6 +21,7 @@
 #include "reduction/ReductionParams.h"
 #include "run/GridArrays.h"
 #include "run/ProtocolStrings.h"
+#include "sample/SampleState.h"
 #include "reduction/GridData.h"
 #include "sp/ApplyPoint.h"
 #include "sp/Attenuators.h"
@@ -52,6 +53,7 @@ void ResetSharedState() {
   ResetProtocolStringsState();
   ResetReductionParamsState();
   ResetGridViewState();
+  ResetSampleState();
   FrmMeasProt::mEdit = MeasurementProtocol{};
   registry::Clear();
 }

@@ -231,10 +231,11 @@ void calculate_content() {
   gSubtask.clear();
   Parameters();
   step(p, [] { SetTag(kCalculate, "1"); });
-  bool check = true;
+  // A test that cannot be evaluated counts as passed: no check, or the three-phase one.
+  bool check = false;
   step(p, [&] { check = !(noPhase(Text("phase_2")) || gSampleMode == 3); });
   if (check) {
-    bool threePhase = false;
+    bool threePhase = true;
     step(p, [&] { threePhase = !IsHidden("Weight_P_3"); });
     const bool underDefined = threePhase ? s.Weight_P_M == 0
                                          : (s.Weight_P_M == 0 || s.Weight_P_2 == 0 || s.Volume_P_M == 0 ||

@@ -26,7 +26,7 @@ class RecordSet {
 
   int recordCount() const { return int(rows_.size()); }
   bool bof() const { return current_ < 0 || rows_.empty(); }
-  bool eof() const { return current_ >= int(rows_.size()); }
+  bool eof() const { return current_ >= int(rows_.size()) || rows_.empty(); }
   void moveFirst();
   void moveNext();
   // A field of the current row, by name without regard to case; raises 3021 when the

@@ -55,6 +55,8 @@ void setStateQuery(const char* stateList, bool porousVariant) {
   } else if (state == QLatin1String("Gas")) {
     q = dbaccess::MaterialsInStateQuery(t, dbaccess::MaterialState::Gas, false);
   } else {
+    // The data control's design record source until a state has been chosen.
+    if (Data1.sql().isEmpty()) Data1.setQuery("SELECT * FROM \"Materials\" ORDER BY rowid");
     Data1.refresh(gDatabasePath);
     return;
   }

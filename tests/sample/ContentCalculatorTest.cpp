@@ -49,6 +49,10 @@ TEST_F(ContentCalculatorTest, WoodsSpeedOfTwoAndThreePhases) {
   EXPECT_EQ(tag(), "1") << "three-phase: only the medium's weight percentage is checked";
   EXPECT_EQ(text("txtDensityDispersion"), "1.300");
   EXPECT_EQ(text("lblWoodSpeed"), "1422.3");
+  setText("Sound_3", " ");
+  sample::calculate_content();
+  EXPECT_EQ(text("txtDensityDispersion"), "0.000") << "an extra phase without a speed";
+  EXPECT_EQ(text("lblWoodSpeed"), "0.0");
 }
 
 TEST_F(ContentCalculatorTest, APhaseWithoutAUsableSpeedGivesTheMediumOrNothing) {

@@ -20,6 +20,7 @@ struct SampleContentType {
   // density replaced it.
   float MaterialDensity_2 = 0;
 };
+static_assert(sizeof(SampleContentType) == 18 * sizeof(float), "the record is 18 single-precision fields");
 extern SampleContentType SampleContent;
 
 // One property of one material at the sample temperature; the density and the sound

@@ -72,6 +72,18 @@ TEST_F(ContentCalculatorTest, APhaseWithoutAUsableSpeedGivesTheMediumOrNothing) 
   }
 }
 
+TEST_F(ContentCalculatorTest, AMediumWithoutDensityFailsTheModulusButTheDensityIsWritten) {
+  sample(1.0, 1500, 2.5, 6000);
+  setText("Density_M", ".");
+  fill({{"Weight_P_M", "50"}, {"Weight_P_2", "50"}, {"Volume_P_M", "90"}, {"Volume_P_2", "10"}});
+  expectReports(1);
+  sample::calculate_content();
+  EXPECT_EQ(reports()[0].procedureText, ".wood_speed");
+  EXPECT_EQ(reports()[0].errorNumber, rt::ErrDivisionByZero);
+  EXPECT_EQ(text("txtDensityDispersion"), "0.250");
+  EXPECT_EQ(text("lblWoodSpeed"), "0.0");
+}
+
 TEST_F(ContentCalculatorTest, AnUnderDefinedSampleIsRefusedButTheMixtureIsStillWritten) {
   sample(1.0, 1500, 2.5, 6000);
   fill({{"Weight_P_M", "78.26"}, {"Weight_P_2", "21.74"}, {"Volume_P_M", "90"}, {"WEIGHT_G_M", "5"}});

@@ -8,24 +8,37 @@
 
 namespace {
 
-TEST(MaterialLaws, WaterDensityAndViscosityAtTheirKnownPoints) {
+class MaterialLaws : public AppTest {};
+
+TEST_F(MaterialLaws, EachCodeRunsItsLaw) {
   struct Case {
+    int code;
     float t;
-    double density;
-  } densities[] = {{0, 0.99984}, {4, 0.99999}, {20, 0.99827}, {25, 0.99713}};
-  for (const Case& c : densities) EXPECT_NEAR(sample::WaterDensity(c.t), c.density, 5e-6) << c.t;
-  struct Viscosity {
-    float t;
-    double mPas;
+    double value;
+    double tolerance;
     const char* why;
-  } viscosities[] = {{20, 1.002, "20 is the second branch"},
-                     {25, 0.8905, "above 20"},
-                     {10, 1.3072, "the first branch"},
-                     {0, 1.7769, "0 is not above 0: the second branch"}};
-  for (const Viscosity& c : viscosities) EXPECT_NEAR(sample::WaterViscosity(c.t), c.mPas, 5e-5) << c.why;
+  } cases[] = {
+      {2, 0, 0.99984, 5e-6, "water density"},    {2, 4, 0.99999, 5e-6, "water density"},
+      {2, 20, 0.99827, 5e-6, "water density"},   {2, 25, 0.99713, 5e-6, "water density"},
+      {3, 20, 1.002, 5e-5, "viscosity: 20 is the second branch"},
+      {3, 25, 0.8905, 5e-5, "viscosity above 20"},
+      {3, 10, 1.3072, 5e-5, "viscosity: the first branch"},
+      {3, 0, 1.7769, 5e-5, "viscosity: 0 is not above 0, the second branch"},
+      {1, 35, 1521, 1e-3, "series about 25"},    {0, 35, 1521, 1e-3, "code 0 is code 1"},
+      {4, 35, 1521, 0, "no law: the previous value"},
+      {-1, 35, 1521, 0, "no law: the previous value"},
+  };
+  PropertyFormula = {.Tr = 20, .Co = 1497, .C1 = 2.4f};
+  for (const Case& c : cases) {
+    PropertyFormula.Code = int16_t(c.code);
+    PropertyFormula.T = c.t;
+    sample::formula();
+    EXPECT_NEAR(PropertyFormula.Value, c.value, c.tolerance) << c.code << " at " << c.t << ": " << c.why;
+  }
+  EXPECT_EQ(PropertyFormula.Tr, 25) << "every series evaluation sets its reference";
 }
 
-TEST(MaterialLaws, TaylorIsAlwaysAbout25AndOverflowFails) {
+TEST_F(MaterialLaws, TaylorIsAlwaysAbout25AndOverflowFails) {
   EXPECT_FLOAT_EQ(sample::TaylorAbout25(35, 1497, 2.4f, 0, 0), 1521);
   EXPECT_FLOAT_EQ(sample::TaylorAbout25(25, 1497, 2.4f, 0, 0), 1497);
   EXPECT_FLOAT_EQ(sample::TaylorAbout25(27, 1, 0, 2, 6), 1 + 4 + 8);  // C2/2 and C3/6

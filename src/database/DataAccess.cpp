@@ -39,9 +39,12 @@ std::optional<QSqlRecord> MaterialByName(db::Connection& c, const QString& name)
   return r.front();
 }
 
-QStringList MaterialNamesByState(db::Connection& c, double temperatureC, MaterialState state, bool porousMode) {
+namespace {
+
+// The rows of a state at `temperatureC`, with the values the condition binds.
+QString StateCondition(double temperatureC, MaterialState state, bool porousMode, QVariantList& params) {
   QString condition;
-  QVariantList params = {temperatureC};
+  params = {temperatureC};
   switch (state) {
     case MaterialState::Liquid:
       condition = "CAST(\"Freezing Tr\" AS REAL) < ? AND ? < CAST(\"Boiling  Tr\" AS REAL)";
@@ -55,12 +58,31 @@ QStringList MaterialNamesByState(db::Connection& c, double temperatureC, Materia
       condition = "CAST(\"Boiling  Tr\" AS REAL) < ?";
       break;
   }
+  return condition;
+}
+
+}  // namespace
+
+QStringList MaterialNamesByState(db::Connection& c, double temperatureC, MaterialState state, bool porousMode) {
+  QVariantList params;
+  const QString condition = StateCondition(temperatureC, state, porousMode, params);
   QStringList out;
   for (const QSqlRecord& r : c.rows("SELECT \"Name\" FROM \"Materials\" WHERE " + condition + " AND " + kNotPrototype +
                                         " ORDER BY \"Name\"",
                                     params))
     out << r.value(0).toString();
   return out;
+}
+
+MaterialQuery MaterialsInStateQuery(double temperatureC, MaterialState state, bool porousMode) {
+  MaterialQuery q;
+  q.sql = "SELECT * FROM \"Materials\" WHERE " + StateCondition(temperatureC, state, porousMode, q.params) +
+          " ORDER BY rowid";
+  return q;
+}
+
+MaterialQuery MaterialByNameQuery(const QString& name) {
+  return {"SELECT * FROM \"Materials\" WHERE \"Name\" = ? ORDER BY rowid", {name}};
 }
 
 std::vector<QSqlRecord> SampleRows(db::Connection& c) { return c.rows("SELECT * FROM \"Samples\" ORDER BY rowid"); }

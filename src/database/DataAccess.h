@@ -6,6 +6,7 @@
 #include <QSqlRecord>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <optional>
 #include <vector>
 
@@ -31,6 +32,15 @@ enum class MaterialState { Liquid, Solid, Gas };
 // Null names left out: liquid Freezing Tr < T < Boiling Tr, solid Freezing Tr > T (in porous
 // mode only porous particles, Rank 7), gas Boiling Tr < T.
 QStringList MaterialNamesByState(db::Connection& c, double temperatureC, MaterialState state, bool porousMode);
+
+// The same selections as queries of every field for a record set, in the table's order,
+// prototypes included; the temperature and the name are bound values.
+struct MaterialQuery {
+  QString sql;
+  QVariantList params;
+};
+MaterialQuery MaterialsInStateQuery(double temperatureC, MaterialState state, bool porousMode);
+MaterialQuery MaterialByNameQuery(const QString& name);
 
 // "Samples" in stored order, and its newest row (the last stored).
 std::vector<QSqlRecord> SampleRows(db::Connection& c);

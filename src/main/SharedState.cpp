@@ -27,6 +27,7 @@
 #include "reduction/ReductionParams.h"
 #include "run/GridArrays.h"
 #include "run/ProtocolStrings.h"
+#include "sample/SampleState.h"
 #include "reduction/GridData.h"
 #include "reduction/ReductionState.h"
 #include "sp/ApplyPoint.h"
@@ -60,6 +61,7 @@ void ResetSharedState() {
   ResetProtocolStringsState();
   ResetReductionParamsState();
   ResetGridViewState();
+  ResetSampleState();
   FrmMeasProt::mEdit = MeasurementProtocol{};
   ResetGridTableState();
   ResetMotionState();

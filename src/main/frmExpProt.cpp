@@ -19,10 +19,68 @@
 #include "platform/Events.h"
 #include "protocol/FrmMeasProt.h"
 #include "protocol/frmSet.h"
+#include "sample/SampleDefinition.h"
 
 namespace {
 
 using ui::Kind;
+
+// The sample frame's material rows, content boxes, mixture values and name lists, the
+// a'priori boxes and the porous-body frame.
+std::vector<ui::ControlSpec> SampleDefinitionControls() {
+  const QString sample = "fraSampleComposition";
+  const QString content = "fraContent";
+  std::vector<ui::ControlSpec> c = {
+      {Kind::ComboBox, "Manufacturer", " ", 1080, 600, 1350, 315, -1, sample},
+      {Kind::ComboBox, "Trade_Name", " ", 2490, 600, 1350, 315, -1, sample},
+      {Kind::TextBox, "Temperature", "25", 780, 1680, 780, 315, -1, sample},
+      {Kind::TextBox, "txtGivenSoundSpeed", " given ss", 1590, 1680, 720, 315, -1, sample},
+      {Kind::Label, "lblDielectricC", "dc", 2340, 1710, 450, 255, -1, sample},
+      {Kind::TextBox, "txtDensityDispersion", "", 2820, 1680, 540, 315, -1, sample},
+      {Kind::Label, "lblWoodSpeed", "", 3390, 1710, 480, 255, -1, sample},
+      {Kind::Label, "Label24", "Dispersed system Total", 735, 1890, 1950, 255, -1, content},
+      {Kind::TextBox, "txtWeightFractionTotal", "", 60, 1830, 615, 315, -1, content},
+      {Kind::CommandButton, "cmdCalculateSampleContent", "Calculate", 0, 1440, 735, 315, -1, content},
+      {Kind::Frame, "fraPorousBodyReport", "", 120, 3700, 4560, 1500, -1, sample},
+      {Kind::TextBox, "txtVoid", "40", 120, 1260, 720, 315, -1, "fraPorousBodyReport"},
+      {Kind::TextBox, "txtAprioriMeanSize", "0.1", 120, 300, 720, 315, -1, "FraApriori"},
+      {Kind::TextBox, "txtAprioriStDev", "0.2", 960, 300, 720, 315, -1, "FraApriori"},
+      {Kind::TextBox, "txtAprioriExtraSize", "0.2", 1800, 300, 720, 315, -1, "FraApriori"},
+      {Kind::CheckBox, "chkAprioriSize", "Yes", 2640, 330, 900, 255, -1, "FraApriori"},
+  };
+  // One row a phase: state, material, density (g/cm3) and sound speed (m/s); the extra
+  // phase's row lies below the frame's usual height.
+  const struct {
+    const char* suffix;
+    const char* material;
+    int top;
+  } phases[] = {{"M", "Medium", 960}, {"2", "phase_2", 1320}, {"3", "phase_3", 2400}};
+  for (const auto& ph : phases) {
+    c.push_back({Kind::DropDownList, QString("PH_%1_C").arg(ph.suffix), "", 780, ph.top, 780, 315, -1, sample});
+    c.push_back({Kind::DropDownList, ph.material, "", 1590, ph.top, 1200, 315, -1, sample});
+    c.push_back({Kind::Label, QString("Density_") + ph.suffix, "", 2820, ph.top + 30, 540, 255, -1, sample});
+    c.push_back({Kind::Label, QString("Sound_") + ph.suffix, "", 3390, ph.top + 30, 480, 255, -1, sample});
+  }
+  // Content columns, the weight percentages first: the narrow frame shows that column alone.
+  const char* headings[] = {"%wt ", " %vl", "ml", "gm"};
+  for (int i = 0; i < 4; ++i)
+    c.push_back({Kind::Label, "lblContentHeading", headings[i], 60 + 675 * i, 180, 615, 225, i, content});
+  const struct {
+    const char* suffix;
+    int top;
+  } rows[] = {{"M", 720}, {"2", 1080}, {"3", 2160}};
+  for (const auto& r : rows) {
+    c.push_back({Kind::TextBox, QString("Weight_P_") + r.suffix, "", 60, r.top, 615, 315, -1, content});
+    c.push_back({Kind::TextBox, QString("Volume_P_") + r.suffix, "", 735, r.top, 615, 315, -1, content});
+    c.push_back({Kind::TextBox, QString("VOLUME_M_") + r.suffix, "", 1410, r.top, 615, 315, -1, content});
+    c.push_back({Kind::TextBox, QString("WEIGHT_G_") + r.suffix, "", 2085, r.top, 615, 315, -1, content});
+  }
+  c.push_back({Kind::TextBox, "Total_Volume", "", 1410, 1440, 615, 315, -1, content});
+  c.push_back({Kind::TextBox, "Total_Weight", "", 2085, 1440, 615, 315, -1, content});
+  for (int i = 0; i < 3; ++i)
+    c.push_back({Kind::Label, "lblPorousA", " ", 120 + 1140 * i, 960, 1080, 255, i, "fraPorousBodyReport"});
+  return c;
+}
 
 std::vector<ui::ControlSpec> Controls() {
   std::vector<ui::ControlSpec> c = {
@@ -43,22 +101,22 @@ std::vector<ui::ControlSpec> Controls() {
       {Kind::Frame, "Frame1", "Definition", 6270, 5895, 3375, 2040},
       {Kind::ComboBox, "CmbProtoName", "", 1320, 240, 1935, 315, 0, "Frame1"},
       {Kind::Label, "lblSampleName", "Sample", 120, 300, 900, 255, -1, "fraSampleComposition"},
-      {Kind::TextBox, "Chemical_Name", "", 1080, 270, 2760, 315, -1, "fraSampleComposition"},
-      {Kind::Label, "lblMedium", "Medium", 120, 720, 900, 255, -1, "fraSampleComposition"},
-      {Kind::TextBox, "Weight_P_M", "", 2880, 690, 960, 315, -1, "fraSampleComposition"},
-      {Kind::Label, "lblPhase2", "Phase", 120, 1140, 900, 255, -1, "fraSampleComposition"},
-      {Kind::ComboBox, "phase_2", "", 1080, 1110, 1740, 315, -1, "fraSampleComposition"},
-      {Kind::TextBox, "Weight_P_2", "", 2880, 1110, 960, 315, -1, "fraSampleComposition"},
+      {Kind::ComboBox, "Chemical_Name", "", 1080, 270, 2760, 315, -1, "fraSampleComposition"},
+      {Kind::Label, "lblMedium", "Medium", 120, 990, 660, 255, -1, "fraSampleComposition"},
+      {Kind::Label, "lblPhase2", "Phase", 120, 1350, 660, 255, -1, "fraSampleComposition"},
       {Kind::Label, "System_ID", "System ID", 120, 2040, 960, 255, -1, "fraSampleComposition"},
       {Kind::Label, "lblSystemSN", "", 1140, 2040, 1200, 255, -1, "fraSampleComposition"},
       {Kind::TextBox, "txtPresentUser", "", 2880, 2010, 1800, 315, -1, "fraSampleComposition"},
-      {Kind::OptionButton, "optPorosityZetaSize", "Zeta potential", 120, 300, 1800, 255, 0, "FraApriori"},
-      {Kind::OptionButton, "optPorosityZetaSize", "Pore size", 2040, 300, 1800, 255, 1, "FraApriori"},
+      // Below the experiment frame's usual height: the porous-body mode brings them up.
+      {Kind::OptionButton, "optPorosityZetaSize", "Porosity", 120, 3600, 1800, 255, 0, "fraExperiment"},
+      {Kind::OptionButton, "optPorosityZetaSize", "Pore size", 120, 3870, 1800, 255, 1, "fraExperiment"},
+      {Kind::OptionButton, "optPorosityZetaSize", "Zeta potential", 120, 4140, 1800, 255, 2, "fraExperiment"},
       {Kind::StatusBar, "StatusBar", "", 0, 0, 0, 0},
   };
+  const char* pbrCaptions[8] = {"porosity %", "pore size [nm]", "", "SEI", "", "", "", ""};
   for (int i = 0; i < 8; ++i)
-    c.push_back({Kind::Label, "lblPBR", QString(), 120 + 1140 * (i / 2), 660 + 300 * (i % 2), 1080, 255, i,
-                 "FraApriori"});
+    c.push_back({Kind::Label, "lblPBR", pbrCaptions[i], 120 + 1140 * (i / 2), 300 + 300 * (i % 2), 1080, 255, i,
+                 "fraPorousBodyReport"});
   // The live readings of the probes, and the hidden button the readings press every tick.
   c.insert(c.end(), {
       {Kind::Label, "lblTemperature", "Temp", 60, 3180, 540, 255},
@@ -69,6 +127,7 @@ std::vector<ui::ControlSpec> Controls() {
       {Kind::TextBox, "txtConductivity", "", 1980, 3150, 1095, 315},
       {Kind::CommandButton, "cmdNewInfo", "New Info", 1680, 3510, 1095, 315},
   });
+  for (const ui::ControlSpec& row : SampleDefinitionControls()) c.push_back(row);
   return c;
 }
 
@@ -232,6 +291,8 @@ frmExpProt::frmExpProt() : Form("frmExpProt") {
   wire("mnuVSet", [this] { mnuVSet_Click(); });
   frmOptions::SetConfigureMainWindowHook(RunMainConfigureForm);
   SetConfigureMainWindowHook(RunMainConfigureForm);
+  sample::PrepareSampleDefinition(*this);
+  for (const auto& [item, handler] : sample::SampleMenuHandlers(*this)) wire(item, handler);
 
   // Items whose windows are not part of the program yet stay disabled.
   for (const auto& spec : Menus())

@@ -450,6 +450,37 @@ Hooks* hooksOf(QWidget* w) {
 
 }  // namespace
 
+namespace {
+
+struct DropDownHook : QObject {
+  DropDownHook(QComboBox* box, Handler fn) : QObject(box), box(box), fn(std::move(fn)) {
+    box->installEventFilter(this);
+  }
+  QComboBox* box;
+  Handler fn;
+
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (o != box) return false;
+    bool opens = false;
+    if (e->type() == QEvent::MouseButtonPress) {
+      opens = static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton;
+    } else if (e->type() == QEvent::KeyPress) {
+      const auto* k = static_cast<QKeyEvent*>(e);
+      opens = k->key() == Qt::Key_F4 ||
+              ((k->modifiers() & Qt::AltModifier) && (k->key() == Qt::Key_Down || k->key() == Qt::Key_Up));
+    }
+    if (opens) runHandler(box, fn);
+    return false;
+  }
+};
+
+}  // namespace
+
+void onDropDown(QComboBox* box, Handler fn) {
+  required(box);
+  new DropDownHook(box, std::move(fn));
+}
+
 void onGotFocus(QWidget* w, Handler fn) { hooksOf(w)->got.push_back(std::move(fn)); }
 void onLostFocus(QWidget* w, Handler fn) { hooksOf(w)->lost.push_back(std::move(fn)); }
 void onValidate(QWidget* w, std::function<void(bool&)> fn) { hooksOf(w)->validate.push_back(std::move(fn)); }

@@ -51,6 +51,9 @@ void onClick(QListWidget* list, Handler fn);
 void onClick(QTabBar* tabs, Handler fn);
 // Click of a menu item when chosen; of a menu of the menu bar when it opens.
 void onClick(QAction* item, Handler fn);
+// DropDown of a combo box: its list is about to open (a click on the box, F4, Alt+Down or
+// Alt+Up); the handler runs before the list shows, so it may refill it.
+void onDropDown(QComboBox* box, Handler fn);
 // Change: the text changes (from code too). For an editable combo box, choosing an entry
 // of its list is its Click, not a Change.
 void onChange(QLineEdit* box, Handler fn);

@@ -10,7 +10,6 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRandomGenerator>
 #include <QScrollBar>
 #include <cmath>
 
@@ -29,6 +28,7 @@
 #include "platform/Events.h"
 #include "platform/Forms.h"
 #include "platform/Prompts.h"
+#include "platform/Random.h"
 
 namespace {
 
@@ -333,11 +333,11 @@ void frmDAQ::Timer1_Timer() {
 }
 
 void frmDAQ::showDemoReadings() {
-  auto* rng = QRandomGenerator::global();
+  // The program's one generator, so a demo session repeats from start-up.
   if (auto* t = MainControl<QLineEdit>(QStringLiteral("txtTemperature")))
-    t->setText(DemoText(25 + 0.03 * rng->generateDouble()));
+    t->setText(DemoText(25 + 0.03 * double(rnd::Next())));
   if (auto* ph = MainControl<QLineEdit>(QStringLiteral("txtChem2")))
-    ph->setText(DemoText(7 + 0.03 * rng->generateDouble()));
+    ph->setText(DemoText(7 + 0.03 * double(rnd::Next())));
   toggleTempRecord();
 }
 

@@ -1,0 +1,302 @@
+// The content calculator and the mixture's density and sound speed.
+#include <QComboBox>
+#include <QPushButton>
+
+#include "core/CoreState.h"
+#include "core/ErrorReport.h"
+#include "platform/Clock.h"
+#include "platform/Forms.h"
+#include "platform/Prompts.h"
+#include "sample/SampleControls.h"
+#include "sample/SampleDefinition.h"
+#include "sample/SampleNumbers.h"
+#include "sample/SampleState.h"
+
+namespace sample {
+
+namespace {
+
+const char* const kPositive = "All intensive parameters must be positive";
+const char* const kTitle = "Sample definition";
+const char* const kCalculate = "cmdCalculateSampleContent";
+
+void step(const char* procedure, const std::function<void()>& f) { Step(kMainWindow, QString::fromUtf8(procedure), f); }
+
+// Reads a box by the leading-number rule into a field.
+void read(const char* procedure, const char* box, float& field) {
+  step(procedure, [&] { field = Sng(Number(box)); });
+}
+// Writes a formula's result, reduced to single precision, with a pattern.
+void write(const char* procedure, const char* box, const std::function<double()>& value,
+           const char* pattern = "####.##") {
+  step(procedure, [&] { SetText(box, rt::Format(Sng(value()), pattern)); });
+}
+
+void readDensities(const char* procedure) {
+  SampleContentType& s = SampleContent;
+  read(procedure, "Density_M", s.Density_M);
+  read(procedure, "Density_2", s.Density_2);
+  read(procedure, "Density_3", s.Density_3);
+}
+
+// The boxes the content procedures empty, in their order; the clean-up also empties the
+// dispersed system's total.
+const char* const kContentBoxes[] = {"WEIGHT_G_M", "Weight_P_M", "WEIGHT_G_2", "Weight_P_2",
+                                     "Weight_P_3", "Total_Weight", "VOLUME_M_M", "Volume_P_M",
+                                     "VOLUME_M_2", "Volume_P_2", "Volume_P_3", "Total_Volume"};
+
+void emptyContent(const char* procedure, bool withFractionTotal) {
+  for (const char* box : kContentBoxes) step(procedure, [&] { SetText(box, QString()); });
+  step(procedure, [&] { SetText("txtDensityDispersion", QString()); });
+  if (withFractionTotal) step(procedure, [&] { SetText("txtWeightFractionTotal", QString()); });
+  for (const char* box : kContentBoxes) step(procedure, [&] { SetWindowTextColour(box); });
+  if (withFractionTotal) step(procedure, [&] { SetWindowTextColour("txtWeightFractionTotal"); });
+  step(procedure, [&] { SetText("Density_2", rt::StrSng(SampleContent.MaterialDensity_2)); });
+}
+
+bool noPhase(const QString& text) { return text.isEmpty() || text == QLatin1String(" none"); }
+
+}  // namespace
+
+void Parameters() {
+  SampleContentType& s = SampleContent;
+  const char* p = "Parameters";
+  read(p, "WEIGHT_G_M", s.WEIGHT_G_M);
+  read(p, "WEIGHT_G_2", s.WEIGHT_G_2);
+  read(p, "WEIGHT_G_3", s.WEIGHT_G_3);
+  read(p, "Weight_P_M", s.Weight_P_M);
+  read(p, "Weight_P_2", s.Weight_P_2);
+  read(p, "Weight_P_3", s.Weight_P_3);
+  read(p, "VOLUME_M_M", s.VOLUME_M_M);
+  read(p, "VOLUME_M_2", s.VOLUME_M_2);
+  read(p, "VOLUME_M_3", s.VOLUME_M_3);
+  read(p, "Volume_P_M", s.Volume_P_M);
+  read(p, "Volume_P_2", s.Volume_P_2);
+  read(p, "Volume_P_3", s.Volume_P_3);
+  readDensities(p);
+  read(p, "Total_Weight", s.Total_Weight);
+  read(p, "Total_Volume", s.Total_Volume);
+}
+
+void calculation() {
+  SampleContentType& s = SampleContent;
+  const char* p = "frmExpProt.calculation";
+  gSubtask.clear();
+  read(p, "WEIGHT_G_M", s.WEIGHT_G_M);
+  read(p, "WEIGHT_G_2", s.WEIGHT_G_2);
+  read(p, "Total_Weight", s.Total_Weight);
+  readDensities(p);
+  const double wm = s.WEIGHT_G_M, w2 = s.WEIGHT_G_2, wt = s.Total_Weight, rm = s.Density_M, r2 = s.Density_2;
+  write(p, "Weight_P_M", [&] { return Div(100 * wm, wt); });
+  write(p, "Weight_P_2", [&] { return Div(100 * w2, wt); });
+  write(p, "VOLUME_M_M", [&] { return Div(wm, rm); });
+  write(p, "VOLUME_M_2", [&] { return Div(w2, r2); });
+  write(p, "Total_Volume", [&] { return Div(wm, rm) + Div(w2, r2); });
+  write(p, "Volume_P_M", [&] { return Div(100 * Div(wm, rm), Div(wm, rm) + Div(w2, r2)); });
+  write(p, "Volume_P_2", [&] { return Div(100 * Div(w2, r2), Div(wm, rm) + Div(w2, r2)); });
+  read(p, "Weight_P_M", s.Weight_P_M);
+  read(p, "Weight_P_2", s.Weight_P_2);
+  read(p, "Weight_P_3", s.Weight_P_3);
+  read(p, "VOLUME_M_M", s.VOLUME_M_M);
+  read(p, "VOLUME_M_2", s.VOLUME_M_2);
+  read(p, "VOLUME_M_3", s.VOLUME_M_3);
+  read(p, "Volume_P_M", s.Volume_P_M);
+  read(p, "Volume_P_2", s.Volume_P_2);
+  read(p, "Volume_P_3", s.Volume_P_3);
+  read(p, "Total_Weight", s.Total_Weight);
+  read(p, "Total_Volume", s.Total_Volume);
+  bool negative = false;
+  step(p, [&] {
+    for (float v : {s.WEIGHT_G_M, s.WEIGHT_G_2, s.Total_Weight, s.Weight_P_M, s.Weight_P_2, s.VOLUME_M_M,
+                    s.VOLUME_M_2, s.Total_Volume, s.Volume_P_M, s.Volume_P_2})
+      negative = negative || v < 0;
+  });
+  if (negative) {
+    step(p, [] { prompts::MsgBox(kPositive, prompts::OKOnly); });
+    step(p, [] { cut(); });
+  }
+}
+
+void vol_wei() {
+  SampleContentType& s = SampleContent;
+  const char* p = "vol_wei";
+  read(p, "Volume_P_M", s.Volume_P_M);
+  read(p, "Volume_P_2", s.Volume_P_2);
+  read(p, "Volume_P_3", s.Volume_P_3);
+  readDensities(p);
+  const double fm = s.Volume_P_M, f2 = s.Volume_P_2, rm = s.Density_M, r2 = s.Density_2;
+  write(p, "Weight_P_M", [&] { return Div(100 * fm * rm, fm * rm + f2 * r2); });
+  write(p, "Weight_P_2", [&] { return Div(100 * f2 * r2, fm * rm + f2 * r2); });
+}
+
+void vol_wei_p3() {
+  SampleContentType& s = SampleContent;
+  const char* p = "vol_wei_p3";
+  Parameters();
+  const double f2 = s.Volume_P_2, f3 = s.Volume_P_3, rm = s.Density_M, r2 = s.Density_2, r3 = s.Density_3;
+  const double d = f2 * r2 + f3 * r3 + (100 - f2 - f3) * rm;
+  write(p, "Weight_P_2", [&] { return Div(100 * f2 * r2, d); });
+  write(p, "Weight_P_3", [&] { return Div(100 * f3 * r3, d); });
+  write(p, "Weight_P_M", [] { return 100 - Number("Weight_P_2") - Number("Weight_P_3"); });
+}
+
+void wei_vol() {
+  SampleContentType& s = SampleContent;
+  const char* p = "wei_vol";
+  read(p, "Weight_P_M", s.Weight_P_M);
+  read(p, "Weight_P_2", s.Weight_P_2);
+  read(p, "Weight_P_3", s.Weight_P_3);
+  readDensities(p);
+  const double wm = s.Weight_P_M, w2 = s.Weight_P_2, rm = s.Density_M, r2 = s.Density_2;
+  write(p, "Volume_P_M", [&] { return Div(100 * wm * r2, wm * r2 + w2 * rm); });
+  write(p, "Volume_P_2", [&] { return Div(100 * w2 * rm, wm * r2 + w2 * rm); });
+}
+
+void wei_vol_p3() {
+  SampleContentType& s = SampleContent;
+  const char* p = "wei_vol_p3";
+  Parameters();
+  const double w2 = s.Weight_P_2, w3 = s.Weight_P_3, rm = s.Density_M, r2 = s.Density_2, r3 = s.Density_3;
+  const double d = w2 * r3 * rm + w3 * r2 * rm + (100 - w2 - w3) * r2 * r3;
+  write(p, "Volume_P_2", [&] { return Div(100 * w2 * r3 * rm, d); });
+  write(p, "Volume_P_3", [&] { return Div(100 * w3 * r2 * rm, d); });
+  write(p, "Volume_P_M", [] { return 100 - Number("Volume_P_2") - Number("Volume_P_3"); });
+}
+
+void wei_vol_p() {
+  SampleContentType& s = SampleContent;
+  const char* p = "wei_vol_p";
+  Parameters();
+  const double wm = s.Weight_P_M, w2 = s.Weight_P_2, fm = s.Volume_P_M, f2 = s.Volume_P_2;
+  const double Wm = s.WEIGHT_G_M, W2 = s.WEIGHT_G_2, Wt = s.Total_Weight, Vt = s.Total_Volume;
+  const double rm = s.Density_M, r2 = s.Density_2;
+  if (Wm > 0) {
+    write(p, "WEIGHT_G_2", [&] { return Div(w2 * Wm, wm); });
+    write(p, "Total_Weight", [&] { return Div(w2 * Wm, wm) + Wm; });
+  } else if (W2 > 0) {
+    write(p, "WEIGHT_G_M", [&] { return Div(wm * W2, w2); });
+    write(p, "Total_Weight", [&] { return Div(wm * W2, w2) + W2; });
+  } else if (Wt > 0) {
+    write(p, "WEIGHT_G_M", [&] { return wm * Wt / 100; });
+    write(p, "WEIGHT_G_2", [&] { return w2 * Wt / 100; });
+  } else if (Vt > 0) {
+    write(p, "WEIGHT_G_M", [&] { return fm * rm * Vt / 100; });
+    write(p, "WEIGHT_G_2", [&] { return f2 * r2 * Vt / 100; });
+    write(p, "Total_Weight", [&] { return fm * rm * Vt / 100 + f2 * r2 * Vt / 100; });
+  } else {
+    return;
+  }
+  calculation();
+}
+
+void pyncnometer() {
+  SampleContentType& s = SampleContent;
+  const char* p = "pyncnometer";
+  read(p, "Total_Weight", s.Total_Weight);
+  read(p, "Total_Volume", s.Total_Volume);
+  read(p, "Density_M", s.Density_M);
+  read(p, "Density_2", s.Density_2);
+  double x = 0;
+  step(p, [&] { x = Number("Weight_P_2"); });
+  bool twoPhase = true;
+  step(p, [&] { twoPhase = IsHidden("Weight_P_3"); });
+  const double wt = s.Total_Weight, vt = s.Total_Volume, rm = s.Density_M, r2 = s.Density_2;
+  if (wt > 0 && vt > 0 && x > 0 && rm != r2 && twoPhase) {
+    write(p, "Density_2", [&] { return Div(rm * wt * (x / 100), rm * vt - wt * (1 - x / 100)); }, "###.##");
+    step(p, [] { clk::DoEvents(); });
+  } else {
+    step(p, [] { prompts::MsgBox("Pyncnometer works only for two-phase system", prompts::OKOnly); });
+  }
+}
+
+void cut() { emptyContent("frmExpProt.cut", false); }
+
+void clean() {
+  const char* p = ".clean";
+  gSubtask.clear();
+  int answer = prompts::Cancel;
+  step(p, [&] {
+    answer = prompts::MsgBox(
+        "Sample will be over-defined if you make changes. Click OK to erase present values. Click Cancel to keep "
+        "values",
+        prompts::OKCancel, kTitle);
+  });
+  if (answer != prompts::OK) return;
+  emptyContent(p, true);
+}
+
+void calculate_content() {
+  SampleContentType& s = SampleContent;
+  const char* p = "frmExpProt.calculate_content";
+  gSubtask.clear();
+  Parameters();
+  step(p, [] { SetTag(kCalculate, "1"); });
+  // A test that cannot be evaluated counts as passed: no check, or the three-phase one.
+  bool check = false;
+  step(p, [&] { check = !(noPhase(Text("phase_2")) || gSampleMode == 3); });
+  if (check) {
+    bool threePhase = true;
+    step(p, [&] { threePhase = !IsHidden("Weight_P_3"); });
+    const bool underDefined = threePhase ? s.Weight_P_M == 0
+                                         : (s.Weight_P_M == 0 || s.Weight_P_2 == 0 || s.Volume_P_M == 0 ||
+                                            s.Volume_P_2 == 0);
+    if (underDefined) {
+      step(p, [] {
+        prompts::MsgBox("Your sample is under-defined. Define content of sample on weight or volume basis",
+                        prompts::OKOnly | prompts::Information, kTitle);
+      });
+      step(p, [] { SetTag(kCalculate, "0"); });
+      step(p, [] { cut(); });
+    }
+    bool negative = false;
+    for (float v : {s.Weight_P_M, s.Weight_P_2, s.Weight_P_3, s.Volume_P_M, s.Volume_P_2, s.Volume_P_3})
+      negative = negative || v < 0;
+    if (negative) {
+      step(p, [] { prompts::MsgBox(kPositive, prompts::OKOnly | prompts::Critical, kTitle); });
+      step(p, [] { cut(); });
+      step(p, [] { SetTag(kCalculate, "0"); });
+    }
+  }
+  step(p, [] { wood_speed(); });
+}
+
+void cmdCalculateSampleContent_Click() { calculate_content(); }
+
+void wood_speed() {
+  const SampleContentType& s = SampleContent;
+  const char* p = ".wood_speed";
+  gSubtask.clear();
+  float cm = 0, c2 = 0, c3 = 0;
+  read(p, "Sound_M", cm);
+  read(p, "Sound_2", c2);
+  read(p, "Sound_3", c3);
+  float rho = 0, k = 0, c = 0;
+  const double f2 = s.Volume_P_2 / 100.0, f3 = s.Volume_P_3 / 100.0;
+  const double rm = s.Density_M, r2 = s.Density_2, r3 = s.Density_3;
+  bool writeDensity = true;
+  if (cm > 0 && c2 == 0) {
+    c = cm;
+    step(p, [&] { SetText("txtDensityDispersion", rt::Format(s.Density_M, "##0.000")); });
+    writeDensity = false;
+  } else if (!(cm > 0) || !(c2 > 0)) {
+    writeDensity = false;
+  } else {
+    bool twoPhases = true;
+    step(p, [&] { twoPhases = noPhase(Text("phase_3")); });
+    const double m2 = double(cm) * cm, s2 = double(c2) * c2, s3 = double(c3) * c3;
+    if (twoPhases) {
+      step(p, [&] { rho = Sng(f2 * r2 + (1 - f2) * rm); });
+      step(p, [&] { k = Sng(Div(1, Div(f2, s2 * r2) + Div(1 - f2, m2 * rm))); });
+      step(p, [&] { c = Sng(Sqr(Div(k, rho))); });
+    } else if (c3 > 0) {
+      step(p, [&] { rho = Sng(f2 * r2 + f3 * r3 + (1 - f2 - f3) * rm); });
+      step(p, [&] { k = Sng(Div(1, Div(f2, s2 * r2) + Div(f3, s3 * r3) + Div(1 - f2 - f3, m2 * rm))); });
+      step(p, [&] { c = Sng(Sqr(Div(k, rho))); });
+    }
+  }
+  if (writeDensity) step(p, [&] { SetText("txtDensityDispersion", rt::Format(rho, "##0.000")); });
+  step(p, [&] { SetText("lblWoodSpeed", rt::Format(c, "0.0")); });
+  step(p, [] { SetText("txtGivenSoundSpeed", Text("lblWoodSpeed")); });
+}
+
+}  // namespace sample

@@ -1,0 +1,70 @@
+#include "sample/SampleControls.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+
+#include "core/MainWindow.h"
+#include "platform/Form.h"
+#include "platform/Forms.h"
+
+namespace sample {
+
+ui::Form& W() {
+  ui::Form* w = MainWindow();
+  if (!w) rt::Raise(rt::ErrObjectVariable, "The main window is not loaded");
+  return *w;
+}
+
+QString Text(const QString& name) {
+  QObject* o = W().object(name);
+  if (auto* b = qobject_cast<QLineEdit*>(o)) return b->text();
+  if (auto* l = qobject_cast<QLabel*>(o)) return l->text();
+  if (auto* c = qobject_cast<QComboBox*>(o)) return c->currentText();
+  if (auto* b = qobject_cast<QAbstractButton*>(o)) return b->text();
+  rt::Raise(rt::ErrInvalidProperty, name + " has no text");
+}
+
+void SetText(const QString& name, const QString& text) {
+  QObject* o = W().object(name);
+  if (auto* b = qobject_cast<QLineEdit*>(o)) return b->setText(text);
+  if (auto* l = qobject_cast<QLabel*>(o)) return l->setText(text);
+  if (auto* c = qobject_cast<QComboBox*>(o)) {
+    if (c->isEditable()) return c->setEditText(text);
+    const int i = c->findText(text, Qt::MatchExactly);
+    if (i < 0) rt::Raise(rt::ErrInvalidProperty, name + " has no entry \"" + text + "\"");
+    return c->setCurrentIndex(i);
+  }
+  if (auto* b = qobject_cast<QAbstractButton*>(o)) return b->setText(text);
+  rt::Raise(rt::ErrInvalidProperty, name + " has no text");
+}
+
+double Number(const QString& name) { return rt::Val(Text(name)); }
+
+void SetVisible(const QString& name, bool visible) { W().ctl<QWidget>(name)->setVisible(visible); }
+bool IsHidden(const QString& name) { return W().ctl<QWidget>(name)->isHidden(); }
+void SetEnabled(const QString& name, bool enabled) { W().ctl<QWidget>(name)->setEnabled(enabled); }
+QAction* MenuItem(const QString& name) { return W().menu(name); }
+QComboBox* List(const QString& name) { return W().ctl<QComboBox>(name); }
+
+QString Tag(const QString& name) { return W().object(name)->property("Tag").toString(); }
+void SetTag(const QString& name, const QString& text) { W().object(name)->setProperty("Tag", text); }
+
+void SetWindowTextColour(const QString& name) {
+  QWidget* w = W().ctl<QWidget>(name);
+  QPalette p = w->palette();
+  p.setColor(QPalette::Text, QApplication::palette().color(QPalette::Text));
+  w->setPalette(p);
+}
+
+void AddSorted(QComboBox* list, const QString& entry) {
+  int at = list->count();
+  while (at > 0 && QString::compare(list->itemText(at - 1), entry, Qt::CaseInsensitive) > 0) --at;
+  list->insertItem(at, entry);
+}
+
+}  // namespace sample

@@ -1,0 +1,39 @@
+#pragma once
+// How the sample definition's procedures reach the main window's controls by name.
+#include <QString>
+
+class QAction;
+class QComboBox;
+namespace ui {
+class Form;
+}
+
+namespace sample {
+
+inline const QString kMainWindow = QStringLiteral("frmExpProt");
+
+// The loaded main window; raises 91 when there is none.
+ui::Form& W();
+// The text of a text box, the caption of a label or button, the text of a list.
+QString Text(const QString& name);
+// Writes a text box, a label's caption or a list's text (on a pick-only list: chooses
+// the entry with that text, raising 380 when there is none).
+void SetText(const QString& name, const QString& text);
+// The text by the leading-number rule.
+double Number(const QString& name);
+void SetVisible(const QString& name, bool visible);
+bool IsHidden(const QString& name);
+void SetEnabled(const QString& name, bool enabled);
+QAction* MenuItem(const QString& name);
+QComboBox* List(const QString& name);
+// The classic Tag of a control, as text.
+QString Tag(const QString& name);
+void SetTag(const QString& name, const QString& text);
+// The system's window-text colour, as the content procedures reset a box to it.
+void SetWindowTextColour(const QString& name);
+
+// Adds an entry where a sorted list keeps it: blanks and case sort as the list compares
+// (without regard to case), an equal entry after those already there.
+void AddSorted(QComboBox* list, const QString& entry);
+
+}  // namespace sample

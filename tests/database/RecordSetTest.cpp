@@ -1,0 +1,55 @@
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "database/DataAccess.h"
+#include "database/DatabaseTestSupport.h"
+#include "database/RecordSet.h"
+#include "platform/RuntimeError.h"
+
+namespace {
+
+class RecordSetTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    path = dir.path() + "/materials.mdb";
+    auto c = NewSchemaDatabase(path);
+    for (const char* name : {"Water", "Oil", "~Liquid"})
+      db::InsertRow(*c, "Materials", {"Name", "Freezing Tr", "Boiling  Tr"}, {name, 0, 100});
+  }
+  QTemporaryDir dir;
+  QString path;
+};
+
+TEST_F(RecordSetTest, WalksTheRowsOfItsQueryAndNamesItsFailures) {
+  db::RecordSet rs;
+  const dbaccess::MaterialQuery q = dbaccess::MaterialsInStateQuery(25, dbaccess::MaterialState::Liquid, false);
+  rs.setQuery(q.sql, q.params);
+  rs.refresh(path);
+  QStringList names;
+  for (rs.moveFirst(); !rs.eof(); rs.moveNext()) names << rs.field("name").toString();
+  EXPECT_EQ(names, (QStringList{"Water", "Oil", "~Liquid"})) << "table order, prototypes included";
+  try {
+    rs.field("Name");
+    ADD_FAILURE() << "read past the last row";
+  } catch (const rt::RuntimeError& e) {
+    EXPECT_EQ(e.number(), db::ErrNoCurrentRecord);
+  }
+  rs.moveFirst();
+  try {
+    rs.field("No such field");
+    ADD_FAILURE() << "read a missing field";
+  } catch (const rt::RuntimeError& e) {
+    EXPECT_EQ(e.number(), db::ErrItemNotFound);
+  }
+  const dbaccess::MaterialQuery byName = dbaccess::MaterialByNameQuery("water");
+  rs.setQuery(byName.sql, byName.params);
+  rs.refresh(path);
+  EXPECT_EQ(rs.recordCount(), 1) << "names compare without regard to case";
+  // A refresh that fails leaves no rows of the earlier query behind.
+  EXPECT_THROW(rs.refresh(dir.path() + "/missing.mdb"), rt::RuntimeError);
+  EXPECT_EQ(rs.recordCount(), 0);
+  EXPECT_TRUE(rs.eof() && rs.bof());
+}
+
+}  // namespace

@@ -16,7 +16,6 @@
 #include "platform/Events.h"
 #include "protocol/FrmMeasProt.h"
 #include "protocol/MeasurementProtocol.h"
-#include "reduction/ReductionParams.h"
 #include "reduction/ReductionState.h"
 #include "reduction/SimulatedData.h"
 #include "reduction/frmSimulationParameters.h"
@@ -151,18 +150,7 @@ frmGrid::frmGrid() : Form("frmGrid") {
 void frmGrid::Form_Load() {
   setCaption("Grid Raw Data");
   SetDefaultSimulationParams();
-  DataReductionParams(1) = 3.0f;
-  DataReductionParams(2) = 20.0f;
-  DataReductionParams(3) = 1.0f;
-  DataReductionParams(4) = ThisGrid.SNMin;
-  DataReductionParams(5) = ThisGrid.SignalMin;
-  DataReductionParams(6) = ThisGrid.SensorLossMax;
-  DataReductionParams(7) = ThisGrid.ColloidLossMax;
-  DataReductionParams(8) = ThisGrid.dbCmErrorMax;
-  DataReductionParams(9) = ThisGrid.dbCmMhzErrorMax;
-  DataReductionParams(10) = ThisGrid.PercentErrorMax;
-  DataReductionParams(11) = ThisGrid.MinGaps;
-  DataReductionParams(12) = ThisGrid.MaxPolyDegree;
+  SetReductionParams(ThisGrid, 3.0f, 20.0f, 1.0f, 12);
 }
 
 void frmGrid::closeEvent(QCloseEvent* event) {

@@ -26,7 +26,6 @@
 #include "protocol/SetupPresets.h"
 #include "protocol/SetupRows.h"
 #include "protocol/UserPresets.h"
-#include "reduction/ReductionParams.h"
 #include "run/ProtocolStrings.h"
 
 MeasurementProtocol FrmMeasProt::mEdit;
@@ -510,21 +509,7 @@ void FrmMeasProt::OK_Click() {
   if (m.NomParamStatus & Modified) caption += "-Modified";
   if (main && main->has("fraExperiment")) main->ctl<QGroupBox>("fraExperiment")->setTitle(caption);
   if (main) main->setWindowState(main->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
-  const GridRecord& first = m.GridDef(1);
-  DataReductionParams(1) = 3.0f;
-  DataReductionParams(2) = 20.0f;
-  DataReductionParams(3) = 1.0f;
-  DataReductionParams(4) = first.SNMin;
-  DataReductionParams(5) = first.SignalMin;
-  DataReductionParams(6) = first.SensorLossMax;
-  DataReductionParams(7) = first.ColloidLossMax;
-  DataReductionParams(8) = first.dbCmErrorMax;
-  DataReductionParams(9) = first.dbCmMhzErrorMax;
-  DataReductionParams(10) = first.PercentErrorMax;
-  DataReductionParams(11) = first.MinGaps;
-  DataReductionParams(12) = first.MaxPolyDegree;
-  DataReductionParams(13) = first.CCMin;
-  DataReductionParams(14) = first.BimodalThreshold;
+  SetReductionParams(m.GridDef(1), 3.0f, 20.0f, 1.0f);
   unload();
 }
 

@@ -1,7 +1,10 @@
 #include "protocol/MeasurementProtocol.h"
 
+#include <algorithm>
+
 #include "calibration/ConstantIndex.h"
 #include "calibration/InstrumentConstants.h"
+#include "reduction/ReductionParams.h"
 
 MeasurementProtocol m;
 int16_t Test = 0;
@@ -82,4 +85,13 @@ void SetDefaultProtocol() {
   c.dbCmMhzErrorMax = 1;
   c.PercentErrorMax = 1;
   c.CCMin = 0.8f;
+}
+
+void SetReductionParams(const GridRecord& g, float p1, float p2, float p3, int last) {
+  const float values[15] = {0,          p1,          p2,
+                            p3,         float(g.SNMin), float(g.SignalMin),
+                            float(g.SensorLossMax), float(g.ColloidLossMax), g.dbCmErrorMax,
+                            g.dbCmMhzErrorMax, g.PercentErrorMax, float(g.MinGaps),
+                            float(g.MaxPolyDegree), g.CCMin, float(g.BimodalThreshold)};
+  for (int i = 1; i <= std::min(last, 14); ++i) DataReductionParams(i) = values[i];
 }

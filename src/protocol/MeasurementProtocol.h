@@ -14,6 +14,11 @@ inline GridRecord& GridDef(int k) { return m.GridDef(k); }
 // two default rows (an attenuation grid and a CVI grid at the electroacoustic gap).
 void SetDefaultProtocol();
 
+// DataReductionParams(1..3) from the three reduction settings, and (4) up to (last, at most 14)
+// from the grid's limits in their order: SNMin, SignalMin, SensorLossMax, ColloidLossMax, the
+// three error limits, MinGaps, MaxPolyDegree, CCMin, BimodalThreshold.
+void SetReductionParams(const GridRecord& grid, float p1, float p2, float p3, int last = 14);
+
 // A diagnostic value: every commit of the setup editor sets it to 33.
 extern int16_t Test;
 

@@ -1,10 +1,10 @@
 #include <benchmark/benchmark.h>
 
+#include "gridview/frmGrid.h"
 #include "main/SharedState.h"
 #include "protocol/GridRecord.h"
 #include "protocol/MeasurementProtocol.h"
 #include "reduction/CalculateArrays.h"
-#include "reduction/ReductionParams.h"
 #include "reduction/ReductionState.h"
 #include "reduction/SimulatedData.h"
 
@@ -17,23 +17,9 @@ static void BM_CalculateArraysDefaultAttenuationGrid(benchmark::State& state) {
   SetDefaultSimulationParams();
   const float typical[] = {0.2f, 0.1f, 0.1f, 3, 0.3f, 0.1f, 3};
   for (int i = 2; i <= 8; ++i) SimulationParams(i) = typical[i - 2];
-  const GridRecord& first = GridDef(1);
-  DataReductionParams(4) = first.SNMin;
-  DataReductionParams(5) = first.SignalMin;
-  DataReductionParams(6) = first.SensorLossMax;
-
-  ReductionGrid grid;
-  grid.param = first.param;
-  grid.flo = first.flo;
-  grid.fhi = first.fhi;
-  grid.fnum = first.fnum;
-  grid.fscale = first.fscale;
-  grid.fdir = first.fdir;
-  grid.glo = first.glo;
-  grid.ghi = first.ghi;
-  grid.gnum = first.gnum;
-  grid.gscale = first.gscale;
-  grid.gdir = first.gdir;
+  // The reduction settings a commit of the set-up editor leaves.
+  SetReductionParams(GridDef(1), 3.0f, 20.0f, 1.0f);
+  const ReductionGrid grid = ReductionGridOf(GridDef(1));
   NullReductionHost host;
   if (SimulateFirstGrid(grid, [] { ThisGrid = GridDef(1); }, host) != SimulationResult::Simulated) {
     state.SkipWithError("the default grid was not simulated");

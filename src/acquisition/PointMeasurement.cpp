@@ -73,9 +73,8 @@ QString Bool(bool b) { return b ? QStringLiteral("True") : QStringLiteral("False
 
 // The main window's Run button reads "Stop" from the moment the operator stops the run.
 bool RunStopRequested() {
-  ui::Form* main = MainWindow();
-  if (!main || !main->has(QStringLiteral("cmdRun"))) return false;
-  return main->ctl<QPushButton>(QStringLiteral("cmdRun"))->property("Tag").toString() == QLatin1String("Stop");
+  const QPushButton* run = MainControl<QPushButton>(QStringLiteral("cmdRun"));
+  return run && run->property("Tag").toString() == QLatin1String("Stop");
 }
 
 bool MainTicked(const QString& item) {

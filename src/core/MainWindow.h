@@ -4,12 +4,17 @@
 #include <QString>
 #include <functional>
 
-namespace ui {
-class Form;
-}
+#include "platform/Form.h"
 
 // The loaded main window, or nullptr.
 ui::Form* MainWindow();
+// A control (or element `index` of a control array) of the loaded main window; nullptr when
+// the window is not loaded or has no such control.
+template <class T>
+T* MainControl(const QString& name, int index = -1) {
+  ui::Form* main = MainWindow();
+  return main && main->has(name, index) ? main->ctl<T>(name, index) : nullptr;
+}
 // Ticks or clears a checkable menu item of the main window; nothing when it is not loaded.
 void SetMainMenuChecked(const QString& item, bool checked);
 // The text of the status bar's first panel; nothing when the main window is not loaded.

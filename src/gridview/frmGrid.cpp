@@ -66,9 +66,7 @@ class GridWindowHost final : public ReductionHost {
   }
   void PlotArrays() override { w_.PlotArrays(); }
   QString MainWindowText(const QString& control) const override {
-    const ui::Form* main = MainWindow();
-    if (!main || !main->has(control)) return {};
-    QObject* o = main->object(control);
+    QObject* o = MainControl<QObject>(control);
     if (auto* label = qobject_cast<QLabel*>(o)) return label->text();
     if (auto* box = qobject_cast<QLineEdit*>(o)) return box->text();
     return {};

@@ -51,6 +51,12 @@ const Property kProperties[] = {{"ChkAttenuation", "Attenuation", GridParam::Att
                                 {"ChkCVp", "CVI", GridParam::CVI},
                                 {"chkImpedance", "Impedance", GridParam::Impedance}};
 
+// The caption an option has in the design: a built-in mode's name, or "U1:" .. "U6:".
+QString DesignCaption(int mode) {
+  return mode < setupmode::FirstUser ? BuiltInModeCaption(mode)
+                                     : QStringLiteral("U%1:").arg(mode - setupmode::FirstUser + 1);
+}
+
 std::vector<ui::ControlSpec> Controls() {
   std::vector<ui::ControlSpec> c = {
       {Kind::Frame, "FraSetupMode", "Setup Mode", 60, 60, 1800, 3800},
@@ -68,9 +74,7 @@ std::vector<ui::ControlSpec> Controls() {
       {Kind::CommandButton, "Cancel", "Cancel", 10020, 4200, 1215, 375},
   };
   for (int i = 0; i < setupmode::Count; ++i) {
-    const QString caption =
-        i < setupmode::FirstUser ? BuiltInModeCaption(i) : QStringLiteral("U%1:").arg(i - setupmode::FirstUser + 1);
-    c.push_back({Kind::OptionButton, "OptSetupMode", caption, 120, 240 + 300 * i, 1560, 255, i, "FraSetupMode"});
+    c.push_back({Kind::OptionButton, "OptSetupMode", DesignCaption(i), 120, 240 + 300 * i, 1560, 255, i, "FraSetupMode"});
   }
   return c;
 }
@@ -80,11 +84,6 @@ std::vector<ui::MenuSpec> Menus() {
   for (int n = 1; n <= kUserPresetSlots; ++n)
     menus.push_back({QStringLiteral("mnuFileSAveUser(%1)").arg(n), QStringLiteral("Save to User %1").arg(n), "mnuFile"});
   return menus;
-}
-
-QString DesignCaption(int mode) {
-  return mode < setupmode::FirstUser ? BuiltInModeCaption(mode)
-                                     : QStringLiteral("U%1:").arg(mode - setupmode::FirstUser + 1);
 }
 
 }  // namespace
@@ -178,7 +177,8 @@ void FrmMeasProt::Form_Load() {
   mEdit.Snum = 0;
   mEdit.GridDef(1).ParamStatus = 1;
   for (const Property& p : kProperties) {
-    const bool ticked = main && main->has(p.box) && main->ctl<QCheckBox>(p.box)->isChecked();
+    const QCheckBox* box = MainControl<QCheckBox>(p.box);
+    const bool ticked = box && box->isChecked();
     if (!ticked) continue;
     ++mEdit.Snum;
     cmbParam()->addItem(p.name);
@@ -468,8 +468,8 @@ void FrmMeasProt::RowsToGrid() {
 
 bool FrmMeasProt::runIsMeasuring() const {
   if (RunMode == kRunModeExperimentLoop) return true;
-  ui::Form* main = MainWindow();
-  return main && main->has("chkCollectingData") && main->ctl<QCheckBox>("chkCollectingData")->isChecked();
+  const QCheckBox* collecting = MainControl<QCheckBox>("chkCollectingData");
+  return collecting && collecting->isChecked();
 }
 
 void FrmMeasProt::OK_Click() {
@@ -485,12 +485,11 @@ void FrmMeasProt::OK_Click() {
     return;
   }
   ui::Form* main = MainWindow();
-  const QString repeat =
-      main && main->has("cmbNumMeas") ? main->ctl<QComboBox>("cmbNumMeas")->currentText() : QString();
+  const QComboBox* repeatBox = MainControl<QComboBox>("cmbNumMeas");
+  const QString repeat = repeatBox ? repeatBox->currentText() : QString();
   mEdit.RepeatCount = int16_t(std::clamp(rt::RoundHalfEven(rt::Val(repeat)), -32768.0, 32767.0));
   ProtocolStrings(0) = kMeasurementProtocolEntry;
-  if (main && main->has("CmbProtoName", 0)) {
-    QComboBox* names = main->ctl<QComboBox>("CmbProtoName", 0);
+  if (QComboBox* names = MainControl<QComboBox>("CmbProtoName", 0)) {
     names->clear();
     names->addItem(ProtocolStrings(0));
     names->setCurrentIndex(0);
@@ -507,7 +506,7 @@ void FrmMeasProt::OK_Click() {
   }
   QString caption = "Experiment- " + modeText;
   if (m.NomParamStatus & Modified) caption += "-Modified";
-  if (main && main->has("fraExperiment")) main->ctl<QGroupBox>("fraExperiment")->setTitle(caption);
+  if (auto* frame = MainControl<QGroupBox>("fraExperiment")) frame->setTitle(caption);
   if (main) main->setWindowState(main->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
   SetReductionParams(m.GridDef(1), 3.0f, 20.0f, 1.0f);
   unload();

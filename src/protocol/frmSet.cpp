@@ -109,13 +109,11 @@ frmSet::frmSet() : Form("frmSet") {
   menu("mnuRSinglePoint")->setShortcut(Qt::Key_F8);
   menu("mnuRSingleGap")->setShortcut(Qt::SHIFT | Qt::Key_F8);
   menu("mnuRSingleGrid")->setShortcut(Qt::CTRL | Qt::Key_F8);
-  for (const char* item : {"mnuRBreak", "mnuREnd", "mnuRRestart", "mnuRContinue", "mnuRSinglePoint", "mnuRSingleGap",
-                           "mnuRSingleGrid", "mnuRToggleBreakpoint", "mnuRClearAllBreakpoints"})
-    menu(item)->setEnabled(false);
+  SetRunItems("+---------");  // the design: only Start
 
   ui::onClick(ctl<QComboBox>("cboGrids"), [this] { cboGrids_Click(); });
   QObject::connect(table_, &QTableWidget::cellClicked, this,
-                   [this](int r, int c) { ui::runHandler(table_, [=] { GrdMeasurement_Click(r, c); }); });
+                   [this](int r, int c) { ui::runHandler(table_, [this, r, c] { GrdMeasurement_Click(r, c); }); });
   ui::onKeyPress(CmbEdit(), [this](int& k) { CmbEdit_KeyPress(k); });
   ui::onClick(menu("mnuENewGrid"), [this] { mnuENewGrid_Click(); });
   ui::onClick(menu("mnuWRefresh"), [this] { mnuWRefresh_Click(); });
@@ -273,41 +271,35 @@ void frmSet::mnuWRefresh_Click() {
   FillTable();
 }
 
-void frmSet::SetRunItems(std::initializer_list<std::pair<const char*, bool>> states) {
-  for (const auto& [item, on] : states) menu(item)->setEnabled(on);
+void frmSet::SetRunItems(const char* states) {
+  static const char* const kItems[] = {"mnuRStart",       "mnuRBreak",     "mnuREnd",
+                                       "mnuRRestart",     "mnuRContinue",  "mnuRSinglePoint",
+                                       "mnuRSingleGap",   "mnuRSingleGrid", "mnuRToggleBreakpoint",
+                                       "mnuRClearAllBreakpoints"};
+  for (size_t i = 0; i < std::size(kItems); ++i) menu(kItems[i])->setEnabled(states[i] == '+');
 }
 
 void frmSet::SetLoopRunningMenu() {
-  SetRunItems({{"mnuRStart", false}, {"mnuRBreak", true}, {"mnuREnd", true}, {"mnuRRestart", false},
-               {"mnuRContinue", false}, {"mnuRSinglePoint", false}, {"mnuRSingleGap", false},
-               {"mnuRSingleGrid", false}, {"mnuRToggleBreakpoint", false}, {"mnuRClearAllBreakpoints", false}});
+  SetRunItems("-++-------");
 }
 
 void frmSet::SetLoopEndedMenu() {
-  SetRunItems({{"mnuRStart", true}, {"mnuRBreak", false}, {"mnuREnd", false}, {"mnuRRestart", false},
-               {"mnuRContinue", false}, {"mnuRSinglePoint", false}, {"mnuRSingleGap", false},
-               {"mnuRSingleGrid", false}, {"mnuRToggleBreakpoint", false}, {"mnuRClearAllBreakpoints", false}});
+  SetRunItems("+---------");
 }
 
 void frmSet::mnuRStart_Click() { cmdStart_Click(); }
 
 void frmSet::mnuRBreak_Click() {
-  SetRunItems({{"mnuRStart", false}, {"mnuRBreak", false}, {"mnuREnd", true}, {"mnuRRestart", true},
-               {"mnuRContinue", true}, {"mnuRSinglePoint", true}, {"mnuRSingleGap", true}, {"mnuRSingleGrid", true},
-               {"mnuRToggleBreakpoint", false}, {"mnuRClearAllBreakpoints", false}});
+  SetRunItems("--++++++--");
   RunMode = 1;
 }
 
 void frmSet::mnuRContinue_Click() {
-  SetRunItems({{"mnuRStart", false}, {"mnuRBreak", true}, {"mnuREnd", true}, {"mnuRRestart", false},
-               {"mnuRContinue", true}, {"mnuRSinglePoint", false}, {"mnuRSingleGap", false},
-               {"mnuRSingleGrid", false}, {"mnuRToggleBreakpoint", false}, {"mnuRClearAllBreakpoints", false}});
+  SetRunItems("-++-+-----");
 }
 
 void frmSet::mnuRRestart_Click() {
-  SetRunItems({{"mnuRStart", false}, {"mnuRBreak", true}, {"mnuREnd", true}, {"mnuRRestart", false},
-               {"mnuRContinue", false}, {"mnuRSinglePoint", false}, {"mnuRSingleGap", false},
-               {"mnuRSingleGrid", false}, {"mnuRToggleBreakpoint", false}, {"mnuRClearAllBreakpoints", false}});
+  SetRunItems("-++-------");
   RunMode = -1;
 }
 
@@ -318,9 +310,7 @@ void frmSet::mnuRSingleGap_Click() { RunMode = 2; }
 void frmSet::mnuRSingleGrid_Click() { RunMode = 3; }
 
 void frmSet::ResetRunMenu() {
-  SetRunItems({{"mnuRStart", true}, {"mnuRBreak", false}, {"mnuREnd", false}, {"mnuRRestart", false},
-               {"mnuRContinue", true}, {"mnuRSinglePoint", false}, {"mnuRSingleGap", false},
-               {"mnuRSingleGrid", false}, {"mnuRToggleBreakpoint", false}, {"mnuRClearAllBreakpoints", false}});
+  SetRunItems("+---+-----");
   menu("mnuREnd")->setProperty("Tag", QStringLiteral("-1"));
   RunMode = 0;
   auto* start = ctl<QPushButton>("cmdStart");
@@ -328,8 +318,7 @@ void frmSet::ResetRunMenu() {
   QFont font = start->font();
   font.setItalic(false);
   start->setFont(font);
-  if (ui::Form* main = MainWindow(); main && main->has("chkCollectingData"))
-    main->ctl<QCheckBox>("chkCollectingData")->setChecked(false);
+  if (auto* collecting = MainControl<QCheckBox>("chkCollectingData")) collecting->setChecked(false);
 }
 
 void frmSet::chkStart_Click() {
@@ -353,9 +342,9 @@ void frmSet::cmdStart_Click() {
 }
 
 int frmSet::GetConditions(MeasConditionsRecord& c) {
-  ui::Form* main = MainWindow();
-  auto number = [main](const char* box) {
-    return main && main->has(box) ? rt::Val(main->ctl<QLineEdit>(box)->text()) : 0.0;
+  auto number = [](const char* name) {
+    const QLineEdit* box = MainControl<QLineEdit>(name);
+    return box ? rt::Val(box->text()) : 0.0;
   };
   c.Zero1 = 0;
   c.Temp = number("txtTemperature");

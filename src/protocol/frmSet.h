@@ -50,7 +50,9 @@ class frmSet : public ui::Form {
 
  private:
   void FillTable();
-  void SetRunItems(std::initializer_list<std::pair<const char*, bool>> states);
+  // The run items, enabled ('+') or not ('-'), in menu order: Start, Break, End, Restart,
+  // Continue, the three single steps, the two breakpoint items.
+  void SetRunItems(const char* states);
   QTableWidget* table_ = nullptr;
 };
 

@@ -49,7 +49,7 @@
 #include "sim/SimSignalProcessor.h"
 #include "sp/SpState.h"
 #include "sp/frmSignalProcessor.h"
-#include "support/Fixture.h"
+#include "support/MainWindowFixture.h"
 
 class WindowCaptionsTest;
 
@@ -211,26 +211,17 @@ void PrintTo(const WindowCase& c, std::ostream* os) { *os << c.name; }
 
 }  // namespace
 
-class WindowCaptionsTest : public AppTest, public ::testing::WithParamInterface<WindowCase> {
+class WindowCaptionsTest : public MainWindowTest, public ::testing::WithParamInterface<WindowCase> {
  public:
-  void SetUp() override {
-    AppTest::SetUp();
-    SetFreeSpaceProbe([] { return 100000.0; });
-    SetEndProgramHook([] {});
-  }
   void TearDown() override {
-    ui::Forms::unloadAll();
-    ReleaseInstanceLock();
-    SetFreeSpaceProbe(nullptr);
-    SetEndProgramHook(nullptr);
+    MainWindowTest::TearDown();
     spbus::Install(nullptr);
     motion::Install(nullptr);
-    AppTest::TearDown();
   }
 
   // The main window after a whole start-up, as the windows beside it expect it.
   frmExpProt& startMain() {
-    frmExpProt& w = ui::Forms::get<frmExpProt>();
+    frmExpProt& w = MainWindowTest::startMain();
     EXPECT_EQ(gStartupDone, -1);
     return w;
   }

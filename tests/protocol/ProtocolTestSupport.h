@@ -5,34 +5,20 @@
 #include <QComboBox>
 
 #include "calibration/InstrumentConstants.h"
-#include "main/SingleInstance.h"
-#include "main/Startup.h"
-#include "main/frmExpProt.h"
 #include "platform/Events.h"
-#include "platform/Form.h"
 #include "protocol/FrmMeasProt.h"
 #include "protocol/MeasurementProtocol.h"
-#include "support/Fixture.h"
+#include "support/MainWindowFixture.h"
 
-class ProtocolTest : public AppTest {
+class ProtocolTest : public MainWindowTest {
  protected:
   void SetUp() override {
-    AppTest::SetUp();
-    SetFreeSpaceProbe([] { return 100000.0; });
-    SetEndProgramHook([] {});
-    main_ = &ui::Forms::get<frmExpProt>();
+    MainWindowTest::SetUp();
+    main_ = &startMain();
     IC(1) = 0.0003f;
     IC(6) = 0;
     IC(27) = 0.005f;
   }
-  void TearDown() override {
-    ui::Forms::unloadAll();
-    ReleaseInstanceLock();
-    SetFreeSpaceProbe(nullptr);
-    SetEndProgramHook(nullptr);
-    AppTest::TearDown();
-  }
-
   frmExpProt& main() { return *main_; }
   // Ticks the property boxes without their handlers (those rebuild m themselves).
   void tick(std::initializer_list<const char*> boxes) {

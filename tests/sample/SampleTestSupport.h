@@ -12,15 +12,13 @@
 #include "core/CoreState.h"
 #include "database/Database.h"
 #include "database/DatabaseTestSupport.h"
-#include "main/SingleInstance.h"
-#include "main/Startup.h"
 #include "main/frmExpProt.h"
 #include "platform/Events.h"
 #include "platform/Form.h"
 #include "sample/SampleControls.h"
 #include "sample/SampleDefinition.h"
 #include "sample/SampleState.h"
-#include "support/Fixture.h"
+#include "support/MainWindowFixture.h"
 
 struct MaterialRow {
   QString name;
@@ -38,13 +36,11 @@ struct MaterialRow {
   double a0 = 0, a1 = 0, a2 = 0;
 };
 
-class SampleTest : public AppTest {
+class SampleTest : public MainWindowTest {
  protected:
   void SetUp() override {
-    AppTest::SetUp();
-    SetFreeSpaceProbe([] { return 100000.0; });
-    SetEndProgramHook([] {});
-    main_ = &ui::Forms::get<frmExpProt>();
+    MainWindowTest::SetUp();
+    main_ = &startMain();
     gDatabasePath = dataFolder() + "sample.mdb";
     db_ = NewSchemaDatabase(gDatabasePath);
     for (const char* list : {"PH_M_C", "PH_2_C", "PH_3_C"})
@@ -52,11 +48,7 @@ class SampleTest : public AppTest {
   }
   void TearDown() override {
     db_.reset();
-    ui::Forms::unloadAll();
-    ReleaseInstanceLock();
-    SetFreeSpaceProbe(nullptr);
-    SetEndProgramHook(nullptr);
-    AppTest::TearDown();
+    MainWindowTest::TearDown();
   }
 
   frmExpProt& w() { return *main_; }

@@ -58,12 +58,6 @@ void SetForeColor(QWidget* w, const QColor& colour) {
   w->setPalette(p);
 }
 
-// The main window's live boxes and labels; nullptr while the main window is not loaded.
-template <class T>
-T* MainControl(const QString& name) {
-  ui::Form* main = MainWindow();
-  return main ? main->ctl<T>(name) : nullptr;
-}
 QString TagOf(const QObject* o) { return o ? o->property(kTag).toString() : QString(); }
 bool ShowsProbe(const QObject* box) { return TagOf(box) == QLatin1String("0"); }
 

@@ -79,10 +79,8 @@ bool DemoMode() { return (gOptionsStartup & OptionBits::Startup::DemoMode) != 0;
 }  // namespace
 
 void GiveBackExperimentDesign() {
-  ui::Form* main = MainWindow();
-  if (!main) return;
-  if (main->has("fraExperiment")) main->ctl<QWidget>("fraExperiment")->setEnabled(true);
-  if (main->has("cmdRun") && !DemoMode()) main->ctl<QWidget>("cmdRun")->setEnabled(true);
+  if (auto* frame = MainControl<QWidget>("fraExperiment")) frame->setEnabled(true);
+  if (auto* run = MainControl<QWidget>("cmdRun"); run && !DemoMode()) run->setEnabled(true);
 }
 
 FrmTempProt::FrmTempProt() : Form("FrmTempProt") {
@@ -367,9 +365,7 @@ void FrmTempProt::cmdOK_Click() {
   f[tempfield::Drift] = box("cmbDrift")->currentText();
   ProtocolStrings(kTempSlot) = JoinTemperatureProtocol(f);
 
-  ui::Form* main = MainWindow();
-  if (main && main->has("CmbProtoName", kTempSlot)) {
-    QComboBox* names = main->ctl<QComboBox>("CmbProtoName", kTempSlot);
+  if (QComboBox* names = MainControl<QComboBox>("CmbProtoName", kTempSlot)) {
     names->clear();
     names->addItem(ProtocolStrings(kTempSlot));
     names->setCurrentIndex(0);
@@ -383,7 +379,6 @@ void FrmTempProt::cmdOK_Click() {
                     "temperature.\r\rMake sure stirrer is on and sample is being stirred properly.",
                     prompts::OKOnly | prompts::Exclamation);
   }
-  if (main && main->has("OptProtocol", kTempSlot))
-    main->ctl<QWidget>("OptProtocol", kTempSlot)->setProperty("Tag", QStringLiteral("0"));
+  if (auto* option = MainControl<QWidget>("OptProtocol", kTempSlot)) option->setProperty("Tag", QStringLiteral("0"));
   unload();
 }

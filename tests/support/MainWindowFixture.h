@@ -1,0 +1,25 @@
+#pragma once
+// A test over the main window after a whole (demo) start-up, as the windows beside it
+// expect it: enough free space, no real exit, and everything unloaded afterwards.
+#include "main/SingleInstance.h"
+#include "main/Startup.h"
+#include "main/frmExpProt.h"
+#include "platform/Form.h"
+#include "support/Fixture.h"
+
+class MainWindowTest : public AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    SetFreeSpaceProbe([] { return 100000.0; });
+    SetEndProgramHook([] {});
+  }
+  void TearDown() override {
+    ui::Forms::unloadAll();
+    ReleaseInstanceLock();
+    SetFreeSpaceProbe(nullptr);
+    SetEndProgramHook(nullptr);
+    AppTest::TearDown();
+  }
+  static frmExpProt& startMain() { return ui::Forms::get<frmExpProt>(); }
+};

@@ -1,12 +1,18 @@
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+
 #include "gridview/frmGrid.h"
 #include "main/SharedState.h"
 #include "protocol/GridRecord.h"
 #include "protocol/MeasurementProtocol.h"
+#include "reduction/AttenuationSteps.h"
 #include "reduction/CalculateArrays.h"
+#include "reduction/GridData.h"
+#include "reduction/ReductionParams.h"
 #include "reduction/ReductionState.h"
 #include "reduction/SimulatedData.h"
+#include "run/GridArrays.h"
 
 // The reduction of the start-up attenuation grid (18 frequencies 3.01-99.5 MHz by 21 gaps
 // 0.15-20 mm, both logarithmic), simulated once with the typical scatter, on the null
@@ -33,3 +39,80 @@ static void BM_CalculateArraysDefaultAttenuationGrid(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_CalculateArraysDefaultAttenuationGrid)->Unit(benchmark::kMicrosecond);
+
+// The sound-speed steps of the three passes and the closing steps, on the same grid with
+// its points labelled as the passes leave them and its reference rows as the prelude
+// starts them: the part of an attenuation reduction after the loss regressions. Argument:
+// phase velocity off (0) or on (1). Reported per grid.
+static void BM_AttenuationSoundSpeedAndTail(benchmark::State& state) {
+  ResetSharedState();
+  SetDefaultProtocol();
+  SetDefaultSimulationParams();
+  const float typical[] = {0.2f, 0.1f, 0.1f, 3, 0.3f, 0.1f, 3};
+  for (int i = 2; i <= 8; ++i) SimulationParams(i) = typical[i - 2];
+  // As the setup presets give them.
+  GridDef(1).MinGaps = 3;
+  GridDef(1).MaxPolyDegree = 1;
+  SetReductionParams(GridDef(1), 3.0f, 20.0f, 1.0f);
+  const ReductionGrid grid = ReductionGridOf(GridDef(1));
+  NullReductionHost quiet;
+  if (SimulateFirstGrid(grid, [] { ThisGrid = GridDef(1); }, quiet) != SimulationResult::Simulated) {
+    state.SkipWithError("the default grid was not simulated");
+    return;
+  }
+  // The grid loop's settings of the sound-speed search.
+  DataReductionParams(1) = 1;
+  DataReductionParams(2) = 50;
+  DataReductionParams(3) = 5;
+  const int fnum = grid.fnum, gnum = grid.gnum;
+  GridWindowArrays start;
+  start.SensorLoss.redim(1, fnum, 0, gnum);
+  start.ColloidLoss.redim(1, fnum, 0, gnum);
+  start.TransducerPhaseCoef(0) = 36.5f;
+  start.TransducerPhaseCoef(1) = 30;
+  start.ModelTransducerPhase.redim(1, fnum);
+  start.ModelColloidSoundSpeed.redim(1, fnum);
+  for (int f = 1; f <= fnum; ++f) {
+    const float model = 36.5f + 30 * std::log10(Freq(f));
+    start.ModelColloidSoundSpeed(f) = 1500;
+    GridPoint& loss = start.SensorLoss(f, 0);
+    loss.phase = model;
+    loss.CGDelayOptimum = 999;
+    loss.flags = SensorLevel(f, 0).flags;
+    GridPoint& colloid = start.ColloidLoss(f, 0);
+    colloid.magnitude = 0.05f * f;
+    colloid.phase = 1500;
+    colloid.CGDelayOptimum = 999;
+    colloid.flags = loss.flags;
+    for (int g = 1; g <= gnum; ++g) {
+      const GridPoint& raw = SensorLevel(f, g);
+      float phase = raw.phase - SensorLevel(f, 0).phase;
+      if (phase < 0) phase += 360;
+      start.SensorLoss(f, g) = {raw.magnitude, phase, raw.SN, 0, raw.status, raw.flags};
+      start.ColloidLoss(f, g) = {raw.magnitude, phase - model, 0.01f, 0, raw.status, raw.flags};
+    }
+  }
+  const bool phaseVelocity = state.range(0) != 0;
+  class Host final : public ReductionHost {
+   public:
+    bool pv = false;
+    bool IsChecked(const QString& control) const override {
+      return pv && control == QLatin1String("MnuTCalculatePhaseVelocity");
+    }
+  } host;
+  host.pv = phaseVelocity;
+  GridWindowArrays arrays;
+  for (auto _ : state) {
+    arrays = start;
+    OnlineAttenuation.redim(1, fnum);
+    ReductionRun r{grid, arrays, host};
+    for (int pass = 1; pass <= 3 && !r.endedEarly; ++pass) {
+      r.PassNo = int16_t(pass);
+      AttenuationSoundSpeed(r);
+    }
+    AttenuationTail(r);
+    benchmark::DoNotOptimize(arrays.ColloidLoss(1, 0).phase);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_AttenuationSoundSpeedAndTail)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

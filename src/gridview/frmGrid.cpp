@@ -10,12 +10,16 @@
 #include <QListWidget>
 #include <QMenu>
 
+#include "core/ErrorReport.h"
 #include "core/MainWindow.h"
 #include "core/Services.h"
+#include "devices/motion/frmMotor.h"
+#include "gridview/GridViewState.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
 #include "protocol/FrmMeasProt.h"
 #include "protocol/MeasurementProtocol.h"
+#include "reduction/AttenTestRow.h"
 #include "reduction/ReductionState.h"
 #include "reduction/SimulatedData.h"
 #include "reduction/frmSimulationParameters.h"
@@ -30,6 +34,8 @@ constexpr int kHeight = 6800;
 // The Test menu's switches: each click only inverts its own check mark.
 const char* const kTestSwitches[] = {"mnuTGraphEachPass", "mnuTGraphWhenDone", "mnuTMBAtten",
                                      "mnuTWriteVelocityFile"};
+const char* const kSoundSpeedSwitches[] = {"mnuTGraphEachFrequency", "mnuTMBVelocity", "MnuTCalculatePhaseVelocity",
+                                           "mnuTGraphVelocityRegression", "mnuFSaveVelocityData"};
 
 // The grid window as the reduction and the simulation see it.
 class GridWindowHost final : public ReductionHost {
@@ -71,6 +77,10 @@ class GridWindowHost final : public ReductionHost {
     if (auto* box = qobject_cast<QLineEdit*>(o)) return box->text();
     return {};
   }
+  // The chart comes with the window's display.
+  void SetChartValue(const QString& chart, int dataSet, float value) override { (void)chart, (void)dataSet, (void)value; }
+  float GivenSampleSoundSpeed() const override { return GivenSoundSpeed; }
+  void ForgetGapPosition() override { ui::Forms::get<frmMotor>().mnuTForgetGap_Click(); }
 
  private:
   frmGrid& w_;
@@ -91,6 +101,9 @@ ReductionGrid ReductionGridOf(const GridRecord& g) {
   r.gnum = g.gnum;
   r.gscale = g.gscale;
   r.gdir = g.gdir;
+  r.fn = g.fn;
+  r.GapMode = g.GapMode;
+  r.MinGaps = g.MinGaps;
   return r;
 }
 
@@ -100,8 +113,24 @@ frmGrid::frmGrid() : Form("frmGrid") {
          {ui::Kind::ComboBox, "cmbGap", "", 5160, 90, 1200, 285},
          {ui::Kind::Frame, "FraLossResidual", "Graph Options", 6480, 4440, 2955, 975},
          {ui::Kind::CheckBox, "chkCalAcousticFixedGap", "Calibrate fixed gap acoustic sensor", 120, 5160, 3600, 255},
-         {ui::Kind::PictureBox, "picStatusBar", "", 0, 5760, kWidth - 120, 315}});
-  buildMenus({{"mnuEdit", "&Edit"},
+         {ui::Kind::PictureBox, "picStatusBar", "", 0, 5760, kWidth - 120, 315},
+         {ui::Kind::Label, "lblAbsResid", "", 120, 600, 1200, 255, -1, "FraLossResidual"},
+         {ui::Kind::CheckBox, "chkDoDiffractionCal", "Calibrate Acoustic Sensor complex diffaction", 120, 5400, 3600, 255},
+         {ui::Kind::Label, "lblMeasuredSoundSpeed", "", 3840, 5160, 1200, 255},
+         {ui::Kind::Frame, "FraSoundSpeedSearch", "Global Search", 6480, 480, 2955, 3840},
+         {ui::Kind::Label, "LblApproxSS", "", 120, 240, 1200, 255, -1, "FraSoundSpeedSearch"},
+         {ui::Kind::Label, "lblGivenSoundSpeed", "", 1440, 240, 1200, 255, -1, "FraSoundSpeedSearch"},
+         {ui::Kind::Label, "lblFreq", "", 120, 600, 1200, 255, -1, "FraSoundSpeedSearch"},
+         {ui::Kind::Label, "lblPhase", "", 120, 960, 1200, 255, -1, "FraSoundSpeedSearch"},
+         {ui::Kind::Label, "lblSoundSpeed", "", 120, 1320, 1200, 255, -1, "FraSoundSpeedSearch"},
+         {ui::Kind::Label, "LblError", "", 120, 1680, 1200, 255, -1, "FraSoundSpeedSearch"},
+         {ui::Kind::Label, "lblBestPhase", "", 1440, 960, 1200, 255, -1, "FraSoundSpeedSearch"},
+         {ui::Kind::Label, "lblBestSoundSpeed", "", 1440, 1320, 1200, 255, -1, "FraSoundSpeedSearch"},
+         {ui::Kind::Label, "lblBestError", "", 1440, 1680, 1200, 255, -1, "FraSoundSpeedSearch"},
+         {ui::Kind::Label, "lblNoValidPoints", "", 1440, 600, 1200, 255, -1, "FraSoundSpeedSearch"}});
+  buildMenus({{"mnuFile", "&File"},
+              {"mnuFSaveVelocityData", "Save raw velocity data", "mnuFile"},
+              {"mnuEdit", "&Edit"},
               {"mnuESimulationParameters", "Simulation Parameters", "mnuEdit"},
               {"mnuView", "&View"},
               {"mnuVColloidLoss", "&Colloid Loss", "mnuView"},
@@ -126,11 +155,21 @@ frmGrid::frmGrid() : Form("frmGrid") {
               {"mnuTMBAtten", "Show message boxes - during &Attenuation", "mnuTest"},
               {"mnuTGraphWhenDone", "Show  &graphs when analysis complete ", "mnuTest"},
               {"mnuTSeparator2", "-", "mnuTest"},
-              {"mnuTWriteVelocityFile", "Write precision Velocity to file in single gap mode", "mnuTest"}});
+              {"mnuTWriteVelocityFile", "Write precision Velocity to file in single gap mode", "mnuTest"},
+              {"mnuTGraphEachFrequency", "Show graphs during atten analysis", "mnuTest"},
+              {"mnuTGraphVelocityRegression", "Show graphs during velocity analysis", "mnuTest"},
+              {"mnuTMBVelocity", "Show message Boxes - during &Velocity", "mnuTest"},
+              {"MnuTCalculatePhaseVelocity", "Calculate Phase Velocity", "mnuTest"},
+              {"mnuTWriteAttenFile", "Write Atten details to file 'AttenTest.csv'", "mnuTest"}});
   // The hidden phase views have no graph to show.
   menu("mnuVResidualPhase")->setVisible(false);
   menu("mnuVTransducerPhase")->setVisible(false);
   for (const char* name : kTestSwitches) menu(name)->setCheckable(true);
+  for (const char* name : kSoundSpeedSwitches) menu(name)->setCheckable(true);
+  menu("mnuTWriteAttenFile")->setCheckable(true);
+  for (const char* hidden : {"mnuFSaveVelocityData", "MnuTCalculatePhaseVelocity", "mnuTGraphVelocityRegression"})
+    menu(hidden)->setVisible(false);
+  ctl<QCheckBox>("chkDoDiffractionCal")->setVisible(false);
   // Enabled once there is a grid to reduce.
   menu("mnuTCalculateArrays")->setEnabled(false);
   menu("mnuTCalculateArrays")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
@@ -142,6 +181,11 @@ frmGrid::frmGrid() : Form("frmGrid") {
   ui::onClick(menu("mnuTCalculateArrays"), [this] { mnuTCalculateArrays_Click(); });
   ui::onClick(menu("MnuTGetSimulatedData"), [this] { MnuTGetSimulatedData_Click(); });
   ui::onClick(menu("mnuESimulationParameters"), [this] { mnuESimulationParameters_Click(); });
+  ui::onClick(menu("mnuTWriteAttenFile"), [this] {
+    // The handler keeps the mark itself: undo the toolkit's own toggle first.
+    menu("mnuTWriteAttenFile")->setChecked(!menu("mnuTWriteAttenFile")->isChecked());
+    mnuTWriteAttenFile_Click();
+  });
   setTwipsGeometry(0, 0, kWidth, kHeight);
 }
 
@@ -183,3 +227,13 @@ void frmGrid::MnuTGetSimulatedData_Click() {
 }
 
 void frmGrid::mnuESimulationParameters_Click() { frmSimulationParameters::ShowModal(); }
+
+void frmGrid::mnuTWriteAttenFile_Click() {
+  QAction* item = menu("mnuTWriteAttenFile");
+  if (item->isChecked()) {
+    item->setChecked(false);
+    return;
+  }
+  item->setChecked(true);
+  Step(objectName(), QStringLiteral("mnuTWriteAttenFile_Click"), [] { AppendAttenTestHeader(); });
+}

@@ -25,6 +25,8 @@ class frmGrid : public ui::Form {
   void mnuTCalculateArrays_Click();
   void MnuTGetSimulatedData_Click();
   void mnuESimulationParameters_Click();
+  // Switched on: three empty lines and the header of the attenuation test file; off: nothing.
+  void mnuTWriteAttenFile_Click();
 
   // picStatusBar: cleared, then one line printed.
   void PrintStatus(const QString& text);

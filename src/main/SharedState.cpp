@@ -29,6 +29,7 @@
 #include "run/ProtocolStrings.h"
 #include "sample/SampleState.h"
 #include "reduction/GridData.h"
+#include "reduction/AttenuationRunState.h"
 #include "reduction/ReductionState.h"
 #include "sp/ApplyPoint.h"
 #include "sp/Attenuators.h"
@@ -69,5 +70,6 @@ void ResetSharedState() {
   registry::Clear();
   ResetRandomState();
   ResetReductionState();
+  ResetAttenuationRunState();
   frmGrid::arrays = GridWindowArrays{};
 }

@@ -23,6 +23,11 @@ struct ReductionGrid {
   int16_t gnum = 0;
   int16_t gscale = 0;
   int16_t gdir = 0;
+  // The frequency index the grid loop reached (after a simulation it may lie outside 1..fnum),
+  // 0 normal / 1 single-gap / 2 fixed-gap mode, and the fewest good gaps a frequency needs.
+  int16_t fn = 0;
+  int16_t GapMode = 0;
+  int16_t MinGaps = 0;
 };
 
 // One reduction in progress: what the frame and its branches share.

@@ -37,6 +37,13 @@ class ReductionHost {
     (void)control;
     return {};
   }
+
+  // A value set on the current data set of a chart of the window, which is then redrawn.
+  virtual void SetChartValue(const QString& chart, int dataSet, float value) { (void)chart, (void)dataSet, (void)value; }
+  // The sample's given sound speed, m/s, shown beside the measured one.
+  virtual float GivenSampleSoundSpeed() const { return 0; }
+  // The gap motor's "Forget Gap Position": the next gap move homes first.
+  virtual void ForgetGapPosition() {}
 };
 
 // No waits, every switch off, nothing shown.

@@ -1,0 +1,259 @@
+#include "reduction/PhaseVelocity.h"
+
+#include <cmath>
+
+#include "core/LsqFit.h"
+#include "platform/Forms.h"
+#include "platform/Prompts.h"
+#include "reduction/GridData.h"
+#include "reduction/LogPolynomial.h"
+#include "reduction/ReductionParams.h"
+#include "run/GridArrays.h"
+
+namespace {
+
+float Finite(float v) {
+  if (!std::isfinite(v)) rt::Raise(rt::ErrOverflow);
+  return v;
+}
+
+// The path's phase delay, degrees, wrapped: f x 1000 x d x 360 / c.
+float PathPhase(float freqMhz, float gapMm, float speed) {
+  if (speed == 0) rt::Raise(rt::ErrDivisionByZero);
+  return WrapPhase(Finite(freqMhz * 1000.0f * gapMm * 360.0f / speed));
+}
+
+// A counting loop over a Single variable: bounds and step taken once, runs while the
+// variable does not pass its end. A step of 0 tries the start alone instead of hanging.
+template <class F>
+void SingleLoop(float start, float end, float step, F body) {
+  if (step == 0) {
+    if (start <= end) body(start);
+    return;
+  }
+  for (float v = start; step > 0 ? v <= end : v >= end; v += step) body(v);
+}
+
+struct Search {
+  double speedFactor = 1, phaseFactor = 1;
+  float maxErrorSoundSpeed = 0, soundSpeedStepSize = 0, maxErrorPhase = 0;
+  double phaseStepSize = 0;
+};
+
+Search SearchAt(int level) {
+  Search s;
+  s.speedFactor = std::pow(3.0, level);
+  s.phaseFactor = level >= 0 ? std::pow(3.0, level) : 1.0;
+  s.maxErrorSoundSpeed = float(DataReductionParams(2) / s.speedFactor);
+  s.soundSpeedStepSize = float(DataReductionParams(3) / s.speedFactor);
+  s.maxErrorPhase = float(180.0 / s.phaseFactor);
+  s.phaseStepSize = 20.0 / s.phaseFactor;
+  return s;
+}
+
+struct Best {
+  float speed = 0, phase = 0, noise = 100000;
+  int16_t count = 0;
+};
+
+void SearchFrequency(ReductionRun& r, int f, float c0, const Search& s, Best& best) {
+  const int gnum = r.grid.gnum;
+  const float p0 = r.w.SensorLoss(f, 0).phase;
+  const float freq = Freq(f);
+  SingleLoop(c0 - s.maxErrorSoundSpeed, c0 + s.maxErrorSoundSpeed, s.soundSpeedStepSize, [&](float speed) {
+    SingleLoop(p0 - s.maxErrorPhase, p0 + s.maxErrorPhase, float(s.phaseStepSize), [&](float phase) {
+      r.step([&] {
+        r.host.DoEvents();
+        float sum = 0;
+        int16_t count = 0;
+        for (int g = 1; g <= gnum; ++g) {
+          if (r.w.ColloidLoss(f, g).status & 0xFFF) continue;
+          ++count;
+          const float meas = WrapPhase(r.w.SensorLoss(f, g).phase - phase);
+          const float pred = PathPhase(freq, Gap(g), speed);
+          float resid = std::fabs(meas - pred);
+          if (resid > 180) resid -= 360;
+          sum += std::fabs(resid);
+        }
+        if (count < 1) return;
+        const float average = sum / count;
+        r.host.SetChartValue(QStringLiteral("graVelError"), 1, average);
+        r.host.SetCaption(QStringLiteral("lblPhase"), rt::Format(phase, "##0.0"));
+        r.host.SetCaption(QStringLiteral("lblSoundSpeed"), rt::Format(speed, "###0.0"));
+        r.host.SetCaption(QStringLiteral("LblError"), rt::Format(average, "##0.0"));
+        if (std::fabs(average) < std::fabs(best.noise)) {
+          best = {speed, phase, average, count};
+          r.host.SetChartValue(QStringLiteral("graVelError"), 2, average);
+          r.host.SetCaption(QStringLiteral("lblBestPhase"), rt::Format(best.phase, "##0.0"));
+          r.host.SetCaption(QStringLiteral("lblBestSoundSpeed"), rt::Format(best.speed, "###0.0"));
+          r.host.SetCaption(QStringLiteral("lblBestError"), rt::Format(best.noise, "##0.0"));
+          r.host.SetCaption(QStringLiteral("lblNoValidPoints"), rt::Format(count, "#0"));
+        }
+      });
+    });
+  });
+}
+
+// Colloid phase and phase residual of every point of frequency f.
+void PointPhases(ReductionRun& r, int f) {
+  for (int g = 1; g <= r.grid.gnum; ++g)
+    r.step([&] {
+      GridPoint& c = r.w.ColloidLoss(f, g);
+      const float colloid = WrapPhase(r.w.SensorLoss(f, g).phase - r.w.SensorLoss(f, 0).phase);
+      c.phase = colloid;
+      const float pred = PathPhase(Freq(f), Gap(g), r.w.ColloidLoss(f, 0).phase);
+      float x = colloid - pred;
+      x = float(x - 360.0 * rt::Fix(x / 360.0f));
+      if (x > 180) x -= 360;
+      if (x < -180) x += 360;
+      c.CGDelayOptimum = x;
+    });
+}
+
+QString ExtrapolationReport(ReductionRun& r, int f, float c0, const Search& s, const Best& best, int n,
+                            int mdeg, const rt::Array<double>& coef, double sigma) {
+  const QString lf = QStringLiteral("\n");
+  QString t = "Extrapolated SoundSpeed = " + rt::Format(c0, "####.###") + lf;
+  t += "Extrapolation Error = " + rt::Format(c0 - r.w.ColloidLoss(f, 0).phase, "##0.00") + lf + lf;
+  t += "f      Freq     Log F  Speed      TPhase   Residual " + lf;
+  for (int f2 = 1; f2 <= r.grid.fnum; ++f2) {
+    if (r.w.ColloidLoss(f2, 0).flags != 0) continue;
+    t += rt::Format(f2, "00") + rt::Format(Freq(f2), "   000.0") +
+         rt::Format(std::log(double(Freq(f2))) / std::log(10.0), "   0.00") +
+         rt::Format(r.w.ColloidLoss(f2, 0).phase, "   0000.000") + rt::Format(r.w.SensorLoss(f2, 0).phase, "     ##0.0") +
+         rt::Format(r.w.SensorLoss(f2, 0).CGDelayOptimum, "    ##0.0") + lf;
+  }
+  t += lf;
+  t += "MaxErrorSoundSpeed =" + rt::Format(s.maxErrorSoundSpeed, "##0.0") + lf;
+  t += "SoundSpeedStepSize =" + rt::Format(s.soundSpeedStepSize, "##0.00") + lf;
+  t += "SpeedFactor =" + rt::Format(s.speedFactor, "##0.0") + lf;
+  t += "BestPhase =" + rt::Format(best.phase, "##0.0") + lf;
+  t += "MaxErrorPhase =" + rt::Format(s.maxErrorPhase, "##0.0") + lf;
+  t += "PhaseStepSize =" + rt::Format(s.phaseStepSize, "##0.00") + lf;
+  t += "PhaseFactor =" + rt::Format(s.phaseFactor, "##0.0") + lf;
+  t += "f= " + rt::StrInt(f) + lf;
+  t += "MDEG = " + rt::Format(mdeg, "##0") + lf;
+  t += "Ubound(Coef) = " + rt::StrInt(coef.ubound()) + lf;
+  t += "NPTS = " + rt::StrInt(n) + lf + lf;
+  t += "Std dev = " + rt::Format(sigma, "##0.000") + lf;
+  for (int i = 1; i <= coef.ubound(); ++i) t += "Coef(" + rt::StrInt(i) + ")   " + rt::Format(coef(i), "###0.00") + lf;
+  return t;
+}
+
+// Ends the reduction inside its pass: nothing of it may reach the record as accepted.
+void RejectEarly(ReductionRun& r) {
+  for (int f = 1; f <= r.grid.fnum; ++f)
+    r.step([&] { r.w.ColloidLoss(f, 0).status |= GridStatus::NotAccepted; });
+  r.step([&] {
+    r.host.ShowStatus(QStringLiteral("Sound speed search found too few frequencies: the results of this grid were rejected"));
+  });
+  r.step([&] { r.host.SetChecked(QStringLiteral("chkCalAcousticFixedGap"), false); });
+  r.endedEarly = true;
+}
+
+}  // namespace
+
+float WrapPhase(float degrees) {
+  float x = float(degrees - 360.0 * rt::Fix(degrees / 360.0f));
+  if (x < 0) x += 360;
+  return x;
+}
+
+void PhaseVelocityPass(ReductionRun& r, SoundSpeedRunState& st) {
+  const int fnum = r.grid.fnum, gnum = r.grid.gnum;
+  bool on = false;
+  r.step([&] { on = r.host.IsChecked(QStringLiteral("MnuTCalculatePhaseVelocity")); });
+  if (!on) {
+    for (int f = 1; f <= fnum; ++f)
+      for (int g = 1; g <= gnum; ++g)
+        r.step([&] { r.w.ColloidLoss(f, g).flags |= GridFlags::PhaseVelocityNotRun; });
+    return;
+  }
+  r.step([&] { r.host.ShowStatus("Running Velocity Pass " + rt::StrInt(r.PassNo)); });
+  Best best;
+  for (int f = 1; f <= fnum; ++f) {
+    r.step([&] { r.host.SetCaption(QStringLiteral("lblFreq"), rt::Format(f, "##")); });
+    r.step([&] { r.host.DoEvents(); });
+    float c0 = 0;
+    r.step([&] { c0 = r.w.ModelColloidSoundSpeed(f); });
+    best.noise = 100000;
+    const Search s = SearchAt(st.SearchLevel);
+    SearchFrequency(r, f, c0, s, best);
+
+    bool accepted = false;
+    r.step([&] {
+      accepted = best.noise <= 40 && best.count >= 3 && best.noise <= r.w.SensorLoss(f, 0).CGDelayOptimum;
+    });
+    if (accepted)
+      r.step([&] {
+        GridPoint& loss = r.w.SensorLoss(f, 0);
+        GridPoint& colloid = r.w.ColloidLoss(f, 0);
+        loss.flags = 0;
+        colloid.flags = 0;
+        loss.phase = best.phase;
+        loss.CGDelayOptimum = best.noise;
+        colloid.phase = best.speed;
+        colloid.CGDelayOptimum = best.noise;
+      });
+    PointPhases(r, f);
+
+    // Step 9: every frequency without reference flags takes part in the extrapolation.
+    int n = 0;
+    r.step([&] {
+      FitX.redim(0, fnum);
+      FitY.redim(0, fnum);
+    });
+    for (int f2 = 1; f2 <= fnum; ++f2)
+      r.step([&] {
+        if (r.w.ColloidLoss(f2, 0).flags != 0) return;
+        ++n;
+        FitX(n) = std::log(double(Freq(f2))) / std::log(10.0);
+        FitY(n) = r.w.ColloidLoss(f2, 0).phase;
+      });
+    if (f == fnum) {
+      r.step([&] { st.SearchLevel = int16_t(n >= 4 ? st.SearchLevel + 1 : st.SearchLevel - 1); });
+      if (st.SearchLevel < -2) {
+        RejectEarly(r);
+        return;
+      }
+    }
+
+    // Step 11: the extrapolation fit.
+    rt::Array<double> coef(1, 3);
+    int mdeg = 2;
+    double sigma = 0;
+    r.step([&] {
+      static const int kDegreeByPoints[] = {2, 0, 0, 1, 2};
+      mdeg = n < 5 ? kDegreeByPoints[n] : 3;
+      if (n == 1) coef(1) = FitY(1);
+      if (n == 2) coef(1) = (FitY(1) + FitY(2)) * 0.5;
+      if (mdeg > DataReductionParams(1)) mdeg = rt::CInt(DataReductionParams(1));
+      coef.redimPreserve(mdeg + 1);
+      if (n >= 3) {
+        int16_t degree = int16_t(mdeg);
+        LsqPolyFit(int16_t(n), FitX, FitY, degree, sigma, coef);
+        mdeg = degree - 1;
+      }
+    });
+    bool report = false;
+    r.step([&] { report = r.host.IsChecked(QStringLiteral("mnuTMBVelocity")); });
+    if (report)
+      r.step([&] {
+        prompts::MsgBox(ExtrapolationReport(r, f, c0, s, best, n, mdeg, coef, sigma),
+                        prompts::OKOnly | prompts::Information, QStringLiteral("Sound Speed Extrapolation"));
+      });
+
+    // Step 13: the model the next frequency's search is centred on.
+    if (n >= 1)
+      r.step([&] {
+        rt::Array<float> next(0, 3);
+        for (int i = 1; i <= coef.ubound(); ++i) next(i - 1) = rt::CSng(coef(i));
+        r.w.s = next;
+      });
+    r.step([&] { EvalLogPolynomial(r.w.ModelTransducerPhase, Freq, r.w.TransducerPhaseCoef, 0, 100000); });
+    r.step([&] { EvalLogPolynomial(r.w.ModelColloidSoundSpeed, Freq, r.w.s, 750, 3000); });
+    bool graph = false;
+    r.step([&] { graph = r.host.IsChecked(QStringLiteral("mnuTGraphVelocityRegression")); });
+    if (graph) r.step([&] { r.host.PlotArrays(); });
+  }
+}

@@ -1,0 +1,15 @@
+#include "reduction/AttenuationRunState.h"
+#include "reduction/AttenuationSteps.h"
+#include "reduction/PhaseVelocity.h"
+#include "reduction/SensorCalibrations.h"
+#include "reduction/TimeOfFlight.h"
+
+void AttenuationSoundSpeed(ReductionRun& r) {
+  // Pass 1 starts every reduction: what the sound-speed steps keep starts afresh with it.
+  if (r.PassNo == 1) gSoundSpeedRun = SoundSpeedRunState{};
+  TimeOfFlightPass(r, gSoundSpeedRun);
+  bool fixedGap = false;
+  r.step([&] { fixedGap = r.host.IsChecked(QStringLiteral("chkCalAcousticFixedGap")); });
+  if (fixedGap) FixedGapZeroDelay(r, gSoundSpeedRun);
+  PhaseVelocityPass(r, gSoundSpeedRun);
+}

@@ -112,6 +112,7 @@ static void BM_AttenuationSoundSpeedAndTail(benchmark::State& state) {
     }
     AttenuationTail(r);
     benchmark::DoNotOptimize(arrays.ColloidLoss(1, 0).phase);
+    state.counters["ended_early"] = r.endedEarly ? 1 : 0;
   }
   state.SetItemsProcessed(state.iterations());
 }

@@ -110,3 +110,27 @@ TEST_F(GridWindowTest, ClosingOnlyHidesTheWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each switch-on appends three empty lines and the header to the one test file, whatever
+// the case of its name; a switch-off writes nothing.
+TEST_F(GridWindowTest, TheAttenuationTestFileSwitchWritesTheHeaderEachTimeItGoesOn) {
+  frmGrid& w = grid();
+  writeProgramFile("attentest.CSV", "kept\r\n");
+  QAction* item = w.menu("mnuTWriteAttenFile");
+  const QByteArray header = "\r\n\r\n\r\nDate,Time,Elapsed,Temp,Freq,Ref Magn,Ref Phase,Ref SN,gap1 magn,gap1 phase,"
+                            "gap1 SN,gap2 Magn,gap2 Phase,gap2 SN,gap3 magn,gap3 ph,gap3 SN,? magn,? phase,  ,   ,   ,   \r\n";
+  item->trigger();
+  EXPECT_TRUE(item->isChecked());
+  item->trigger();
+  EXPECT_FALSE(item->isChecked());
+  item->trigger();
+  EXPECT_EQ(readProgramFile("attentest.CSV"), "kept\r\n" + header + header);
+  for (const char* hidden : {"MnuTCalculatePhaseVelocity", "mnuTGraphVelocityRegression", "mnuFSaveVelocityData"}) {
+    EXPECT_FALSE(w.menu(hidden)->isVisible()) << hidden;
+    EXPECT_FALSE(w.menu(hidden)->isChecked()) << hidden;
+  }
+}
+
+}  // namespace

@@ -211,6 +211,56 @@ TEST_F(SoundSpeedTest, PhaseVelocityOnThreeFrequenciesEndsTheReductionRejected) 
   EXPECT_GT(host.chartValues, 0);
 }
 
+// A frequency is accepted with three good points or more, a noise of at most 40 degrees,
+// and no worse than the noise it was accepted with before.
+TEST_F(SoundSpeedTest, PhaseVelocityAcceptance) {
+  struct Case {
+    const char* name;
+    float storedNoise;
+    bool thirdGapGood;
+    bool accepted;
+  };
+  const Case cases[] = {{"first time", 999, true, true},
+                        {"worse than before", 0.001f, true, false},
+                        {"two good points", 999, false, false}};
+  DataReductionParams(1) = 1;
+  DataReductionParams(2) = 50;
+  DataReductionParams(3) = 5;
+  host.checked["MnuTCalculatePhaseVelocity"] = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ReductionGrid g = StepsGrid(w, {10}, {1, 2, 3});
+    const float noise[] = {2, -2, 1.5f};
+    for (int i = 1; i <= 3; ++i) w.SensorLoss(1, i).phase = WrapPhase(10 * 1000 * Gap(i) * 360 / 1500 + 40 + noise[i - 1]);
+    w.SensorLoss(1, 0).phase = 40;
+    w.SensorLoss(1, 0).CGDelayOptimum = c.storedNoise;
+    w.ColloidLoss(1, 0).phase = 1490;
+    if (!c.thirdGapGood) w.ColloidLoss(1, 3).status = GridStatus::HiColloidLoss;
+    w.s.redim(0, 3);
+    w.s(0) = 1490;
+    passes(g, 1);
+    if (c.accepted) {
+      EXPECT_EQ(flags(1, 0), 0);
+      EXPECT_EQ(w.SensorLoss(1, 0).flags, 0);
+      EXPECT_FLOAT_EQ(w.ColloidLoss(1, 0).phase, 1500);
+      EXPECT_FLOAT_EQ(w.SensorLoss(1, 0).phase, 40);
+      EXPECT_NEAR(w.ColloidLoss(1, 0).CGDelayOptimum, (2 + 2 + 1.5) / 3.0, 1e-3);
+      EXPECT_FLOAT_EQ(w.s(0), 1500);  // one frequency: the model is its speed
+      EXPECT_FLOAT_EQ(w.ModelColloidSoundSpeed(1), 1500);
+    } else {
+      EXPECT_EQ(flags(1, 0), GridFlags::TimeOfFlightNotTaken);
+      EXPECT_FLOAT_EQ(w.ColloidLoss(1, 0).phase, 1490);
+      EXPECT_FLOAT_EQ(w.SensorLoss(1, 0).CGDelayOptimum, c.storedNoise);
+    }
+    // Every point gets its colloid phase and residual against the frequency's speed.
+    for (int i = 1; i <= 3; ++i) {
+      const float colloid = WrapPhase(w.SensorLoss(1, i).phase - w.SensorLoss(1, 0).phase);
+      EXPECT_FLOAT_EQ(w.ColloidLoss(1, i).phase, colloid) << i;
+      EXPECT_LE(std::fabs(w.ColloidLoss(1, i).CGDelayOptimum), 180) << i;
+    }
+  }
+}
+
 // The simulation's sound speed comes back from the fitted frequency nearest 10 MHz, not
 // from the last one visited.
 TEST_F(SoundSpeedTest, ASimulatedDefaultGridGivesTheSimulatedSpeedNearest10Mhz) {

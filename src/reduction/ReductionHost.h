@@ -38,7 +38,7 @@ class ReductionHost {
     return {};
   }
 
-  // A value set on the current data set of a chart of the window, which is then redrawn.
+  // Gives data set 1 or 2 of a chart of the window its next value and redraws the chart.
   virtual void SetChartValue(const QString& chart, int dataSet, float value) { (void)chart, (void)dataSet, (void)value; }
   // The sample's given sound speed, m/s, shown beside the measured one.
   virtual float GivenSampleSoundSpeed() const { return 0; }

@@ -10,15 +10,18 @@
 #include <QListWidget>
 #include <QMenu>
 
+#include "core/ErrorReport.h"
 #include "core/MainWindow.h"
 #include "core/Services.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
 #include "protocol/FrmMeasProt.h"
 #include "protocol/MeasurementProtocol.h"
+#include "reduction/CviTestFile.h"
 #include "reduction/ReductionState.h"
 #include "reduction/SimulatedData.h"
 #include "reduction/frmSimulationParameters.h"
+#include "sp/frmSignalProcessor.h"
 
 GridWindowArrays frmGrid::arrays;
 
@@ -29,7 +32,7 @@ constexpr int kHeight = 6800;
 
 // The Test menu's switches: each click only inverts its own check mark.
 const char* const kTestSwitches[] = {"mnuTGraphEachPass", "mnuTGraphWhenDone", "mnuTMBAtten",
-                                     "mnuTWriteVelocityFile"};
+                                     "mnuTWriteVelocityFile", "mnuTMBZeta"};
 
 // The grid window as the reduction and the simulation see it.
 class GridWindowHost final : public ReductionHost {
@@ -71,6 +74,12 @@ class GridWindowHost final : public ReductionHost {
     if (auto* box = qobject_cast<QLineEdit*>(o)) return box->text();
     return {};
   }
+  double SampleTemperature() const override { return m.MeasConditions.Temp; }
+  QString SignalProcessorText(const QString& control, int index) const override {
+    auto* sp = ui::Forms::loaded<frmSignalProcessor>();
+    if (!sp || !sp->has(control, index)) return {};
+    return sp->ctl<QComboBox>(control, index)->currentText();
+  }
 
  private:
   frmGrid& w_;
@@ -100,8 +109,14 @@ frmGrid::frmGrid() : Form("frmGrid") {
          {ui::Kind::ComboBox, "cmbGap", "", 5160, 90, 1200, 285},
          {ui::Kind::Frame, "FraLossResidual", "Graph Options", 6480, 4440, 2955, 975},
          {ui::Kind::CheckBox, "chkCalAcousticFixedGap", "Calibrate fixed gap acoustic sensor", 120, 5160, 3600, 255},
+         {ui::Kind::CheckBox, "chkCalibrateCviSpectra", "Calibrate cvi probe spectra", 3840, 5160, 2640, 255},
          {ui::Kind::PictureBox, "picStatusBar", "", 0, 5760, kWidth - 120, 315}});
-  buildMenus({{"mnuEdit", "&Edit"},
+  // Shown by the View menu in the dynamic mobility view only.
+  ctl<QCheckBox>("chkCalibrateCviSpectra")->hide();
+  buildPreviousRawData();
+  buildMenus({{"mnuFile", "&File"},
+              {"mnuFViewPreviousRawData", "View previous RawData", "mnuFile"},
+              {"mnuEdit", "&Edit"},
               {"mnuESimulationParameters", "Simulation Parameters", "mnuEdit"},
               {"mnuView", "&View"},
               {"mnuVColloidLoss", "&Colloid Loss", "mnuView"},
@@ -124,9 +139,11 @@ frmGrid::frmGrid() : Form("frmGrid") {
               {"MnuTGetSimulatedData", "Simulate SensorLevel() Data ", "mnuTest"},
               {"mnuTGraphEachPass", "Show graphs after each analysis pass", "mnuTest"},
               {"mnuTMBAtten", "Show message boxes - during &Attenuation", "mnuTest"},
+              {"mnuTMBZeta", "Show message Boxes - during &Zeta Potential", "mnuTest"},
               {"mnuTGraphWhenDone", "Show  &graphs when analysis complete ", "mnuTest"},
               {"mnuTSeparator2", "-", "mnuTest"},
-              {"mnuTWriteVelocityFile", "Write precision Velocity to file in single gap mode", "mnuTest"}});
+              {"mnuTWriteVelocityFile", "Write precision Velocity to file in single gap mode", "mnuTest"},
+              {"mnuTWriteCviFile", "Write CVI details to file 'CviTest.csv'", "mnuTest"}});
   // The hidden phase views have no graph to show.
   menu("mnuVResidualPhase")->setVisible(false);
   menu("mnuVTransducerPhase")->setVisible(false);
@@ -142,6 +159,9 @@ frmGrid::frmGrid() : Form("frmGrid") {
   ui::onClick(menu("mnuTCalculateArrays"), [this] { mnuTCalculateArrays_Click(); });
   ui::onClick(menu("MnuTGetSimulatedData"), [this] { MnuTGetSimulatedData_Click(); });
   ui::onClick(menu("mnuESimulationParameters"), [this] { mnuESimulationParameters_Click(); });
+  menu("mnuTWriteCviFile")->setCheckable(true);
+  ui::onClick(menu("mnuTWriteCviFile"), [this] { mnuTWriteCviFile_Click(); });
+  wirePreviousRawData();
   setTwipsGeometry(0, 0, kWidth, kHeight);
 }
 
@@ -149,6 +169,7 @@ void frmGrid::Form_Load() {
   setCaption("Grid Raw Data");
   SetDefaultSimulationParams();
   SetReductionParams(ThisGrid, 3.0f, 20.0f, 1.0f, 12);
+  ConnectData1();
 }
 
 void frmGrid::closeEvent(QCloseEvent* event) {
@@ -156,7 +177,10 @@ void frmGrid::closeEvent(QCloseEvent* event) {
   hide();
 }
 
-void frmGrid::PrintStatus(const QString& text) { findChild<QLabel*>("picStatusBarText")->setText(text); }
+void frmGrid::PrintStatus(const QString& text) {
+  findChild<QLabel*>("picStatusBarText")->setText(text);
+  emit statusPrinted(text);
+}
 
 QString frmGrid::StatusText() const { return findChild<QLabel*>("picStatusBarText")->text(); }
 
@@ -183,3 +207,9 @@ void frmGrid::MnuTGetSimulatedData_Click() {
 }
 
 void frmGrid::mnuESimulationParameters_Click() { frmSimulationParameters::ShowModal(); }
+
+void frmGrid::mnuTWriteCviFile_Click() {
+  // The item's own toggle has run: now ticked means it was off, and the file gets its preamble.
+  if (!menu("mnuTWriteCviFile")->isChecked()) return;
+  Step(objectName(), QStringLiteral("mnuTWriteCviFile_Click"), [] { WriteCviTestPreamble(); });
+}

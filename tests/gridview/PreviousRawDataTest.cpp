@@ -71,6 +71,8 @@ TEST_F(PreviousRawDataTest, QueriesAreListedSortedAndOnlyListedNamesRun) {
   addRecord(1, "x");
   frmGrid& w = grid();
   EXPECT_EQ(w.Data1RecordSource(), "~DemoQuery");  // nothing measured today
+  EXPECT_EQ(w.ctl<QComboBox>("cmbQuery")->currentText(), "~DemoQuery");
+  EXPECT_TRUE(w.ctl<QWidget>("fraPreviousRawData")->isHidden());
   open(w);
   EXPECT_TRUE(w.menu("mnuFViewPreviousRawData")->isChecked());
   EXPECT_FALSE(w.ctl<QWidget>("fraPreviousRawData")->isHidden());

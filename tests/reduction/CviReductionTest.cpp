@@ -268,6 +268,32 @@ TEST_F(CviReductionTest, RefusedCalibrationsChangeNoTable) {
   }
 }
 
+// The diagnostics of the message switch, and the graphs of the pass switch, at the end.
+TEST_F(CviReductionTest, ZetaMessageBoxesInOrder) {
+  IC(6) = 0;
+  host.checked["mnuTMBZeta"] = true;
+  host.checked["mnuTGraphEachPass"] = true;
+  for (int gnum : {4, 3}) {
+    const ReductionGrid g = grid(2, gnum);
+    for (int f = 1; f <= 2; ++f) {
+      echoes(f, 20, 0);
+      point(f, 3, 40, 0);
+    }
+    op->clear();
+    host.plots = 0;
+    reduce(g);
+    QStringList titles;
+    for (const prompts::Prompt& p : op->asked()) titles << p.title;
+    QStringList expected = {"Buffer rod calculations", "TransducerLoss Calculation at f# 1",
+                            "TransducerLoss Calculation at f# 2"};
+    if (gnum > 3) expected << "Average over gaps for f# 1" << "Average over gaps for f# 2";
+    expected << "Dynamic Mobility calculation";
+    EXPECT_EQ(titles, expected) << gnum;
+    EXPECT_TRUE(op->asked().back().text.startsWith("f#\tRawDynMob,db\tRawDynMob\tDynMob\t\tDynMobPhase\tStatus\n"));
+    EXPECT_EQ(host.plots, 1);
+  }
+}
+
 TEST_F(CviReductionTest, TestFileRowOfTheFirstFrequencyWithTheLastPhases) {
   IC(6) = 0;
   IC(12) = 1.25e-7f;

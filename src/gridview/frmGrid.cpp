@@ -20,9 +20,11 @@
 #include "protocol/FrmMeasProt.h"
 #include "protocol/MeasurementProtocol.h"
 #include "reduction/AttenTestRow.h"
+#include "reduction/CviTestFile.h"
 #include "reduction/ReductionState.h"
 #include "reduction/SimulatedData.h"
 #include "reduction/frmSimulationParameters.h"
+#include "sp/frmSignalProcessor.h"
 
 GridWindowArrays frmGrid::arrays;
 
@@ -33,7 +35,7 @@ constexpr int kHeight = 6800;
 
 // The Test menu's switches: each click only inverts its own check mark.
 const char* const kTestSwitches[] = {"mnuTGraphEachPass", "mnuTGraphWhenDone", "mnuTMBAtten",
-                                     "mnuTWriteVelocityFile"};
+                                     "mnuTWriteVelocityFile", "mnuTMBZeta"};
 const char* const kSoundSpeedSwitches[] = {"mnuTGraphEachFrequency", "mnuTMBVelocity", "MnuTCalculatePhaseVelocity",
                                            "mnuTGraphVelocityRegression", "mnuFSaveVelocityData"};
 
@@ -81,6 +83,12 @@ class GridWindowHost final : public ReductionHost {
   void SetChartValue(const QString& chart, int dataSet, float value) override { (void)chart, (void)dataSet, (void)value; }
   float GivenSampleSoundSpeed() const override { return GivenSoundSpeed; }
   void ForgetGapPosition() override { ui::Forms::get<frmMotor>().mnuTForgetGap_Click(); }
+  double SampleTemperature() const override { return m.MeasConditions.Temp; }
+  QString SignalProcessorText(const QString& control, int index) const override {
+    auto* sp = ui::Forms::loaded<frmSignalProcessor>();
+    if (!sp || !sp->has(control, index)) return {};
+    return sp->ctl<QComboBox>(control, index)->currentText();
+  }
 
  private:
   frmGrid& w_;
@@ -127,9 +135,14 @@ frmGrid::frmGrid() : Form("frmGrid") {
          {ui::Kind::Label, "lblBestPhase", "", 1440, 960, 1200, 255, -1, "FraSoundSpeedSearch"},
          {ui::Kind::Label, "lblBestSoundSpeed", "", 1440, 1320, 1200, 255, -1, "FraSoundSpeedSearch"},
          {ui::Kind::Label, "lblBestError", "", 1440, 1680, 1200, 255, -1, "FraSoundSpeedSearch"},
-         {ui::Kind::Label, "lblNoValidPoints", "", 1440, 600, 1200, 255, -1, "FraSoundSpeedSearch"}});
+         {ui::Kind::Label, "lblNoValidPoints", "", 1440, 600, 1200, 255, -1, "FraSoundSpeedSearch"},
+         {ui::Kind::CheckBox, "chkCalibrateCviSpectra", "Calibrate cvi probe spectra", 3840, 5160, 2640, 255}});
+  // Shown by the View menu in the dynamic mobility view only.
+  ctl<QCheckBox>("chkCalibrateCviSpectra")->hide();
+  buildPreviousRawData();
   buildMenus({{"mnuFile", "&File"},
               {"mnuFSaveVelocityData", "Save raw velocity data", "mnuFile"},
+              {"mnuFViewPreviousRawData", "View previous RawData", "mnuFile"},
               {"mnuEdit", "&Edit"},
               {"mnuESimulationParameters", "Simulation Parameters", "mnuEdit"},
               {"mnuView", "&View"},
@@ -153,6 +166,7 @@ frmGrid::frmGrid() : Form("frmGrid") {
               {"MnuTGetSimulatedData", "Simulate SensorLevel() Data ", "mnuTest"},
               {"mnuTGraphEachPass", "Show graphs after each analysis pass", "mnuTest"},
               {"mnuTMBAtten", "Show message boxes - during &Attenuation", "mnuTest"},
+              {"mnuTMBZeta", "Show message Boxes - during &Zeta Potential", "mnuTest"},
               {"mnuTGraphWhenDone", "Show  &graphs when analysis complete ", "mnuTest"},
               {"mnuTSeparator2", "-", "mnuTest"},
               {"mnuTWriteVelocityFile", "Write precision Velocity to file in single gap mode", "mnuTest"},
@@ -160,7 +174,8 @@ frmGrid::frmGrid() : Form("frmGrid") {
               {"mnuTGraphVelocityRegression", "Show graphs during velocity analysis", "mnuTest"},
               {"mnuTMBVelocity", "Show message Boxes - during &Velocity", "mnuTest"},
               {"MnuTCalculatePhaseVelocity", "Calculate Phase Velocity", "mnuTest"},
-              {"mnuTWriteAttenFile", "Write Atten details to file 'AttenTest.csv'", "mnuTest"}});
+              {"mnuTWriteAttenFile", "Write Atten details to file 'AttenTest.csv'", "mnuTest"},
+              {"mnuTWriteCviFile", "Write CVI details to file 'CviTest.csv'", "mnuTest"}});
   // The hidden phase views have no graph to show.
   menu("mnuVResidualPhase")->setVisible(false);
   menu("mnuVTransducerPhase")->setVisible(false);
@@ -186,6 +201,9 @@ frmGrid::frmGrid() : Form("frmGrid") {
     menu("mnuTWriteAttenFile")->setChecked(!menu("mnuTWriteAttenFile")->isChecked());
     mnuTWriteAttenFile_Click();
   });
+  menu("mnuTWriteCviFile")->setCheckable(true);
+  ui::onClick(menu("mnuTWriteCviFile"), [this] { mnuTWriteCviFile_Click(); });
+  wirePreviousRawData();
   setTwipsGeometry(0, 0, kWidth, kHeight);
 }
 
@@ -193,6 +211,7 @@ void frmGrid::Form_Load() {
   setCaption("Grid Raw Data");
   SetDefaultSimulationParams();
   SetReductionParams(ThisGrid, 3.0f, 20.0f, 1.0f, 12);
+  ConnectData1();
 }
 
 void frmGrid::closeEvent(QCloseEvent* event) {
@@ -200,7 +219,10 @@ void frmGrid::closeEvent(QCloseEvent* event) {
   hide();
 }
 
-void frmGrid::PrintStatus(const QString& text) { findChild<QLabel*>("picStatusBarText")->setText(text); }
+void frmGrid::PrintStatus(const QString& text) {
+  findChild<QLabel*>("picStatusBarText")->setText(text);
+  emit statusPrinted(text);
+}
 
 QString frmGrid::StatusText() const { return findChild<QLabel*>("picStatusBarText")->text(); }
 
@@ -236,4 +258,10 @@ void frmGrid::mnuTWriteAttenFile_Click() {
   }
   item->setChecked(true);
   Step(objectName(), QStringLiteral("mnuTWriteAttenFile_Click"), [] { AppendAttenTestHeader(); });
+}
+
+void frmGrid::mnuTWriteCviFile_Click() {
+  // The item's own toggle has run: now ticked means it was off, and the file gets its preamble.
+  if (!menu("mnuTWriteCviFile")->isChecked()) return;
+  Step(objectName(), QStringLiteral("mnuTWriteCviFile_Click"), [] { WriteCviTestPreamble(); });
 }

@@ -31,6 +31,15 @@ class ReductionHost {
   // Redraws the window's graphs and maps.
   virtual void PlotArrays() {}
 
+  // The sample temperature of the repetition (its measurement conditions), degrees C.
+  virtual double SampleTemperature() const { return 0; }
+  // The text of a control (element `index` of an array) of the signal-processor window
+  // ("cmbData", 3); empty when there is none.
+  virtual QString SignalProcessorText(const QString& control, int index) const {
+    (void)control, (void)index;
+    return {};
+  }
+
   // The text or caption of a control of the main window ("measurement_date",
   // "txtTemperature"); empty when there is none.
   virtual QString MainWindowText(const QString& control) const {

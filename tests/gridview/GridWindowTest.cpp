@@ -51,8 +51,10 @@ TEST_F(GridWindowTest, LoadingSetsTheSimulationDefaultsAndTheReductionLimits) {
   EXPECT_EQ(DataReductionParams(12), 3);
   EXPECT_EQ(DataReductionParams(13), 0.5f);  // left for the grid loop
   EXPECT_FALSE(w.menu("mnuTCalculateArrays")->isEnabled());
-  for (const char* item : {"mnuTGraphEachPass", "mnuTGraphWhenDone", "mnuTMBAtten", "mnuTWriteVelocityFile"})
+  for (const char* item : {"mnuTGraphEachPass", "mnuTGraphWhenDone", "mnuTMBAtten", "mnuTWriteVelocityFile",
+                           "mnuTMBZeta", "mnuTWriteCviFile", "mnuFViewPreviousRawData"})
     EXPECT_FALSE(w.menu(item)->isChecked()) << item;
+  EXPECT_FALSE(w.ctl<QCheckBox>("chkCalibrateCviSpectra")->isChecked());
 }
 
 // The menu path end to end: the setup editor, the first grid simulated, then reduced.
@@ -99,6 +101,44 @@ TEST_F(GridWindowTest, RecalculatePressedDuringAReductionIsIgnored) {
   EXPECT_EQ(readProgramFile("velocity.csv").count("\r\n"), 1);
   w.menu("mnuTCalculateArrays")->trigger();
   EXPECT_EQ(readProgramFile("velocity.csv").count("\r\n"), 2);
+}
+
+// The window's calibration box asks for one calibration: the CVI reduction clears it.
+TEST_F(GridWindowTest, ACviReductionCalibratesOnceFromTheWindowsBox) {
+  frmGrid& w = grid();
+  DataReductionParams(4) = 10;
+  DataReductionParams(5) = -100;
+  DataReductionParams(6) = 200;
+  IC(48) = 1e10f;
+  IC(82) = IC(83) = 1;
+  IC(158) = 25;
+  IC(157) = 4;
+  m.MeasConditions.Temp = 30;  // expected phase change 20 degrees
+  ThisGrid.param = 3;
+  ThisGrid.fnum = 2;
+  ThisGrid.gnum = 3;
+  Freq.redim(1, 2);
+  Freq(1) = 3;
+  Freq(2) = 5;
+  Gap.redim(0, 3);
+  SensorLevel.redim(1, 2, 0, 3);
+  for (int f = 1; f <= 2; ++f)
+    for (int g = 0; g <= 3; ++g) {
+      SensorLevel(f, g).magnitude = g == 0 ? 0.0f : -10.0f * g;
+      SensorLevel(f, g).phase = 50.0f * f + 20.0f * g;
+      SensorLevel(f, g).SN = 60;
+    }
+  w.ctl<QCheckBox>("chkCalibrateCviSpectra")->setChecked(true);
+  w.CalculateArrays();
+  EXPECT_FALSE(w.ctl<QCheckBox>("chkCalibrateCviSpectra")->isChecked());
+  EXPECT_EQ(w.ctl<QLabel>("lblParam")->text(), "CVI measurement");
+  EXPECT_FLOAT_EQ(IC(156), 40);  // the first frequency's buffer/colloid phase
+  // At the calibration the transducer phase is the 90-degree step nearest the expected change.
+  EXPECT_NEAR(frmGrid::arrays.SensorLoss(1, 0).phase, 0, 1e-4);
+  EXPECT_EQ(frmGrid::arrays.ColloidLoss(2, 0).status, 0);
+  w.CalculateArrays();
+  EXPECT_NEAR(frmGrid::arrays.ColloidLoss(2, 0).magnitude, frmGrid::arrays.ColloidLoss(1, 0).magnitude,
+              1e-4 * frmGrid::arrays.ColloidLoss(1, 0).magnitude);
 }
 
 TEST_F(GridWindowTest, ClosingOnlyHidesTheWindow) {

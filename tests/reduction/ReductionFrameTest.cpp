@@ -20,6 +20,7 @@ class ReductionFrameTest : public AppTest {
     g.gnum = int16_t(gnum);
     SensorLevel.redim(1, fnum, 0, gnum);
     Freq.redim(1, fnum);
+    for (int f = 1; f <= fnum; ++f) Freq(f) = float(f);  // MHz; the branches take logarithms
     Gap.redim(0, gnum);
     DataReductionParams(4) = 10;   // S/N, dB
     DataReductionParams(5) = -50;  // level, dBm

@@ -1,0 +1,28 @@
+#include "gridview/RawDataBrowser.h"
+
+#include "database/DataAccess.h"
+#include "database/Database.h"
+#include "platform/RuntimeError.h"
+
+QStringList SortedStoredQueryNames(db::Connection& c) {
+  QStringList names = dbaccess::StoredQueryNames(c);
+  names.sort(Qt::CaseInsensitive);
+  return names;
+}
+
+QString StoredQuerySelect(db::Connection& c, const QString& name) {
+  if (!dbaccess::StoredQueryNames(c).contains(name))
+    rt::Raise(rt::ErrDatabase, "The database has no stored query " + name);
+  return "SELECT * FROM " + db::Quote(name);
+}
+
+QStringList OfferedFields(db::Connection& c, const QString& name) {
+  StoredQuerySelect(c, name);
+  return c.fieldNames(name).mid(1);
+}
+
+QString FieldText(const QVariant& value) { return value.isNull() ? QString() : value.toString(); }
+
+QString RecordListField(const QString& selected) {
+  return selected.isEmpty() ? QStringLiteral("Measurement Date") : selected;
+}

@@ -29,7 +29,11 @@ constexpr int kHeight = 6800;
 
 // The Test menu's switches: each click only inverts its own check mark.
 const char* const kTestSwitches[] = {"mnuTGraphEachPass", "mnuTGraphWhenDone", "mnuTMBAtten",
-                                     "mnuTWriteVelocityFile"};
+                                     "mnuTWriteVelocityFile", "mnuTSinglePass", "mnuTNextStep",
+                                     "mnuTGraphEachFrequency", "mnuTShowReasons"};
+// The reject-reason frame's places on and off screen.
+constexpr int kRejectShownLeft = 5115;
+constexpr int kRejectHiddenLeft = 10000;
 
 // The grid window as the reduction and the simulation see it.
 class GridWindowHost final : public ReductionHost {
@@ -56,6 +60,15 @@ class GridWindowHost final : public ReductionHost {
       w_.menu(control)->setEnabled(enabled);
   }
   void SetCaption(const QString& label, const QString& text) override { w_.ctl<QLabel>(label)->setText(text); }
+  void SetVisible(const QString& control, int index, bool visible) override {
+    QWidget* c = index < 0 ? w_.ctl<QWidget>(control) : w_.ctl<QWidget>(control, index);
+    c->setVisible(visible);
+  }
+  void WaitForNextStep() override {
+    QAction* next = w_.menu("mnuTNextStep");
+    clk::RunUntil([next] { return next->isChecked(); });
+    next->setChecked(false);
+  }
   void FillGridLists(const QStringList& freqs, const QStringList& gaps) override {
     auto* list = w_.ctl<QListWidget>("ListFreq");
     list->clear();
@@ -91,6 +104,7 @@ ReductionGrid ReductionGridOf(const GridRecord& g) {
   r.gnum = g.gnum;
   r.gscale = g.gscale;
   r.gdir = g.gdir;
+  r.MinGaps = g.MinGaps;
   return r;
 }
 
@@ -100,7 +114,10 @@ frmGrid::frmGrid() : Form("frmGrid") {
          {ui::Kind::ComboBox, "cmbGap", "", 5160, 90, 1200, 285},
          {ui::Kind::Frame, "FraLossResidual", "Graph Options", 6480, 4440, 2955, 975},
          {ui::Kind::CheckBox, "chkCalAcousticFixedGap", "Calibrate fixed gap acoustic sensor", 120, 5160, 3600, 255},
-         {ui::Kind::PictureBox, "picStatusBar", "", 0, 5760, kWidth - 120, 315}});
+         {ui::Kind::PictureBox, "picStatusBar", "", 0, 5760, kWidth - 120, 315},
+         {ui::Kind::Frame, "fraReject", "Reject reason", kRejectHiddenLeft, 4440, 1335, 495}});
+  for (int i = 0; i < 7; ++i)
+    build({{ui::Kind::Label, "lblReject", QString::number(i), 60 + 180 * i, 210, 165, 225, i, "fraReject"}});
   buildMenus({{"mnuEdit", "&Edit"},
               {"mnuESimulationParameters", "Simulation Parameters", "mnuEdit"},
               {"mnuView", "&View"},
@@ -126,7 +143,12 @@ frmGrid::frmGrid() : Form("frmGrid") {
               {"mnuTMBAtten", "Show message boxes - during &Attenuation", "mnuTest"},
               {"mnuTGraphWhenDone", "Show  &graphs when analysis complete ", "mnuTest"},
               {"mnuTSeparator2", "-", "mnuTest"},
-              {"mnuTWriteVelocityFile", "Write precision Velocity to file in single gap mode", "mnuTest"}});
+              {"mnuTWriteVelocityFile", "Write precision Velocity to file in single gap mode", "mnuTest"},
+              {"mnuTSeparator3", "-", "mnuTest"},
+              {"mnuTSinglePass", "Single Step each pass", "mnuTest"},
+              {"mnuTNextStep", "Next Step", "mnuTest"},
+              {"mnuTGraphEachFrequency", "Show graphs during atten analysis", "mnuTest"},
+              {"mnuTShowReasons", "Show reasons for regression failure ", "mnuTest"}});
   // The hidden phase views have no graph to show.
   menu("mnuVResidualPhase")->setVisible(false);
   menu("mnuVTransducerPhase")->setVisible(false);
@@ -142,6 +164,7 @@ frmGrid::frmGrid() : Form("frmGrid") {
   ui::onClick(menu("mnuTCalculateArrays"), [this] { mnuTCalculateArrays_Click(); });
   ui::onClick(menu("MnuTGetSimulatedData"), [this] { MnuTGetSimulatedData_Click(); });
   ui::onClick(menu("mnuESimulationParameters"), [this] { mnuESimulationParameters_Click(); });
+  ui::onClick(menu("mnuTShowReasons"), [this] { mnuTShowReasons_Click(); });
   setTwipsGeometry(0, 0, kWidth, kHeight);
 }
 
@@ -183,3 +206,7 @@ void frmGrid::MnuTGetSimulatedData_Click() {
 }
 
 void frmGrid::mnuESimulationParameters_Click() { frmSimulationParameters::ShowModal(); }
+
+void frmGrid::mnuTShowReasons_Click() {
+  ui::setTwipsLeft(ctl<QWidget>("fraReject"), menu("mnuTShowReasons")->isChecked() ? kRejectShownLeft : kRejectHiddenLeft);
+}

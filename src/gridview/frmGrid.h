@@ -25,6 +25,8 @@ class frmGrid : public ui::Form {
   void mnuTCalculateArrays_Click();
   void MnuTGetSimulatedData_Click();
   void mnuESimulationParameters_Click();
+  // Its check mark toggles; the reject-reason frame comes on screen while it is set.
+  void mnuTShowReasons_Click();
 
   // picStatusBar: cleared, then one line printed.
   void PrintStatus(const QString& text);

@@ -1,5 +1,8 @@
+#include "reduction/AttenuationPasses.h"
+#include "reduction/AttenuationPrelude.h"
 #include "reduction/ReductionBranches.h"
 
-// The attenuation phases come with their own steps; until then an attenuation grid gets
-// the frame's steps only.
-void ReduceAttenuation(ReductionRun& r) { (void)r; }
+void ReduceAttenuation(ReductionRun& r) {
+  AttenuationPrelude(r);
+  AttenuationPassLoop(r);
+}

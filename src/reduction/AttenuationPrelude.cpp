@@ -30,7 +30,8 @@ void BuildModels(ReductionRun& r) {
   r.step([&] { SetCoefficients(w.TransducerLossCoef, {87.0f, 0, -62.0f, 28.0f, 0, 0}); });
   r.step([&] { SetCoefficients(w.TransducerPhaseCoef, {36.5f, 30.0f, 0, 0, 0, 0}); });
   r.step([&] { SetCoefficients(w.a, {0, 0, 0, 0}); });
-  const int n = Freq.ubound();
+  int n = 0;  // without a frequency list every redimension below fails and is reported
+  r.step([&] { n = Freq.ubound(); });
   r.step([&] { w.ModelTransducerLoss.redim(1, n); });
   r.step([&] { w.ModelTransducerPhase.redim(1, n); });
   r.step([&] { w.ModelColloidAttenuation.redim(1, n); });

@@ -167,6 +167,7 @@ TEST_F(AttenuationPassTest, ThreePassesAndTheSingleStepPause) {
   const ReductionGrid g = grid(10, {4, 6, 8}, {54, 56, 58}, 3);
   host.checked["mnuTSinglePass"] = true;
   host.checked["mnuTGraphEachPass"] = true;
+  host.checked["mnuTGraphEachFrequency"] = true;
   int releases = 0, turnsPaused = 0;
   qsizetype releasedAt = -1;
   // The operator clicks "Next Step" at the third turn of each pause.
@@ -195,9 +196,31 @@ TEST_F(AttenuationPassTest, ThreePassesAndTheSingleStepPause) {
   EXPECT_EQ(releases, 2);
   EXPECT_EQ(turnsPaused, 6);
   EXPECT_FALSE(host.checked.value("mnuTNextStep"));
-  EXPECT_EQ(host.plots, 4);  // the prelude's and one after each pass
+  EXPECT_EQ(host.plots, 7);  // the prelude's, and after the frequency and after each pass
   EXPECT_EQ(host.waitedTicks, 18 * 6);
   EXPECT_EQ(host.statuses.last(), "Finished Calculating Arrays");
+}
+
+// The attenuation message switch shows the regressions of frequencies 1 to 3, each pass.
+TEST_F(AttenuationPassTest, RegressionMessagesForTheFirstThreeFrequencies) {
+  ReductionGrid g = grid(10, {4, 8}, {54, 58}, 2);
+  g.fnum = 4;
+  Freq.redim(1, 4);
+  SensorLevel.redim(1, 4, 0, 2);
+  for (int f = 1; f <= 4; ++f) {
+    Freq(f) = 10.0f * f;
+    SensorLevel(f, 1).magnitude = 40 - 54;
+    SensorLevel(f, 2).magnitude = 40 - 58;
+  }
+  host.checked["mnuTMBAtten"] = true;
+  CalculateArrays(g, w, host);
+  ASSERT_EQ(op->asked().size(), 9u);
+  EXPECT_EQ(op->asked()[0].title, "Regr. SensorLoss vs. gap for f 1, Pass  1");
+  EXPECT_EQ(op->asked()[8].title, "Regr. SensorLoss vs. gap for f 3, Pass  3");
+  const QString text = op->asked()[0].text;
+  EXPECT_TRUE(text.startsWith("Count\tgap#\tgap, mm\tloss, db\n 1\t 1\t004.000\t054.000\n 2\t 2\t008.000\t058.000\n"))
+      << text.toStdString();
+  EXPECT_TRUE(text.contains("Slope  1.0000 db/mm")) << text.toStdString();
 }
 
 // A simulated grid without scatter comes back as the simulation's sample and sensor.

@@ -7,6 +7,8 @@
 #include "protocol/GridRecord.h"
 #include "protocol/MeasurementProtocol.h"
 #include "reduction/AttenuationSteps.h"
+#include "reduction/AttenuationPasses.h"
+#include "reduction/AttenuationPrelude.h"
 #include "reduction/CalculateArrays.h"
 #include "reduction/GridData.h"
 #include "reduction/ReductionParams.h"
@@ -14,10 +16,10 @@
 #include "reduction/SimulatedData.h"
 #include "run/GridArrays.h"
 
-// The reduction of the start-up attenuation grid (18 frequencies 3.01-99.5 MHz by 21 gaps
-// 0.15-20 mm, both logarithmic), simulated once with the typical scatter, on the null
-// host: the computation alone, without its one-second waits. Reported per grid.
-static void BM_CalculateArraysDefaultAttenuationGrid(benchmark::State& state) {
+namespace {
+
+// The start-up attenuation grid simulated with the typical scatter; false when it was not.
+bool SimulateDefaultGrid(ReductionGrid& grid, NullReductionHost& host) {
   ResetSharedState();
   SetDefaultProtocol();
   SetDefaultSimulationParams();
@@ -25,9 +27,19 @@ static void BM_CalculateArraysDefaultAttenuationGrid(benchmark::State& state) {
   for (int i = 2; i <= 8; ++i) SimulationParams(i) = typical[i - 2];
   // The reduction settings a commit of the set-up editor leaves.
   SetReductionParams(GridDef(1), 3.0f, 20.0f, 1.0f);
-  const ReductionGrid grid = ReductionGridOf(GridDef(1));
+  grid = ReductionGridOf(GridDef(1));
+  return SimulateFirstGrid(grid, [] { ThisGrid = GridDef(1); }, host) == SimulationResult::Simulated;
+}
+
+}  // namespace
+
+// The reduction of the start-up attenuation grid (18 frequencies 3.01-99.5 MHz by 21 gaps
+// 0.15-20 mm, both logarithmic), simulated once with the typical scatter, on the null
+// host: the computation alone, without its one-second waits. Reported per grid.
+static void BM_CalculateArraysDefaultAttenuationGrid(benchmark::State& state) {
+  ReductionGrid grid;
   NullReductionHost host;
-  if (SimulateFirstGrid(grid, [] { ThisGrid = GridDef(1); }, host) != SimulationResult::Simulated) {
+  if (!SimulateDefaultGrid(grid, host)) {
     state.SkipWithError("the default grid was not simulated");
     return;
   }
@@ -117,3 +129,23 @@ static void BM_AttenuationSoundSpeedAndTail(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_AttenuationSoundSpeedAndTail)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+// The attenuation prelude and the three passes alone on the same grid, with the sound-speed
+// and closing steps as they stand. Reported per grid.
+static void BM_AttenuationPreludeAndPasses(benchmark::State& state) {
+  ReductionGrid grid;
+  NullReductionHost host;
+  if (!SimulateDefaultGrid(grid, host)) {
+    state.SkipWithError("the default grid was not simulated");
+    return;
+  }
+  GridWindowArrays arrays;
+  CalculateArrays(grid, arrays, host);  // the sensor loss the passes start from
+  for (auto _ : state) {
+    ReductionRun r{grid, arrays, host};
+    AttenuationPrelude(r);
+    AttenuationPassLoop(r);
+    benchmark::DoNotOptimize(arrays.ColloidLoss(18, 0).magnitude);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_AttenuationPreludeAndPasses)->Unit(benchmark::kMicrosecond);

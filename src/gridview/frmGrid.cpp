@@ -35,9 +35,13 @@ constexpr int kHeight = 6800;
 
 // The Test menu's switches: each click only inverts its own check mark.
 const char* const kTestSwitches[] = {"mnuTGraphEachPass", "mnuTGraphWhenDone", "mnuTMBAtten",
-                                     "mnuTWriteVelocityFile", "mnuTMBZeta"};
+                                     "mnuTWriteVelocityFile", "mnuTMBZeta", "mnuTSinglePass", "mnuTNextStep",
+                                     "mnuTShowReasons"};
 const char* const kSoundSpeedSwitches[] = {"mnuTGraphEachFrequency", "mnuTMBVelocity", "MnuTCalculatePhaseVelocity",
                                            "mnuTGraphVelocityRegression", "mnuFSaveVelocityData"};
+// The reject-reason frame's places on and off screen.
+constexpr int kRejectShownLeft = 5115;
+constexpr int kRejectHiddenLeft = 10000;
 
 // The grid window as the reduction and the simulation see it.
 class GridWindowHost final : public ReductionHost {
@@ -64,6 +68,15 @@ class GridWindowHost final : public ReductionHost {
       w_.menu(control)->setEnabled(enabled);
   }
   void SetCaption(const QString& label, const QString& text) override { w_.ctl<QLabel>(label)->setText(text); }
+  void SetVisible(const QString& control, int index, bool visible) override {
+    QWidget* c = index < 0 ? w_.ctl<QWidget>(control) : w_.ctl<QWidget>(control, index);
+    c->setVisible(visible);
+  }
+  void WaitForNextStep() override {
+    QAction* next = w_.menu("mnuTNextStep");
+    clk::RunUntil([next] { return next->isChecked(); });
+    next->setChecked(false);
+  }
   void FillGridLists(const QStringList& freqs, const QStringList& gaps) override {
     auto* list = w_.ctl<QListWidget>("ListFreq");
     list->clear();
@@ -136,7 +149,10 @@ frmGrid::frmGrid() : Form("frmGrid") {
          {ui::Kind::Label, "lblBestSoundSpeed", "", 1440, 1320, 1200, 255, -1, "FraSoundSpeedSearch"},
          {ui::Kind::Label, "lblBestError", "", 1440, 1680, 1200, 255, -1, "FraSoundSpeedSearch"},
          {ui::Kind::Label, "lblNoValidPoints", "", 1440, 600, 1200, 255, -1, "FraSoundSpeedSearch"},
-         {ui::Kind::CheckBox, "chkCalibrateCviSpectra", "Calibrate cvi probe spectra", 3840, 5160, 2640, 255}});
+         {ui::Kind::CheckBox, "chkCalibrateCviSpectra", "Calibrate cvi probe spectra", 3840, 5160, 2640, 255},
+         {ui::Kind::Frame, "fraReject", "Reject reason", kRejectHiddenLeft, 4440, 1335, 495}});
+  for (int i = 0; i < 7; ++i)
+    build({{ui::Kind::Label, "lblReject", QString::number(i), 60 + 180 * i, 210, 165, 225, i, "fraReject"}});
   // Shown by the View menu in the dynamic mobility view only.
   ctl<QCheckBox>("chkCalibrateCviSpectra")->hide();
   buildPreviousRawData();
@@ -175,7 +191,11 @@ frmGrid::frmGrid() : Form("frmGrid") {
               {"mnuTMBVelocity", "Show message Boxes - during &Velocity", "mnuTest"},
               {"MnuTCalculatePhaseVelocity", "Calculate Phase Velocity", "mnuTest"},
               {"mnuTWriteAttenFile", "Write Atten details to file 'AttenTest.csv'", "mnuTest"},
-              {"mnuTWriteCviFile", "Write CVI details to file 'CviTest.csv'", "mnuTest"}});
+              {"mnuTWriteCviFile", "Write CVI details to file 'CviTest.csv'", "mnuTest"},
+              {"mnuTSeparator3", "-", "mnuTest"},
+              {"mnuTSinglePass", "Single Step each pass", "mnuTest"},
+              {"mnuTNextStep", "Next Step", "mnuTest"},
+              {"mnuTShowReasons", "Show reasons for regression failure ", "mnuTest"}});
   // The hidden phase views have no graph to show.
   menu("mnuVResidualPhase")->setVisible(false);
   menu("mnuVTransducerPhase")->setVisible(false);
@@ -204,6 +224,7 @@ frmGrid::frmGrid() : Form("frmGrid") {
   menu("mnuTWriteCviFile")->setCheckable(true);
   ui::onClick(menu("mnuTWriteCviFile"), [this] { mnuTWriteCviFile_Click(); });
   wirePreviousRawData();
+  ui::onClick(menu("mnuTShowReasons"), [this] { mnuTShowReasons_Click(); });
   setTwipsGeometry(0, 0, kWidth, kHeight);
 }
 
@@ -264,4 +285,8 @@ void frmGrid::mnuTWriteCviFile_Click() {
   // The item's own toggle has run: now ticked means it was off, and the file gets its preamble.
   if (!menu("mnuTWriteCviFile")->isChecked()) return;
   Step(objectName(), QStringLiteral("mnuTWriteCviFile_Click"), [] { WriteCviTestPreamble(); });
+}
+
+void frmGrid::mnuTShowReasons_Click() {
+  ui::setTwipsLeft(ctl<QWidget>("fraReject"), menu("mnuTShowReasons")->isChecked() ? kRejectShownLeft : kRejectHiddenLeft);
 }

@@ -47,6 +47,8 @@ class frmGrid : public ui::Form {
   float PreviousRawDataHeight = 0;
   // Height added while the maps are drawn at double height (0 until they are drawn).
   float MapExtraHeight = 0;
+  // Its check mark toggles; the reject-reason frame comes on screen while it is set.
+  void mnuTShowReasons_Click();
 
   // picStatusBar: cleared, then one line printed.
   void PrintStatus(const QString& text);

@@ -1,13 +1,8 @@
 #pragma once
 // What the sound-speed and closing steps of one attenuation reduction keep from pass to
-// pass, and what they take over from the reduction's prelude.
+// pass.
 #include <cstdint>
 #include <optional>
-
-// The transmission loss of the boundary between the sensor and the sample, dB, as the
-// prelude of the running attenuation reduction computed it (0 when its transmission
-// coefficient is not above 0). The piezo-loss constants are stored without it.
-extern float PreludeTransmissionLoss;
 
 // Started afresh by the first pass of every attenuation reduction.
 struct SoundSpeedRunState {

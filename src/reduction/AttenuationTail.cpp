@@ -28,7 +28,7 @@ void AttenuationTail(ReductionRun& r) {
   if (graphs) r.step([&] { r.host.PlotArrays(); });
 
   r.step([&] { r.w.RunMask = r.w.ColloidLoss; });
-  PiezoLossConstants(r, PreludeTransmissionLoss);
+  PiezoLossConstants(r, r.losses.TL);
   CheckGapResiduals(r);
   r.step([] {
     UseMeasuredModel = -1;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "reduction/AttenuationLosses.h"
 #include "reduction/GridWindowArrays.h"
 #include "reduction/ReductionHost.h"
 
@@ -38,6 +39,8 @@ struct ReductionRun {
   int16_t PassNo = 0;
   // Set by a branch that ends the whole reduction at once: no closing steps follow.
   bool endedEarly = false;
+  // What the attenuation prelude leaves for the passes and the closing steps.
+  AttenuationLosses losses{};
 
   // One statement of the reduction: a failure is reported with "CalculateArrays" and the
   // step in progress (gSubtask), and the next statement runs. False when it failed.

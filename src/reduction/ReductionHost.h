@@ -25,6 +25,15 @@ class ReductionHost {
   // Menu items, frames and other controls.
   virtual void SetEnabled(const QString& control, bool enabled) { (void)control, (void)enabled; }
   virtual void SetCaption(const QString& label, const QString& text) { (void)label, (void)text; }
+  // Shows or hides a control, or element `index` of a control array.
+  virtual void SetVisible(const QString& control, int index, bool visible) { (void)control, (void)index, (void)visible; }
+
+  // The single-step pause: lets the event loop run until "Next Step" (mnuTNextStep)
+  // carries its check mark, then removes the mark. No time-out.
+  virtual void WaitForNextStep() {
+    while (!IsChecked(QStringLiteral("mnuTNextStep"))) DoEvents();
+    SetChecked(QStringLiteral("mnuTNextStep"), false);
+  }
 
   // The frequency list and the gap box, refilled with these texts.
   virtual void FillGridLists(const QStringList& freqs, const QStringList& gaps) { (void)freqs, (void)gaps; }

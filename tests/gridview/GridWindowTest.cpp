@@ -11,6 +11,7 @@
 #include "protocol/ProtocolTestSupport.h"
 #include "reduction/ReductionParams.h"
 #include "reduction/ReductionState.h"
+#include "platform/Clock.h"
 #include "run/GridArrays.h"
 
 namespace {
@@ -52,8 +53,11 @@ TEST_F(GridWindowTest, LoadingSetsTheSimulationDefaultsAndTheReductionLimits) {
   EXPECT_EQ(DataReductionParams(13), 0.5f);  // left for the grid loop
   EXPECT_FALSE(w.menu("mnuTCalculateArrays")->isEnabled());
   for (const char* item : {"mnuTGraphEachPass", "mnuTGraphWhenDone", "mnuTMBAtten", "mnuTWriteVelocityFile",
-                           "mnuTMBZeta", "mnuTWriteCviFile", "mnuFViewPreviousRawData"})
+                           "mnuTMBZeta", "mnuTWriteCviFile", "mnuFViewPreviousRawData", "mnuTSinglePass",
+                           "mnuTNextStep", "mnuTGraphEachFrequency", "mnuTShowReasons"})
     EXPECT_FALSE(w.menu(item)->isChecked()) << item;
+  for (const char* item : {"mnuTSinglePass", "mnuTNextStep", "mnuTGraphEachFrequency", "mnuTShowReasons"})
+    EXPECT_TRUE(w.menu(item)->isCheckable()) << item;
   EXPECT_FALSE(w.ctl<QCheckBox>("chkCalibrateCviSpectra")->isChecked());
 }
 
@@ -139,6 +143,47 @@ TEST_F(GridWindowTest, ACviReductionCalibratesOnceFromTheWindowsBox) {
   w.CalculateArrays();
   EXPECT_NEAR(frmGrid::arrays.ColloidLoss(2, 0).magnitude, frmGrid::arrays.ColloidLoss(1, 0).magnitude,
               1e-4 * frmGrid::arrays.ColloidLoss(1, 0).magnitude);
+}
+
+// "Single Step each pass": the reduction waits before passes 2 and 3 until "Next Step" is
+// clicked, and removes its mark each time.
+TEST_F(GridWindowTest, SingleStepPausesUntilNextStep) {
+  SetDefaultProtocol();
+  frmGrid& w = grid();
+  whileEditorOpen();
+  w.menu("MnuTGetSimulatedData")->trigger();
+  w.menu("mnuTSinglePass")->trigger();
+  ASSERT_TRUE(w.menu("mnuTSinglePass")->isChecked());
+  QStringList pauses;
+  clk::Timer operatorClicks;
+  QObject::connect(&operatorClicks, &clk::Timer::timeout, [&] {
+    if (!w.StatusText().startsWith("Paused") || w.menu("mnuTNextStep")->isChecked()) return;
+    if (!pauses.isEmpty() && pauses.last() == w.StatusText()) return;  // this pause was released
+    pauses << w.StatusText();
+    w.menu("mnuTNextStep")->trigger();
+  });
+  operatorClicks.setInterval(500);
+  operatorClicks.setEnabled(true);
+  w.menu("mnuTCalculateArrays")->trigger();
+  operatorClicks.setEnabled(false);
+  EXPECT_EQ(pauses, (QStringList{"Paused before Starting Attenuation Pass  2",
+                                 "Paused before Starting Attenuation Pass  3"}));
+  EXPECT_FALSE(w.menu("mnuTNextStep")->isChecked());
+  EXPECT_EQ(w.StatusText(), "Finished Calculating Arrays");
+}
+
+TEST_F(GridWindowTest, ShowReasonsMovesTheRejectFrameOnScreen) {
+  frmGrid& w = grid();
+  auto* frame = w.ctl<QWidget>("fraReject");
+  const int offScreen = ui::toTwips(ui::toPixels(10000));  // whole pixels
+  EXPECT_EQ(ui::twipsGeometry(frame).left(), offScreen);
+  EXPECT_EQ(w.indices("lblReject"), (QList<int>{0, 1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(w.ctl<QLabel>("lblReject", 6)->text(), "6");
+  w.menu("mnuTShowReasons")->trigger();
+  EXPECT_TRUE(w.menu("mnuTShowReasons")->isChecked());
+  EXPECT_EQ(ui::twipsGeometry(frame).left(), 5115);
+  w.menu("mnuTShowReasons")->trigger();
+  EXPECT_EQ(ui::twipsGeometry(frame).left(), offScreen);
 }
 
 TEST_F(GridWindowTest, ClosingOnlyHidesTheWindow) {

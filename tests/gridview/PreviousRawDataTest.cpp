@@ -7,6 +7,7 @@
 
 #include "core/CoreState.h"
 #include "database/DatabaseTestSupport.h"
+#include "calibration/InstrumentConstants.h"
 #include "gridview/RawDataBrowser.h"
 #include "gridview/frmGrid.h"
 #include "protocol/MeasurementProtocol.h"
@@ -56,6 +57,8 @@ class PreviousRawDataTest : public MainWindowTest {
   }
   // The default attenuation grid, simulated as the Test menu does.
   void simulateDefaultGrid() {
+    // A residual limit the typical scatter stays under: no Forget Gap reaches the motor.
+    IC(7) = 100;
     SetDefaultProtocol();
     SetDefaultSimulationParams();
     NullReductionHost host;

@@ -124,7 +124,10 @@ TEST_F(RawDataWriterTest, AttenuationReductionsWriteTheirText) {
   SensorLevel = Matrix(2, 1);
   SensorLevel(1, 1).magnitude = -90;
   Freq.redim(1, 2);
+  Freq(1) = 3;
+  Freq(2) = 5;
   Gap.redim(0, 1);
+  Gap(1) = 1;
   DataReductionParams(5) = -80;
   GridWindowArrays w;
   RecordingHost host;

@@ -1,6 +1,8 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include "calibration/ConstantIndex.h"
+#include "calibration/InstrumentConstants.h"
 #include "reduction/CalculateArrays.h"
 #include "reduction/GridData.h"
 #include "reduction/ReductionParams.h"
@@ -22,9 +24,13 @@ class ReductionFrameTest : public AppTest {
     Freq.redim(1, fnum);
     for (int f = 1; f <= fnum; ++f) Freq(f) = float(f);  // MHz; the branches take logarithms
     Gap.redim(0, gnum);
+    for (int f = 1; f <= fnum; ++f) Freq(f) = 3.0f * f;  // an attenuation grid's models need them
+    for (int i = 1; i <= gnum; ++i) Gap(i) = float(i);
     DataReductionParams(4) = 10;   // S/N, dB
     DataReductionParams(5) = -50;  // level, dBm
     DataReductionParams(6) = 100;  // sensor loss, dB
+    IC(icx::ImpedanceBufferImpedance) = 2.48f;  // the impedance probe's defaults
+    IC(icx::ImpedanceResponse) = 1;
     return g;
   }
   static GridPoint point(float magnitude, float phase, float sn, int16_t status = 0) {

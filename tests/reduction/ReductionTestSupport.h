@@ -3,6 +3,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "reduction/ReductionHost.h"
 
@@ -16,8 +17,23 @@ class RecordingHost : public ReductionHost {
   QStringList freqTexts, gapTexts;
   int plots = 0;
   int waitedTicks = 0;
+  QMap<QString, bool> visible;  // "lblReject(3)"
+  int turns = 0;                // of the event loop
+  // Run at every status text and at every turn of the event loop, when set.
+  std::function<void(const QString&)> onStatus;
+  std::function<void()> onTurn;
 
-  void ShowStatus(const QString& text) override { statuses << text; }
+  void ShowStatus(const QString& text) override {
+    statuses << text;
+    if (onStatus) onStatus(text);
+  }
+  void DoEvents() override {
+    ++turns;
+    if (onTurn) onTurn();
+  }
+  void SetVisible(const QString& control, int index, bool on) override {
+    visible[index < 0 ? control : control + "(" + QString::number(index) + ")"] = on;
+  }
   void WaitTicks(int ticks) override { waitedTicks += ticks; }
   bool IsChecked(const QString& control) const override { return checked.value(control, false); }
   void SetChecked(const QString& control, bool on) override { checked[control] = on; }

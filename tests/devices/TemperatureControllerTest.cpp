@@ -1,6 +1,7 @@
 // The temperature controller: its law and heater output, the protocol it loads, its walk
 // through the set points, its status and history, and a whole ramp on the simulated cell,
 // whose temperature follows the heater on the program clock.
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -567,6 +568,39 @@ TEST_F(TempControllerTest, ARampOnTheSimulatedCellReachesEachSetPoint) {
   EXPECT_GT(board->heaterPulses.size(), 10u);
   // Program time, not the machine's: minutes of heating and cooling.
   EXPECT_GT(clk::ElapsedMs() - start, 5 * 60 * 1000);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TempControllerTest, TheMainWindowsMenuShowsTheControllerAndCloseMinimisesIt) {
+  ProtocolStrings(5) = "Continuous,30,30,1,0,Lin,,1,,0.5,0.05,";
+  EXPECT_TRUE(ContinuousTemperatureControlDue());
+  ProtocolStrings(5) = "Fixed,30,30,1,0,Lin,,1,,0.5,0.05,";
+  EXPECT_FALSE(ContinuousTemperatureControlDue());
+  ProtocolStrings(5) = "Fixed,30,30,1,0,Lin,,1,,0.5,0.05,continuous";  // the word as written, case and all
+  EXPECT_FALSE(ContinuousTemperatureControlDue());
+
+  ProtocolStrings(5) = "Continuous,30,30,1,0,Lin,,1,,0.5,0.05,";
+  StartContinuousTemperatureControl();
+  FrmTempContr& c = *ui::Forms::loaded<FrmTempContr>();
+  EXPECT_EQ(c.mode(), ControllerMode::Normal);
+  EXPECT_EQ(c.CmbSetPoint()->currentText(), "30.");
+
+  QAction* item = main->menu("mnuVTemperatureControl");
+  EXPECT_TRUE(item->isEnabled());
+  item->trigger();
+  EXPECT_TRUE(item->isChecked());
+  EXPECT_FALSE(c.isHidden());
+  EXPECT_NEAR(ui::twipsGeometry(&c).top(), ui::twipsGeometry(main).height() + 400, 15);  // to the pixel
+  EXPECT_EQ(ui::twipsGeometry(&c).left(), 0);
+  ui::press(c.ctl<QPushButton>("Command1"));
+  EXPECT_FALSE(item->isChecked());
+  EXPECT_TRUE(c.isMinimized());
+  item->trigger();
+  item->trigger();
+  EXPECT_TRUE(c.isHidden());
 }
 
 }  // namespace

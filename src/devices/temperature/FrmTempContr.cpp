@@ -454,3 +454,16 @@ void ShowTemperatureControllerFromMenu(bool marked) {
   ui::setTwipsTop(&c, mainHeight + 400);
   ui::setTwipsLeft(&c, 0);
 }
+
+void StartContinuousTemperatureControl() {
+  FrmTempContr& c = ui::Forms::get<FrmTempContr>();
+  ui::press(c.CmdLoadProtocol());
+  ui::press(c.CmdNextPt());
+  c.selectMode(ControllerMode::Normal);
+}
+
+bool ContinuousTemperatureControlDue() {
+  auto* option = MainControl<QWidget>("OptProtocol", kTempSlot);
+  const bool editing = option && option->property(kTag).toString() == QLatin1String("1");
+  return !editing && ProtocolStrings(kTempSlot).contains(QLatin1String("Continuous"), Qt::CaseSensitive);
+}

@@ -87,3 +87,10 @@ class FrmTempContr : public ui::Form, public ExperimentController {
 // The main window's View item "&Temperature Control" after its click toggled its mark:
 // marked, the controller is restored and shown below the main window; cleared, hidden.
 void ShowTemperatureControllerFromMenu(bool marked);
+
+// The start-up's continuous temperature control (its option "Continuous Temperature
+// Control"): the controller loads its protocol, goes to its set point and runs Normal.
+void StartContinuousTemperatureControl();
+// The heartbeat steps the controller also outside a run while slot 5 holds a continuous
+// protocol and the main window's temperature option does not carry the tag "1".
+bool ContinuousTemperatureControlDue();

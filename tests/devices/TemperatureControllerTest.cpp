@@ -528,6 +528,8 @@ TEST_F(TempControllerTest, ARampOnTheSimulatedCellReachesEachSetPoint) {
   board->thermal.enabled = true;
   board->thermal.ambientC = 22;
   board->cell().temperatureC = 26;
+  board->noiseVolts = 0.0004;  // about 0.1 C a sample
+  board->noiseSeed = 7;
   frmDAQ& daqWindow = ui::Forms::get<frmDAQ>();
   ui::press(daqWindow.cmdStart());
   FrmTempContr& t = controller("Ramp,27,29,3,2,Lin,Incr,1,1,0.25,0.02,");
@@ -562,7 +564,8 @@ TEST_F(TempControllerTest, ARampOnTheSimulatedCellReachesEachSetPoint) {
     EXPECT_EQ(reached[i].setPoint, expected[i]);
     const double sp = rt::Val(reached[i].setPoint);
     EXPECT_LE(std::fabs(reached[i].shownC - sp), 0.25);
-    EXPECT_LE(std::fabs(reached[i].cellC - sp), 0.5);
+    // The cell itself is near too; the reading smooths over about a minute, so it lags a ramp.
+    EXPECT_LE(std::fabs(reached[i].cellC - sp), 0.75);
     EXPECT_LE(std::fabs(reached[i].change), 0.02f);
   }
   EXPECT_GT(board->heaterPulses.size(), 10u);

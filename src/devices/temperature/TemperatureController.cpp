@@ -19,7 +19,8 @@ QStringList ControllerProtocolFields(const QString& text) {
       continue;
     }
     if (field > kControllerFields)
-      rt::Raise(rt::ErrSubscript, QStringLiteral("The temperature protocol has more than %1 fields").arg(kControllerFields));
+      rt::Raise(rt::ErrSubscript,
+                QStringLiteral("The temperature protocol has more than %1 fields").arg(kControllerFields));
     fields[field] += c;
   }
   return fields;

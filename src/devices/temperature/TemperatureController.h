@@ -47,6 +47,6 @@ bool AtSetPoint(float errorC, float changeC, float toleranceC, float driftC);
 float ErrorPlotHalfRange(const std::vector<float>& setPoints);
 
 // One row of "TempHist.csv", written in the write form.
-std::vector<rt::Item> TemperatureHistoryRow(const QDateTime& when, const QString& stepsAtSetPoint, const QString& dutyCycle,
-                              const QString& temperature, float errorC);
+std::vector<rt::Item> TemperatureHistoryRow(const QDateTime& when, const QString& stepsAtSetPoint,
+                                            const QString& dutyCycle, const QString& temperature, float errorC);
 inline const QString kTemperatureHistoryFile = QStringLiteral("TempHist.csv");

@@ -33,6 +33,8 @@ int main(int argc, char** argv) {
   sploader::Install(sp.loader);
   motion::Install(std::make_shared<sim::SimMotion>(cell));
   auto daqBoard = std::make_shared<sim::SimDaq>(cell);
+  daqBoard->thermal.enabled = true;
+  daqBoard->thermal.ambientC = cell->temperatureC;
   daq::InstallUniversalLibrary(daqBoard);
   daq::InstallNiDaq(daqBoard);
   daq::InstallDaqTools(daqBoard);

@@ -10,6 +10,7 @@
 
 #include "core/ErrorReport.h"
 #include "devices/motion/frmMotor.h"
+#include "devices/temperature/FrmTempContr.h"
 #include "main/HelpMenu.h"
 #include "main/Startup.h"
 #include "main/frmAbout.h"
@@ -289,6 +290,8 @@ frmExpProt::frmExpProt() : Form("frmExpProt") {
   wire("mnuLogin", [] { frmLogin::ShowLogin(); });
   wire("mnuSetupParameters", [this] { mnuSetupParameters_Click(); });
   wire("mnuVSet", [this] { mnuVSet_Click(); });
+  wire("mnuVTemperatureControl",
+       [this] { ShowTemperatureControllerFromMenu(menu("mnuVTemperatureControl")->isChecked()); });
   frmOptions::SetConfigureMainWindowHook(RunMainConfigureForm);
   SetConfigureMainWindowHook(RunMainConfigureForm);
   sample::PrepareSampleDefinition(*this);

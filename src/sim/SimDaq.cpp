@@ -46,6 +46,7 @@ double SimDaq::volts(int channel) const {
 }
 
 double SimDaq::sample(int channel) {
+  thermal.advance(*cell_, clk::ElapsedUs());
   double v = volts(channel);
   if (noiseVolts > 0) {
     if (seeded_ != noiseSeed) rng_.seed(seeded_ = noiseSeed);
@@ -71,6 +72,7 @@ bool SimDaq::heaterOn() const {
 
 void SimDaq::startOneShot(double periodUs, int32_t periods) {
   heaterPulses.push_back({clk::ElapsedUs(), qint64(std::llround(periodUs * periods))});
+  thermal.heaterPulse(heaterPulses.back().startUs, heaterPulses.back().lengthUs);
 }
 
 // ---- Universal Library ----

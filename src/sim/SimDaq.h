@@ -15,6 +15,7 @@
 #include "platform/Clock.h"
 #include "platform/DaqLibrary.h"
 #include "sim/SimCell.h"
+#include "sim/SimThermal.h"
 
 namespace sim {
 
@@ -106,6 +107,8 @@ class SimDaq : public daq::UniversalLibrary, public daq::NiDaq, public daq::DaqT
   };
   std::vector<HeaterPulse> heaterPulses;
   bool heaterOn() const;
+  // The cell's temperature under the heater's pulses, brought up to date at every reading.
+  SimThermal thermal;
 
   // ---- Universal Library ----
   int32_t cbDeclareRevision(float& revision) override;

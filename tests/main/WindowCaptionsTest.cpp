@@ -25,6 +25,7 @@
 #include "database/DatabaseTestSupport.h"
 #include "devices/daq/frmDAQ.h"
 #include "devices/motion/frmMotor.h"
+#include "devices/temperature/FrmTempContr.h"
 #include "devices/temperature/FrmTempProt.h"
 #include "gridview/frmGrid.h"
 #include "main/SingleInstance.h"
@@ -349,6 +350,16 @@ const WindowCase kWindows[] = {
        t.startMain();
        ProtocolStrings(5) = "Ramp,28,32,5,3,Lin,Incr,1,5,0.25,0.02,";
        auto& f = ui::Forms::get<FrmTempProt>();
+       f.show();
+       look(f);
+     }},
+    {"FrmTempContr",
+     [](WindowCaptionsTest& t, const Look& look) {
+       t.startMain();
+       ProtocolStrings(5) = "Continuous,28,28,1,0,Lin,,1,,0.5,0.05,";
+       auto& f = ui::Forms::get<FrmTempContr>();
+       ui::press(f.CmdLoadProtocol());
+       ui::press(f.CmdReset());
        f.show();
        look(f);
      }},

@@ -12,6 +12,7 @@
 #include "core/CoreState.h"
 #include "core/MainWindow.h"
 #include "core/OptionBits.h"
+#include "devices/temperature/FrmTempContr.h"
 #include "devices/temperature/TemperatureProtocol.h"
 #include "platform/Events.h"
 #include "platform/Forms.h"
@@ -33,13 +34,13 @@ struct Row {
   Kind kind;
 };
 const Row kRows[] = {
-    {"lblType", "cmbType", "Type", Kind::ComboBox},
+    {"lblType", "cmbType", "Type", Kind::DropDownList},
     {"lblMin", "cmbMin", "Min", Kind::ComboBox},
     {"lblMax", "CmbMax", "Max", Kind::ComboBox},
     {"LblPoints", "CmbPoints", "Points", Kind::ComboBox},
     {"lblSweeps", "CmbSweeps", "Sweeps", Kind::ComboBox},
     {"lblScale", "cmbScale", "Scale", Kind::DropDownList},
-    {"lblIniDir", "cmbIniDir", "Ini Dir", Kind::ComboBox},
+    {"lblIniDir", "cmbIniDir", "Ini Dir", Kind::DropDownList},
     {"lblIniPoint", "cmbIniPoint", "Ini point", Kind::DropDownList},
     {"lblFinPoint", "cmbFinPoint", "Fin point", Kind::DropDownList},
     {"lblTolerance", "cmbTolerance", "Tolerance", Kind::ComboBox},
@@ -76,6 +77,13 @@ void Inform(const QString& text) { prompts::MsgBox(text, prompts::OKOnly | promp
 
 bool DemoMode() { return (gOptionsStartup & OptionBits::Startup::DemoMode) != 0; }
 
+// A number box's text as a protocol field: a number stays as typed; any other text becomes
+// the number it begins with, so no comma reaches the protocol text.
+QString NumberField(const QString& text) {
+  if (text.isEmpty() || (!text.contains(QLatin1Char(',')) && rt::IsNumeric(text))) return text;
+  return rt::CStr(rt::Val(text));
+}
+
 }  // namespace
 
 void GiveBackExperimentDesign() {
@@ -107,6 +115,8 @@ FrmTempProt::FrmTempProt() : Form("FrmTempProt") {
     ui::onLostFocus(box(name), [this, name] { LostFocusCheck(name); });
   }
   ui::onClick(box("cmbIniDir"), [this] { CalcTargetPoints(); });
+  for (const char* name : {"cmbTolerance", "cmbDrift"})
+    ui::onLostFocus(box(name), [this, name] { box(name)->setEditText(NumberField(box(name)->currentText())); });
   ui::onClick(box("cmbIniPoint"), [this] { PointClicked(); });
   ui::onClick(box("cmbFinPoint"), [this] { PointClicked(); });
   ui::onClick(ctl<QPushButton>("CmdOK"), [this] { cmdOK_Click(); });
@@ -148,6 +158,8 @@ void FrmTempProt::Form_Load() {
   box("cmbTolerance")->setEditText(f[tempfield::Tolerance]);
   box("cmbDrift")->setEditText(f[tempfield::Drift]);
   chart_->update();
+  // Only OK with a continuous protocol starts the controller again.
+  if (box("cmbType")->currentText() == QLatin1String("Continuous")) ui::Forms::unload<FrmTempContr>();
 }
 
 void FrmTempProt::Form_Unload(bool&) { GiveBackExperimentDesign(); }
@@ -349,10 +361,10 @@ void FrmTempProt::LostFocusCheck(const QString& name) {
 void FrmTempProt::cmdOK_Click() {
   QStringList f(kTemperatureProtocolFields + 1);
   f[tempfield::Type] = box("cmbType")->currentText();
-  f[tempfield::Min] = box("cmbMin")->currentText();
-  f[tempfield::Max] = box("CmbMax")->currentText();
-  f[tempfield::Points] = box("CmbPoints")->currentText();
-  f[tempfield::Sweeps] = box("CmbSweeps")->currentText();
+  f[tempfield::Min] = NumberField(box("cmbMin")->currentText());
+  f[tempfield::Max] = NumberField(box("CmbMax")->currentText());
+  f[tempfield::Points] = NumberField(box("CmbPoints")->currentText());
+  f[tempfield::Sweeps] = NumberField(box("CmbSweeps")->currentText());
   f[tempfield::Scale] = box("cmbScale")->currentText();
   f[tempfield::IniDir] = box("cmbIniDir")->currentText();
   auto position = [this](const char* name) {
@@ -361,8 +373,8 @@ void FrmTempProt::cmdOK_Click() {
   };
   f[tempfield::IniPoint] = position("cmbIniPoint");
   f[tempfield::FinPoint] = position("cmbFinPoint");
-  f[tempfield::Tolerance] = box("cmbTolerance")->currentText();
-  f[tempfield::Drift] = box("cmbDrift")->currentText();
+  f[tempfield::Tolerance] = NumberField(box("cmbTolerance")->currentText());
+  f[tempfield::Drift] = NumberField(box("cmbDrift")->currentText());
   ProtocolStrings(kTempSlot) = JoinTemperatureProtocol(f);
 
   if (QComboBox* names = MainControl<QComboBox>("CmbProtoName", kTempSlot)) {
@@ -374,6 +386,10 @@ void FrmTempProt::cmdOK_Click() {
   const QString type = f[tempfield::Type];
   if (type == QLatin1String("Continuous")) {
     prompts::MsgBox("Continuous control required, starting temp control", prompts::OKOnly | prompts::Exclamation);
+    FrmTempContr& controller = ui::Forms::get<FrmTempContr>();
+    controller.show();
+    ui::press(controller.CmdLoadProtocol());
+    ui::press(controller.CmdReset());
   } else if (type != QLatin1String("None")) {
     prompts::MsgBox(" Make sure to install immersion heating element in sample cap so that it can control "
                     "temperature.\r\rMake sure stirrer is on and sample is being stirred properly.",

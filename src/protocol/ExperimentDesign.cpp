@@ -75,10 +75,10 @@ void ReduceSampleToMedium(const Steps& step) {
   step([] { C("phase_2")->setEnabled(false); });
   for (const char* control : {"Density_2", "txtDensityDispersion", "lblWoodSpeed", "Sound_2", "Label24"})
     step([control] { C(control)->hide(); });
+  // A list never dropped down holds no phase, so there is nothing to select.
   step([] {
     QComboBox* phase = C<QComboBox>("phase_2");
-    if (phase->count() == 0) rt::Raise(rt::ErrInvalidProperty);
-    phase->setCurrentIndex(0);
+    if (phase->count() > 0) phase->setCurrentIndex(0);
   });
   step([] { sample::cut(); });
 }

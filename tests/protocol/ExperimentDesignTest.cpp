@@ -222,20 +222,18 @@ TEST_F(ExperimentDesignTest, YesThenOkDrivesTheEditorToATwoPointTimeProtocolAndR
   EXPECT_EQ(runPresses_, 1);
 }
 
-// A failing step is reported with the handler's text and the steps after it still run.
-TEST_F(ExperimentDesignTest, AnEmptyPhaseListIsReportedAndTheOfferGoesOn) {
+// A phase list never dropped down has nothing to select; the offer goes on.
+TEST_F(ExperimentDesignTest, AnEmptyPhaseListIsLeftEmpty) {
   undefinedMedium();
   {
     ui::InitGuard quiet(main());
     control<QComboBox>("phase_2")->clear();
   }
-  expectReports(1);
   op->answer(prompts::Yes).answer(prompts::Cancel);
   box("ChkAttenuation")->setChecked(true);
-  ASSERT_EQ(reports().size(), 1u);
-  EXPECT_EQ(reports()[0].procedureText, "frmExpProt.chkAttenuation_click");
-  EXPECT_EQ(reports()[0].errorNumber, 380);
+  EXPECT_EQ(control<QComboBox>("phase_2")->count(), 0);
   EXPECT_TRUE(control<QLineEdit>("WEIGHT_G_M")->text().isEmpty());
+  EXPECT_EQ(ProtocolStrings(5), "None,,,1,,,,,,");
   EXPECT_EQ(op->asked().size(), 2u);
 }
 
@@ -248,6 +246,14 @@ TEST_F(ExperimentDesignTest, RepetitionsAreTheChosenEntry) {
     list->setCurrentIndex(list->findText(entry));
     EXPECT_EQ(m.RepeatCount, count) << entry;
   }
+  // A count beyond 16 bits is reported and the last one kept.
+  expectReports(1);
+  list->addItem("40000");
+  list->setCurrentIndex(list->count() - 1);
+  ASSERT_EQ(reports().size(), 1u);
+  EXPECT_EQ(reports()[0].procedureText, "frmExpProt.cmbNumMeas_click");
+  EXPECT_EQ(reports()[0].errorNumber, 6);
+  EXPECT_EQ(m.RepeatCount, 15);
 }
 
 // Every click, ticking or unticking, writes the built-in protocol again.

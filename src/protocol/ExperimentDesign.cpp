@@ -1,6 +1,7 @@
 #include "protocol/ExperimentDesign.h"
 
 #include <QAction>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -243,6 +244,9 @@ void PrepareExperimentDesign(ui::Form& w) {
   ui::onClick(w.ctl<QCheckBox>("chkNumberMeasurements"), [] { chkNumberMeasurements_Click(); });
   ui::onClick(w.ctl<QCheckBox>("chkUseCvp"), [] { chkUseCvp_Click(); });
   ui::onDblClick(w.ctl<QLabel>("Label6"), [] { Label6_DblClick(); });
+  // One dimension at a time across both frames, and apart from the frame's other options.
+  auto* dimensions = new QButtonGroup(&w);
+  for (int i : w.indices("OptProtocol")) dimensions->addButton(w.ctl<QRadioButton>("OptProtocol", i), i);
   ui::onClick(&w, "OptProtocol", [](int i) { OptProtocol_Click(int16_t(i)); });
   ui::onDblClick(&w, "OptProtocol", [](int i) { OptProtocol_DblClick(int16_t(i)); });
   ui::onClick(w.ctl<QPushButton>("CmdEdit"), [] { cmdEdit_Click(); });

@@ -317,6 +317,13 @@ TEST_F(ExperimentDesignTest, OptionsChooseTheDimensionThatEditOpens) {
   control<QRadioButton>("OptProtocol", 5)->setChecked(true);
   EXPECT_EQ(SelectedDimension, 5);
   EXPECT_NE(tag("OptProtocol", 5), "1");  // a click does not mark the option
+  // One dimension is chosen across both frames; the porous-body options keep their choice.
+  control<QRadioButton>("OptProtocol", 3)->setChecked(true);
+  control<QRadioButton>("optPorosityZetaSize", 1)->setChecked(true);
+  control<QRadioButton>("OptProtocol", 4)->setChecked(true);
+  EXPECT_FALSE(control<QRadioButton>("OptProtocol", 3)->isChecked());
+  EXPECT_TRUE(control<QRadioButton>("optPorosityZetaSize", 1)->isChecked());
+  EXPECT_EQ(SelectedDimension, 4);
 }
 
 // Dimensions without an editor hold nothing off; a titration slot without its window opens nothing.

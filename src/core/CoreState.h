@@ -43,5 +43,7 @@ extern bool gDataViewOpen;
 extern int16_t gStartupDone;
 extern int16_t TitControllerLoaded;
 extern int16_t TempControllerLoaded;
+// -1 while a zeta-potential, diffraction or quad-mixer calibration runs, 0 otherwise.
+extern int16_t CalibrationInProgress;
 
 void ResetCoreState();

@@ -20,6 +20,7 @@
 #include "gridview/GridViewState.h"
 #include "gridview/frmGrid.h"
 #include "platform/Random.h"
+#include "protocol/ExperimentDesign.h"
 #include "protocol/FrmMeasProt.h"
 #include "protocol/GridRecord.h"
 #include "protocol/frmSet.h"
@@ -65,6 +66,7 @@ void ResetSharedState() {
   ResetSampleState();
   FrmMeasProt::mEdit = MeasurementProtocol{};
   ResetGridTableState();
+  ResetExperimentDesignState();
   ResetMotionState();
   ResetDaqState();
   registry::Clear();

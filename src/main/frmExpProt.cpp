@@ -18,6 +18,7 @@
 #include "main/frmLogin.h"
 #include "main/frmOptions.h"
 #include "platform/Events.h"
+#include "protocol/ExperimentDesign.h"
 #include "protocol/FrmMeasProt.h"
 #include "protocol/frmSet.h"
 #include "sample/SampleDefinition.h"
@@ -127,6 +128,33 @@ std::vector<ui::ControlSpec> Controls() {
       {Kind::Label, "lblConductivityx", QString(QChar(0x03BB)), 1680, 3180, 300, 255},
       {Kind::TextBox, "txtConductivity", "", 1980, 3150, 1095, 315},
       {Kind::CommandButton, "cmdNewInfo", "New Info", 1680, 3510, 1095, 315},
+  });
+  // The experiment design: what is measured, how often, and along which dimension. The
+  // dimensions 4 and 5 lie below the frame's usual height; the model's layout brings them up.
+  c.insert(c.end(), {
+      {Kind::CheckBox, "chkUseCvp", "meas cvp", 1920, 810, 1095, 255, -1, "fraExperiment"},
+      {Kind::Label, "Label6", " ", 2940, 1065, 120, 255, -1, "fraExperiment"},
+      {Kind::CheckBox, "chkNumberMeasurements", "# measurements ", 120, 2100, 1800, 255, -1, "fraExperiment"},
+      {Kind::OptionButton, "OptProtocol", "Protocol", 120, 2520, 1020, 255, 4, "fraExperiment"},
+      {Kind::ComboBox, "CmbProtoName", "", 1200, 2490, 1815, 315, 4, "fraExperiment"},
+      {Kind::OptionButton, "OptProtocol", "Temp.", 120, 2880, 1020, 255, 5, "fraExperiment"},
+      {Kind::ComboBox, "CmbProtoName", "", 1200, 2850, 1815, 315, 5, "fraExperiment"},
+  });
+  const struct {
+    int dimension;
+    const char* caption;
+  } definitionRows[] = {{0, "Measurement"}, {1, "Time"}, {2, "Shear rate"}, {3, "Chemistry I"}, {6, "Sample"}};
+  for (int k = 0; k < 5; ++k) {
+    const int d = definitionRows[k].dimension;
+    c.push_back({Kind::OptionButton, "OptProtocol", definitionRows[k].caption, 15, 270 + 280 * k, 1305, 255, d,
+                 "Frame1"});
+    if (d != 0) c.push_back({Kind::ComboBox, "CmbProtoName", "", 1320, 240 + 280 * k, 1935, 315, d, "Frame1"});
+  }
+  for (int i = 0; i <= 6; ++i)
+    c.push_back({Kind::TextBox, "txtOrder", QString::number(i), 60 + 255 * i, 1680, 225, 285, i, "Frame1"});
+  c.insert(c.end(), {
+      {Kind::CommandButton, "CmdEdit", "Edit ", 1860, 1680, 690, 285, -1, "Frame1"},
+      {Kind::CommandButton, "CmdOK", "Save ", 2580, 1680, 690, 285, -1, "Frame1"},
   });
   for (const ui::ControlSpec& row : SampleDefinitionControls()) c.push_back(row);
   return c;
@@ -295,6 +323,7 @@ frmExpProt::frmExpProt() : Form("frmExpProt") {
   frmOptions::SetConfigureMainWindowHook(RunMainConfigureForm);
   SetConfigureMainWindowHook(RunMainConfigureForm);
   sample::PrepareSampleDefinition(*this);
+  design::PrepareExperimentDesign(*this);
   for (const auto& [item, handler] : sample::SampleMenuHandlers(*this)) wire(item, handler);
 
   // Items whose windows are not part of the program yet stay disabled.

@@ -11,6 +11,7 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
+#include <utility>
 
 #include "calibration/ConstantIndex.h"
 #include "calibration/InstrumentConstants.h"
@@ -286,6 +287,10 @@ void FrmMeasProt::FraSetup_MouseUp(int button, int, float, float) {
 }
 
 void FrmMeasProt::Cancel_Click() { unload(); }
+
+void FrmMeasProt::Form_Unload(bool&) {
+  if (auto fn = std::exchange(unloaded_, nullptr)) fn();
+}
 
 // ---- Set-up modes ----
 

@@ -4,6 +4,7 @@
 // protocol in force, Cancel drops it. Other windows rebuild m without showing the editor
 // by loading it and pressing OK (CommitMeasurementSelection).
 #include <QColor>
+#include <functional>
 
 #include "platform/Form.h"
 #include "protocol/GridRecord.h"
@@ -57,8 +58,12 @@ class FrmMeasProt : public ui::Form {
   static QColor backColor(const QWidget* w);
   static void setBackColor(QWidget* w, const QColor& colour);
 
+  // Runs `fn` once, when the window next unloads (its OK, its Cancel or its close).
+  void whenUnloaded(std::function<void()> fn) { unloaded_ = std::move(fn); }
+
  protected:
   void Form_Load() override;
+  void Form_Unload(bool& cancel) override;
 
  private:
   void RowsToGrid();
@@ -67,6 +72,7 @@ class FrmMeasProt : public ui::Form {
   void ApplyUserPreset(int index);
   int selectedModeFromTag() const;
   bool runIsMeasuring() const;
+  std::function<void()> unloaded_;
 };
 
 // Shows the editor modally (the menu item "Setup Parameters", the automatic start).

@@ -27,6 +27,7 @@ bool gDataViewOpen = false;
 int16_t gStartupDone = 0;
 int16_t TitControllerLoaded = 0;
 int16_t TempControllerLoaded = 0;
+int16_t CalibrationInProgress = 0;
 
 void ResetCoreState() {
   IsRoleAccount = false;
@@ -52,4 +53,5 @@ void ResetCoreState() {
   gStartupDone = 0;
   TitControllerLoaded = 0;
   TempControllerLoaded = 0;
+  CalibrationInProgress = 0;
 }

@@ -43,5 +43,8 @@ extern bool gDataViewOpen;
 extern int16_t gStartupDone;
 extern int16_t TitControllerLoaded;
 extern int16_t TempControllerLoaded;
+// -1 while a zeta-potential, acoustic-geometry or quad-mixer calibration drives the main
+// window, 0 otherwise.
+extern int16_t CalibrationInProgress;
 
 void ResetCoreState();

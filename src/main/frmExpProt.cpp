@@ -17,6 +17,7 @@
 #include "main/frmLogin.h"
 #include "main/frmOptions.h"
 #include "platform/Events.h"
+#include "protocol/AprioriSize.h"
 #include "protocol/FrmMeasProt.h"
 #include "protocol/frmSet.h"
 #include "sample/SampleDefinition.h"
@@ -292,6 +293,7 @@ frmExpProt::frmExpProt() : Form("frmExpProt") {
   frmOptions::SetConfigureMainWindowHook(RunMainConfigureForm);
   SetConfigureMainWindowHook(RunMainConfigureForm);
   sample::PrepareSampleDefinition(*this);
+  WireAprioriSizeBoxes(*this);
   for (const auto& [item, handler] : sample::SampleMenuHandlers(*this)) wire(item, handler);
 
   // Items whose windows are not part of the program yet stay disabled.

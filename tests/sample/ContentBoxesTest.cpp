@@ -124,6 +124,17 @@ TEST_F(ContentBoxesTest, AnEmptyDensityFailsTheVolumeAndTheHandlerGoesOnWithTheO
   for (size_t i = 1; i < reports().size(); ++i) EXPECT_EQ(reports()[i].procedureText, "frmExpProt.calculation");
 }
 
+TEST_F(ContentBoxesTest, TheMediumsWeightReportsUnderItsOwnProcedureText) {
+  twoPhases();
+  setText("Density_M", "");
+  fill({{"VOLUME_M_M", "7"}, {"WEIGHT_G_M", "10"}});
+  expectReports(1);
+  sample::WEIGHT_G_M_LostFocus();
+  ASSERT_EQ(reports().size(), 1u);
+  EXPECT_EQ(reports()[0].procedureText, ".Weight_G_M_LostFocusload");
+  EXPECT_EQ(text("VOLUME_M_M"), "7");
+}
+
 TEST_F(ContentBoxesTest, TotalsDeriveTheWeightsInTheirOwnCaseOrder) {
   twoPhases();
   FocusDriver focus(w());

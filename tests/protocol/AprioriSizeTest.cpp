@@ -85,6 +85,15 @@ TEST_F(AprioriSizeTest, TheFrameShowsWhileEitherSizeIsGiven) {
   }
 }
 
+TEST_F(AprioriSizeTest, AClickInTheMeanSizeLocksTheMenuItem) {
+  FocusDriver focus(main());
+  menuItem()->setEnabled(true);
+  QTest::mouseClick(main().ctl<QLineEdit>("txtAprioriMeanSize"), Qt::RightButton);
+  EXPECT_TRUE(menuItem()->isEnabled()) << "only the left button clicks";
+  QTest::mouseClick(main().ctl<QLineEdit>("txtAprioriMeanSize"), Qt::LeftButton);
+  EXPECT_FALSE(menuItem()->isEnabled());
+}
+
 TEST_F(AprioriSizeTest, SetupParametersStaysDisabledWithoutAMeasuredProperty) {
   for (bool ticked : {false, true}) {
     tick(ticked ? std::initializer_list<const char*>{"chkImpedance"} : std::initializer_list<const char*>{});

@@ -5,6 +5,7 @@
 #include <QRadioButton>
 
 #include "core/CoreState.h"
+#include "core/MainWindow.h"
 #include "platform/Events.h"
 #include "platform/Modal.h"
 #include "platform/Prompts.h"
@@ -99,4 +100,10 @@ void frmZpSizeOptions::Option1_Click(int index) {
   }
 }
 
-void ShowZpSizeOptionsModal() { ui::RunModal(&ui::Forms::get<frmZpSizeOptions>()); }
+void ShowZpSizeOptionsModal() {
+  frmZpSizeOptions& f = ui::Forms::get<frmZpSizeOptions>();
+  if (const ui::Form* main = MainWindow())
+    f.move(main->frameGeometry().center() - f.frameGeometry().center() + f.pos());
+  ui::keepOnScreen(&f);
+  ui::RunModal(&f);
+}

@@ -19,6 +19,7 @@
 #include "main/frmOptions.h"
 #include "platform/Events.h"
 #include "protocol/ExperimentDesign.h"
+#include "protocol/AprioriSize.h"
 #include "protocol/FrmMeasProt.h"
 #include "protocol/frmSet.h"
 #include "sample/SampleDefinition.h"
@@ -324,6 +325,7 @@ frmExpProt::frmExpProt() : Form("frmExpProt") {
   SetConfigureMainWindowHook(RunMainConfigureForm);
   sample::PrepareSampleDefinition(*this);
   design::PrepareExperimentDesign(*this);
+  WireAprioriSizeBoxes(*this);
   for (const auto& [item, handler] : sample::SampleMenuHandlers(*this)) wire(item, handler);
 
   // Items whose windows are not part of the program yet stay disabled.

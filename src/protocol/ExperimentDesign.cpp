@@ -21,6 +21,7 @@
 #include "protocol/FrmMeasProt.h"
 #include "protocol/MeasurementProtocol.h"
 #include "protocol/TitrationEditor.h"
+#include "sample/MediumOffer.h"
 #include "run/ProtocolStrings.h"
 #include "sample/SampleDefinition.h"
 #include "sample/SampleState.h"
@@ -244,6 +245,15 @@ void PrepareExperimentDesign(ui::Form& w) {
   ui::onClick(w.ctl<QCheckBox>("chkNumberMeasurements"), [] { chkNumberMeasurements_Click(); });
   ui::onClick(w.ctl<QCheckBox>("chkUseCvp"), [] { chkUseCvp_Click(); });
   ui::onDblClick(w.ctl<QLabel>("Label6"), [] { Label6_DblClick(); });
+  // The sample definition's medium offer drives the dimensions and the editor through these.
+  sample::SetOptProtocolDblClickHook([](int16_t index) { OptProtocol_DblClick(index); });
+  sample::SetTitrationEditorHook([](int slot, int typeIndex, int pointsIndex) {
+    TitrationEditorWindow* editor = slot == 3 ? TitProtChem() : TitProtExp();
+    if (!editor) return;
+    editor->chooseType(typeIndex);
+    editor->choosePoints(pointsIndex);
+    editor->pressOK();
+  });
   // One dimension at a time across both frames, and apart from the frame's other options.
   auto* dimensions = new QButtonGroup(&w);
   for (int i : w.indices("OptProtocol")) dimensions->addButton(w.ctl<QRadioButton>("OptProtocol", i), i);

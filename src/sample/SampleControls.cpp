@@ -61,6 +61,18 @@ void SetWindowTextColour(const QString& name) {
   w->setPalette(p);
 }
 
+void SetRedText(const QString& name) {
+  QWidget* w = W().ctl<QWidget>(name);
+  QPalette p = w->palette();
+  p.setColor(QPalette::Text, QColor(255, 0, 0));
+  w->setPalette(p);
+}
+
+bool IsEnabled(const QString& name) {
+  const QWidget* w = W().ctl<QWidget>(name);
+  return w->isEnabledTo(w->parentWidget());
+}
+
 void AddSorted(QComboBox* list, const QString& entry) {
   int at = list->count();
   while (at > 0 && QString::compare(list->itemText(at - 1), entry, Qt::CaseInsensitive) > 0) --at;

@@ -31,6 +31,10 @@ QString Tag(const QString& name);
 void SetTag(const QString& name, const QString& text);
 // The system's window-text colour, as the content procedures reset a box to it.
 void SetWindowTextColour(const QString& name);
+// The red text (colour value 255) of a content box being edited.
+void SetRedText(const QString& name);
+// The control's own Enabled flag, whatever its container's.
+bool IsEnabled(const QString& name);
 
 // Adds an entry where a sorted list keeps it: blanks and case sort as the list compares
 // (without regard to case), an equal entry after those already there.

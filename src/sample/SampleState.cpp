@@ -1,5 +1,7 @@
 #include "sample/SampleState.h"
 
+#include "sample/MediumOffer.h"
+
 SampleContentType SampleContent;
 PropertyFormulaType PropertyFormula;
 bool MediumAttenuationUndefined = false;
@@ -10,4 +12,5 @@ void ResetSampleState() {
   PropertyFormula = {};
   MediumAttenuationUndefined = false;
   Data1 = {};
+  sample::ResetMediumOfferState();
 }

@@ -5,6 +5,7 @@
 
 #include "platform/Events.h"
 #include "platform/Form.h"
+#include "sample/ContentBoxes.h"
 #include "sample/SampleDefinition.h"
 
 namespace sample {
@@ -27,6 +28,7 @@ void PrepareSampleDefinition(ui::Form& w) {
   ui::onDropDown(w.ctl<QComboBox>("Chemical_Name"), [] { Chemical_Name_DropDown(); });
   ui::onDropDown(w.ctl<QComboBox>("Manufacturer"), [] { Manufacturer_DropDown(); });
   ui::onDropDown(w.ctl<QComboBox>("Trade_Name"), [] { Trade_Name_DropDown(); });
+  WireContentBoxes(w);
 }
 
 std::vector<std::pair<QString, std::function<void()>>> SampleMenuHandlers(ui::Form& w) {

@@ -44,6 +44,7 @@
 #include "protocol/FrmMeasProt.h"
 #include "protocol/MeasurementProtocol.h"
 #include "protocol/frmSet.h"
+#include "protocol/frmZpSizeOptions.h"
 #include "run/ProtocolStrings.h"
 #include "sim/SimMotion.h"
 #include "reduction/frmSimulationParameters.h"
@@ -417,6 +418,14 @@ const WindowCase kWindows[] = {
        grid.show();
        WhileModal([] { return ui::Forms::loaded<frmSimulationParameters>(); }, look, [](ui::Form& f) { f.close(); });
        grid.menu("mnuESimulationParameters")->trigger();
+     }},
+    {"frmZpSizeOptions",  // as the run start shows it to an expert, every option offered
+     [](WindowCaptionsTest& t, const Look& look) {
+       t.startMain();
+       gUserPriviledges = users::Reader | users::Guest | users::User | users::Expert;
+       WhileModal([] { return ui::Forms::loaded<frmZpSizeOptions>(); }, look,
+                  [](ui::Form& f) { f.ctl<QRadioButton>("Option1", 1)->setChecked(true); });
+       ShowZpSizeOptionsModal();
      }},
 };
 

@@ -1,0 +1,80 @@
+#include "protocol/AprioriSize.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+
+#include "core/ErrorReport.h"
+#include "platform/Clock.h"
+#include "platform/Events.h"
+#include "platform/Form.h"
+#include "platform/Forms.h"
+#include "protocol/FrmMeasProt.h"
+#include "protocol/MeasurementProtocol.h"
+#include "sample/SampleControls.h"
+
+namespace {
+
+using sample::MenuItem;
+using sample::Text;
+
+constexpr int kLastGridRow = 4;
+
+// The frame shows while either size is not exactly 0, and then cannot be hidden through
+// the menu.
+void FrameAndMenuRule() {
+  const double mean = sample::Number("txtAprioriMeanSize");
+  const double extra = sample::Number("txtAprioriExtraSize");
+  const bool none = mean == 0 && extra == 0;
+  sample::SetVisible("FraApriori", !none);
+  MenuItem("mnuVAprioriSize")->setChecked(!none);
+  MenuItem("mnuVAprioriSize")->setEnabled(none);
+}
+
+void LeaveSizeBox(const char* box) {
+  FrameAndMenuRule();
+  if (Text(box) == sample::Tag(box)) return;
+  RebuildElectroacousticGrids();
+}
+
+// As an event the handler's failure ends at its own boundary.
+ui::Handler Event(const char* procedure, void (*handler)()) {
+  return [procedure, handler] { Guarded(sample::kMainWindow, QString::fromUtf8(procedure), handler); };
+}
+
+}  // namespace
+
+void RebuildElectroacousticGrids() {
+  for (int k = 1; k <= std::min<int>(m.Snum, kLastGridRow); ++k)
+    if (GridDef(k).param == GridParam::CVI) GridDef(k).ParamStatus = ProtocolStatus::NotDefined;
+  sample::SetEnabled("fraExperiment", false);
+  MenuItem("mnuSetupParameters")->setEnabled(false);
+  CommitMeasurementSelection();
+  clk::DoEvents();
+  sample::SetEnabled("fraExperiment", true);
+  bool anyTicked = false;
+  for (const char* box : {"ChkAttenuation", "ChkCVp", "ChkConductivity", "chkImpedance"})
+    anyTicked = anyTicked || sample::W().ctl<QCheckBox>(box)->checkState() != Qt::Unchecked;
+  if (anyTicked) MenuItem("mnuSetupParameters")->setEnabled(true);
+}
+
+void txtAprioriMeanSize_GotFocus() { sample::SetTag("txtAprioriMeanSize", Text("txtAprioriMeanSize")); }
+void txtAprioriMeanSize_Click() { MenuItem("mnuVAprioriSize")->setEnabled(false); }
+void txtAprioriMeanSize_MouseUp(int, int, float, float) {}
+void txtAprioriMeanSize_LostFocus() { LeaveSizeBox("txtAprioriMeanSize"); }
+void txtAprioriExtraSize_GotFocus() { sample::SetTag("txtAprioriExtraSize", Text("txtAprioriExtraSize")); }
+void txtAprioriExtraSize_LostFocus() { LeaveSizeBox("txtAprioriExtraSize"); }
+
+void WireAprioriSizeBoxes(ui::Form& main) {
+  auto* mean = main.ctl<QLineEdit>("txtAprioriMeanSize");
+  auto* extra = main.ctl<QLineEdit>("txtAprioriExtraSize");
+  ui::onGotFocus(mean, Event(".txtAprioriMeanSize_GotFocus", &txtAprioriMeanSize_GotFocus));
+  ui::onLostFocus(mean, Event(".txtAprioriMeanSize_LostFocus", &txtAprioriMeanSize_LostFocus));
+  ui::onMouseUp(mean, [](int button, int shift, float x, float y) {
+    txtAprioriMeanSize_MouseUp(button, shift, x, y);
+    // A click in a text box is the left button let go over it.
+    if (button == 1) Guarded(sample::kMainWindow, ".txtAprioriMeanSize_Click", &txtAprioriMeanSize_Click);
+  });
+  ui::onGotFocus(extra, Event(".txtAprioriExtraSize_GotFocus", &txtAprioriExtraSize_GotFocus));
+  ui::onLostFocus(extra, Event(".txtAprioriExtraSize_LostFocus", &txtAprioriExtraSize_LostFocus));
+}

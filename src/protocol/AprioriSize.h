@@ -1,0 +1,26 @@
+#pragma once
+// The a'priori size boxes of the main window's sample frame. Leaving one shows or hides
+// the frame by the sizes entered and, when the box's text changed since it gained the
+// focus, has the electroacoustic grids rebuilt from their presets. The leave handlers are
+// also plain procedures of the file loaders, which catch what they raise.
+namespace ui {
+class Form;
+}
+
+void txtAprioriMeanSize_GotFocus();
+void txtAprioriMeanSize_Click();
+void txtAprioriMeanSize_MouseUp(int button, int shift, float x, float y);
+void txtAprioriMeanSize_LostFocus();
+// Records the text on focus as the mean-size box does, so that merely leaving the box
+// keeps the operator's grid settings.
+void txtAprioriExtraSize_GotFocus();
+void txtAprioriExtraSize_LostFocus();
+
+// Marks the active electroacoustic grids (rows 1..m.Snum, at most 4) as not defined and
+// rebuilds m through the setup editor's OK, the experiment frame held disabled meanwhile;
+// "Setup Parameters" is then enabled only while a measured property is ticked.
+void RebuildElectroacousticGrids();
+
+// The focus and mouse events of the three boxes; as events, a failing handler is reported
+// with its own name and the program goes on.
+void WireAprioriSizeBoxes(ui::Form& main);

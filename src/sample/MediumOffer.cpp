@@ -1,0 +1,91 @@
+#include "sample/MediumOffer.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+
+#include "core/CoreState.h"
+#include "platform/Clock.h"
+#include "platform/Events.h"
+#include "platform/Form.h"
+#include "platform/Prompts.h"
+#include "run/ProtocolStrings.h"
+#include "sample/ContentSteps.h"
+#include "sample/SampleDefinition.h"
+#include "sample/SampleState.h"
+
+namespace sample {
+
+namespace {
+
+OptProtocolDblClickHook& dimensionHook() {
+  static OptProtocolDblClickHook hook;
+  return hook;
+}
+TitrationEditorHook& titrationHook() {
+  static TitrationEditorHook hook;
+  return hook;
+}
+
+constexpr int16_t kProtocolDimension = 4;
+constexpr int kTitrationSlot = 4;
+constexpr int kTemperatureSlot = 5;
+constexpr int kTypeTime = 5;
+constexpr int kOnePoint = 0;
+
+const char* const kQuestion =
+    "The intrinsic attenuation and sound speed of this liquid medium has not been adequately defined.\r\n"
+    " If the particle concentration is low or the intrinsic attenuation of the medium is high,\r\n"
+    " you may experience errors in the particle size distribution.\r\n\r\n"
+    " You can proceed with measurement now and correct for the intrinsic attenuation later,\r\n"
+    " or you can define the intrinsic loss now.\r\n\r\n"
+    " Click 'Yes' to define the intrinsic loss now. \r\n"
+    " Click 'No'  to measure attenuation of the medium later,";
+
+}  // namespace
+
+void SetOptProtocolDblClickHook(OptProtocolDblClickHook hook) { dimensionHook() = std::move(hook); }
+void SetTitrationEditorHook(TitrationEditorHook hook) { titrationHook() = std::move(hook); }
+
+void ResetMediumOfferState() {
+  dimensionHook() = nullptr;
+  titrationHook() = nullptr;
+}
+
+bool MediumQuestionDue() {
+  return !Text("Medium").startsWith('~') && W().ctl<QCheckBox>("ChkAttenuation")->isChecked() &&
+         MediumAttenuationUndefined && !CalibrationInProgress;
+}
+
+void OfferMediumMeasurement(const char* procedureText) {
+  using namespace content;
+  const QString p = QString::fromUtf8(procedureText);
+  int answer = prompts::No;
+  step(p, [&] {
+    answer = prompts::MsgBox(kQuestion, prompts::YesNo, "Intrinsic Attenuation and sound speed of medium not defined!");
+  });
+  if (answer != prompts::Yes) return;
+  for (const char* box : {"WEIGHT_G_M", "Weight_P_M", "VOLUME_M_M", "Volume_P_M", "Total_Weight", "Total_Volume",
+                          "WEIGHT_G_2", "Weight_P_2", "VOLUME_M_2", "Volume_P_2"})
+    step(p, [&] { SetVisible(box, false); });
+  step(p, [] { SetEnabled("phase_2", false); });
+  step(p, [] { List("phase_2")->setCurrentIndex(0); });
+  step(p, [] { cut(); });
+  step(p, [] {
+    if (dimensionHook()) dimensionHook()(kProtocolDimension);
+  });
+  step(p, [] {
+    if (titrationHook()) titrationHook()(kTitrationSlot, kTypeTime, kOnePoint);
+  });
+  step(p, [] { ProtocolStrings(kTemperatureSlot) = QStringLiteral("None,,,1,,,,,,"); });
+  step(p, [] { W().ctl<QCheckBox>("ChkAttenuation")->setChecked(true); });
+  step(p, [] { clk::DoEvents(); });
+  answer = prompts::Cancel;
+  step(p, [&] {
+    answer = prompts::MsgBox(" Load sample, press ok to Run, or Cancel to abort ", prompts::OKCancel,
+                             "Measure attenuation and sound speed of medium");
+  });
+  if (answer == prompts::OK) step(p, [] { ui::press(W().ctl<QAbstractButton>("cmdRun")); });
+}
+
+}  // namespace sample

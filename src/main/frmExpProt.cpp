@@ -19,6 +19,7 @@
 #include "platform/Events.h"
 #include "protocol/FrmMeasProt.h"
 #include "protocol/frmSet.h"
+#include "records/MeasurementRecord.h"
 #include "sample/SampleDefinition.h"
 
 namespace {
@@ -82,6 +83,22 @@ std::vector<ui::ControlSpec> SampleDefinitionControls() {
   return c;
 }
 
+// The run's records: the hidden button the experiment loop presses once a measurement,
+// the labels bound to the sample and measurement rows, and the displays the writer sets.
+std::vector<ui::ControlSpec> RecordControls() {
+  return {
+      {Kind::CommandButton, "cmdWritedb", "Write db", 6270, 5520, 1215, 315},
+      {Kind::Label, "Sample_Date", "", 60, 4380, 1800, 255},
+      {Kind::Label, "measurement_date", "", 60, 4680, 1800, 255},
+      {Kind::Label, "experiment_date", "", 1920, 4680, 1800, 255},
+      {Kind::Label, "lblMeasNumber", "", 1920, 4380, 900, 255},
+      {Kind::Label, "lblK8", "KPhase", 3195, 4380, 1200, 255},
+      {Kind::Label, "lblK9", "KImag", 3195, 4680, 1200, 255},
+      {Kind::TextBox, "TxtDC", "", 1980, 3870, 1095, 315},
+      {Kind::Label, "lblTimeExperimentStarted", "", 4455, 4380, 1800, 255},
+  };
+}
+
 std::vector<ui::ControlSpec> Controls() {
   std::vector<ui::ControlSpec> c = {
       {Kind::Frame, "fraExperiment", "Experiment design", 60, 630, 3075, 2460},
@@ -128,6 +145,7 @@ std::vector<ui::ControlSpec> Controls() {
       {Kind::CommandButton, "cmdNewInfo", "New Info", 1680, 3510, 1095, 315},
   });
   for (const ui::ControlSpec& row : SampleDefinitionControls()) c.push_back(row);
+  for (const ui::ControlSpec& row : RecordControls()) c.push_back(row);
   return c;
 }
 
@@ -292,6 +310,7 @@ frmExpProt::frmExpProt() : Form("frmExpProt") {
   frmOptions::SetConfigureMainWindowHook(RunMainConfigureForm);
   SetConfigureMainWindowHook(RunMainConfigureForm);
   sample::PrepareSampleDefinition(*this);
+  records::PrepareRecords(*this);
   for (const auto& [item, handler] : sample::SampleMenuHandlers(*this)) wire(item, handler);
 
   // Items whose windows are not part of the program yet stay disabled.

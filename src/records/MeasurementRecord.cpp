@@ -39,6 +39,36 @@ using sample::Text;
 // The count of stored rows when the row was begun, plus one: the row's number.
 int gNewRowNumber = 0;
 
+// Counting the stored rows takes as long as the table is long, so the count is kept between
+// presses while the file changes by the writer's own rows alone: every commit moves the
+// file's change counter by one, and a counter that moved by exactly the writer's commit
+// vouches for the count kept. Anything else, and the rows are counted again.
+struct KeptCount {
+  QString path;
+  quint32 counter = 0;
+  int rows = -1;  // none kept
+};
+KeptCount gKeptCount;
+std::optional<quint32> gCountedAt;  // the counter the count of the row begun belongs to
+
+int StoredRows(db::Connection& c) {
+  gCountedAt = db::FileChangeCounter(gDatabasePath);
+  if (gCountedAt && gKeptCount.rows >= 0 && gKeptCount.path == gDatabasePath && gKeptCount.counter == *gCountedAt)
+    return gKeptCount.rows;
+  return c.scalar("SELECT COUNT(*) FROM " + db::Quote(dbschema::kMeasurements)).toInt();
+}
+
+void StoreRow() {
+  const std::optional<quint32> before = db::FileChangeCounter(gDatabasePath);
+  gKeptCount = {};
+  db::Connection c(gDatabasePath);
+  DataMeas.update(c);
+  c.close();
+  const std::optional<quint32> after = db::FileChangeCounter(gDatabasePath);
+  if (gCountedAt && before == gCountedAt && after && *after == *before + 1)
+    gKeptCount = {gDatabasePath, *after, gNewRowNumber};
+}
+
 QVariant Null() { return QVariant(QMetaType::fromType<double>()); }
 
 // One statement of the writer, tried again after each OK of its box.
@@ -251,7 +281,7 @@ void add_record() {
   step([&] {
     gNewRowNumber = 0;
     if (!c) rt::Raise(rt::ErrObjectVariable, "The database is not open");
-    gNewRowNumber = c->scalar("SELECT COUNT(*) FROM " + db::Quote(dbschema::kMeasurements)).toInt() + 1;
+    gNewRowNumber = StoredRows(*c) + 1;
   });
   step([&] {
     if (!experiment) rt::Raise(db::ErrNoCurrentRecord, "No current record.");
@@ -351,11 +381,14 @@ void WriteMeasurementRecord() {
     return rt::Format(sum, "000");
   });
 
-  Attempt([] {
-    db::Connection c(gDatabasePath);
-    DataMeas.update(c);
-  });
+  Attempt([] { StoreRow(); });
   DataMeas.cancelUpdate();  // a row that could not be stored is not kept
+}
+
+void ResetMeasurementRecordState() {
+  gNewRowNumber = 0;
+  gKeptCount = {};
+  gCountedAt.reset();
 }
 
 void PrepareRecords(ui::Form& w) {

@@ -25,6 +25,9 @@ void WriteMeasurementRecord();
 // How many times the writer tries a failing statement.
 inline constexpr int kWriterAttempts = 3;
 
+// The row count kept between presses back to none.
+void ResetMeasurementRecordState();
+
 // The hidden button, the live dielectric-constant box's hold tag, and the labels as designed.
 void PrepareRecords(ui::Form& w);
 

@@ -1,5 +1,7 @@
 #include "records/RecordsState.h"
 
+#include "records/MeasurementRecord.h"
+
 QString SampleTitle;
 float gParticleDensity = 0;
 float gParticleSoundSpeed = 0;
@@ -16,4 +18,5 @@ void ResetRecordsState() {
   PorousReportName.clear();
   Data2 = {};
   DataMeas = {};
+  records::ResetMeasurementRecordState();
 }

@@ -93,6 +93,22 @@ TEST_F(MeasurementRowTest, AttenuationFillsItsSeriesAndTheLaterWritesWin) {
   EXPECT_EQ(DataMeas.field("Measurement Date").toString(), "2026-03-14 09:05:32") << "DataMeas shows the stored row";
 }
 
+TEST_F(MeasurementRowTest, RowNumberCountsTheRowsOthersStoredOrRemoved) {
+  grid(1, GridParam::Attenuation, 3, 0);
+  auto next = [&] {
+    clk::SetNow(clk::Now().addSecs(1));
+    return press().value("N19").toInt();
+  };
+  EXPECT_EQ(next(), 1);
+  EXPECT_EQ(next(), 2);
+  db::InsertRow(database(), "Measurements", {"System ID", "Experiment Date", "Measurement Date"},
+                {1234, kExperimentDate, "2026-03-14 08:00:00"});
+  EXPECT_EQ(next(), 4);
+  database().exec("DELETE FROM Measurements WHERE \"Measurement Date\" < '2026-03-14 09:05:32'");
+  EXPECT_EQ(next(), 3);
+  EXPECT_EQ(text("lblMeasNumber"), " 3");
+}
+
 TEST_F(MeasurementRowTest, CviGridAfterAttenuationTakesTheLowIndicesOnly) {
   OnlineAttenuation.redim(1, 18);
   OnlineAttenuation(15) = 0.875f;

@@ -82,6 +82,7 @@ bool WriteSampleAndExperimentRecords() {
   if (!Stage([&] {
         c = std::make_unique<db::Connection>(gDatabasePath);
         tx = std::make_unique<db::Transaction>(*c);
+        // Not refreshed: the run start needs only the row it stores, which Data2 then stands on.
         Data2.clear();
         Data2.setQuery(dbaccess::RecordSourceSql(*c, dbschema::kSamples));
         Data2.addNew(*c, dbschema::kSamples);
@@ -154,8 +155,8 @@ bool WriteSampleAndExperimentRecords() {
     experiment.setValue("Titration Protocol", ProtocolName(4).left(50));
     experiment.setValue("Experiment Text", ProtocolName(5).left(50));
     experiment.setValue("Sample Date", Data2.field("sample date"));
-    dbschema::ReplaceLastExperimentQuery(*c, *tx, experimentDate);
     gSubtask = " Create new query based on current experiment";
+    dbschema::ReplaceLastExperimentQuery(*c, *tx, experimentDate);
     experiment.update(*c);
     tx->commit();
   });

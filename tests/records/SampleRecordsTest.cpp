@@ -29,6 +29,7 @@ TEST_F(RunRecordsTest, NamesAreCleanedAndCutAndBothRowsJoinTheMeasurementsThroug
   w().ctl<QComboBox>("CmbProtoName", 4)->setEditText(QString(55, 't'));
   gUserInitials.clear();
   gProject = "P7";
+  dbschema::ReplaceLastExperimentQuery(database(), QDateTime(QDate(2020, 1, 1), QTime(8, 0)));
 
   ASSERT_TRUE(records::WriteSampleAndExperimentRecords());
   const auto samples = rows("Samples");
@@ -59,7 +60,8 @@ TEST_F(RunRecordsTest, NamesAreCleanedAndCutAndBothRowsJoinTheMeasurementsThroug
   ASSERT_EQ(data.size(), 1u);
   EXPECT_EQ(data[0].value("Chemical name").toString(), "Ludox");
   EXPECT_EQ(data[0].value("Medium").toString(), "water");
-  EXPECT_EQ(viewRows(dbschema::kLastExperimentQuery).size(), 1u);
+  EXPECT_EQ(database().views().count(dbschema::kLastExperimentQuery), 1);
+  EXPECT_EQ(viewRows(dbschema::kLastExperimentQuery).size(), 1u) << "the view selects the new experiment";
 }
 
 TEST_F(RunRecordsTest, WeightPercentFollowsTheShownContentBoxes) {

@@ -107,7 +107,10 @@ TEST_F(RunRecordsTest, RunValuesComeFromTheSampleFrame) {
   setText("Density_2", "1.05");
   setText("Sound_2", "5968");
   setText("txtGivenSoundSpeed", "1512.5");
+  setText("Weight_P_2", "20");
   UseMeasuredModel = -1;
+  records::SetSampleTitle();
+  EXPECT_EQ(SampleTitle, "20  silica in water");
   ASSERT_TRUE(records::WriteSampleAndExperimentRecords());
   EXPECT_FLOAT_EQ(gWeightFraction, 0.2f);
   EXPECT_FLOAT_EQ(gParticleDensity, 1050);

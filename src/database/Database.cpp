@@ -242,6 +242,15 @@ bool CopyFileSynced(const QString& from, const QString& to, QString* why) {
   return true;
 }
 
+std::optional<quint32> FileChangeCounter(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+  const QByteArray header = f.read(28);
+  if (header.size() < 28 || !header.startsWith(QByteArrayLiteral("SQLite format 3\0"))) return std::nullopt;
+  const auto* b = reinterpret_cast<const unsigned char*>(header.constData()) + 24;
+  return (quint32(b[0]) << 24) | (quint32(b[1]) << 16) | (quint32(b[2]) << 8) | quint32(b[3]);
+}
+
 void InsertRow(Connection& c, const QString& table, const QStringList& fields, const QVariantList& values) {
   if (fields.size() != values.size()) rt::Raise(rt::ErrInvalidCall, "InsertRow: fields and values differ in number");
   QStringList quoted, marks;

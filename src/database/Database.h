@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <optional>
 #include <vector>
 
 namespace db {
@@ -93,6 +94,11 @@ bool ReplaceFile(const QString& from, const QString& to, QString* why = nullptr)
 bool CopyFileSynced(const QString& from, const QString& to, QString* why = nullptr);
 // Has a finished file written through to the disk.
 bool SyncFile(const QString& path, QString* why = nullptr);
+
+// The change counter of the file's header: each commit that changes the database adds one
+// in the rollback-journal mode the program's connections use (not in WAL mode). None when
+// the file is not a database or cannot be read.
+std::optional<quint32> FileChangeCounter(const QString& path);
 
 // Inserts one row into a table: the field names and their values, in the same order.
 void InsertRow(Connection& c, const QString& table, const QStringList& fields, const QVariantList& values);

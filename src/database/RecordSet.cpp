@@ -46,4 +46,61 @@ void RecordSet::clear() {
   current_ = -1;
 }
 
+void RecordSet::addNew(Connection& c, const QString& table) {
+  cancelUpdate();
+  const QStringList fields = c.fieldNames(table);
+  if (fields.isEmpty()) rt::Raise(rt::ErrDatabase, "The table " + table + " does not exist");
+  table_ = table;
+  tableFields_ = fields;
+  adding_ = true;
+}
+
+int RecordSet::indexOfWritten(const QString& name) const {
+  for (int i = 0; i < names_.size(); ++i)
+    if (names_[i].compare(name, Qt::CaseInsensitive) == 0) return i;
+  return -1;
+}
+
+void RecordSet::setValue(const QString& name, const QVariant& value) {
+  if (!adding_) rt::Raise(ErrUpdateWithoutAddNew, "Update or CancelUpdate without AddNew or Edit.");
+  if (!tableFields_.contains(name, Qt::CaseInsensitive))
+    rt::Raise(ErrItemNotFound, "Item not found in this collection.");
+  const int i = indexOfWritten(name);
+  if (i >= 0) {
+    values_[i] = value;
+  } else {
+    names_ << name;
+    values_ << value;
+  }
+}
+
+QVariant RecordSet::value(const QString& name) const {
+  if (!adding_) rt::Raise(ErrUpdateWithoutAddNew, "Update or CancelUpdate without AddNew or Edit.");
+  if (!tableFields_.contains(name, Qt::CaseInsensitive))
+    rt::Raise(ErrItemNotFound, "Item not found in this collection.");
+  const int i = indexOfWritten(name);
+  return i >= 0 ? values_[i] : QVariant();
+}
+
+QStringList RecordSet::writtenFields() const { return names_; }
+
+void RecordSet::update(Connection& c) {
+  if (!adding_) rt::Raise(ErrUpdateWithoutAddNew, "Update or CancelUpdate without AddNew or Edit.");
+  InsertRow(c, table_, names_, values_);
+  // The row as the database keeps it: defaults and the conversions of its column types.
+  std::vector<QSqlRecord> stored = c.rows("SELECT * FROM " + Quote(table_) + " WHERE rowid = last_insert_rowid()");
+  if (stored.empty()) rt::Raise(rt::ErrDatabase, "The row stored in " + table_ + " could not be read back");
+  cancelUpdate();
+  rows_.push_back(stored.front());
+  current_ = int(rows_.size()) - 1;
+}
+
+void RecordSet::cancelUpdate() {
+  adding_ = false;
+  table_.clear();
+  tableFields_.clear();
+  names_.clear();
+  values_.clear();
+}
+
 }  // namespace db

@@ -1,18 +1,24 @@
 #pragma once
-// The read side of a data control: a query with its bound values, the rows it last gave,
-// and a current row that the readers take fields from. A refresh runs the query again on
-// its own read-only connection and keeps a snapshot, so nothing stays open between reads.
+// A data control: a query with its bound values, the rows it last gave, and a current row
+// that the readers take fields from. A refresh runs the query again on its own read-only
+// connection and keeps a snapshot, so nothing stays open between reads. A new row is
+// begun in memory: its fields collect there (a later write of a field replaces the earlier
+// one) and the update stores them with one INSERT, so a row never stored leaves nothing.
 #include <QSqlRecord>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 #include <vector>
 
 namespace db {
 
+class Connection;
+
 // Error numbers of the desktop engine that the readers' reports carry.
 inline constexpr int ErrNoCurrentRecord = 3021;
 inline constexpr int ErrItemNotFound = 3265;
+inline constexpr int ErrUpdateWithoutAddNew = 3020;
 
 class RecordSet {
  public:
@@ -36,11 +42,33 @@ class RecordSet {
   const QSqlRecord& current() const;
   void clear();
 
+  // Begins a new row of `table` (its fields as the database file has them); a row begun
+  // earlier and not stored is dropped.
+  void addNew(Connection& c, const QString& table);
+  bool adding() const { return adding_; }
+  // Writes a field of the row begun: 3020 without one, 3265 for a field the table lacks.
+  void setValue(const QString& name, const QVariant& value);
+  // A field of the row begun as written so far; a field not written is Null.
+  QVariant value(const QString& name) const;
+  // The fields written, in the order of their first write.
+  QStringList writtenFields() const;
+  // Stores the row begun with one INSERT on `c` (inside the caller's transaction when it
+  // has one) and stands on the stored row, read back. A failure raises and leaves the row
+  // begun, so the store may be tried again.
+  void update(Connection& c);
+  void cancelUpdate();
+
  private:
   QString sql_;
   QVariantList params_;
   std::vector<QSqlRecord> rows_;
   int current_ = -1;
+  bool adding_ = false;
+  QString table_;
+  QStringList tableFields_;
+  QStringList names_;  // fields written, in the order of their first write
+  QVariantList values_;
+  int indexOfWritten(const QString& name) const;
 };
 
 }  // namespace db

@@ -325,11 +325,16 @@ QString LastExperimentSelectSql(const QDateTime& experimentDate) {
 }
 
 void ReplaceLastExperimentQuery(db::Connection& c, const QDateTime& experimentDate) {
-  const QString sql = LastExperimentSelectSql(experimentDate);
   db::Transaction tx(c);
+  ReplaceLastExperimentQuery(c, tx, experimentDate);
+  tx.commit();
+}
+
+void ReplaceLastExperimentQuery(db::Connection& c, db::Transaction& inside, const QDateTime& experimentDate) {
+  (void)inside;
+  const QString sql = LastExperimentSelectSql(experimentDate);
   c.exec("DROP VIEW IF EXISTS " + db::Quote(kLastExperimentQuery));
   c.exec("CREATE VIEW " + db::Quote(kLastExperimentQuery) + " AS " + sql);
-  tx.commit();
 }
 
 }  // namespace dbschema

@@ -17,6 +17,7 @@
 
 namespace db {
 class Connection;
+class Transaction;
 }
 
 namespace dbschema {
@@ -91,7 +92,11 @@ void CreateSchema(db::Connection& c, bool withStandardMaterials);
 
 // "~Last Experiment": the rows of "Data" of one experiment, ordered by "Measurement Date".
 QString LastExperimentSelectSql(const QDateTime& experimentDate);
-// Replaces the stored query "~Last Experiment" (at most one exists afterwards).
+// Replaces the stored query "~Last Experiment" (at most one exists afterwards), in a
+// transaction of its own.
 void ReplaceLastExperimentQuery(db::Connection& c, const QDateTime& experimentDate);
+// The same inside the caller's open transaction on `c`: it stands or falls with the rows
+// written beside it, and the caller commits.
+void ReplaceLastExperimentQuery(db::Connection& c, db::Transaction& inside, const QDateTime& experimentDate);
 
 }  // namespace dbschema

@@ -1,5 +1,15 @@
 #include "gridview/GridViewState.h"
 
+#include <QLabel>
+
+#include "platform/Form.h"
+
 float GivenSoundSpeed = 0;
 
 void ResetGridViewState() { GivenSoundSpeed = 0; }
+
+QString GridTOFFrequencyCaption() {
+  ui::Form* grid = ui::Forms::loadedNamed(QStringLiteral("frmGrid"));
+  if (!grid || !grid->has(QStringLiteral("lblTOF_f"))) return {};
+  return grid->ctl<QLabel>(QStringLiteral("lblTOF_f"))->text();
+}

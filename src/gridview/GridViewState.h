@@ -1,7 +1,13 @@
 #pragma once
 // What the grid raw-data display keeps between grids.
+#include <QString>
 
 // The sample's given sound speed, m/s.
 extern float GivenSoundSpeed;
 
 void ResetGridViewState();
+
+// The caption of the grid window's lblTOF_f (the position, in the attenuation grid's
+// frequency list, of the frequency nearest 10 MHz) for readers beyond the window; empty
+// while the window is not loaded or has no such label.
+QString GridTOFFrequencyCaption();

@@ -1,6 +1,7 @@
 #include "main/SharedState.h"
 
 #include "acquisition/Averaging.h"
+#include "analysis/AnalysisState.h"
 #include "acquisition/CollectionRecord.h"
 #include "acquisition/PointMeasurement.h"
 #include "acquisition/PointRecord.h"
@@ -28,6 +29,8 @@
 #include "reduction/ReductionParams.h"
 #include "run/GridArrays.h"
 #include "run/ProtocolStrings.h"
+#include "run/TitDataRow.h"
+#include "records/RecordsState.h"
 #include "sample/SampleState.h"
 #include "reduction/GridData.h"
 #include "reduction/AttenuationRunState.h"
@@ -74,4 +77,7 @@ void ResetSharedState() {
   ResetReductionState();
   ResetAttenuationRunState();
   frmGrid::arrays = GridWindowArrays{};
+  ResetTitDataRowState();
+  ResetAnalysisState();
+  ResetRecordsState();
 }

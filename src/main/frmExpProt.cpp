@@ -22,6 +22,7 @@
 #include "protocol/AprioriSize.h"
 #include "protocol/FrmMeasProt.h"
 #include "protocol/frmSet.h"
+#include "records/MeasurementRecord.h"
 #include "sample/SampleDefinition.h"
 
 namespace {
@@ -83,6 +84,22 @@ std::vector<ui::ControlSpec> SampleDefinitionControls() {
   for (int i = 0; i < 3; ++i)
     c.push_back({Kind::Label, "lblPorousA", " ", 120 + 1140 * i, 960, 1080, 255, i, "fraPorousBodyReport"});
   return c;
+}
+
+// The run's records: the hidden button the experiment loop presses once a measurement,
+// the labels bound to the sample and measurement rows, and the displays the writer sets.
+std::vector<ui::ControlSpec> RecordControls() {
+  return {
+      {Kind::CommandButton, "cmdWritedb", "Write db", 6270, 5520, 1215, 315},
+      {Kind::Label, "Sample_Date", "", 60, 4380, 1800, 255},
+      {Kind::Label, "measurement_date", "", 60, 4680, 1800, 255},
+      {Kind::Label, "experiment_date", "", 1920, 4680, 1800, 255},
+      {Kind::Label, "lblMeasNumber", "", 1920, 4380, 900, 255},
+      {Kind::Label, "lblK8", "KPhase", 3195, 4380, 1200, 255},
+      {Kind::Label, "lblK9", "KImag", 3195, 4680, 1200, 255},
+      {Kind::TextBox, "TxtDC", "", 1980, 3870, 1095, 315},
+      {Kind::Label, "lblTimeExperimentStarted", "", 4455, 4380, 1800, 255},
+  };
 }
 
 std::vector<ui::ControlSpec> Controls() {
@@ -158,6 +175,7 @@ std::vector<ui::ControlSpec> Controls() {
       {Kind::CommandButton, "CmdOK", "Save ", 2580, 1680, 690, 285, -1, "Frame1"},
   });
   for (const ui::ControlSpec& row : SampleDefinitionControls()) c.push_back(row);
+  for (const ui::ControlSpec& row : RecordControls()) c.push_back(row);
   return c;
 }
 
@@ -326,6 +344,7 @@ frmExpProt::frmExpProt() : Form("frmExpProt") {
   sample::PrepareSampleDefinition(*this);
   design::PrepareExperimentDesign(*this);
   WireAprioriSizeBoxes(*this);
+  records::PrepareRecords(*this);
   for (const auto& [item, handler] : sample::SampleMenuHandlers(*this)) wire(item, handler);
 
   // Items whose windows are not part of the program yet stay disabled.

@@ -52,4 +52,37 @@ TEST_F(RecordSetTest, WalksTheRowsOfItsQueryAndNamesItsFailures) {
   EXPECT_TRUE(rs.eof() && rs.bof());
 }
 
+TEST_F(RecordSetTest, NewRowCollectsItsFieldsAndIsStoredWholeOrNotAtAll) {
+  db::Connection c(path);
+  db::RecordSet rs;
+  auto number = [](auto&& f) {
+    try {
+      f();
+    } catch (const rt::RuntimeError& e) {
+      return e.number();
+    }
+    return 0;
+  };
+  EXPECT_EQ(number([&] { rs.setValue("Name", "x"); }), db::ErrUpdateWithoutAddNew);
+  rs.addNew(c, "materials");
+  rs.setValue("Name", "Glycerol");
+  rs.setValue("Rank", 4);
+  rs.setValue("name", "Ethanol");  // a later write of a field replaces the earlier one
+  EXPECT_EQ(rs.writtenFields(), (QStringList{"Name", "Rank"}));
+  EXPECT_TRUE(rs.value("Boiling  Tr").isNull());
+  EXPECT_EQ(number([&] { rs.setValue("No such field", 1); }), db::ErrItemNotFound);
+  rs.update(c);
+  EXPECT_FALSE(rs.adding());
+  EXPECT_EQ(rs.field("Name").toString(), "Ethanol") << "the record set stands on the stored row";
+  EXPECT_EQ(rs.field("Standard").toInt(), 0) << "as the database keeps it, defaults included";
+  // A row the database refuses stays begun, and nothing of it is stored.
+  rs.addNew(c, "Materials");
+  rs.setValue("Name", "Water");
+  EXPECT_THROW(rs.update(c), rt::RuntimeError);
+  EXPECT_TRUE(rs.adding());
+  EXPECT_EQ(c.scalar("SELECT count(*) FROM Materials").toInt(), 4);
+  rs.cancelUpdate();
+  EXPECT_EQ(number([&] { rs.update(c); }), db::ErrUpdateWithoutAddNew);
+}
+
 }  // namespace

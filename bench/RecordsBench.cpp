@@ -1,0 +1,94 @@
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "core/CoreState.h"
+#include "core/ErrorReport.h"
+#include "database/Database.h"
+#include "database/Schema.h"
+#include "main/SharedState.h"
+#include "main/SingleInstance.h"
+#include "main/Startup.h"
+#include "main/frmExpProt.h"
+#include "platform/Clock.h"
+#include "platform/Form.h"
+#include "platform/Prompts.h"
+#include "protocol/MeasurementProtocol.h"
+#include "run/GridArrays.h"
+
+namespace {
+
+// The main window after a demo start-up, on folders of its own; a benchmark has no operator.
+frmExpProt& StartedMainWindow(const QString& folder) {
+  static int argc = 1;
+  static char name[] = "ostrel_bench";
+  static char* argv[] = {name, nullptr};
+  if (!qApp) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    new QApplication(argc, argv);
+  }
+  qputenv("OSTREL_DATA_FOLDER", (folder + "/data").toUtf8());
+  qputenv("OSTREL_PROGRAM_FOLDER", (folder + "/program").toUtf8());
+  qputenv("OSTREL_SETTINGS_FILE", (folder + "/settings.ini").toUtf8());
+  ResetSharedState();
+  prompts::Install(std::make_shared<prompts::ScriptedOperator>());
+  SetReportErrorSink([](const ErrorReportInfo&) { return true; });
+  clk::UseVirtualTime(true);
+  SetFreeSpaceProbe([] { return 100000.0; });
+  SetEndProgramHook([] {});
+  return ui::Forms::get<frmExpProt>();
+}
+
+// A main database holding `rows` measurements of earlier experiments and the running one.
+void FillDatabase(const QString& path, int rows) {
+  db::Connection c(path, db::Connection::CreateNew);
+  dbschema::CreateSchema(c, false);
+  db::Transaction tx(c);
+  c.exec(
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+      "INSERT INTO \"Measurements\" (\"System ID\", \"Experiment Date\", \"Measurement Date\", \"Temp\", \"A1\", "
+      "\"A10\", \"V1\", \"V10\", \"Rel\") "
+      "SELECT 1234, '2020-01-01 00:00:00', strftime('%Y-%m-%d %H:%M:%S', '2020-01-01', '+' || i || ' seconds'), "
+      "25, i * 0.001, i * 0.002, 1500, 1501, '001' FROM n",
+      {rows});
+  db::InsertRow(c, "Experiments", {"System ID", "Experiment Date"}, {1234, "2026-03-14 09:00:00"});
+  tx.commit();
+}
+
+}  // namespace
+
+// One press of the hidden "Write db" for an attenuation grid of 18 frequencies and a CVI
+// grid of 4, against a table of 1,000 and of 100,000 stored rows. Reported per write.
+static void BM_WriteMeasurementRecord(benchmark::State& state) {
+  QTemporaryDir dir;
+  frmExpProt& w = StartedMainWindow(dir.path());
+  gDatabasePath = dir.path() + "/data/bench.mdb";
+  FillDatabase(gDatabasePath, int(state.range(0)));
+  w.ctl<QLabel>("lblTimeExperimentStarted")->setText("03/14/2026 9:00:00 AM");
+  clk::SetNow(QDateTime(QDate(2026, 3, 14), QTime(9, 5)));
+  m.Snum = 2;
+  GridDef(1).param = GridParam::Attenuation;
+  GridDef(1).fnum = 18;
+  GridDef(2).param = GridParam::CVI;
+  GridDef(2).fnum = 4;
+  for (int n = 1; n <= 18; ++n) m.GridResults(n, 1) = GridPoint{0.1f * n, 1500, 0.01f, 0.5f, 0, 0};
+  for (int n = 1; n <= 4; ++n) m.GridResults(n, 2) = GridPoint{2480, 45, 1, 2, 0, 0};
+  Freq.redim(1, 4);
+  auto* press = w.ctl<QPushButton>("cmdWritedb");
+  for (auto _ : state) {
+    clk::SetNow(clk::Now().addSecs(1));  // each row a measurement second of its own
+    press->click();
+  }
+  state.SetItemsProcessed(state.iterations());
+  ui::Forms::unloadAll();
+  ReleaseInstanceLock();
+  SetFreeSpaceProbe(nullptr);
+  SetEndProgramHook(nullptr);
+  SetReportErrorSink(nullptr);
+  prompts::Install(nullptr);
+}
+BENCHMARK(BM_WriteMeasurementRecord)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);

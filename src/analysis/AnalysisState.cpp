@@ -1,0 +1,5 @@
+#include "analysis/AnalysisState.h"
+
+QString MyAnalysisString;
+
+void ResetAnalysisState() { MyAnalysisString.clear(); }

@@ -1,0 +1,400 @@
+#include "records/MeasurementRecord.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QPushButton>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "analysis/AnalysisState.h"
+#include "calibration/InstrumentConstants.h"
+#include "core/CoreState.h"
+#include "core/ErrorReport.h"
+#include "core/OptionBits.h"
+#include "database/DataAccess.h"
+#include "database/Database.h"
+#include "database/Schema.h"
+#include "gridview/GridViewState.h"
+#include "platform/Clock.h"
+#include "platform/Events.h"
+#include "platform/Form.h"
+#include "platform/Forms.h"
+#include "platform/Prompts.h"
+#include "protocol/MeasurementProtocol.h"
+#include "records/RecordValues.h"
+#include "records/RecordsState.h"
+#include "reduction/ReductionState.h"
+#include "run/GridArrays.h"
+#include "run/TitDataRow.h"
+#include "sample/SampleControls.h"
+
+namespace records {
+
+namespace {
+
+using sample::Text;
+
+// The count of stored rows when the row was begun, plus one: the row's number.
+int gNewRowNumber = 0;
+
+// Counting the stored rows takes as long as the table is long, so the count is kept between
+// presses while the file changes by the writer's own rows alone: every commit moves the
+// file's change counter by one, and a counter that moved by exactly the writer's commit
+// vouches for the count kept. Anything else, and the rows are counted again.
+struct KeptCount {
+  QString path;
+  quint32 counter = 0;
+  int rows = -1;  // none kept
+};
+KeptCount gKeptCount;
+std::optional<quint32> gCountedAt;  // the counter the count of the row begun belongs to
+
+int StoredRows(db::Connection& c) {
+  gCountedAt = db::FileChangeCounter(gDatabasePath);
+  if (gCountedAt && gKeptCount.rows >= 0 && gKeptCount.path == gDatabasePath && gKeptCount.counter == *gCountedAt)
+    return gKeptCount.rows;
+  return c.scalar("SELECT COUNT(*) FROM " + db::Quote(dbschema::kMeasurements)).toInt();
+}
+
+void StoreRow() {
+  const std::optional<quint32> before = db::FileChangeCounter(gDatabasePath);
+  gKeptCount = {};
+  db::Connection c(gDatabasePath);
+  DataMeas.update(c);
+  c.close();
+  const std::optional<quint32> after = db::FileChangeCounter(gDatabasePath);
+  if (gCountedAt && before == gCountedAt && after && *after == *before + 1)
+    gKeptCount = {gDatabasePath, *after, gNewRowNumber};
+}
+
+QVariant Null() { return QVariant(QMetaType::fromType<double>()); }
+
+// One statement of the writer, tried again after each OK of its box.
+void Attempt(const std::function<void()>& statement) {
+  for (int attempt = 1;; ++attempt) {
+    long number = rt::ErrInvalidCall;
+    QString description;
+    try {
+      statement();
+      return;
+    } catch (const rt::RuntimeError& e) {
+      number = e.number();
+      description = e.description();
+    } catch (const std::exception& e) {
+      description = QString::fromLocal8Bit(e.what());
+    }
+    if (attempt >= kWriterAttempts) {
+      ReportError(sample::kMainWindow, ".cmdWritedb_Click", number, description, gSubtask);
+      return;
+    }
+    prompts::MsgBox(number == 70 ? QStringLiteral("Can not access file 'Titcurve.csv'. It is open in Excel. Close "
+                                                  "file and click OK")
+                                 : "ERROR " + QString::number(number) + ", " + description,
+                    prompts::OKOnly);
+  }
+}
+
+// Writes one field of the new row; the value is computed inside the attempt.
+void Set(const QString& field, const std::function<QVariant()>& value) {
+  Attempt([&] { DataMeas.setValue(field, value()); });
+}
+void Set(const char* prefix, int n, const std::function<QVariant()>& value) { Set(FieldName(prefix, n), value); }
+
+bool Ticked(const char* box) { return sample::W().ctl<QAbstractButton>(box)->isChecked(); }
+bool Held(const char* box) { return sample::Tag(box) == QLatin1String("1"); }
+bool NonAqueousProbe() { return gComponentStatus[6] >= 1; }
+
+double Value(int n, int grid, int which) {
+  const GridPoint& r = m.GridResults(n, grid);
+  switch (which) {
+    case 1: return r.magnitude;
+    case 2: return r.phase;
+    case 3: return r.SN;
+    default: return r.CGDelayOptimum;
+  }
+}
+
+// A TitDataRow item from a field of the row: empty text for Null.
+void Item(int item, const QString& field, const char* pattern) {
+  Attempt([&] {
+    const QVariant v = DataMeas.value(field);
+    TitDataRow(item) = v.isNull() ? QString() : rt::Format(v.toDouble(), pattern);
+  });
+}
+
+struct Grids {
+  int a = 0, k = 0, c = 0, p = 0;
+};
+
+void WriteAttenuation(int a, bool saveNull) {
+  if (a == 0) {
+    // No attenuation grid: every index the titration row and the readers use is cleared.
+    for (int n = 1; n <= 21; ++n)
+      for (const char* prefix : {"A", "N", "V", "VN"}) Set(prefix, n, [&] { return saveNull ? Null() : QVariant(0); });
+    return;
+  }
+  gSubtask = "Write Attenuation data";
+  const GridRecord& g = GridDef(a);
+  Set("F_low", [&] { return double(g.flo); });
+  Set("F_high", [&] { return double(g.fhi); });
+  Set("N_exp", [&] { return int(g.fnum); });
+  Set("Lin_Exp", [&] { return int(g.fscale); });
+  Set("Shell_1", [&] { return int(g.BimodalThreshold); });
+  if (gOptionsUser & OptionBits::User::SaveRawAttenuationData) Set("RawData", [] { return m.RawDataText; });
+  for (int n = 1; n <= g.fnum; ++n) {
+    Set("A", n, [&] { return Value(n, a, 1); });
+    Set("N", n, [&] { return Value(n, a, 3); });
+    Set("V", n, [&] { return Formatted(Value(n, a, 2), "####0.0"); });
+    Set("VN", n, [&] { return Formatted(Value(n, a, 4), "####0.0"); });
+  }
+  Set("V7", [] { return NumberShown(GridTOFFrequencyCaption()); });
+  for (int i = 0; i < 4; ++i) Set("VN", 16 + i, [&] { return double(OnlineAttenCoef(i)); });
+  Attempt([] {
+    const bool longList = Freq.dimensioned() && Freq.ubound() >= 15;
+    const bool has15 = OnlineAttenuation.dimensioned() && OnlineAttenuation.lbound() <= 15 &&
+                       OnlineAttenuation.ubound() >= 15;
+    if (longList && has15) DataMeas.setValue("VN15", double(OnlineAttenuation(15)));
+  });
+}
+
+void WriteCvi(int c, bool saveNull) {
+  if (c == 0) {
+    if (saveNull)
+      for (int n = 1; n <= 10; ++n) Set("C", n, [] { return Null(); });
+    return;
+  }
+  gSubtask = "Write CVI data";
+  const GridRecord& g = GridDef(c);
+  Set("F_c_low", [&] { return double(g.flo); });
+  Set("F_c_high", [&] { return double(g.fhi); });
+  Set("numfreq_c", [&] { return int(g.fnum); });
+  Set("K17", [] { return double(IC(6)); });
+  const bool layoutA = IC(6) == 0;
+  for (int n = 1; n <= g.fnum; ++n) {
+    if (layoutA && n <= 4) {
+      Attempt([&] {
+        GridPoint& r = m.GridResults(n, c);
+        if (r.magnitude < 1) r.magnitude = 1.0f;
+      });
+      Set("C", n, [&] { return Formatted(Value(n, c, 1), "###,###,###"); });
+      Set("E", n, [&] { return Formatted(Value(n, c, 2), "##0.00"); });
+    } else if (!layoutA && n <= 5) {
+      Set("C", n, [&] { return Formatted(Value(n, c, 1), "###,###,###"); });
+      Set("C", n + 5, [&] { return Formatted(Value(n, c, 2), "##0.0"); });
+    }
+    Set("V", n, [&] { return Value(n, c, 3); });
+    Set("VN", n, [&] { return Value(n, c, 4); });
+  }
+  if (gOptionsUser & OptionBits::User::CalculateWfrFromZp) {
+    Set("V15", [] { return Formatted(IC(161), "###.0"); });
+    Set("V16", [] { return Formatted(IC(162), "0.000"); });
+    Set("V17", [] { return Formatted(IC(163), "#0.0"); });
+    Set("V18", [] { return Formatted(IC(164), "0.0000"); });
+  }
+}
+
+void WriteConductivity(int k) {
+  if (k > 0 && GridDef(k).fnum >= 1) {
+    Attempt([&] {
+      constexpr double kPi = 3.14159;  // the constant the stored phases were computed with
+      const double magnitude = Value(1, k, 1);
+      const double phase = Value(1, k, 2);
+      const double real = magnitude * std::cos(kPi * phase / 180);
+      const float omega = float(2 * kPi * 3000000);
+      const float epsilon0 = 8.85E-12f;
+      const double imaginary =
+          std::fabs(magnitude * IC(28) * std::sin(kPi * phase / 180)) - double(omega * epsilon0 * IC(50));
+      if (!Held("txtConductivity") && !NonAqueousProbe()) sample::SetText("txtConductivity", rt::Format(real, "0.000E+0"));
+      if (!Held("TxtDC")) sample::SetText("TxtDC", QString());
+      DataMeas.setValue("K8", Formatted(phase, "000.00"));
+      sample::SetText("lblK8", rt::Format(phase, "000.00"));
+      sample::SetText("lblK9", rt::Format(imaginary, "0.0000E+00"));
+    });
+  } else if (k == 0) {
+    Attempt([] {
+      if (!Held("txtConductivity") && !NonAqueousProbe()) sample::SetText("txtConductivity", QString());
+      if (!Held("TxtDC")) sample::SetText("TxtDC", QString());
+    });
+  }
+}
+
+void WriteImpedance(int p) {
+  if (p == 0) {
+    // Zeros whatever the Save Null option says.
+    for (int n = 18; n <= 21; ++n) Set("K", n, [] { return QVariant(0); });
+    return;
+  }
+  gSubtask = "Write Impedance data";
+  Set("K18", [&] { return Value(1, p, 1); });
+  Set("K19", [&] { return Value(1, p, 2); });
+  Set("K20", [&] { return int(m.GridResults(1, p).status); });
+  Set("K21", [&] { return int(m.GridResults(1, p).flags); });
+}
+
+void FillTitDataRow() {
+  Attempt([] {
+    const QDateTime when = db::ParseDateText(DataMeas.value("Measurement Date").toString());
+    if (!when.isValid()) rt::Raise(rt::ErrTypeMismatch, "The measurement has no date");
+    TitDataRow(1) = rt::Format(rt::ToDateSerial(when), "#0.00");
+  });
+  Attempt([] {
+    const QDateTime started = rt::ParseDate(Text("lblTimeExperimentStarted"));
+    if (!started.isValid()) rt::Raise(rt::ErrTypeMismatch, "The experiment's start time is not a date");
+    TitDataRow(2) = rt::Format(double(rt::DateDiff("n", started, clk::Now())), "##0.00");
+  });
+  Item(3, "E17", "#0.000");
+  Item(4, "pH", "#0.00");
+  Item(8, "Temp", "#0.00");
+  Item(9, "E18", "#00.000");
+  Item(10, "E19", "000.000");
+  for (int n = 1; n <= 21; ++n) Item(15 + n, FieldName("A", n), "##0.0000");
+}
+
+}  // namespace
+
+void cmdWritedb_Click() {
+  gSubtask.clear();
+  Guarded(sample::kMainWindow, ".cmdWritedb_Click", [] { WriteMeasurementRecord(); });
+}
+
+void add_record() {
+  auto step = [](const std::function<void()>& f) { Step(sample::kMainWindow, "frmExpProt.add_record", f); };
+  std::unique_ptr<db::Connection> c;
+  std::optional<QSqlRecord> experiment;
+  gSubtask = "Accessing last record from experiment table";
+  step([&] {
+    c = std::make_unique<db::Connection>(gDatabasePath, db::Connection::ReadOnly);
+    std::vector<QSqlRecord> last = c->rows("SELECT \"System ID\", \"Experiment Date\" FROM " +
+                                           db::Quote(dbschema::kExperiments) + " ORDER BY rowid DESC LIMIT 1");
+    if (last.empty()) rt::Raise(db::ErrNoCurrentRecord, "No current record.");
+    experiment = last.front();
+  });
+  gSubtask = "Adding new measurement record";
+  step([&] {
+    if (!c) rt::Raise(rt::ErrObjectVariable, "The database is not open");
+    DataMeas.setQuery(dbaccess::RecordSourceSql(*c, "measurements"));
+    DataMeas.addNew(*c, dbschema::kMeasurements);
+  });
+  // The stored rows are counted, not read: the write takes as long with a long table.
+  step([&] {
+    gNewRowNumber = 0;
+    if (!c) rt::Raise(rt::ErrObjectVariable, "The database is not open");
+    gNewRowNumber = StoredRows(*c) + 1;
+  });
+  step([&] {
+    if (!experiment) rt::Raise(db::ErrNoCurrentRecord, "No current record.");
+    DataMeas.setValue("System ID", experiment->value(0));
+  });
+  step([&] {
+    if (!experiment) rt::Raise(db::ErrNoCurrentRecord, "No current record.");
+    const QVariant date = experiment->value(1);
+    sample::SetText("experiment_date", DisplayDate(db::ParseDateText(date.toString())));
+    DataMeas.setValue("Experiment Date", date);
+  });
+  step([&] {
+    if (c) c->close();
+  });
+}
+
+void WriteMeasurementRecord() {
+  gSubtask.clear();
+  const bool saveNull = gOptionsUser & OptionBits::User::SaveNullIfNoData;
+  gSubtask = "Add new Measurement record";
+  // Without a row begun no field can be written: the beginning is the statement tried again.
+  bool begun = false;
+  Attempt([&] {
+    add_record();
+    if (!DataMeas.adding()) rt::Raise(db::ErrUpdateWithoutAddNew, "Update or CancelUpdate without AddNew or Edit.");
+    begun = true;
+  });
+  if (!begun) return;
+
+  Attempt([] {
+    const QDateTime now = SecondsOnly(clk::Now());
+    sample::SetText("measurement_date", DisplayDate(now));
+    DataMeas.setValue("Measurement Date", db::DateValue(now));
+  });
+
+  gSubtask = "Determine which grid contains data";
+  Grids g;
+  Attempt([&] {
+    g = {};
+    for (int i = 1; i <= m.Snum; ++i) {
+      switch (GridDef(i).param) {
+        case GridParam::Attenuation: g.a = i; break;
+        case GridParam::Conductivity: g.k = i; break;
+        case GridParam::CVI: g.c = i; break;
+        case GridParam::Impedance: g.p = i; break;
+        default: break;
+      }
+    }
+  });
+
+  Set("Temp", [] { return Formatted(m.MeasConditions.Temp, "0.00"); });
+  Set("pH", [] { return Formatted(m.MeasConditions.pH, "0.00"); });
+  Set("Density", [] { return double(gParticleDensity); });
+  Set("Part_S_Speed", [] { return double(gParticleSoundSpeed); });
+  Set("Weight_Fraction", [] { return Formatted(gWeightFraction, "0.0000"); });
+  Set("N19", [] {
+    if (gNewRowNumber < 1) rt::Raise(db::ErrNoCurrentRecord, "The stored rows could not be counted");
+    return gNewRowNumber;
+  });
+  Set("AnalysisProtocol", [] { return MyAnalysisString; });
+  if (gSampleMode == 3) Set("Us3", [] { return PorousReportName; });
+  Attempt([] { sample::SetText("lblMeasNumber", rt::StrInt(gNewRowNumber)); });
+
+  Attempt([] {
+    if (sample::IsHidden("Weight_P_3") || rt::Val(Text("txtAprioriMeanSize")) <= 0) return;
+    DataMeas.setValue("PSM_1", rt::Val(Text("txtAprioriMeanSize")));
+    DataMeas.setValue("PSM_2", rt::Val(Text("txtAprioriExtraSize")));
+    DataMeas.setValue("PSW_1", rt::Val(Text("txtAprioriStDev")));
+  });
+  // "E17" to "E19" come from the titration controller in slot 4 of the run's controllers;
+  // until a run loads one they stay Null.
+
+  WriteAttenuation(g.a, saveNull);
+  WriteCvi(g.c, saveNull);
+  WriteConductivity(g.k);
+  struct Box {
+    const char* field;
+    const char* box;
+    const char* pattern;
+  };
+  for (const Box& b : {Box{"K1", "txtConductivity", "0.000E+00"}, Box{"K11", "TxtDC", "#00.00"}}) {
+    Set(b.field, [&] {
+      const QString text = Text(b.box);
+      if (text.isEmpty()) return saveNull ? Null() : QVariant(0);
+      return Formatted(rt::Val(text), b.pattern);
+    });
+  }
+  WriteImpedance(g.p);
+  FillTitDataRow();
+
+  gSubtask = "Write info on what properties are measured";
+  Set("Rel", [] {
+    int sum = Ticked("ChkAttenuation") ? 1 : 0;
+    if (!Text("txtConductivity").isEmpty()) sum += 2;
+    if (Ticked("ChkCVp")) sum += 4;
+    if (Ticked("chkImpedance")) sum += 8;
+    return rt::Format(sum, "000");
+  });
+
+  Attempt([] { StoreRow(); });
+  DataMeas.cancelUpdate();  // a row that could not be stored is not kept
+}
+
+void ResetMeasurementRecordState() {
+  gNewRowNumber = 0;
+  gKeptCount = {};
+  gCountedAt.reset();
+}
+
+void PrepareRecords(ui::Form& w) {
+  for (const char* hidden : {"cmdWritedb", "lblK8", "lblK9", "lblTimeExperimentStarted"}) w.ctl<QWidget>(hidden)->hide();
+  w.ctl<QWidget>("TxtDC")->setProperty("Tag", "0");
+  ui::onClick(w.ctl<QPushButton>("cmdWritedb"), [] { cmdWritedb_Click(); });
+}
+
+}  // namespace records

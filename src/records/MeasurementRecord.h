@@ -1,0 +1,34 @@
+#pragma once
+// The measurement record writer behind the main window's hidden "Write db": each press
+// appends one "Measurements" row for the repetition just measured, linked to the running
+// experiment (the last "Experiments" row), updates the measurement displays and fills the
+// measurement's items of TitDataRow. The fields collect in memory in the writer's order, so
+// a field written twice keeps the later value, and the row is stored with one INSERT.
+namespace ui {
+class Form;
+}
+
+namespace records {
+
+// The press: empties gSubtask and writes the record; a failure that reaches it is reported
+// (".cmdWritedb_Click") and the press returns, so the experiment loop always goes on.
+void cmdWritedb_Click();
+// Begins the new row: its experiment's "System ID" and "Experiment Date", and the count of
+// stored rows that the row's number is taken from. Each step is reported on its own
+// ("frmExpProt.add_record") and the next step runs.
+void add_record();
+// A failing statement shows the writer's box and runs again after OK, three attempts in
+// all; the third failure is reported and the writer goes on with its next statement. A
+// store that still fails leaves no row.
+void WriteMeasurementRecord();
+
+// How many times the writer tries a failing statement.
+inline constexpr int kWriterAttempts = 3;
+
+// The row count kept between presses back to none.
+void ResetMeasurementRecordState();
+
+// The hidden button, the live dielectric-constant box's hold tag, and the labels as designed.
+void PrepareRecords(ui::Form& w);
+
+}  // namespace records

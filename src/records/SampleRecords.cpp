@@ -1,0 +1,179 @@
+#include "records/SampleRecords.h"
+
+#include <QComboBox>
+#include <memory>
+
+#include "core/CoreState.h"
+#include "core/ErrorReport.h"
+#include "database/DataAccess.h"
+#include "database/Database.h"
+#include "database/Schema.h"
+#include "gridview/GridViewState.h"
+#include "platform/Clock.h"
+#include "platform/Form.h"
+#include "platform/Forms.h"
+#include "records/RecordValues.h"
+#include "records/RecordsState.h"
+#include "reduction/ReductionState.h"
+#include "sample/SampleControls.h"
+#include "sample/SampleState.h"
+
+namespace records {
+
+namespace {
+
+const QString kProcedure = QStringLiteral(".cmdRun_click");
+
+bool Stage(const std::function<void()>& statement) { return Step(sample::kMainWindow, kProcedure, statement); }
+
+QString ProtocolName(int slot) { return sample::W().ctl<QComboBox>(QStringLiteral("CmbProtoName"), slot)->currentText(); }
+
+}  // namespace
+
+QString CleanName(const QString& text) {
+  qsizetype first = 0;
+  while (first < text.size() && text[first] == u' ') ++first;
+  const QString kept = text.mid(first).left(24);
+  return kept.isEmpty() ? QStringLiteral(" ") : kept;
+}
+
+WeightPercent SampleWeightPercent(const WeightPercentInput& in) {
+  WeightPercent out;
+  if (!in.phase2Shown) return out;
+  if (!in.phase3Shown) {
+    out.wtf = rt::Val(in.weightP2.left(12));
+    return out;
+  }
+  out.reread = true;
+  out.w2 = float(rt::Val(in.weightP2));
+  out.w3 = float(rt::Val(in.weightP3));
+  if (out.w2 > 0 && out.w3 > 0) {
+    const float sum = out.w2 + out.w3;
+    out.totalText = rt::Format(sum, "0.0");
+    out.wtf = NumberShown(out.totalText).toDouble();
+    out.writeExtra = true;
+    out.wtfExtra = NumberShown(rt::Format(out.w3, "0.0")).toDouble();
+  } else if (rt::Val(in.total) > 0) {
+    out.wtf = rt::Val(in.total.left(12));
+  }
+  return out;
+}
+
+void SetSampleTitle() {
+  Stage([] {
+    SampleTitle = sample::Text("Weight_P_2") + "  " + sample::Text("phase_2") + " in " + sample::Text("Medium");
+  });
+}
+
+bool WriteSampleAndExperimentRecords() {
+  using sample::Text;
+  // The store stands or falls whole; the rows and the view are written on this connection.
+  std::unique_ptr<db::Connection> c;
+  std::unique_ptr<db::Transaction> tx;
+  const db::RecordSet dataBefore = Data2;
+  QDateTime sampleDate;
+  const auto failed = [&] {
+    tx.reset();
+    Data2 = dataBefore;
+    return false;
+  };
+
+  gSubtask = " Save misc data to Sample table";
+  if (!Stage([&] {
+        c = std::make_unique<db::Connection>(gDatabasePath);
+        tx = std::make_unique<db::Transaction>(*c);
+        // Not refreshed: the run start needs only the row it stores, which Data2 then stands on.
+        Data2.clear();
+        Data2.setQuery(dbaccess::RecordSourceSql(*c, dbschema::kSamples));
+        Data2.addNew(*c, dbschema::kSamples);
+      }))
+    return failed();
+  Stage([] { sample::SetText("System_ID", Text("lblSystemSN")); });
+  Stage([&] {
+    sampleDate = SecondsOnly(clk::Now());
+    sample::SetText("Sample_Date", DisplayDate(sampleDate));
+  });
+
+  struct Copy {
+    const char* subtask;
+    const char* field;
+    const char* list;
+  };
+  for (const Copy& s : {Copy{" Save Medium to Sample table", "Medium", "Medium"},
+                        Copy{" Save Dispersed Phase to Sample table", "Dispersed Phase", "phase_2"},
+                        Copy{" Save Extra Dispersed Phase to Sample table", "Extra Dispersed Phase", "phase_3"}}) {
+    gSubtask = s.subtask;
+    Stage([&] { Data2.setValue(s.field, Text(s.list).left(50)); });
+  }
+  for (const Copy& s : {Copy{" Save Manufacturer to Sample table", "Manufacturer", "Manufacturer"},
+                        Copy{" Save Trade Name to Sample table", "Trade Name", "Trade_Name"},
+                        Copy{" Save Chemical Name to Sample table", "Chemical Name", "Chemical_Name"}}) {
+    gSubtask = s.subtask;
+    Stage([&] {
+      sample::SetText(s.list, CleanName(Text(s.list)));
+      Data2.setValue(s.field, Text(s.list));
+    });
+  }
+  gSubtask = " Save Sysstem ID to Sample table";
+  Stage([] { Data2.setValue("System ID", rt::Val(Text("System_ID"))); });
+  Stage([&] { Data2.setValue("Sample Date", db::DateValue(sampleDate)); });
+  gSubtask = " Save gUserInitials to Sample table";
+  Stage([] { Data2.setValue("Initials", gUserInitials.isEmpty() ? QStringLiteral(" ") : gUserInitials); });
+  gSubtask = " Save gProject to Sample table";
+  Stage([] { Data2.setValue("Project", gProject.isEmpty() ? QStringLiteral(" ") : gProject); });
+
+  gSubtask = " Save Sample weight fraction Sample table";
+  Stage([] {
+    WeightPercentInput in;
+    in.phase2Shown = !sample::IsHidden("Weight_P_2");
+    in.phase3Shown = !sample::IsHidden("Weight_P_3");
+    in.weightP2 = Text("Weight_P_2");
+    in.weightP3 = Text("Weight_P_3");
+    in.total = Text("txtWeightFractionTotal");
+    const WeightPercent w = SampleWeightPercent(in);
+    if (w.reread) {
+      SampleContent.Weight_P_2 = w.w2;
+      SampleContent.Weight_P_3 = w.w3;
+    }
+    Data2.setValue("wtf", w.wtf);
+    if (w.writeExtra) Data2.setValue("wtf extra", w.wtfExtra);
+    if (!w.totalText.isEmpty()) sample::SetText("txtWeightFractionTotal", w.totalText);
+  });
+
+  // The store: the sample row, the experiment row that points to it by the key just
+  // stored, and the view on the new experiment, or none of them.
+  gSubtask = " Update Sample Table";
+  QDateTime experimentDate;
+  db::RecordSet experiment;
+  const bool stored = Stage([&] {
+    if (!sampleDate.isValid()) rt::Raise(rt::ErrInvalidCall, "The sample has no date");
+    Data2.update(*c);
+    experiment.addNew(*c, dbschema::kExperiments);
+    experimentDate = SecondsOnly(clk::Now());
+    experiment.setValue("Experiment Date", db::DateValue(experimentDate));
+    experiment.setValue("System ID", rt::Val(Text("lblSystemSN")));
+    experiment.setValue("Titration Protocol", ProtocolName(4).left(50));
+    experiment.setValue("Experiment Text", ProtocolName(5).left(50));
+    experiment.setValue("Sample Date", Data2.field("sample date"));
+    gSubtask = " Create new query based on current experiment";
+    dbschema::ReplaceLastExperimentQuery(*c, *tx, experimentDate);
+    experiment.update(*c);
+    tx->commit();
+  });
+  if (!stored) return failed();
+  tx.reset();
+  c->close();
+
+  // The run values, once the run's records stand.
+  Stage([] { gParticleSoundSpeed = rt::CSng(rt::Val(Text("Sound_2"))); });
+  Stage([] { gParticleDensity = rt::CSng(rt::Val(Text("Density_2")) * 1000); });
+  Stage([] { GivenSoundSpeed = rt::CSng(rt::Val(Text("txtGivenSoundSpeed"))); });
+  Stage([] {
+    gWeightFraction = sample::IsHidden("Weight_P_2") ? 0.0f : rt::CSng(1 - rt::Val(Text("Weight_P_M")) / 100);
+  });
+  UseMeasuredModel = 0;
+  TOFSoundSpeedError = 999.0f;
+  return true;
+}
+
+}  // namespace records

@@ -5,6 +5,7 @@
 #include "main/Startup.h"
 #include "main/frmExpProt.h"
 #include "platform/Form.h"
+#include "platform/Settings.h"
 #include "support/Fixture.h"
 
 class MainWindowTest : public AppTest {
@@ -13,6 +14,9 @@ class MainWindowTest : public AppTest {
     AppTest::SetUp();
     SetFreeSpaceProbe([] { return 100000.0; });
     SetEndProgramHook([] {});
+    // An instrument whose data-acquisition board reads the probes: the start-up asks nothing
+    // about manual temperature and pH.
+    settings::SaveSetting("Ostrel_meas", "Configuration", "DAQ", "1");
   }
   void TearDown() override {
     ui::Forms::unloadAll();

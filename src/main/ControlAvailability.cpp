@@ -41,7 +41,7 @@ std::vector<ui::ControlSpec> ConfigurationControls() {
       {Kind::ComboBox, "CmbProtoName", "", 1200, 945, 1800, 315, 4, experiment},
       {Kind::OptionButton, "OptProtocol", "Temp.", 120, 1200, 1080, 255, 5, experiment},
       {Kind::ComboBox, "CmbProtoName", "", 1200, 1200, 1800, 315, 5, experiment},
-      {Kind::CheckBox, "chkNumberMeasurements", "# measurements ", 120, 950, 1500, 255, -1, experiment},
+      {Kind::CheckBox, "chkNumberMeasurements", "# measurements ", 60, 950, 1620, 255, -1, experiment},
       // The porous-body mode's procedure list.
       {Kind::ListBox, "filListSOP", "", 120, 240, 2835, 2100, -1, "fraSOP"},
       // The run's status box and the dielectric constant's live box.
@@ -49,21 +49,21 @@ std::vector<ui::ControlSpec> ConfigurationControls() {
       {Kind::Label, "lblDC", "e/eo", 3180, 3180, 420, 255},
       {Kind::TextBox, "TxtDC", "", 3600, 3150, 900, 315},
       // The sample definition's headings.
-      {Kind::Label, "Label7", "%wt", 60, 0, 615, 180, -1, "fraContent"},
-      {Kind::Label, "Label11", "Liquid media", 120, 750, 900, 210, -1, sample},
-      {Kind::Label, "Label12", "Particles", 120, 1110, 900, 210, -1, sample},
-      {Kind::Label, "Label2", "Meas Index", 120, 1590, 900, 210, -1, sample},
-      {Kind::Label, "Label13", "Extra Particles", 120, 2190, 900, 210, -1, sample},
-      {Kind::Label, "Label3", "Density", 2820, 750, 540, 210, -1, sample},
-      {Kind::Label, "Label1", "SSpeed", 3390, 750, 480, 210, -1, sample},
+      {Kind::Label, "Label7", "%wt", 60, 0, 615, 210, -1, "fraContent"},
+      {Kind::Label, "Label11", "Liquid media", 120, 750, 1500, 210, -1, sample},
+      {Kind::Label, "Label12", "Particles", 120, 1110, 1500, 210, -1, sample},
+      {Kind::Label, "Label2", "Meas Index", 120, 1590, 1500, 210, -1, sample},
+      {Kind::Label, "Label13", "Extra Particles", 120, 2190, 1500, 210, -1, sample},
+      {Kind::Label, "Label3", "Density", 2820, 750, 570, 210, -1, sample},
+      {Kind::Label, "Label1", "SSpeed", 3390, 750, 600, 210, -1, sample},
   };
   // The experiment dimensions of the definition frame.
   const std::pair<int, const char*> dimensions[] = {
       {0, "Measurement"}, {1, "Time"}, {2, "Shear rate"}, {3, "Chemistry I"}, {6, "Sample"}};
   for (int row = 0; row < 5; ++row) {
     const auto& [index, caption] = dimensions[row];
-    c.push_back({Kind::OptionButton, "OptProtocol", caption, 120, 270 + 300 * row, 1140, 255, index, "Frame1"});
-    if (index != 0) c.push_back({Kind::ComboBox, "CmbProtoName", "", 1320, 240 + 300 * row, 1935, 315, index, "Frame1"});
+    c.push_back({Kind::OptionButton, "OptProtocol", caption, 45, 270 + 300 * row, 1335, 255, index, "Frame1"});
+    if (index != 0) c.push_back({Kind::ComboBox, "CmbProtoName", "", 1380, 240 + 300 * row, 1935, 315, index, "Frame1"});
   }
   return c;
 }

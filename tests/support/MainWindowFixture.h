@@ -1,6 +1,7 @@
 #pragma once
 // A test over the main window after a whole (demo) start-up, as the windows beside it
 // expect it: enough free space, no real exit, and everything unloaded afterwards.
+#include "core/OptionBits.h"
 #include "main/SingleInstance.h"
 #include "main/Startup.h"
 #include "main/frmExpProt.h"
@@ -17,6 +18,9 @@ class MainWindowTest : public AppTest {
     // An instrument whose data-acquisition board reads the probes: the start-up asks nothing
     // about manual temperature and pH.
     settings::SaveSetting("Ostrel_meas", "Configuration", "DAQ", "1");
+    // The experiment-design frame rather than the procedure list of the default options.
+    settings::SaveSetting("Ostrel_meas", "Configuration", "Options User",
+                          QString::number(3648 & ~OptionBits::User::SopMode));
   }
   void TearDown() override {
     ui::Forms::unloadAll();

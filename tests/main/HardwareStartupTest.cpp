@@ -125,7 +125,7 @@ TEST_F(HardwareStartupTest, SimulatedBoardsComeUpInOrderAndThePassedReferenceCha
   EXPECT_EQ(seen, mine);
   for (const char* absent : {"DAQ not installed", "Motor Control not installed", "Signal Processor not installed"})
     EXPECT_FALSE(log.contains(absent)) << absent;
-  EXPECT_TRUE(QFile(programFolder() + "zqError.log").size() == 0 || !errorLog().join("").contains("Ref Channel"));
+  EXPECT_FALSE(errorLog().join("\n").contains("Ref Channel"));
 
   // The boards' windows are up, the acquisition timer runs for good, the status window is gone.
   EXPECT_NE(ui::Forms::loaded<frmMotor>(), nullptr);
@@ -222,4 +222,46 @@ TEST_F(HardwareStartupTest, BypassOptionSkipsTheTestAndLeavesTheProcessorFunctio
   EXPECT_TRUE(statusTexts.contains("Bypassing Reference Channel test"));
   EXPECT_FALSE(statusTexts.contains("Starting Reference Channel test"));
   EXPECT_EQ(Entry(ComponentIndex::SignalProcessor), ComponentStatusCode::Functioning);
+}
+
+TEST_F(HardwareStartupTest, DemoModeTouchesNoBoardAndSkipsTheReferenceTestWithoutPause) {
+  setOption("Options Startup", OptionBits::Startup::DemoMode | OptionBits::Startup::LogInAutomatically);
+  installSimulatedBoards();
+  markBoardsInstalled();
+  setStatus("Signal Processor", ComponentStatusCode::Functioning);
+  bool sawSelfTestCaption = false;
+  SetMainStatusObserver([&](const QString& text) {
+    statusTexts << text;
+    if (frmInstrumentStatus* s = ui::Forms::loaded<frmInstrumentStatus>())
+      sawSelfTestCaption |= s->caption() == "Instrument Status - during Self Test";
+  });
+  frmExpProt& w = startMain();
+  EXPECT_TRUE(statusTexts.contains(" System in Demo mode, Not testing any hardware"));
+  EXPECT_TRUE(sawSelfTestCaption);
+  EXPECT_FALSE(w.ctl<QPushButton>("cmdRun")->isEnabled());
+  for (const char* text : {"Starting Reference Channel test", "Bypassing Reference Channel test",
+                           " Starting Data Acquisition Control"})
+    EXPECT_FALSE(statusTexts.contains(text)) << text;
+  const QStringList log = startLog();
+  EXPECT_TRUE(log.contains("Initializing software "));
+  for (const char* line : {"Starting DAQ", "DAQ not installed", "Initializing motor control",
+                           "Motor Control not installed", "Starting test of Signal Processor",
+                           "Signal Processor not installed"})
+    EXPECT_FALSE(log.contains(line)) << line;
+  // No entry changed; of the board windows only the data acquisition's is up.
+  EXPECT_EQ(Entry(ComponentIndex::SignalProcessor), ComponentStatusCode::Functioning);
+  EXPECT_EQ(Entry(ComponentIndex::MotorControl), ComponentStatusCode::Installed);
+  EXPECT_EQ(ui::Forms::loaded<frmMotor>(), nullptr);
+  EXPECT_EQ(ui::Forms::loaded<frmSignalProcessor>(), nullptr);
+  EXPECT_NE(ui::Forms::loaded<frmDAQ>(), nullptr);
+  EXPECT_EQ(w.statusPanel(1)->text(), "Ready for demo!");
+}
+
+TEST_F(HardwareStartupTest, AStirrerNotInstalledStaysSoWithAWorkingMotionController) {
+  installSimulatedBoards();
+  markBoardsInstalled();
+  setStatus("Digital Stirrer", ComponentStatusCode::NotInstalled);
+  startMain();
+  EXPECT_EQ(Entry(ComponentIndex::MotorControl), ComponentStatusCode::Functioning);
+  EXPECT_EQ(Entry(ComponentIndex::DigitalStirrer), ComponentStatusCode::NotInstalled);
 }

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <memory>
 
@@ -161,6 +162,14 @@ TEST_F(HardwareStartupTest, BoardsNotInstalledAreNeverTouchedAndTheirViewItemsAr
     EXPECT_EQ(Entry(component), ComponentStatusCode::NotInstalled);
   // Without a motion controller the stirrer is not made functioning.
   EXPECT_EQ(Entry(ComponentIndex::DigitalStirrer), ComponentStatusCode::Installed);
+  // Without the board the live boxes take typed values, and the operator is told so once.
+  for (const auto& [box, text] : {std::pair{"txtTemperature", "22"}, std::pair{"txtChem2", "7"}}) {
+    EXPECT_EQ(w.ctl<QWidget>(box)->property("Tag").toString(), "1") << box;
+    EXPECT_EQ(w.ctl<QLineEdit>(box)->text(), text);
+  }
+  int notices = 0;
+  for (const auto& p : op->asked()) notices += p.title == "Start-up Tests, Temperature and pH";
+  EXPECT_EQ(notices, 1);
   EXPECT_EQ(w.statusPanel(1)->text(), "Ready for measurements!");
 }
 

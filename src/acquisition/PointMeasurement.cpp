@@ -308,5 +308,6 @@ void InstallPointMeasurement() {
   h.calGate = [](frmSignalProcessor& w) { CalibrateGate(w); };
   h.nullAD = [](frmSignalProcessor& w) { NullConverter(w); };
   h.nullCVI = [](frmSignalProcessor& w) { NullElectroacoustic(w); };
+  h.autoGateAlign = [](frmSignalProcessor& w, int16_t gate) { return AutoGateAlign(w, gate); };
   SetSpCollectionHandlers(std::move(h));
 }

@@ -12,12 +12,16 @@
 #include <QStorageInfo>
 
 #include "calibration/InstrumentConstants.h"
+#include "core/ComponentStatus.h"
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"
 #include "core/OptionBits.h"
 #include "core/Services.h"
 #include "core/SettingsKeys.h"
+#include "devices/daq/frmDAQ.h"
+#include "devices/motion/frmMotor.h"
 #include "main/ConstantsStartup.h"
+#include "main/ControlAvailability.h"
 #include "main/DatabaseFiles.h"
 #include "main/HelpMenu.h"
 #include "main/InitialProtocol.h"
@@ -29,8 +33,10 @@
 #include "main/frmLogin.h"
 #include "main/frmSplash.h"
 #include "platform/Clock.h"
+#include "platform/Events.h"
 #include "platform/Paths.h"
 #include "platform/Prompts.h"
+#include "sp/SpBringUp.h"
 
 QString gHelpFile;
 
@@ -253,14 +259,69 @@ QString StageDatabase(frmExpProt& w) {
   return inUse ? QString() : lastStatus;
 }
 
-void StageDemoOrStatus(frmExpProt& w) {
-  if (!demoMode()) return;  // the hardware self-test comes with the board windows
-  step([&] { w.setStatusText(" System in Demo mode, Not testing any hardware"); });
-  step([&] { w.ctl<QPushButton>("cmdRun")->setEnabled(false); });
+void ShowStatusDuringSelfTest() {
   step([] {
     gSubtask = "Show Instrument Status";
     frmInstrumentStatus::ShowDuringSelfTest();
   });
+}
+
+// "Present": anything but "not installed".
+bool present(int component) { return gComponentStatus[size_t(component)] != ComponentStatusCode::NotInstalled; }
+
+void StartDaq(frmExpProt& w) {
+  step([] { gSubtask = "Start DAQ"; });
+  if (present(ComponentIndex::DAQ)) {
+    step([&] { w.setStatusText(" Starting Data Acquisition Control"); });
+    step([] { AppendStartLog("Starting DAQ"); });
+    step([] { ui::press(ui::Forms::get<frmDAQ>().cmdStart()); });
+    step([&] { w.menu("mnuVDAQ")->setEnabled(true); });
+  } else {
+    step([&] { w.setStatusText(" DAQ not installed"); });
+    step([] { AppendStartLog("DAQ not installed"); });
+    step([&] { w.menu("mnuVDAQ")->setEnabled(false); });
+  }
+  step([] { WaitTicks(36); });
+}
+
+void StartMotor(frmExpProt& w) {
+  if (present(ComponentIndex::MotorControl)) {
+    step([&] { w.setStatusText(" Motor Control - looking for an installed card"); });
+    step([] { AppendStartLog("Initializing motor control"); });
+    step([] { ui::Forms::get<frmMotor>(); });
+    step([&] { w.menu("mnuVMotorControl")->setEnabled(true); });
+  } else {
+    step([&] { w.setStatusText(" Motor Control Not Installed, not initializing Motor Control DLL"); });
+    step([] { AppendStartLog("Motor Control not installed"); });
+    step([&] { w.menu("mnuVMotorControl")->setEnabled(false); });
+  }
+  step([] { WaitTicks(36); });
+  // The stirrer hangs on the motion controller.
+  step([] {
+    int16_t& stirrer = gComponentStatus[size_t(ComponentIndex::DigitalStirrer)];
+    if (gComponentStatus[size_t(ComponentIndex::MotorControl)] >= ComponentStatusCode::Functioning &&
+        stirrer >= ComponentStatusCode::Installed)
+      stirrer = ComponentStatusCode::Functioning;
+  });
+}
+
+// The boards in their order with the status window on screen; in demo mode none is touched.
+void StageHardware(frmExpProt& w) {
+  if (demoMode()) {
+    step([&] { w.setStatusText(" System in Demo mode, Not testing any hardware"); });
+    step([&] { w.ctl<QPushButton>("cmdRun")->setEnabled(false); });
+    ShowStatusDuringSelfTest();
+    return;
+  }
+  ShowStatusDuringSelfTest();
+  step([] {
+    for (int16_t& code : gComponentStatus)
+      if (code != ComponentStatusCode::NotInstalled) code = ComponentStatusCode::Installed;
+  });
+  step([] { frmInstrumentStatus::PressUpdate(); });
+  StartDaq(w);
+  StartMotor(w);
+  StartSignalProcessor();
 }
 
 void StageInitializeSoftware() {
@@ -268,11 +329,20 @@ void StageInitializeSoftware() {
     gSubtask = "Initialize software";
     AppendStartLog("Initializing software ");
   });
+  // Loading the window runs its load; a window the DAQ step loaded runs it once more. Either
+  // way its acquisition timer runs from here on.
+  step([] {
+    if (frmDAQ* daq = ui::Forms::loaded<frmDAQ>())
+      daq->Form_Load();
+    else
+      ui::Forms::get<frmDAQ>();
+  });
   SetInitialMeasurementProtocol();
 }
 
 void StageReferenceTest(frmExpProt& w) {
   step([] { gSubtask = "Test Reference channel"; });
+  StartupReferenceChannelTest();
   step([&] { w.setStatusText(" Testing is now complete"); });
   step([] { WaitTicks(18); });
   step([&] { w.setStatusText(" Initializing all modules prior to measurements"); });
@@ -334,9 +404,10 @@ void RunStartup(frmExpProt& w) {
   StageStartNote();
   StageConstants(w);
   const QString databaseStatus = StageDatabase(w);
-  StageDemoOrStatus(w);
+  StageHardware(w);
   StageInitializeSoftware();
   StageReferenceTest(w);
+  SetControlAvailability(w);
   StageReady(w, databaseStatus);
   StageLogIn(w);
 }

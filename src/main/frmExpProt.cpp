@@ -9,8 +9,10 @@
 #include <QStatusBar>
 
 #include "core/ErrorReport.h"
+#include "core/MainWindow.h"
 #include "devices/motion/frmMotor.h"
 #include "devices/temperature/FrmTempContr.h"
+#include "main/ControlAvailability.h"
 #include "main/HelpMenu.h"
 #include "main/Startup.h"
 #include "main/frmAbout.h"
@@ -347,6 +349,22 @@ frmExpProt::frmExpProt() : Form("frmExpProt") {
   records::PrepareRecords(*this);
   for (const auto& [item, handler] : sample::SampleMenuHandlers(*this)) wire(item, handler);
 
+  // The controls the configuration and the start-up's availability stage act on.
+  BuildMissingControls(*this, ConfigurationControls());
+  ctl<QWidget>("chkImpedance")->hide();
+  ctl<QCheckBox>("chkRunTA")->setChecked(true);
+  ctl<QWidget>("cmdStir")->setProperty("Tag", "");
+  const char* tips[] = {"Sets samles definition for dispersions", "Sets sample definition for emulsion",
+                        "Measurement intrinsic properties", "Seta sample definition for porous body analysis", ""};
+  for (int k = 1; k <= 5; ++k) {
+    QAction* button = toolbarButton(k);
+    button->setToolTip(tips[k - 1]);
+    button->setProperty("Key", k == 4 ? QString("Porous_material") : button->text());
+    ui::onClick(button, [this, k] { ExpProtToolbar_ButtonClick(k); });
+  }
+  ui::onDblClick(ctl<QWidget>("lblTemperature"), [this] { lblTemperature_DblClick(); });
+  ui::onDblClick(ctl<QWidget>("lblChem2"), [this] { lblChem2_DblClick(); });
+
   // Items whose windows are not part of the program yet stay disabled.
   for (const auto& spec : Menus())
     if (!spec.parent.isEmpty() && spec.caption != "-" && !hasAction(spec.name)) menu(spec.name)->setEnabled(false);
@@ -379,6 +397,11 @@ bool frmExpProt::hasAction(const QString& name) const {
 
 QLabel* frmExpProt::statusPanel(int panel) const { return panel == 2 ? panel2_ : panel1_; }
 
+void frmExpProt::setStatusText(const QString& text) {
+  SetMainStatusText(text);
+  statusPanel(1)->setText(text);
+}
+
 QAction* frmExpProt::toolbarButton(int k) const {
   return toolbar_->findChild<QAction*>(QString("ExpProtToolbar(%1)").arg(k));
 }
@@ -407,11 +430,6 @@ bool frmExpProt::itemVisible(const QString& name) const {
 }
 
 void frmExpProt::Form_Load() { RunStartup(*this); }
-
-void frmExpProt::configureForm() {
-  // The motor window's Test menu follows the rights of whoever is logged in now.
-  if (frmMotor* motor = ui::Forms::loaded<frmMotor>()) motor->configureForm();
-}
 
 void RunMainConfigureForm() {
   if (frmExpProt* w = ui::Forms::loaded<frmExpProt>()) w->configureForm();

@@ -34,7 +34,8 @@ class frmExpProt : public ui::Form {
 
   // Panel 1 or 2 of the status bar.
   QLabel* statusPanel(int panel) const;
-  void setStatusText(const QString& text) { statusPanel(1)->setText(text); }
+  // Also seen by the status observer of the core (tests read the succession of texts).
+  void setStatusText(const QString& text);
   // Sample-mode tool-bar button k (1..5).
   QAction* toolbarButton(int k) const;
   QToolBar* toolbar() const { return toolbar_; }
@@ -64,6 +65,15 @@ class frmExpProt : public ui::Form {
   void mnuCStatus_Click();
   void mnuSetupParameters_Click();
   void mnuVSet_Click();
+  // Sample-mode tool bar button (1..5): the mode, then configureForm.
+  void ExpProtToolbar_ButtonClick(int button);
+  // The live temperature and pH boxes between probe readings (Tag "0", black) and manual
+  // entry (Tag "1", red).
+  void lblTemperature_DblClick();
+  void lblChem2_DblClick();
+
+  // The highest controller slot a run fills: 5 when the temperature controller takes part.
+  int16_t LastControllerSlot = 0;
 
  protected:
   void Form_Load() override;

@@ -39,8 +39,13 @@ double SimCell::gateEnvelope(double cgDelay100ns) const {
 
 CellSignal SimCell::signal(uint16_t muxWord, double freqMhz, double cgDelay100ns) const {
   switch (int16_t(muxWord & uint16_t(MuxMask::Whole))) {
-    case MuxCode::Reference:
-      return FromFixed(reference, cgDelay100ns);
+    case MuxCode::Reference: {
+      FixedChannel channel = reference;
+      const double coaxLoss = referenceFaults.coaxLossDbPer100Mhz * freqMhz / 100.0;
+      channel.levelDbm += referenceFaults.levelOffsetDb - coaxLoss;
+      channel.snrDb -= coaxLoss + referenceFaults.snrLossDb;
+      return FromFixed(channel, cgDelay100ns);
+    }
     case MuxCode::Acoustic: {
       const double gapCm = gapMm / 10.0;
       double level = acousticLevelDbm - transducerLossDbPerMhz * freqMhz - attenuationDbPerCm(freqMhz) * gapCm;

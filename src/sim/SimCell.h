@@ -56,6 +56,14 @@ class SimCell {
   double gateHalfWidth100ns = 30;
 
   FixedChannel reference{-10, 45, 50, 400};
+  // Fault options of the reference channel (none by default, so the start-up test passes):
+  // a bad coax connection loses signal, and so signal-to-noise, growing with frequency; a
+  // gain off by `levelOffsetDb` shifts the level alone; a noisy channel loses `snrLossDb`.
+  struct ReferenceFaults {
+    double coaxLossDbPer100Mhz = 0;
+    double levelOffsetDb = 0;
+    double snrLossDb = 0;
+  } referenceFaults;
   FixedChannel electroacoustic{-60, 120, 30, 100};
   FixedChannel conductivity{-30, 0, 60, 100};
   FixedChannel impedance{-15, 10, 60, 100};

@@ -18,6 +18,7 @@
 #include "platform/Forms.h"
 #include "platform/Prompts.h"
 #include "sp/ApplyPoint.h"
+#include "sp/SpCollectionHandlers.h"
 #include "sp/SpState.h"
 #include "sp/frmSignalProcessor.h"
 
@@ -35,6 +36,16 @@ QString RefChannelFailures(const RefChannelReading& low, const RefChannelReading
   else if (mean < -20)
     message += "; Reference Signal Level somewhat low, check SP RF Gain calibration constant";
   if (!(low.snrDb >= 40 && high.snrDb >= 40)) message += "; S/N too low";
+  return message;
+}
+
+QString SpQuickTestFailures(const RefChannelReading& r) {
+  QString message;
+  if (r.levelDbm > -60)
+    message += "; Signal Level too high, check calibration constants";
+  else if (r.levelDbm < -70)
+    message += "; Signal Level too low, check 24 V auxilliary supply";
+  if (!(r.snrDb >= 40)) message += "; S/N too low";
   return message;
 }
 
@@ -102,4 +113,68 @@ void frmSignalProcessor::cmdTest_Click() {
   step([&] { setPanelText(PanelField::Lo1, "150.5"); });
   step([&] { self->setEnabled(true); });
   step([&] { check("ChkResetBasis")->setChecked(false); });
+}
+
+void frmSignalProcessor::cmdSPQuickCheck_Click() {
+  const QString proc = QStringLiteral(".cmdSPQuickCheck_Click");
+  auto step = [&](const std::function<void()>& f) { Step(kSpObjectName, proc, f); };
+  step([] {
+    prompts::MsgBox(
+        "This test is used to test the Signal Processor (SP) card using a mixer test fixture. Connect LO1 port on SP "
+        "to L port on mixer. Conect LO2 port on SP to R port on mixer. Connect filter output of mixer to RF port of SP "
+        "using 60 db pad in series.",
+        prompts::OKOnly);
+  });
+  step([&] { check("ChkResetBasis")->setChecked(true); });
+  step([&] { check("ChkRandom")->setChecked(false); });
+  step([&] { check("ChkTransmit")->setChecked(true); });
+  step([&] { check("chkRGEnable")->setChecked(true); });
+  const std::pair<int, const char*> panel[] = {{PanelField::Lo1, "150.5"},   {PanelField::Period, "500"},
+                                               {PanelField::TGWidth, "25"},  {PanelField::RGDelay, "2"},
+                                               {PanelField::RGWidth, "25"},  {PanelField::CGDelay, "70"}};
+  for (const auto& [field, text] : panel) {
+    step([&] { setPanelText(field, QString::fromLatin1(text)); });
+    if (field == PanelField::Lo1) step([&] { selectEntry(cmbData(PanelField::Mux), 0); });
+  }
+  step([&] { setTicked("mnuTDDisablePhaseDemod", true); });
+  step([&] { ui::press(button("cmdCollectPoint")); });
+  step([&] {
+    if (const auto& align = CurrentSpCollectionHandlers().autoGateAlign) align(*this, 2);
+  });
+  step([&] { ui::press(button("CmdCollectNoPulses")); });
+  step([&] { check("ChkResetBasis")->setChecked(false); });
+  step([&] { check("ChkRandom")->setChecked(true); });
+  step([&] { setTicked("mnuTDDisablePhaseDemod", false); });
+
+  RefChannelReading reading;
+  step([&] { reading.levelDbm = float(rt::Val(lblOutputData(6)->text())); });
+  step([&] { reading.snrDb = float(rt::Val(lblOutputData(7)->text())); });
+  QString message;
+  step([&] { message = SpQuickTestFailures(reading); });
+  if (!message.isEmpty()) {
+    message = "SP Quick test failed  " + message;
+    step([&] { setMainStatus(message); });
+    step([&] {
+      ClearSpStatusLine();
+      PrintSpStatusLine(message);
+    });
+    step([&] { prompts::MsgBox(message, prompts::Critical); });
+  } else {
+    const QString passed = QStringLiteral("SP Quick Test passed all tests");
+    step([&] {
+      ClearSpStatusLine();
+      PrintSpStatusLine(passed);
+    });
+    step([&] { setMainStatus(passed); });
+  }
+  step([] { WaitTicks(18); });
+  step([&] { setPanelText(PanelField::Lo1, "150.5"); });
+  step([&] { button("cmdTest")->setEnabled(true); });
+  step([&] { check("ChkResetBasis")->setChecked(false); });
+}
+
+void frmSignalProcessor::mnuTRefChanQuick_Click() { ui::press(button("cmdTest")); }
+
+void frmSignalProcessor::mnuTSPQuick_Click() {
+  Step(kSpObjectName, QStringLiteral(".mnuTSPQuick_Click"), [&] { ui::press(button("cmdSPQuickCheck")); });
 }

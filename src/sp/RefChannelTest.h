@@ -11,3 +11,7 @@ struct RefChannelReading {
 // The reasons the channel fails, each begun by "; ", in the order they are checked; empty
 // when it passes.
 QString RefChannelFailures(const RefChannelReading& lowFrequency, const RefChannelReading& highFrequency);
+
+// The judgement of the signal-processor quick test ("SP QTest") on the mixer fixture: the
+// level from -70 to -60 dBm and the signal-to-noise at least 40 dB; the reasons as above.
+QString SpQuickTestFailures(const RefChannelReading& reading);

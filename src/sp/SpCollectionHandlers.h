@@ -2,6 +2,7 @@
 // The collection buttons of the signal-processor window ("Collect point", "Collect pulses",
 // "Calibrate", "Null A/D", "Null CVI"). Their handlers are the point measurement's, which
 // sits above the driver and installs them; without them a press does nothing.
+#include <cstdint>
 #include <functional>
 
 class frmSignalProcessor;
@@ -12,6 +13,8 @@ struct SpCollectionHandlers {
   std::function<void(frmSignalProcessor&)> calGate;          // cmdCalGate
   std::function<void(frmSignalProcessor&)> nullAD;           // cmdNull
   std::function<void(frmSignalProcessor&)> nullCVI;          // cmdNullCVI
+  // The gate alignment (0 RG delay, 1 RG width, 2 CG delay) that the quick test runs.
+  std::function<float(frmSignalProcessor&, int16_t)> autoGateAlign;
 };
 
 void SetSpCollectionHandlers(SpCollectionHandlers handlers);

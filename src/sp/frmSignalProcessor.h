@@ -134,6 +134,12 @@ class frmSignalProcessor : public ui::Form {
 
   // "Ref QTest": the reference-channel quick test (RefChannelTest.cpp).
   void cmdTest_Click();
+  // "SP QTest": the signal-processor quick test with the mixer fixture (RefChannelTest.cpp).
+  void cmdSPQuickCheck_Click();
+  // Test menu: "Ref Chan Quick Check" and "Signal Processor + RF Quick Check" press the
+  // buttons of the two quick tests.
+  void mnuTRefChanQuick_Click();
+  void mnuTSPQuick_Click();
 
  protected:
   void Form_Load() override;

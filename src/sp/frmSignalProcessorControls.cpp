@@ -106,6 +106,7 @@ std::vector<ui::ControlSpec> Controls() {
   add(Kind::CommandButton, "cmdNull", "Null A/D", 1650, buttonRow(2), 1545, 330);
   add(Kind::CommandButton, "cmdNullCVI", "Null CVI", 60, buttonRow(3), 1545, 330);
   add(Kind::CommandButton, "cmdCalGate", "Calibrate", 1650, buttonRow(3), 1545, 330);
+  add(Kind::CommandButton, "cmdSPQuickCheck", "SP QTest", 60, buttonRow(5), 1545, 330);
   add(Kind::OptionButton, "optAutoGateAlign", "RG delay", 60, buttonRow(4) + 30, 1035, 255, 0);
   add(Kind::OptionButton, "optAutoGateAlign", "RG width", 1110, buttonRow(4) + 30, 1035, 255, 1);
   add(Kind::OptionButton, "optAutoGateAlign", "CG delay", 2160, buttonRow(4) + 30, 1035, 255, 2);
@@ -287,7 +288,7 @@ const char* const kCheckItems[] = {
 
 // Items whose commands are not built yet.
 const char* const kLaterItems[] = {
-    "mnuTRefChanQuick", "mnuTRefChanContinuous", "mnuTRefChanTimePlot", "mnuTSPQuick", "mnuTSPContinuous",
+    "mnuTRefChanContinuous", "mnuTRefChanTimePlot", "mnuTSPContinuous",
     "mnuTSPTimePlot", "mnuTSignalProcessorStandaloneTest", "mnuTOTrigger", "mnuTOTriggerMode", "mnuTOStop",
     "mnuTOSetup", "mnuTPolarDisplay", "mnuTDRunRFTest", "mnuTDRepeatCollectNoPulses", "mnuTDRepeatCollectPoint",
     "mnuTDShowAttenControl", "mnuDReadRAM", "mnuDAGCResponse", "MnuTDFreqResponse", "MnuTDSawResponse",

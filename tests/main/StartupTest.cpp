@@ -65,8 +65,14 @@ TEST_F(StartupTest, FreshDemoStartReachesTheMainWindow) {
   EXPECT_FALSE(w.menu("mnuVChem1Control")->isEnabled());
   // Menu-bar entries without items come back only with a handler.
   EXPECT_TRUE(w.menu("mnuLogin")->isEnabled());
-  EXPECT_TRUE(w.menu("mnuSetupParameters")->isEnabled());
+  // The default user options hold the procedure mode, which hides the set-up (and so
+  // leaves it disabled, as a hidden item is).
+  EXPECT_FALSE(w.menu("mnuSetupParameters")->isVisible());
+  EXPECT_TRUE(w.ctl<QWidget>("fraSOP")->isVisibleTo(&w));
   EXPECT_FALSE(w.menu("mnuMinimize")->isEnabled());
+  // The default instrument has no data-acquisition board: one notice of manual entry.
+  ASSERT_EQ(op->asked().size(), 1u);
+  EXPECT_EQ(op->asked()[0].title, "Start-up Tests, Temperature and pH");
   EXPECT_EQ(w.menu("mnu_File_Exit")->text(), "&Exit");
   EXPECT_EQ(w.ctl<QWidget>("Weight_P_2")->property("HelpContextID").toInt(), 106);
   EXPECT_EQ(w.ctl<QWidget>("Weight_P_M")->property("HelpContextID").toInt(), 105);
@@ -140,9 +146,11 @@ TEST_F(StartupTest, AnUnreadableMainDatabaseIsKeptAndTheLogInReadsTheNewOne) {
     QFile keptFile(dataFolder() + kept[0]);
     ASSERT_TRUE(keptFile.open(QIODevice::ReadOnly));
     EXPECT_EQ(keptFile.readAll(), c.content);
-    ASSERT_EQ(op->asked().size(), 1u);
+    // The database's notice, then the default instrument's notice of manual temperature and pH.
+    ASSERT_EQ(op->asked().size(), 2u);
     EXPECT_EQ(op->asked()[0].text, "The database ZQ_aco.mdb could not be read and was kept as " + dataFolder() +
                                        kept[0] + ". A new database was installed.");
+    EXPECT_EQ(op->asked()[1].title, "Start-up Tests, Temperature and pH");
     ASSERT_TRUE(ui::Forms::isLoaded<frmLogin>());
     frmLogin& login = ui::Forms::get<frmLogin>();
     // A fresh database has nobody who can log in, so the window first asks for an
@@ -169,7 +177,8 @@ TEST_F(StartupTest, ADataFolderThatCannotBeWrittenEndsSayingSo) {
   EXPECT_EQ(w.dataControl("DataMeas").databaseName, " ");
   ASSERT_EQ(reports().size(), 1u);
   EXPECT_EQ(reports()[0].subtask, "Determine if database installed");
-  EXPECT_TRUE(op->asked().empty());
+  ASSERT_EQ(op->asked().size(), 1u);  // only the notice of manual temperature and pH
+  EXPECT_EQ(op->asked()[0].title, "Start-up Tests, Temperature and pH");
 }
 
 TEST_F(StartupTest, ModelTableTitlesCaptionsAndModes) {

@@ -1,3 +1,4 @@
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -13,6 +14,7 @@
 #include "sp/BringUpTestSupport.h"
 #include "sp/RefChannelTest.h"
 #include "sp/SpBringUp.h"
+#include "sp/SpCollectionHandlers.h"
 #include "sp/frmSignalProcessor.h"
 
 using namespace bringup;
@@ -162,4 +164,96 @@ TEST_F(RefQTestTest, TheStartupRunsTheTestUnlessBypassedOrNotWorking) {
     EXPECT_EQ(statusTexts, c.texts) << c.options;
     if (c.options & OptionBits::Startup::BypassReferenceChannelTest) EXPECT_GE(clk::ElapsedMs() - start, 5000);
   }
+}
+
+TEST(SpQuickTestJudgement, TheMixerFixturesWindow) {
+  struct Case {
+    float level, snr;
+    QString failures;
+  };
+  const QString high = "; Signal Level too high, check calibration constants";
+  const QString low = "; Signal Level too low, check 24 V auxilliary supply";
+  const Case cases[] = {
+      {-65, 45, ""}, {-60, 40, ""}, {-70, 45, ""}, {-58, 45, high}, {-75, 30, low + kSnLow}, {-65, 39.9f, kSnLow},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SpQuickTestFailures({c.level, c.snr}), c.failures) << c.level << " " << c.snr;
+}
+
+// "Collect point" and "Collect pulses" come with the point measurement; stand-ins record
+// the presses and show a level and S/N; the gate alignment is left out.
+class SpQuickTestTest : public RefQTestTest {
+ protected:
+  void SetUp() override {
+    RefQTestTest::SetUp();
+    QObject::disconnect(w->button("CmdCollectNoPulses"), &QAbstractButton::clicked, nullptr, nullptr);
+    ui::onClick(w->button("CmdCollectNoPulses"), [this] {
+      ++pulseCollections;
+      phaseDemodOffDuring = w->ticked("mnuTDDisablePhaseDemod");
+      w->lblOutputData(6)->setText(level);
+      w->lblOutputData(7)->setText("45.000");
+    });
+    installed = CurrentSpCollectionHandlers();
+    SpCollectionHandlers h = installed;
+    h.autoGateAlign = [this](frmSignalProcessor&, int16_t gate) {
+      alignedGates.push_back(gate);
+      return 0.0f;
+    };
+    SetSpCollectionHandlers(h);
+  }
+  void TearDown() override {
+    SetSpCollectionHandlers(installed);
+    RefQTestTest::TearDown();
+  }
+  SpCollectionHandlers installed;
+  std::vector<int16_t> alignedGates;
+  QString level = "-65.000";
+  int pulseCollections = 0;
+  bool phaseDemodOffDuring = false;
+};
+
+TEST_F(SpQuickTestTest, APassReportsOnlyAndRestoresTheSwitches) {
+  answers = {{"150.5", {"-99.000", "0.000"}}};  // the point collection's outputs are not judged
+  w->check("ChkRandom")->setChecked(false);
+  w->setTicked("mnuTDDisablePhaseDemod", true);
+  w->button("cmdTest")->setEnabled(false);  // as a measurement set-up item leaves it
+  ui::press(w->button("cmdSPQuickCheck"));
+  EXPECT_EQ(collections, 1);
+  EXPECT_EQ(pulseCollections, 1);
+  EXPECT_TRUE(phaseDemodOffDuring);
+  EXPECT_EQ(alignedGates, std::vector<int16_t>({2}));  // the CG delay
+  EXPECT_EQ(lastStatus(), "SP Quick Test passed all tests");
+  EXPECT_EQ(SpStatusLine, "SP Quick Test passed all tests");
+  ASSERT_EQ(op->asked().size(), 1u);  // the fixture's instructions only
+  EXPECT_TRUE(op->asked()[0].text.startsWith("This test is used to test the Signal Processor (SP) card"));
+  EXPECT_EQ(SpEntry(), ComponentStatusCode::Functioning);
+  EXPECT_FALSE(QFile::exists(programFolder() + "zqError.log"));
+  EXPECT_FALSE(w->ticked("mnuTDDisablePhaseDemod"));
+  EXPECT_TRUE(w->check("ChkRandom")->isChecked());
+  EXPECT_TRUE(w->check("ChkTransmit")->isChecked());
+  EXPECT_TRUE(w->check("chkRGEnable")->isChecked());
+  EXPECT_FALSE(w->check("ChkResetBasis")->isChecked());
+  EXPECT_TRUE(w->button("cmdTest")->isEnabled());
+  EXPECT_EQ(w->panelText(0), "150.5");
+  EXPECT_EQ(w->panelText(8), "25");
+}
+
+TEST_F(SpQuickTestTest, AFailureIsAlwaysBoxedAndNeverLogged) {
+  answers = {{"150.5", {"-99.000", "0.000"}}};
+  level = "-58.000";
+  gOptionsTest |= OptionBits::Test::ExitOnStartup;
+  w->menu("mnuTSPQuick")->trigger();
+  const QString message = "SP Quick test failed  ; Signal Level too high, check calibration constants";
+  EXPECT_EQ(lastStatus(), message);
+  ASSERT_EQ(op->asked().size(), 2u);
+  EXPECT_EQ(op->asked()[1].text, message);
+  EXPECT_EQ(op->asked()[1].style, prompts::Critical);
+  EXPECT_FALSE(QFile::exists(programFolder() + "zqError.log"));
+}
+
+TEST_F(RefQTestTest, TheTestMenuItemPressesRefQTest) {
+  answers = {{"143", {"-12.000", "45.000"}}, {"239.5", {"-8.000", "50.000"}}};
+  ASSERT_TRUE(w->menu("mnuTRefChanQuick")->isEnabled());
+  w->menu("mnuTRefChanQuick")->trigger();
+  EXPECT_EQ(collections, 3);
+  EXPECT_EQ(SpEntry(), ComponentStatusCode::Calibrated);
 }

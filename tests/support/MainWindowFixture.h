@@ -1,11 +1,19 @@
 #pragma once
 // A test over the main window after a whole (demo) start-up, as the windows beside it
 // expect it: enough free space, no real exit, and everything unloaded afterwards.
+#include "core/OptionBits.h"
 #include "main/SingleInstance.h"
 #include "main/Startup.h"
 #include "main/frmExpProt.h"
 #include "platform/Form.h"
+#include "platform/Settings.h"
 #include "support/Fixture.h"
+
+// The main window without its start-up, loaded where the subsystems' handlers look for it.
+class BareMainWindow : public frmExpProt {
+ protected:
+  void Form_Load() override {}
+};
 
 class MainWindowTest : public AppTest {
  protected:
@@ -13,6 +21,12 @@ class MainWindowTest : public AppTest {
     AppTest::SetUp();
     SetFreeSpaceProbe([] { return 100000.0; });
     SetEndProgramHook([] {});
+    // An instrument whose data-acquisition board reads the probes: the start-up asks nothing
+    // about manual temperature and pH.
+    settings::SaveSetting("Ostrel_meas", "Configuration", "DAQ", "1");
+    // The experiment-design frame rather than the procedure list of the default options.
+    settings::SaveSetting("Ostrel_meas", "Configuration", "Options User",
+                          QString::number(3648 & ~OptionBits::User::SopMode));
   }
   void TearDown() override {
     ui::Forms::unloadAll();

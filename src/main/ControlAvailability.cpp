@@ -1,0 +1,313 @@
+#include "main/ControlAvailability.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <cmath>
+
+#include "core/ComponentStatus.h"
+#include "core/CoreState.h"
+#include "core/ErrorReport.h"
+#include "main/StartLog.h"
+#include "main/frmExpProt.h"
+#include "platform/Forms.h"
+#include "platform/Prompts.h"
+#include "run/ProtocolStrings.h"
+
+namespace {
+
+using ui::Kind;
+
+void step(const std::function<void()>& f) { Step("frmExpProt", ".load", f); }
+
+bool present(int component) { return gComponentStatus[size_t(component)] >= ComponentStatusCode::Installed; }
+bool absent(int component) { return !present(component); }
+
+}  // namespace
+
+std::vector<ui::ControlSpec> ConfigurationControls() {
+  const QString experiment = "fraExperiment";
+  const QString sample = "fraSampleComposition";
+  std::vector<ui::ControlSpec> c = {
+      // The experiment design: the run-time analysis box, the stirrer, the dimensions of the
+      // titration and temperature protocols, the "# measurements " box.
+      {Kind::CheckBox, "chkRunTA", "RTA", 2280, 1500, 700, 255, -1, experiment},
+      {Kind::CommandButton, "cmdStir", "stir", 720, 1740, 540, 315, -1, experiment},
+      {Kind::ListBox, "lstStirSpeed", "", 1290, 1740, 420, 620, -1, experiment},
+      {Kind::OptionButton, "OptProtocol", "Protocol", 120, 945, 1080, 255, 4, experiment},
+      {Kind::ComboBox, "CmbProtoName", "", 1200, 945, 1800, 315, 4, experiment},
+      {Kind::OptionButton, "OptProtocol", "Temp.", 120, 1200, 1080, 255, 5, experiment},
+      {Kind::ComboBox, "CmbProtoName", "", 1200, 1200, 1800, 315, 5, experiment},
+      {Kind::CheckBox, "chkNumberMeasurements", "# measurements ", 60, 950, 1620, 255, -1, experiment},
+      // The porous-body mode's procedure list.
+      {Kind::ListBox, "filListSOP", "", 120, 240, 2835, 2100, -1, "fraSOP"},
+      // The run's status box and the dielectric constant's live box.
+      {Kind::CheckBox, "chkProtocolDone", "Protocol Done", 3195, 4400, 1500, 255},
+      {Kind::Label, "lblDC", "e/eo", 3180, 3180, 420, 255},
+      {Kind::TextBox, "TxtDC", "", 3600, 3150, 900, 315},
+      // The sample definition's headings.
+      {Kind::Label, "Label7", "%wt", 60, 0, 615, 210, -1, "fraContent"},
+      {Kind::Label, "Label11", "Liquid media", 120, 750, 1500, 210, -1, sample},
+      {Kind::Label, "Label12", "Particles", 120, 1110, 1500, 210, -1, sample},
+      {Kind::Label, "Label2", "Meas Index", 120, 1590, 1500, 210, -1, sample},
+      {Kind::Label, "Label13", "Extra Particles", 120, 2190, 1500, 210, -1, sample},
+      {Kind::Label, "Label3", "Density", 2820, 750, 570, 210, -1, sample},
+      {Kind::Label, "Label1", "SSpeed", 3390, 750, 600, 210, -1, sample},
+  };
+  // The experiment dimensions of the definition frame.
+  const std::pair<int, const char*> dimensions[] = {
+      {0, "Measurement"}, {1, "Time"}, {2, "Shear rate"}, {3, "Chemistry I"}, {6, "Sample"}};
+  for (int row = 0; row < 5; ++row) {
+    const auto& [index, caption] = dimensions[row];
+    c.push_back({Kind::OptionButton, "OptProtocol", caption, 45, 270 + 300 * row, 1335, 255, index, "Frame1"});
+    if (index != 0) c.push_back({Kind::ComboBox, "CmbProtoName", "", 1380, 240 + 300 * row, 1935, 315, index, "Frame1"});
+  }
+  return c;
+}
+
+void BuildMissingControls(ui::Form& w, const std::vector<ui::ControlSpec>& rows) {
+  std::vector<ui::ControlSpec> missing;
+  for (const ui::ControlSpec& row : rows)
+    if (!w.has(row.name, row.index)) missing.push_back(row);
+  w.build(missing);
+}
+
+QStringList StirSpeedItems() {
+  QStringList items;
+  const float factor = 1.3f;
+  for (int i = 0; i <= 9; ++i) items << rt::Format(2.0 * std::pow(double(factor), i), "##0");
+  return items;
+}
+
+void SetControlAvailability(frmExpProt& w) {
+  namespace C = ComponentIndex;
+  auto widget = [&w](const char* name, int index = -1) { return w.ctl<QWidget>(name, index); };
+  auto box = [&w](const char* name) { return w.ctl<QCheckBox>(name); };
+  auto item = [&w](const char* name) { return w.menu(name); };
+  auto calibration = [&](std::initializer_list<const char*> items, bool enabled) {
+    for (const char* name : items) item(name)->setEnabled(enabled);
+  };
+  const char* measurements[] = {"ChkAttenuation", "ChkCVp", "ChkConductivity", "chkImpedance"};
+
+  step([] { AppendStartLog("Setting visibility and enabling suitable controls"); });
+
+  step([&] {
+    widget("FraApriori")->hide();
+    widget("chkRunTA")->hide();
+    box("chkRunTA")->setChecked(false);
+    item("mnuVRunTimeAnal")->setVisible(false);
+    widget("cmdStir")->show();
+    widget("OptProtocol", 4)->show();
+    widget("CmbProtoName", 4)->show();
+    for (const char* name : measurements) widget(name)->setEnabled(true);
+    widget("cmdStir")->setEnabled(true);
+  });
+
+  if (absent(C::SignalProcessor)) step([&] {
+      for (const char* name : measurements) widget(name)->setEnabled(false);
+      calibration({"mnu_Main_Cal_Cond", "mnu_main_cal_zetapotential", "mnuCAcousticGeom", "mnuCQuadMixer"}, false);
+    });
+
+  // The data-acquisition board reads both probes.
+  const QString LF = "\n";
+  if (absent(C::DAQ)) {
+    step([&] { w.lblTemperature_DblClick(); });
+    step([&] { widget("lblTemperature")->setEnabled(false); });
+    step([&] { w.lblChem2_DblClick(); });
+    step([&] { widget("lblChem2")->setEnabled(false); });
+    step([&] {
+      w.ctl<QLineEdit>("txtChem2")->setText("7");
+      w.ctl<QLineEdit>("txtTemperature")->setText("22");
+    });
+    step([&] {
+      prompts::MsgBox("Temperature and pH are not measured." + LF + LF +
+                          "You may enter temperature or pH in edit box and it will be recorded in database with "
+                          "other information.",
+                      prompts::Information | prompts::OKOnly, "Start-up Tests, Temperature and pH");
+    });
+    step([&] { calibration({"mnu_main_cal_temperature", "mnu_Main_Cal_pH"}, false); });
+  } else {
+    if (absent(C::TemperatureProbe)) {
+      step([&] { w.lblTemperature_DblClick(); });
+      step([&] { widget("lblTemperature")->setEnabled(false); });
+      step([&] { w.ctl<QLineEdit>("txtTemperature")->setText("22"); });
+      step([] { prompts::MsgBox("Temperature probe is not operating. You may enter data manually.", prompts::OKOnly); });
+      step([&] { calibration({"mnu_main_cal_temperature"}, false); });
+    }
+    if (absent(C::pHProbe)) {
+      step([&] { w.lblChem2_DblClick(); });
+      step([&] { widget("lblChem2")->setEnabled(false); });
+      step([&] { w.ctl<QLineEdit>("txtChem2")->setText("7"); });
+      step([] { prompts::MsgBox("pH probe is not operating. You may enter data manually.", prompts::OKOnly); });
+      step([&] { calibration({"mnu_Main_Cal_pH"}, false); });
+    }
+  }
+
+  if (absent(C::MotorControl)) step([&] {
+      widget("ChkAttenuation")->setEnabled(false);
+      calibration({"mnuCAcousticGeom", "mnuCQuadMixer"}, false);
+      widget("cmdStir")->setEnabled(false);
+    });
+
+  if (absent(C::AcousticSensor)) {
+    step([&] {
+      widget("ChkAttenuation")->hide();
+      box("ChkAttenuation")->setChecked(false);
+      item("mnuCAcousticGeom")->setVisible(false);
+      item("mnuCQuadMixer")->setVisible(false);
+    });
+  } else {
+    step([&] {
+      widget("fraExperiment")->setEnabled(true);
+      widget("ChkAttenuation")->show();
+      box("ChkAttenuation")->setChecked(false);
+      item("mnuCAcousticGeom")->setVisible(true);
+      item("mnuCQuadMixer")->setVisible(true);
+      box("chkRunTA")->setChecked(true);
+      item("mnuVRunTimeAnal")->setVisible(true);
+    });
+    if (absent(C::CVISensor) && absent(C::AqConductivity)) step([&] {
+        box("ChkAttenuation")->setChecked(true);
+        box("chkRunTA")->setChecked(true);
+      });
+  }
+
+  if (absent(C::CVISensor)) {
+    step([&] {
+      widget("ChkCVp")->hide();
+      item("mnu_main_cal_zetapotential")->setEnabled(false);
+      widget("FraApriori")->hide();
+    });
+  } else {
+    step([&] { widget("ChkCVp")->show(); });
+    if (absent(C::AcousticSensor) && absent(C::AqConductivity)) {
+      step([&] {
+        box("ChkCVp")->setChecked(true);
+        box("chkRunTA")->setChecked(true);
+        widget("chkRunTA")->hide();
+        item("mnuVRunTimeAnal")->setVisible(true);
+        widget("chkAprioriSize")->setEnabled(true);
+        widget("FraApriori")->hide();
+      });
+    } else if (present(C::AcousticSensor)) {
+      step([&] {
+        widget("FraApriori")->hide();
+        box("ChkCVp")->setChecked(false);
+        box("chkRunTA")->setChecked(true);
+        item("mnuVRunTimeAnal")->setVisible(true);
+        widget("chkAprioriSize")->setEnabled(true);
+      });
+    }
+  }
+
+  if (absent(C::AqConductivity) && absent(C::NonAqConductivity)) {
+    step([&] {
+      widget("ChkConductivity")->hide();
+      box("ChkConductivity")->setChecked(false);
+      widget("txtConductivity")->hide();
+      item("mnu_Main_Cal_Cond")->setVisible(false);
+      item("mnu_Main_Cal_Cond_NonAqueous")->setVisible(false);
+    });
+  } else {
+    step([&] {
+      widget("ChkConductivity")->show();
+      box("ChkConductivity")->setChecked(false);
+      widget("txtConductivity")->show();
+    });
+    const bool nonAqueous = present(C::NonAqConductivity);
+    step([&] {
+      item("mnu_Main_Cal_Cond_NonAqueous")->setVisible(nonAqueous);
+      item("mnu_Main_Cal_Cond_NonAqueous")->setEnabled(nonAqueous);
+      item("mnu_Main_Cal_Cond")->setVisible(!nonAqueous);
+      item("mnu_Main_Cal_Cond")->setEnabled(!nonAqueous);
+      item("mnuVNonAqConductivity")->setVisible(nonAqueous);
+    });
+  }
+
+  step([&] {
+    const bool impedance = present(C::ImpedanceProbe);
+    widget("chkImpedance")->setVisible(impedance);
+    box("chkImpedance")->setChecked(impedance);
+    item("mnuCImpedance")->setVisible(impedance);
+  });
+
+  step([&] {
+    const bool controller = present(C::SampleHeater) || present(C::SampleCooler);
+    widget("OptProtocol", 5)->setVisible(controller);
+    widget("CmbProtoName", 5)->setVisible(controller);
+    item("mnuVTemperatureControl")->setVisible(controller);
+    item("mnuVTemperatureControl")->setEnabled(controller);
+    w.LastControllerSlot = controller ? 5 : 4;
+  });
+
+  step([&] {
+    widget("TxtDC")->hide();
+    widget("lblDC")->hide();
+  });
+  step([&] { item("mnuTRS232")->setVisible(present(C::RS232Comm)); });
+
+  // The experiment design's start values.
+  step([] {
+    const QString titration = QStringLiteral("None,,,1,,,,,,,, , ,,,,,,,,,");
+    const QString start[7] = {"None", "None", "None", titration, titration, "None,,,1,,,,,,", "None"};
+    for (int i = 0; i <= 6; ++i) ProtocolStrings(i) = start[i];
+  });
+  for (int i = 0; i <= 6; ++i) step([&] {
+      auto* names = w.ctl<QComboBox>("CmbProtoName", i);
+      names->clear();
+      names->addItem(ProtocolStrings(i));
+      names->setCurrentIndex(0);
+    });
+  step([&] { w.ctl<QRadioButton>("OptProtocol", 0)->setChecked(true); });
+  step([&] { box("chkProtocolDone")->setChecked(true); });
+
+  step([&] {
+    auto* repeats = w.ctl<QComboBox>("cmbNumMeas");
+    repeats->clear();
+    repeats->addItems({"0", "1", "2", "3", "4", "5", "6", "10", "15", "20", "30", "50", "99"});
+    repeats->setCurrentIndex(1);
+  });
+  step([&] {
+    const char* states[] = {"PH_M_C", "PH_2_C", "PH_3_C"};
+    for (const char* name : states) w.ctl<QComboBox>(name)->addItem("Liquid");
+    for (const char* name : states) w.ctl<QComboBox>(name)->addItem("Solid");
+    for (const char* name : {"PH_2_C", "PH_3_C", "PH_M_C"}) w.ctl<QComboBox>(name)->addItem("Gas");
+  });
+  step([&] {
+    auto* speeds = w.ctl<QListWidget>("lstStirSpeed");
+    speeds->clear();
+    speeds->addItems(StirSpeedItems());
+    speeds->setCurrentRow(5);
+  });
+}
+
+namespace {
+
+void SetTextColour(QWidget* w, const QColor& colour) {
+  QPalette p = w->palette();
+  p.setColor(qobject_cast<QLineEdit*>(w) ? QPalette::Text : QPalette::WindowText, colour);
+  w->setPalette(p);
+}
+
+// "0" to "1" paints the pair red (manual entry); anything else back to "0", black.
+void FlipEntryMode(frmExpProt& w, const char* box, const char* label, const char* procedure) {
+  Step(w.objectName(), procedure, [&] {
+    gSubtask.clear();
+    QWidget* b = w.ctl<QWidget>(box);
+    const bool toManual = b->property("Tag").toString() == QLatin1String("0");
+    b->setProperty("Tag", toManual ? "1" : "0");
+    const QColor colour = toManual ? QColor(255, 0, 0) : QColor(0, 0, 0);
+    SetTextColour(b, colour);
+    SetTextColour(w.ctl<QWidget>(label), colour);
+  });
+}
+
+}  // namespace
+
+void frmExpProt::lblTemperature_DblClick() {
+  FlipEntryMode(*this, "txtTemperature", "lblTemperature", "frmExpProt.lblTemperature_DblClick");
+}
+void frmExpProt::lblChem2_DblClick() { FlipEntryMode(*this, "txtChem2", "lblChem2", "frmExpProt.lblChem2_DblClick"); }

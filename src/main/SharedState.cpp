@@ -16,6 +16,7 @@
 #include "devices/daq/DaqState.h"
 #include "main/DatabaseFiles.h"
 #include "main/Startup.h"
+#include "run/RunState.h"
 #include "main/frmLogin.h"
 #include "platform/Registry.h"
 #include "gridview/GridViewState.h"
@@ -78,6 +79,7 @@ void ResetSharedState() {
   ResetAttenuationRunState();
   frmGrid::arrays = GridWindowArrays{};
   ResetTitDataRowState();
+  run::ResetRunState();
   ResetAnalysisState();
   ResetRecordsState();
 }

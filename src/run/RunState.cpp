@@ -1,0 +1,54 @@
+#include "run/RunState.h"
+
+#include <QPushButton>
+
+#include "core/MainWindow.h"
+
+namespace run {
+namespace {
+RunPhase gPhase = RunPhase::Idle;
+bool gLoops[2] = {false, false};
+int gPoints = 0;
+int gTickDepth = 0;
+}  // namespace
+
+RunPhase Phase() { return gPhase; }
+
+QString TagOf(RunPhase phase) {
+  switch (phase) {
+    case RunPhase::Idle: return QStringLiteral("Stopped");
+    case RunPhase::Checking: return {};
+    case RunPhase::Certified: return QStringLiteral("Run");
+    case RunPhase::Running: return QStringLiteral("Running");
+    case RunPhase::Stopping: return QStringLiteral("Stop");
+  }
+  return {};
+}
+
+void SetPhase(RunPhase phase) {
+  gPhase = phase;
+  const QString tag = TagOf(phase);
+  if (tag.isEmpty()) return;
+  if (auto* button = MainControl<QPushButton>(QStringLiteral("cmdRun"))) button->setProperty("Tag", tag);
+}
+
+bool LoopRunning(Loop loop) { return gLoops[int(loop)]; }
+LoopMark::LoopMark(Loop loop) : loop_(loop) { gLoops[int(loop_)] = true; }
+LoopMark::~LoopMark() { gLoops[int(loop_)] = false; }
+
+bool PointActive() { return gPoints > 0; }
+PointMark::PointMark() { ++gPoints; }
+PointMark::~PointMark() { --gPoints; }
+
+int TickDepth() { return gTickDepth; }
+TickScope::TickScope() { ++gTickDepth; }
+TickScope::~TickScope() { --gTickDepth; }
+
+void ResetRunState() {
+  gPhase = RunPhase::Idle;
+  gLoops[0] = gLoops[1] = false;
+  gPoints = 0;
+  gTickDepth = 0;
+}
+
+}  // namespace run

@@ -1,0 +1,64 @@
+#pragma once
+// Where a run stands, for the run start, the heartbeat, the grid and experiment loops and
+// the Run button. One setter mirrors the phase into the Run button's Tag, so the button and
+// the state cannot disagree.
+#include <QString>
+
+namespace run {
+
+enum class RunPhase {
+  Idle,       // Tag "Stopped"
+  Checking,   // the start checks ask the operator; the Tag stays as it was
+  Certified,  // the checks passed; Tag "Run"
+  Running,    // Tag "Running"
+  Stopping,   // Stop was pressed; Tag "Stop"
+};
+
+RunPhase Phase();
+// Sets the phase and writes its Tag on the main window's cmdRun (when loaded).
+void SetPhase(RunPhase phase);
+// The Tag a phase gives cmdRun; empty for Checking, which leaves it unchanged.
+QString TagOf(RunPhase phase);
+// Stop was asked for: loops and points give up at their next check.
+inline bool StopRequested() { return Phase() == RunPhase::Stopping; }
+
+// The loops that can run; a Start while its own loop runs is refused.
+enum class Loop { Grid, Experiment };
+bool LoopRunning(Loop loop);
+// Marks its loop as running for its lifetime.
+class LoopMark {
+ public:
+  explicit LoopMark(Loop loop);
+  ~LoopMark();
+  LoopMark(const LoopMark&) = delete;
+  LoopMark& operator=(const LoopMark&) = delete;
+
+ private:
+  Loop loop_;
+};
+
+// A measurement point (the heartbeat's step that measures, until the loop or the demo path
+// returns): while it is active no other point starts, no controller steps and the end waits.
+bool PointActive();
+class PointMark {
+ public:
+  PointMark();
+  ~PointMark();
+  PointMark(const PointMark&) = delete;
+  PointMark& operator=(const PointMark&) = delete;
+};
+
+// How deep the heartbeat is nested: 1 in a tick, 2 in a tick that runs inside another
+// (a demo wait, a message box, a wizard's Next).
+int TickDepth();
+class TickScope {
+ public:
+  TickScope();
+  ~TickScope();
+  TickScope(const TickScope&) = delete;
+  TickScope& operator=(const TickScope&) = delete;
+};
+
+void ResetRunState();
+
+}  // namespace run

@@ -19,30 +19,45 @@
 namespace {
 
 // The start-up attenuation grid simulated with the typical scatter; false when it was not.
-bool SimulateDefaultGrid(ReductionGrid& grid, NullReductionHost& host) {
+bool SimulateDefaultGrid(ReductionGrid& grid, ReductionHost& host) {
   ResetSharedState();
   SetDefaultProtocol();
   SetDefaultSimulationParams();
   const float typical[] = {0.2f, 0.1f, 0.1f, 3, 0.3f, 0.1f, 3};
   for (int i = 2; i <= 8; ++i) SimulationParams(i) = typical[i - 2];
-  // The reduction settings a commit of the set-up editor leaves.
+  // The reduction settings a commit of the set-up editor leaves, as its presets give them.
+  GridDef(1).MinGaps = 3;
+  GridDef(1).MaxPolyDegree = 1;
   SetReductionParams(GridDef(1), 3.0f, 20.0f, 1.0f);
   grid = ReductionGridOf(GridDef(1));
-  return SimulateFirstGrid(grid, [] { ThisGrid = GridDef(1); }, host) == SimulationResult::Simulated;
+  const bool simulated = SimulateFirstGrid(grid, [] { ThisGrid = GridDef(1); }, host) == SimulationResult::Simulated;
+  // The grid loop's settings of the sound-speed search.
+  DataReductionParams(1) = 1;
+  DataReductionParams(2) = 50;
+  DataReductionParams(3) = 5;
+  return simulated;
 }
 
 }  // namespace
 
 // The reduction of the start-up attenuation grid (18 frequencies 3.01-99.5 MHz by 21 gaps
 // 0.15-20 mm, both logarithmic), simulated once with the typical scatter, on the null
-// host: the computation alone, without its one-second waits. Reported per grid.
+// host: the computation alone, without its one-second waits. Argument: the phase-velocity
+// search off (0; target at most 5 ms a grid on one core) or on (1). Reported per grid.
 static void BM_CalculateArraysDefaultAttenuationGrid(benchmark::State& state) {
   ReductionGrid grid;
-  NullReductionHost host;
+  class Host final : public ReductionHost {
+   public:
+    bool pv = false;
+    bool IsChecked(const QString& control) const override {
+      return pv && control == QLatin1String("MnuTCalculatePhaseVelocity");
+    }
+  } host;
   if (!SimulateDefaultGrid(grid, host)) {
     state.SkipWithError("the default grid was not simulated");
     return;
   }
+  host.pv = state.range(0) != 0;
   GridWindowArrays arrays;
   for (auto _ : state) {
     CalculateArrays(grid, arrays, host);
@@ -50,7 +65,7 @@ static void BM_CalculateArraysDefaultAttenuationGrid(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_CalculateArraysDefaultAttenuationGrid)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CalculateArraysDefaultAttenuationGrid)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The sound-speed steps of the three passes and the closing steps, on the same grid with
 // its points labelled as the passes leave them and its reference rows as the prelude

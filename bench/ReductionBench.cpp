@@ -72,25 +72,12 @@ BENCHMARK(BM_CalculateArraysDefaultAttenuationGrid)->Arg(0)->Arg(1)->Unit(benchm
 // starts them: the part of an attenuation reduction after the loss regressions. Argument:
 // phase velocity off (0) or on (1). Reported per grid.
 static void BM_AttenuationSoundSpeedAndTail(benchmark::State& state) {
-  ResetSharedState();
-  SetDefaultProtocol();
-  SetDefaultSimulationParams();
-  const float typical[] = {0.2f, 0.1f, 0.1f, 3, 0.3f, 0.1f, 3};
-  for (int i = 2; i <= 8; ++i) SimulationParams(i) = typical[i - 2];
-  // As the setup presets give them.
-  GridDef(1).MinGaps = 3;
-  GridDef(1).MaxPolyDegree = 1;
-  SetReductionParams(GridDef(1), 3.0f, 20.0f, 1.0f);
-  const ReductionGrid grid = ReductionGridOf(GridDef(1));
+  ReductionGrid grid;
   NullReductionHost quiet;
-  if (SimulateFirstGrid(grid, [] { ThisGrid = GridDef(1); }, quiet) != SimulationResult::Simulated) {
+  if (!SimulateDefaultGrid(grid, quiet)) {
     state.SkipWithError("the default grid was not simulated");
     return;
   }
-  // The grid loop's settings of the sound-speed search.
-  DataReductionParams(1) = 1;
-  DataReductionParams(2) = 50;
-  DataReductionParams(3) = 5;
   const int fnum = grid.fnum, gnum = grid.gnum;
   GridWindowArrays start;
   start.SensorLoss.redim(1, fnum, 0, gnum);

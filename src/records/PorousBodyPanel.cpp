@@ -130,14 +130,14 @@ std::vector<ui::ControlSpec> PorousBodyControls() {
   using ui::Kind;
   const QString f = "fraPorousBodyReport";
   std::vector<ui::ControlSpec> c = {
-      {Kind::OptionButton, "OptParticleMonolith", "sediment with voids %", 960, 1290, 1800, 255, 0, f},
-      {Kind::OptionButton, "OptParticleMonolith", "monolith", 2820, 1290, 1200, 255, 1, f},
+      {Kind::OptionButton, "OptParticleMonolith", "sediment with voids %", 960, 1290, 2100, 255, 0, f},
+      {Kind::OptionButton, "OptParticleMonolith", "monolith", 3120, 1290, 1200, 255, 1, f},
       {Kind::TextBox, "txtPorosity", "10", 3540, 930, 900, 315, -1, f},
       {Kind::CommandButton, "cmdUpdatePorosity", "Update porosity", 120, 1620, 1380, 315, -1, f},
       {Kind::CheckBox, "chkConductivitySupernate", "chkCondSup", 1560, 1650, 1320, 255, -1, f},
-      {Kind::CommandButton, "Command1", "Save Supernate conductivity", 2940, 1620, 1500, 315, -1, f},
-      {Kind::ComboBox, "cmbFilePorous", " ", 120, 1980, 2700, 315, -1, f},
-      {Kind::CommandButton, "cmdSaveReport", "Save Report to file", 2880, 1980, 1560, 315, -1, f},
+      {Kind::CommandButton, "Command1", "Save Supernate conductivity", 120, 1980, 2400, 315, -1, f},
+      {Kind::ComboBox, "cmbFilePorous", " ", 120, 2340, 2700, 315, -1, f},
+      {Kind::CommandButton, "cmdSaveReport", "Save Report to file", 2880, 2340, 1560, 315, -1, f},
   };
   for (int i = 8; i <= 11; ++i) c.push_back({Kind::Label, "lblPBR", "", 120 + 1140 * (i - 8), 30, 1080, 255, i, f});
   return c;
@@ -145,7 +145,7 @@ std::vector<ui::ControlSpec> PorousBodyControls() {
 
 void PreparePorousBody(ui::Form& w, std::function<void()> configureForm) {
   gConfigureForm = std::move(configureForm);
-  ui::setTwipsHeight(w.ctl<QWidget>("fraPorousBodyReport"), 2400);
+  ui::setTwipsHeight(w.ctl<QWidget>("fraPorousBodyReport"), 2760);
   ui::onClick(&w, "optPorosityZetaSize", [](int i) { optPorosityZetaSize_Click(i); });
   ui::onClick(&w, "OptParticleMonolith", [](int i) { OptParticleMonolith_Click(i); });
   ui::onLostFocus(w.ctl<QWidget>("txtVoid"), [] { txtVoid_LostFocus(); });

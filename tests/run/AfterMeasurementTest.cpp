@@ -202,3 +202,48 @@ TEST_F(AfterMeasurementTest, PorousBodyModeRunsTheEvaluationUnlessZetaIsChosen) 
 }
 
 }  // namespace
+
+namespace {
+
+// The data view as far as the refresh drives it.
+class FakeDataView : public ui::Form, public run::DataView {
+ public:
+  FakeDataView() : Form("frmHFlexgrid") {
+    build({{Kind::Frame, "fraQuery", "", 0, 0, 3000, 900},
+           {Kind::ComboBox, "cmbQuery", "", 0, 0, 1500, 315, 1},
+           {Kind::ListBox, "MSHFlexGrid2", "", 0, 840, 6000, 3000}});
+    buildMenus({{"mnuView", "&View"}, {"mnuVQueryDef", "Query definition", "mnuView"}});
+    menu("mnuVQueryDef")->setCheckable(true);
+    ctl<QComboBox>("cmbQuery", 1)->addItems({"  any", "today", "this week"});
+    ctl<QWidget>("fraQuery")->hide();
+    setTwipsGeometry(0, 0, 9000, 6000);
+  }
+  ui::Form& dataViewForm() override { return *this; }
+  void FillQueryBoxes() override { calls << "FillQueryBoxes"; }
+  void cmdClear_Click() override { calls << "cmdClear_Click"; }
+  void cmdGo_Click() override {
+    calls << "cmdGo_Click period " + ctl<QComboBox>("cmbQuery", 1)->currentText() + " grid top " +
+                 QString::number(ui::twipsGeometry(ctl<QWidget>("MSHFlexGrid2")).top() / 60 * 60);
+  }
+  QStringList calls;
+};
+
+TEST_F(AfterMeasurementTest, TheDataViewShowsTodaysRecordsWithItsQueryHiddenAgain) {
+  FakeDataView view;
+  run::SetDataViewSource([&view] { return &view; });
+  w().ctl<QCheckBox>("chkRunTA")->setChecked(false);
+  gDataViewOpen = false;
+  run::AfterMeasurement(true);
+  EXPECT_TRUE(view.calls.isEmpty()) << "a data view that is not open is left alone";
+
+  gDataViewOpen = true;
+  run::AfterMeasurement(true);
+  EXPECT_EQ(view.calls, QStringList({"FillQueryBoxes", "cmdClear_Click", "cmdGo_Click period today grid top 1800"}));
+  EXPECT_TRUE(view.ctl<QWidget>("fraQuery")->isHidden());
+  EXPECT_FALSE(view.menu("mnuVQueryDef")->isChecked());
+  const QRect grid = ui::twipsGeometry(view.ctl<QWidget>("MSHFlexGrid2"));
+  EXPECT_NEAR(grid.top(), 840, 15);
+  EXPECT_NEAR(grid.height(), ui::twipsGeometry(&view).height() - grid.top() - 1200, 15);
+}
+
+}  // namespace

@@ -199,6 +199,7 @@ TEST_F(AfterMeasurementTest, PorousBodyModeRunsTheEvaluationUnlessZetaIsChosen) 
   run::AfterMeasurement(true);
   EXPECT_EQ(evaluated.size(), 2u);
   EXPECT_EQ(before.msecsTo(clk::Now()), 3000) << "zeta potential: the data-view branch";
+  run::SetPorousEvaluation(nullptr);  // the window installs its own again when it is made
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "acquisition/Averaging.h"
 #include "analysis/AnalysisState.h"
+#include "analysis/AnalysisWindow.h"
 #include "acquisition/CollectionRecord.h"
 #include "acquisition/PointMeasurement.h"
 #include "acquisition/PointRecord.h"
@@ -17,6 +18,7 @@
 #include "main/DatabaseFiles.h"
 #include "main/Startup.h"
 #include "run/RunState.h"
+#include "run/AfterMeasurement.h"
 #include "main/frmLogin.h"
 #include "platform/Registry.h"
 #include "gridview/GridViewState.h"
@@ -80,6 +82,8 @@ void ResetSharedState() {
   frmGrid::arrays = GridWindowArrays{};
   ResetTitDataRowState();
   run::ResetRunState();
+  run::ResetAfterMeasurementState();
+  ResetAnalysisWindowState();
   ResetAnalysisState();
   ResetRecordsState();
 }

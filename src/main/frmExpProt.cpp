@@ -23,8 +23,11 @@
 #include "protocol/ExperimentDesign.h"
 #include "protocol/AprioriSize.h"
 #include "protocol/FrmMeasProt.h"
+#include "protocol/MeasurementProtocol.h"
 #include "protocol/frmSet.h"
 #include "records/MeasurementRecord.h"
+#include "records/PorousBody.h"
+#include "run/AfterMeasurement.h"
 #include "sample/SampleDefinition.h"
 
 namespace {
@@ -53,6 +56,9 @@ std::vector<ui::ControlSpec> SampleDefinitionControls() {
       {Kind::TextBox, "txtAprioriStDev", "0.2", 960, 300, 720, 315, -1, "FraApriori"},
       {Kind::TextBox, "txtAprioriExtraSize", "0.2", 1800, 300, 720, 315, -1, "FraApriori"},
       {Kind::CheckBox, "chkAprioriSize", "Yes", 2640, 330, 900, 255, -1, "FraApriori"},
+      // The size range the analysis after each repetition starts from.
+      {Kind::TextBox, "txtDmin", "", 120, 660, 720, 315, -1, "FraApriori"},
+      {Kind::TextBox, "txtDmax", "", 960, 660, 720, 315, -1, "FraApriori"},
   };
   // One row a phase: state, material, density (g/cm3) and sound speed (m/s); the extra
   // phase's row lies below the frame's usual height.
@@ -178,6 +184,7 @@ std::vector<ui::ControlSpec> Controls() {
   });
   for (const ui::ControlSpec& row : SampleDefinitionControls()) c.push_back(row);
   for (const ui::ControlSpec& row : RecordControls()) c.push_back(row);
+  for (const ui::ControlSpec& row : records::PorousBodyControls()) c.push_back(row);
   return c;
 }
 
@@ -347,6 +354,9 @@ frmExpProt::frmExpProt() : Form("frmExpProt") {
   design::PrepareExperimentDesign(*this);
   WireAprioriSizeBoxes(*this);
   records::PrepareRecords(*this);
+  records::PreparePorousBody(*this, [this] { configureForm(); });
+  wire("mnuConductivitySupernate", [] { records::SaveConductivitySupernate(); });
+  run::SetRepetitionConditionsSource([] { return run::RepetitionConditions{m.MeasConditions.Temp, m.MeasConditions.pH}; });
   for (const auto& [item, handler] : sample::SampleMenuHandlers(*this)) wire(item, handler);
 
   // The controls the configuration and the start-up's availability stage act on.

@@ -345,4 +345,6 @@ void mnuVExtraSampleDef_Click() {
   SetVisible("Trade_Name", item->isChecked());
 }
 
+float SkeletonWeightFraction(const char* procedure) { return SedimentSkeletonFraction(procedure); }
+
 }  // namespace sample

@@ -51,6 +51,11 @@ void Chemical_Name_DropDown();
 void Manufacturer_DropDown();
 void Trade_Name_DropDown();
 
+// The skeleton weight fraction of a sediment of the current material row's porous particles
+// in the medium, with the void percentage of txtVoid; 0 outside the formula's bounds. Each
+// failing step is reported under `procedure`.
+float SkeletonWeightFraction(const char* procedure);
+
 // The sample frame as designed (the extra phase's boxes hidden) and its handlers.
 void PrepareSampleDefinition(ui::Form& w);
 // The View items of the sample definition with the handlers the menu runs.

@@ -1,0 +1,382 @@
+// The porous-body panel of the main window: its handlers and the evaluation after each
+// repetition, on the panel's controls; the computations are in PorousBody.cpp.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlQuery>
+
+#include "calibration/InstrumentConstants.h"
+#include "core/CoreState.h"
+#include "core/ErrorReport.h"
+#include "core/MainWindow.h"
+#include "database/Database.h"
+#include "database/Schema.h"
+#include "platform/Clock.h"
+#include "platform/Events.h"
+#include "platform/Forms.h"
+#include "platform/Prompts.h"
+#include "platform/RuntimeError.h"
+#include "records/PorousBody.h"
+#include "records/RecordsState.h"
+#include "run/AfterMeasurement.h"
+#include "sample/SampleControls.h"
+#include "sample/SampleDefinition.h"
+#include "sample/SampleState.h"
+
+namespace records {
+
+namespace {
+
+using sample::Number;
+using sample::SetText;
+using sample::Text;
+using sample::W;
+
+std::function<void()> gConfigureForm;
+
+const QString kPanel = sample::kMainWindow;
+
+void Message(const QString& text) { prompts::MsgBox(text, prompts::OKOnly); }
+QRadioButton* Option(const char* name, int index) { return W().ctl<QRadioButton>(name, index); }
+QCheckBox* Box(const char* name) { return W().ctl<QCheckBox>(name); }
+QLabel* Pbr(int index) { return W().ctl<QLabel>("lblPBR", index); }
+
+BodyKind Body() {
+  if (Option("OptParticleMonolith", 1)->isChecked()) return BodyKind::Monolith;
+  if (Option("OptParticleMonolith", 0)->isChecked()) return BodyKind::Sediment;
+  return BodyKind::None;
+}
+
+// The porosity and pore size into the record just written, in one update.
+void StoreResults(const QSqlRecord& record, double porosity, double poreSize) {
+  db::Connection c(gDatabasePath);
+  QSqlQuery q = c.exec("UPDATE " + db::Quote(dbschema::kMeasurements) +
+                           " SET \"Weight_Fraction\" = ?, \"PSM\" = ? WHERE \"System ID\" = ? AND \"Experiment Date\" = ? "
+                           "AND \"Measurement Date\" = ?",
+                       {porosity, poreSize, record.value("System ID"), record.value("Experiment Date"),
+                        record.value("Measurement Date")});
+  const int changed = q.numRowsAffected();
+  c.close();
+  if (changed != 1) rt::Raise(db::ErrNoCurrentRecord, "The measurement record just written was not found");
+}
+
+// Rewrites "IC.dat" with the constants changed by `change`; when the file cannot be written
+// the constants go back to what they were, so memory and file agree.
+bool SaveConstants(const QString& procedure, const std::function<void()>& change) {
+  const rt::Array<float> kept = IC;
+  change();
+  SetMainStatusText("Saving modified Instrument Constants to file");
+  gSubtask = kICFileName;
+  try {
+    WriteICFile();
+    return true;
+  } catch (const rt::RuntimeError& e) {
+    IC = kept;
+    ReportError(kPanel, procedure, e.number(), e.description(), gSubtask);
+  }
+  return false;
+}
+
+// Replaces `target` with `source` whole or not at all.
+void ReplaceFile(const QString& source, const QString& target) {
+  const QString temp = target + ".new";
+  QFile::remove(temp);
+  if (!QFile::copy(source, temp)) rt::Raise(rt::ErrPathFileAccess, "The file could not be copied to " + target);
+  if (QFile::exists(target) && !QFile::remove(target)) {
+    QFile::remove(temp);
+    rt::Raise(rt::ErrPathFileAccess, target + " could not be replaced");
+  }
+  if (!QFile::rename(temp, target)) {
+    QFile::remove(temp);
+    rt::Raise(rt::ErrPathFileAccess, target + " could not be written");
+  }
+}
+
+void PoreSize(bool haveRecord, const QSqlRecord& record) {
+  const auto step = [](const std::function<void()>& f) { Step("frmSet", "Start", f); };
+  // Without this repetition's record there is no signal to size from.
+  if (!haveRecord) return;
+  step([&] {
+    const QVariant c1 = record.value("C1");
+    Pbr(7)->setText(c1.isNull() ? QString() : rt::CStrSng(c1.toFloat()));
+  });
+  double p = 0;
+  step([&] { p = Number("txtPorosity"); });
+  if (p < 1 || p > 99) {
+    Message(kPorosityRange);
+    step([] { Pbr(5)->setText("0"); });
+    return;
+  }
+  float best = 0;
+  const bool searched = Step("frmSet", "Start", [&] {
+    float a[3];
+    for (int i = 0; i < 3; ++i) a[i] = float(rt::Val(W().ctl<QLabel>("lblPorousA", i)->text()));
+    best = PoreSizeSearch(a[0], a[1], a[2], rt::Val(Pbr(7)->text()) / p);
+  });
+  if (!searched) return;
+  if (best == 1) Message(kSurfaceChemistry);
+  step([&] { Pbr(5)->setText(rt::Format(best, "0.0")); });
+}
+
+}  // namespace
+
+std::vector<ui::ControlSpec> PorousBodyControls() {
+  using ui::Kind;
+  const QString f = "fraPorousBodyReport";
+  std::vector<ui::ControlSpec> c = {
+      {Kind::OptionButton, "OptParticleMonolith", "sediment with voids %", 960, 1290, 2100, 255, 0, f},
+      {Kind::OptionButton, "OptParticleMonolith", "monolith", 3120, 1290, 1200, 255, 1, f},
+      {Kind::TextBox, "txtPorosity", "10", 3540, 930, 900, 315, -1, f},
+      {Kind::CommandButton, "cmdUpdatePorosity", "Update porosity", 120, 1620, 1380, 315, -1, f},
+      {Kind::CheckBox, "chkConductivitySupernate", "chkCondSup", 1560, 1650, 1320, 255, -1, f},
+      {Kind::CommandButton, "Command1", "Save Supernate conductivity", 120, 1980, 2400, 315, -1, f},
+      {Kind::ComboBox, "cmbFilePorous", " ", 120, 2340, 2700, 315, -1, f},
+      {Kind::CommandButton, "cmdSaveReport", "Save Report to file", 2880, 2340, 1560, 315, -1, f},
+  };
+  for (int i = 8; i <= 11; ++i) c.push_back({Kind::Label, "lblPBR", "", 120 + 1140 * (i - 8), 30, 1080, 255, i, f});
+  return c;
+}
+
+void PreparePorousBody(ui::Form& w, std::function<void()> configureForm) {
+  gConfigureForm = std::move(configureForm);
+  ui::setTwipsHeight(w.ctl<QWidget>("fraPorousBodyReport"), 2760);
+  ui::onClick(&w, "optPorosityZetaSize", [](int i) { optPorosityZetaSize_Click(i); });
+  ui::onClick(&w, "OptParticleMonolith", [](int i) { OptParticleMonolith_Click(i); });
+  ui::onLostFocus(w.ctl<QWidget>("txtVoid"), [] { txtVoid_LostFocus(); });
+  ui::onLostFocus(w.ctl<QWidget>("txtPorosity"), [] { txtPorosity_LostFocus(); });
+  ui::onLostFocus(w.ctl<QWidget>("Chemical_Name"), [] { Chemical_Name_LostFocus(); });
+  ui::onClick(w.ctl<QPushButton>("cmdUpdatePorosity"), [] { cmdUpdatePorosity_Click(); });
+  ui::onClick(w.ctl<QPushButton>("Command1"), [] { SaveConductivitySupernate(); });
+  ui::onClick(w.ctl<QPushButton>("cmdSaveReport"), [] { cmdSaveReport_Click(); });
+  ui::onDropDown(w.ctl<QComboBox>("cmbFilePorous"), [] { cmbFilePorous_DropDown(); });
+  run::SetPorousEvaluation([](bool recordWritten) { PorousEvaluation(recordWritten); });
+}
+
+void PorousEvaluation(bool recordWritten) {
+  const auto step = [](const std::function<void()>& f) { return Step("frmSet", "Start", f); };
+  // The record this repetition wrote; without one, the last row would be an earlier one.
+  QSqlRecord record;
+  const bool haveRecord = recordWritten && step([&] { record = DataMeas.current(); });
+  bool conductivity = false, porosity = false, supernate = false, poreSize = false;
+  step([&] {
+    conductivity = Box("ChkConductivity")->isChecked();
+    porosity = Option("optPorosityZetaSize", 0)->isChecked();
+    supernate = Box("chkConductivitySupernate")->isChecked();
+    poreSize = Option("optPorosityZetaSize", 1)->isChecked();
+  });
+  if (conductivity && porosity && !supernate) {
+    Message(kNoSupernate);
+  } else if (conductivity && porosity) {
+    PorosityResult r;
+    const bool done = step([&] {
+      r = PorosityFromConductivity({Number("txtConductivity"), IC(176), Body(), IC(177), IC(178)});
+      SetText("txtPorosity", r.text);
+    });
+    if (done && r.voidsInvalid) Message(kVoidsInvalid);
+  } else if (poreSize) {
+    PoreSize(haveRecord, record);
+  }
+  if (haveRecord) step([&] { StoreResults(record, Number("txtPorosity"), rt::Val(Pbr(5)->text())); });
+}
+
+void optPorosityZetaSize_Click(int index) {
+  const QString p = "frmExpProt.optPorosityZetaSize_Click";
+  const auto step = [&p](const std::function<void()>& f) { Step(kPanel, p, f); };
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  if (index == 0) {
+    step([] { Box("ChkAttenuation")->setChecked(false); });
+    step([] {
+      Pbr(5)->setText("0");
+      Pbr(7)->setText("0");
+    });
+    step([] {
+      Box("ChkCVp")->setChecked(false);
+      Box("ChkCVp")->setEnabled(false);
+    });
+    step([] {
+      Box("ChkConductivity")->setEnabled(true);
+      Box("ChkConductivity")->setChecked(true);
+    });
+    clk::DoEvents();
+  } else if (index == 1) {
+    step([] { Box("ChkAttenuation")->setChecked(false); });
+    step([] {
+      Box("ChkCVp")->setEnabled(true);
+      Box("ChkConductivity")->setEnabled(false);
+      Box("ChkCVp")->setChecked(true);
+      Box("ChkConductivity")->setChecked(false);
+    });
+    step([] {
+      Pbr(5)->setText(" ");
+      Pbr(11)->setText(" ");
+      Box("chkConductivitySupernate")->setChecked(false);
+    });
+    clk::DoEvents();
+  } else if (index == 2) {
+    // The zeta choice measures as a suspension would, so the window takes that layout first.
+    step([] {
+      gSampleMode = 0;
+      if (gConfigureForm) gConfigureForm();
+    });
+    gSampleMode = 3;
+    step([] {
+      Box("ChkCVp")->setText("SEI - for zeta potential");
+      W().ctl<QLabel>("Label12")->setText("Solid matrix");
+      W().ctl<QLabel>("Label7")->setText("%wt solid");
+      for (const char* name : {"Sound_M", "Sound_2", "lblWoodSpeed", "Sound_3", "FraApriori"})
+        sample::SetVisible(name, false);
+    });
+    step([] {
+      ui::setTwipsTop(Box("ChkAttenuation"), 2500);
+      Box("ChkAttenuation")->setChecked(false);
+      W().ctl<QWidget>("OptProtocol", 4)->hide();
+      QWidget* name4 = W().ctl<QWidget>("CmbProtoName", 4);
+      name4->show();
+      ui::setTwipsTop(name4, 1300);
+      ui::setTwipsLeft(name4, 1700);
+      ui::setTwipsWidth(name4, 1300);
+      ui::setTwipsTop(W().ctl<QWidget>("OptProtocol", 5), 3200);
+      ui::setTwipsTop(W().ctl<QWidget>("CmbProtoName", 5), 3200);
+      QWidget* count = W().ctl<QWidget>("chkNumberMeasurements");
+      count->show();
+      ui::setTwipsTop(count, 1350);
+    });
+    bool sediment = false;
+    step([&] { sediment = Text("phase_2") != " none"; });
+    if (sediment) {
+      const float ws = sample::SkeletonWeightFraction("frmExpProt.optPorosityZetaSize_Click");
+      // Outside the formula's bounds nothing is written.
+      if (ws > 0) {
+        step([&] { SetText("Weight_P_2", rt::Format(float(100.0 * ws), "0.00")); });
+        step([&] { SetText("Weight_P_M", rt::Format(float(100.0 * (1.0 - ws)), "0.00")); });
+      }
+    }
+  }
+  QApplication::restoreOverrideCursor();
+}
+
+void OptParticleMonolith_Click(int index) { SetText("txtVoid", index == 1 ? "0" : "40"); }
+
+void txtVoid_LostFocus() {
+  const double v = Number("txtVoid");
+  if (!(v > 25 && v < 45)) {
+    Message(kVoidRange);
+    SetText("txtVoid", rt::StrSng(IC(178)));
+    return;
+  }
+  SaveConstants("frmExpProt.txtVoid_LostFocus", [v] { IC(178) = float(v); });
+}
+
+void txtPorosity_LostFocus() { SetText("Weight_P_2", Text("txtPorosity")); }
+
+void cmdUpdatePorosity_Click() {
+  Step(kPanel, "frmExpProt.cmdUpdatePorosity_Click", [] {
+    const QSqlRecord row = Data1.current();
+    const QString name = Text("phase_2");
+    // The current row is that of the last name looked up, which need not be the material chosen.
+    if (row.value("Name").toString() != name || row.value("Rank").toInt() != 7) {
+      Message("The porosity is stored with the porous material chosen in the list. Choose the porous material "
+              "first; nothing was stored.");
+      return;
+    }
+    const double porosity = Number("txtPorosity") / 100;
+    db::Connection c(gDatabasePath);
+    QSqlQuery q = c.exec("UPDATE " + db::Quote(dbschema::kMaterials) +
+                             " SET \"Anion Z\" = ? WHERE rowid = (SELECT rowid FROM " + db::Quote(dbschema::kMaterials) +
+                             " WHERE \"Name\" = ? AND \"Rank\" = 7 ORDER BY rowid LIMIT 1)",
+                         {porosity, name});
+    const int changed = q.numRowsAffected();
+    c.close();
+    if (changed != 1) rt::Raise(db::ErrNoCurrentRecord, "The material " + name + " was not found");
+    // The row read again, so that the readers of Data1 see the porosity stored.
+    Data1.refresh(gDatabasePath);
+    while (!Data1.eof() && Data1.field("Name").toString() != name) Data1.moveNext();
+  });
+}
+
+void SaveConductivitySupernate() {
+  const QString question = QStringLiteral("Was the last measurement a Conductivity measurement") +
+                           "of ONLY the supernatant medium to be used for porosity measurements?" + "\n\n" +
+                           "If you click Yes, the measured Conductivity will be saved as Calibration constant";
+  if (prompts::MsgBox(question, prompts::YesNo, "Null Ion Vibration Signal") != prompts::Yes) {
+    Message("OK, Conductivity was not saved.");
+    return;
+  }
+  const double conductivity = Number("txtConductivity");
+  const double temperature = Number("txtTemperature");
+  if (!SaveConstants("frmExpProt.SaveConductivitySupernate", [&] {
+        IC(176) = float(conductivity);
+        IC(179) = float(temperature);
+      }))
+    return;
+  Box("chkConductivitySupernate")->setChecked(true);
+  Pbr(11)->setText(rt::StrSng(IC(176)));
+  Message("OK, the Conductivity of this medium was saved.");
+}
+
+void Chemical_Name_LostFocus() {
+  if (gSampleMode != 3) return;
+  Step(kPanel, "frmExpProt.chemical name lost focus", [] {
+    PorousReportName = PorousReportFileName(Text("Chemical_Name"), clk::Now());
+    W().ctl<QComboBox>("cmbFilePorous")->setCurrentText(PorousReportName);
+  });
+}
+
+void cmbFilePorous_DropDown() {
+  gSubtask.clear();
+  Step(kPanel, "frmExpProt.cmbFilePorous_DropDown", [] {
+    const QStringList names = PorousReportNames(gDatabasePath);
+    QComboBox* list = W().ctl<QComboBox>("cmbFilePorous");
+    list->clear();
+    list->addItems(names);
+    if (!names.isEmpty()) list->setCurrentIndex(0);
+  });
+}
+
+bool WriteReportFile() {
+  return Step(kPanel, "frmExpProt.WriteReportFile", [] {
+    const QString path = PorosityReportPath();
+    gSubtask = path;
+    const std::vector<ReportRecord> rows = PorousReportRecords(gDatabasePath, Text("cmbFilePorous"));
+    const auto lines = ReportLines(Text("Chemical_Name"), Text("phase_2"), rows);
+    // Written beside the report and put in its place, so a failed write leaves the last one.
+    const QString temp = path + ".new";
+    try {
+      rt::SeqWriter out(temp);
+      for (const auto& line : lines) {
+        out.write(line);
+        clk::DoEvents();
+      }
+      out.close();
+      QFile::remove(path);
+      if (!QFile::rename(temp, path)) rt::Raise(rt::ErrPathFileAccess, path + " could not be written");
+    } catch (...) {
+      QFile::remove(temp);
+      throw;
+    }
+  });
+}
+
+void cmdSaveReport_Click() {
+  if (!WriteReportFile()) return;  // already reported
+  const QString name = Text("cmbFilePorous");
+  if (!IsBareFileName(name)) {
+    Message("The report name \"" + name + "\" is not a file name. Choose a name without a folder, \"..\" or \":\"; "
+            "the report was not copied.");
+    return;
+  }
+  Step(kPanel, "frmExpProt.cmdSaveReport_Click", [&] {
+    const QString folder = PorosityReportCopyFolder();
+    gSubtask = folder;
+    if (!QDir().mkpath(folder)) rt::Raise(rt::ErrPathNotFound, folder + " could not be made");
+    ReplaceFile(PorosityReportPath(), QDir(folder).filePath(name.trimmed()));
+  });
+}
+
+}  // namespace records

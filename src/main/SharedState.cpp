@@ -17,6 +17,7 @@
 #include "main/DatabaseFiles.h"
 #include "main/Startup.h"
 #include "run/RunState.h"
+#include "run/control/RunControl.h"
 #include "main/frmLogin.h"
 #include "platform/Registry.h"
 #include "gridview/GridViewState.h"
@@ -80,6 +81,7 @@ void ResetSharedState() {
   frmGrid::arrays = GridWindowArrays{};
   ResetTitDataRowState();
   run::ResetRunState();
+  run::ResetRunControlState();
   ResetAnalysisState();
   ResetRecordsState();
 }

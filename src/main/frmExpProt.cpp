@@ -25,6 +25,7 @@
 #include "protocol/FrmMeasProt.h"
 #include "protocol/frmSet.h"
 #include "records/MeasurementRecord.h"
+#include "run/control/RunControl.h"
 #include "sample/SampleDefinition.h"
 
 namespace {
@@ -242,6 +243,7 @@ std::vector<ui::MenuSpec> Menus() {
       {"mnuTDC20", "Convert from Access43 to Access 2000 - ZQ_aco.mdb", "mnuTDatabase"},
       {"mnuTDCompact", "Compact and Repair", "mnuTDatabase"},
       {"mnuTOptions", "Options", "mnuTools"},
+      {"mnuTMonitorNonaq", "Monitor NonAq Conductivity", "mnuTools"},
       {"mnuLogin", "Log In/Out", ""},
       {"mnuHelp", "Help", ""},
       {"mnuHQuickStart", "Quick Start Manual (Powerpoint)", "mnuHelp"},
@@ -354,6 +356,7 @@ frmExpProt::frmExpProt() : Form("frmExpProt") {
   ctl<QWidget>("chkImpedance")->hide();
   ctl<QCheckBox>("chkRunTA")->setChecked(true);
   ctl<QWidget>("cmdStir")->setProperty("Tag", "");
+  run::PrepareRunControls(*this, [this] { return int(LastControllerSlot); });
   const char* tips[] = {"Sets samles definition for dispersions", "Sets sample definition for emulsion",
                         "Measurement intrinsic properties", "Seta sample definition for porous body analysis", ""};
   for (int k = 1; k <= 5; ++k) {

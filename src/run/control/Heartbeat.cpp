@@ -91,8 +91,7 @@ void EndSequence() {
   SetTicked("chkProtocolDone", true);
   SetMainStatusText(StopRequested() ? " Experiment was stopped before it was complete"
                                     : " Experiment Protocol is complete");
-  SetEnabled("fraSampleComposition", true);
-  SetEnabled("fraExperiment", true);
+  LockDefinitions(false);
   SetMainMenuEnabled("mnuCalibration", true);
   if (Ticked("ChkAttenuation") || Ticked("ChkCVp") || Ticked("ChkConductivity") || Ticked("chkImpedance"))
     SetMainMenuEnabled("mnuSetupParameters", true);
@@ -141,7 +140,11 @@ void cmdNewInfo_Click() {
   if (!InRun()) return;
 
   // The point started through the set-up window ends when its loop has run and returned.
-  if (HeldPoint() && !StartPending() && !ExperimentLoopRunning()) HeldPoint().reset();
+  // A point given up after Stop is no longer collected, whatever the loop left in the box.
+  if (HeldPoint() && !StartPending() && !ExperimentLoopRunning()) {
+    HeldPoint().reset();
+    if (StopRequested()) SetTicked("chkCollectingData", false);
+  }
 
   if (Phase() == RunPhase::Certified) {
     gSubtask = "Set cmdRun properties";

@@ -53,6 +53,17 @@ void SetPanel2(const QString& text) {
     if (auto* panel = main->findChild<QLabel*>(QStringLiteral("StatusBar.Panel2"))) panel->setText(text);
 }
 
+void LockDefinitions(bool locked) {
+  SetEnabled("fraSampleComposition", !locked);
+  QWidget* frame = MainControl<QWidget>(QStringLiteral("fraExperiment"));
+  if (!frame) return;
+  static const QStringList kRunControls = {"cmdRun", "cmdPauseRestart", "cmdStir", "lstStirSpeed", "lblStir"};
+  for (QWidget* child : frame->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+    if (!kRunControls.contains(child->objectName())) child->setEnabled(!locked);
+  frame->setEnabled(true);
+  frame->setProperty("Locked", locked);
+}
+
 namespace {
 
 constexpr int kRed = 0xFF;

@@ -55,8 +55,7 @@ bool AnyMeasurementTicked() {
 }
 
 void Lock(bool locked) {
-  SetEnabled("fraSampleComposition", !locked);
-  SetEnabled("fraExperiment", !locked);
+  LockDefinitions(locked);
   SetMainMenuEnabled("mnuCalibration", !locked);
   SetMainMenuEnabled("mnuSetupParameters", !locked && AnyMeasurementTicked());
 }

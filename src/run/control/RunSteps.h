@@ -32,6 +32,9 @@ void SetTextOf(const char* control, const QString& text);
 void SetEnabled(const char* control, bool on);
 bool MenuChecked(const char* item);
 void SetPanel2(const QString& text);
+// Locks or releases the sample and experiment frames. The Run, Pause and stirrer controls sit
+// in the experiment frame and stay usable: the frame's other controls are locked instead.
+void LockDefinitions(bool locked);
 
 // The stirrer on (red, "On", the chosen speed) or off (white, "Off", speed 0). False, and
 // the button left white, when the stirrer cannot be reached.

@@ -150,3 +150,40 @@ TEST_F(HeartbeatTest, DemoPointEndsTheRunOnceAndNestedTicksStartNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HeartbeatTest, TheDeferredStartNeverRunsTheLoopInsideATick) {
+  installRecordingLoop();
+  auto& set = ui::Forms::get<frmSet>();
+  {
+    run::TickScope inside;
+    set.ctl<QCheckBox>("chkStart")->setChecked(true);
+    clk::WaitMs(350);
+    EXPECT_EQ(loops, 0);
+  }
+  clk::WaitMs(150);
+  EXPECT_EQ(loops, 1);
+}
+
+TEST_F(HeartbeatTest, AStartWhoseRecordsCannotBeStoredIsRefusedAndUnlocked) {
+  ASSERT_NO_FATAL_FAILURE(start());
+  tickHeartbeat();
+  letLoopRun();
+  pressRun();
+  tickHeartbeat();
+  ASSERT_EQ(tag(), "Stopped");
+  // A second start in the same second would store a second sample row under the same key.
+  expectReports(1);
+  quietStart();
+  EXPECT_EQ(tag(), "Stopped");
+  EXPECT_EQ(caption(), "Run");
+  EXPECT_TRUE(button("cmdRun")->isEnabled());
+  EXPECT_TRUE(w().ctl<QWidget>("ChkAttenuation")->isEnabled());
+  EXPECT_TRUE(w().ctl<QWidget>("fraSampleComposition")->isEnabled());
+  EXPECT_EQ(count("Experiments"), 1);
+  tickHeartbeat();
+  EXPECT_EQ(tag(), "Stopped");
+}
+
+}  // namespace

@@ -17,6 +17,7 @@
 #include "platform/Prompts.h"
 #include "run/control/RunControl.h"
 #include "run/control/RunSteps.h"
+#include "sample/SampleControls.h"
 
 namespace run {
 
@@ -28,18 +29,10 @@ void SetTicked(const char* box, bool on) {
   if (auto* b = MainControl<QAbstractButton>(QString::fromLatin1(box))) b->setChecked(on);
 }
 QString TextOf(const char* control) {
-  QObject* o = MainWindow() && MainWindow()->has(control) ? MainWindow()->object(control) : nullptr;
-  if (auto* e = qobject_cast<QLineEdit*>(o)) return e->text();
-  if (auto* l = qobject_cast<QLabel*>(o)) return l->text();
-  if (auto* b = qobject_cast<QAbstractButton*>(o)) return b->text();
-  if (o && o->property("currentText").isValid()) return o->property("currentText").toString();
-  return {};
+  return MainWindow() && MainWindow()->has(control) ? sample::Text(QString::fromLatin1(control)) : QString();
 }
 void SetTextOf(const char* control, const QString& text) {
-  QObject* o = MainWindow() && MainWindow()->has(control) ? MainWindow()->object(control) : nullptr;
-  if (auto* e = qobject_cast<QLineEdit*>(o)) e->setText(text);
-  else if (auto* l = qobject_cast<QLabel*>(o)) l->setText(text);
-  else if (o && o->property("currentText").isValid()) o->setProperty("editText", text);
+  if (MainWindow() && MainWindow()->has(control)) sample::SetText(QString::fromLatin1(control), text);
 }
 void SetEnabled(const char* control, bool on) {
   if (auto* w = MainControl<QWidget>(QString::fromLatin1(control))) w->setEnabled(on);

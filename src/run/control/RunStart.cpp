@@ -99,7 +99,7 @@ bool StartChecks() {
       return false;
   }
   const QString medium = TextOf("Medium");
-  if (medium.isEmpty() || medium == QLatin1String(" none")) SetTextOf("Medium", "water");
+  if (medium.isEmpty() || medium == QLatin1String(" none")) Do([] { SetTextOf("Medium", "water"); });
   const bool phaseDefined = !NoPhase(TextOf("phase_2"));
   if (attenuation && !phaseDefined && gModelCode != QLatin1String("U0") &&
       Ask("You have not defined any disperse phase? Do you want to measure the Intrinsic attenuation of the media?",

@@ -25,6 +25,7 @@ QString ProtocolTypeOf(ExperimentController* c);
 void ReleaseHeldPoint();
 
 // The main window's controls by name; nothing (or 0) when the window or control is absent.
+// SetTextOf on a pick-only list chooses the entry and raises 380 when there is none.
 bool Ticked(const char* box);
 void SetTicked(const char* box, bool on);
 QString TextOf(const char* control);

@@ -79,6 +79,25 @@ TEST_F(RunTest, StartPathAsksAndRefusesAsTheChecklistSays) {
   }
 }
 
+TEST_F(RunTest, TheMediumNoneWithItsBlankBecomesWaterButNoneWithoutItStays) {
+  addMaterial({"water"});
+  for (const char* medium : {" none", "None"}) {
+    {
+      ui::InitGuard quiet(w());
+      list("Medium")->setCurrentIndex(list("Medium")->findText(medium));
+    }
+    op->answer(prompts::No);  // nothing to measure: start anyway
+    pressRun();
+    EXPECT_EQ(text("Medium"), QString(medium) == "None" ? "None" : "water") << medium;
+    ASSERT_EQ(tag(), "Run");
+    tickHeartbeat();
+    letLoopRun();
+    pressRun();
+    tickHeartbeat();
+    clk::WaitMs(2000);
+  }
+}
+
 TEST_F(RunTest, APressOnStartingIsRefusedAndChangesNothing) {
   run::SetRunButton(run::RunButtonState::Checking);
   button("cmdRun")->setEnabled(true);  // another window sets the button's value

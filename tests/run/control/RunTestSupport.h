@@ -46,6 +46,12 @@ class RunTest : public RecordsTest {
     gOptionsStartup &= ~OptionBits::Startup::DemoMode;
     setCaption("lblDielectricC", "80");
     run::SetTemperatureControllerSource([this] { return &temperature; });
+    {
+      ui::InitGuard quiet(w());  // the medium's own material look-up is not under test
+      for (const char* medium : {"water", " none", "None"})
+        if (list("Medium")->findText(medium) < 0) list("Medium")->addItem(medium);
+      list("Medium")->setCurrentIndex(list("Medium")->findText("water"));
+    }
     // The demo start-up disables Run; an instrument's leaves it enabled.
     button("cmdRun")->setEnabled(true);
   }

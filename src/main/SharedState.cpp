@@ -19,6 +19,7 @@
 #include "main/Startup.h"
 #include "run/RunState.h"
 #include "run/AfterMeasurement.h"
+#include "run/control/RunControl.h"
 #include "main/frmLogin.h"
 #include "platform/Registry.h"
 #include "gridview/GridViewState.h"
@@ -84,6 +85,7 @@ void ResetSharedState() {
   run::ResetRunState();
   run::ResetAfterMeasurementState();
   ResetAnalysisWindowState();
+  run::ResetRunControlState();
   ResetAnalysisState();
   ResetRecordsState();
 }

@@ -28,6 +28,7 @@
 #include "records/MeasurementRecord.h"
 #include "records/PorousBody.h"
 #include "run/AfterMeasurement.h"
+#include "run/control/RunControl.h"
 #include "sample/SampleDefinition.h"
 
 namespace {
@@ -249,6 +250,7 @@ std::vector<ui::MenuSpec> Menus() {
       {"mnuTDC20", "Convert from Access43 to Access 2000 - ZQ_aco.mdb", "mnuTDatabase"},
       {"mnuTDCompact", "Compact and Repair", "mnuTDatabase"},
       {"mnuTOptions", "Options", "mnuTools"},
+      {"mnuTMonitorNonaq", "Monitor NonAq Conductivity", "mnuTools"},
       {"mnuLogin", "Log In/Out", ""},
       {"mnuHelp", "Help", ""},
       {"mnuHQuickStart", "Quick Start Manual (Powerpoint)", "mnuHelp"},
@@ -364,6 +366,7 @@ frmExpProt::frmExpProt() : Form("frmExpProt") {
   ctl<QWidget>("chkImpedance")->hide();
   ctl<QCheckBox>("chkRunTA")->setChecked(true);
   ctl<QWidget>("cmdStir")->setProperty("Tag", "");
+  run::PrepareRunControls(*this, [this] { return int(LastControllerSlot); });
   const char* tips[] = {"Sets samles definition for dispersions", "Sets sample definition for emulsion",
                         "Measurement intrinsic properties", "Seta sample definition for porous body analysis", ""};
   for (int k = 1; k <= 5; ++k) {

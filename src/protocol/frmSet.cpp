@@ -14,6 +14,7 @@
 #include "platform/Forms.h"
 #include "platform/Prompts.h"
 #include "protocol/MeasurementProtocol.h"
+#include "run/RunState.h"
 
 namespace {
 
@@ -91,6 +92,7 @@ void IllegalValue() { prompts::MsgBox("Illegal value"); }
 
 void SetExperimentLoop(std::function<void()> loop) { Loop() = std::move(loop); }
 bool ExperimentLoopRunning() { return gLoopRunning; }
+bool ExperimentLoopInstalled() { return bool(Loop()); }
 void ResetGridTableState() { gLoopRunning = false; }
 
 frmSet::frmSet() : Form("frmSet") {
@@ -326,6 +328,8 @@ void frmSet::chkStart_Click() {
 }
 
 void frmSet::TimerSet_Timer() {
+  // Never inside a heartbeat tick: the timer stays on and tries again at its next interval.
+  if (run::TickDepth() > 0) return;
   ctl<QCheckBox>("chkStart")->setChecked(false);
   ctl<clk::Timer>("TimerSet")->setEnabled(false);
   ui::press(ctl<QPushButton>("cmdStart"));

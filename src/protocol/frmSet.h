@@ -60,5 +60,7 @@ class frmSet : public ui::Form {
 void SetExperimentLoop(std::function<void()> loop);
 // True while the experiment loop runs (Start shows "Wait!"): Start then does nothing.
 bool ExperimentLoopRunning();
+// True once an experiment loop is installed.
+bool ExperimentLoopInstalled();
 
 void ResetGridTableState();

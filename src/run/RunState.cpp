@@ -4,6 +4,8 @@
 
 #include "core/MainWindow.h"
 
+int32_t SecondsLeft = 0;
+
 namespace run {
 namespace {
 RunPhase gPhase = RunPhase::Idle;
@@ -49,6 +51,7 @@ void ResetRunState() {
   gLoops[0] = gLoops[1] = false;
   gPoints = 0;
   gTickDepth = 0;
+  SecondsLeft = 0;
 }
 
 }  // namespace run

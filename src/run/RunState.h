@@ -3,6 +3,7 @@
 // the Run button. One setter mirrors the phase into the Run button's Tag, so the button and
 // the state cannot disagree.
 #include <QString>
+#include <cstdint>
 
 namespace run {
 
@@ -62,3 +63,7 @@ class TickScope {
 void ResetRunState();
 
 }  // namespace run
+
+// The seconds left to the end of the experiment: estimated by the titration protocol editor,
+// kept current by the heartbeat.
+extern int32_t SecondsLeft;

@@ -26,6 +26,7 @@
 #include "devices/daq/frmDAQ.h"
 #include "devices/motion/frmMotor.h"
 #include "devices/temperature/FrmTempContr.h"
+#include "titration/FrmTitContr.h"
 #include "devices/temperature/FrmTempProt.h"
 #include "gridview/frmGrid.h"
 #include "main/SingleInstance.h"
@@ -359,6 +360,16 @@ const WindowCase kWindows[] = {
        t.startMain();
        ProtocolStrings(5) = "Continuous,28,28,1,0,Lin,,1,,0.5,0.05,";
        auto& f = ui::Forms::get<FrmTempContr>();
+       ui::press(f.CmdLoadProtocol());
+       ui::press(f.CmdReset());
+       f.show();
+       look(f);
+     }},
+    {"FrmTitContr",
+     [](WindowCaptionsTest& t, const Look& look) {
+       t.startMain();
+       auto& f = ui::Forms::get<FrmTitContr>();
+       f.setTag("4");
        ui::press(f.CmdLoadProtocol());
        ui::press(f.CmdReset());
        f.show();

@@ -239,7 +239,9 @@ TEST_F(MediumOfferTest, YesSetsUpTheMediumAloneAndOkPressesRun) {
   EXPECT_EQ(ProtocolStrings(5), "None,,,1,,,,,,");
   EXPECT_TRUE(w().ctl<QCheckBox>("ChkAttenuation")->isChecked());
   EXPECT_EQ(log, QStringList({"dimension 4", "editor 4 type 5 points 0", "cmdRun"}));
-  ASSERT_EQ(op->asked().size(), 2u);
+  // The press runs the run start, whose own checklist questions follow.
+  ASSERT_GE(op->asked().size(), 2u);
+  for (size_t k = 2; k < op->asked().size(); ++k) EXPECT_EQ(op->asked()[k].title, "Experiment Checklist");
   EXPECT_EQ(op->asked()[1].text, " Load sample, press ok to Run, or Cancel to abort ");
   EXPECT_EQ(op->asked()[1].title, kRunTitle);
   EXPECT_EQ(op->asked()[1].style, prompts::OKCancel);

@@ -1,0 +1,245 @@
+// The heartbeat: every data-acquisition tick shows the time left, steps the controllers,
+// starts a point when every controller is at its set point, moves on when its data are
+// ready, and ends the run at the last point or after Stop.
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <optional>
+
+#include "core/ComponentStatus.h"
+#include "core/CoreState.h"
+#include "core/ErrorReport.h"
+#include "core/MainWindow.h"
+#include "core/NumericHelpers.h"
+#include "core/OptionBits.h"
+#include "core/Services.h"
+#include "devices/temperature/FrmTempContr.h"
+#include "platform/Clock.h"
+#include "platform/Events.h"
+#include "platform/Forms.h"
+#include "protocol/frmSet.h"
+#include "run/RunState.h"
+#include "run/control/RunControl.h"
+#include "run/control/RunSteps.h"
+#include "titration/FrmTitContr.h"
+
+namespace run {
+namespace {
+
+std::optional<PointMark>& HeldPoint() {
+  static std::optional<PointMark> point;
+  return point;
+}
+
+bool Do(const std::function<void()>& statement) { return Step("frmExpProt", "cmdNewInfo_click", statement); }
+
+void Press(QAbstractButton* b) {
+  if (b) ui::press(b);
+}
+
+void Colour(int slot, int bgr) {
+  if (auto* o = MainControl<QRadioButton>(QStringLiteral("OptProtocol"), slot)) {
+    QPalette p = o->palette();
+    if (bgr < 0) p.setColor(QPalette::WindowText, QPalette().color(QPalette::WindowText));
+    else p.setColor(QPalette::WindowText, QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF));
+    o->setPalette(p);
+    o->setProperty("ForeColor", bgr);
+  }
+}
+constexpr int kRed = 0xFF, kGreen = 0x8000, kWindowText = -1;
+
+bool InRun() {
+  const RunPhase p = Phase();
+  return p == RunPhase::Certified || p == RunPhase::Running || p == RunPhase::Stopping;
+}
+
+// The set-up window's deferred start has not yet run its loop.
+bool StartPending() {
+  frmSet* set = ui::Forms::loaded<frmSet>();
+  return set && (set->ctl<QCheckBox>("chkStart")->isChecked() || set->ctl<clk::Timer>("TimerSet")->enabled());
+}
+
+bool TitrationTimed() {
+  FrmTitContr* t = TitrationController();
+  if (!t) return false;
+  const QString mode = t->txtTitMode()->text();
+  return mode == "pH ramp" || mode == "ml" || mode == "pH stat" || mode == "time";
+}
+
+bool ContinuousTemperature(int slot) {
+  return slot == 5 && ProtocolTypeOf(Control(5)) == QLatin1String("Continuous");
+}
+
+void EndSequence() {
+  const int last = LastControllerSlot();
+  Do([] {
+    if (frmSet* set = ui::Forms::loaded<frmSet>()) ui::press(set->ctl<QPushButton>("CmdEnd"));
+  });
+  for (int i = 4; i <= last; ++i)
+    Do([i] {
+      if (ExperimentController* c = Control(i); c && !ContinuousTemperature(i)) Press(c->CmdReset());
+    });
+  for (int i = 4; i <= last; ++i)
+    Do([i] {
+      if (ExperimentController* c = Control(i); c && !ContinuousTemperature(i)) c->selectMode(ControllerMode::Stop);
+    });
+  SetTicked("chkGridPointSet", false);
+  SetTicked("chkLastGridPoint", false);
+  SetTicked("chkProtocolDone", true);
+  SetMainStatusText(StopRequested() ? " Experiment was stopped before it was complete"
+                                    : " Experiment Protocol is complete");
+  LockDefinitions(false);
+  SetMainMenuEnabled("mnuCalibration", true);
+  if (Ticked("ChkAttenuation") || Ticked("ChkCVp") || Ticked("ChkConductivity") || Ticked("chkImpedance"))
+    SetMainMenuEnabled("mnuSetupParameters", true);
+  // The calibration wizards and the burette window are not part of this program yet.
+  if (FrmTitContr* t = TitrationController()) {
+    Do([t] {
+      if (t->txtTitMode()->text() != QLatin1String("None"))
+        for (const char* m : {"mnuFSaveTitration", "mnuFOpenLastExperiment", "mnuFSaveAs"}) t->menu(m)->setEnabled(true);
+      if (t->menu("mnuFSaveTitrationDetails")->isChecked()) t->WriteTitrationDetails();
+    });
+    Do([t] {
+      double pH = 0, meq = 0;
+      t->ComputeIsoelectricPoint(pH, meq);
+      t->lstData()->addItem(QString());
+      t->lstData()->addItem("isoelectric Meq =   " + rt::Format(meq, "##0.000"));
+      t->lstData()->addItem("isoelectric pH  =   " + rt::Format(pH, "##0.000"));
+    });
+  }
+  if (gComponentStatus[ComponentIndex::DigitalStirrer] == 2 && (gOptionsUser & OptionBits::User::AutoStirOffAtEnd))
+    Do([] { StirOff(); });
+  SetRunButton(RunButtonState::Ended);
+  SetMainStatusText(" Experiment ended at " + rt::FormatDate(clk::Now(), "Long Time"));
+  SetPanel2(QString());
+}
+
+}  // namespace
+
+void ReleaseHeldPoint() { HeldPoint().reset(); }
+
+void cmdNewInfo_Click() {
+  TickScope tick;
+  const int last = LastControllerSlot();
+
+  gSubtask = "Display time to complete experiment";
+  Do([] {
+    auto* run = MainControl<QPushButton>(QStringLiteral("cmdRun"));
+    if (!run || run->text() == QLatin1String("Run") || Phase() != RunPhase::Running || !TitrationTimed()) return;
+    if (!Paused()) SecondsLeft = int32_t(clk::Now().secsTo(FinishTime));
+    SetPanel2("Finish in " + SecondsToText(SecondsLeft));
+  });
+  gSubtask = "Update temperature control";
+  Do([] {
+    if (ContinuousTemperatureControlDue())
+      if (ExperimentController* t = TemperatureController()) Press(t->CmdCompute());
+  });
+  if (!InRun()) return;
+
+  // The point started through the set-up window ends when its loop has run and returned.
+  // A point given up after Stop is no longer collected, whatever the loop left in the box.
+  if (HeldPoint() && !StartPending() && !ExperimentLoopRunning()) {
+    HeldPoint().reset();
+    if (StopRequested()) SetTicked("chkCollectingData", false);
+  }
+
+  if (Phase() == RunPhase::Certified) {
+    gSubtask = "Set cmdRun properties";
+    SetRunButton(RunButtonState::Running);
+    if (auto* pause = MainControl<QPushButton>(QStringLiteral("cmdPauseRestart"))) {
+      pause->setText("Pause");
+      pause->setEnabled(true);
+    }
+    SetMainStatusText(" Experiment is starting");
+  }
+  gSubtask = "Send cmdCompute message to titration control";
+  Do([] {
+    if (TitControllerLoaded != 0)
+      if (FrmTitContr* t = TitrationController()) Press(t->CmdCompute());
+  });
+  if (last == 5) {
+    gSubtask = "Send cmdCompute message to temperature controller";
+    Do([] {
+      if (ExperimentController* t = Control(5)) Press(t->CmdCompute());
+    });
+  }
+  gSubtask = "Last matrix point? ";
+  Do([last] {
+    bool done = true;
+    for (int i = 4; i <= last; ++i)
+      if (ExperimentController* c = Control(i); !c || !c->ChkStatusDone()->isChecked()) done = false;
+    SetTicked("chkLastGridPoint", done);
+  });
+  gSubtask = "Is MatrixPoint set? ";
+  Do([last] {
+    bool set = true;
+    for (int i = 4; i <= last; ++i) {
+      ExperimentController* c = Control(i);
+      const bool at = c && c->ChkStatusSet()->isChecked();
+      Colour(i, at ? kGreen : kRed);
+      set = set && at;
+    }
+    SetTicked("chkGridPointSet", set);
+  });
+  if (StopRequested()) SetTicked("chkProtocolDone", true);
+
+  // A tick inside another (a demo wait, a message box, a wizard's Next) only keeps the
+  // display, the control steps and the status boxes current.
+  if (TickDepth() > 1) return;
+
+  gSubtask = "Make measurement";
+  if (Ticked("chkGridPointSet") && !Ticked("chkCollectingData") && !Ticked("chkDataReady") &&
+      !Ticked("chkProtocolDone") && !PointActive()) {
+    SetTicked("chkCollectingData", true);
+    Colour(0, kRed);
+    if (gOptionsStartup & OptionBits::Startup::DemoMode) {
+      PointMark point;
+      SetMainStatusText(" Measuring hardware not available in Demo Mode. No data measured.");
+      Do([] { WaitTicks(72); });
+      SetTicked("chkCollectingData", false);
+      SetTicked("chkDataReady", true);
+      SetTicked("chkProtocolDone", true);
+    } else {
+      HeldPoint().emplace();
+      Do([] { ui::Forms::get<frmSet>().ctl<QCheckBox>("chkStart")->setChecked(true); });
+      clk::DoEvents();
+    }
+  }
+
+  gSubtask = "Go to next gridpoint? ";
+  if (Ticked("chkDataReady") && !Ticked("chkLastGridPoint") && !StopRequested() && !Paused() && !PointActive()) {
+    Do([] {
+      const QDateTime now = clk::Now();
+      const qint64 perPoint = PointStartTime.isValid() ? PointStartTime.secsTo(now) : 0;
+      PointStartTime = now;
+      FrmTitContr* t = TitrationController();
+      const double left = t ? rt::Val(t->txtPtsLeft()->text()) : 0;
+      SecondsLeft = rt::CLng(left * double(perPoint));
+      FinishTime = now.addSecs(SecondsLeft);
+    });
+    Do([] {
+      if (FrmTitContr* t = TitrationController()) Press(t->CmdNextPt());
+    });
+    bool marked[7] = {};
+    for (int i = 4; i <= last; ++i)
+      Do([&, i] {
+        ExperimentController* c = Control(i);
+        marked[i] = c && c->ChkStatusDone()->isChecked();
+      });
+    for (int k = 5; k <= last && marked[k - 1]; ++k)
+      Do([k] {
+        if (ExperimentController* c = Control(k)) Press(c->CmdNextPt());
+      });
+    SetTicked("chkDataReady", false);
+    Colour(0, kWindowText);
+  }
+
+  if (PointActive()) return;
+  if ((Ticked("chkDataReady") && Ticked("chkLastGridPoint")) || (StopRequested() && !Ticked("chkCollectingData")))
+    EndSequence();
+}
+
+}  // namespace run

@@ -1,0 +1,168 @@
+// The live reading boxes between probe and manual entry, the stirrer and its speed list, and
+// the nonaqueous conductivity box.
+#include <QAbstractButton>
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "core/ComponentStatus.h"
+#include "core/CoreState.h"
+#include "core/ErrorReport.h"
+#include "core/MainWindow.h"
+#include "devices/motion/frmMotor.h"
+#include "platform/Forms.h"
+#include "platform/Prompts.h"
+#include "run/control/RunControl.h"
+#include "run/control/RunSteps.h"
+#include "sample/SampleControls.h"
+
+namespace run {
+
+bool Ticked(const char* box) {
+  auto* b = MainControl<QAbstractButton>(QString::fromLatin1(box));
+  return b && b->isChecked();
+}
+void SetTicked(const char* box, bool on) {
+  if (auto* b = MainControl<QAbstractButton>(QString::fromLatin1(box))) b->setChecked(on);
+}
+QString TextOf(const char* control) {
+  return MainWindow() && MainWindow()->has(control) ? sample::Text(QString::fromLatin1(control)) : QString();
+}
+void SetTextOf(const char* control, const QString& text) {
+  if (MainWindow() && MainWindow()->has(control)) sample::SetText(QString::fromLatin1(control), text);
+}
+void SetEnabled(const char* control, bool on) {
+  if (auto* w = MainControl<QWidget>(QString::fromLatin1(control))) w->setEnabled(on);
+}
+bool MenuChecked(const char* item) {
+  ui::Form* main = MainWindow();
+  return main && main->menu(item)->isChecked();
+}
+void SetPanel2(const QString& text) {
+  if (ui::Form* main = MainWindow())
+    if (auto* panel = main->findChild<QLabel*>(QStringLiteral("StatusBar.Panel2"))) panel->setText(text);
+}
+
+void LockDefinitions(bool locked) {
+  SetEnabled("fraSampleComposition", !locked);
+  QWidget* frame = MainControl<QWidget>(QStringLiteral("fraExperiment"));
+  if (!frame) return;
+  static const QStringList kRunControls = {"cmdRun", "cmdPauseRestart", "cmdStir", "lstStirSpeed", "lblStir"};
+  for (QWidget* child : frame->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+    if (!kRunControls.contains(child->objectName())) child->setEnabled(!locked);
+  frame->setEnabled(true);
+  frame->setProperty("Locked", locked);
+}
+
+namespace {
+
+constexpr int kRed = 0xFF;
+constexpr int kWhite = 0xFFFFFF;
+
+QColor ColourOf(int bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
+
+void SetForeColour(QWidget* w, int bgr) {
+  QPalette p = w->palette();
+  p.setColor(qobject_cast<QLineEdit*>(w) ? QPalette::Text : QPalette::WindowText, ColourOf(bgr));
+  w->setPalette(p);
+}
+
+// "0" to "1" paints the pair red (manual entry); anything else back to "0", black.
+bool FlipEntryMode(const char* box, const char* label) {
+  QWidget* b = MainControl<QWidget>(QString::fromLatin1(box));
+  QWidget* l = MainControl<QWidget>(QString::fromLatin1(label));
+  if (!b || !l) return false;
+  const bool toManual = b->property("Tag").toString() == QLatin1String("0");
+  b->setProperty("Tag", toManual ? "1" : "0");
+  SetForeColour(b, toManual ? kRed : 0);
+  SetForeColour(l, toManual ? kRed : 0);
+  return toManual;
+}
+
+QPushButton* StirButton() { return MainControl<QPushButton>(QStringLiteral("cmdStir")); }
+
+void PaintStir(bool on) {
+  QPushButton* b = StirButton();
+  if (!b) return;
+  b->setProperty("BackColor", on ? kRed : kWhite);
+  b->setProperty("Tag", on ? "On" : "Off");
+  QPalette p = b->palette();
+  p.setColor(QPalette::Button, ColourOf(on ? kRed : kWhite));
+  b->setPalette(p);
+}
+
+bool StirWhite() {
+  QPushButton* b = StirButton();
+  const QVariant colour = b ? b->property("BackColor") : QVariant();
+  return !colour.isValid() || colour.toInt() == kWhite;
+}
+
+}  // namespace
+
+void lblConductivityx_DblClick() {
+  gSubtask.clear();
+  QuietStep([] {
+    if (FlipEntryMode("txtConductivity", "lblConductivityx")) SetMainMenuChecked("mnuTMonitorNonaq", false);
+  });
+}
+
+void lblDC_DblClick() {
+  gSubtask.clear();
+  Step("frmExpProt", "frmExpProt.lblDC_DblClick", [] { FlipEntryMode("TxtDC", "lblDC"); });
+}
+
+bool StirOn() {
+  frmMotor* motor = ui::Forms::loaded<frmMotor>();
+  if (!motor) {
+    PaintStir(false);
+    prompts::MsgBox("The stirrer is not available: the motor control is not running.", prompts::Exclamation);
+    return false;
+  }
+  PaintStir(true);
+  float speed = StirSpeed;
+  motor->Stir("On", speed);
+  if (auto* list = MainControl<QListWidget>(QStringLiteral("lstStirSpeed"))) list->setFocus();
+  return true;
+}
+
+void StirOff() {
+  PaintStir(false);
+  if (frmMotor* motor = ui::Forms::loaded<frmMotor>()) {
+    float speed = 0;
+    motor->Stir("Off", speed);
+  }
+}
+
+void cmdStir_Click() {
+  if (StirWhite()) StirOn();
+  else StirOff();
+}
+
+void lstStirSpeed_Click() {
+  auto* list = MainControl<QListWidget>(QStringLiteral("lstStirSpeed"));
+  if (!list || !list->currentItem()) return;
+  const QString text = list->currentItem()->text();
+  StirSpeed = float(rt::Val(text));
+  QPushButton* stir = StirButton();
+  if (stir && stir->property("Tag").toString() == QLatin1String("On")) {
+    if (frmMotor* motor = ui::Forms::loaded<frmMotor>()) {
+      float speed = StirSpeed;
+      motor->Stir("On", speed);
+    }
+    list->setProperty("Tag", text);
+  }
+}
+
+void txtConductivity_Click() {
+  QWidget* box = MainControl<QWidget>(QStringLiteral("txtConductivity"));
+  if (!box || box->property("Tag").toString() == QLatin1String("1")) return;
+  if (gNonAqConductivityRevision.left(3) != QLatin1String("ZQI")) return;
+  if (gComponentStatus[ComponentIndex::NonAqConductivity] <= 0) return;
+  // The measurement belongs to the nonaqueous probe window, which this program does not have
+  // yet; without it the boxes keep their values.
+}
+
+}  // namespace run

@@ -1,0 +1,74 @@
+#pragma once
+// The run as the main window drives it: the Run button (start checks, set-up, Stop), the
+// heartbeat that the data-acquisition tick presses, Pause/Resume, and the live readings,
+// the stirrer and the nonaqueous conductivity box. The handlers act on the main window's
+// controls by name; PrepareRunControls wires them.
+#include <QDateTime>
+#include <QString>
+#include <functional>
+#include <vector>
+
+#include "titration/ExperimentController.h"
+
+class FrmTitContr;
+
+namespace ui {
+class Form;
+}
+
+namespace run {
+
+// The Run button's seven states: each sets caption, Tag (through the run phase), enabled,
+// height and tool tip as far as it changes them.
+enum class RunButtonState { Idle, Checking, Refused, Certified, Running, Stopping, Ended };
+void SetRunButton(RunButtonState state);
+
+// The Run button: "Run" starts (checks, then set-up), "Stop" asks the run to stop, any other
+// caption is refused with a message.
+void cmdRun_Click();
+// The heartbeat, pressed by the data-acquisition tick through cmdNewInfo.
+void cmdNewInfo_Click();
+void cmdPauseRestart_Click();
+// True while the Pause button's caption is not "Pause".
+bool Paused();
+
+// The live readings' probe/manual toggles (temperature and pH are the main window's own),
+// the stirrer, the speed list and the conductivity box.
+void lblConductivityx_DblClick();
+void lblDC_DblClick();
+void cmdStir_Click();
+void lstStirSpeed_Click();
+void txtConductivity_Click();
+
+// The controller in slot 0..6 of the running experiment, or nullptr.
+ExperimentController* Control(int slot);
+// The main window's titration controller (created at the first run), or nullptr.
+FrmTitContr* TitrationController();
+// The temperature controller of a run is found through this (the default instance of its
+// window); tests put a stand-in here. nullptr: none.
+void SetTemperatureControllerSource(std::function<ExperimentController*()> source);
+
+// Run values of the main window.
+extern QDateTime FinishTime;
+extern QDateTime PointStartTime;
+extern float StirSpeed;
+// The titration series, one element a point; reset to one 0 at every run start.
+extern std::vector<double> TitrationMeqSeries, TitrationPHSeries, TitrationZetaSeries;
+
+// Builds the run's controls that the main window lacks and wires every handler of the run.
+// lastControllerSlot gives the main window's LastControllerSlot (4 or 5).
+void PrepareRunControls(ui::Form& main, std::function<int()> lastControllerSlot);
+int LastControllerSlot();
+
+// The heads of the titration files, as lines of the write form.
+struct TitrationFileHead {
+  QString started, sampleId, manufacturer, particles, media, weightPercent, protocol, reagentA, reagentB;
+};
+std::vector<QString> TitDataLines(const TitrationFileHead& head);
+std::vector<QString> TitCurveLines(const TitrationFileHead& head, bool service);
+// Writes the lines beside `path` and renames the file into place; raises on failure.
+void WriteFileWhole(const QString& path, const std::vector<QString>& lines);
+
+void ResetRunControlState();
+
+}  // namespace run

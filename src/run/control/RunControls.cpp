@@ -1,0 +1,265 @@
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QSaveFile>
+
+#include "core/ErrorReport.h"
+#include "core/MainWindow.h"
+#include "devices/temperature/FrmTempContr.h"
+#include "platform/Events.h"
+#include "platform/Forms.h"
+#include "platform/SeqFile.h"
+#include "run/RunState.h"
+#include "run/control/RunControl.h"
+#include "run/control/RunSteps.h"
+#include "titration/FrmTitContr.h"
+
+namespace run {
+
+QDateTime FinishTime;
+QDateTime PointStartTime;
+float StirSpeed = 0;
+std::vector<double> TitrationMeqSeries{0}, TitrationPHSeries{0}, TitrationZetaSeries{0};
+
+namespace {
+
+std::function<int()>& LastSlotSource() {
+  static std::function<int()> source;
+  return source;
+}
+
+std::function<ExperimentController*()>& TemperatureSource() {
+  static std::function<ExperimentController*()> source;
+  return source;
+}
+
+ExperimentController* DefaultTemperatureController() { return &ui::Forms::get<FrmTempContr>(); }
+
+// The titration controller outlives its unloads: one object, loaded afresh at every run.
+QPointer<FrmTitContr>& TitrationWindow() {
+  static QPointer<FrmTitContr> window;
+  return window;
+}
+
+using ui::Kind;
+
+}  // namespace
+
+ControllerSlots gControl;
+
+int LastControllerSlot() { return LastSlotSource() ? LastSlotSource()() : 4; }
+
+FrmTitContr* TitrationController() { return TitrationWindow().data(); }
+
+FrmTitContr& EnsureTitrationController() {
+  if (!TitrationWindow()) TitrationWindow() = new FrmTitContr();
+  return *TitrationWindow();
+}
+
+void SetTemperatureControllerSource(std::function<ExperimentController*()> source) {
+  TemperatureSource() = std::move(source);
+}
+
+ExperimentController* TemperatureController() {
+  return TemperatureSource() ? TemperatureSource()() : DefaultTemperatureController();
+}
+
+QString ProtocolTypeOf(ExperimentController* c) {
+  if (auto* t = dynamic_cast<FrmTempContr*>(c)) return t->ProtocolType;
+  return c ? c->controllerWindow().property("ProtocolType").toString() : QString();
+}
+
+ExperimentController* Control(int slot) {
+  if (slot < 0 || slot > 6) return nullptr;
+  // The temperature controller is looked up afresh: its window may have been unloaded and
+  // loaded again since the set-up.
+  if (gControl.temperatureSlot == slot) return TemperatureController();
+  if (gControl.titrationSlot == slot) return TitrationController();
+  return nullptr;
+}
+
+// ---- The Run button ----
+
+void SetRunButton(RunButtonState state) {
+  auto* b = MainControl<QPushButton>(QStringLiteral("cmdRun"));
+  const auto look = [&](const char* caption, bool enabled) {
+    if (!b) return;
+    b->setText(QString::fromLatin1(caption));
+    b->setEnabled(enabled);
+  };
+  const auto height = [&](int twips) {
+    if (b) ui::setTwipsHeight(b, twips);
+  };
+  const auto tip = [&](const char* text) {
+    if (b) b->setToolTip(QString::fromLatin1(text));
+  };
+  switch (state) {
+    case RunButtonState::Idle:
+      SetPhase(RunPhase::Idle);
+      look("Run", true);
+      height(620);
+      tip("Click Run to start measurement, click Stop to stop measuremet.");
+      break;
+    case RunButtonState::Checking:
+      SetPhase(RunPhase::Checking);
+      look("Starting", false);
+      break;
+    case RunButtonState::Refused:
+      // The Tag was "Stopped" before the start and, after a refused set-up, must be again, or
+      // the heartbeat would run the refused start.
+      SetPhase(RunPhase::Idle);
+      look("Run", true);
+      break;
+    case RunButtonState::Certified:
+      SetPhase(RunPhase::Certified);
+      look("Starting", false);
+      break;
+    case RunButtonState::Running:
+      SetPhase(RunPhase::Running);
+      look("Stop", true);
+      height(310);
+      tip("Press Stop to abort experiment as quickly as possible. If measurement in progress, this data will be lost.");
+      break;
+    case RunButtonState::Stopping:
+      SetPhase(RunPhase::Stopping);
+      look("Stopping", false);
+      height(620);
+      tip("Press Run to begin Experiment defined by Protocol.");
+      break;
+    case RunButtonState::Ended:
+      SetPhase(RunPhase::Idle);
+      look("Run", true);
+      height(620);
+      break;
+  }
+}
+
+bool Paused() {
+  auto* b = MainControl<QPushButton>(QStringLiteral("cmdPauseRestart"));
+  return b && b->text() != QLatin1String("Pause");
+}
+
+void cmdPauseRestart_Click() {
+  auto* b = MainControl<QPushButton>(QStringLiteral("cmdPauseRestart"));
+  if (!b) return;
+  if (b->text() == QLatin1String("Pause")) {
+    b->setText("Resume");
+    b->setToolTip("Press Resume to pick up Experiment where you left off.");
+  } else {
+    b->setText("Pause");
+    b->setToolTip("Press Pause to halt measurement till you are ready to resume.");
+  }
+}
+
+// ---- Titration files ----
+
+namespace {
+
+std::vector<QString> HeadLines(const TitrationFileHead& h) {
+  return {rt::WriteLine({"Title", "Corvath Experiment"}),
+          rt::WriteLine({"Exp Date", h.started}),
+          rt::WriteLine({"Sample ID", h.sampleId}),
+          rt::WriteLine({"Mfr", h.manufacturer}),
+          rt::WriteLine({"Particles", h.particles}),
+          rt::WriteLine({"Media", h.media}),
+          rt::WriteLine({"Wt %", h.weightPercent}),
+          rt::WriteLine({"Protocol", h.protocol}),
+          rt::WriteLine({"Reagent A", h.reagentA}),
+          rt::WriteLine({"Reagent B", h.reagentB}),
+          QString()};
+}
+
+QString NamesLine(const QStringList& names) {
+  std::vector<rt::Item> items;
+  for (const QString& n : names) items.emplace_back(n);
+  return rt::WriteLine(items);
+}
+
+}  // namespace
+
+std::vector<QString> TitDataLines(const TitrationFileHead& head) {
+  std::vector<QString> lines = HeadLines(head);
+  QStringList names = {"Time", "Minutes", "Vol Added", "pH", "zeta", "cond", "Mean size", "Temp",
+                       "meq", "Volume", "zpPhase", "CVI", "median size", "stdev", "velocity"};
+  for (int k = 1; k <= 18; ++k) names << QStringLiteral("A%1").arg(k);
+  lines.push_back(NamesLine(names));
+  return lines;
+}
+
+std::vector<QString> TitCurveLines(const TitrationFileHead& head, bool service) {
+  std::vector<QString> lines = HeadLines(head);
+  QStringList names = {"Time", "Minutes", "Vol Added", "pH", "meq", "Temp", "deriv", "dose#", "SetPt", "doseul",
+                       "Volume"};
+  if (service)
+    names << QStringList{"SPMeq", "PolyMeqDose", "MeqDose", "SlopeM", "SlopeLV", "ErrF", "SlopeU", "SlopeD", "valid"};
+  lines.push_back(NamesLine(names));
+  return lines;
+}
+
+void WriteFileWhole(const QString& path, const std::vector<QString>& lines) {
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly))
+    rt::Raise(rt::ErrPermissionDenied, QStringLiteral("Can not write '%1'").arg(path));
+  QByteArray bytes;
+  for (const QString& line : lines) bytes += line.toLatin1() + "\r\n";
+  file.write(bytes);
+  if (!file.commit()) rt::Raise(rt::ErrPermissionDenied, QStringLiteral("Can not write '%1'").arg(path));
+}
+
+// ---- Wiring ----
+
+void PrepareRunControls(ui::Form& w, std::function<int()> lastControllerSlot) {
+  LastSlotSource() = std::move(lastControllerSlot);
+  // The run's status boxes, the Pause button and the stirrer's picture; their own clicks do
+  // nothing (the heartbeat reads and writes their values).
+  const std::vector<ui::ControlSpec> controls = {
+      {Kind::CheckBox, "chkGridPointSet", "Grid point set", 4755, 3240, 1500, 255},
+      {Kind::CheckBox, "chkLastGridPoint", "Last Point", 4755, 3510, 1500, 255},
+      {Kind::CheckBox, "chkCollectingData", "Collecting data", 4755, 3780, 1500, 255},
+      {Kind::CheckBox, "chkDataReady", "Data ready", 4755, 4050, 1500, 255},
+      {Kind::CommandButton, "cmdPauseRestart", "Pause", 1740, 2400, 1215, 310},
+      {Kind::PictureBox, "Spin1", "", 6330, 3240, 480, 480},
+  };
+  std::vector<ui::ControlSpec> missing;
+  for (const ui::ControlSpec& c : controls)
+    if (!w.has(c.name, c.index)) missing.push_back(c);
+  w.build(missing);
+  auto* pause = w.ctl<QPushButton>("cmdPauseRestart");
+  pause->setEnabled(false);
+  pause->setToolTip("Press Pause to halt measurement till you are ready to resume.");
+  auto* runButton = w.ctl<QPushButton>("cmdRun");
+  runButton->setProperty("Tag", TagOf(RunPhase::Idle));
+  runButton->setToolTip("Click Run to start measurement, click Stop to stop measuremet.");
+  for (const char* box : {"TxtDC"}) w.ctl<QWidget>(box)->setProperty("Tag", "0");
+  w.ctl<QWidget>("lblDC")->setToolTip("Dielectric constant of the sample. Double click to set manually.");
+
+  ui::onClick(runButton, [] { cmdRun_Click(); });
+  ui::onClick(w.ctl<QPushButton>("cmdNewInfo"), [] { cmdNewInfo_Click(); });
+  ui::onClick(pause, [] { cmdPauseRestart_Click(); });
+  ui::onClick(w.ctl<QPushButton>("cmdStir"), [] { cmdStir_Click(); });
+  ui::onClick(w.ctl<QListWidget>("lstStirSpeed"), [] { lstStirSpeed_Click(); });
+  ui::onDblClick(w.ctl<QWidget>("lblConductivityx"), [] { lblConductivityx_DblClick(); });
+  ui::onDblClick(w.ctl<QWidget>("lblDC"), [] { lblDC_DblClick(); });
+  ui::onMouseUp(w.ctl<QWidget>("txtConductivity"), [](int button, int, float, float) {
+    if (button == 1) txtConductivity_Click();
+  });
+}
+
+void ResetRunControlState() {
+  FinishTime = {};
+  PointStartTime = {};
+  StirSpeed = 0;
+  TitrationMeqSeries = TitrationPHSeries = TitrationZetaSeries = {0};
+  gControl = {};
+  ReleaseHeldPoint();
+  TemperatureSource() = nullptr;
+  if (FrmTitContr* t = TitrationWindow().data()) {
+    TitrationWindow() = nullptr;
+    delete t;
+  }
+}
+
+}  // namespace run

@@ -1,0 +1,309 @@
+// The Run button: its start checks with the operator, the run set-up, and Stop.
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "core/ComponentStatus.h"
+#include "core/CoreState.h"
+#include "core/ErrorReport.h"
+#include "core/MainWindow.h"
+#include "core/OptionBits.h"
+#include "platform/Clock.h"
+#include "platform/Events.h"
+#include "platform/Forms.h"
+#include "platform/Prompts.h"
+#include "protocol/frmZpSizeOptions.h"
+#include "records/SampleRecords.h"
+#include "reduction/ReductionState.h"
+#include "run/ProtocolStrings.h"
+#include "run/RunState.h"
+#include "run/control/RunControl.h"
+#include "run/control/RunSteps.h"
+#include "sample/SampleDefinition.h"
+#include "titration/FrmTitContr.h"
+
+namespace run {
+namespace {
+
+const QString kChecklist = QStringLiteral("Experiment Checklist");
+
+// One statement of the Run button's handler: a failure is reported and the next one runs.
+bool Do(const std::function<void()>& statement) { return Step("frmExpProt", ".cmdRun_click", statement); }
+
+int Ask(const QString& text, int icon) { return prompts::MsgBox(text, prompts::YesNo | icon, kChecklist); }
+void Critical(const QString& text) { prompts::MsgBox(text, prompts::Critical, kChecklist); }
+
+bool NoPhase(const QString& phase) { return phase.isEmpty() || phase == QLatin1String(" none"); }
+
+bool Chosen(const char* option, int index) {
+  auto* o = MainControl<QRadioButton>(QString::fromLatin1(option), index);
+  return o && o->isChecked();
+}
+
+bool MeasurementBoxEnabled() {
+  for (const char* box : {"ChkAttenuation", "ChkCVp", "ChkConductivity", "chkImpedance"})
+    if (auto* b = MainControl<QWidget>(QString::fromLatin1(box)); b && b->isEnabledTo(b->parentWidget())) return true;
+  return false;
+}
+
+bool AnyMeasurementTicked() {
+  return Ticked("ChkAttenuation") || Ticked("ChkCVp") || Ticked("ChkConductivity") || Ticked("chkImpedance");
+}
+
+void Lock(bool locked) {
+  LockDefinitions(locked);
+  SetMainMenuEnabled("mnuCalibration", !locked);
+  SetMainMenuEnabled("mnuSetupParameters", !locked && AnyMeasurementTicked());
+}
+
+// The start checks; true when the run set-up may follow.
+bool StartChecks() {
+  const bool porous = gSampleMode == 3;
+  Do([] { FinishTime = clk::Now().addSecs(SecondsLeft); });
+  SetRunButton(RunButtonState::Checking);
+  SetMainStatusText(" Checking user information");
+  Do([] { records::SetSampleTitle(); });
+  Do([] {
+    for (const char* box : {"txtConductivity", "TxtDC"})
+      if (auto* b = MainControl<QLineEdit>(QString::fromLatin1(box)); b && rt::Val(b->property("Tag").toString()) == 0)
+        b->clear();
+  });
+  const bool attenuation = Ticked("ChkAttenuation"), cvi = Ticked("ChkCVp");
+  const bool conductivity = Ticked("ChkConductivity"), impedance = Ticked("chkImpedance");
+  const double dielectric = rt::Val(TextOf("lblDielectricC"));
+  if (cvi && dielectric < 1) {
+    Critical("The dielectric constant for this medium is not defined. You must enter correct value in Material "
+             "Table before proceeding.");
+    return false;
+  }
+  if ((attenuation || cvi || conductivity) && dielectric < 30 && gComponentStatus[ComponentIndex::NonAqMedia] < 1) {
+    Critical(" Non-Aqueous option is not installed. Hardware may be damaged by using some nonaqueous media");
+    return false;
+  }
+  if ((gOptionsUser & (OptionBits::User::HideMessages | OptionBits::User::SopMode)) || CalibrationInProgress) {
+    Do([] { sample::calculate_content(); });
+    return true;
+  }
+  if (MeasurementBoxEnabled() && !AnyMeasurementTicked()) {
+    const QString first =
+        porous ? "Click Yes If you want to collect porosity, zeta potential or pore size data. Select from available "
+                 "measurements in Experiment frame and click Run again."
+               : "Click Yes If you want to collect particle size, zeta potential or conductivity data. Select from "
+                 "available measurements in Experiment frame and click Run again.";
+    if (Ask(first + "\n\nClick No to run a simple titration without collecting other data", prompts::Information) ==
+        prompts::Yes)
+      return false;
+  }
+  const QString medium = TextOf("Medium");
+  if (medium.isEmpty() || medium == QLatin1String(" none")) Do([] { SetTextOf("Medium", "water"); });
+  const bool phaseDefined = !NoPhase(TextOf("phase_2"));
+  if (attenuation && !phaseDefined && gModelCode != QLatin1String("U0") &&
+      Ask("You have not defined any disperse phase? Do you want to measure the Intrinsic attenuation of the media?",
+          prompts::Information) == prompts::No)
+    return false;
+  bool mediaOnly = false;
+  if (cvi && !phaseDefined) {
+    if (porous) mediaOnly = true;
+    else if (Ask("You have not defined any disperse phase? Do you want to measure Ion vibration effects of media?", 0) ==
+             prompts::Yes)
+      mediaOnly = true;
+    else
+      return false;
+  }
+  Do([] { sample::calculate_content(); });
+  if (auto* calc = MainControl<QWidget>(QStringLiteral("cmdCalculateSampleContent"));
+      calc && rt::Val(calc->property("Tag").toString()) == 0)
+    return false;
+  if (cvi || attenuation) {
+    const double w2 = rt::Val(TextOf("Weight_P_2"));
+    const QString sure = QStringLiteral("  Are you sure you want to continue?");
+    QString question;
+    if (w2 < 1 && phaseDefined && !porous)
+      question = " The weight fraction should be greater than 1% for accurate measurements of particle size or zeta "
+                 "potential.";
+    else if (w2 < 1 && Chosen("optPorosityZetaSize", 2) && phaseDefined)
+      question = " The porosity should be greater than 1% for accurate measurements of zeta potential.";
+    else if (rt::Val(TextOf("txtPorosity")) < 1 && Chosen("optPorosityZetaSize", 1) && phaseDefined)
+      question = " The porosity should be greater than 1% for accurate measurements of pore size.";
+    if (!question.isEmpty() && Ask(question + sure, prompts::Information) == prompts::No) return false;
+  }
+  if ((attenuation || cvi || impedance) && !Ticked("chkRunTA") && !MenuChecked("mnuCAcousticGeom") &&
+      !MenuChecked("mnuCQuadMixer") && !MenuChecked("mnu_Main_Cal_Cond") &&
+      (Chosen("optPorosityZetaSize", 2) || gSampleMode < 3) &&
+      Ask("Analyze data to determine particle size or zeta potential while collecting data?", 0) == prompts::Yes)
+    SetTicked("chkRunTA", true);
+  gSubtask = " Check zp size options";
+  if (!attenuation && cvi && Ticked("chkRunTA") && !mediaOnly &&
+      (rt::Val(TextOf("txtAprioriMeanSize")) <= 0 || rt::Val(TextOf("txtAprioriStDev")) <= 0)) {
+    if (!porous) {
+      Do([] { ShowZpSizeOptionsModal(); });
+    } else {
+      SetTextOf("txtAprioriMeanSize", "0.1");
+      SetTextOf("txtAprioriStDev", "0.3");
+      if (auto* frame = MainControl<QWidget>(QStringLiteral("FraApriori"))) frame->show();
+      SetMainMenuChecked("mnuVAprioriSize", true);
+      SetMainMenuEnabled("mnuVAprioriSize", false);
+    }
+  }
+  if (!IsNoTitrationProtocol(ProtocolStrings(4)) &&
+      Ask("Do you want to do specified titration experiment?\n\nIf Yes, then don't forget to install pH probe if you "
+          "need it for this experiment\n\nIf No, then redefine titration protocol press Run again.",
+          prompts::Information) == prompts::No)
+    return false;
+  return true;
+}
+
+// Only runs without titration are possible until the titration controller can titrate.
+bool TitrationSupported() {
+  if (IsNoTitrationProtocol(ProtocolStrings(4))) return true;
+  Critical("This titration protocol can not be run: this program does not control burettes yet. Choose the "
+           "titration protocol None and click Run again.");
+  return false;
+}
+
+void PressEach(int last, const char* subtask, const std::function<void(ExperimentController&)>& act) {
+  gSubtask = subtask;
+  for (int i = 4; i <= last; ++i)
+    Do([&] {
+      ExperimentController* c = Control(i);
+      if (!c) rt::Raise(rt::ErrObjectVariable, QStringLiteral("No controller in slot %1").arg(i));
+      act(*c);
+    });
+}
+
+int SlotOf(int order) {
+  const double value = rt::Val(MainControl<QLineEdit>(QStringLiteral("txtOrder"), order)
+                                   ? MainControl<QLineEdit>(QStringLiteral("txtOrder"), order)->text()
+                                   : QString::number(order));
+  const int slot = rt::CInt(value);
+  if (slot < 0 || slot > 6) rt::Raise(rt::ErrSubscript, QStringLiteral("Controller slot %1 is outside 0..6").arg(slot));
+  return slot;
+}
+
+// The heads of the titration files; a file that cannot be written is reported.
+void WriteTitrationHeads(FrmTitContr& titration) {
+  TitrationFileHead head;
+  head.started = TextOf("lblTimeExperimentStarted");
+  head.sampleId = TextOf("Chemical_Name");
+  head.manufacturer = TextOf("Manufacturer");
+  head.particles = TextOf("phase_2");
+  head.media = TextOf("Medium");
+  head.weightPercent = TextOf("Weight_P_2");
+  head.protocol = ProtocolStrings(4);
+  head.reagentA = titration.TxtReagentA()->text();
+  head.reagentB = titration.txtReagentB()->text();
+  gSubtask = "Create headings for TitData";
+  Do([&] { WriteFileWhole(gDataFolder + "TitData.csv", TitDataLines(head)); });
+  gSubtask = "Create headings for titcurve.csv";
+  Do([&] { WriteFileWhole(gDataFolder + "TitCurve.csv", TitCurveLines(head, gUserPriviledges & 0x10)); });
+}
+
+}  // namespace
+
+// The run set-up after the checks; the run is certified unless the records cannot be stored.
+void RunSetup() {
+  const int last = LastControllerSlot();
+  if (gComponentStatus[ComponentIndex::DigitalStirrer] == 2 && (gOptionsUser & OptionBits::User::AutoStirOnAtStart) &&
+      gSampleMode != 3)
+    Do([] { StirOn(); });
+  Do([] { Lock(true); });
+  gSubtask = " Certify that measurement can start";
+  SetRunButton(RunButtonState::Certified);
+  Do([] {
+    const QDateTime now = clk::Now();
+    SetTextOf("lblTimeExperimentStarted", rt::FormatDate(now, "General Date"));
+    PointStartTime = now;
+    SetMainStatusText(" Starting Experiment Protocol");
+  });
+  // The two rows and the view stand or fall together; an experiment without its sample row
+  // would be linked to another sample, so the start is refused.
+  if (!records::WriteSampleAndExperimentRecords()) {
+    Lock(false);
+    SetRunButton(RunButtonState::Refused);
+    SetMainStatusText(" The experiment could not be recorded; it was not started");
+    return;
+  }
+  gSubtask = " Close open contrillers";
+  Do([] {
+    if (TitControllerLoaded == -1 && TitrationController()) TitrationController()->unload();
+  });
+  SetMainMenuEnabled("mnuVChem1Control", false);
+  Do([last] {
+    if (last != 5 || TempControllerLoaded != -1) return;
+    ExperimentController* t = TemperatureController();
+    if (t && ProtocolTypeOf(t) != QLatin1String("Continuous")) t->controllerWindow().unload();
+  });
+  SetMainMenuEnabled("mnuVTemperatureControl", false);
+  Do([] { NextMaskValid = 0; });
+  for (const char* box : {"chkGridPointSet", "chkCollectingData", "chkDataReady", "chkLastGridPoint", "chkProtocolDone"})
+    SetTicked(box, false);
+  SetEnabled("CmdOK", true);
+  SetEnabled("CmdEdit", true);
+
+  gSubtask = " Define array 'Control'";
+  gControl = {};
+  Do([] {
+    FrmTitContr& titration = EnsureTitrationController();
+    if (!titration.isLoaded()) titration.load();
+    gControl.titrationSlot = SlotOf(4);
+  });
+  if (last == 5) Do([] { gControl.temperatureSlot = SlotOf(5); });
+  SetMainMenuEnabled("mnuVChem1Control", true);
+  SetMainMenuChecked("mnuVChem1Control", true);
+
+  gSubtask = " Set properties on titration form";
+  FrmTitContr* titration = TitrationController();
+  TitrationMeqSeries = TitrationPHSeries = TitrationZetaSeries = {0};
+  Do([titration] {
+    titration->lblSample()->setText(TextOf("Weight_P_2") + " wt % " + TextOf("phase_2") + " in " + TextOf("Medium") +
+                                    " ; " + TextOf("Sample_Date") + " ID: " + TextOf("Chemical_Name"));
+    titration->lstData()->clear();
+    titration->lstData()->addItem("     pH   zeta     cond     ml");
+    QWidget* graph = titration->ctl<QWidget>("grpZetaPH");
+    for (const auto& [name, value] :
+         {std::pair{"DataReset", 9}, {"NumSets", 1}, {"NumPoints", 1}, {"Tag", 1}, {"DrawMode", 3}})
+      graph->setProperty(name, value);
+    titration->setTag("4");
+    titration->setCaption("Titration Control");
+  });
+  if (last == 5) Do([] { TemperatureController()->setTag("5"); });
+
+  PressEach(last, "Load each controller with protocol", [](ExperimentController& c) { ui::press(c.CmdLoadProtocol()); });
+  PressEach(last, "Reset controllers", [](ExperimentController& c) { ui::press(c.CmdReset()); });
+  PressEach(last, " Check each controller if ready", [](ExperimentController& c) {
+    if (c.ChkAbort()->isChecked()) prompts::MsgBox(" We must abort this experiment");
+  });
+  PressEach(last, "Set each controller to Normal",
+            [](ExperimentController& c) { c.selectMode(ControllerMode::Normal); });
+  PressEach(last, "Show each controller minimized", [](ExperimentController& c) {
+    c.controllerWindow().setWindowState(Qt::WindowMinimized);
+    c.controllerWindow().show();
+  });
+  if (titration) WriteTitrationHeads(*titration);
+}
+
+void cmdRun_Click() {
+  auto* button = MainControl<QPushButton>(QStringLiteral("cmdRun"));
+  if (!button) return;
+  const QString caption = button->text();
+  if (caption == QLatin1String("Stop")) {
+    SetRunButton(RunButtonState::Stopping);
+    SetEnabled("cmdPauseRestart", false);
+    return;
+  }
+  if (caption != QLatin1String("Run")) {
+    prompts::MsgBox("Did not recognize caption in cmdRun command button");
+    return;
+  }
+  if (!StartChecks() || !TitrationSupported()) {
+    SetRunButton(RunButtonState::Refused);
+    return;
+  }
+  RunSetup();
+}
+
+}  // namespace run

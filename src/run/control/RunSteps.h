@@ -1,0 +1,45 @@
+#pragma once
+// What the run's start, heartbeat and live readings share inside the run control.
+#include <QString>
+
+#include "titration/ExperimentController.h"
+
+class FrmTitContr;
+
+namespace run {
+
+// Which slots of Control the set-up filled; -1: none.
+struct ControllerSlots {
+  int titrationSlot = -1;
+  int temperatureSlot = -1;
+};
+extern ControllerSlots gControl;
+
+FrmTitContr& EnsureTitrationController();
+ExperimentController* TemperatureController();
+// The temperature controller's protocol type ("None", "Continuous", ...).
+QString ProtocolTypeOf(ExperimentController* c);
+
+// The point the heartbeat started through the set-up window stays active until the
+// experiment loop has run and returned.
+void ReleaseHeldPoint();
+
+// The main window's controls by name; nothing (or 0) when the window or control is absent.
+// SetTextOf on a pick-only list chooses the entry and raises 380 when there is none.
+bool Ticked(const char* box);
+void SetTicked(const char* box, bool on);
+QString TextOf(const char* control);
+void SetTextOf(const char* control, const QString& text);
+void SetEnabled(const char* control, bool on);
+bool MenuChecked(const char* item);
+void SetPanel2(const QString& text);
+// Locks or releases the sample and experiment frames. The Run, Pause and stirrer controls sit
+// in the experiment frame and stay usable: the frame's other controls are locked instead.
+void LockDefinitions(bool locked);
+
+// The stirrer on (red, "On", the chosen speed) or off (white, "Off", speed 0). False, and
+// the button left white, when the stirrer cannot be reached.
+bool StirOn();
+void StirOff();
+
+}  // namespace run

@@ -1,0 +1,189 @@
+// The heartbeat with stand-in controllers and a stand-in experiment loop.
+#include "run/control/RunTestSupport.h"
+
+#include "core/MainWindow.h"
+#include "platform/Clock.h"
+
+namespace {
+
+class HeartbeatTest : public RunTest {
+ protected:
+  void SetUp() override {
+    RunTest::SetUp();
+    SetMainStatusObserver([this](const QString& t) { status << t; });
+  }
+  void TearDown() override {
+    SetMainStatusObserver(nullptr);
+    RunTest::TearDown();
+  }
+  FrmTitContr& titration() { return *run::TitrationController(); }
+  // The start without questions; the run is then certified.
+  void start() {
+    quietStart();
+    ASSERT_EQ(tag(), "Run") << askedTexts().join("|").toStdString();
+    ASSERT_NE(run::TitrationController(), nullptr);
+  }
+  // After the set-up: slot 4 reports its last point only as `lastAfter` says, one entry a
+  // step to the next point (then the last entry).
+  void scriptTitration(std::vector<bool> lastAfter) {
+    titration().ChkStatusDone()->setChecked(false);
+    QObject::connect(titration().CmdNextPt(), &QPushButton::clicked, [this, lastAfter] {
+      const size_t k = std::min(nextPoints++, lastAfter.size() - 1);
+      titration().ChkStatusDone()->setChecked(lastAfter[k]);
+    });
+  }
+  // A loop that measures its point and records it.
+  void installRecordingLoop(std::function<void()> inside = {}) {
+    SetExperimentLoop([this, inside] {
+      ++loops;
+      if (inside) inside();
+      if (run::StopRequested()) return;  // the point gives up
+      w().ctl<QCheckBox>("chkCollectingData")->setChecked(false);
+      w().ctl<QCheckBox>("chkDataReady")->setChecked(true);
+    });
+  }
+  QStringList status;
+  size_t nextPoints = 0;
+  int loops = 0;
+};
+
+TEST_F(HeartbeatTest, TheOuterSlotStepsOnlyAfterTheInnerOnesLastPoint) {
+  w().LastControllerSlot = 5;
+  installRecordingLoop();
+  ASSERT_NO_FATAL_FAILURE(start());
+  temperature.ChkStatusSet()->setChecked(true);
+  scriptTitration({false, true});
+  tickHeartbeat();
+  EXPECT_TRUE(box("chkCollectingData"));
+  letLoopRun();
+  EXPECT_EQ(loops, 1);
+  tickHeartbeat();
+  EXPECT_EQ(nextPoints, 1u);
+  EXPECT_EQ(temperature.presses["CmdNextPt"], 0);
+  tickHeartbeat();  // the next point
+  letLoopRun();
+  tickHeartbeat();
+  EXPECT_EQ(loops, 2);
+  EXPECT_EQ(nextPoints, 2u);
+  EXPECT_EQ(temperature.presses["CmdNextPt"], 1);
+}
+
+TEST_F(HeartbeatTest, PauseDuringAPointHoldsDataReadyUntilResume) {
+  installRecordingLoop([] { run::cmdPauseRestart_Click(); });
+  ASSERT_NO_FATAL_FAILURE(start());
+  scriptTitration({false});
+  tickHeartbeat();
+  letLoopRun();
+  EXPECT_EQ(button("cmdPauseRestart")->text(), "Resume");
+  tickHeartbeat();
+  tickHeartbeat();
+  EXPECT_TRUE(box("chkDataReady"));
+  EXPECT_EQ(nextPoints, 0u);
+  ui::press(button("cmdPauseRestart"));
+  EXPECT_EQ(button("cmdPauseRestart")->text(), "Pause");
+  tickHeartbeat();
+  EXPECT_EQ(nextPoints, 1u);
+  EXPECT_EQ(tag(), "Running");
+}
+
+TEST_F(HeartbeatTest, StopWithoutAPointEndsAtTheNextTick) {
+  installRecordingLoop();
+  ASSERT_NO_FATAL_FAILURE(start());
+  titration().ChkStatusSet()->setChecked(false);  // the set point is never reached
+  tickHeartbeat();
+  ASSERT_EQ(tag(), "Running");
+  EXPECT_FALSE(w().ctl<QWidget>("ChkAttenuation")->isEnabled());  // the definitions are locked
+  pressRun();
+  status.clear();
+  tickHeartbeat();
+  EXPECT_EQ(tag(), "Stopped");
+  EXPECT_EQ(loops, 0);
+  ASSERT_EQ(status.size(), 2);
+  EXPECT_EQ(status[0], " Experiment was stopped before it was complete");
+  EXPECT_TRUE(status[1].startsWith(" Experiment ended at "));
+  EXPECT_TRUE(box("chkProtocolDone"));
+  EXPECT_TRUE(w().ctl<QWidget>("ChkAttenuation")->isEnabled());
+  EXPECT_TRUE(w().ctl<QWidget>("fraSampleComposition")->isEnabled());
+}
+
+TEST_F(HeartbeatTest, StopDuringAPointWaitsForTheLoopThenEnds) {
+  installRecordingLoop([this] {
+    pressRun();
+    // The set-up window's End unticks "Collecting data" while the loop still measures, and
+    // ticks keep coming: the run must not end under the loop.
+    ui::press(ui::Forms::get<frmSet>().ctl<QPushButton>("CmdEnd"));
+    tickHeartbeat();
+    EXPECT_EQ(tag(), "Stop");
+    EXPECT_EQ(caption(), "Stopping");
+  });
+  ASSERT_NO_FATAL_FAILURE(start());
+  scriptTitration({false});
+  tickHeartbeat();
+  letLoopRun();
+  EXPECT_EQ(loops, 1);
+  EXPECT_FALSE(box("chkDataReady"));
+  tickHeartbeat();
+  EXPECT_EQ(tag(), "Stopped");
+  EXPECT_EQ(caption(), "Run");
+  EXPECT_EQ(nextPoints, 0u);
+}
+
+TEST_F(HeartbeatTest, DemoPointEndsTheRunOnceAndNestedTicksStartNothing) {
+  gOptionsStartup |= OptionBits::Startup::DemoMode;
+  clk::Timer daq;
+  daq.setInterval(1000);
+  int nested = 0;
+  QObject::connect(&daq, &clk::Timer::timeout, [&] {
+    ++nested;
+    tickHeartbeat();
+  });
+  ASSERT_NO_FATAL_FAILURE(start());
+  daq.setEnabled(true);
+  tickHeartbeat();
+  daq.setEnabled(false);
+  EXPECT_GE(nested, 2);
+  EXPECT_EQ(tag(), "Stopped");
+  EXPECT_EQ(status.count(" Measuring hardware not available in Demo Mode. No data measured."), 1);
+  EXPECT_EQ(status.count(" Experiment Protocol is complete"), 1);
+  ASSERT_GE(titration().lstData()->count(), 3);
+  EXPECT_EQ(titration().lstData()->item(titration().lstData()->count() - 1)->text(), "isoelectric pH  =   0.000");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HeartbeatTest, TheDeferredStartNeverRunsTheLoopInsideATick) {
+  installRecordingLoop();
+  auto& set = ui::Forms::get<frmSet>();
+  {
+    run::TickScope inside;
+    set.ctl<QCheckBox>("chkStart")->setChecked(true);
+    clk::WaitMs(350);
+    EXPECT_EQ(loops, 0);
+  }
+  clk::WaitMs(150);
+  EXPECT_EQ(loops, 1);
+}
+
+TEST_F(HeartbeatTest, AStartWhoseRecordsCannotBeStoredIsRefusedAndUnlocked) {
+  ASSERT_NO_FATAL_FAILURE(start());
+  tickHeartbeat();
+  letLoopRun();
+  pressRun();
+  tickHeartbeat();
+  ASSERT_EQ(tag(), "Stopped");
+  // A second start in the same second would store a second sample row under the same key.
+  expectReports(1);
+  quietStart();
+  EXPECT_EQ(tag(), "Stopped");
+  EXPECT_EQ(caption(), "Run");
+  EXPECT_TRUE(button("cmdRun")->isEnabled());
+  EXPECT_TRUE(w().ctl<QWidget>("ChkAttenuation")->isEnabled());
+  EXPECT_TRUE(w().ctl<QWidget>("fraSampleComposition")->isEnabled());
+  EXPECT_EQ(count("Experiments"), 1);
+  tickHeartbeat();
+  EXPECT_EQ(tag(), "Stopped");
+}
+
+}  // namespace

@@ -1,0 +1,228 @@
+// The Run button's start checks with the operator, its states, and the run set-up.
+#include "run/control/RunTestSupport.h"
+
+namespace {
+
+const char* kNonAqueous =
+    " Non-Aqueous option is not installed. Hardware may be damaged by using some nonaqueous media";
+const char* kNothingToMeasure = "Click Yes If you want to collect particle size";
+const char* kIntrinsic =
+    "You have not defined any disperse phase? Do you want to measure the Intrinsic attenuation of the media?";
+
+TEST_F(RunTest, StartPathAsksAndRefusesAsTheChecklistSays) {
+  struct Case {
+    const char* name;
+    std::function<void()> prepare;
+    std::vector<int> answers;
+    bool started;
+    const char* askedStart;  // a prompt starting so was asked
+    const char* notAsked;    // no prompt starting so was asked
+  };
+  const std::vector<Case> cases = {
+      {"nonaqueous medium without the option",
+       [this] {
+         tick("ChkAttenuation");
+         setCaption("lblDielectricC", "10");
+         gComponentStatus[ComponentIndex::NonAqMedia] = 0;
+       },
+       {},
+       false,
+       kNonAqueous,
+       nullptr},
+      {"Yes to nothing to measure refuses", [] {}, {prompts::Yes}, false, kNothingToMeasure, nullptr},
+      {"No to nothing to measure starts", [] {}, {prompts::No}, true, kNothingToMeasure, nullptr},
+      {"model U0 asks no attenuation question",
+       [this] {
+         tick("ChkAttenuation");
+         setPhase("");
+         gModelCode = "U0";
+       },
+       {prompts::Yes, prompts::Yes, prompts::Yes, prompts::Yes},
+       true,
+       nullptr,
+       kIntrinsic},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    op->clear();
+    clk::WaitMs(2000);  // each start records its own sample date
+    run::SetRunButton(run::RunButtonState::Idle);
+    c.prepare();
+    for (int a : c.answers) op->answer(a);
+    pressRun();
+    if (c.started) {
+      EXPECT_EQ(tag(), "Run");
+      EXPECT_EQ(caption(), "Starting");
+    } else {
+      EXPECT_EQ(tag(), "Stopped");
+      EXPECT_EQ(caption(), "Run");
+      EXPECT_TRUE(button("cmdRun")->isEnabled());
+    }
+    const QStringList asked = askedTexts();
+    if (c.askedStart) {
+      ASSERT_FALSE(asked.isEmpty());
+      EXPECT_TRUE(std::any_of(asked.begin(), asked.end(), [&](const QString& a) { return a.startsWith(c.askedStart); }))
+          << asked.join("|").toStdString();
+    }
+    if (c.notAsked)
+      EXPECT_FALSE(std::any_of(asked.begin(), asked.end(), [&](const QString& a) { return a.startsWith(c.notAsked); }));
+    // Leave no run behind for the next case.
+    if (run::Phase() == run::RunPhase::Certified) {
+      tickHeartbeat();
+      letLoopRun();
+      pressRun();
+      tickHeartbeat();
+    }
+    for (const char* b : {"ChkAttenuation", "ChkCVp", "ChkConductivity", "chkImpedance"}) tick(b, false);
+    setCaption("lblDielectricC", "80");
+    gModelCode.clear();
+  }
+}
+
+TEST_F(RunTest, TheMediumNoneWithItsBlankBecomesWaterButNoneWithoutItStays) {
+  addMaterial({"water"});
+  for (const char* medium : {" none", "None"}) {
+    {
+      ui::InitGuard quiet(w());
+      list("Medium")->setCurrentIndex(list("Medium")->findText(medium));
+    }
+    op->answer(prompts::No);  // nothing to measure: start anyway
+    pressRun();
+    EXPECT_EQ(text("Medium"), QString(medium) == "None" ? "None" : "water") << medium;
+    ASSERT_EQ(tag(), "Run");
+    tickHeartbeat();
+    letLoopRun();
+    pressRun();
+    tickHeartbeat();
+    clk::WaitMs(2000);
+  }
+}
+
+TEST_F(RunTest, APressOnStartingIsRefusedAndChangesNothing) {
+  run::SetRunButton(run::RunButtonState::Checking);
+  button("cmdRun")->setEnabled(true);  // another window sets the button's value
+  pressRun();
+  ASSERT_EQ(op->asked().size(), 1u);
+  EXPECT_EQ(op->asked()[0].text, "Did not recognize caption in cmdRun command button");
+  EXPECT_EQ(caption(), "Starting");
+  EXPECT_EQ(tag(), "Stopped");
+}
+
+TEST_F(RunTest, HideMessagesStartsWithoutAQuestionWhatOtherwiseIsAsked) {
+  quietStart();
+  EXPECT_EQ(tag(), "Run");
+  EXPECT_FALSE(askedTexts().join("|").contains(kNothingToMeasure));
+  tickHeartbeat();
+  letLoopRun();
+  pressRun();
+  tickHeartbeat();
+  ASSERT_EQ(tag(), "Stopped");
+
+  op->clear();
+  clk::WaitMs(2000);
+  op->answer(prompts::Yes);
+  pressRun();
+  EXPECT_TRUE(askedTexts().join("|").contains(kNothingToMeasure));
+  EXPECT_EQ(tag(), "Stopped");
+  EXPECT_EQ(caption(), "Run");
+}
+
+TEST_F(RunTest, AnotherTitrationProtocolIsRefusedWithAMessage) {
+  ProtocolStrings(4) = "pH Stat,1,2,3";
+  op->answer(prompts::No).answer(prompts::Yes);
+  pressRun();
+  EXPECT_EQ(tag(), "Stopped");
+  EXPECT_EQ(caption(), "Run");
+  EXPECT_TRUE(askedTexts().last().startsWith("This titration protocol can not be run"));
+  EXPECT_EQ(count("Experiments"), 0);
+}
+
+TEST_F(RunTest, TheButtonAfterEachTransition) {
+  auto* b = button("cmdRun");
+  struct Look {
+    const char* caption;
+    const char* tag;
+    bool enabled;
+    int height;
+  };
+  const auto expect = [&](const Look& l, const char* when) {
+    SCOPED_TRACE(when);
+    EXPECT_EQ(b->text(), l.caption);
+    EXPECT_EQ(tag(), l.tag);
+    EXPECT_EQ(b->isEnabled(), l.enabled);
+    EXPECT_EQ(ui::twipsGeometry(b).height(), ui::toTwips(ui::toPixels(l.height)));
+  };
+  run::SetRunButton(run::RunButtonState::Idle);
+  expect({"Run", "Stopped", true, 620}, "idle");
+  EXPECT_EQ(b->toolTip(), "Click Run to start measurement, click Stop to stop measuremet.");
+  quietStart();
+  expect({"Starting", "Run", false, 620}, "certified");
+  tickHeartbeat();
+  letLoopRun();
+  expect({"Stop", "Running", true, 310}, "running");
+  EXPECT_TRUE(button("cmdPauseRestart")->isEnabled());
+  pressRun();
+  expect({"Stopping", "Stop", false, 620}, "stopping");
+  EXPECT_EQ(b->toolTip(), "Press Run to begin Experiment defined by Protocol.");
+  EXPECT_FALSE(button("cmdPauseRestart")->isEnabled());
+  tickHeartbeat();
+  expect({"Run", "Stopped", true, 620}, "ended");
+}
+
+TEST_F(RunTest, SetUpWritesTheTitrationHeadsWithQuotesDoubledAndReplacesTheLastExperimentView) {
+  quietStart();
+  ASSERT_NE(run::TitrationController(), nullptr);
+  run::TitrationController()->TxtReagentA()->setText("5 \"M\" HCl");
+  tickHeartbeat();
+  letLoopRun();
+  pressRun();
+  tickHeartbeat();
+  ASSERT_EQ(tag(), "Stopped");
+  clk::WaitMs(2000);
+  quietStart();  // the second run's heads carry the reagent name
+  QFile data(dataFolder() + "TitData.csv");
+  ASSERT_TRUE(data.open(QIODevice::ReadOnly));
+  const QStringList lines = QString::fromLatin1(data.readAll()).split("\r\n");
+  ASSERT_GE(lines.size(), 12);
+  EXPECT_EQ(lines[0], "\"Title\",\"Corvath Experiment\"");
+  EXPECT_EQ(lines[8], "\"Reagent A\",\"5 \"\"M\"\" HCl\"");
+  EXPECT_EQ(lines[10], "");
+  EXPECT_EQ(lines[11].split(',').size(), 33);
+  QFile curve(dataFolder() + "TitCurve.csv");
+  ASSERT_TRUE(curve.open(QIODevice::ReadOnly));
+  const QStringList curveLines = QString::fromLatin1(curve.readAll()).split("\r\n");
+  ASSERT_GE(curveLines.size(), 12);
+  EXPECT_EQ(curveLines[11].split(',').size(), 11);
+  EXPECT_EQ(count("Experiments"), 2);
+  EXPECT_EQ(database()
+                .scalar("SELECT COUNT(*) FROM sqlite_master WHERE type = 'view' AND name = '~Last Experiment'")
+                .toInt(),
+            1);
+}
+
+TEST_F(RunTest, AContinuousTemperatureControllerStaysLoadedRunningAndIsComputedTwiceATick) {
+  w().LastControllerSlot = 5;
+  ProtocolStrings(5) = "Continuous,28,28,1,0,Lin,,1,,0.5,0.05,";
+  temperature.setProperty("ProtocolType", "Continuous");
+  temperature.load();
+  TempControllerLoaded = -1;
+  quietStart();
+  EXPECT_TRUE(temperature.isLoaded());
+  EXPECT_EQ(temperature.Tag(), "5");
+  const int before = temperature.presses["CmdCompute"];
+  tickHeartbeat();
+  EXPECT_EQ(temperature.presses["CmdCompute"] - before, 2);
+  const int resets = temperature.presses["CmdReset"];
+  letLoopRun();
+  pressRun();
+  tickHeartbeat();
+  ASSERT_EQ(tag(), "Stopped");
+  EXPECT_EQ(temperature.presses["CmdReset"], resets);
+  EXPECT_EQ(temperature.mode(), ControllerMode::Normal);
+  // Outside a run it is still computed on every tick, once.
+  const int ended = temperature.presses["CmdCompute"];
+  tickHeartbeat();
+  EXPECT_EQ(temperature.presses["CmdCompute"] - ended, 1);
+}
+
+}  // namespace

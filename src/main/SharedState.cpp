@@ -17,6 +17,7 @@
 #include "main/DatabaseFiles.h"
 #include "main/Startup.h"
 #include "run/RunState.h"
+#include "run/state/RecordOutcome.h"
 #include "main/frmLogin.h"
 #include "platform/Registry.h"
 #include "gridview/GridViewState.h"
@@ -28,9 +29,9 @@
 #include "protocol/frmSet.h"
 #include "protocol/MeasurementProtocol.h"
 #include "reduction/ReductionParams.h"
-#include "run/GridArrays.h"
-#include "run/ProtocolStrings.h"
-#include "run/TitDataRow.h"
+#include "run/state/GridArrays.h"
+#include "run/state/ProtocolStrings.h"
+#include "run/state/TitDataRow.h"
 #include "records/RecordsState.h"
 #include "sample/SampleState.h"
 #include "reduction/GridData.h"
@@ -80,6 +81,7 @@ void ResetSharedState() {
   frmGrid::arrays = GridWindowArrays{};
   ResetTitDataRowState();
   run::ResetRunState();
+  run::ResetRecordOutcomeState();
   ResetAnalysisState();
   ResetRecordsState();
 }

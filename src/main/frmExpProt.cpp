@@ -23,6 +23,7 @@
 #include "protocol/ExperimentDesign.h"
 #include "protocol/AprioriSize.h"
 #include "protocol/FrmMeasProt.h"
+#include "gridview/frmGrid.h"
 #include "protocol/frmSet.h"
 #include "records/MeasurementRecord.h"
 #include "sample/SampleDefinition.h"
@@ -339,6 +340,7 @@ frmExpProt::frmExpProt() : Form("frmExpProt") {
   wire("mnuLogin", [] { frmLogin::ShowLogin(); });
   wire("mnuSetupParameters", [this] { mnuSetupParameters_Click(); });
   wire("mnuVSet", [this] { mnuVSet_Click(); });
+  wire("mnuVGrid", [this] { ToggleGridWindow(menu("mnuVGrid")->isChecked()); });
   wire("mnuVTemperatureControl",
        [this] { ShowTemperatureControllerFromMenu(menu("mnuVTemperatureControl")->isChecked()); });
   frmOptions::SetConfigureMainWindowHook(RunMainConfigureForm);

@@ -1,6 +1,7 @@
 // The grid loop on the simulated instrument: a small attenuation grid measured and reduced,
 // masks, the gap moves and a move that never ends, Stop, and grids that are not measured.
 #include <QListWidget>
+#include <map>
 #include <gtest/gtest.h>
 
 #include "acquisition/PointRecord.h"
@@ -127,6 +128,63 @@ TEST_F(GridLoopTest, GridsThatCannotBeMeasuredMarkTheirColumnNotMeasured) {
   ui::press(grid().ctl<QPushButton>("cmdStart"));
   EXPECT_EQ(grid().StatusText(), "No gap motor: the attenuation grid is not measured");
   EXPECT_EQ(m.GridResults(1, 1).status, GridStatus::NotMeasured);
+}
+
+}  // namespace
+
+namespace {
+
+// "Brea&k" during gap 1 lets the gap finish and then waits; "SingleGap" measures exactly one
+// more gap and waits again; "&Restart" lets the grid run to its end.
+TEST_F(GridLoopTest, TheRunMenuBreaksAtTheEndOfAGap) {
+  ThisGrid.gnum = 3;
+  ThisGrid.ghi = 6;
+  frmSet& menu = set();
+  menu.SetLoopRunningMenu();
+  RunMode = kRunModeExperimentLoop;
+  std::map<int, int> measured;  // points measured per gap index
+  QObject::connect(&grid(), &frmGrid::statusPrinted, [&](const QString& text) {
+    if (!text.contains("taking data")) return;
+    ++measured[ThisGrid.gn];
+    if (ThisGrid.gn == 1 && ThisGrid.fn == 1) menu.menu("mnuRBreak")->trigger();
+  });
+  std::vector<std::map<int, int>> atWaits;
+  clk::Timer operatorTurns;
+  operatorTurns.setInterval(500);
+  ui::onTimer(&operatorTurns, [&] {
+    if (RunMode != 0 || !run::LoopRunning(run::Loop::Grid)) return;  // not waiting at a gap
+    atWaits.push_back(measured);
+    if (atWaits.size() == 1) menu.menu("mnuRSingleGap")->trigger();
+    else menu.menu("mnuRRestart")->trigger();
+  });
+  operatorTurns.setEnabled(true);
+  ui::press(grid().ctl<QPushButton>("cmdStart"));
+  operatorTurns.setEnabled(false);
+  ASSERT_EQ(atWaits.size(), 2u);
+  EXPECT_EQ(atWaits[0], (std::map<int, int>{{1, 3}}));          // gap 1 finished, gap 2 not begun
+  EXPECT_EQ(atWaits[1], (std::map<int, int>{{1, 3}, {2, 3}}));  // one more gap
+  EXPECT_EQ(measured, (std::map<int, int>{{1, 3}, {2, 3}, {3, 3}}));
+  EXPECT_EQ(RunMode, -1);
+}
+
+// Stop ends a break wait at once, and the grid then ends unreduced.
+TEST_F(GridLoopTest, StopEndsABreakWait) {
+  frmSet& menu = set();
+  menu.SetLoopRunningMenu();
+  menu.menu("mnuRBreak")->trigger();
+  menu.menu("mnuRSingleGap")->trigger();  // wait after the first gap
+  clk::Timer stopper;
+  stopper.setInterval(500);
+  ui::onTimer(&stopper, [&] {
+    if (RunMode == 0 && run::LoopRunning(run::Loop::Grid)) run::SetPhase(run::RunPhase::Stopping);
+  });
+  stopper.setEnabled(true);
+  markColumn(0x7FF);
+  ui::press(grid().ctl<QPushButton>("cmdStart"));
+  stopper.setEnabled(false);
+  EXPECT_EQ(panelTexts.back(), " User requested stop");
+  EXPECT_EQ(m.GridResults(1, 1).status, 0x7FF);
+  EXPECT_TRUE(menu.menu("mnuRContinue")->isEnabled());  // the menu was not touched
 }
 
 }  // namespace

@@ -12,10 +12,14 @@ namespace {
 
 class EndToEndGrid : public RunTest {};
 
-// Disabled until the point timing of the default constants meets the simulated cell's
-// arrival: today every acoustic point of this grid reads the noise floor (about -175 dBm
-// at every gap), so the reduction accepts no frequency.
+// Disabled: with the cell's arrival moved to where the default constants' timing puts the
+// gate, every point is measured and every frequency accepted, but the attenuation comes back
+// as a falling curve of negative values (-0.22 dB/cm/MHz at 3 MHz) instead of the cell's
+// 0.05 + 0.002 f: the reduction's corrections with the default constants do not yet meet
+// the simulated cell.
 TEST_F(EndToEndGrid, DISABLED_TheDefaultGridGivesBackTheCellsAttenuationAndSoundSpeed) {
+  // The arrival where the default constants' point timing puts the conversion gate.
+  sp->cell().acousticFixedDelay100ns = 106.7;
   motor();
   SetDefaultProtocol();
   m.CurrentGrid = 1;

@@ -18,8 +18,6 @@ class EndToEndGrid : public RunTest {};
 // 0.05 + 0.002 f: the reduction's corrections with the default constants do not yet meet
 // the simulated cell.
 TEST_F(EndToEndGrid, DISABLED_TheDefaultGridGivesBackTheCellsAttenuationAndSoundSpeed) {
-  // The arrival where the default constants' point timing puts the conversion gate.
-  sp->cell().acousticFixedDelay100ns = 106.7;
   motor();
   SetDefaultProtocol();
   m.CurrentGrid = 1;

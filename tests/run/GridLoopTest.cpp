@@ -42,7 +42,7 @@ TEST_F(GridLoopTest, ASmallAttenuationGridIsMeasuredAndReduced) {
   for (int f = 1; f <= 3; ++f)
     for (int g = 0; g <= 2; ++g) {
       EXPECT_EQ(SensorLevel(f, g).status & GridStatus::NotMeasured, 0) << f << "," << g;
-      EXPECT_LT(SensorLevel(f, g).magnitude, 0) << f << "," << g;
+      EXPECT_GT(SensorLevel(f, g).magnitude, -60) << f << "," << g;  // a signal, not the noise floor
     }
   EXPECT_NEAR(SensorLevel(1, 0).magnitude, -10, 1.5);  // the reference channel, about -10 dBm
   EXPECT_EQ(grid().ctl<QPushButton>("cmdStart")->text(), "Start");

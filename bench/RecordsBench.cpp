@@ -18,7 +18,7 @@
 #include "platform/Form.h"
 #include "platform/Prompts.h"
 #include "protocol/MeasurementProtocol.h"
-#include "run/GridArrays.h"
+#include "run/state/GridArrays.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "reduction/ReductionParams.h"
 #include "reduction/ReductionState.h"
 #include "reduction/SimulatedData.h"
-#include "run/GridArrays.h"
+#include "run/state/GridArrays.h"
 
 namespace {
 

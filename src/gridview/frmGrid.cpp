@@ -36,7 +36,8 @@ constexpr int kHeight = 6800;
 // The Test menu's switches: each click only inverts its own check mark.
 const char* const kTestSwitches[] = {"mnuTGraphEachPass", "mnuTGraphWhenDone", "mnuTMBAtten",
                                      "mnuTWriteVelocityFile", "mnuTMBZeta", "mnuTSinglePass", "mnuTNextStep",
-                                     "mnuTShowReasons"};
+                                     "mnuTShowReasons", "mnuTShowPolynomialFit", "mnuTWriteSoundSpeedFile",
+                                     "mnuTWriteVelocityDetailsFile"};
 const char* const kSoundSpeedSwitches[] = {"mnuTGraphEachFrequency", "mnuTMBVelocity", "MnuTCalculatePhaseVelocity",
                                            "mnuTGraphVelocityRegression", "mnuFSaveVelocityData"};
 // The reject-reason frame's places on and off screen.
@@ -155,6 +156,7 @@ frmGrid::frmGrid() : Form("frmGrid") {
     build({{ui::Kind::Label, "lblReject", QString::number(i), 60 + 180 * i, 210, 165, 225, i, "fraReject"}});
   // Shown by the View menu in the dynamic mobility view only.
   ctl<QCheckBox>("chkCalibrateCviSpectra")->hide();
+  buildShell();
   buildPreviousRawData();
   buildMenus({{"mnuFile", "&File"},
               {"mnuFSaveVelocityData", "Save raw velocity data", "mnuFile"},
@@ -195,7 +197,10 @@ frmGrid::frmGrid() : Form("frmGrid") {
               {"mnuTSeparator3", "-", "mnuTest"},
               {"mnuTSinglePass", "Single Step each pass", "mnuTest"},
               {"mnuTNextStep", "Next Step", "mnuTest"},
-              {"mnuTShowReasons", "Show reasons for regression failure ", "mnuTest"}});
+              {"mnuTShowReasons", "Show reasons for regression failure ", "mnuTest"},
+              {"mnuTShowPolynomialFit", "Show polynomial fit", "mnuTest"},
+              {"mnuTWriteSoundSpeedFile", "Write Sound Speed details to file  'SoundSpeed.csv'", "mnuTest"},
+              {"mnuTWriteVelocityDetailsFile", "write Velocity details to file Velocity.csv", "mnuTest"}});
   // The hidden phase views have no graph to show.
   menu("mnuVResidualPhase")->setVisible(false);
   menu("mnuVTransducerPhase")->setVisible(false);
@@ -229,15 +234,24 @@ frmGrid::frmGrid() : Form("frmGrid") {
 }
 
 void frmGrid::Form_Load() {
-  setCaption("Grid Raw Data");
-  SetDefaultSimulationParams();
+  MapExtraHeight = 0;
+  RawDataExtraHeight = 0;
+  configureForm();
+  for (const QStringList* views : {&GraphNames(), &MapNames()})
+    for (const QString& name : *views) ui::setTwipsLeft(view(name), 120), ui::setTwipsTop(view(name), 520);
+  PhaseGraphSoundSpeed = 1500;
+  PrintStatus(QStringLiteral("Waiting"));
+  ThisGrid = GridDef(m.CurrentGrid);
   SetReductionParams(ThisGrid, 3.0f, 20.0f, 1.0f, 12);
+  SetDefaultSimulationParams();
+  arrays.RunMask.redim(0, 1, 0, 1);
+  mnuVAttenuation_Click();
   ConnectData1();
 }
 
 void frmGrid::closeEvent(QCloseEvent* event) {
   event->ignore();
-  hide();
+  cmdClose_Click();
 }
 
 void frmGrid::PrintStatus(const QString& text) {

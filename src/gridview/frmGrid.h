@@ -9,6 +9,8 @@
 #include "reduction/CalculateArrays.h"
 #include "reduction/GridWindowArrays.h"
 
+class GridChart;
+
 class frmGrid : public ui::Form {
   Q_OBJECT
  public:
@@ -19,8 +21,8 @@ class frmGrid : public ui::Form {
 
   // Reduces ThisGrid's raw data (grid loop, "Re-CalculateArrays", the raw-data viewer).
   void CalculateArrays();
-  // Redraws the graphs and maps; they come with the window's display.
-  void PlotArrays() {}
+  // Redraws the graphs and maps; until the graphs are drawn it only clears their marks.
+  void PlotArrays();
   bool reducing() const { return reducing_; }
 
   void mnuTCalculateArrays_Click();
@@ -50,6 +52,28 @@ class frmGrid : public ui::Form {
   // Its check mark toggles; the reject-reason frame comes on screen while it is set.
   void mnuTShowReasons_Click();
 
+  // The grid loop (cmdStart): measures ThisGrid, reduces it and fills its GridResults column.
+  void Start();
+  void cmdStart_Click() { Start(); }
+  // Hides the window and unticks the main window's "&Grid Raw Data".
+  void cmdClose_Click();
+  // Places and sizes the window and shows its menus by the user's rights.
+  void configureForm();
+  void lblFreqList_Click();
+  void ListFreq_Click();
+  void OptFraLR1_Click(int index);
+  void OptFraLR2_Click(int index);
+  // The View menu's first view: the attenuation graph alone.
+  void mnuVAttenuation_Click();
+
+  // The twelve graphs and the eight maps, by name.
+  GridChart* chart(const QString& name) const;
+  QWidget* view(const QString& name) const;
+  static const QStringList& GraphNames();
+  static const QStringList& MapNames();
+  float RawDataExtraHeight = 0;
+  float PhaseGraphSoundSpeed = 1500;
+
   // picStatusBar: cleared, then one line printed.
   void PrintStatus(const QString& text);
   QString StatusText() const;
@@ -63,6 +87,7 @@ class frmGrid : public ui::Form {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  void buildShell();  // frmGridShell.cpp
   void buildPreviousRawData();
   void wirePreviousRawData();
   // Connects Data1 to the main database on "~Today", or "~DemoQuery" when that is empty,
@@ -77,6 +102,10 @@ class frmGrid : public ui::Form {
   QString data1Source_;
   QString boundField_ = QStringLiteral("Measurement Date");
 };
+
+// The main window's View > "&Grid Raw Data", ticked or not after its click: shows the
+// window (configured by the rights) or hides it.
+void ToggleGridWindow(bool ticked);
 
 // What the reduction and the simulation read of a grid definition.
 ReductionGrid ReductionGridOf(const GridRecord& g);

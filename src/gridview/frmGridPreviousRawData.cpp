@@ -20,7 +20,7 @@
 #include "protocol/GridRecord.h"
 #include "reduction/GridData.h"
 #include "reduction/RawDataText.h"
-#include "run/GridArrays.h"
+#include "run/state/GridArrays.h"
 
 namespace {
 

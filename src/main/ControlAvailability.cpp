@@ -15,7 +15,7 @@
 #include "main/frmExpProt.h"
 #include "platform/Forms.h"
 #include "platform/Prompts.h"
-#include "run/ProtocolStrings.h"
+#include "run/state/ProtocolStrings.h"
 
 namespace {
 

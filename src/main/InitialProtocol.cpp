@@ -5,7 +5,7 @@
 #include "gridview/GridViewState.h"
 #include "protocol/MeasurementProtocol.h"
 #include "reduction/GridData.h"
-#include "run/GridArrays.h"
+#include "run/state/GridArrays.h"
 
 void SetInitialMeasurementProtocol() {
   auto step = [](const std::function<void()>& f) { Step("frmExpProt", ".load", f); };

@@ -17,9 +17,10 @@
 #include "devices/daq/DaqState.h"
 #include "main/DatabaseFiles.h"
 #include "main/Startup.h"
-#include "run/RunState.h"
+#include "run/state/RunState.h"
 #include "run/AfterMeasurement.h"
 #include "run/control/RunControl.h"
+#include "run/state/RecordOutcome.h"
 #include "main/frmLogin.h"
 #include "platform/Registry.h"
 #include "gridview/GridViewState.h"
@@ -31,9 +32,9 @@
 #include "protocol/frmSet.h"
 #include "protocol/MeasurementProtocol.h"
 #include "reduction/ReductionParams.h"
-#include "run/GridArrays.h"
-#include "run/ProtocolStrings.h"
-#include "run/TitDataRow.h"
+#include "run/state/GridArrays.h"
+#include "run/state/ProtocolStrings.h"
+#include "run/state/TitDataRow.h"
 #include "records/RecordsState.h"
 #include "sample/SampleState.h"
 #include "reduction/GridData.h"
@@ -86,6 +87,7 @@ void ResetSharedState() {
   run::ResetAfterMeasurementState();
   ResetAnalysisWindowState();
   run::ResetRunControlState();
+  run::ResetRecordOutcomeState();
   ResetAnalysisState();
   ResetRecordsState();
 }

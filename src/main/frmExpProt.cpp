@@ -24,6 +24,7 @@
 #include "protocol/AprioriSize.h"
 #include "protocol/FrmMeasProt.h"
 #include "protocol/MeasurementProtocol.h"
+#include "gridview/frmGrid.h"
 #include "protocol/frmSet.h"
 #include "records/MeasurementRecord.h"
 #include "records/PorousBody.h"
@@ -348,6 +349,7 @@ frmExpProt::frmExpProt() : Form("frmExpProt") {
   wire("mnuLogin", [] { frmLogin::ShowLogin(); });
   wire("mnuSetupParameters", [this] { mnuSetupParameters_Click(); });
   wire("mnuVSet", [this] { mnuVSet_Click(); });
+  wire("mnuVGrid", [this] { ToggleGridWindow(menu("mnuVGrid")->isChecked()); });
   wire("mnuVTemperatureControl",
        [this] { ShowTemperatureControllerFromMenu(menu("mnuVTemperatureControl")->isChecked()); });
   frmOptions::SetConfigureMainWindowHook(RunMainConfigureForm);

@@ -22,7 +22,7 @@
 #include "protocol/MeasurementProtocol.h"
 #include "protocol/TitrationEditor.h"
 #include "sample/MediumOffer.h"
-#include "run/ProtocolStrings.h"
+#include "run/state/ProtocolStrings.h"
 #include "sample/SampleDefinition.h"
 #include "sample/SampleState.h"
 

@@ -27,7 +27,7 @@
 #include "protocol/SetupPresets.h"
 #include "protocol/SetupRows.h"
 #include "protocol/UserPresets.h"
-#include "run/ProtocolStrings.h"
+#include "run/state/ProtocolStrings.h"
 
 MeasurementProtocol FrmMeasProt::mEdit;
 

@@ -14,7 +14,7 @@
 #include "platform/Forms.h"
 #include "platform/Prompts.h"
 #include "protocol/MeasurementProtocol.h"
-#include "run/RunState.h"
+#include "run/state/RunState.h"
 
 namespace {
 

@@ -26,8 +26,9 @@
 #include "records/RecordValues.h"
 #include "records/RecordsState.h"
 #include "reduction/ReductionState.h"
-#include "run/GridArrays.h"
-#include "run/TitDataRow.h"
+#include "run/state/GridArrays.h"
+#include "run/state/RecordOutcome.h"
+#include "run/state/TitDataRow.h"
 #include "sample/SampleControls.h"
 
 namespace records {
@@ -64,6 +65,7 @@ void StoreRow() {
   db::Connection c(gDatabasePath);
   DataMeas.update(c);
   c.close();
+  run::SetRecordStored(true);
   const std::optional<quint32> after = db::FileChangeCounter(gDatabasePath);
   if (gCountedAt && before == gCountedAt && after && *after == *before + 1)
     gKeptCount = {gDatabasePath, *after, gNewRowNumber};
@@ -255,6 +257,7 @@ void FillTitDataRow() {
 }  // namespace
 
 void cmdWritedb_Click() {
+  run::SetRecordStored(false);
   gSubtask.clear();
   Guarded(sample::kMainWindow, ".cmdWritedb_Click", [] { WriteMeasurementRecord(); });
 }

@@ -10,7 +10,7 @@
 #include "platform/Paths.h"
 #include "platform/SeqFile.h"
 #include "reduction/GridData.h"
-#include "run/GridArrays.h"
+#include "run/state/GridArrays.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "reduction/AttenuationPrelude.h"
 #include "reduction/AttenuationSteps.h"
 #include "reduction/ReductionParams.h"
-#include "run/GridArrays.h"
+#include "run/state/GridArrays.h"
 
 namespace {
 

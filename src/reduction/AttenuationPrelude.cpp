@@ -7,7 +7,7 @@
 #include "platform/Forms.h"
 #include "reduction/LogPolynomial.h"
 #include "reduction/ReductionState.h"
-#include "run/GridArrays.h"
+#include "run/state/GridArrays.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "core/NumericHelpers.h"
 #include "reduction/AttenuationPrelude.h"
 #include "reduction/ReductionBranches.h"
-#include "run/GridArrays.h"
+#include "run/state/GridArrays.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "platform/Prompts.h"
 #include "reduction/GridData.h"
 #include "reduction/LogPolynomial.h"
-#include "run/GridArrays.h"
+#include "run/state/GridArrays.h"
 
 ProbeModel MakeProbeModel() {
   ProbeModel p;

@@ -99,7 +99,8 @@ void WriteCviTestPreamble() {
   gSubtask = kCviTestFileName;
   QStringList lines = {"", "", ""};
   const QString config = paths::DataFile(kElectronicsConfigFileName);
-  if (QFileInfo(config).isFile()) {
+  const bool configFound = QFileInfo(config).isFile();
+  if (configFound) {
     rt::SeqReader in(config);
     while (!in.eof()) lines << in.lineInput();
   }
@@ -107,4 +108,6 @@ void WriteCviTestPreamble() {
   rt::SeqWriter file(paths::ProgramFile(kCviTestFileName), rt::FileMode::Append);
   for (const QString& l : lines) file.print(l);
   file.close();
+  // The section has its header all the same; the operator learns what it lacks.
+  if (!configFound) rt::Raise(rt::ErrFileNotFound, "File not found: " + config);
 }

@@ -9,7 +9,7 @@
 #include "reduction/CviTestFile.h"
 #include "reduction/GridData.h"
 #include "reduction/ReductionState.h"
-#include "run/GridArrays.h"
+#include "run/state/GridArrays.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "reduction/GridData.h"
 #include "reduction/LogPolynomial.h"
 #include "reduction/ReductionState.h"
-#include "run/GridArrays.h"
+#include "run/state/GridArrays.h"
 
 void FitOnlineAttenuation(ReductionRun& r) {
   const int fnum = r.grid.fnum;

@@ -8,7 +8,7 @@
 #include "reduction/GridData.h"
 #include "reduction/LogPolynomial.h"
 #include "reduction/ReductionParams.h"
-#include "run/GridArrays.h"
+#include "run/state/GridArrays.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "platform/Forms.h"
 #include "platform/Prompts.h"
 #include "reduction/GridData.h"
-#include "run/GridArrays.h"
+#include "run/state/GridArrays.h"
 
 namespace {
 

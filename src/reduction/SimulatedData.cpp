@@ -13,7 +13,7 @@
 #include "reduction/GridData.h"
 #include "reduction/LogPolynomial.h"
 #include "reduction/ReductionState.h"
-#include "run/GridArrays.h"
+#include "run/state/GridArrays.h"
 
 namespace {
 

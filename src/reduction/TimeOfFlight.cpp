@@ -14,7 +14,7 @@
 #include "reduction/GridData.h"
 #include "reduction/LogPolynomial.h"
 #include "reduction/ReductionState.h"
-#include "run/GridArrays.h"
+#include "run/state/GridArrays.h"
 
 namespace {
 

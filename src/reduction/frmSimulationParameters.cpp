@@ -75,6 +75,8 @@ void frmSimulationParameters::Form_Load() {
   if (const ui::Form* grid = ui::Forms::loadedNamed("frmGrid")) {
     const QRect g = ui::twipsGeometry(grid);
     setTwipsGeometry(g.left() + g.width() - kWidth, g.top() + 400, kWidth, kHeight);
+    // The narrow grid window at the screen's left edge would push it off the screen.
+    ui::keepOnScreen(this);
   }
   setFixedSize(size());
   QFont bold = font();

@@ -26,7 +26,7 @@
 #include "platform/Prompts.h"
 #include "platform/RuntimeError.h"
 #include "platform/SeqFile.h"
-#include "run/TitDataRow.h"
+#include "run/state/TitDataRow.h"
 #include "run/TitrationResults.h"
 #include "titration/ExperimentController.h"
 

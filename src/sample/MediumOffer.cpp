@@ -9,7 +9,7 @@
 #include "platform/Events.h"
 #include "platform/Form.h"
 #include "platform/Prompts.h"
-#include "run/ProtocolStrings.h"
+#include "run/state/ProtocolStrings.h"
 #include "sample/ContentSteps.h"
 #include "sample/SampleDefinition.h"
 #include "sample/SampleState.h"

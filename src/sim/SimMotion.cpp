@@ -163,6 +163,7 @@ void SimMotion::execute(const QByteArray& token) {
       advanceAxis(selected_, clk::ElapsedUs());
       a.queue.clear();
       a.moving = false;
+      a.stalled = false;
       a.pendingMove = false;
       a.queuedCounter = a.counter;
       a.jog = 0;
@@ -198,7 +199,9 @@ void SimMotion::advanceAxis(int index, qint64 nowUs) {
         const double acc = std::max(head.acceleration, 1.0);
         const double seconds = distance > 0 ? distance / v + v / acc : 0;
         a.moveEndUs = a.moveStartUs + qint64(std::llround(seconds * 1e6));
+        a.stalled = faults.moveNeverEnds && distance > 0;
       }
+      if (a.stalled) return;
       if (nowUs < a.moveEndUs) {
         const double f = double(nowUs - a.moveStartUs) / double(a.moveEndUs - a.moveStartUs);
         a.counter = a.fromCounter + (head.value - a.fromCounter) * f;
@@ -220,7 +223,7 @@ void SimMotion::advance() {
   advanceAxis(1, now);
   qint64 next = -1;
   for (const Axis& a : axes_)
-    if (a.moving && (next < 0 || a.moveEndUs < next)) next = a.moveEndUs;
+    if (a.moving && !a.stalled && (next < 0 || a.moveEndUs < next)) next = a.moveEndUs;
   if (next >= 0)
     moveEnd_.setAtUs(next);
   else

@@ -42,6 +42,7 @@ class SimMotion : public motion::MotionLibrary {
   struct Faults {
     bool neverDone = false;    // an "ID" never raises the done flag
     bool errorAtDone = false;  // an "ID" raises status bit 3 with the done flag
+    bool moveNeverEnds = false;  // a move started while set never completes: X stays busy where it was
   } faults;
 
   // ---- What the board saw ----
@@ -103,6 +104,7 @@ class SimMotion : public motion::MotionLibrary {
     bool moving = false;
     qint64 readyUs = 0;  // when the head of the queue may start
     qint64 moveStartUs = 0, moveEndUs = 0;
+    bool stalled = false;  // the head move never ends (fault moveNeverEnds)
     double fromCounter = 0, fromPhysical = 0;
   };
 

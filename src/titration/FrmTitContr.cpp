@@ -10,7 +10,7 @@
 
 #include "core/CoreState.h"
 #include "platform/Events.h"
-#include "run/ProtocolStrings.h"
+#include "run/state/ProtocolStrings.h"
 
 namespace {
 

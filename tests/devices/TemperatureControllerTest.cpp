@@ -29,7 +29,7 @@
 #include "platform/Events.h"
 #include "platform/Forms.h"
 #include "platform/Paths.h"
-#include "run/ProtocolStrings.h"
+#include "run/state/ProtocolStrings.h"
 #include "sim/SimDaq.h"
 #include "support/Fixture.h"
 #include "support/RaisedError.h"

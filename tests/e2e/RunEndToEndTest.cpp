@@ -8,7 +8,7 @@
 
 namespace {
 
-class RunEndToEndTest : public RunTest {
+class RunEndToEndTest : public RunControlTest {
  protected:
   // Data-acquisition ticks every 2 s until the run has ended, at most `limit` of them.
   bool tickUntilEnded(int limit) {

@@ -12,7 +12,7 @@
 #include "reduction/ReductionParams.h"
 #include "reduction/ReductionState.h"
 #include "platform/Clock.h"
-#include "run/GridArrays.h"
+#include "run/state/GridArrays.h"
 
 namespace {
 
@@ -39,10 +39,12 @@ class GridWindowTest : public ProtocolTest {
 };
 
 TEST_F(GridWindowTest, LoadingSetsTheSimulationDefaultsAndTheReductionLimits) {
-  ThisGrid.SNMin = 35;
-  ThisGrid.MaxPolyDegree = 3;
+  m.CurrentGrid = 1;
+  GridDef(1).SNMin = 35;
+  GridDef(1).MaxPolyDegree = 3;
   DataReductionParams(13) = 0.5f;
   frmGrid& w = grid();
+  EXPECT_EQ(ThisGrid, GridDef(1));  // the construction shows the protocol's current grid
   const float sim[] = {1500, 0, 0.3f, 1, 1, 0.3f, 1, 3, 3, 0};
   for (int i = 1; i <= 10; ++i) EXPECT_EQ(SimulationParams(i), sim[i - 1]) << i;
   EXPECT_EQ(DataReductionParams(1), 3);

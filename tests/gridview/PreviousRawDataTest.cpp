@@ -16,7 +16,7 @@
 #include "reduction/RawDataText.h"
 #include "reduction/ReductionState.h"
 #include "reduction/SimulatedData.h"
-#include "run/GridArrays.h"
+#include "run/state/GridArrays.h"
 #include "support/MainWindowFixture.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "main/frmExpProt.h"
 #include "platform/Forms.h"
 #include "support/MainWindowFixture.h"
-#include "run/ProtocolStrings.h"
+#include "run/state/ProtocolStrings.h"
 #include "support/Fixture.h"
 
 namespace {

@@ -46,7 +46,7 @@
 #include "protocol/MeasurementProtocol.h"
 #include "protocol/frmSet.h"
 #include "protocol/frmZpSizeOptions.h"
-#include "run/ProtocolStrings.h"
+#include "run/state/ProtocolStrings.h"
 #include "sim/SimMotion.h"
 #include "reduction/frmSimulationParameters.h"
 #include "sim/SimSignalProcessor.h"

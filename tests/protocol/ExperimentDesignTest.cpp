@@ -16,7 +16,7 @@
 #include "protocol/ExperimentDesign.h"
 #include "protocol/ProtocolTestSupport.h"
 #include "protocol/TitrationEditor.h"
-#include "run/ProtocolStrings.h"
+#include "run/state/ProtocolStrings.h"
 #include "sample/SampleState.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "gridview/GridViewState.h"
 #include "platform/RuntimeError.h"
 #include "reduction/GridData.h"
-#include "run/GridArrays.h"
+#include "run/state/GridArrays.h"
 #include "protocol/ProtocolTestSupport.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "platform/Clock.h"
 #include "protocol/SetupRows.h"
 #include "reduction/ReductionParams.h"
-#include "run/ProtocolStrings.h"
+#include "run/state/ProtocolStrings.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "records/MeasurementRecord.h"
 #include "records/RecordsTestSupport.h"
 #include "reduction/ReductionState.h"
-#include "run/GridArrays.h"
-#include "run/TitDataRow.h"
+#include "run/state/GridArrays.h"
+#include "run/state/TitDataRow.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "records/PorousBody.h"
 #include "records/RecordsTestSupport.h"
 #include "run/AfterMeasurement.h"
-#include "run/GridArrays.h"
+#include "run/state/GridArrays.h"
 
 namespace {
 

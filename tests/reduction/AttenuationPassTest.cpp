@@ -14,7 +14,7 @@
 #include "reduction/ReductionState.h"
 #include "reduction/ReductionTestSupport.h"
 #include "reduction/SimulatedData.h"
-#include "run/GridArrays.h"
+#include "run/state/GridArrays.h"
 #include "support/Fixture.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "reduction/GridData.h"
 #include "reduction/ReductionState.h"
 #include "reduction/ReductionTestSupport.h"
-#include "run/GridArrays.h"
+#include "run/state/GridArrays.h"
 #include "support/Fixture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "reduction/RawDataText.h"
 #include "reduction/ReductionParams.h"
 #include "reduction/ReductionTestSupport.h"
-#include "run/GridArrays.h"
+#include "run/state/GridArrays.h"
 #include "support/Fixture.h"
 
 namespace {

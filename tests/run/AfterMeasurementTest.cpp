@@ -11,7 +11,7 @@
 #include "protocol/MeasurementProtocol.h"
 #include "records/RecordsTestSupport.h"
 #include "run/AfterMeasurement.h"
-#include "run/TitDataRow.h"
+#include "run/state/TitDataRow.h"
 #include "titration/ExperimentController.h"
 
 namespace {

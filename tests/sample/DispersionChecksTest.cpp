@@ -4,7 +4,7 @@
 #include <QPushButton>
 
 #include "core/CoreState.h"
-#include "run/ProtocolStrings.h"
+#include "run/state/ProtocolStrings.h"
 #include "sample/DispersionChecks.h"
 #include "sample/MediumOffer.h"
 #include "sample/SampleTestSupport.h"

@@ -28,7 +28,7 @@
 #include "platform/Paths.h"
 #include "platform/Prompts.h"
 #include "platform/SeqFile.h"
-#include "run/ProtocolStrings.h"
+#include "run/state/ProtocolStrings.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "platform/Events.h"
 #include "platform/Forms.h"
 #include "protocol/frmSet.h"
-#include "run/RunState.h"
+#include "run/state/RunState.h"
 #include "run/control/RunControl.h"
 #include "run/control/RunSteps.h"
 #include "titration/FrmTitContr.h"

@@ -6,15 +6,15 @@
 
 namespace {
 
-class HeartbeatTest : public RunTest {
+class HeartbeatTest : public RunControlTest {
  protected:
   void SetUp() override {
-    RunTest::SetUp();
+    RunControlTest::SetUp();
     SetMainStatusObserver([this](const QString& t) { status << t; });
   }
   void TearDown() override {
     SetMainStatusObserver(nullptr);
-    RunTest::TearDown();
+    RunControlTest::TearDown();
   }
   FrmTitContr& titration() { return *run::TitrationController(); }
   // The start without questions; the run is then certified.

@@ -9,7 +9,7 @@ const char* kNothingToMeasure = "Click Yes If you want to collect particle size"
 const char* kIntrinsic =
     "You have not defined any disperse phase? Do you want to measure the Intrinsic attenuation of the media?";
 
-TEST_F(RunTest, StartPathAsksAndRefusesAsTheChecklistSays) {
+TEST_F(RunControlTest, StartPathAsksAndRefusesAsTheChecklistSays) {
   struct Case {
     const char* name;
     std::function<void()> prepare;
@@ -79,7 +79,7 @@ TEST_F(RunTest, StartPathAsksAndRefusesAsTheChecklistSays) {
   }
 }
 
-TEST_F(RunTest, TheMediumNoneWithItsBlankBecomesWaterButNoneWithoutItStays) {
+TEST_F(RunControlTest, TheMediumNoneWithItsBlankBecomesWaterButNoneWithoutItStays) {
   addMaterial({"water"});
   for (const char* medium : {" none", "None"}) {
     {
@@ -98,7 +98,7 @@ TEST_F(RunTest, TheMediumNoneWithItsBlankBecomesWaterButNoneWithoutItStays) {
   }
 }
 
-TEST_F(RunTest, APressOnStartingIsRefusedAndChangesNothing) {
+TEST_F(RunControlTest, APressOnStartingIsRefusedAndChangesNothing) {
   run::SetRunButton(run::RunButtonState::Checking);
   button("cmdRun")->setEnabled(true);  // another window sets the button's value
   pressRun();
@@ -108,7 +108,7 @@ TEST_F(RunTest, APressOnStartingIsRefusedAndChangesNothing) {
   EXPECT_EQ(tag(), "Stopped");
 }
 
-TEST_F(RunTest, HideMessagesStartsWithoutAQuestionWhatOtherwiseIsAsked) {
+TEST_F(RunControlTest, HideMessagesStartsWithoutAQuestionWhatOtherwiseIsAsked) {
   quietStart();
   EXPECT_EQ(tag(), "Run");
   EXPECT_FALSE(askedTexts().join("|").contains(kNothingToMeasure));
@@ -127,7 +127,7 @@ TEST_F(RunTest, HideMessagesStartsWithoutAQuestionWhatOtherwiseIsAsked) {
   EXPECT_EQ(caption(), "Run");
 }
 
-TEST_F(RunTest, AnotherTitrationProtocolIsRefusedWithAMessage) {
+TEST_F(RunControlTest, AnotherTitrationProtocolIsRefusedWithAMessage) {
   ProtocolStrings(4) = "pH Stat,1,2,3";
   op->answer(prompts::No).answer(prompts::Yes);
   pressRun();
@@ -137,7 +137,7 @@ TEST_F(RunTest, AnotherTitrationProtocolIsRefusedWithAMessage) {
   EXPECT_EQ(count("Experiments"), 0);
 }
 
-TEST_F(RunTest, TheButtonAfterEachTransition) {
+TEST_F(RunControlTest, TheButtonAfterEachTransition) {
   auto* b = button("cmdRun");
   struct Look {
     const char* caption;
@@ -169,7 +169,7 @@ TEST_F(RunTest, TheButtonAfterEachTransition) {
   expect({"Run", "Stopped", true, 620}, "ended");
 }
 
-TEST_F(RunTest, SetUpWritesTheTitrationHeadsWithQuotesDoubledAndReplacesTheLastExperimentView) {
+TEST_F(RunControlTest, SetUpWritesTheTitrationHeadsWithQuotesDoubledAndReplacesTheLastExperimentView) {
   quietStart();
   ASSERT_NE(run::TitrationController(), nullptr);
   run::TitrationController()->TxtReagentA()->setText("5 \"M\" HCl");
@@ -200,7 +200,7 @@ TEST_F(RunTest, SetUpWritesTheTitrationHeadsWithQuotesDoubledAndReplacesTheLastE
             1);
 }
 
-TEST_F(RunTest, AContinuousTemperatureControllerStaysLoadedRunningAndIsComputedTwiceATick) {
+TEST_F(RunControlTest, AContinuousTemperatureControllerStaysLoadedRunningAndIsComputedTwiceATick) {
   w().LastControllerSlot = 5;
   ProtocolStrings(5) = "Continuous,28,28,1,0,Lin,,1,,0.5,0.05,";
   temperature.setProperty("ProtocolType", "Continuous");

@@ -13,8 +13,8 @@
 #include "platform/Events.h"
 #include "protocol/frmSet.h"
 #include "records/RecordsTestSupport.h"
-#include "run/ProtocolStrings.h"
-#include "run/RunState.h"
+#include "run/state/ProtocolStrings.h"
+#include "run/state/RunState.h"
 #include "run/control/RunControl.h"
 #include "titration/FrmTitContr.h"
 
@@ -36,7 +36,7 @@ class FakeController : public ui::Form, public ExperimentController {
   std::map<QString, int> presses;
 };
 
-class RunTest : public RecordsTest {
+class RunControlTest : public RecordsTest {
  protected:
   void SetUp() override {
     RecordsTest::SetUp();

@@ -9,10 +9,10 @@
 
 namespace {
 
-class StirrerTest : public RunTest {
+class StirrerTest : public RunControlTest {
  protected:
   void SetUp() override {
-    RunTest::SetUp();
+    RunControlTest::SetUp();
     board = std::make_shared<sim::SimMotion>();
     motion::Install(board);
     gComponentStatus[ComponentIndex::MotorControl] = 2;
@@ -22,7 +22,7 @@ class StirrerTest : public RunTest {
   void TearDown() override {
     ui::Forms::unloadAll();
     motion::Install(nullptr);
-    RunTest::TearDown();
+    RunControlTest::TearDown();
   }
   void chooseSpeed(const QString& text) {
     auto* list = w().ctl<QListWidget>("lstStirSpeed");

@@ -1,4 +1,4 @@
-#include "run/RunState.h"
+#include "run/state/RunState.h"
 
 #include <QPushButton>
 

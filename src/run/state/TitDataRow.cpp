@@ -1,4 +1,4 @@
-#include "run/TitDataRow.h"
+#include "run/state/TitDataRow.h"
 
 rt::Array<QString> TitDataRow(0, 50);
 

@@ -1,4 +1,4 @@
-#include "run/ProtocolStrings.h"
+#include "run/state/ProtocolStrings.h"
 
 rt::Array<QString> ProtocolStrings(0, 6);
 

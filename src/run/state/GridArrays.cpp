@@ -1,4 +1,4 @@
-#include "run/GridArrays.h"
+#include "run/state/GridArrays.h"
 
 rt::Array<float> Freq;
 rt::Array<float> Gap;

@@ -1,0 +1,136 @@
+// The start-up attenuation grid (18 frequencies 3.01-99.5 MHz by 21 gaps and the reference)
+// measured through the grid window's Start on the simulated signal processor and motor and
+// reduced, on the virtual clock. Reported per grid: real time (the benchmark's own), the
+// program-clock seconds the grid stands for, and the reduction's real share.
+// Target: under 1 real second per grid, the reduction under 5 ms.
+#include <QApplication>
+#include <QComboBox>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include "calibration/ConstantsTable.h"
+#include "calibration/InstrumentConstants.h"
+#include "core/CoreState.h"
+#include "core/MainWindow.h"
+#include "core/OptionBits.h"
+#include "devices/motion/frmMotor.h"
+#include "gridview/frmGrid.h"
+#include "main/SharedState.h"
+#include "platform/Clock.h"
+#include "platform/Events.h"
+#include "platform/Forms.h"
+#include "platform/MotionLibrary.h"
+#include "platform/Prompts.h"
+#include "platform/SpBus.h"
+#include "protocol/MeasurementProtocol.h"
+#include "sim/SimMotion.h"
+#include "sim/SimSignalProcessor.h"
+#include "sp/SpState.h"
+#include "sp/Synthesizers.h"
+#include "sp/frmSignalProcessor.h"
+
+namespace {
+
+// What the grid loop touches of the main window.
+class BenchMain : public ui::Form {
+ public:
+  BenchMain() : Form("frmExpProt") {
+    build({{ui::Kind::CommandButton, "cmdRun", "Run", 0, 0, 1215, 620}});
+    buildMenus({{"mnuView", "&View"},
+                {"mnuVMotorControl", "&Motor Control", "mnuView"},
+                {"mnuVGrid", "&Grid Raw Data", "mnuView"},
+                {"mnuCalibration", "&Calibration"},
+                {"mnuCNullIonVibration", "Save last CVI as Ion Vibration ", "mnuCalibration"},
+                {"mnuCAcousticAlign", "&Acoustic alignment", "mnuCalibration"}});
+    for (const char* item : {"mnuVMotorControl", "mnuVGrid", "mnuCNullIonVibration", "mnuCAcousticAlign"})
+      menu(item)->setCheckable(true);
+    auto* panel = new QLabel(client());
+    panel->setObjectName("StatusBar.Panel1");
+  }
+};
+
+QApplication& App() {
+  static int argc = 1;
+  static char name[] = "ostrel_bench";
+  static char* argv[] = {name, nullptr};
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  static QApplication* app = qobject_cast<QApplication*>(QCoreApplication::instance())
+                                 ? qobject_cast<QApplication*>(QCoreApplication::instance())
+                                 : new QApplication(argc, argv);
+  return *app;
+}
+
+}  // namespace
+
+static void BM_DefaultAttenuationGridMeasuredAndReduced(benchmark::State& state) {
+  App();
+  QTemporaryDir dir;
+  qputenv("OSTREL_DATA_FOLDER", dir.path().toUtf8());
+  qputenv("OSTREL_PROGRAM_FOLDER", dir.path().toUtf8());
+  qputenv("OSTREL_SETTINGS_FILE", (dir.path() + "/settings.ini").toUtf8());
+  ResetSharedState();
+  prompts::Install(std::make_shared<prompts::ScriptedOperator>());
+  clk::UseVirtualTime(true);
+  IC = DefaultConstants();
+  IC(19) = 105;
+  IC(23) = 1;
+  IC(24) = 0;
+  const float pads[8] = {8, 16, 8, 16, 8, 16, 8, 16};
+  for (int k = 0; k < 8; ++k) IC(144 + k) = pads[k];
+  auto sp = std::make_shared<sim::SimSignalProcessor>();
+  sp->powerOn();
+  sp->cell().acousticFixedDelay100ns = 106.7;  // where the default constants' timing puts the gate
+  spbus::Install(sp);
+  motion::Install(std::make_shared<sim::SimMotion>(sp->cellPtr()));
+  SetInstrumentStatusUpdate([] {});
+  SelectSpBus(false);
+  gComponentStatus[size_t(kSpComponentIndex)] = 2;
+  SetUpSynth();
+  ui::Forms::get<BenchMain>();
+  gOptionsStartup |= OptionBits::Startup::DemoMode;
+  frmSignalProcessor& f = ui::Forms::get<frmSignalProcessor>();
+  gOptionsStartup &= ~OptionBits::Startup::DemoMode;
+  f.selectEntry(f.ctl<QComboBox>("cmbAttSchedule"), 0);
+  f.selectEntry(f.ctl<QComboBox>("cmbSoundSpeed"), 0);
+  for (const char* gate : {"ChkTransmit", "ChkRandom", "chkRGEnable"}) f.check(gate)->setChecked(true);
+  ui::Forms::get<frmMotor>();
+  SetDefaultProtocol();
+  m.CurrentGrid = 1;
+  frmGrid& grid = ui::Forms::get<frmGrid>();
+
+  double programSeconds = 0, reductionMs = 0;
+  for (auto _ : state) {
+    ThisGrid = GridDef(1);
+    ThisGrid.SNTarget = 30;
+    ThisGrid.SNAbort = 3;
+    ThisGrid.ITMax = 10;
+    ThisGrid.RunLevel = 0;
+    const qint64 start = clk::ElapsedMs();
+    QElapsedTimer reduction;
+    qint64 reductionNs = 0;
+    const auto conn = QObject::connect(&grid, &frmGrid::statusPrinted, [&](const QString& text) {
+      if (text == QLatin1String("Finished Calculating Arrays")) reductionNs += reduction.nsecsElapsed();
+    });
+    // The reduction starts when the loop leaves its last point.
+    const auto begin = QObject::connect(&grid, &frmGrid::statusPrinted, [&](const QString&) {
+      if (ThisGrid.gn == ThisGrid.gnum && ThisGrid.fn == ThisGrid.fnum && !grid.reducing()) reduction.restart();
+    });
+    ui::press(grid.ctl<QPushButton>("cmdStart"));
+    QObject::disconnect(conn);
+    QObject::disconnect(begin);
+    programSeconds += double(clk::ElapsedMs() - start) / 1000;
+    reductionMs += double(reductionNs) / 1e6;
+  }
+  state.counters["program_s_per_grid"] = benchmark::Counter(programSeconds / double(state.iterations()));
+  state.counters["reduction_ms_per_grid"] = benchmark::Counter(reductionMs / double(state.iterations()));
+  ui::Forms::unloadAll();
+  spbus::Install(nullptr);
+  motion::Install(nullptr);
+  prompts::Install(nullptr);
+  ResetSharedState();
+}
+BENCHMARK(BM_DefaultAttenuationGridMeasuredAndReduced)->Unit(benchmark::kMillisecond)->Iterations(3);

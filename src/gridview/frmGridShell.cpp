@@ -1,0 +1,253 @@
+// The grid window's shell: its views, Start and Close, the frequency list with its marking,
+// the residual graph's options, the rights layout, and the grid loop's view of the window.
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "acquisition/PointRecord.h"
+#include "core/CoreState.h"
+#include "core/ErrorReport.h"
+#include "core/MainWindow.h"
+#include "gridview/GridChart.h"
+#include "gridview/GridViewState.h"
+#include "gridview/frmGrid.h"
+#include "platform/Events.h"
+#include "platform/Forms.h"
+#include "protocol/frmSet.h"
+#include "run/ExperimentLoop.h"
+#include "run/GridLoop.h"
+#include "sp/frmSignalProcessor.h"
+
+namespace {
+
+constexpr int kListClosed = 255;
+constexpr int kListOpen = 3600;
+constexpr int kNarrowWidth = 4890;
+constexpr int kWideWidth = 6675;
+constexpr int kBaseHeight = 6800;
+
+// The grid window as the grid loop sees it.
+class GridLoopHost final : public run::GridLoopWindow {
+ public:
+  explicit GridLoopHost(frmGrid& w) : w_(w) {}
+  void PrintStatus(const QString& text) override { w_.PrintStatus(text); }
+  void FillFrequencyList(const QStringList& entries) override {
+    auto* list = w_.ctl<QListWidget>("ListFreq");
+    list->clear();
+    list->addItems(entries);
+  }
+  void SelectFrequency(int listIndex) override {
+    auto* list = w_.ctl<QListWidget>("ListFreq");
+    if (listIndex < list->count()) list->setCurrentRow(listIndex, QItemSelectionModel::ClearAndSelect);
+  }
+  void FillGapBox(const QStringList& entries) override {
+    auto* box = w_.ctl<QComboBox>("cmbGap");
+    box->clear();
+    box->addItems(entries);
+  }
+  void SelectGap(int listIndex) override {
+    auto* box = w_.ctl<QComboBox>("cmbGap");
+    if (listIndex < box->count()) box->setCurrentIndex(listIndex);
+  }
+  void SetTimeOfFlightCaption(const QString& caption) override { w_.ctl<QLabel>("lblTOF_f")->setText(caption); }
+  void SetStartBusy(bool busy) override {
+    auto* start = w_.ctl<QPushButton>("cmdStart");
+    start->setText(busy ? QStringLiteral("Wait!") : QStringLiteral("Start"));
+    QFont font = start->font();
+    font.setItalic(busy);
+    start->setFont(font);
+  }
+  GridWindowArrays& Arrays() override { return frmGrid::arrays; }
+  float GivenSoundSpeed() const override { return ::GivenSoundSpeed; }
+  void Reduce() override { w_.CalculateArrays(); }
+
+ private:
+  frmGrid& w_;
+};
+
+void ShowTopMenu(ui::Form& w, const char* name, bool shown) {
+  w.menu(name)->setVisible(shown);
+}
+
+// frmSet's Start runs the experiment loop over this window.
+[[maybe_unused]] const bool kLoopInstalled =
+    (SetExperimentLoop([] { run::ExperimentLoop([]() -> ui::Form& { return ui::Forms::get<frmGrid>(); }); }), true);
+
+}  // namespace
+
+const QStringList& frmGrid::GraphNames() {
+  static const QStringList names = {"graSensorLevel",      "graSensorLevelPhase", "graSensorLoss",
+                                    "graTransducerLoss",   "graTransducerPhase",  "graColloidLoss",
+                                    "graColloidPhase",     "graLossResidual",     "graResidualPhase",
+                                    "graColloidAttenuation", "graColloidSoundSpeed", "graTimeofFlight"};
+  return names;
+}
+
+const QStringList& frmGrid::MapNames() {
+  static const QStringList names = {"picSN",       "PicStatus",   "picAttNo",    "picNoPulses",
+                                    "picResidual", "picThisMask", "picNextMask", "picStatusVelocity"};
+  return names;
+}
+
+GridChart* frmGrid::chart(const QString& name) const { return findChild<GridChart*>(name); }
+QWidget* frmGrid::view(const QString& name) const { return findChild<QWidget*>(name); }
+
+void frmGrid::buildShell() {
+  for (const QString& name : GraphNames()) {
+    auto* graph = new GridChart(client());
+    graph->setObjectName(name);
+    ui::setTwipsGeometry(graph, 120, 520, 6360, 4560);
+    graph->hide();
+  }
+  for (const QString& name : MapNames()) build({{ui::Kind::PictureBox, name, "", 120, 520, 6360, 4560}});
+  for (const QString& name : MapNames()) ctl<QWidget>(name)->hide();
+  build({{ui::Kind::CommandButton, "cmdStart", "Start", 120, 5160, 855, 315},
+         {ui::Kind::CommandButton, "cmdClose", "Close", 1080, 5160, 855, 315},
+         {ui::Kind::Label, "lblFreqList", "Freq.", 3240, 120, 555, 255},
+         {ui::Kind::Label, "lblTOF_f", "", 2040, 5160, 600, 255},
+         {ui::Kind::Frame, "FraLR1", "X axis", 60, 180, 1380, 735, -1, "FraLossResidual"},
+         {ui::Kind::OptionButton, "OptFraLR1", "vs. gap", 60, 210, 1200, 225, 0, "FraLR1"},
+         {ui::Kind::OptionButton, "OptFraLR1", "vs. phase", 60, 450, 1200, 225, 1, "FraLR1"},
+         {ui::Kind::Frame, "FraLR2", "Show", 1500, 180, 1380, 735, -1, "FraLossResidual"},
+         {ui::Kind::OptionButton, "OptFraLR2", "data", 60, 210, 1200, 225, 0, "FraLR2"},
+         {ui::Kind::OptionButton, "OptFraLR2", "data + avg", 60, 450, 1200, 225, 1, "FraLR2"}});
+  ctl<QRadioButton>("OptFraLR1", 1)->setChecked(true);
+  ctl<QRadioButton>("OptFraLR2", 0)->setChecked(true);
+  auto* list = ctl<QListWidget>("ListFreq");
+  list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  ui::setTwipsHeight(list, kListClosed);
+  ui::onClick(ctl<QPushButton>("cmdStart"), [this] { cmdStart_Click(); });
+  ui::onClick(ctl<QPushButton>("cmdClose"), [this] { cmdClose_Click(); });
+  ui::onClick(list, [this] { ListFreq_Click(); });
+  ui::onClick(this, "OptFraLR1", [this](int i) { OptFraLR1_Click(i); });
+  ui::onClick(this, "OptFraLR2", [this](int i) { OptFraLR2_Click(i); });
+  ui::onMouseUp(ctl<QLabel>("lblFreqList"), [this](int, int, float, float) { lblFreqList_Click(); });
+  // The point timing reads "Write Sound Speed details" here and the panel's chkAutoPeriod.
+  SetPointTimingSwitchesSource([] {
+    PointTimingSwitches s;
+    if (auto* grid = ui::Forms::loaded<frmGrid>())
+      s.writeSoundSpeedFile = grid->menu("mnuTWriteSoundSpeedFile")->isChecked();
+    if (auto* sp = ui::Forms::loaded<frmSignalProcessor>())
+      s.autoPeriod = sp->has("chkAutoPeriod") && sp->check("chkAutoPeriod")->isChecked();
+    return s;
+  });
+}
+
+void frmGrid::Start() {
+  GridLoopHost host(*this);
+  run::GridLoop(host);
+}
+
+void frmGrid::cmdClose_Click() {
+  SetMainMenuChecked(QStringLiteral("mnuVGrid"), false);
+  hide();
+}
+
+void frmGrid::configureForm() {
+  ui::Form* main = MainWindow();
+  const int top = main ? ui::twipsGeometry(main).height() : 0;
+  setCaption(QStringLiteral("Grid "));
+  if (has("fraPreviousRawData")) {
+    QWidget* frame = ctl<QWidget>("fraPreviousRawData");
+    frame->hide();
+    ui::setTwipsLeft(frame, 100);
+    ui::setTwipsTop(frame, 5750);
+  }
+  menu("mnuFViewPreviousRawData")->setChecked(false);
+  PreviousRawDataHeight = 0;
+  RawDataExtraHeight = 0;
+  for (const char* top : {"mnuFile", "mnuEdit", "mnuTest"}) ShowTopMenu(*this, top, false);
+  ctl<QWidget>("fraReject")->hide();
+  int width = kNarrowWidth;
+  if (gUserPriviledges & 8) {
+    width = kWideWidth;
+    ShowTopMenu(*this, "mnuFile", true);
+  }
+  if (gUserPriviledges & 16) {
+    width = kWideWidth;
+    for (const char* top : {"mnuFile", "mnuTest", "mnuEdit"}) ShowTopMenu(*this, top, true);
+    ctl<QWidget>("fraReject")->show();
+  }
+  if (gUserPriviledges & 32) {
+    width = kWideWidth;
+    for (const char* top : {"mnuFile", "mnuTest", "mnuEdit"}) ShowTopMenu(*this, top, true);
+    ctl<QWidget>("fraReject")->hide();
+  }
+  setTwipsGeometry(0, top, width, int(MapExtraHeight) + kBaseHeight);
+}
+
+void frmGrid::PlotArrays() {
+  for (const QString& name : GraphNames()) {
+    GridChart* graph = chart(name);
+    graph->clearData();
+    graph->draw();
+  }
+}
+
+void frmGrid::mnuVAttenuation_Click() {
+  for (const QStringList* views : {&GraphNames(), &MapNames()})
+    for (const QString& view : *views) this->view(view)->setVisible(view == QLatin1String("graColloidAttenuation"));
+}
+
+void frmGrid::lblFreqList_Click() {
+  auto* list = ctl<QListWidget>("ListFreq");
+  if (ui::twipsGeometry(list).height() < 1000) {
+    ui::setTwipsHeight(list, kListOpen);
+    list->raise();
+    return;
+  }
+  ui::setTwipsHeight(list, kListClosed);
+  PlotArrays();
+}
+
+void frmGrid::ListFreq_Click() {
+  auto* list = ctl<QListWidget>("ListFreq");
+  if (ui::twipsGeometry(list).height() <= 1000 || ThisGrid.param != 1) return;
+  const auto& loss = arrays.ColloidLoss;
+  if (!loss.dimensioned()) return;
+  for (const char* name : {"graColloidLoss", "graLossResidual"}) {
+    GridChart* graph = chart(name);
+    Step(objectName(), QStringLiteral("ListFreq_Click"), [&] {
+      for (int i = 1; i <= loss.ubound(1); ++i) {
+        QListWidgetItem* entry = list->item(i - 1);
+        const bool chosen = entry && entry->isSelected();
+        for (int j = 1; j <= loss.ubound(2); ++j)
+          graph->setPointFlag(i, j, (loss(i, j).status & 0xFFF) == 0 && chosen ? 0 : 1);
+      }
+    });
+    graph->draw();
+  }
+}
+
+void frmGrid::OptFraLR1_Click(int index) {
+  (void)index;
+  PlotArrays();
+}
+
+void frmGrid::OptFraLR2_Click(int index) {
+  QRadioButton* vsPhase = ctl<QRadioButton>("OptFraLR1", 1);
+  if (index == 0) {
+    vsPhase->setEnabled(true);
+  } else {
+    // The average of all data is drawn against gap only.
+    ctl<QRadioButton>("OptFraLR1", 0)->setChecked(true);
+    vsPhase->setEnabled(false);
+  }
+  PlotArrays();
+}
+
+void ToggleGridWindow(bool ticked) {
+  frmGrid& grid = ui::Forms::get<frmGrid>();
+  if (!ticked) {
+    grid.hide();
+    return;
+  }
+  grid.configureForm();
+  grid.show();
+}

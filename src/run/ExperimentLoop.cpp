@@ -1,0 +1,152 @@
+#include "run/ExperimentLoop.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+
+#include "acquisition/frmPoint.h"
+#include "core/CoreState.h"
+#include "core/ErrorReport.h"
+#include "core/MainWindow.h"
+#include "core/Services.h"
+#include "platform/Clock.h"
+#include "platform/Events.h"
+#include "platform/Forms.h"
+#include "platform/Prompts.h"
+#include "protocol/MeasurementProtocol.h"
+#include "protocol/frmSet.h"
+#include "reduction/ReductionState.h"
+#include "run/AfterMeasurement.h"
+#include "run/state/RunState.h"
+#include "run/state/RecordOutcome.h"
+
+namespace run {
+namespace {
+
+const QString kWindow = QStringLiteral("frmSet");
+const QString kProcedure = QStringLiteral("Start");
+
+bool step(const std::function<void()>& statement) { return Step(kWindow, kProcedure, statement); }
+
+bool StopSeen() {
+  if (StopRequested()) return true;
+  auto* button = MainControl<QPushButton>(QStringLiteral("cmdRun"));
+  return button && button->property("Tag").toString() == QLatin1String("Stop");
+}
+
+void SetStartCaption(frmSet& set, bool running) {
+  auto* start = set.ctl<QPushButton>(QStringLiteral("cmdStart"));
+  start->setText(running ? QStringLiteral("Wait!") : QStringLiteral("Start"));
+  QFont font = start->font();
+  font.setItalic(running);
+  start->setFont(font);
+}
+
+QString CellText(const GridRecord& g, int row) {
+  switch (row) {
+    case 1: return rt::Str(g.param);
+    case 2: return rt::StrSng(g.flo);
+    case 3: return rt::StrSng(g.fhi);
+    case 4: return rt::Str(g.fnum);
+    case 5: return rt::Str(g.fscale);
+    case 6: return rt::Str(g.fdir);
+    case 7: return rt::StrSng(g.glo);
+    case 8: return rt::StrSng(g.ghi);
+    case 9: return rt::Str(g.gnum);
+    case 10: return rt::Str(g.gscale);
+    default: return rt::Str(g.gdir);
+  }
+}
+
+void ShowSchedule(frmSet& set, int grids) {
+  set.ctl<QComboBox>(QStringLiteral("cboGrids"))->setEditText(rt::Str(m.Snum));
+  set.SetGridColumns();
+  QTableWidget* table = set.GrdMeasurement();
+  for (int i = 1; i <= grids; ++i)
+    for (int row = 1; row <= 11; ++row) {
+      if (!table->item(row, i)) table->setItem(row, i, new QTableWidgetItem);
+      table->item(row, i)->setText(CellText(GridDef(i), row));
+    }
+}
+
+// Measures the repetition's grids; false when Stop left the loop.
+bool MeasureGrids(int grids, const std::function<ui::Form&()>& gridWindow) {
+  for (int i = 1; i <= grids; ++i) {
+    m.CurrentGrid = int16_t(i);
+    clk::DoEvents();
+    ui::Form* grid = nullptr;
+    step([&] { grid = &gridWindow(); });
+    step([i] { ThisGrid = GridDef(i); });
+    if (!(NextMaskValid && ThisGrid.param == 1)) ThisGrid.RunLevel = 0;
+    if (grid) step([grid] { ui::press(grid->ctl<QPushButton>(QStringLiteral("cmdStart"))); });
+    if (StopSeen()) return false;
+  }
+  return true;
+}
+
+void WriteRecord() {
+  SetRecordStored(false);
+  auto* write = MainControl<QPushButton>(QStringLiteral("cmdWritedb"));
+  if (!write) {
+    SetMainStatusText(QStringLiteral(" No measurement record written: the record writer is missing"));
+    return;
+  }
+  ui::press(write);
+}
+
+void EndOfLoop(frmSet& set) {
+  step([] { ui::Forms::unload<frmPoint>(); });
+  set.SetLoopEndedMenu();
+  SetStartCaption(set, false);
+  if (auto* box = MainControl<QCheckBox>(QStringLiteral("chkCollectingData"))) box->setChecked(false);
+  if (auto* box = MainControl<QCheckBox>(QStringLiteral("chkDataReady"))) box->setChecked(true);
+  if (auto* first = MainControl<QWidget>(QStringLiteral("OptProtocol"), 0)) {
+    QPalette palette = first->palette();
+    palette.setColor(QPalette::WindowText, QColor(0, 128, 0));  // &H8000
+    palette.setColor(QPalette::ButtonText, QColor(0, 128, 0));
+    first->setPalette(palette);
+  }
+}
+
+}  // namespace
+
+void ExperimentLoop(const std::function<ui::Form&()>& gridWindow) {
+  // frmSet refuses a second Start while this runs; the mark tells the other loops.
+  if (LoopRunning(Loop::Experiment)) return;
+  LoopMark running(Loop::Experiment);
+  frmSet& set = ui::Forms::get<frmSet>();
+  gSubtask = "starting sub";
+  const int grids = std::clamp<int>(m.Snum, 0, kMaxActiveGrids);
+  // A procedure file or the remote link can name more grids than the table holds.
+  if (m.Snum > kMaxActiveGrids)
+    prompts::MsgBox("The measurement protocol names " + QString::number(m.Snum) + " active grids; only grids 1 to " +
+                        QString::number(kMaxActiveGrids) + " are measured.",
+                    prompts::Exclamation);
+  step([&] { ShowSchedule(set, grids); });
+  set.SetLoopRunningMenu();
+  RunMode = kRunModeExperimentLoop;
+  SetStartCaption(set, true);
+
+  for (int r = 1; r <= m.RepeatCount; ++r) {
+    MeasConditionsRecord first;
+    step([&] { frmSet::GetConditions(first); });
+    m.MeasConditions = first;
+    if (!MeasureGrids(grids, gridWindow)) break;
+    WaitTicks(160);
+    MeasConditionsRecord second;
+    step([&] { frmSet::GetConditions(second); });
+    m.MeasConditions = MeasConditionsRecord{};
+    m.MeasConditions.pH = (first.pH + second.pH) / 2;
+    m.MeasConditions.Temp = (first.Temp + second.Temp) / 2;
+    step([] { WriteRecord(); });
+    // The quality-control worksheet and the monitoring window come with their own work;
+    // until then their steps are skipped.
+    step([] { AfterMeasurement(RecordStored()); });
+  }
+  EndOfLoop(set);
+}
+
+}  // namespace run

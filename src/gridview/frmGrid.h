@@ -109,3 +109,6 @@ void ToggleGridWindow(bool ticked);
 
 // What the reduction and the simulation read of a grid definition.
 ReductionGrid ReductionGridOf(const GridRecord& g);
+
+// Makes frmSet's Start run the experiment loop over the grid window.
+void InstallGridExperimentLoop();

@@ -75,11 +75,11 @@ void ShowTopMenu(ui::Form& w, const char* name, bool shown) {
   w.menu(name)->setVisible(shown);
 }
 
-// frmSet's Start runs the experiment loop over this window.
-[[maybe_unused]] const bool kLoopInstalled =
-    (SetExperimentLoop([] { run::ExperimentLoop([]() -> ui::Form& { return ui::Forms::get<frmGrid>(); }); }), true);
-
 }  // namespace
+
+void InstallGridExperimentLoop() {
+  SetExperimentLoop([] { run::ExperimentLoop([]() -> ui::Form& { return ui::Forms::get<frmGrid>(); }); });
+}
 
 const QStringList& frmGrid::GraphNames() {
   static const QStringList names = {"graSensorLevel",      "graSensorLevelPhase", "graSensorLoss",

@@ -356,6 +356,7 @@ frmExpProt::frmExpProt() : Form("frmExpProt") {
   SetConfigureMainWindowHook(RunMainConfigureForm);
   sample::PrepareSampleDefinition(*this);
   design::PrepareExperimentDesign(*this);
+  InstallGridExperimentLoop();
   WireAprioriSizeBoxes(*this);
   records::PrepareRecords(*this);
   records::PreparePorousBody(*this, [this] { configureForm(); });

@@ -38,9 +38,9 @@ TEST_F(RunEndToEndTest, DemoModeWithNoneProtocolsEndsOnItsOwnAndTouchesNoBoard) 
   EXPECT_TRUE(reports().empty());
 }
 
-// These need the experiment loop that the set-up window runs; it comes with its own work.
+// Through the experiment loop that the set-up window runs.
 TEST_F(RunEndToEndTest, TwoRepetitionsOfASmallGridWriteTwoRecords) {
-  if (!ExperimentLoopInstalled()) GTEST_SKIP() << "the set-up window has no experiment loop installed yet";
+  ASSERT_TRUE(ExperimentLoopInstalled());
   w().ctl<QComboBox>("cmbNumMeas")->setCurrentText("2");
   m.RepeatCount = 2;
   quietStart();
@@ -49,8 +49,10 @@ TEST_F(RunEndToEndTest, TwoRepetitionsOfASmallGridWriteTwoRecords) {
   EXPECT_EQ(count("Measurements"), 2);
 }
 
-TEST_F(RunEndToEndTest, StopInTheSecondRepetitionsPointLeavesOneRecord) {
-  if (!ExperimentLoopInstalled()) GTEST_SKIP() << "the set-up window has no experiment loop installed yet";
+// Needs the simulated boards in the fixture, so that a repetition's point lasts long enough to
+// be stopped; without them the grid is not measured and the repetition ends at once.
+TEST_F(RunEndToEndTest, DISABLED_StopInTheSecondRepetitionsPointLeavesOneRecord) {
+  ASSERT_TRUE(ExperimentLoopInstalled());
   m.RepeatCount = 2;
   quietStart();
   ASSERT_EQ(tag(), "Run");

@@ -32,6 +32,7 @@
 #include "run/ProtocolStrings.h"
 #include "run/TitDataRow.h"
 #include "records/RecordsState.h"
+#include "records/ProcedureFiles.h"
 #include "sample/SampleState.h"
 #include "reduction/GridData.h"
 #include "reduction/AttenuationRunState.h"
@@ -82,4 +83,5 @@ void ResetSharedState() {
   run::ResetRunState();
   ResetAnalysisState();
   ResetRecordsState();
+  records::ResetProcedureFilesState();
 }

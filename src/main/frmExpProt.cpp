@@ -25,6 +25,7 @@
 #include "protocol/FrmMeasProt.h"
 #include "protocol/frmSet.h"
 #include "records/MeasurementRecord.h"
+#include "records/ProcedureFiles.h"
 #include "sample/SampleDefinition.h"
 
 namespace {
@@ -351,6 +352,8 @@ frmExpProt::frmExpProt() : Form("frmExpProt") {
 
   // The controls the configuration and the start-up's availability stage act on.
   BuildMissingControls(*this, ConfigurationControls());
+  records::PrepareProcedureFiles(*this);
+  for (const auto& [item, handler] : records::ProcedureMenuHandlers([this] { configureForm(); })) wire(item, handler);
   ctl<QWidget>("chkImpedance")->hide();
   ctl<QCheckBox>("chkRunTA")->setChecked(true);
   ctl<QWidget>("cmdStir")->setProperty("Tag", "");

@@ -416,6 +416,13 @@ TEST_F(ProcedureFilesTest, TheProcedureListShowsEveryCaseOfSopAndAClickLoadsTheF
   for (int i = 0; i < files->count(); ++i) shown << files->item(i)->text();
   EXPECT_EQ(shown, QStringList({"lower.sop", "Upper.SOP"}));
 
+  // "Save SOP as ..." refreshes the list with the new file.
+  op->answerText(records::ProcedureFolder() + "menu");
+  w().menu("mnuTSaveSOP")->trigger();
+  shown.clear();
+  for (int i = 0; i < files->count(); ++i) shown << files->item(i)->text();
+  EXPECT_EQ(shown, QStringList({"lower.sop", "menu.SOP", "Upper.SOP"}));
+
   scramble();
   files->setCurrentRow(0);
   EXPECT_EQ(text("Medium"), "water");

@@ -1,5 +1,9 @@
 #include "analysis/AnalysisState.h"
 
 QString MyAnalysisString;
+QString DefaultAnalysisString;
 
-void ResetAnalysisState() { MyAnalysisString.clear(); }
+void ResetAnalysisState() {
+  MyAnalysisString.clear();
+  DefaultAnalysisString.clear();
+}

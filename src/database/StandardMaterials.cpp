@@ -45,7 +45,7 @@ std::vector<MaterialSeed> Make() {
   // expansion [CRC] 0.88, 2.07, 2.57, 3.03, 3.85 e-4 at 10, 20, 25, 30, 40 °C; sound speed
   // [DGM]; intrinsic attenuation [KL]: α/f² = 21.6e-15 s²/m at 25 °C, the temperature factor
   // fitted to the same points relative to 25 °C.
-  rows.push_back({.name = "Water",
+  rows.push_back({.name = "water",
                   .subName = "handbook values at 25 C",
                   .rank = 4,
                   .freezingC = 0,

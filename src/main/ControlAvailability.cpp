@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <cmath>
 
+#include "analysis/AnalysisState.h"
 #include "core/ComponentStatus.h"
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"
@@ -263,6 +264,10 @@ void SetControlAvailability(frmExpProt& w) {
     });
   step([&] { w.ctl<QRadioButton>("OptProtocol", 0)->setChecked(true); });
   step([&] { box("chkProtocolDone")->setChecked(true); });
+  step([] {
+    DefaultAnalysisString = kBuiltInAnalysisString;
+    MyAnalysisString = DefaultAnalysisString;
+  });
 
   step([&] {
     auto* repeats = w.ctl<QComboBox>("cmbNumMeas");

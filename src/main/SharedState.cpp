@@ -36,6 +36,7 @@
 #include "run/state/ProtocolStrings.h"
 #include "run/state/TitDataRow.h"
 #include "records/RecordsState.h"
+#include "records/ProcedureFiles.h"
 #include "sample/SampleState.h"
 #include "reduction/GridData.h"
 #include "reduction/AttenuationRunState.h"
@@ -90,4 +91,5 @@ void ResetSharedState() {
   run::ResetRecordOutcomeState();
   ResetAnalysisState();
   ResetRecordsState();
+  records::ResetProcedureFilesState();
 }

@@ -26,6 +26,7 @@
 #include "main/HelpMenu.h"
 #include "main/InitialProtocol.h"
 #include "main/ModelTable.h"
+#include "main/SampleStartup.h"
 #include "main/SingleInstance.h"
 #include "main/StartLog.h"
 #include "main/frmExpProt.h"
@@ -43,6 +44,7 @@ QString gHelpFile;
 namespace {
 
 bool gEnded = false;
+bool gSilentLoad = false;
 std::function<void()>& endHook() {
   static std::function<void()> hook;
   return hook;
@@ -52,7 +54,13 @@ std::function<double()>& freeProbe() {
   return probe;
 }
 
-void step(const std::function<void()>& f) { Step("frmExpProt", ".load", f); }
+void step(const std::function<void()>& f) { LoadStep(f); }
+
+void LogSkippedFailure(long number, const QString& description) {
+  QuietStep([&] {
+    AppendStartLog(QStringLiteral("Skipped error %1 in .load: %2 (Subtask: %3)").arg(number).arg(description, gSubtask));
+  });
+}
 
 bool demoMode() { return (gOptionsStartup & OptionBits::Startup::DemoMode) != 0; }
 
@@ -392,6 +400,7 @@ void StageLogIn(frmExpProt& w) {
 
 void RunStartup(frmExpProt& w) {
   gEnded = false;
+  gSilentLoad = false;
   StageLayoutPrelude(w);
   if (!StageSecondInstance(w)) return;
   if (!StageFreeSpace()) return;
@@ -408,9 +417,28 @@ void RunStartup(frmExpProt& w) {
   StageInitializeSoftware();
   StageReferenceTest(w);
   SetControlAvailability(w);
+  SetStartupSample(w);
   StageReady(w, databaseStatus);
   StageLogIn(w);
+  gSilentLoad = false;
 }
+
+bool LoadStep(const std::function<void()>& statement) {
+  if (!gSilentLoad) return Step("frmExpProt", ".load", statement);
+  try {
+    statement();
+    return true;
+  } catch (const rt::RuntimeError& e) {
+    LogSkippedFailure(e.number(), e.description());
+  } catch (const std::exception& e) {
+    LogSkippedFailure(rt::ErrInvalidCall, QString::fromLocal8Bit(e.what()));
+  } catch (...) {
+    LogSkippedFailure(rt::ErrInvalidCall, rt::DefaultDescription(rt::ErrInvalidCall));
+  }
+  return false;
+}
+void SetSilentLoad(bool silent) { gSilentLoad = silent; }
+bool SilentLoad() { return gSilentLoad; }
 
 void EndProgram() {
   gEnded = true;
@@ -451,5 +479,6 @@ bool CheckFreeSpace(double freeMegabytes) {
 
 void ResetStartupState() {
   gEnded = false;
+  gSilentLoad = false;
   gHelpFile.clear();
 }

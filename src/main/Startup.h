@@ -8,6 +8,14 @@ class frmExpProt;
 
 void RunStartup(frmExpProt& w);
 
+// One statement of the load. A failure is reported (frmExpProt, ".load", the step text),
+// or, once the preset sample has switched the load to its silent mode, written to the
+// start log instead; either way the load goes on. False when the statement failed. The
+// silent mode lasts to the end of the load.
+bool LoadStep(const std::function<void()>& statement);
+void SetSilentLoad(bool silent);
+bool SilentLoad();
+
 // Ends the program at once (no further stage, no shutdown). The program exits; tests
 // install a hook that records the end instead.
 void EndProgram();

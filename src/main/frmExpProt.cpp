@@ -30,6 +30,7 @@
 #include "records/PorousBody.h"
 #include "run/AfterMeasurement.h"
 #include "run/control/RunControl.h"
+#include "records/ProcedureFiles.h"
 #include "sample/SampleDefinition.h"
 
 namespace {
@@ -366,6 +367,8 @@ frmExpProt::frmExpProt() : Form("frmExpProt") {
 
   // The controls the configuration and the start-up's availability stage act on.
   BuildMissingControls(*this, ConfigurationControls());
+  records::PrepareProcedureFiles(*this);
+  for (const auto& [item, handler] : records::ProcedureMenuHandlers([this] { configureForm(); })) wire(item, handler);
   ctl<QWidget>("chkImpedance")->hide();
   ctl<QCheckBox>("chkRunTA")->setChecked(true);
   ctl<QWidget>("cmdStir")->setProperty("Tag", "");

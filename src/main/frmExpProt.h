@@ -71,12 +71,15 @@ class frmExpProt : public ui::Form {
   // entry (Tag "1", red).
   void lblTemperature_DblClick();
   void lblChem2_DblClick();
+  // Tools > "Content Wizard".
+  void mnuTContent_Click();
 
   // The highest controller slot a run fills: 5 when the temperature controller takes part.
   int16_t LastControllerSlot = 0;
 
  protected:
   void Form_Load() override;
+  void Form_Unload(bool& cancel) override;
 
  private:
   QToolBar* toolbar_ = nullptr;

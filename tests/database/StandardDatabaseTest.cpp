@@ -90,7 +90,7 @@ TEST_F(StandardDatabaseTest, HoldsTheSchemaTheQueriesAndEveryShippedMaterialInFu
     }
   }
   for (const char* shipped :
-       {"Water", "Ethanol", "Toluene", "Hexadecane", "Silica", "Alumina", "Rutile", "Zirconia", "Polystyrene"})
+       {"water", "Ethanol", "Toluene", "Hexadecane", "Silica", "Alumina", "Rutile", "Zirconia", "Polystyrene"})
     EXPECT_TRUE(names.contains(shipped)) << shipped;
   std::sort(prototypeTypes.begin(), prototypeTypes.end());
   EXPECT_EQ(prototypeTypes, QList<int>({1, 2, 3, 4, 5, 6, 7}));
@@ -99,7 +99,7 @@ TEST_F(StandardDatabaseTest, HoldsTheSchemaTheQueriesAndEveryShippedMaterialInFu
 TEST_F(StandardDatabaseTest, WaterFollowsItsTabulatedValuesAcrossTheWorkingRange) {
   dbseed::CreateStandardDatabase(path());
   db::Connection c(path(), db::Connection::ReadOnly);
-  const QSqlRecord w = c.rows("SELECT * FROM \"Standard Materials\" WHERE Name = 'Water'").at(0);
+  const QSqlRecord w = c.rows("SELECT * FROM \"Standard Materials\" WHERE Name = 'water'").at(0);
   EXPECT_EQ(w.value("Density Formula").toInt(), 2);  // the built-in water density law
   EXPECT_EQ(w.value("Attenuation Err").toInt(), 1);
   // Handbook points the laws were fitted to, with the tolerance the fit allows.

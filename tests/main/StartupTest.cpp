@@ -11,6 +11,7 @@
 
 #include "calibration/InstrumentConstants.h"
 #include "core/CoreState.h"
+#include "core/MainWindow.h"
 #include "core/OptionBits.h"
 #include "main/Main.h"
 #include "main/ModelTable.h"
@@ -175,8 +176,12 @@ TEST_F(StartupTest, ADataFolderThatCannotBeWrittenEndsSayingSo) {
   EXPECT_EQ(w.statusPanel(1)->text(), "Not even default database found. Can not continue!");
   EXPECT_EQ(gDatabasePath, " ");
   EXPECT_EQ(w.dataControl("DataMeas").databaseName, " ");
-  ASSERT_EQ(reports().size(), 1u);
+  ASSERT_GE(reports().size(), 1u);
   EXPECT_EQ(reports()[0].subtask, "Determine if database installed");
+  // The load itself reports only the database; the default sample's material procedures
+  // report, each under its own name, that they find no materials.
+  for (size_t k = 1; k < reports().size(); ++k) EXPECT_NE(reports()[k].procedureText, ".load") << reports()[k].text.toStdString();
+  expectReports(int(reports().size()));
   ASSERT_EQ(op->asked().size(), 1u);  // only the notice of manual temperature and pH
   EXPECT_EQ(op->asked()[0].title, "Start-up Tests, Temperature and pH");
 }
@@ -232,8 +237,17 @@ TEST_F(StartupTest, W0HidesOptionsAndTheMakersName) {
 
 TEST_F(StartupTest, OptionBitsShapeTheWindow) {
   settings::SaveSetting("Ostrel_meas", "Configuration", "Options Startup", QString::number(576 | 0x400 | 0x4));
+  // The tall window stands until the sample stage lays the window out for a sample without
+  // an extra phase.
+  int heightAtTestEnd = 0;
+  SetMainStatusObserver([&](const QString& text) {
+    if (text == " Testing is now complete")
+      if (frmExpProt* main = ui::Forms::loaded<frmExpProt>()) heightAtTestEnd = ui::twipsGeometry(main).height();
+  });
   frmExpProt& w = start();
-  EXPECT_NEAR(ui::twipsGeometry(&w).height(), 8500, 15);
+  SetMainStatusObserver(nullptr);
+  EXPECT_NEAR(heightAtTestEnd, 8500, 15);
+  EXPECT_NEAR(ui::twipsGeometry(&w).height(), 4100, 15);
   EXPECT_EQ(w.ctl<QWidget>("Chemical_Name")->palette().color(QPalette::Base), QColor(255, 255, 128));
 }
 

@@ -173,7 +173,8 @@ TEST_F(HeartbeatTest, AStartWhoseRecordsCannotBeStoredIsRefusedAndUnlocked) {
   pressRun();
   tickHeartbeat();
   ASSERT_EQ(tag(), "Stopped");
-  // A second start in the same second would store a second sample row under the same key.
+  // The store of the next experiment row fails.
+  database().exec("CREATE TRIGGER refuse BEFORE INSERT ON \"Experiments\" BEGIN SELECT RAISE(ABORT, 'refused'); END");
   expectReports(1);
   quietStart();
   EXPECT_EQ(tag(), "Stopped");

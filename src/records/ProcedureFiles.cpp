@@ -1,0 +1,376 @@
+#include "records/ProcedureFiles.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QPalette>
+
+#include "analysis/AnalysisState.h"
+#include "core/CoreState.h"
+#include "core/ErrorReport.h"
+#include "core/OptionBits.h"
+#include "platform/Events.h"
+#include "platform/Form.h"
+#include "platform/Paths.h"
+#include "platform/Prompts.h"
+#include "protocol/AprioriSize.h"
+#include "protocol/MeasurementProtocol.h"
+#include "records/SetupFiles.h"
+#include "run/state/ProtocolStrings.h"
+#include "sample/ContentBoxes.h"
+#include "sample/DispersionChecks.h"
+#include "sample/SampleControls.h"
+#include "sample/SampleDefinition.h"
+
+QString LastFileName;
+
+namespace records {
+
+namespace {
+
+using sample::List;
+using sample::SetText;
+using sample::Text;
+
+const QString kLoad = QStringLiteral(".load");
+const QString kSetupFile = QStringLiteral("Sample.txt");
+
+std::function<void()>& zpCancelHook() {
+  static std::function<void()> hook;
+  return hook;
+}
+
+bool step(const QString& procedure, const std::function<void()>& statement) {
+  return Step(sample::kMainWindow, procedure, statement);
+}
+
+QCheckBox* Box(const char* name) { return sample::W().ctl<QCheckBox>(name); }
+
+// A check box's state number: 0 unticked, 1 ticked, 2 grey.
+int16_t CheckValue(const char* name) {
+  switch (Box(name)->checkState()) {
+    case Qt::Unchecked: return 0;
+    case Qt::Checked: return 1;
+    case Qt::PartiallyChecked: return 2;
+  }
+  return 0;
+}
+// Setting a state runs the box's click handler when the state changes.
+void SetCheckValue(const char* name, int16_t value) {
+  if (value < 0 || value > 2)
+    rt::Raise(rt::ErrInvalidProperty, QStringLiteral("%1 cannot take the state %2").arg(name).arg(value));
+  Box(name)->setCheckState(value == 0 ? Qt::Unchecked : value == 1 ? Qt::Checked : Qt::PartiallyChecked);
+}
+
+void Paint(const char* name, bool yellow) {
+  QWidget* w = sample::W().ctl<QWidget>(name);
+  QPalette p = w->palette();
+  p.setColor(QPalette::Base, yellow ? QColor(255, 255, 0) : QColor(255, 255, 255));
+  w->setPalette(p);
+}
+
+void ShowProtocol(int slot, const QString& text) {
+  ProtocolStrings(slot) = text;
+  QComboBox* names = sample::W().ctl<QComboBox>(QStringLiteral("CmbProtoName"), slot);
+  names->clear();
+  names->addItem(text);
+  names->setCurrentIndex(0);
+}
+
+SopSetup CurrentSopSetup() {
+  SopSetup s;
+  s.medium = Text("Medium");
+  s.phase2State = Text("PH_2_C");
+  s.phase2 = Text("phase_2");
+  s.phase3State = Text("PH_3_C");
+  s.phase3 = Text("phase_3");
+  s.weightP2 = Text("Weight_P_2");
+  s.weightP3 = Text("Weight_P_3");
+  s.chemicalName = Text("Chemical_Name");
+  s.manufacturer = Text("Manufacturer");
+  s.tradeName = Text("Trade_Name");
+  s.aprioriMean = Text("txtAprioriMeanSize");
+  s.aprioriExtra = Text("txtAprioriExtraSize");
+  s.aprioriStDev = Text("txtAprioriStDev");
+  s.aprioriSize = CheckValue("chkAprioriSize");
+  s.attenuation = CheckValue("ChkAttenuation");
+  s.conductivity = CheckValue("ChkConductivity");
+  s.cvi = CheckValue("ChkCVp");
+  s.impedance = CheckValue("chkImpedance");
+  s.runTA = CheckValue("chkRunTA");
+  s.titrationProtocol = ProtocolStrings(4);
+  s.temperatureProtocol = ProtocolStrings(5);
+  s.repeatCount = m.RepeatCount;
+  s.nomParamStatus = m.NomParamStatus;
+  for (int i = 1; i <= m.Snum; ++i) s.grids.push_back(GridDef(i));
+  s.optionsStartup = gOptionsStartup;
+  s.optionsUser = gOptionsUser;
+  s.optionsSecurity = gOptionsSecurity;
+  s.optionsShutDown = gOptionsShutDown;
+  s.optionsTest = gOptionsTest;
+  s.analysisString = MyAnalysisString;
+  return s;
+}
+
+SetupValues CurrentSetupValues() {
+  SetupValues s;
+  s.medium = Text("Medium");
+  s.phase2State = Text("PH_2_C");
+  s.phase2 = Text("phase_2");
+  s.phase3State = Text("PH_3_C");
+  s.phase3 = Text("phase_3");
+  s.weightP2 = Text("Weight_P_2");
+  s.weightP3 = Text("Weight_P_3");
+  s.aprioriMean = Text("txtAprioriMeanSize");
+  s.aprioriExtra = Text("txtAprioriExtraSize");
+  s.aprioriStDev = Text("txtAprioriStDev");
+  s.aprioriSize = CheckValue("chkAprioriSize");
+  s.attenuation = CheckValue("ChkAttenuation");
+  s.conductivity = CheckValue("ChkConductivity");
+  s.cvi = CheckValue("ChkCVp");
+  s.impedance = CheckValue("chkImpedance");
+  s.titrationProtocol = ProtocolStrings(4);
+  s.runTA = CheckValue("chkRunTA");
+  s.sampleMode = gSampleMode;
+  return s;
+}
+
+// Why a procedure file cannot be restored into the grid table, or nothing. Read before
+// anything is restored, since every position after the summary depends on the grid count.
+QString GridLimitRefusal(const QString& path, const std::function<QString(int)>& item) {
+  const QString name = QFileInfo(path).fileName();
+  const QString nothing = QStringLiteral("\n\nNothing was loaded from the file.");
+  int16_t g = -1;
+  try {
+    g = ItemInt(item(sop::kGridCount));
+  } catch (const rt::RuntimeError&) {
+  }
+  if (g < 0 || g > sop::kMaxGrids)
+    return QStringLiteral("The procedure file %1 gives \"%2\" as its number of grids; it must be 0 to %3.")
+               .arg(name, item(sop::kGridCount))
+               .arg(sop::kMaxGrids) +
+           nothing;
+  for (int i = 1; i <= g; ++i) {
+    const int p = sop::GridLabel(g, i);
+    for (const auto& [offset, what] : {std::pair{3, "frequencies"}, std::pair{8, "gaps"}}) {
+      int16_t count = 0;
+      try {
+        count = ItemInt(item(p + offset));
+      } catch (const rt::RuntimeError&) {
+        continue;  // reported with the field when it is restored
+      }
+      if (count > sop::kMaxGridPoints)
+        return QStringLiteral("Grid %1 of the procedure file %2 has %3 %4; a grid has at most %5.")
+                   .arg(i)
+                   .arg(name)
+                   .arg(count)
+                   .arg(QString::fromUtf8(what))
+                   .arg(sop::kMaxGridPoints) +
+               nothing;
+    }
+  }
+  return {};
+}
+
+// The medium, the dispersed phase and the extra phase with their states, as both loaders
+// restore them: `at` gives the item of the medium and the four that follow it.
+void RestorePhases(const std::function<void(const std::function<void()>&)>& run,
+                   const std::function<QString(int)>& item, int at) {
+  run([] { List("PH_M_C")->setCurrentIndex(0); });
+  run([] { sample::medium_dropdown(); });
+  run([&] { EntrySearch(List("Medium"), item(at)); });
+  run([&] {
+    if (Text("Medium") != item(at)) prompts::MsgBox("Unable to find media " + item(at), prompts::OKOnly);
+  });
+  run([&] { EntrySearch(List("PH_2_C"), item(at + 1)); });
+  run([] { sample::phase_2_DropDown(); });
+  run([&] { EntrySearch(List("phase_2"), item(at + 2)); });
+  run([&] {
+    if (Text("phase_2") != item(at + 2))
+      prompts::MsgBox("Unable to find disperse phase " + item(at + 2), prompts::OKOnly);
+  });
+  run([&] { EntrySearch(List("PH_3_C"), item(at + 3)); });
+  run([] { sample::phase_3_DropDown(); });
+  run([&] { EntrySearch(List("phase_3"), item(at + 4)); });
+  run([&] {
+    if (Text("phase_3") != item(at + 4))
+      prompts::MsgBox("Unable to find extra disperse phase " + item(at + 4), prompts::OKOnly);
+  });
+}
+
+bool HasFolderPart(const QString& name) {
+  return name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
+         name == QLatin1String(".") || name == QLatin1String("..");
+}
+
+}  // namespace
+
+QString ProcedureFolder() { return QDir(gDataFolder).filePath(QStringLiteral("Standard Operating Procedures")) + "/"; }
+
+void EntrySearch(QComboBox* list, const QString& wanted) {
+  list->setCurrentIndex(-1);
+  while (list->currentIndex() < list->count() - 1) {
+    list->setCurrentIndex(list->currentIndex() + 1);
+    if (list->currentText() == wanted) return;
+  }
+}
+
+void SaveSOP() {
+  const QString p = QStringLiteral(".SaveSOP");
+  if (m.Snum < 0 || m.Snum > sop::kMaxGrids) {
+    step(p, [] {
+      prompts::MsgBox(QStringLiteral("The measurement protocol has %1 grids; a procedure file holds at most %2.\n\n"
+                                     "Nothing was saved.")
+                          .arg(m.Snum)
+                          .arg(sop::kMaxGrids),
+                      prompts::Exclamation | prompts::OKOnly, "Save Standard Operating Procedure SOP");
+    });
+    return;
+  }
+  step(p, [] { gSubtask = LastFileName; });
+  QString path;
+  if (!step(p, [&] {
+        paths::EnsureFolder(ProcedureFolder());
+        path = prompts::SaveFileDialog("Save Standard Operating Procedure SOP", ProcedureFolder(),
+                                       "SOP files (*.SOP)|*.SOP");
+        LastFileName = path;
+      }))
+    return;
+  if (path.isEmpty()) {
+    step(p, [] { prompts::MsgBox("You did not select a filename", prompts::OKOnly | prompts::Information); });
+    return;
+  }
+  // The dialog's default extension.
+  if (QFileInfo(path).suffix().isEmpty()) {
+    path += QStringLiteral(".SOP");
+    LastFileName = path;
+  }
+  step(p, [&] { WriteSopFile(path, CurrentSopSetup()); });
+}
+
+int16_t LoadSOP(const QString& path) {
+  const auto run = [](const std::function<void()>& statement) { step(kLoad, statement); };
+  QStringList items;
+  run([&] { gSubtask = path; });
+  if (!step(kLoad, [&] { items = ReadItems(path, sop::kMaxItems); })) return 0;
+  const auto item = [&items](int k) { return k >= 1 && k <= items.size() ? items[k - 1] : QString(); };
+
+  const QString refusal = GridLimitRefusal(path, item);
+  if (!refusal.isEmpty()) {
+    run([&] { prompts::MsgBox(refusal, prompts::Exclamation | prompts::OKOnly, "Load Standard Operating Procedure"); });
+    return 0;
+  }
+  const int g = ItemInt(item(sop::kGridCount));
+
+  RestorePhases(run, item, 2);
+  run([] { sample::Weight_P_2_GotFocus(); });
+  run([&] { Paint("Weight_P_2", item(7).isEmpty() || item(7).startsWith(QLatin1Char('?'))); });
+  run([&] { SetText("Weight_P_2", item(7)); });
+  run([] { sample::Validate_WFR_BOX(); });
+  const std::pair<const char*, int> names[] = {{"Chemical_Name", 9}, {"Manufacturer", 10}, {"Trade_Name", 11}};
+  for (const auto& [name, k] : names) {
+    run([&] { Paint(name, item(k).startsWith(QLatin1Char('?'))); });
+    run([&] { SetText(name, item(k)); });
+  }
+  run([&] { SetText("Weight_P_3", item(8)); });
+
+  run([] { sample::SetVisible("FraApriori", true); });
+  run([&] { SetText("txtAprioriMeanSize", item(18)); });
+  run([] { txtAprioriMeanSize_LostFocus(); });
+  run([&] { SetText("txtAprioriExtraSize", item(19)); });
+  run([] { txtAprioriExtraSize_LostFocus(); });
+  run([&] { SetText("txtAprioriStDev", item(20)); });
+  run([&] { SetCheckValue("chkAprioriSize", ItemInt(item(21))); });
+
+  // Their handlers may rebuild m; the grid items below are written after them and prevail.
+  const char* boxes[] = {"ChkAttenuation", "ChkConductivity", "ChkCVp", "chkImpedance", "chkRunTA"};
+  for (int k = 0; k < 5; ++k) run([&] { SetCheckValue(boxes[k], ItemInt(item(23 + k))); });
+
+  run([&] { ShowProtocol(4, item(29)); });
+  run([&] { ShowProtocol(5, item(31)); });
+
+  run([&] { m.Snum = ItemInt(item(sop::kGridCount)); });
+  run([&] { m.RepeatCount = ItemInt(item(34)); });
+  run([&] { m.NomParamStatus = ItemLng(item(35)); });
+  for (int i = 1; i <= g; ++i) {
+    run([&] { GridDef(i).param = ItemLng(item(sop::GridParamItem(i))); });
+    run([&] { GridDef(i).ParamStatus = ItemLng(item(sop::GridStatusItem(i))); });
+  }
+  for (int i = 1; i <= g; ++i) {
+    const int p = sop::GridLabel(g, i);
+    for (const GridField& field : GridFields()) run([&] { SetGridField(GridDef(i), field, item(p + field.offset)); });
+  }
+
+  // The CVI background calibration is always enabled by a procedure; the other masks stay.
+  const int o = sop::OptionsLabel(g);
+  run([&] { gOptionsUser = ItemLng(item(o + 2)) | OptionBits::User::EnableCviBackgroundCalibration; });
+  run([&] { MyAnalysisString = item(o + 7); });
+  return 0;
+}
+
+void SaveSetup() {
+  paths::EnsureFolder(paths::ProgramFolder());
+  LastFileName = kSetupFile;
+  gSubtask = kSetupFile;
+  WriteSetupFile(paths::ProgramFile(kSetupFile), CurrentSetupValues());
+}
+
+int16_t LoadProtocol(const QString& fileName) {
+  const bool loaded = step(kLoad, [&] {
+    gSubtask = fileName;
+    if (HasFolderPart(fileName))
+      rt::Raise(rt::ErrBadFileNameOrNumber,
+                QStringLiteral("\"%1\" is not a file name of the program folder").arg(fileName));
+    const QStringList items = ReadSetupItems(paths::ProgramFile(fileName));
+    const auto item = [&items](int k) { return items.value(k - 1); };
+    // The first failure ends the load.
+    RestorePhases([](const std::function<void()>& statement) { statement(); }, item, 1);
+    SetText("Weight_P_2", item(6));
+    SetText("Weight_P_3", item(7));
+    sample::SetVisible("FraApriori", true);
+    SetText("txtAprioriMeanSize", item(8));
+    txtAprioriMeanSize_LostFocus();
+    SetText("txtAprioriExtraSize", item(9));
+    txtAprioriExtraSize_LostFocus();
+    SetText("txtAprioriStDev", item(10));
+    SetCheckValue("chkAprioriSize", ItemInt(item(11)));
+    const char* boxes[] = {"ChkAttenuation", "ChkConductivity", "ChkCVp", "chkImpedance"};
+    for (int k = 0; k < 4; ++k) SetCheckValue(boxes[k], ItemInt(item(12 + k)));
+    ProtocolStrings(4) = item(16);
+    SetCheckValue("chkRunTA", ItemInt(item(17)));
+    gSampleMode = ItemInt(item(18));
+  });
+  if (!loaded && gSubtask.contains(QLatin1String("zp"), Qt::CaseInsensitive) && zpCancelHook()) zpCancelHook()();
+  return 0;
+}
+
+void SetZpCalCancelHook(std::function<void()> press) { zpCancelHook() = std::move(press); }
+
+void filListSOP_Click() {
+  const QListWidgetItem* chosen = sample::W().ctl<QListWidget>("filListSOP")->currentItem();
+  if (!chosen || HasFolderPart(chosen->text())) return;
+  LoadSOP(ProcedureFolder() + chosen->text());
+}
+
+void mnuTLoadSOP_Click() { LoadSOP(paths::ProgramFile(QStringLiteral("mysop.sop"))); }
+
+void PrepareProcedureFiles(ui::Form& w) {
+  ui::onClick(w.ctl<QListWidget>("filListSOP"), [] { filListSOP_Click(); });
+}
+
+std::vector<std::pair<QString, std::function<void()>>> ProcedureMenuHandlers(std::function<void()> configureForm) {
+  return {{"mnuTLoadSOP", [] { mnuTLoadSOP_Click(); }},
+          {"mnuTSaveSOP", [configureForm] {
+             SaveSOP();
+             if (configureForm) configureForm();
+           }}};
+}
+
+void ResetProcedureFilesState() {
+  LastFileName.clear();
+  zpCancelHook() = nullptr;
+}
+
+}  // namespace records

@@ -68,8 +68,11 @@ std::vector<ui::MenuSpec> Menus() {
   };
 }
 
-// The table's value of a row of a grid, in the blank-signed form.
-QString CellText(const GridRecord& g, int row) {
+void IllegalValue() { prompts::MsgBox("Illegal value"); }
+
+}  // namespace
+
+QString GridCellText(const GridRecord& g, int row) {
   switch (row) {
     case 1: return rt::Str(g.param);
     case 2: return rt::StrSng(g.flo);
@@ -85,10 +88,6 @@ QString CellText(const GridRecord& g, int row) {
     default: return {};
   }
 }
-
-void IllegalValue() { prompts::MsgBox("Illegal value"); }
-
-}  // namespace
 
 void SetExperimentLoop(std::function<void()> loop) { Loop() = std::move(loop); }
 bool ExperimentLoopRunning() { return gLoopRunning; }
@@ -175,7 +174,7 @@ void frmSet::FillTable() {
   const int grids = std::clamp(int(m.Snum), 0, kMaxGrids);
   for (int c = 1; c <= grids; ++c)
     for (int r = 1; r <= kRows; ++r) {
-      auto* item = new QTableWidgetItem(CellText(m.GridDef(c), r));
+      auto* item = new QTableWidgetItem(GridCellText(m.GridDef(c), r));
       item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
       table_->setItem(r, c, item);
     }

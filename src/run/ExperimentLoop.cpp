@@ -45,22 +45,6 @@ void SetStartCaption(frmSet& set, bool running) {
   start->setFont(font);
 }
 
-QString CellText(const GridRecord& g, int row) {
-  switch (row) {
-    case 1: return rt::Str(g.param);
-    case 2: return rt::StrSng(g.flo);
-    case 3: return rt::StrSng(g.fhi);
-    case 4: return rt::Str(g.fnum);
-    case 5: return rt::Str(g.fscale);
-    case 6: return rt::Str(g.fdir);
-    case 7: return rt::StrSng(g.glo);
-    case 8: return rt::StrSng(g.ghi);
-    case 9: return rt::Str(g.gnum);
-    case 10: return rt::Str(g.gscale);
-    default: return rt::Str(g.gdir);
-  }
-}
-
 void ShowSchedule(frmSet& set, int grids) {
   set.ctl<QComboBox>(QStringLiteral("cboGrids"))->setEditText(rt::Str(m.Snum));
   set.SetGridColumns();
@@ -68,7 +52,7 @@ void ShowSchedule(frmSet& set, int grids) {
   for (int i = 1; i <= grids; ++i)
     for (int row = 1; row <= 11; ++row) {
       if (!table->item(row, i)) table->setItem(row, i, new QTableWidgetItem);
-      table->item(row, i)->setText(CellText(GridDef(i), row));
+      table->item(row, i)->setText(GridCellText(GridDef(i), row));
     }
 }
 

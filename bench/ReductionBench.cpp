@@ -38,6 +38,15 @@ bool SimulateDefaultGrid(ReductionGrid& grid, ReductionHost& host) {
   return simulated;
 }
 
+// A quiet host whose only ticked switch may be the phase-velocity search.
+class PhaseVelocitySwitch final : public ReductionHost {
+ public:
+  bool pv = false;
+  bool IsChecked(const QString& control) const override {
+    return pv && control == QLatin1String("MnuTCalculatePhaseVelocity");
+  }
+};
+
 }  // namespace
 
 // The reduction of the start-up attenuation grid (18 frequencies 3.01-99.5 MHz by 21 gaps
@@ -46,13 +55,7 @@ bool SimulateDefaultGrid(ReductionGrid& grid, ReductionHost& host) {
 // search off (0; target at most 5 ms a grid on one core) or on (1). Reported per grid.
 static void BM_CalculateArraysDefaultAttenuationGrid(benchmark::State& state) {
   ReductionGrid grid;
-  class Host final : public ReductionHost {
-   public:
-    bool pv = false;
-    bool IsChecked(const QString& control) const override {
-      return pv && control == QLatin1String("MnuTCalculatePhaseVelocity");
-    }
-  } host;
+  PhaseVelocitySwitch host;
   if (!SimulateDefaultGrid(grid, host)) {
     state.SkipWithError("the default grid was not simulated");
     return;
@@ -106,15 +109,8 @@ static void BM_AttenuationSoundSpeedAndTail(benchmark::State& state) {
       start.ColloidLoss(f, g) = {raw.magnitude, phase - model, 0.01f, 0, raw.status, raw.flags};
     }
   }
-  const bool phaseVelocity = state.range(0) != 0;
-  class Host final : public ReductionHost {
-   public:
-    bool pv = false;
-    bool IsChecked(const QString& control) const override {
-      return pv && control == QLatin1String("MnuTCalculatePhaseVelocity");
-    }
-  } host;
-  host.pv = phaseVelocity;
+  PhaseVelocitySwitch host;
+  host.pv = state.range(0) != 0;
   GridWindowArrays arrays;
   for (auto _ : state) {
     arrays = start;
@@ -131,6 +127,7 @@ static void BM_AttenuationSoundSpeedAndTail(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_AttenuationSoundSpeedAndTail)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 // The attenuation prelude and the three passes alone on the same grid, with the sound-speed
 // and closing steps as they stand. Reported per grid.
 static void BM_AttenuationPreludeAndPasses(benchmark::State& state) {

@@ -16,6 +16,7 @@
 #include "main/frmExpProt.h"
 #include "platform/Forms.h"
 #include "platform/Prompts.h"
+#include "protocol/DesignProtocols.h"
 #include "run/state/ProtocolStrings.h"
 
 namespace {
@@ -252,9 +253,7 @@ void SetControlAvailability(frmExpProt& w) {
 
   // The experiment design's start values.
   step([] {
-    const QString titration = QStringLiteral("None,,,1,,,,,,,, , ,,,,,,,,,");
-    const QString start[7] = {"None", "None", "None", titration, titration, "None,,,1,,,,,,", "None"};
-    for (int i = 0; i <= 6; ++i) ProtocolStrings(i) = start[i];
+    for (int i = 0; i <= 6; ++i) ProtocolStrings(i) = StartProtocolText(i);
   });
   for (int i = 0; i <= 6; ++i) step([&] {
       auto* names = w.ctl<QComboBox>("CmbProtoName", i);
@@ -272,7 +271,7 @@ void SetControlAvailability(frmExpProt& w) {
   step([&] {
     auto* repeats = w.ctl<QComboBox>("cmbNumMeas");
     repeats->clear();
-    repeats->addItems({"0", "1", "2", "3", "4", "5", "6", "10", "15", "20", "30", "50", "99"});
+    repeats->addItems(kRepetitionEntries);
     repeats->setCurrentIndex(1);
   });
   step([&] {

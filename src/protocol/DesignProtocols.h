@@ -15,6 +15,9 @@ QString JoinTitrationFields(const QStringList& fields);
 // The built-in "time" protocol: three points, one sweep, no reagents.
 QString BuiltInTimeProtocol();
 
+// The entries of the repetitions list cmbNumMeas.
+inline const QStringList kRepetitionEntries = {"0", "1", "2", "3", "4", "5", "6", "10", "15", "20", "30", "50", "99"};
+
 // Start texts of the slots: a one-point "None" titration for 3 and 4, the default
 // temperature protocol for 5, "None" for the others.
 inline const QString kStartTitrationProtocol = QStringLiteral("None,,,1,,,,,,,, , ,,,,,,,,,");

@@ -88,13 +88,12 @@ void ReduceSampleToMedium(const Steps& step) {
 void MeasureMediumFirst(const Steps& step) {
   bool offer = false;
   step([&] {
-    offer = C<QCheckBox>("ChkAttenuation")->isChecked() && MediumAttenuationUndefined && !CalibrationInProgress &&
-            !C<QComboBox>("Medium")->currentText().startsWith(QLatin1Char('~'));
+    offer = sample::MediumQuestionDue();
   });
   if (!offer) return;
   int answer = prompts::No;
   step([&] {
-    answer = prompts::MsgBox(MediumOfferQuestion(), prompts::YesNo,
+    answer = prompts::MsgBox(sample::MediumOfferQuestion(), prompts::YesNo,
                              "Intrinsic Attenuation and sound speed of medium not defined!");
   });
   if (answer != prompts::Yes) return;
@@ -122,21 +121,6 @@ void MeasureMediumFirst(const Steps& step) {
 }
 
 }  // namespace
-
-QString MediumOfferQuestion() {
-  return QStringList{
-      "The intrinsic attenuation and sound speed of this liquid medium has not been adequately defined.",
-      " If the particle concentration is low or the intrinsic attenuation of the medium is high,",
-      " you may experience errors in the particle size distribution.",
-      "",
-      " You can proceed with measurement now and correct for the intrinsic attenuation later,",
-      " or you can define the intrinsic loss now.",
-      "",
-      " Click 'Yes' to define the intrinsic loss now. ",
-      " Click 'No'  to measure attenuation of the medium later,",
-  }
-      .join("\r\n");
-}
 
 void chkAttenuation_Click() {
   const Steps step{"frmExpProt.chkAttenuation_click"};
@@ -277,7 +261,7 @@ void SetInitialExperimentDesign() {
   step([] {
     QComboBox* repeat = C<QComboBox>("cmbNumMeas");
     repeat->clear();
-    repeat->addItems({"0", "1", "2", "3", "4", "5", "6", "10", "15", "20", "30", "50", "99"});
+    repeat->addItems(kRepetitionEntries);
     repeat->setCurrentIndex(1);
   });
 }

@@ -18,9 +18,6 @@ extern int16_t SelectedDimension;
 
 namespace design {
 
-// The question of the medium offer: nine lines joined by CR LF, none after the last.
-QString MediumOfferQuestion();
-
 void chkAttenuation_Click();
 void ChkConductivity_Click();
 void ChkCVp_Click();

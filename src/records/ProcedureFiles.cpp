@@ -79,8 +79,9 @@ void ShowProtocol(int slot, const QString& text) {
   names->setCurrentIndex(0);
 }
 
-SopSetup CurrentSopSetup() {
-  SopSetup s;
+// The sample and measurement boxes both files keep.
+template <class Setup>
+void ReadSharedBoxes(Setup& s) {
   s.medium = Text("Medium");
   s.phase2State = Text("PH_2_C");
   s.phase2 = Text("phase_2");
@@ -88,9 +89,6 @@ SopSetup CurrentSopSetup() {
   s.phase3 = Text("phase_3");
   s.weightP2 = Text("Weight_P_2");
   s.weightP3 = Text("Weight_P_3");
-  s.chemicalName = Text("Chemical_Name");
-  s.manufacturer = Text("Manufacturer");
-  s.tradeName = Text("Trade_Name");
   s.aprioriMean = Text("txtAprioriMeanSize");
   s.aprioriExtra = Text("txtAprioriExtraSize");
   s.aprioriStDev = Text("txtAprioriStDev");
@@ -101,6 +99,14 @@ SopSetup CurrentSopSetup() {
   s.impedance = CheckValue("chkImpedance");
   s.runTA = CheckValue("chkRunTA");
   s.titrationProtocol = ProtocolStrings(4);
+}
+
+SopSetup CurrentSopSetup() {
+  SopSetup s;
+  ReadSharedBoxes(s);
+  s.chemicalName = Text("Chemical_Name");
+  s.manufacturer = Text("Manufacturer");
+  s.tradeName = Text("Trade_Name");
   s.temperatureProtocol = ProtocolStrings(5);
   s.repeatCount = m.RepeatCount;
   s.nomParamStatus = m.NomParamStatus;
@@ -116,23 +122,7 @@ SopSetup CurrentSopSetup() {
 
 SetupValues CurrentSetupValues() {
   SetupValues s;
-  s.medium = Text("Medium");
-  s.phase2State = Text("PH_2_C");
-  s.phase2 = Text("phase_2");
-  s.phase3State = Text("PH_3_C");
-  s.phase3 = Text("phase_3");
-  s.weightP2 = Text("Weight_P_2");
-  s.weightP3 = Text("Weight_P_3");
-  s.aprioriMean = Text("txtAprioriMeanSize");
-  s.aprioriExtra = Text("txtAprioriExtraSize");
-  s.aprioriStDev = Text("txtAprioriStDev");
-  s.aprioriSize = CheckValue("chkAprioriSize");
-  s.attenuation = CheckValue("ChkAttenuation");
-  s.conductivity = CheckValue("ChkConductivity");
-  s.cvi = CheckValue("ChkCVp");
-  s.impedance = CheckValue("chkImpedance");
-  s.titrationProtocol = ProtocolStrings(4);
-  s.runTA = CheckValue("chkRunTA");
+  ReadSharedBoxes(s);
   s.sampleMode = gSampleMode;
   return s;
 }

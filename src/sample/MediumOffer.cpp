@@ -33,16 +33,19 @@ constexpr int kTemperatureSlot = 5;
 constexpr int kTypeTime = 5;
 constexpr int kOnePoint = 0;
 
-const char* const kQuestion =
-    "The intrinsic attenuation and sound speed of this liquid medium has not been adequately defined.\r\n"
-    " If the particle concentration is low or the intrinsic attenuation of the medium is high,\r\n"
-    " you may experience errors in the particle size distribution.\r\n\r\n"
-    " You can proceed with measurement now and correct for the intrinsic attenuation later,\r\n"
-    " or you can define the intrinsic loss now.\r\n\r\n"
-    " Click 'Yes' to define the intrinsic loss now. \r\n"
-    " Click 'No'  to measure attenuation of the medium later,";
 
 }  // namespace
+
+QString MediumOfferQuestion() {
+  return QStringLiteral(
+      "The intrinsic attenuation and sound speed of this liquid medium has not been adequately defined.\r\n"
+      " If the particle concentration is low or the intrinsic attenuation of the medium is high,\r\n"
+      " you may experience errors in the particle size distribution.\r\n\r\n"
+      " You can proceed with measurement now and correct for the intrinsic attenuation later,\r\n"
+      " or you can define the intrinsic loss now.\r\n\r\n"
+      " Click 'Yes' to define the intrinsic loss now. \r\n"
+      " Click 'No'  to measure attenuation of the medium later,");
+}
 
 void SetOptProtocolDblClickHook(OptProtocolDblClickHook hook) { dimensionHook() = std::move(hook); }
 void SetTitrationEditorHook(TitrationEditorHook hook) { titrationHook() = std::move(hook); }
@@ -62,7 +65,7 @@ void OfferMediumMeasurement(const char* procedureText) {
   const QString p = QString::fromUtf8(procedureText);
   int answer = prompts::No;
   step(p, [&] {
-    answer = prompts::MsgBox(kQuestion, prompts::YesNo, "Intrinsic Attenuation and sound speed of medium not defined!");
+    answer = prompts::MsgBox(MediumOfferQuestion(), prompts::YesNo, "Intrinsic Attenuation and sound speed of medium not defined!");
   });
   if (answer != prompts::Yes) return;
   for (const char* box : {"WEIGHT_G_M", "Weight_P_M", "VOLUME_M_M", "Volume_P_M", "Total_Weight", "Total_Volume",

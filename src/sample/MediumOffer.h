@@ -3,6 +3,7 @@
 // are not defined: asked after the dispersed phase's weight percentage is validated.
 // The experiment design owns the dimension options and the titration-protocol editor,
 // and it sits above the sample definition; it hands them in through two hooks.
+#include <QString>
 #include <cstdint>
 #include <functional>
 
@@ -17,6 +18,9 @@ void SetOptProtocolDblClickHook(OptProtocolDblClickHook hook);
 // of cmbType and `pointsIndex` of CmbPoints and presses cmdOK, which stores the slot.
 using TitrationEditorHook = std::function<void(int slot, int typeIndex, int pointsIndex)>;
 void SetTitrationEditorHook(TitrationEditorHook hook);
+
+// The question of the offer: nine lines joined by CR LF, none after the last.
+QString MediumOfferQuestion();
 
 // True when the question is due: the medium is no prototype, attenuation is measured, the
 // medium's attenuation is undefined and no calibration drives the window.

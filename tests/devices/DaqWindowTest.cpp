@@ -31,18 +31,14 @@
 #include "platform/Forms.h"
 #include "platform/Settings.h"
 #include "sim/SimDaq.h"
+#include "devices/DaqTestSupport.h"
 #include "support/Fixture.h"
+#include "support/MainWindowFixture.h"
 
 // Texts as text in failure messages.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
-
-// The main window's controls without its start-up.
-class MainWithoutStartup : public frmExpProt {
- protected:
-  void Form_Load() override {}
-};
 
 // An operator that does one thing of its own while a given box is up, then answers it.
 class ActingOperator : public prompts::ScriptedOperator {
@@ -84,7 +80,7 @@ class DaqWindowTest : public AppTest {
   void SetUp() override {
     AppTest::SetUp();
     board = std::make_shared<sim::SimDaq>();
-    install(board);
+    InstallSimDaq(board);
     IC(41) = 1;
     IC(43) = 1;
     IC(39) = 1;
@@ -97,22 +93,17 @@ class DaqWindowTest : public AppTest {
     setStatus(ComponentIndex::pHProbe, 2);
     board->cell().temperatureC = 25;
     board->cell().pH = 8;
-    main = &ui::Forms::get<MainWithoutStartup>();
+    main = &ui::Forms::get<BareMainWindow>();
     QObject::connect(main->ctl<QPushButton>("cmdNewInfo"), &QPushButton::clicked, [this] { ++beats; });
     SetInstrumentStatusUpdate([this] { updates.push_back(status(ComponentIndex::DAQ)); });
   }
   void TearDown() override {
     ui::Forms::unloadAll();
     SetInstrumentStatusUpdate([] { frmInstrumentStatus::PressUpdate(); });
-    install(nullptr);
+    InstallSimDaq(nullptr);
     AppTest::TearDown();
   }
 
-  static void install(const std::shared_ptr<sim::SimDaq>& b) {
-    daq::InstallUniversalLibrary(b);
-    daq::InstallNiDaq(b);
-    daq::InstallDaqTools(b);
-  }
   static void setStatus(int component, int code) { gComponentStatus[size_t(component)] = int16_t(code); }
   static int status(int component) { return gComponentStatus[size_t(component)]; }
 

@@ -31,7 +31,9 @@
 #include "platform/Paths.h"
 #include "run/state/ProtocolStrings.h"
 #include "sim/SimDaq.h"
+#include "devices/DaqTestSupport.h"
 #include "support/Fixture.h"
+#include "support/MainWindowFixture.h"
 #include "support/RaisedError.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -159,17 +161,12 @@ TEST(TemperatureControllerProtocol, FieldsAndNumbers) {
 
 // ---- The window, beside the main window's controls and the simulated board ----
 
-class MainWithoutStartup : public frmExpProt {
- protected:
-  void Form_Load() override {}
-};
-
 class TempControllerTest : public AppTest {
  protected:
   void SetUp() override {
     AppTest::SetUp();
     board = std::make_shared<sim::SimDaq>();
-    install(board);
+    InstallSimDaq(board);
     IC(41) = 1;
     IC(42) = 0;
     IC(43) = 1;
@@ -178,19 +175,14 @@ class TempControllerTest : public AppTest {
     for (int c : {ComponentIndex::DAQ, ComponentIndex::TemperatureProbe, ComponentIndex::pHProbe})
       gComponentStatus[size_t(c)] = 2;
     board->cell().temperatureC = 25;
-    main = &ui::Forms::get<MainWithoutStartup>();
+    main = &ui::Forms::get<BareMainWindow>();
     SetInstrumentStatusUpdate([] {});
   }
   void TearDown() override {
     ui::Forms::unloadAll();
     SetInstrumentStatusUpdate([] { frmInstrumentStatus::PressUpdate(); });
-    install(nullptr);
+    InstallSimDaq(nullptr);
     AppTest::TearDown();
-  }
-  static void install(const std::shared_ptr<sim::SimDaq>& b) {
-    daq::InstallUniversalLibrary(b);
-    daq::InstallNiDaq(b);
-    daq::InstallDaqTools(b);
   }
 
   // The controller on a freshly loaded window, its protocol loaded and reset.

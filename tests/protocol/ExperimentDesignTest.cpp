@@ -17,6 +17,7 @@
 #include "protocol/ProtocolTestSupport.h"
 #include "protocol/TitrationEditor.h"
 #include "run/state/ProtocolStrings.h"
+#include "sample/MediumOffer.h"
 #include "sample/SampleState.h"
 
 namespace {
@@ -163,7 +164,7 @@ TEST_F(ExperimentDesignTest, NoToTheMediumOfferChangesNothing) {
   const prompts::Prompt& q = op->asked()[0];
   EXPECT_EQ(q.title, kOfferTitle);
   EXPECT_EQ(q.style & 7, prompts::YesNo);
-  EXPECT_EQ(q.text, design::MediumOfferQuestion());
+  EXPECT_EQ(q.text, sample::MediumOfferQuestion());
   const QStringList lines = q.text.split("\r\n");
   ASSERT_EQ(lines.size(), 9);
   EXPECT_TRUE(lines[3].isEmpty() && lines[6].isEmpty());

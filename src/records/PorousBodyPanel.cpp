@@ -24,6 +24,7 @@
 #include "platform/RuntimeError.h"
 #include "records/PorousBody.h"
 #include "records/RecordsState.h"
+#include "records/SetupFiles.h"
 #include "run/AfterMeasurement.h"
 #include "sample/SampleControls.h"
 #include "sample/SampleDefinition.h"
@@ -346,20 +347,12 @@ bool WriteReportFile() {
     const std::vector<ReportRecord> rows = PorousReportRecords(gDatabasePath, Text("cmbFilePorous"));
     const auto lines = ReportLines(Text("Chemical_Name"), Text("phase_2"), rows);
     // Written beside the report and put in its place, so a failed write leaves the last one.
-    const QString temp = path + ".new";
-    try {
-      rt::SeqWriter out(temp);
+    WriteBeside(path, [&](rt::SeqWriter& out) {
       for (const auto& line : lines) {
         out.write(line);
         clk::DoEvents();
       }
-      out.close();
-      QFile::remove(path);
-      if (!QFile::rename(temp, path)) rt::Raise(rt::ErrPathFileAccess, path + " could not be written");
-    } catch (...) {
-      QFile::remove(temp);
-      throw;
-    }
+    });
   });
 }
 

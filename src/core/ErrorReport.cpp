@@ -92,6 +92,25 @@ bool Step(const QString& objectName, const QString& procedureText, const std::fu
   }
 }
 
+bool StepRetryingLocked(const QString& objectName, const QString& procedureText, const QString& lockedMessage,
+                        const std::function<void()>& statement) {
+  for (;;) {
+    try {
+      statement();
+      return true;
+    } catch (const rt::RuntimeError& e) {
+      if (e.number() != rt::ErrPermissionDenied) {
+        ReportError(objectName, procedureText, e.number(), e.description(), gSubtask);
+        return false;
+      }
+    } catch (...) {
+      ReportException(objectName, procedureText);
+      return false;
+    }
+    prompts::MsgBox(lockedMessage, prompts::OKOnly | prompts::Exclamation);
+  }
+}
+
 bool QuietStep(const std::function<void()>& statement) {
   try {
     statement();

@@ -182,33 +182,38 @@ frmGrid::frmGrid() : Form("frmGrid") {
               {"mnuTCalculateArrays", "Re-CalculateArrays", "mnuTest"},
               {"mnuTSeparator1", "-", "mnuTest"},
               {"MnuTGetSimulatedData", "Simulate SensorLevel() Data ", "mnuTest"},
+              {"mnuTSinglePass", "Single Step each pass", "mnuTest"},
+              {"mnuTNextStep", "Next Step", "mnuTest"},
+              {"mnuTSeparator2", "-", "mnuTest"},
+              {"mnuTShowPolynomialFit", "Show polynomial fit", "mnuTest"},
+              {"mnuTGraphEachFrequency", "Show graphs during atten analysis", "mnuTest"},
               {"mnuTGraphEachPass", "Show graphs after each analysis pass", "mnuTest"},
               {"mnuTMBAtten", "Show message boxes - during &Attenuation", "mnuTest"},
               {"mnuTMBZeta", "Show message Boxes - during &Zeta Potential", "mnuTest"},
-              {"mnuTGraphWhenDone", "Show  &graphs when analysis complete ", "mnuTest"},
-              {"mnuTSeparator2", "-", "mnuTest"},
-              {"mnuTWriteVelocityFile", "Write precision Velocity to file in single gap mode", "mnuTest"},
-              {"mnuTGraphEachFrequency", "Show graphs during atten analysis", "mnuTest"},
-              {"mnuTGraphVelocityRegression", "Show graphs during velocity analysis", "mnuTest"},
               {"mnuTMBVelocity", "Show message Boxes - during &Velocity", "mnuTest"},
-              {"MnuTCalculatePhaseVelocity", "Calculate Phase Velocity", "mnuTest"},
+              {"mnuTShowReasons", "Show reasons for regression failure ", "mnuTest"},
+              {"mnuTSeparator3", "-", "mnuTest"},
+              {"mnuTWriteVelocityFile", "Write precision Velocity to file in single gap mode", "mnuTest"},
+              {"mnuTWriteSoundSpeedFile", "Write Sound Speed details to file  'SoundSpeed.csv'", "mnuTest"},
+              {"mnuTWriteVelocityDetailsFile", "write Velocity details to file Velocity.csv", "mnuTest"},
               {"mnuTWriteAttenFile", "Write Atten details to file 'AttenTest.csv'", "mnuTest"},
               {"mnuTWriteCviFile", "Write CVI details to file 'CviTest.csv'", "mnuTest"},
-              {"mnuTSeparator3", "-", "mnuTest"},
-              {"mnuTSinglePass", "Single Step each pass", "mnuTest"},
-              {"mnuTNextStep", "Next Step", "mnuTest"},
-              {"mnuTShowReasons", "Show reasons for regression failure ", "mnuTest"},
-              {"mnuTShowPolynomialFit", "Show polynomial fit", "mnuTest"},
-              {"mnuTWriteSoundSpeedFile", "Write Sound Speed details to file  'SoundSpeed.csv'", "mnuTest"},
-              {"mnuTWriteVelocityDetailsFile", "write Velocity details to file Velocity.csv", "mnuTest"}});
+              // Hidden items: no operator reaches them.
+              {"mnuTGraphWhenDone", "Show  &graphs when analysis complete ", "mnuTest"},
+              {"mnuTGraphVelocityRegression", "Show graphs during velocity analysis", "mnuTest"},
+              {"MnuTCalculatePhaseVelocity", "Calculate Phase Velocity", "mnuTest"}});
   // The hidden phase views have no graph to show.
   menu("mnuVResidualPhase")->setVisible(false);
   menu("mnuVTransducerPhase")->setVisible(false);
   for (const char* name : kTestSwitches) menu(name)->setCheckable(true);
   for (const char* name : kSoundSpeedSwitches) menu(name)->setCheckable(true);
   menu("mnuTWriteAttenFile")->setCheckable(true);
-  for (const char* hidden : {"mnuFSaveVelocityData", "MnuTCalculatePhaseVelocity", "mnuTGraphVelocityRegression"})
+  for (const char* hidden : {"mnuFSaveVelocityData", "MnuTCalculatePhaseVelocity", "mnuTGraphVelocityRegression",
+                             "mnuTGraphWhenDone"})
     menu(hidden)->setVisible(false);
+  // Always on, so every reduction ends with all graphs and maps redrawn.
+  menu("mnuTGraphWhenDone")->setChecked(true);
+  menu("mnuTNextStep")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
   ctl<QCheckBox>("chkDoDiffractionCal")->setVisible(false);
   // Enabled once there is a grid to reduce.
   menu("mnuTCalculateArrays")->setEnabled(false);

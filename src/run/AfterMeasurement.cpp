@@ -47,7 +47,9 @@ int gGridHeight = 0;  // twips; 0: none known yet
 const QString kLoopWindow = QStringLiteral("frmSet");
 const QString kLoopProcedure = QStringLiteral("Start");
 
-bool step(const std::function<void()>& statement) { return Step(kLoopWindow, kLoopProcedure, statement); }
+bool step(const std::function<void()>& statement) {
+  return StepRetryingLocked(kLoopWindow, kLoopProcedure, kTitDataLocked, statement);
+}
 
 // The text of a box, label, button or list of any window.
 QString TextOf(ui::Form& f, const QString& name, int index = -1) {
@@ -139,31 +141,10 @@ void ShowInTitrationWindow(const AnalysisResults& r) {
   });
 }
 
-// One statement on the titration data file: a file held open elsewhere (70) is asked to be
-// closed and the statement runs again.
-void OnTitData(const std::function<void()>& statement) {
-  for (;;) {
-    try {
-      statement();
-      return;
-    } catch (const rt::RuntimeError& e) {
-      if (e.number() != rt::ErrPermissionDenied) {
-        ReportError(kLoopWindow, kLoopProcedure, e.number(), e.description(), gSubtask);
-        return;
-      }
-      prompts::MsgBox("Can not access file 'TitData.csv'. It is open in Excel. Close file and click OK",
-                      prompts::OKOnly | prompts::Exclamation);
-    } catch (const std::exception& e) {
-      ReportError(kLoopWindow, kLoopProcedure, rt::ErrInvalidCall, QString::fromLocal8Bit(e.what()), gSubtask);
-      return;
-    }
-  }
-}
-
 void AppendTitDataRow() {
   const QString path = QDir(gDataFolder).filePath("TitData.csv");
   gSubtask = path;
-  OnTitData([&] {
+  StepRetryingLocked(kLoopWindow, kLoopProcedure, kTitDataLocked, [&] {
     rt::SeqWriter out(path, rt::FileMode::Append);
     out.print(TitDataLine(TitDataRow));
     out.close();

@@ -26,6 +26,9 @@ void DataViewBranch();
 
 // The panel-1 text of an analysis branch that found no analysis window, and of one that
 // had no new record to analyse.
+// The experiment loop's and its branches' answer to a titration data file held open elsewhere.
+inline const QString kTitDataLocked =
+    QStringLiteral("Can not access file 'TitData.csv'. It is open in Excel. Close file and click OK");
 inline const QString kNoAnalysisWindow = QStringLiteral(" No analysis made: the analysis window is not available");
 inline const QString kNoNewRecord = QStringLiteral(" No analysis made: this measurement was not stored");
 

@@ -29,7 +29,9 @@ namespace {
 const QString kWindow = QStringLiteral("frmSet");
 const QString kProcedure = QStringLiteral("Start");
 
-bool step(const std::function<void()>& statement) { return Step(kWindow, kProcedure, statement); }
+bool step(const std::function<void()>& statement) {
+  return StepRetryingLocked(kWindow, kProcedure, kTitDataLocked, statement);
+}
 
 bool StopSeen() {
   if (StopRequested()) return true;

@@ -44,6 +44,32 @@ TEST_F(ServicesTest, StepReportsTheFailureWithTheCurrentStepAndGoesOn) {
   EXPECT_FALSE(QuietStep([] { rt::Raise(rt::ErrSubscript); }));
 }
 
+// A file held open elsewhere is asked to be closed and the same statement runs again until
+// it passes; any other failure is reported once and the caller goes on.
+TEST_F(ServicesTest, ALockedFileIsRetriedAfterOKWhileOtherFailuresAreReported) {
+  int runs = 0;
+  EXPECT_TRUE(StepRetryingLocked("frmSet", "Start", "Close file", [&] {
+    if (++runs < 3) rt::Raise(rt::ErrPermissionDenied);
+  }));
+  EXPECT_EQ(runs, 3);
+  ASSERT_EQ(op->asked().size(), 2u);
+  EXPECT_EQ(op->asked()[0].text, "Close file");
+  EXPECT_EQ(op->asked()[0].style, prompts::OKOnly | prompts::Exclamation);
+  EXPECT_TRUE(reports().empty());
+
+  expectReports(1);
+  runs = 0;
+  EXPECT_FALSE(StepRetryingLocked("frmSet", "Start", "Close file", [&] {
+    ++runs;
+    rt::Raise(rt::ErrPathNotFound);
+  }));
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(op->asked().size(), 2u);
+  ASSERT_EQ(reports().size(), 1u);
+  EXPECT_EQ(reports()[0].errorNumber, 76);
+  EXPECT_EQ(reports()[0].procedureText, "Start");
+}
+
 TEST_F(ServicesTest, ReportShowsACriticalBoxWithoutASink) {
   SetReportErrorSink(nullptr);
   ReportError("frmA", "cmdSave", 9, "Subscript out of range", "x");

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -54,13 +55,44 @@ TEST_F(GridWindowTest, LoadingSetsTheSimulationDefaultsAndTheReductionLimits) {
   EXPECT_EQ(DataReductionParams(12), 3);
   EXPECT_EQ(DataReductionParams(13), 0.5f);  // left for the grid loop
   EXPECT_FALSE(w.menu("mnuTCalculateArrays")->isEnabled());
-  for (const char* item : {"mnuTGraphEachPass", "mnuTGraphWhenDone", "mnuTMBAtten", "mnuTWriteVelocityFile",
+  // Hidden and always on: every reduction ends by redrawing.
+  EXPECT_TRUE(w.menu("mnuTGraphWhenDone")->isChecked());
+  EXPECT_FALSE(w.menu("mnuTGraphWhenDone")->isVisible());
+  for (const char* item : {"mnuTGraphEachPass", "mnuTMBAtten", "mnuTWriteVelocityFile",
                            "mnuTMBZeta", "mnuTWriteCviFile", "mnuFViewPreviousRawData", "mnuTSinglePass",
                            "mnuTNextStep", "mnuTGraphEachFrequency", "mnuTShowReasons"})
     EXPECT_FALSE(w.menu(item)->isChecked()) << item;
   for (const char* item : {"mnuTSinglePass", "mnuTNextStep", "mnuTGraphEachFrequency", "mnuTShowReasons"})
     EXPECT_TRUE(w.menu(item)->isCheckable()) << item;
   EXPECT_FALSE(w.ctl<QCheckBox>("chkCalibrateCviSpectra")->isChecked());
+}
+
+TEST_F(GridWindowTest, TheTestMenuOffersItsItemsInOrderWithTheirSeparators) {
+  QStringList shown;
+  for (QAction* a : grid().menu("mnuTest")->menu()->actions())
+    if (a->isVisible()) shown << (a->isSeparator() ? QStringLiteral("-") : a->text());
+  const QStringList expected = {"Re-CalculateArrays",
+                                "-",
+                                "Simulate SensorLevel() Data ",
+                                "Single Step each pass",
+                                "Next Step",
+                                "-",
+                                "Show polynomial fit",
+                                "Show graphs during atten analysis",
+                                "Show graphs after each analysis pass",
+                                "Show message boxes - during &Attenuation",
+                                "Show message Boxes - during &Zeta Potential",
+                                "Show message Boxes - during &Velocity",
+                                "Show reasons for regression failure ",
+                                "-",
+                                "Write precision Velocity to file in single gap mode",
+                                "Write Sound Speed details to file  'SoundSpeed.csv'",
+                                "write Velocity details to file Velocity.csv",
+                                "Write Atten details to file 'AttenTest.csv'",
+                                "Write CVI details to file 'CviTest.csv'"};
+  EXPECT_EQ(shown, expected);
+  EXPECT_EQ(grid().menu("mnuTNextStep")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
+  EXPECT_EQ(grid().menu("mnuTCalculateArrays")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_C));
 }
 
 // The menu path end to end: the setup editor, the first grid simulated, then reduced.

@@ -31,8 +31,13 @@ namespace {
 
 const QString kChecklist = QStringLiteral("Experiment Checklist");
 
-// One statement of the Run button's handler: a failure is reported and the next one runs.
-bool Do(const std::function<void()>& statement) { return Step("frmExpProt", ".cmdRun_click", statement); }
+// One statement of the Run button's handler: a file held open elsewhere is asked to be
+// closed and the statement runs again; any other failure is reported and the next one runs.
+bool Do(const std::function<void()>& statement) {
+  static const QString locked =
+      QStringLiteral("Can not access file 'Titcurve.csv'. It is open in Excel. Close file and click OK");
+  return StepRetryingLocked("frmExpProt", ".cmdRun_click", locked, statement);
+}
 
 int Ask(const QString& text, int icon) { return prompts::MsgBox(text, prompts::YesNo | icon, kChecklist); }
 void Critical(const QString& text) { prompts::MsgBox(text, prompts::Critical, kChecklist); }

@@ -83,7 +83,6 @@ static void BM_DefaultAttenuationGridMeasuredAndReduced(benchmark::State& state)
   for (int k = 0; k < 8; ++k) IC(144 + k) = pads[k];
   auto sp = std::make_shared<sim::SimSignalProcessor>();
   sp->powerOn();
-  sp->cell().acousticFixedDelay100ns = 106.7;  // where the default constants' timing puts the gate
   spbus::Install(sp);
   motion::Install(std::make_shared<sim::SimMotion>(sp->cellPtr()));
   SetInstrumentStatusUpdate([] {});

@@ -27,6 +27,12 @@ double SimCell::arrivalDelay100ns() const {
   return acousticFixedDelay100ns + 10000.0 * gapMm / soundSpeedNowMs();
 }
 
+double SimCell::diffractionLossDb(double freqMhz) const {
+  if (freqMhz <= 0 || transducerRadiusMm <= 0) return 0;
+  const double wavelengthMm = soundSpeedNowMs() / (freqMhz * 1000.0);
+  return diffractionDbPerFresnel * gapMm * wavelengthMm / (transducerRadiusMm * transducerRadiusMm);
+}
+
 double SimCell::GateEnvelope(double cgDelay100ns, double arrival100ns, double halfWidth100ns) {
   if (halfWidth100ns <= 0) return 1.0;
   const double d = (cgDelay100ns - arrival100ns) / halfWidth100ns;
@@ -48,7 +54,8 @@ CellSignal SimCell::signal(uint16_t muxWord, double freqMhz, double cgDelay100ns
     }
     case MuxCode::Acoustic: {
       const double gapCm = gapMm / 10.0;
-      double level = acousticLevelDbm - transducerLossDbPerMhz * freqMhz - attenuationDbPerCm(freqMhz) * gapCm;
+      double level = acousticLevelDbm - transducerLossDbPerMhz * freqMhz - attenuationDbPerCm(freqMhz) * gapCm -
+                     diffractionLossDb(freqMhz);
       const double envelope = gateEnvelope(cgDelay100ns);
       level = envelope > 1e-10 ? level + 20.0 * std::log10(envelope) : -200.0;
       double phase = std::fmod(360.0 * freqMhz * 1000.0 * gapMm / soundSpeedNowMs(), 360.0);

@@ -50,12 +50,20 @@ class SimCell {
   double transducerLossDbPerMhz = 0.1;
   double acousticNoiseDbm = -100;
   double acousticNoisePulses = 100;
-  // Fixed part of the arrival delay, 100 ns units; the gap adds 10000 * gap / c.
-  double acousticFixedDelay100ns = 70;
+  // Fixed part of the arrival delay at the converter, 100 ns units; the gap adds
+  // 10000 * gap / c. The transducers' transmit and receive delays (2.2 us each), the
+  // receiver's 5 us of processing and the centre of the 2.5 us transmit burst.
+  double acousticFixedDelay100ns = 106.5;
   // The conversion gate sees the signal over +-this many 100 ns around the arrival.
   double gateHalfWidth100ns = 30;
+  // The beam of the transducers (radius in mm) spreads: a loss of this many dB per unit of
+  // the Fresnel parameter gap * wavelength / radius^2, so growing with the gap and towards
+  // low frequencies. In water at 1500 m/s, 2 dB per cm at 1 MHz.
+  double transducerRadiusMm = 3.0;
+  double diffractionDbPerFresnel = 1.2;
 
-  FixedChannel reference{-10, 45, 50, 400};
+  // Without transducers the reference arrives after the processing and the burst centre.
+  FixedChannel reference{-10, 45, 50, 400, 62.5};
   // Fault options of the reference channel (none by default, so the start-up test passes):
   // a bad coax connection loses signal, and so signal-to-noise, growing with frequency; a
   // gain off by `levelOffsetDb` shifts the level alone; a noisy channel loses `snrLossDb`.
@@ -79,6 +87,8 @@ class SimCell {
   // The sound speed at the cell's temperature, which sets the acoustic delays and phases.
   double soundSpeedNowMs() const;
   double arrivalDelay100ns() const;
+  // The diffraction loss of the acoustic channel at the present gap, dB.
+  double diffractionLossDb(double freqMhz) const;
   // 1 at the arrival, falling to 0 at the gate half width (1 - (d/w)^2).
   double gateEnvelope(double cgDelay100ns) const;
   static double GateEnvelope(double cgDelay100ns, double arrival100ns, double halfWidth100ns);

@@ -70,6 +70,10 @@ class PointMeasurement : public AppTest {
     gComponentStatus[size_t(kSpComponentIndex)] = 2;
     SetUpSynth();
     acqtest::IdealReceiverConstants();
+    // The acoustic transducers' delays as the simulated cell has them, so the timing puts
+    // the conversion gate on the arrival.
+    IC(13) = 2.2e-6f;
+    IC(14) = 2.2e-6f;
     const float pads[8] = {8, 16, 8, 16, 8, 16, 8, 16};
     for (int k = 0; k < 8; ++k) IC(144 + k) = pads[k];
     ThisGrid.param = GridParam::Attenuation;

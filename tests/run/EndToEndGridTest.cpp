@@ -12,12 +12,7 @@ namespace {
 
 class EndToEndGrid : public RunTest {};
 
-// Disabled: with the cell's arrival moved to where the default constants' timing puts the
-// gate, every point is measured and every frequency accepted, but the attenuation comes back
-// as a falling curve of negative values (-0.22 dB/cm/MHz at 3 MHz) instead of the cell's
-// 0.05 + 0.002 f: the reduction's corrections with the default constants do not yet meet
-// the simulated cell.
-TEST_F(EndToEndGrid, DISABLED_TheDefaultGridGivesBackTheCellsAttenuationAndSoundSpeed) {
+TEST_F(EndToEndGrid, TheDefaultGridGivesBackTheCellsAttenuationAndSoundSpeed) {
   motor();
   SetDefaultProtocol();
   m.CurrentGrid = 1;
@@ -27,6 +22,12 @@ TEST_F(EndToEndGrid, DISABLED_TheDefaultGridGivesBackTheCellsAttenuationAndSound
   ThisGrid.SNAbort = 3;
   ThisGrid.ITMax = 10;
   ThisGrid.RunLevel = 0;
+  // The start-up grid leaves the degree of the loss-versus-gap fit at 0, a constant that
+  // gives no attenuation; every set-up preset fits a straight line.
+  ThisGrid.MaxPolyDegree = 1;
+  // The time of flight is taken only with the acoustic sound-speed measurement on.
+  frmSignalProcessor& panel = ui::Forms::get<frmSignalProcessor>();
+  panel.selectEntry(panel.ctl<QComboBox>("cmbSoundSpeed"), 2);
   GivenSoundSpeed = 1500;
   ui::press(grid().ctl<QPushButton>("cmdStart"));
   const sim::SimCell& cell = sp->cell();

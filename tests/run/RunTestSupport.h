@@ -78,8 +78,6 @@ class RunTest : public AppTest {
     for (int k = 0; k < 8; ++k) IC(144 + k) = pads[k];
     sp = std::make_shared<sim::SimSignalProcessor>();
     sp->powerOn();
-    // The arrival where the default constants' point timing puts the conversion gate.
-    sp->cell().acousticFixedDelay100ns = 106.7;
     spbus::Install(sp);
     motion = std::make_shared<sim::SimMotion>(sp->cellPtr());
     motion::Install(motion);

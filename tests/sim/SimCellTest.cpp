@@ -21,13 +21,31 @@ TEST(SimCell, AcousticPhaseAndLevelFollowTheGap) {
   cell.soundSpeedMs = 1500;
   cell.gapMm = 1.5;
   const double arrival = cell.arrivalDelay100ns();
-  EXPECT_DOUBLE_EQ(arrival, 70 + 10000 * 1.5 / 1500);
+  EXPECT_DOUBLE_EQ(arrival, 106.5 + 10000 * 1.5 / 1500);
   const auto a = cell.signal(0x8020, 10, arrival);
   EXPECT_NEAR(a.phaseDeg, std::fmod(360.0 * 10 * 1000 * 1.5 / 1500, 360.0), 1e-9);
   cell.gapMm = 3.0;
   const auto b = cell.signal(0x8020, 10, cell.arrivalDelay100ns());
-  EXPECT_NEAR(a.levelDbm - b.levelDbm, cell.attenuationDbPerCm(10) * 0.15, 1e-9);
+  EXPECT_NEAR(a.levelDbm - b.levelDbm, (cell.attenuationDbPerCm(10) + 2.0 / 10) * 0.15, 1e-9);
   EXPECT_NEAR(a.snrDb - b.snrDb, a.levelDbm - b.levelDbm, 1e-9) << "the noise stays";
+}
+
+// The beam's spreading costs 2 dB per cm at 1 MHz in water at 1500 m/s, in proportion to
+// the gap and to the wavelength, as the reduction's default diffraction correction has it.
+TEST(SimCell, DiffractionLossGrowsWithGapAndWavelength) {
+  sim::SimCell cell;
+  cell.attenuationLinearDbPerCmMhz = 0;
+  cell.attenuationQuadraticDbPerCmMhz2 = 0;
+  struct Case {
+    double speedMs, freqMhz, gapMm, lossDb;
+  } cases[] = {{1500, 1, 10, 2}, {1500, 4, 10, 0.5}, {1500, 4, 25, 1.25}, {1500, 4, 0, 0}, {3000, 4, 10, 1}};
+  for (const Case& c : cases) {
+    cell.soundSpeedMs = c.speedMs;
+    cell.gapMm = c.gapMm;
+    EXPECT_NEAR(cell.diffractionLossDb(c.freqMhz), c.lossDb, 1e-12) << c.speedMs << " m/s " << c.freqMhz << " MHz";
+    const auto s = cell.signal(0x8020, c.freqMhz, cell.arrivalDelay100ns());
+    EXPECT_NEAR(s.levelDbm, cell.acousticLevelDbm - cell.transducerLossDbPerMhz * c.freqMhz - c.lossDb, 1e-12);
+  }
 }
 
 TEST(SimCell, GateEnvelopeFindsTheArrival) {
@@ -43,14 +61,14 @@ TEST(SimCell, GateEnvelopeFindsTheArrival) {
 
 TEST(SimCell, ChannelsByMultiplexerCode) {
   sim::SimCell cell;
-  const double cg = 80;  // every fixed channel's arrival by default
+  const double cg = 80;  // every fixed channel's arrival by default but the reference's
   EXPECT_DOUBLE_EQ(cell.signal(0x200C, 10, cg).levelDbm, cell.electroacoustic.levelDbm);
   EXPECT_DOUBLE_EQ(cell.signal(0x800C, 10, cg).levelDbm, cell.electroacoustic.levelDbm);
   EXPECT_DOUBLE_EQ(cell.signal(0x4048, 10, cg).levelDbm, cell.conductivity.levelDbm);
   EXPECT_DOUBLE_EQ(cell.signal(0x101C, 10, cg).levelDbm, cell.impedance.levelDbm);
   EXPECT_DOUBLE_EQ(cell.signal(0x1024, 10, cg).levelDbm, cell.unrouted.levelDbm);
   // Bits outside the multiplexer fields do not change the channel.
-  EXPECT_DOUBLE_EQ(cell.signal(0x2F03, 10, cg).levelDbm, cell.reference.levelDbm);
+  EXPECT_DOUBLE_EQ(cell.signal(0x2F03, 10, cell.reference.arrival100ns).levelDbm, cell.reference.levelDbm);
 }
 
 // Each fixed channel has a gate envelope around its own arrival, the reference included,

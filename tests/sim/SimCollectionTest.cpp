@@ -23,7 +23,7 @@ TEST(SimCollection, GatesComeUpOnAndEitherGateOffLeavesNoSignal) {
   sp.OutPciSpAccess(PciRegion::Board, 4 * BoardReg::SRAMData, uint16_t(MuxCode::Reference));
   sp.OutPciSpAccess(PciRegion::Board, 4 * BoardReg::CGStart, uint32_t(sp.cell().reference.arrival100ns));
   const sim::CellSignal on = sp.collectionSignal();
-  EXPECT_DOUBLE_EQ(on.levelDbm, sp.cell().reference.levelDbm);
+  EXPECT_NEAR(on.levelDbm, sp.cell().reference.levelDbm, 1e-3) << "the gate register holds whole 100 ns";
 
   const uint16_t offs[] = {GateControlBit::ReceiveGate | GateControlBit::Random,
                            GateControlBit::Transmit | GateControlBit::Random, GateControlBit::Random};

@@ -453,10 +453,10 @@ TEST_F(SignalProcessorWindowTest, MeasurementPresetsCorrectTheConversionGate) {
     int muxWord;        // on the board after the set-up's measurement
     double gateError;   // where the channel's signal arrives, from the preset's gate
   };
-  // The fixed channels arrive at 80 (x100 ns); the alignment of an attenuation grid looks
-  // 20 either side, so a gate 33 late finds the edge of its range.
+  // The reference arrives at 62.5 (x100 ns), the other fixed channels at 80; the alignment
+  // of an attenuation grid looks 20 either side, so a gate 33 late finds the edge of its range.
   const Case cases[] = {
-      {"mnuTDSetupRefChan", SpPresetId::ReferenceChannel, 0x2000, 10},
+      {"mnuTDSetupRefChan", SpPresetId::ReferenceChannel, 0x2000, -7.5},
       {"mnuTDSetupCVITrans", SpPresetId::CviTransducer, 0x100C, -20},
   };
   for (const Case& c : cases) {

@@ -122,6 +122,8 @@ void ExperimentLoop(const std::function<ui::Form&()>& gridWindow) {
     m.MeasConditions = first;
     if (!MeasureGrids(grids, gridWindow)) break;
     WaitTicks(160);
+    // Stop in the wait still belongs to the point: its data are given up, not written.
+    if (StopSeen()) break;
     MeasConditionsRecord second;
     step([&] { frmSet::GetConditions(second); });
     m.MeasConditions = MeasConditionsRecord{};

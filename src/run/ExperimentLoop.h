@@ -2,7 +2,8 @@
 // The experiment loop (frmSet.Start): every active grid of m, m.RepeatCount times; each
 // repetition notes the conditions, measures its grids through the grid window's Start,
 // averages the conditions, has the main window write its record and runs the branch after
-// the measurement. Stop between grids leaves both loops: nothing averaged or written.
+// the measurement. Stop between grids or in the wait after them leaves both loops: nothing
+// averaged or written for that repetition.
 #include <functional>
 
 namespace ui {

@@ -1,40 +1,59 @@
-// Whole runs from the Run button: in demo mode, and on the simulated boards through the
-// experiment loop.
+// Whole runs from the Run button on the simulated boards: in demo mode, which leaves them
+// alone, and through the experiment loop, which measures a small grid a repetition.
 #include "run/control/RunTestSupport.h"
 
 #include "core/MainWindow.h"
 #include "platform/Clock.h"
 #include "protocol/MeasurementProtocol.h"
+#include "run/state/RunState.h"
+#include "support/SimulatedInstrument.h"
 
 namespace {
 
 class RunEndToEndTest : public RunControlTest {
  protected:
-  // Data-acquisition ticks every 2 s until the run has ended, at most `limit` of them.
-  bool tickUntilEnded(int limit) {
-    for (int k = 0; k < limit; ++k) {
-      tickHeartbeat();
-      if (run::Phase() == run::RunPhase::Idle) return true;
-      clk::WaitMs(2000);
-    }
-    return false;
+  void SetUp() override {
+    RunControlTest::SetUp();
+    instrument.install();
+    // One small attenuation grid a repetition, so that a point measures and lasts.
+    tick("ChkAttenuation");
+    m.Snum = 1;
+    GridDef(1) = SmallAttenuationGrid();
   }
+  void TearDown() override {
+    RunControlTest::TearDown();
+    instrument.remove();
+  }
+  // Lets the data-acquisition window's timer tick every 2 s until the run has ended, for at
+  // most `seconds` of program time.
+  bool runUntilEnded(int seconds) {
+    for (int k = 0; k < seconds / 2 && run::Phase() != run::RunPhase::Idle; ++k) clk::WaitMs(2000);
+    return run::Phase() == run::RunPhase::Idle;
+  }
+  SimulatedInstrument instrument;
 };
 
 TEST_F(RunEndToEndTest, DemoModeWithNoneProtocolsEndsOnItsOwnAndTouchesNoBoard) {
+  instrument.motion->log.clear();  // the motor window's look for its card
+  const int64_t spWrites = instrument.sp->writesSeen();
+  ASSERT_TRUE(instrument.sp->commandsTaken().empty());
   gOptionsStartup |= OptionBits::Startup::DemoMode;
   QStringList status;
   SetMainStatusObserver([&](const QString& t) { status << t; });
   quietStart();
   ASSERT_EQ(tag(), "Run");
-  EXPECT_TRUE(tickUntilEnded(5));
+  EXPECT_TRUE(runUntilEnded(20));
   SetMainStatusObserver(nullptr);
   EXPECT_EQ(tag(), "Stopped");
   EXPECT_EQ(caption(), "Run");
   EXPECT_TRUE(status.contains(" Experiment Protocol is complete"));
   EXPECT_EQ(count("Samples"), 1);
   EXPECT_EQ(count("Experiments"), 1);
-  // No board was installed: anything touching one would have been reported.
+  EXPECT_EQ(count("Measurements"), 0);
+  EXPECT_TRUE(instrument.motion->log.empty());
+  EXPECT_TRUE(instrument.sp->commandsTaken().empty());
+  EXPECT_TRUE(instrument.sp->averagesTaken().empty());
+  EXPECT_EQ(instrument.sp->writesSeen(), spWrites);
   EXPECT_TRUE(reports().empty());
 }
 
@@ -43,36 +62,48 @@ TEST_F(RunEndToEndTest, TwoRepetitionsOfASmallGridWriteTwoRecords) {
   ASSERT_TRUE(ExperimentLoopInstalled());
   w().ctl<QComboBox>("cmbNumMeas")->setCurrentText("2");
   m.RepeatCount = 2;
+  // The ticks that come while the point is measured, each a chance to start another.
+  int ticksInPoint = 0;
+  QObject::connect(button("cmdNewInfo"), &QPushButton::clicked, [&] { ticksInPoint += ExperimentLoopRunning(); });
   quietStart();
   ASSERT_EQ(tag(), "Run");
-  EXPECT_TRUE(tickUntilEnded(200));
+  EXPECT_TRUE(runUntilEnded(400));
+  EXPECT_GT(ticksInPoint, 0);
   EXPECT_EQ(count("Measurements"), 2);
+  // Each repetition measured the grid's 3 frequencies at its gaps on the board.
+  EXPECT_GE(instrument.sp->averagesTaken().size(), 2u * 3u * 2u);
+  EXPECT_EQ(caption(), "Run");
 }
 
-// Needs the simulated boards in the fixture, so that a repetition's point lasts long enough to
-// be stopped; without them the grid is not measured and the repetition ends at once.
-TEST_F(RunEndToEndTest, DISABLED_StopInTheSecondRepetitionsPointLeavesOneRecord) {
+TEST_F(RunEndToEndTest, StopInTheSecondRepetitionsPointLeavesOneRecord) {
   ASSERT_TRUE(ExperimentLoopInstalled());
   m.RepeatCount = 2;
+  QStringList status;
+  SetMainStatusObserver([&](const QString& t) { status << t; });
   quietStart();
   ASSERT_EQ(tag(), "Run");
   // Stop is pressed inside the second repetition's point, while the loop measures.
-  bool stopped = false;
+  bool stopped = false, inGrid = false;
   clk::Timer operatorWatch;
   operatorWatch.setInterval(100);
   QObject::connect(&operatorWatch, &clk::Timer::timeout, [&] {
     if (!stopped && count("Measurements") == 1 && ExperimentLoopRunning()) {
       stopped = true;
+      inGrid = run::LoopRunning(run::Loop::Grid);
       pressRun();
     }
   });
   operatorWatch.setEnabled(true);
-  tickUntilEnded(200);
+  EXPECT_TRUE(runUntilEnded(400));
   operatorWatch.setEnabled(false);
+  SetMainStatusObserver(nullptr);
   EXPECT_TRUE(stopped);
+  EXPECT_TRUE(inGrid);
+  EXPECT_TRUE(status.contains(" Experiment was stopped before it was complete"));
   tickHeartbeat();
   EXPECT_EQ(count("Measurements"), 1);
   EXPECT_EQ(caption(), "Run");
+  EXPECT_EQ(tag(), "Stopped");
 }
 
 }  // namespace

@@ -80,6 +80,26 @@ TEST_F(ExperimentLoopTest, StopInGridTwoOfThreeSkipsGridThreeAndWritesNothingFor
   EXPECT_TRUE(main().ctl<QCheckBox>("chkDataReady")->isChecked());
 }
 
+TEST_F(ExperimentLoopTest, StopInTheWaitAfterTheGridsWritesNothingForTheRepetition) {
+  m.Snum = 1;
+  m.RepeatCount = 2;
+  // The operator presses Stop a second into the second repetition's wait.
+  clk::Timer operatorWatch;
+  operatorWatch.setInterval(1000);
+  QObject::connect(&operatorWatch, &clk::Timer::timeout, [&] {
+    operatorWatch.setEnabled(false);
+    run::SetPhase(run::RunPhase::Stopping);
+  });
+  standIn.onStart = [&] {
+    if (standIn.started.size() == 2) operatorWatch.setEnabled(true);
+  };
+  run();
+  EXPECT_EQ(standIn.started.size(), 2u);
+  EXPECT_EQ(main().writes, 1);
+  EXPECT_TRUE(main().ctl<QCheckBox>("chkDataReady")->isChecked());
+  EXPECT_FALSE(main().ctl<QCheckBox>("chkCollectingData")->isChecked());
+}
+
 TEST_F(ExperimentLoopTest, OnlyAttenuationGridsKeepTheirMaskLevel) {
   NextMaskValid = 1;
   m.Snum = 2;

@@ -1,8 +1,7 @@
 #pragma once
-// The grid loop on the simulated instrument: the signal processor and the motion controller
-// over one cell, the signal-processor panel, the motor window homed, and a stand-in main
-// window with what the loops touch of it (the Run button's Tag, panel 1, the design boxes,
-// "Write db" and "&Grid Raw Data").
+// The grid loop on the simulated instrument (support/SimulatedInstrument.h) and a stand-in
+// main window with what the loops touch of it (the Run button's Tag, panel 1, the design
+// boxes, "Write db" and "&Grid Raw Data").
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -35,6 +34,7 @@
 #include "sp/Synthesizers.h"
 #include "sp/frmSignalProcessor.h"
 #include "support/Fixture.h"
+#include "support/SimulatedInstrument.h"
 
 class RunStandInMain : public ui::Form {
  public:
@@ -70,70 +70,26 @@ class RunTest : public AppTest {
  protected:
   void SetUp() override {
     AppTest::SetUp();
-    IC = DefaultConstants();
-    IC(19) = 105;  // a receiver without offsets or imperfections
-    IC(23) = 1;
-    IC(24) = 0;
-    const float pads[8] = {8, 16, 8, 16, 8, 16, 8, 16};
-    for (int k = 0; k < 8; ++k) IC(144 + k) = pads[k];
-    sp = std::make_shared<sim::SimSignalProcessor>();
-    sp->powerOn();
-    spbus::Install(sp);
-    motion = std::make_shared<sim::SimMotion>(sp->cellPtr());
-    motion::Install(motion);
-    SetInstrumentStatusUpdate([] {});
-    SelectSpBus(false);
-    gComponentStatus[size_t(kSpComponentIndex)] = 2;
-    gComponentStatus[ComponentIndex::AqConductivity] = 2;
-    SetUpSynth();
     SetMainStatusObserver([this](const QString& t) { panelTexts.push_back(t); });
     main();
-    gOptionsStartup |= OptionBits::Startup::DemoMode;
-    frmSignalProcessor& f = ui::Forms::get<frmSignalProcessor>();
-    gOptionsStartup &= ~OptionBits::Startup::DemoMode;
-    f.selectEntry(f.ctl<QComboBox>("cmbAttSchedule"), 0);
-    f.selectEntry(f.ctl<QComboBox>("cmbSoundSpeed"), 0);
-    for (const char* gate : {"ChkTransmit", "ChkRandom", "chkRGEnable"}) f.check(gate)->setChecked(true);
+    instrument.install();
+    sp = instrument.sp;
+    motion = instrument.motion;
   }
   void TearDown() override {
     SetMainStatusObserver(nullptr);
-    SetInstrumentStatusUpdate([] { frmInstrumentStatus::PressUpdate(); });
     ui::Forms::unloadAll();
-    spbus::Install(nullptr);
-    motion::Install(nullptr);
+    instrument.remove();
     AppTest::TearDown();
   }
 
   static RunStandInMain& main() { return ui::Forms::get<RunStandInMain>(); }
   static frmGrid& grid() { return ui::Forms::get<frmGrid>(); }
   static frmSet& set() { return ui::Forms::get<frmSet>(); }
-  // The motor window loaded and its gap homed, as the start-up leaves it.
-  static frmMotor& motor() {
-    frmMotor& w = ui::Forms::get<frmMotor>();
-    return w;
-  }
+  // The motor window, loaded with its card found as the start-up leaves it.
+  static frmMotor& motor() { return ui::Forms::get<frmMotor>(); }
 
-  // A small attenuation grid: 3 frequencies from 3 to 30 MHz, 2 gaps from 2 to 4 mm.
-  static GridRecord SmallAttenuationGrid() {
-    GridRecord g;
-    g.param = 1;
-    g.flo = 3;
-    g.fhi = 30;
-    g.fnum = 3;
-    g.fscale = 1;
-    g.fdir = 1;
-    g.glo = 2;
-    g.ghi = 4;
-    g.gnum = 2;
-    g.gdir = 1;
-    g.SNTarget = 30;
-    g.SNAbort = 3;
-    g.ITMax = 10;
-    g.MinGaps = 2;
-    g.MaxPolyDegree = 1;
-    return g;
-  }
-
+  SimulatedInstrument instrument;
   std::shared_ptr<sim::SimSignalProcessor> sp;
   std::shared_ptr<sim::SimMotion> motion;
   std::vector<QString> panelTexts;

@@ -1,0 +1,91 @@
+#pragma once
+// The simulated instrument a run measures on: the signal processor and the motion controller
+// over one cell, instrument constants that match them, the processor's component present and
+// its synthesizers set up, the signal-processor window's selections made and the motor window
+// loaded with its card found; demo mode off. Install once the main window (or its stand-in)
+// is loaded, so the windows find it; remove once every window is unloaded.
+#include <QCheckBox>
+#include <QComboBox>
+#include <memory>
+
+#include "calibration/ConstantsTable.h"
+#include "calibration/InstrumentConstants.h"
+#include "core/ComponentStatus.h"
+#include "core/CoreState.h"
+#include "core/MainWindow.h"
+#include "core/OptionBits.h"
+#include "devices/motion/frmMotor.h"
+#include "main/frmInstrumentStatus.h"
+#include "platform/Forms.h"
+#include "platform/MotionLibrary.h"
+#include "platform/SpBus.h"
+#include "protocol/GridRecord.h"
+#include "sim/SimMotion.h"
+#include "sim/SimSignalProcessor.h"
+#include "sp/SpState.h"
+#include "sp/Synthesizers.h"
+#include "sp/frmSignalProcessor.h"
+
+class SimulatedInstrument {
+ public:
+  void install() {
+    IC = DefaultConstants();
+    IC(19) = 105;  // a receiver without offsets or imperfections
+    IC(23) = 1;
+    IC(24) = 0;
+    const float pads[8] = {8, 16, 8, 16, 8, 16, 8, 16};
+    for (int k = 0; k < 8; ++k) IC(144 + k) = pads[k];
+    sp = std::make_shared<sim::SimSignalProcessor>();
+    sp->powerOn();
+    spbus::Install(sp);
+    motion = std::make_shared<sim::SimMotion>(sp->cellPtr());
+    motion::Install(motion);
+    SetInstrumentStatusUpdate([] {});
+    SelectSpBus(false);
+    gComponentStatus[size_t(kSpComponentIndex)] = 2;
+    gComponentStatus[ComponentIndex::AqConductivity] = 2;
+    SetUpSynth();
+    // The window's own bring-up is not part of a measurement: it loads as in demo mode.
+    gOptionsStartup |= OptionBits::Startup::DemoMode;
+    frmSignalProcessor& f = ui::Forms::get<frmSignalProcessor>();
+    gOptionsStartup &= ~OptionBits::Startup::DemoMode;
+    f.selectEntry(f.ctl<QComboBox>("cmbAttSchedule"), 0);
+    f.selectEntry(f.ctl<QComboBox>("cmbSoundSpeed"), 0);
+    for (const char* gate : {"ChkTransmit", "ChkRandom", "chkRGEnable"}) f.check(gate)->setChecked(true);
+    // A motor window loaded before the boards (by a demo start-up) has no card to talk to.
+    ui::Forms::unload<frmMotor>();
+    ui::Forms::get<frmMotor>();
+  }
+  // The windows stay loaded: the fixture's unloading of every window takes them.
+  void remove() {
+    SetInstrumentStatusUpdate([] { frmInstrumentStatus::PressUpdate(); });
+    spbus::Install(nullptr);
+    motion::Install(nullptr);
+    sp.reset();
+    motion.reset();
+  }
+
+  std::shared_ptr<sim::SimSignalProcessor> sp;
+  std::shared_ptr<sim::SimMotion> motion;
+};
+
+// A small attenuation grid: 3 frequencies from 3 to 30 MHz, 2 gaps from 2 to 4 mm.
+inline GridRecord SmallAttenuationGrid() {
+  GridRecord g;
+  g.param = 1;
+  g.flo = 3;
+  g.fhi = 30;
+  g.fnum = 3;
+  g.fscale = 1;
+  g.fdir = 1;
+  g.glo = 2;
+  g.ghi = 4;
+  g.gnum = 2;
+  g.gdir = 1;
+  g.SNTarget = 30;
+  g.SNAbort = 3;
+  g.ITMax = 10;
+  g.MinGaps = 2;
+  g.MaxPolyDegree = 1;
+  return g;
+}

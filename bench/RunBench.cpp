@@ -32,6 +32,7 @@
 #include "sp/SpState.h"
 #include "sp/Synthesizers.h"
 #include "sp/frmSignalProcessor.h"
+#include "support/SimulatedInstrument.h"
 
 namespace {
 
@@ -75,28 +76,9 @@ static void BM_DefaultAttenuationGridMeasuredAndReduced(benchmark::State& state)
   ResetSharedState();
   prompts::Install(std::make_shared<prompts::ScriptedOperator>());
   clk::UseVirtualTime(true);
-  IC = DefaultConstants();
-  IC(19) = 105;
-  IC(23) = 1;
-  IC(24) = 0;
-  const float pads[8] = {8, 16, 8, 16, 8, 16, 8, 16};
-  for (int k = 0; k < 8; ++k) IC(144 + k) = pads[k];
-  auto sp = std::make_shared<sim::SimSignalProcessor>();
-  sp->powerOn();
-  spbus::Install(sp);
-  motion::Install(std::make_shared<sim::SimMotion>(sp->cellPtr()));
-  SetInstrumentStatusUpdate([] {});
-  SelectSpBus(false);
-  gComponentStatus[size_t(kSpComponentIndex)] = 2;
-  SetUpSynth();
   ui::Forms::get<BenchMain>();
-  gOptionsStartup |= OptionBits::Startup::DemoMode;
-  frmSignalProcessor& f = ui::Forms::get<frmSignalProcessor>();
-  gOptionsStartup &= ~OptionBits::Startup::DemoMode;
-  f.selectEntry(f.ctl<QComboBox>("cmbAttSchedule"), 0);
-  f.selectEntry(f.ctl<QComboBox>("cmbSoundSpeed"), 0);
-  for (const char* gate : {"ChkTransmit", "ChkRandom", "chkRGEnable"}) f.check(gate)->setChecked(true);
-  ui::Forms::get<frmMotor>();
+  SimulatedInstrument instrument;
+  instrument.install();
   SetDefaultProtocol();
   m.CurrentGrid = 1;
   frmGrid& grid = ui::Forms::get<frmGrid>();
@@ -127,8 +109,7 @@ static void BM_DefaultAttenuationGridMeasuredAndReduced(benchmark::State& state)
   state.counters["program_s_per_grid"] = benchmark::Counter(programSeconds / double(state.iterations()));
   state.counters["reduction_ms_per_grid"] = benchmark::Counter(reductionMs / double(state.iterations()));
   ui::Forms::unloadAll();
-  spbus::Install(nullptr);
-  motion::Install(nullptr);
+  instrument.remove();
   prompts::Install(nullptr);
   ResetSharedState();
 }

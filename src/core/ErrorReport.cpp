@@ -93,7 +93,7 @@ bool Step(const QString& objectName, const QString& procedureText, const std::fu
 }
 
 bool StepRetryingLocked(const QString& objectName, const QString& procedureText, const QString& lockedMessage,
-                        const std::function<void()>& statement) {
+                        int style, const std::function<void()>& statement) {
   for (;;) {
     try {
       statement();
@@ -107,7 +107,7 @@ bool StepRetryingLocked(const QString& objectName, const QString& procedureText,
       ReportException(objectName, procedureText);
       return false;
     }
-    prompts::MsgBox(lockedMessage, prompts::OKOnly | prompts::Exclamation);
+    prompts::MsgBox(lockedMessage, style);
   }
 }
 

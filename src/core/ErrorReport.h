@@ -43,9 +43,9 @@ void SetReportErrorSink(ReportErrorSink sink);
 // (with the current gSubtask) and the caller goes on. Returns false when it failed.
 bool Step(const QString& objectName, const QString& procedureText, const std::function<void()>& statement);
 // As Step, except that a file held open by another program (error 70) shows `lockedMessage`
-// (exclamation, OK) and the statement runs again after the operator's OK, as often as it fails.
+// (a box of `style`) and the statement runs again after the operator's OK, as often as it fails.
 bool StepRetryingLocked(const QString& objectName, const QString& procedureText, const QString& lockedMessage,
-                        const std::function<void()>& statement);
+                        int style, const std::function<void()>& statement);
 // Runs one statement; a failure is skipped without a report. Returns false when it failed.
 bool QuietStep(const std::function<void()>& statement);
 

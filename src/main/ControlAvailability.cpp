@@ -297,9 +297,9 @@ void SetTextColour(QWidget* w, const QColor& colour) {
 }
 
 // "0" to "1" paints the pair red (manual entry); anything else back to "0", black.
-void FlipEntryMode(frmExpProt& w, const char* box, const char* label, const char* procedure) {
+void FlipEntryMode(frmExpProt& w, const char* box, const char* label, const char* procedure, bool clearSubtask = true) {
   Step(w.objectName(), procedure, [&] {
-    gSubtask.clear();
+    if (clearSubtask) gSubtask.clear();
     QWidget* b = w.ctl<QWidget>(box);
     const bool toManual = b->property("Tag").toString() == QLatin1String("0");
     b->setProperty("Tag", toManual ? "1" : "0");
@@ -314,4 +314,7 @@ void FlipEntryMode(frmExpProt& w, const char* box, const char* label, const char
 void frmExpProt::lblTemperature_DblClick() {
   FlipEntryMode(*this, "txtTemperature", "lblTemperature", "frmExpProt.lblTemperature_DblClick");
 }
-void frmExpProt::lblChem2_DblClick() { FlipEntryMode(*this, "txtChem2", "lblChem2", "frmExpProt.lblChem2_DblClick"); }
+// The pH toggle reports the step it finds.
+void frmExpProt::lblChem2_DblClick() {
+  FlipEntryMode(*this, "txtChem2", "lblChem2", "frmExpProt.lblChem2_DblClick", false);
+}

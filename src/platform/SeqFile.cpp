@@ -126,7 +126,8 @@ SeqWriter::SeqWriter(const QString& path, FileMode mode) : d(new Impl) {
     d->file.setFileName(path);
     QIODevice::OpenMode how = QIODevice::WriteOnly;
     how |= mode == FileMode::Append ? QIODevice::Append : QIODevice::Truncate;
-    if (!d->file.open(how)) Raise(ErrPathFileAccess);
+    // Access refused (the file held or protected) is error 70, which callers may retry.
+    if (!d->file.open(how)) Raise(d->file.error() == QFileDevice::PermissionsError ? ErrPermissionDenied : ErrPathFileAccess);
     d->open = true;
   } catch (...) {
     delete d;

@@ -48,7 +48,7 @@ const QString kLoopWindow = QStringLiteral("frmSet");
 const QString kLoopProcedure = QStringLiteral("Start");
 
 bool step(const std::function<void()>& statement) {
-  return StepRetryingLocked(kLoopWindow, kLoopProcedure, kTitDataLocked, statement);
+  return StepRetryingLocked(kLoopWindow, kLoopProcedure, kTitDataLocked, prompts::OKOnly | prompts::Exclamation, statement);
 }
 
 // The text of a box, label, button or list of any window.
@@ -144,7 +144,7 @@ void ShowInTitrationWindow(const AnalysisResults& r) {
 void AppendTitDataRow() {
   const QString path = QDir(gDataFolder).filePath("TitData.csv");
   gSubtask = path;
-  StepRetryingLocked(kLoopWindow, kLoopProcedure, kTitDataLocked, [&] {
+  StepRetryingLocked(kLoopWindow, kLoopProcedure, kTitDataLocked, prompts::OKOnly | prompts::Exclamation, [&] {
     rt::SeqWriter out(path, rt::FileMode::Append);
     out.print(TitDataLine(TitDataRow));
     out.close();

@@ -30,7 +30,7 @@ const QString kWindow = QStringLiteral("frmSet");
 const QString kProcedure = QStringLiteral("Start");
 
 bool step(const std::function<void()>& statement) {
-  return StepRetryingLocked(kWindow, kProcedure, kTitDataLocked, statement);
+  return StepRetryingLocked(kWindow, kProcedure, kTitDataLocked, prompts::OKOnly | prompts::Exclamation, statement);
 }
 
 bool StopSeen() {

@@ -48,7 +48,7 @@ TEST_F(ServicesTest, StepReportsTheFailureWithTheCurrentStepAndGoesOn) {
 // it passes; any other failure is reported once and the caller goes on.
 TEST_F(ServicesTest, ALockedFileIsRetriedAfterOKWhileOtherFailuresAreReported) {
   int runs = 0;
-  EXPECT_TRUE(StepRetryingLocked("frmSet", "Start", "Close file", [&] {
+  EXPECT_TRUE(StepRetryingLocked("frmSet", "Start", "Close file", prompts::OKOnly | prompts::Exclamation, [&] {
     if (++runs < 3) rt::Raise(rt::ErrPermissionDenied);
   }));
   EXPECT_EQ(runs, 3);
@@ -59,7 +59,7 @@ TEST_F(ServicesTest, ALockedFileIsRetriedAfterOKWhileOtherFailuresAreReported) {
 
   expectReports(1);
   runs = 0;
-  EXPECT_FALSE(StepRetryingLocked("frmSet", "Start", "Close file", [&] {
+  EXPECT_FALSE(StepRetryingLocked("frmSet", "Start", "Close file", prompts::OKOnly | prompts::Exclamation, [&] {
     ++runs;
     rt::Raise(rt::ErrPathNotFound);
   }));

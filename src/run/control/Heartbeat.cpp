@@ -137,7 +137,7 @@ void cmdNewInfo_Click() {
     if (ContinuousTemperatureControlDue())
       if (ExperimentController* t = TemperatureController()) Press(t->CmdCompute());
   });
-  if (!InRun()) return;
+  if (!InRun() || RunSetupInProgress()) return;
 
   // The point started through the set-up window ends when its loop has run and returned.
   // A point given up after Stop is no longer collected, whatever the loop left in the box.

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <vector>
 
 #include "core/ComponentStatus.h"
 #include "core/CoreState.h"
@@ -46,13 +47,26 @@ void SetPanel2(const QString& text) {
     if (auto* panel = main->findChild<QLabel*>(QStringLiteral("StatusBar.Panel2"))) panel->setText(text);
 }
 
+// Unlocking gives each control back the state it had before the lock, so boxes the start-up
+// disabled for missing components stay disabled after a run.
 void LockDefinitions(bool locked) {
-  SetEnabled("fraSampleComposition", !locked);
   QWidget* frame = MainControl<QWidget>(QStringLiteral("fraExperiment"));
-  if (!frame) return;
+  if (!frame || frame->property("Locked").toBool() == locked) return;
   static const QStringList kRunControls = {"cmdRun", "cmdPauseRestart", "cmdStir", "lstStirSpeed", "lblStir"};
+  std::vector<QWidget*> held;
+  if (auto* sample = MainControl<QWidget>(QStringLiteral("fraSampleComposition"))) held.push_back(sample);
   for (QWidget* child : frame->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-    if (!kRunControls.contains(child->objectName())) child->setEnabled(!locked);
+    if (!kRunControls.contains(child->objectName())) held.push_back(child);
+  for (QWidget* w : held) {
+    if (locked) {
+      w->setProperty("EnabledBeforeLock", w->isEnabled());
+      w->setEnabled(false);
+    } else {
+      const QVariant before = w->property("EnabledBeforeLock");
+      w->setEnabled(before.isValid() ? before.toBool() : true);
+      w->setProperty("EnabledBeforeLock", QVariant());
+    }
+  }
   frame->setEnabled(true);
   frame->setProperty("Locked", locked);
 }

@@ -36,7 +36,7 @@ const QString kChecklist = QStringLiteral("Experiment Checklist");
 bool Do(const std::function<void()>& statement) {
   static const QString locked =
       QStringLiteral("Can not access file 'Titcurve.csv'. It is open in Excel. Close file and click OK");
-  return StepRetryingLocked("frmExpProt", ".cmdRun_click", locked, statement);
+  return StepRetryingLocked("frmExpProt", ".cmdRun_click", locked, prompts::OKOnly, statement);
 }
 
 int Ask(const QString& text, int icon) { return prompts::MsgBox(text, prompts::YesNo | icon, kChecklist); }
@@ -209,12 +209,21 @@ void WriteTitrationHeads(FrmTitContr& titration) {
 
 }  // namespace
 
+static bool gSettingUp = false;
+
+bool RunSetupInProgress() { return gSettingUp; }
+
 // The run set-up after the checks; the run is certified unless the records cannot be stored.
 void RunSetup() {
+  struct SettingUp {
+    SettingUp() { gSettingUp = true; }
+    ~SettingUp() { gSettingUp = false; }
+  } settingUp;
   const int last = LastControllerSlot();
+  bool stirred = false;
   if (gComponentStatus[ComponentIndex::DigitalStirrer] == 2 && (gOptionsUser & OptionBits::User::AutoStirOnAtStart) &&
       gSampleMode != 3)
-    Do([] { StirOn(); });
+    Do([&stirred] { stirred = StirOn(); });
   Do([] { Lock(true); });
   gSubtask = " Certify that measurement can start";
   SetRunButton(RunButtonState::Certified);
@@ -227,6 +236,7 @@ void RunSetup() {
   // The two rows and the view stand or fall together; an experiment without its sample row
   // would be linked to another sample, so the start is refused.
   if (!records::WriteSampleAndExperimentRecords()) {
+    if (stirred) Do([] { StirOff(); });
     Lock(false);
     SetRunButton(RunButtonState::Refused);
     SetMainStatusText(" The experiment could not be recorded; it was not started");

@@ -42,4 +42,8 @@ void LockDefinitions(bool locked);
 bool StirOn();
 void StirOff();
 
+// True while the Run button's set-up runs: a tick that comes in meanwhile (from a message box
+// of the set-up) leaves the run alone until the set-up has decided whether it starts.
+bool RunSetupInProgress();
+
 }  // namespace run

@@ -88,6 +88,10 @@ TEST_F(HeartbeatTest, PauseDuringAPointHoldsDataReadyUntilResume) {
 
 TEST_F(HeartbeatTest, StopWithoutAPointEndsAtTheNextTick) {
   installRecordingLoop();
+  // The start-up left one box usable and one disabled for a missing component; the end of
+  // the run gives each back its own state.
+  w().ctl<QWidget>("ChkAttenuation")->setEnabled(true);
+  w().ctl<QWidget>("chkImpedance")->setEnabled(false);
   ASSERT_NO_FATAL_FAILURE(start());
   titration().ChkStatusSet()->setChecked(false);  // the set point is never reached
   tickHeartbeat();
@@ -103,6 +107,7 @@ TEST_F(HeartbeatTest, StopWithoutAPointEndsAtTheNextTick) {
   EXPECT_TRUE(status[1].startsWith(" Experiment ended at "));
   EXPECT_TRUE(box("chkProtocolDone"));
   EXPECT_TRUE(w().ctl<QWidget>("ChkAttenuation")->isEnabled());
+  EXPECT_FALSE(w().ctl<QWidget>("chkImpedance")->isEnabled());
   EXPECT_TRUE(w().ctl<QWidget>("fraSampleComposition")->isEnabled());
 }
 
@@ -175,8 +180,19 @@ TEST_F(HeartbeatTest, AStartWhoseRecordsCannotBeStoredIsRefusedAndUnlocked) {
   ASSERT_EQ(tag(), "Stopped");
   // The store of the next experiment row fails.
   database().exec("CREATE TRIGGER refuse BEFORE INSERT ON \"Experiments\" BEGIN SELECT RAISE(ABORT, 'refused'); END");
-  expectReports(1);
+  w().ctl<QWidget>("ChkAttenuation")->setEnabled(true);
+  // The failure's report box lets the data-acquisition tick in before the start is refused.
+  int reported = 0;
+  SetReportErrorSink([&](const ErrorReportInfo&) {
+    ++reported;
+    tickHeartbeat();
+    return true;
+  });
+  status.clear();
   quietStart();
+  EXPECT_EQ(reported, 1);
+  EXPECT_FALSE(status.contains(" Experiment is starting"));
+  EXPECT_FALSE(button("cmdPauseRestart")->isEnabled());
   EXPECT_EQ(tag(), "Stopped");
   EXPECT_EQ(caption(), "Run");
   EXPECT_TRUE(button("cmdRun")->isEnabled());

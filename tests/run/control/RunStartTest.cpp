@@ -1,6 +1,4 @@
 // The Run button's start checks with the operator, its states, and the run set-up.
-#include <QDir>
-
 #include "run/control/RunTestSupport.h"
 
 namespace {
@@ -202,35 +200,21 @@ TEST_F(RunControlTest, SetUpWritesTheTitrationHeadsWithQuotesDoubledAndReplacesT
             1);
 }
 
-// The operator "closes the spreadsheet" when asked: the curve file's place is freed and OK
-// pressed, and the head is written on the next attempt.
-TEST_F(RunControlTest, ACurveFileHeldElsewhereIsAskedToBeClosedAndWrittenAfterOK) {
-  class ClosingOperator : public prompts::ScriptedOperator {
-   public:
-    explicit ClosingOperator(QString held) : held_(std::move(held)) {}
-    int messageBox(const prompts::Prompt& p) override {
-      if (p.text == "Can not access file 'Titcurve.csv'. It is open in Excel. Close file and click OK" &&
-          ++locked == 2)
-        QDir(held_).removeRecursively();
-      return ScriptedOperator::messageBox(p);
-    }
-    int locked = 0;
-
-   private:
-    QString held_;
-  };
-  const QString held = dataFolder() + "TitCurve.csv";
-  ASSERT_TRUE(QDir().mkpath(held));  // a place the writer cannot replace
-  auto closing = std::make_shared<ClosingOperator>(held);
-  prompts::Install(closing);
+// Only a file held elsewhere is worth asking the operator about: a missing folder is
+// reported once for each head and the set-up goes on.
+TEST_F(RunControlTest, TitrationHeadsInAMissingFolderAreReportedOnceAndTheRunStarts) {
+  expectReports(2);
+  const QString kept = gDataFolder;
+  gDataFolder = dataFolder() + "gone/";
   quietStart();
-  prompts::Install(op);
-  EXPECT_EQ(closing->locked, 2);
-  EXPECT_TRUE(reports().empty());
+  gDataFolder = kept;
+  ASSERT_EQ(reports().size(), 2u);
+  for (const auto& r : reports()) {
+    EXPECT_EQ(r.errorNumber, 76);
+    EXPECT_EQ(r.procedureText, ".cmdRun_click");
+  }
+  for (const QString& text : askedTexts()) EXPECT_FALSE(text.startsWith("Can not access file")) << text.toStdString();
   EXPECT_EQ(tag(), "Run");
-  QFile curve(held);
-  ASSERT_TRUE(curve.open(QIODevice::ReadOnly));
-  EXPECT_EQ(QString::fromLatin1(curve.readAll()).split("\r\n").value(11).split(',').size(), 11);
 }
 
 TEST_F(RunControlTest, AContinuousTemperatureControllerStaysLoadedRunningAndIsComputedTwiceATick) {

@@ -111,6 +111,30 @@ TEST_F(HeartbeatTest, StopWithoutAPointEndsAtTheNextTick) {
   EXPECT_TRUE(w().ctl<QWidget>("fraSampleComposition")->isEnabled());
 }
 
+// A controller's reset lets the data-acquisition tick in: the tick inside the end sequence
+// must not run the end again.
+TEST_F(HeartbeatTest, ATickInsideTheEndSequenceDoesNotEndTheRunAgain) {
+  w().LastControllerSlot = 5;
+  installRecordingLoop();
+  ASSERT_NO_FATAL_FAILURE(start());
+  titration().ChkStatusSet()->setChecked(false);
+  tickHeartbeat();
+  ASSERT_EQ(tag(), "Running");
+  const int resets = temperature.presses["CmdReset"];
+  int nested = 0;
+  QObject::connect(temperature.CmdReset(), &QPushButton::clicked, [&] {
+    ++nested;
+    tickHeartbeat();
+  });
+  pressRun();
+  status.clear();
+  tickHeartbeat();
+  EXPECT_EQ(nested, 1);
+  EXPECT_EQ(temperature.presses["CmdReset"], resets + 1);
+  EXPECT_EQ(status.count(" Experiment was stopped before it was complete"), 1);
+  EXPECT_EQ(tag(), "Stopped");
+}
+
 TEST_F(HeartbeatTest, StopDuringAPointWaitsForTheLoopThenEnds) {
   installRecordingLoop([this] {
     pressRun();
@@ -199,6 +223,7 @@ TEST_F(HeartbeatTest, AStartWhoseRecordsCannotBeStoredIsRefusedAndUnlocked) {
   EXPECT_TRUE(w().ctl<QWidget>("ChkAttenuation")->isEnabled());
   EXPECT_TRUE(w().ctl<QWidget>("fraSampleComposition")->isEnabled());
   EXPECT_EQ(count("Experiments"), 1);
+  EXPECT_EQ(count("Samples"), 1);  // the sample row went with the experiment row
   tickHeartbeat();
   EXPECT_EQ(tag(), "Stopped");
 }

@@ -127,6 +127,30 @@ TEST_F(RunControlTest, HideMessagesStartsWithoutAQuestionWhatOtherwiseIsAsked) {
   EXPECT_EQ(caption(), "Run");
 }
 
+// "Hide messages" does not test the content calculation's outcome; without it the same
+// sample is refused after the calculation's own message.
+TEST_F(RunControlTest, AnUnderDefinedSampleStartsQuietlyButIsRefusedOtherwise) {
+  addMaterial({"silica"});
+  setPhase("silica");  // a dispersed phase without its weight or volume fractions
+  quietStart();
+  EXPECT_EQ(tag(), "Run");
+  EXPECT_TRUE(askedTexts().join("|").contains("Your sample is under-defined"));
+  tickHeartbeat();
+  letLoopRun();
+  pressRun();
+  tickHeartbeat();
+  ASSERT_EQ(tag(), "Stopped");
+
+  op->clear();
+  clk::WaitMs(2000);
+  op->answer(prompts::No);  // nothing to measure: go on
+  pressRun();
+  EXPECT_TRUE(askedTexts().join("|").contains("Your sample is under-defined"));
+  EXPECT_EQ(tag(), "Stopped");
+  EXPECT_EQ(caption(), "Run");
+  EXPECT_TRUE(button("cmdRun")->isEnabled());
+}
+
 TEST_F(RunControlTest, AnotherTitrationProtocolIsRefusedWithAMessage) {
   ProtocolStrings(4) = "pH Stat,1,2,3";
   op->answer(prompts::No).answer(prompts::Yes);
@@ -160,6 +184,8 @@ TEST_F(RunControlTest, TheButtonAfterEachTransition) {
   tickHeartbeat();
   letLoopRun();
   expect({"Stop", "Running", true, 310}, "running");
+  EXPECT_EQ(b->toolTip(),
+            "Press Stop to abort experiment as quickly as possible. If measurement in progress, this data will be lost.");
   EXPECT_TRUE(button("cmdPauseRestart")->isEnabled());
   pressRun();
   expect({"Stopping", "Stop", false, 620}, "stopping");

@@ -48,7 +48,8 @@ std::vector<ui::ControlSpec> ConfigurationControls() {
       {Kind::ListBox, "filListSOP", "", 120, 240, 2835, 2100, -1, "fraSOP"},
       // The run's status box and the dielectric constant's live box.
       {Kind::CheckBox, "chkProtocolDone", "Protocol Done", 3195, 4400, 1500, 255},
-      {Kind::Label, "lblDC", "e/eo", 3180, 3180, 420, 255},
+      // "e/eo" in a symbol font: the relative permittivity.
+      {Kind::Label, "lblDC", QStringLiteral("\u03B5/\u03B5o"), 3180, 3180, 420, 255},
       {Kind::TextBox, "TxtDC", "", 3600, 3150, 900, 315},
       // The sample definition's headings.
       {Kind::Label, "Label7", "%wt", 60, 0, 615, 210, -1, "fraContent"},

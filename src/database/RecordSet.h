@@ -58,7 +58,13 @@ class RecordSet {
   void update(Connection& c);
   void cancelUpdate();
 
+  // The data control's Connect property (the database format it names). The file is
+  // SQLite whatever it says; a window keeps it for what reads it.
+  const QString& connect() const { return connect_; }
+  void setConnect(const QString& connect) { connect_ = connect; }
+
  private:
+  QString connect_;
   QString sql_;
   QVariantList params_;
   std::vector<QSqlRecord> rows_;

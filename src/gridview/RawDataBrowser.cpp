@@ -26,3 +26,10 @@ QString FieldText(const QVariant& value) { return value.isNull() ? QString() : v
 QString RecordListField(const QString& selected) {
   return selected.isEmpty() ? QStringLiteral("Measurement Date") : selected;
 }
+
+QString RecordBrowserConnect(const QString& accessFormat, const QString& current) {
+  if (accessFormat == QLatin1String("Access 2000")) return QStringLiteral("Access 2000;");
+  if (accessFormat == QLatin1String("Access 4.3") || accessFormat == QLatin1String("Access"))
+    return QStringLiteral("Access");
+  return current;
+}

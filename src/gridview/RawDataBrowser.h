@@ -23,3 +23,8 @@ QString FieldText(const QVariant& value);
 
 // The field the record list shows: the one selected, or "Measurement Date" when none is.
 QString RecordListField(const QString& selected);
+
+// The record browser's Connect for the database format `accessFormat`, compared exactly:
+// "Access 2000" gives "Access 2000;", "Access 4.3" and "Access" give "Access"; any other
+// text keeps `current`.
+QString RecordBrowserConnect(const QString& accessFormat, const QString& current);

@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
+#include <QResizeEvent>
 
 #include "core/ErrorReport.h"
 #include "core/MainWindow.h"
@@ -131,7 +133,7 @@ ReductionGrid ReductionGridOf(const GridRecord& g) {
 
 frmGrid::frmGrid() : Form("frmGrid") {
   build({{ui::Kind::Label, "lblParam", "", 120, 120, 3000, 255},
-         {ui::Kind::ListBox, "ListFreq", "", 3840, 90, 1200, 255},
+         {ui::Kind::ListBox, "ListFreq", "", 3840, 90, 1200, 225},
          {ui::Kind::ComboBox, "cmbGap", "", 5160, 90, 1200, 285},
          {ui::Kind::Frame, "FraLossResidual", "Graph Options", 6480, 4440, 2955, 975},
          {ui::Kind::CheckBox, "chkCalAcousticFixedGap", "Calibrate fixed gap acoustic sensor", 120, 5160, 3600, 255},
@@ -221,7 +223,6 @@ frmGrid::frmGrid() : Form("frmGrid") {
 
   auto* status = new QLabel(ctl<QFrame>("picStatusBar"));
   status->setObjectName("picStatusBarText");
-  status->setGeometry(ctl<QFrame>("picStatusBar")->contentsRect().adjusted(4, 0, -4, 0));
 
   ui::onClick(menu("mnuTCalculateArrays"), [this] { mnuTCalculateArrays_Click(); });
   ui::onClick(menu("MnuTGetSimulatedData"), [this] { MnuTGetSimulatedData_Click(); });
@@ -236,6 +237,24 @@ frmGrid::frmGrid() : Form("frmGrid") {
   wirePreviousRawData();
   ui::onClick(menu("mnuTShowReasons"), [this] { mnuTShowReasons_Click(); });
   setTwipsGeometry(0, 0, kWidth, kHeight);
+  AlignStatusBar();
+}
+
+void frmGrid::AlignStatusBar() {
+  // The client's height as the window's layout will make it, so a hidden window is right too.
+  int clientHeight = height();
+  if (QMenuBar* bar = menuBar(); bar && !bar->isHidden()) {
+    const int h = bar->heightForWidth(std::max(width(), bar->minimumWidth()));
+    clientHeight -= h >= 0 ? h : bar->sizeHint().height();
+  }
+  auto* box = ctl<QFrame>("picStatusBar");
+  box->setGeometry(0, clientHeight - box->height(), width(), box->height());
+  findChild<QLabel*>("picStatusBarText")->setGeometry(box->contentsRect().adjusted(4, 0, -4, 0));
+}
+
+void frmGrid::resizeEvent(QResizeEvent* event) {
+  Form::resizeEvent(event);
+  AlignStatusBar();
 }
 
 void frmGrid::Form_Load() {

@@ -85,8 +85,13 @@ class frmGrid : public ui::Form {
  protected:
   void Form_Load() override;
   void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // picStatusBar along the bottom edge of the client area, its full width: the window's
+  // height changes with the maps and the browser. Also called while the window is hidden,
+  // which gets its resize events only when shown.
+  void AlignStatusBar();
   void buildShell();  // frmGridShell.cpp
   void buildPreviousRawData();
   void wirePreviousRawData();

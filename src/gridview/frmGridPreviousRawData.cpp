@@ -44,6 +44,7 @@ void frmGrid::buildPreviousRawData() {
          {ui::Kind::ListBox, "lstRecordSelect", "", 2895, 240, 2655, 2640, -1, "fraPreviousRawData"},
          {ui::Kind::Label, "lblRawData", "", 5670, 240, 3570, 2640, -1, "fraPreviousRawData"},
          {ui::Kind::Label, "lblRecordProperty", "", 5670, 2760, 1200, 195, -1, "fraPreviousRawData"}});
+  Data1.setConnect(QStringLiteral("Access"));
   ctl<QWidget>("fraPreviousRawData")->hide();
   ctl<QWidget>("lblRecordProperty")->hide();
   ctl<QLabel>("lblRawData")->setFrameShape(QFrame::Box);
@@ -65,6 +66,7 @@ void frmGrid::SetData1RecordSource(const QString& name) {
   next.setQuery(StoredQuerySelect(c, name));
   c.close();
   next.refresh(gDatabasePath);
+  next.setConnect(Data1.connect());
   Data1 = std::move(next);
   data1Source_ = name;
   ShowBoundFields();
@@ -76,19 +78,29 @@ void frmGrid::ShowBoundFields() {
 }
 
 void frmGrid::ConnectData1() {
-  QuietStep([&] {
-    SetData1RecordSource(QStringLiteral("~Today"));
-    if (Data1.recordCount() == 0) SetData1RecordSource(QStringLiteral("~DemoQuery"));
-  });
+  auto* box = ctl<QComboBox>("cmbQuery");
   QuietStep([&] {
     db::Connection c(gDatabasePath, db::Connection::ReadOnly);
     const QStringList names = SortedStoredQueryNames(c);
     c.close();
     ui::InitGuard quiet(*this);
-    auto* box = ctl<QComboBox>("cmbQuery");
     box->clear();
     box->addItems(names);
-    box->setCurrentIndex(box->findText(data1Source_));
+    box->setCurrentIndex(-1);
+  });
+  Data1.setConnect(RecordBrowserConnect(gAccessFormat, Data1.connect()));
+  // The box shows the record source without running its query a second time.
+  auto show = [&](const QString& name) {
+    ui::InitGuard quiet(*this);
+    box->setCurrentIndex(box->findText(name));
+  };
+  QuietStep([&] {
+    SetData1RecordSource(QStringLiteral("~Today"));
+    show(data1Source_);
+    if (Data1.recordCount() == 0) {
+      SetData1RecordSource(QStringLiteral("~DemoQuery"));
+      show(data1Source_);
+    }
   });
 }
 
@@ -114,6 +126,7 @@ void frmGrid::mnuFViewPreviousRawData_Click() {
     });
   }
   ui::setTwipsHeight(this, int(kBaseHeight + MapExtraHeight + PreviousRawDataHeight));
+  AlignStatusBar();
 }
 
 void frmGrid::cmbQuery_Click() {

@@ -121,10 +121,9 @@ void frmGrid::buildShell() {
   ctl<QRadioButton>("OptFraLR2", 0)->setChecked(true);
   auto* list = ctl<QListWidget>("ListFreq");
   list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  ui::setTwipsHeight(list, kListClosed);
   ui::onClick(ctl<QPushButton>("cmdStart"), [this] { cmdStart_Click(); });
   ui::onClick(ctl<QPushButton>("cmdClose"), [this] { cmdClose_Click(); });
-  ui::onClick(list, [this] { ListFreq_Click(); });
+  ui::onSelectionClick(list, [this] { ListFreq_Click(); });
   ui::onClick(this, "OptFraLR1", [this](int i) { OptFraLR1_Click(i); });
   ui::onClick(this, "OptFraLR2", [this](int i) { OptFraLR2_Click(i); });
   ui::onMouseUp(ctl<QLabel>("lblFreqList"), [this](int, int, float, float) { lblFreqList_Click(); });
@@ -180,6 +179,7 @@ void frmGrid::configureForm() {
     ctl<QWidget>("fraReject")->hide();
   }
   setTwipsGeometry(0, top, width, int(MapExtraHeight) + kBaseHeight);
+  AlignStatusBar();
 }
 
 void frmGrid::PlotArrays() {

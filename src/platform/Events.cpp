@@ -121,6 +121,11 @@ void onClick(QListWidget* list, Handler fn) {
   });
 }
 
+void onSelectionClick(QListWidget* list, Handler fn) {
+  required(list);
+  QObject::connect(list, &QListWidget::itemSelectionChanged, list, [list, fn] { runHandler(list, fn); });
+}
+
 void onClick(QTabBar* tabs, Handler fn) {
   required(tabs);
   QObject::connect(tabs, &QTabBar::currentChanged, tabs, [tabs, fn](int index) {

@@ -47,6 +47,9 @@ void onClick(QAbstractButton* button, Handler fn);
 // the list is cleared).
 void onClick(QComboBox* box, Handler fn);
 void onClick(QListWidget* list, Handler fn);
+// Click of a list box with multiple selection: every change of its selection, whether or
+// not the current entry moves.
+void onSelectionClick(QListWidget* list, Handler fn);
 // Click of a tab strip: another tab is chosen.
 void onClick(QTabBar* tabs, Handler fn);
 // Click of a menu item when chosen; of a menu of the menu bar when it opens.

@@ -58,8 +58,10 @@ void ShowSchedule(frmSet& set, int grids) {
     }
 }
 
-// Measures the repetition's grids; false when Stop left the loop.
-bool MeasureGrids(int grids, const std::function<ui::Form&()>& gridWindow) {
+enum class GridsOutcome { Measured, Stopped, Refused };
+
+// Measures the repetition's grids.
+GridsOutcome MeasureGrids(int grids, const std::function<ui::Form&()>& gridWindow) {
   for (int i = 1; i <= grids; ++i) {
     m.CurrentGrid = int16_t(i);
     clk::DoEvents();
@@ -67,10 +69,17 @@ bool MeasureGrids(int grids, const std::function<ui::Form&()>& gridWindow) {
     step([&] { grid = &gridWindow(); });
     step([i] { ThisGrid = GridDef(i); });
     if (!(NextMaskValid && ThisGrid.param == 1)) ThisGrid.RunLevel = 0;
-    if (grid) step([grid] { ui::press(grid->ctl<QPushButton>(QStringLiteral("cmdStart"))); });
-    if (StopSeen()) return false;
+    bool refused = false;
+    if (grid)
+      step([grid, &refused] {
+        GridStartPress press;
+        ui::press(grid->ctl<QPushButton>(QStringLiteral("cmdStart")));
+        refused = press.refused();
+      });
+    if (StopSeen()) return GridsOutcome::Stopped;
+    if (refused) return GridsOutcome::Refused;
   }
-  return true;
+  return GridsOutcome::Measured;
 }
 
 void WriteRecord() {
@@ -100,8 +109,9 @@ void EndOfLoop(frmSet& set) {
 }  // namespace
 
 void ExperimentLoop(const std::function<ui::Form&()>& gridWindow) {
-  // frmSet refuses a second Start while this runs; the mark tells the other loops.
-  if (LoopRunning(Loop::Experiment)) return;
+  // frmSet refuses a second Start while this runs; the mark tells the other loops. A grid
+  // loop running now would have m.CurrentGrid and ThisGrid rewritten under it.
+  if (LoopRunning(Loop::Experiment) || LoopRunning(Loop::Grid)) return;
   LoopMark running(Loop::Experiment);
   frmSet& set = ui::Forms::get<frmSet>();
   gSubtask = "starting sub";
@@ -120,7 +130,15 @@ void ExperimentLoop(const std::function<ui::Form&()>& gridWindow) {
     MeasConditionsRecord first;
     step([&] { frmSet::GetConditions(first); });
     m.MeasConditions = first;
-    if (!MeasureGrids(grids, gridWindow)) break;
+    const GridsOutcome measured = MeasureGrids(grids, gridWindow);
+    if (measured == GridsOutcome::Stopped) break;
+    if (measured == GridsOutcome::Refused) {
+      // A grid went unmeasured: a record would store older results as this repetition's.
+      SetRecordStored(false);
+      SetMainStatusText(QStringLiteral(" No measurement record written: a grid could not be measured"));
+      step([] { AfterMeasurement(false); });
+      continue;
+    }
     WaitTicks(160);
     // Stop in the wait still belongs to the point: its data are given up, not written.
     if (StopSeen()) break;

@@ -92,6 +92,19 @@ void MarkGridResults(int grid, int16_t status) {
   }
 }
 
+void SettleAfterGapMove(float equilibrateTimeS) {
+  if (equilibrateTimeS <= 1.0f) return;
+  // Panel 1 is the status bar's, not a control of the main window's table.
+  ui::Form* main = MainWindow();
+  auto* panel = main ? main->findChild<QLabel*>(QStringLiteral("StatusBar.Panel1")) : nullptr;
+  const QString kept = panel ? panel->text() : QString();
+  SetMainStatusText(kept + " - Waiting " + rt::Format(equilibrateTimeS, "####0") + " seconds");
+  // The wait goes on while fewer than equilibrateTimeS whole seconds have passed, so it ends
+  // at the first whole second that reaches it.
+  clk::WaitMs(qint64(std::ceil(double(equilibrateTimeS))) * 1000);
+  SetMainStatusText(kept);
+}
+
 namespace {
 
 const QString kWindow = QStringLiteral("frmGrid");
@@ -106,11 +119,6 @@ bool StopSeen() {
 bool MainBoxTicked(const char* name) {
   auto* box = MainControl<QCheckBox>(QString::fromLatin1(name));
   return box && box->isChecked();
-}
-
-QString MainPanelText() {
-  auto* panel = MainControl<QLabel>(QStringLiteral("StatusBar.Panel1"));
-  return panel ? panel->text() : QString();
 }
 
 float Seconds() { return float(clk::SecondsSinceMidnight()); }
@@ -300,15 +308,7 @@ class GridRun {
     }
   }
 
-  void settle() {
-    if (ThisGrid.EquilibrateTime <= 1.0f) return;
-    const QString kept = MainPanelText();
-    SetMainStatusText(kept + " - Waiting " + rt::Format(ThisGrid.EquilibrateTime, "####0") + " seconds");
-    const qint64 t0 = clk::ElapsedMs();
-    clk::WaitUntil([t0] { return (clk::ElapsedMs() - t0) / 1000 >= qint64(ThisGrid.EquilibrateTime); },
-                   qint64(std::ceil(ThisGrid.EquilibrateTime)) * 1000 + 1000);
-    SetMainStatusText(kept);
-  }
+  void settle() { SettleAfterGapMove(ThisGrid.EquilibrateTime); }
 
   void measurePoint(int f, int g, int mask) {
     PointTimes(0) = Seconds();
@@ -368,20 +368,23 @@ class GridRun {
     w_.SetStartBusy(false);
     resetPanel();
     step([] { SetReductionParams(ThisGrid, 1.0f, 50.0f, 5.0f, 14); });
-    if (ThisGrid.param < 1 || ThisGrid.param > 4) {
-      // No reduction for this type: nothing to store as a result.
-      step([] { MarkGridResults(m.CurrentGrid, GridStatus::NotComputed); });
-      return GridOutcome::NotReduced;
-    }
+    // Every type gets the reduction's common work; only types 1 to 4 give results.
     w_.Reduce();
-    for (int f = 1; f <= ThisGrid.fnum; ++f)
-      step([&] {
-        const auto& source = ThisGrid.param == 2 ? a_.SensorLoss : a_.ColloidLoss;
-        m.GridResults(f, m.CurrentGrid) = source(f, 0);
-      });
-    if (ThisGrid.param == 1) m.RawDataText = a_.rawAttenData;
+    GridOutcome outcome = GridOutcome::Reduced;
+    if (ThisGrid.param < 1 || ThisGrid.param > 4) {
+      // Nothing to store as a result: the column must not keep older ones as new.
+      step([] { MarkGridResults(m.CurrentGrid, GridStatus::NotComputed); });
+      outcome = GridOutcome::NotReduced;
+    } else {
+      for (int f = 1; f <= ThisGrid.fnum; ++f)
+        step([&] {
+          const auto& source = ThisGrid.param == 2 ? a_.SensorLoss : a_.ColloidLoss;
+          m.GridResults(f, m.CurrentGrid) = source(f, 0);
+        });
+      if (ThisGrid.param == 1) m.RawDataText = a_.rawAttenData;
+    }
     breakCheck(3);
-    return GridOutcome::Reduced;
+    return outcome;
   }
 
   void resetPanel() {
@@ -407,8 +410,13 @@ class GridRun {
 
 GridOutcome GridLoop(GridLoopWindow& window) {
   // A second Start from a window served during the loop's waits would overwrite
-  // SensorLevel and ThisGrid mid-grid.
-  if (LoopRunning(Loop::Grid)) return GridOutcome::Refused;
+  // SensorLevel and ThisGrid mid-grid; while the experiment loop runs, only its own press
+  // may measure, or the grids would be measured over its record.
+  if (LoopRunning(Loop::Grid) || (LoopRunning(Loop::Experiment) && !GridStartPressPending())) {
+    RefuseGridStartPress();
+    return GridOutcome::Refused;
+  }
+  TakeGridStartPress();
   LoopMark running(Loop::Grid);
   return GridRun(window).run();
 }

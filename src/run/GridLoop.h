@@ -63,7 +63,7 @@ enum class GridOutcome {
   Stopped,      // Stop: not reduced, its column untouched
   NotMeasured,  // nothing measured; its column marked not measured (0x001)
   NotReduced,   // measured, but its type has no reduction; column marked not computed (0x100)
-  Refused,      // a grid loop was already running
+  Refused,      // a grid loop was already running, or the experiment loop runs and did not press
 };
 
 // Part of the frequency results' column `grid` (1..21) set to `status` alone.
@@ -71,6 +71,10 @@ void MarkGridResults(int grid, int16_t status);
 
 // frmGrid.Start. Failing statements are reported ("Start") and the loop goes on.
 GridOutcome GridLoop(GridLoopWindow& window);
+
+// The settling wait after a gap move: nothing at 1 s or less, else event-loop turns while
+// fewer than `equilibrateTimeS` whole seconds have passed, with the wait shown in panel 1.
+void SettleAfterGapMove(float equilibrateTimeS);
 
 // The gap move limit of the loop, program seconds.
 constexpr int kGapMoveLimitS = 60;

@@ -123,4 +123,48 @@ TEST_F(GridShellTest, ACviSectionWithoutItsConfigurationFileIsWrittenAndReported
   EXPECT_EQ(reports()[0].errorNumber, 53);
 }
 
+TEST_F(GridShellTest, TheFrequencyListMarksOnEverySelectionChange) {
+  frmGrid& w = grid();
+  lossFixture(w);
+  auto* list = w.ctl<QListWidget>("ListFreq");
+  EXPECT_EQ(ui::twipsGeometry(list).height(), 225);  // as designed
+  w.lblFreqList_Click();
+  list->setCurrentRow(0);
+  EXPECT_EQ(flags(w, "graColloidLoss"), (std::vector<int>{0, 0, 1, 1}));
+  // A second entry joins the selection while the current entry stays: still a click.
+  list->item(1)->setSelected(true);
+  EXPECT_EQ(list->currentRow(), 0);
+  EXPECT_EQ(flags(w, "graColloidLoss"), (std::vector<int>{0, 0, 1, 0}));
+  list->item(0)->setSelected(false);
+  EXPECT_EQ(flags(w, "graLossResidual"), (std::vector<int>{1, 1, 1, 0}));
+  w.lblFreqList_Click();
+  EXPECT_EQ(ui::twipsGeometry(list).height(), 255);  // closed
+}
+
+// picStatusBar stays along the bottom edge whatever height the window takes.
+TEST_F(GridShellTest, TheStatusBarFollowsTheBottomEdge) {
+  frmGrid& w = grid();
+  w.show();
+  auto* bar = w.ctl<QWidget>("picStatusBar");
+  auto atBottom = [&] {
+    return bar->mapTo(&w, QPoint(0, bar->height())).y() == w.height() && bar->width() == w.client()->width();
+  };
+  w.configureForm();
+  EXPECT_TRUE(atBottom());
+  const int baseTop = bar->mapTo(&w, QPoint(0, 0)).y();
+  w.MapExtraHeight = 1500;
+  w.configureForm();
+  EXPECT_TRUE(atBottom());
+  EXPECT_EQ(bar->mapTo(&w, QPoint(0, 0)).y(), baseTop + 100);
+  w.MapExtraHeight = 0;
+  w.configureForm();
+  w.menu("mnuFViewPreviousRawData")->trigger();  // the browser opens below the views
+  EXPECT_TRUE(atBottom());
+  QWidget* frame = w.ctl<QWidget>("fraPreviousRawData");
+  EXPECT_GE(bar->geometry().top(), frame->geometry().bottom());
+  w.menu("mnuFViewPreviousRawData")->trigger();
+  EXPECT_TRUE(atBottom());
+  EXPECT_EQ(bar->mapTo(&w, QPoint(0, 0)).y(), baseTop);
+}
+
 }  // namespace

@@ -98,6 +98,28 @@ TEST_F(PreviousRawDataTest, QueriesAreListedSortedAndOnlyListedNamesRun) {
   EXPECT_EQ(StoredQuerySelect(*c, "~Today"), "SELECT * FROM \"~Today\"");
 }
 
+// The browser's Connect follows the database format by exact text; at load the box shows the
+// record source of a query that has records today.
+TEST_F(PreviousRawDataTest, TheBrowserConnectFollowsTheDatabaseFormat) {
+  addRecord(1, "x");
+  c->exec("UPDATE \"Measurements\" SET \"Measurement Date\" = ?", {db::DateText(QDateTime::currentDateTime())});
+  const struct {
+    const char* format;
+    const char* connect;
+  } cases[] = {{"Access 2000", "Access 2000;"}, {"Access 4.3", "Access"}, {"Access", "Access"},
+               {"access 2000", "Access"},       {"Access 2000;", "Access"}, {" ", "Access"},
+               {"", "Access"}};
+  for (const auto& k : cases) {
+    gAccessFormat = k.format;
+    frmGrid& w = grid();
+    EXPECT_EQ(w.Data1.connect(), k.connect) << k.format;
+    EXPECT_EQ(w.Data1RecordSource(), "~Today") << k.format;
+    EXPECT_EQ(w.ctl<QComboBox>("cmbQuery")->currentText(), "~Today") << k.format;
+    EXPECT_EQ(w.ctl<QComboBox>("cmbQuery")->count(), 3) << k.format;
+    ui::Forms::unload<frmGrid>();
+  }
+}
+
 TEST_F(PreviousRawDataTest, AnEmptyQueryHasNoRecordsToSelect) {
   addRecord(1, "x");
   frmGrid& w = grid();

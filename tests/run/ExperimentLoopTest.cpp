@@ -140,4 +140,30 @@ TEST_F(ExperimentLoopTest, StartWhileTheLoopRunsIsRefused) {
   EXPECT_EQ(main().writes, 1);
 }
 
+// A press of the grid window's Start that a grid loop refused measured nothing: that
+// repetition writes no record, the next one does.
+TEST_F(ExperimentLoopTest, ARepetitionWhoseGridWasRefusedWritesNoRecord) {
+  m.Snum = 2;
+  m.RepeatCount = 2;
+  standIn.onStart = [&] {
+    if (standIn.started.size() == 1) run::RefuseGridStartPress();
+  };
+  run();
+  using S = StandInGrid::Started;
+  EXPECT_EQ(standIn.started, (std::vector<S>{{1, 1, 0}, {1, 1, 0}, {2, 3, 0}}));  // the first repetition ends at its refusal
+  EXPECT_EQ(main().writes, 1);
+  EXPECT_TRUE(run::RecordStored());
+}
+
+TEST_F(ExperimentLoopTest, StartWhileAGridLoopRunsIsRefused) {
+  m.Snum = 1;
+  {
+    run::LoopMark grid(run::Loop::Grid);  // from the grid window's own Start
+    run();
+  }
+  EXPECT_TRUE(standIn.started.empty());
+  EXPECT_EQ(main().writes, 0);
+  EXPECT_TRUE(set().menu("mnuRStart")->isEnabled());  // the menu was not touched
+}
+
 }  // namespace

@@ -2,11 +2,15 @@
 // masks, the gap moves and a move that never ends, Stop, and grids that are not measured.
 #include <QListWidget>
 #include <map>
+#include <optional>
+#include <set>
 #include <gtest/gtest.h>
 
 #include "acquisition/PointRecord.h"
+#include "acquisition/frmPoint.h"
 #include "reduction/ReductionParams.h"
 #include "reduction/ReductionState.h"
+#include "run/ExperimentLoop.h"
 #include "run/GridLoop.h"
 #include "run/RunTestSupport.h"
 #include "run/state/GridArrays.h"
@@ -63,8 +67,11 @@ TEST_F(GridLoopTest, MaskedPointsAreSkippedAndKeepTheirBits) {
   frmGrid::arrays.RunMask.redim(1, 3, 0, 2);
   for (int f = 1; f <= 3; ++f) frmGrid::arrays.RunMask(f, 2).flags = 2;
   frmGrid::arrays.RunMask(1, 1).flags = 1;
+  frmGrid::arrays.RunMask(2, 1).flags = GridFlags::NoTimeOfFlight | GridFlags::TimeOfFlightNotTaken | 1;
   ThisGrid.RunLevel = 2;
   ui::press(grid().ctl<QPushButton>("cmdStart"));
+  // Only the mask bits come over, and skipping adds no time-of-flight or pulse bits.
+  for (int f = 1; f <= 3; ++f) EXPECT_EQ(SensorLevel(f, 1).flags, f <= 2 ? 1 : 0) << f;
   for (int f = 1; f <= 3; ++f) {
     EXPECT_EQ(SensorLevel(f, 1).status, GridStatus::NotMeasured) << f;
     EXPECT_EQ(SensorLevel(f, 1).magnitude, 0) << f;
@@ -128,6 +135,177 @@ TEST_F(GridLoopTest, GridsThatCannotBeMeasuredMarkTheirColumnNotMeasured) {
   ui::press(grid().ctl<QPushButton>("cmdStart"));
   EXPECT_EQ(grid().StatusText(), "No gap motor: the attenuation grid is not measured");
   EXPECT_EQ(m.GridResults(1, 1).status, GridStatus::NotMeasured);
+}
+
+TEST_F(GridLoopTest, NoGapReachingTheRunLevelMovesOnlyToTheLastGap) {
+  ThisGrid.gnum = 3;
+  ThisGrid.ghi = 6;
+  ThisGrid.RunLevel = 3;  // every mask is 0
+  std::vector<QString> moves;
+  QObject::connect(motor().ctl<QPushButton>("cmdGo"), &QPushButton::clicked,
+                   [&] { moves.push_back(motor().cmbGapDesired()->currentText()); });
+  ui::press(grid().ctl<QPushButton>("cmdStart"));
+  EXPECT_EQ(moves, (std::vector<QString>{rt::CStrSng(Gap(3))}));  // the preset, and no move for gaps 1 and 2
+  EXPECT_FALSE(panelShowed("Measuring Attenuation - Gap set to"));
+  for (int f = 1; f <= 3; ++f)
+    for (int g = 1; g <= 3; ++g) EXPECT_EQ(SensorLevel(f, g).status, GridStatus::NotMeasured) << f << g;
+}
+
+// The reference points: the reference channel, no gate delay, no mask line.
+TEST_F(GridLoopTest, ReferencePointsUseTheReferenceChannelWithoutGateDelayOrMaskLine) {
+  ui::press(grid().ctl<QPushButton>("cmdStart"));  // loads the point window as a run does
+  ASSERT_NE(ui::Forms::loaded<frmPoint>(), nullptr);
+  std::map<int, std::set<int>> muxByGap;
+  QObject::connect(ui::Forms::loaded<frmPoint>()->ctl<QPushButton>("cmdStart"), &QPushButton::clicked,
+                   [&] { muxByGap[ThisGrid.gn].insert(uint16_t(pc.Mux)); });
+  int referenceLines = 0;
+  QObject::connect(&grid(), &frmGrid::statusPrinted, [&](const QString& text) {
+    if (ThisGrid.gn == 0 && text.startsWith("Run Level")) ++referenceLines;
+  });
+  ui::press(grid().ctl<QPushButton>("cmdStart"));
+  EXPECT_EQ(muxByGap, (std::map<int, std::set<int>>{{0, {0x2000}}, {1, {0x8020}}, {2, {0x8020}}}));
+  EXPECT_EQ(referenceLines, 0);
+  for (int f = 1; f <= 3; ++f) {
+    EXPECT_EQ(SensorLevel(f, 0).CGDelayOptimum, 0) << f;
+    EXPECT_EQ(SensorLevel(f, 0).flags & (GridFlags::NoTimeOfFlight | GridFlags::TimeOfFlightNotTaken),
+              GridFlags::TimeOfFlightNotTaken) << f;
+  }
+}
+
+// The settling wait after a move counts whole seconds on the program clock.
+TEST_F(GridLoopTest, SettlingWaitsUntilEnoughWholeSecondsHavePassed) {
+  const struct {
+    float equilibrateS;
+    qint64 waitedMs;
+    const char* shown;
+  } cases[] = {{0.5f, 0, nullptr}, {1.0f, 0, nullptr}, {1.5f, 2000, " - Waiting 2 seconds"},
+               {2.0f, 2000, " - Waiting 2 seconds"}, {2.5f, 3000, " - Waiting 3 seconds"}};
+  for (const auto& c : cases) {
+    main().panel->setText("Gap");
+    panelTexts.clear();
+    const qint64 t0 = clk::ElapsedMs();
+    run::SettleAfterGapMove(c.equilibrateS);
+    EXPECT_EQ(clk::ElapsedMs() - t0, c.waitedMs) << c.equilibrateS;
+    if (c.shown) EXPECT_EQ(panelTexts, (std::vector<QString>{QString("Gap") + c.shown, "Gap"})) << c.equilibrateS;
+    else EXPECT_TRUE(panelTexts.empty()) << c.equilibrateS;
+  }
+}
+
+// "SingleGrid" waits after the reduction, for a grid of any type; a reference grid is reduced
+// too, and its column marked not computed since that reduction gives no results.
+TEST_F(GridLoopTest, SingleGridWaitsAfterTheReductionOfEveryType) {
+  for (int param : {1, 0}) {
+    ThisGrid = SmallAttenuationGrid();
+    ThisGrid.param = param;
+    markColumn(0x7FF);
+    frmSet& menu = set();
+    menu.SetLoopRunningMenu();
+    menu.menu("mnuRBreak")->trigger();
+    menu.menu("mnuRSingleGrid")->trigger();
+    bool finished = false;
+    QObject::connect(&grid(), &frmGrid::statusPrinted, [&](const QString& text) {
+      if (text == "Finished Calculating Arrays") finished = true;
+    });
+    std::vector<bool> waits;  // whether the reduction had finished, at each wait
+    clk::Timer operatorTurns;
+    operatorTurns.setInterval(500);
+    ui::onTimer(&operatorTurns, [&] {
+      if (RunMode != 0 || !run::LoopRunning(run::Loop::Grid)) return;
+      waits.push_back(finished);
+      menu.menu("mnuRRestart")->trigger();
+    });
+    operatorTurns.setEnabled(true);
+    ui::press(grid().ctl<QPushButton>("cmdStart"));
+    operatorTurns.setEnabled(false);
+    EXPECT_EQ(waits, std::vector<bool>{true}) << param;
+    if (param == 0) EXPECT_EQ(m.GridResults(1, 1).status, GridStatus::NotComputed);
+    else EXPECT_EQ(m.GridResults(1, 1).status, frmGrid::arrays.ColloidLoss(1, 0).status);
+    QObject::disconnect(&grid(), &frmGrid::statusPrinted, nullptr, nullptr);
+  }
+}
+
+// While the experiment loop runs, the grid window's Start measures only for the loop's own
+// press; a press that meets a running grid loop is refused and says so.
+TEST_F(GridLoopTest, TheGridStartWhileTheExperimentLoopRuns) {
+  const struct {
+    bool experiment, ownPress, gridRunning;
+    bool measures, refused;
+  } cases[] = {{true, false, false, false, false},
+               {true, true, false, true, false},
+               {true, true, true, false, true},
+               {false, true, true, false, true},
+               {false, false, false, true, false}};
+  for (const auto& c : cases) {
+    int points = 0;
+    QObject::connect(&grid(), &frmGrid::statusPrinted, [&](const QString& text) {
+      if (text.contains("taking data")) ++points;
+    });
+    std::optional<run::LoopMark> experiment, gridLoop;
+    if (c.experiment) experiment.emplace(run::Loop::Experiment);
+    if (c.gridRunning) gridLoop.emplace(run::Loop::Grid);
+    bool refused = false;
+    if (c.ownPress) {
+      run::GridStartPress press;
+      ui::press(grid().ctl<QPushButton>("cmdStart"));
+      refused = press.refused();
+    } else {
+      ui::press(grid().ctl<QPushButton>("cmdStart"));
+    }
+    EXPECT_EQ(points > 0, c.measures) << c.experiment << c.ownPress << c.gridRunning;
+    EXPECT_EQ(refused, c.refused) << c.experiment << c.ownPress << c.gridRunning;
+    QObject::disconnect(&grid(), &frmGrid::statusPrinted, nullptr, nullptr);
+  }
+}
+
+// The set-up window's Start during a grid loop is refused: the grid and its column stay the
+// loop's, and no record is written.
+TEST_F(GridLoopTest, TheExperimentStartDuringAGridLoopIsRefused) {
+  SetExperimentLoop([] { run::ExperimentLoop([]() -> ui::Form& { return grid(); }); });
+  for (int i = 1; i <= 4; ++i) GridDef(i) = SmallAttenuationGrid();
+  GridDef(2).param = 3;
+  m.Snum = 2;
+  m.RepeatCount = 1;
+  m.CurrentGrid = 1;
+  markColumn(0x7FF);
+  int tries = 0;
+  QObject::connect(&grid(), &frmGrid::statusPrinted, [&](const QString& text) {
+    if (!text.contains("taking data") || ThisGrid.gn != 1 || ThisGrid.fn != 2) return;
+    ++tries;
+    set().menu("mnuRStart")->trigger();
+  });
+  ui::press(grid().ctl<QPushButton>("cmdStart"));
+  SetExperimentLoop(nullptr);
+  EXPECT_EQ(tries, 1);
+  EXPECT_EQ(m.CurrentGrid, 1);
+  EXPECT_EQ(ThisGrid.param, 1);
+  EXPECT_EQ(main().writes, 0);
+  EXPECT_EQ(m.GridResults(1, 1).status, frmGrid::arrays.ColloidLoss(1, 0).status);  // reduced and stored
+}
+
+// The grid window's Start pressed in the experiment loop's wait after its grids does not
+// measure over the results its record is about to store.
+TEST_F(GridLoopTest, TheGridStartInTheExperimentLoopsWaitIsRefused) {
+  GridDef(1) = SmallAttenuationGrid();
+  m.Snum = 1;
+  m.RepeatCount = 1;
+  int grids = 0;
+  QObject::connect(&grid(), &frmGrid::statusPrinted, [&](const QString& text) {
+    if (text.startsWith("Using Given Sound Speed")) ++grids;
+  });
+  bool pressed = false;
+  clk::Timer operatorTurns;
+  operatorTurns.setInterval(200);
+  ui::onTimer(&operatorTurns, [&] {
+    if (grids != 1 || pressed || run::LoopRunning(run::Loop::Grid)) return;
+    pressed = true;
+    ui::press(grid().ctl<QPushButton>("cmdStart"));
+  });
+  operatorTurns.setEnabled(true);
+  run::ExperimentLoop([]() -> ui::Form& { return grid(); });
+  operatorTurns.setEnabled(false);
+  EXPECT_TRUE(pressed);
+  EXPECT_EQ(grids, 1);
+  EXPECT_EQ(main().writes, 1);
 }
 
 }  // namespace

@@ -12,6 +12,8 @@ RunPhase gPhase = RunPhase::Idle;
 bool gLoops[2] = {false, false};
 int gPoints = 0;
 int gTickDepth = 0;
+enum PressState { kNoPress, kPending, kTaken, kRefused };
+int gPress = kNoPress;
 }  // namespace
 
 RunPhase Phase() { return gPhase; }
@@ -38,6 +40,17 @@ bool LoopRunning(Loop loop) { return gLoops[int(loop)]; }
 LoopMark::LoopMark(Loop loop) : loop_(loop) { gLoops[int(loop_)] = true; }
 LoopMark::~LoopMark() { gLoops[int(loop_)] = false; }
 
+GridStartPress::GridStartPress() : outer_(gPress) { gPress = kPending; }
+GridStartPress::~GridStartPress() { gPress = outer_; }
+bool GridStartPress::refused() const { return gPress == kRefused; }
+bool GridStartPressPending() { return gPress == kPending; }
+void TakeGridStartPress() {
+  if (gPress == kPending) gPress = kTaken;
+}
+void RefuseGridStartPress() {
+  if (gPress == kPending) gPress = kRefused;
+}
+
 bool PointActive() { return gPoints > 0; }
 PointMark::PointMark() { ++gPoints; }
 PointMark::~PointMark() { --gPoints; }
@@ -51,6 +64,7 @@ void ResetRunState() {
   gLoops[0] = gLoops[1] = false;
   gPoints = 0;
   gTickDepth = 0;
+  gPress = kNoPress;
   SecondsLeft = 0;
 }
 

@@ -23,7 +23,9 @@ QString TagOf(RunPhase phase);
 // Stop was asked for: loops and points give up at their next check.
 inline bool StopRequested() { return Phase() == RunPhase::Stopping; }
 
-// The loops that can run; a Start while its own loop runs is refused.
+// The loops that can run. A Start while its own loop runs is refused; so is the experiment
+// loop while a grid loop runs, and the grid loop while the experiment loop runs, unless the
+// experiment loop itself presses it (GridStartPress).
 enum class Loop { Grid, Experiment };
 bool LoopRunning(Loop loop);
 // Marks its loop as running for its lifetime.
@@ -37,6 +39,25 @@ class LoopMark {
  private:
   Loop loop_;
 };
+
+// The experiment loop's press of the grid window's Start, for its lifetime. The grid loop
+// that starts for it takes it; a grid loop that refuses it while it is untaken leaves it
+// refused, so the experiment loop knows its grid was not measured.
+class GridStartPress {
+ public:
+  GridStartPress();
+  ~GridStartPress();
+  GridStartPress(const GridStartPress&) = delete;
+  GridStartPress& operator=(const GridStartPress&) = delete;
+  bool refused() const;
+
+ private:
+  int outer_;
+};
+// An experiment loop's press waits for its grid loop.
+bool GridStartPressPending();
+void TakeGridStartPress();
+void RefuseGridStartPress();
 
 // A measurement point (the heartbeat's step that measures, until the loop or the demo path
 // returns): while it is active no other point starts, no controller steps and the end waits.

@@ -111,7 +111,13 @@ void EndOfLoop(frmSet& set) {
 void ExperimentLoop(const std::function<ui::Form&()>& gridWindow) {
   // frmSet refuses a second Start while this runs; the mark tells the other loops. A grid
   // loop running now would have m.CurrentGrid and ThisGrid rewritten under it.
-  if (LoopRunning(Loop::Experiment) || LoopRunning(Loop::Grid)) return;
+  if (LoopRunning(Loop::Experiment)) return;
+  if (LoopRunning(Loop::Grid)) {
+    // The run's point is given back, so the heartbeat starts it again once the grid is done.
+    if (auto* box = MainControl<QCheckBox>(QStringLiteral("chkCollectingData"))) box->setChecked(false);
+    SetMainStatusText(QStringLiteral(" The grid window is measuring: the point is measured when it has finished"));
+    return;
+  }
   LoopMark running(Loop::Experiment);
   frmSet& set = ui::Forms::get<frmSet>();
   gSubtask = "starting sub";

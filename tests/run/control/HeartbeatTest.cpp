@@ -197,10 +197,7 @@ TEST_F(HeartbeatTest, TheDeferredStartNeverRunsTheLoopInsideATick) {
 
 TEST_F(HeartbeatTest, AStartWhoseRecordsCannotBeStoredIsRefusedAndUnlocked) {
   ASSERT_NO_FATAL_FAILURE(start());
-  tickHeartbeat();
-  letLoopRun();
-  pressRun();
-  tickHeartbeat();
+  runToEnd();
   ASSERT_EQ(tag(), "Stopped");
   // The store of the next experiment row fails.
   database().exec("CREATE TRIGGER refuse BEFORE INSERT ON \"Experiments\" BEGIN SELECT RAISE(ABORT, 'refused'); END");

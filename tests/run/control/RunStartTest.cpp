@@ -68,10 +68,7 @@ TEST_F(RunControlTest, StartPathAsksAndRefusesAsTheChecklistSays) {
       EXPECT_FALSE(std::any_of(asked.begin(), asked.end(), [&](const QString& a) { return a.startsWith(c.notAsked); }));
     // Leave no run behind for the next case.
     if (run::Phase() == run::RunPhase::Certified) {
-      tickHeartbeat();
-      letLoopRun();
-      pressRun();
-      tickHeartbeat();
+      runToEnd();
     }
     for (const char* b : {"ChkAttenuation", "ChkCVp", "ChkConductivity", "chkImpedance"}) tick(b, false);
     setCaption("lblDielectricC", "80");
@@ -90,10 +87,7 @@ TEST_F(RunControlTest, TheMediumNoneWithItsBlankBecomesWaterButNoneWithoutItStay
     pressRun();
     EXPECT_EQ(text("Medium"), QString(medium) == "None" ? "None" : "water") << medium;
     ASSERT_EQ(tag(), "Run");
-    tickHeartbeat();
-    letLoopRun();
-    pressRun();
-    tickHeartbeat();
+    runToEnd();
     clk::WaitMs(2000);
   }
 }
@@ -112,10 +106,7 @@ TEST_F(RunControlTest, HideMessagesStartsWithoutAQuestionWhatOtherwiseIsAsked) {
   quietStart();
   EXPECT_EQ(tag(), "Run");
   EXPECT_FALSE(askedTexts().join("|").contains(kNothingToMeasure));
-  tickHeartbeat();
-  letLoopRun();
-  pressRun();
-  tickHeartbeat();
+  runToEnd();
   ASSERT_EQ(tag(), "Stopped");
 
   op->clear();
@@ -135,10 +126,7 @@ TEST_F(RunControlTest, AnUnderDefinedSampleStartsQuietlyButIsRefusedOtherwise) {
   quietStart();
   EXPECT_EQ(tag(), "Run");
   EXPECT_TRUE(askedTexts().join("|").contains("Your sample is under-defined"));
-  tickHeartbeat();
-  letLoopRun();
-  pressRun();
-  tickHeartbeat();
+  runToEnd();
   ASSERT_EQ(tag(), "Stopped");
 
   op->clear();
@@ -199,10 +187,7 @@ TEST_F(RunControlTest, SetUpWritesTheTitrationHeadsWithQuotesDoubledAndReplacesT
   quietStart();
   ASSERT_NE(run::TitrationController(), nullptr);
   run::TitrationController()->TxtReagentA()->setText("5 \"M\" HCl");
-  tickHeartbeat();
-  letLoopRun();
-  pressRun();
-  tickHeartbeat();
+  runToEnd();
   ASSERT_EQ(tag(), "Stopped");
   clk::WaitMs(2000);
   quietStart();  // the second run's heads carry the reagent name

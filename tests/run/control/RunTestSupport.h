@@ -80,6 +80,13 @@ class RunControlTest : public RecordsTest {
   void tickHeartbeat() { ui::press(button("cmdNewInfo")); }
   // Lets the set-up window's deferred start run its loop.
   void letLoopRun() { clk::WaitMs(300); }
+  // A started run through its first point, stopped and ended.
+  void runToEnd() {
+    tickHeartbeat();
+    letLoopRun();
+    pressRun();
+    tickHeartbeat();
+  }
   QStringList askedTexts() const {
     QStringList out;
     for (const auto& p : op->asked()) out << p.text;

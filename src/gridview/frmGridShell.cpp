@@ -66,6 +66,7 @@ class GridLoopHost final : public run::GridLoopWindow {
   GridWindowArrays& Arrays() override { return frmGrid::arrays; }
   float GivenSoundSpeed() const override { return ::GivenSoundSpeed; }
   void Reduce() override { w_.CalculateArrays(); }
+  bool Reducing() const override { return w_.reducing(); }
 
  private:
   frmGrid& w_;

@@ -411,8 +411,9 @@ class GridRun {
 GridOutcome GridLoop(GridLoopWindow& window) {
   // A second Start from a window served during the loop's waits would overwrite
   // SensorLevel and ThisGrid mid-grid; while the experiment loop runs, only its own press
-  // may measure, or the grids would be measured over its record.
-  if (LoopRunning(Loop::Grid) || (LoopRunning(Loop::Experiment) && !GridStartPressPending())) {
+  // may measure, or the grids would be measured over its record. Nor may a grid be measured
+  // into the arrays a reduction is reading.
+  if (LoopRunning(Loop::Grid) || (LoopRunning(Loop::Experiment) && !GridStartPressPending()) || window.Reducing()) {
     RefuseGridStartPress();
     return GridOutcome::Refused;
   }

@@ -56,6 +56,8 @@ class GridLoopWindow {
   virtual float GivenSoundSpeed() const = 0;
   // CalculateArrays on the grid in ThisGrid.
   virtual void Reduce() = 0;
+  // A reduction of the window's arrays is under way (it lets events in while it waits).
+  virtual bool Reducing() const { return false; }
 };
 
 enum class GridOutcome {

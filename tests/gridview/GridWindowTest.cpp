@@ -14,6 +14,7 @@
 #include "reduction/ReductionState.h"
 #include "platform/Clock.h"
 #include "run/state/GridArrays.h"
+#include "run/state/RunState.h"
 
 namespace {
 
@@ -126,16 +127,22 @@ TEST_F(GridWindowTest, RecalculatePressedDuringAReductionIsIgnored) {
   w.menu("MnuTGetSimulatedData")->trigger();
   w.menu("mnuTWriteVelocityFile")->setChecked(true);
   int pressesSeen = 0;
+  bool startRefused = false;
   // Pressed again while the first reduction waits with the event loop running.
   QMetaObject::invokeMethod(
       qApp,
       [&] {
         pressesSeen += w.reducing();
         w.menu("mnuTCalculateArrays")->trigger();
+        // Nor is a grid measured into the arrays being reduced.
+        run::GridStartPress press;
+        ui::press(w.ctl<QPushButton>("cmdStart"));
+        startRefused = press.refused();
       },
       Qt::QueuedConnection);
   w.menu("mnuTCalculateArrays")->trigger();
   EXPECT_EQ(pressesSeen, 1);
+  EXPECT_TRUE(startRefused);
   EXPECT_EQ(readProgramFile("velocity.csv").count("\r\n"), 1);
   w.menu("mnuTCalculateArrays")->trigger();
   EXPECT_EQ(readProgramFile("velocity.csv").count("\r\n"), 2);

@@ -22,6 +22,7 @@
 #include "platform/Forms.h"
 #include "protocol/MeasurementProtocol.h"
 #include "protocol/frmSet.h"
+#include "reduction/ReductionParams.h"
 #include "reduction/LogPolynomial.h"
 #include "reduction/ReductionState.h"
 #include "run/state/RunState.h"
@@ -367,7 +368,12 @@ class GridRun {
     gSubtask = "Processing measured data on this grid";
     w_.SetStartBusy(false);
     resetPanel();
-    step([] { SetReductionParams(ThisGrid, 1.0f, 50.0f, 5.0f, 14); });
+    step([] {
+      SetReductionParams(ThisGrid, 1.0f, 50.0f, 5.0f, 14);
+      // The start-up grid leaves the degree at 0, which fits no slope and would report the
+      // diffraction correction alone as the attenuation; the grid table offers 1 to 3.
+      if (ThisGrid.param == 1 && DataReductionParams(12) < 1) DataReductionParams(12) = 1;
+    });
     // Every type gets the reduction's common work; only types 1 to 4 give results.
     w_.Reduce();
     GridOutcome outcome = GridOutcome::Reduced;

@@ -22,9 +22,7 @@ TEST_F(EndToEndGrid, TheDefaultGridGivesBackTheCellsAttenuationAndSoundSpeed) {
   ThisGrid.SNAbort = 3;
   ThisGrid.ITMax = 10;
   ThisGrid.RunLevel = 0;
-  // The start-up grid leaves the degree of the loss-versus-gap fit at 0, a constant that
-  // gives no attenuation; every set-up preset fits a straight line.
-  ThisGrid.MaxPolyDegree = 1;
+  ASSERT_EQ(ThisGrid.MaxPolyDegree, 0);  // the start-up grid's: measured as a straight line
   // The time of flight is taken only with the acoustic sound-speed measurement on.
   frmSignalProcessor& panel = ui::Forms::get<frmSignalProcessor>();
   panel.selectEntry(panel.ctl<QComboBox>("cmbSoundSpeed"), 2);

@@ -9,7 +9,9 @@ namespace sim {
 
 namespace {
 CellSignal FromFixed(const FixedChannel& c, double cgDelay100ns) {
-  const double envelope = SimCell::GateEnvelope(cgDelay100ns, c.arrival100ns, c.gateHalfWidth100ns);
+  double envelope = SimCell::GateEnvelope(cgDelay100ns, c.arrival100ns, c.gateHalfWidth100ns);
+  if (c.echo100ns > 0)
+    envelope = std::max(envelope, SimCell::GateEnvelope(cgDelay100ns, c.echo100ns, c.gateHalfWidth100ns));
   const double level = envelope > 1e-10 ? c.levelDbm + 20.0 * std::log10(envelope) : -200.0;
   return CellSignal{level, c.phaseDeg, c.snrDb + (level - c.levelDbm), c.pulses};
 }
@@ -63,10 +65,19 @@ CellSignal SimCell::signal(uint16_t muxWord, double freqMhz, double cgDelay100ns
       return CellSignal{level, phase, level - acousticNoiseDbm, acousticNoisePulses};
     }
     case MuxCode::CVI:
-    case MuxCode::CviShortGap:
     case MuxCode::CVP:
-    case MuxCode::CVI_ACO:
       return FromFixed(electroacoustic, cgDelay100ns);
+    case MuxCode::CviShortGap: {
+      FixedChannel channel = electroacoustic;
+      channel.arrival100ns = cviShortGapArrival100ns;
+      channel.echo100ns = cviShortGapEcho100ns;
+      return FromFixed(channel, cgDelay100ns);
+    }
+    case MuxCode::CVI_ACO: {
+      FixedChannel channel = electroacoustic;
+      channel.arrival100ns = cviAcousticFixedDelay100ns + 10000.0 * gapMm / soundSpeedNowMs();
+      return FromFixed(channel, cgDelay100ns);
+    }
     case MuxCode::Conduct:
       return FromFixed(conductivity, cgDelay100ns);
     case MuxCode::Impedance:

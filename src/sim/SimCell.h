@@ -24,6 +24,8 @@ struct FixedChannel {
   double pulses;
   double arrival100ns = 80;
   double gateHalfWidth100ns = 60;
+  // A later echo of the same signal the gate may be put on instead, 0 for none.
+  double echo100ns = 0;
 };
 
 class SimCell {
@@ -72,9 +74,22 @@ class SimCell {
     double levelOffsetDb = 0;
     double snrLossDb = 0;
   } referenceFaults;
-  FixedChannel electroacoustic{-60, 120, 30, 100};
-  FixedChannel conductivity{-30, 0, 60, 100};
-  FixedChannel impedance{-15, 10, 60, 100};
+  // Each arrival below ends with the receiver's 5 us of processing and the centre of the
+  // transmit burst of its grid type (CVI 2.5 us, conductivity 4 us, impedance 1 us).
+  // CVI and CVP: the electroacoustic transducer's transmit delay (2.2 us) and its buffer
+  // rod's (4.6 us).
+  FixedChannel electroacoustic{-60, 120, 30, 100, 130.5};
+  // The short gap (a CVI grid's gaps 1 and 2 without an electroacoustic gap) hears two
+  // echoes: the transducer's transmit delay there and back, and that with the buffer rod's.
+  double cviShortGapArrival100ns = 106.5;
+  double cviShortGapEcho100ns = 198.5;
+  // CVI_ACO goes on to the acoustic transducer (2.2 us); the gap adds 10000 * gap / c.
+  double cviAcousticFixedDelay100ns = 152.5;
+  // Without transducers, like the reference.
+  FixedChannel conductivity{-30, 0, 60, 100, 70};
+  // The probe's two echoes (an impedance grid's gaps 1 and 2): its transmit delay (2.2 us)
+  // there and back, and that with its buffer rod's (3 us) there and back.
+  FixedChannel impedance{-15, 10, 60, 100, 99, 60, 159};
   // Codes that route no signal (forward, reverse): noise only.
   FixedChannel unrouted{-120, 0, 0, 100};
 

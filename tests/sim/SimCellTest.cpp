@@ -59,16 +59,31 @@ TEST(SimCell, GateEnvelopeFindsTheArrival) {
   EXPECT_LE(cell.signal(0x8020, 10, arrival + 40).levelDbm, -200);
 }
 
+// Each code's channel at its own arrival; the short gap and the impedance probe hear two
+// echoes, a gate between them less.
 TEST(SimCell, ChannelsByMultiplexerCode) {
   sim::SimCell cell;
-  const double cg = 80;  // every fixed channel's arrival by default but the reference's
-  EXPECT_DOUBLE_EQ(cell.signal(0x200C, 10, cg).levelDbm, cell.electroacoustic.levelDbm);
-  EXPECT_DOUBLE_EQ(cell.signal(0x800C, 10, cg).levelDbm, cell.electroacoustic.levelDbm);
-  EXPECT_DOUBLE_EQ(cell.signal(0x4048, 10, cg).levelDbm, cell.conductivity.levelDbm);
-  EXPECT_DOUBLE_EQ(cell.signal(0x101C, 10, cg).levelDbm, cell.impedance.levelDbm);
-  EXPECT_DOUBLE_EQ(cell.signal(0x1024, 10, cg).levelDbm, cell.unrouted.levelDbm);
-  // Bits outside the multiplexer fields do not change the channel.
-  EXPECT_DOUBLE_EQ(cell.signal(0x2F03, 10, cell.reference.arrival100ns).levelDbm, cell.reference.levelDbm);
+  cell.gapMm = 3;
+  const double ea = cell.electroacoustic.levelDbm;
+  const struct {
+    uint16_t mux;
+    double cg;
+    double levelDbm;
+  } cases[] = {{0x200C, 130.5, ea},
+               {0x800C, 130.5, ea},
+               {0x100C, 106.5, ea},
+               {0x100C, 198.5, ea},
+               {0x8008, 152.5 + 10000 * 3 / cell.soundSpeedNowMs(), ea},
+               {0x4048, 70, cell.conductivity.levelDbm},
+               {0x101C, 99, cell.impedance.levelDbm},
+               {0x101C, 159, cell.impedance.levelDbm},
+               {0x1024, 80, cell.unrouted.levelDbm},
+               // Bits outside the multiplexer fields do not change the channel.
+               {0x2F03, 62.5, cell.reference.levelDbm}};
+  for (const auto& c : cases)
+    EXPECT_DOUBLE_EQ(cell.signal(c.mux, 10, c.cg).levelDbm, c.levelDbm) << std::hex << c.mux << " at " << c.cg;
+  EXPECT_LT(cell.signal(0x100C, 10, 152.5).levelDbm, ea - 6);
+  EXPECT_LT(cell.signal(0x101C, 10, 129).levelDbm, cell.impedance.levelDbm - 2);
 }
 
 // Each fixed channel has a gate envelope around its own arrival, the reference included,

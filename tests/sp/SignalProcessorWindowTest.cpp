@@ -452,17 +452,21 @@ TEST_F(SignalProcessorWindowTest, MeasurementPresetsCorrectTheConversionGate) {
     SpPresetId id;
     int muxWord;        // on the board after the set-up's measurement
     double gateError;   // where the channel's signal arrives, from the preset's gate
+    double shortGapArrival = 106.5;
   };
-  // The reference arrives at 62.5 (x100 ns), the other fixed channels at 80; the alignment
-  // of an attenuation grid looks 20 either side, so a gate 33 late finds the edge of its range.
+  // The reference arrives at 62.5 (x100 ns), the short gap's first echo at 106.5; the
+  // alignment of an attenuation grid looks 20 either side, so a gate 33 late finds the edge
+  // of its range.
   const Case cases[] = {
       {"mnuTDSetupRefChan", SpPresetId::ReferenceChannel, 0x2000, -7.5},
-      {"mnuTDSetupCVITrans", SpPresetId::CviTransducer, 0x100C, -20},
+      {"mnuTDSetupCVITrans", SpPresetId::CviTransducer, 0x100C, -6.5},
+      {"mnuTDSetupCVITrans", SpPresetId::CviTransducer, 0x100C, -20, 80},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.item);
     ui::Forms::unloadAll();
     MeasurableCell();
+    board->cell().cviShortGapArrival100ns = c.shortGapArrival;
     frmSignalProcessor& f = w();
     ASSERT_TRUE(f.button("cmdTest")->isEnabled());
     f.selectEntry(f.ctl<QComboBox>("cmbSoundSpeed"), 0);  // "Off": no follow-up of the point

@@ -4,55 +4,22 @@
 // program-clock seconds the grid stands for, and the reduction's real share.
 // Target: under 1 real second per grid, the reduction under 5 ms.
 #include <QApplication>
-#include <QComboBox>
-#include <QCheckBox>
 #include <QElapsedTimer>
-#include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-#include "calibration/ConstantsTable.h"
-#include "calibration/InstrumentConstants.h"
-#include "core/CoreState.h"
-#include "core/MainWindow.h"
-#include "core/OptionBits.h"
-#include "devices/motion/frmMotor.h"
 #include "gridview/frmGrid.h"
 #include "main/SharedState.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
 #include "platform/Forms.h"
-#include "platform/MotionLibrary.h"
 #include "platform/Prompts.h"
-#include "platform/SpBus.h"
 #include "protocol/MeasurementProtocol.h"
-#include "sim/SimMotion.h"
-#include "sim/SimSignalProcessor.h"
-#include "sp/SpState.h"
-#include "sp/Synthesizers.h"
-#include "sp/frmSignalProcessor.h"
+#include "support/RunStandInMain.h"
 #include "support/SimulatedInstrument.h"
 
 namespace {
-
-// What the grid loop touches of the main window.
-class BenchMain : public ui::Form {
- public:
-  BenchMain() : Form("frmExpProt") {
-    build({{ui::Kind::CommandButton, "cmdRun", "Run", 0, 0, 1215, 620}});
-    buildMenus({{"mnuView", "&View"},
-                {"mnuVMotorControl", "&Motor Control", "mnuView"},
-                {"mnuVGrid", "&Grid Raw Data", "mnuView"},
-                {"mnuCalibration", "&Calibration"},
-                {"mnuCNullIonVibration", "Save last CVI as Ion Vibration ", "mnuCalibration"},
-                {"mnuCAcousticAlign", "&Acoustic alignment", "mnuCalibration"}});
-    for (const char* item : {"mnuVMotorControl", "mnuVGrid", "mnuCNullIonVibration", "mnuCAcousticAlign"})
-      menu(item)->setCheckable(true);
-    auto* panel = new QLabel(client());
-    panel->setObjectName("StatusBar.Panel1");
-  }
-};
 
 QApplication& App() {
   static int argc = 1;
@@ -76,7 +43,7 @@ static void BM_DefaultAttenuationGridMeasuredAndReduced(benchmark::State& state)
   ResetSharedState();
   prompts::Install(std::make_shared<prompts::ScriptedOperator>());
   clk::UseVirtualTime(true);
-  ui::Forms::get<BenchMain>();
+  ui::Forms::get<RunStandInMain>();
   SimulatedInstrument instrument;
   instrument.install();
   SetDefaultProtocol();

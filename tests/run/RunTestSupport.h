@@ -34,37 +34,8 @@
 #include "sp/Synthesizers.h"
 #include "sp/frmSignalProcessor.h"
 #include "support/Fixture.h"
+#include "support/RunStandInMain.h"
 #include "support/SimulatedInstrument.h"
-
-class RunStandInMain : public ui::Form {
- public:
-  RunStandInMain() : Form("frmExpProt") {
-    build({{ui::Kind::CommandButton, "cmdRun", "Run", 0, 0, 1215, 620},
-           {ui::Kind::CommandButton, "cmdWritedb", "Write db", 0, 700, 1215, 315},
-           {ui::Kind::CheckBox, "chkUseCvp", "meas cvp", 0, 1100, 1215, 255},
-           {ui::Kind::CheckBox, "ChkCVp", "CVI - for zeta potential", 0, 1400, 1215, 255},
-           {ui::Kind::CheckBox, "chkCollectingData", "Collecting data", 0, 1700, 1215, 255},
-           {ui::Kind::CheckBox, "chkDataReady", "Data ready", 0, 2000, 1215, 255}});
-    buildMenus({{"mnuView", "&View"},
-                {"mnuVMotorControl", "&Motor Control", "mnuView"},
-                {"mnuVGrid", "&Grid Raw Data", "mnuView"},
-                {"mnuCalibration", "&Calibration"},
-                {"mnuCNullIonVibration", "Save last CVI as Ion Vibration ", "mnuCalibration"},
-                {"mnuCAcousticAlign", "&Acoustic alignment", "mnuCalibration"}});
-    for (const char* item : {"mnuVMotorControl", "mnuVGrid", "mnuCNullIonVibration", "mnuCAcousticAlign"})
-      menu(item)->setCheckable(true);
-    panel = new QLabel(client());
-    panel->setObjectName("StatusBar.Panel1");
-    ui::onClick(ctl<QPushButton>("cmdWritedb"), [this] {
-      ++writes;
-      run::SetRecordStored(storeRecords);
-    });
-    setTwipsGeometry(0, 0, 6000, 4800);
-  }
-  QLabel* panel = nullptr;
-  int writes = 0;
-  bool storeRecords = true;
-};
 
 class RunTest : public AppTest {
  protected:

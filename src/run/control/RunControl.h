@@ -66,7 +66,8 @@ struct TitrationFileHead {
 };
 std::vector<QString> TitDataLines(const TitrationFileHead& head);
 std::vector<QString> TitCurveLines(const TitrationFileHead& head, bool service);
-// Writes the lines beside `path` and renames the file into place; raises on failure.
+// Writes the lines beside `path` and renames the file into place; raises on failure (70 when
+// access is refused, which the Run button's handler asks the operator about).
 void WriteFileWhole(const QString& path, const std::vector<QString>& lines);
 
 void ResetRunControlState();

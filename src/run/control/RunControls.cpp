@@ -4,9 +4,6 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
-#include <QDir>
-#include <QFileInfo>
-#include <QSaveFile>
 
 #include "core/ErrorReport.h"
 #include "core/MainWindow.h"
@@ -14,6 +11,7 @@
 #include "platform/Events.h"
 #include "platform/Forms.h"
 #include "platform/SeqFile.h"
+#include "records/SetupFiles.h"
 #include "run/state/RunState.h"
 #include "run/control/RunControl.h"
 #include "run/control/RunSteps.h"
@@ -201,22 +199,10 @@ std::vector<QString> TitCurveLines(const TitrationFileHead& head, bool service) 
   return lines;
 }
 
-// Only a refusal of access (the file held or protected) asks the operator to close the file
-// and retries; a missing folder or a failing disk is reported once.
 void WriteFileWhole(const QString& path, const std::vector<QString>& lines) {
-  const QFileInfo info(path);
-  if (!info.absoluteDir().exists()) rt::Raise(rt::ErrPathNotFound, QStringLiteral("Path not found: '%1'").arg(path));
-  if (info.isDir()) rt::Raise(rt::ErrPathFileAccess, QStringLiteral("'%1' is a folder").arg(path));
-  QSaveFile file(path);
-  const auto failed = [&](int otherwise) {
-    rt::Raise(file.error() == QFileDevice::PermissionsError ? int(rt::ErrPermissionDenied) : otherwise,
-              QStringLiteral("Can not write '%1': %2").arg(path, file.errorString()));
-  };
-  if (!file.open(QIODevice::WriteOnly)) failed(rt::ErrPathFileAccess);
-  QByteArray bytes;
-  for (const QString& line : lines) bytes += line.toLatin1() + "\r\n";
-  if (file.write(bytes) != bytes.size()) failed(rt::ErrDeviceIO);
-  if (!file.commit()) failed(rt::ErrDeviceIO);
+  records::WriteBeside(path, [&](rt::SeqWriter& f) {
+    for (const QString& line : lines) f.print(line);
+  });
 }
 
 // ---- Wiring ----

@@ -189,7 +189,7 @@ int SlotOf(int order) {
   return slot;
 }
 
-// The heads of the titration files; a file that cannot be written is reported.
+// The heads of the titration files (through Do: a file held elsewhere is asked about).
 void WriteTitrationHeads(FrmTitContr& titration) {
   TitrationFileHead head;
   head.started = TextOf("lblTimeExperimentStarted");

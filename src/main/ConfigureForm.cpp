@@ -2,6 +2,7 @@
 // the model family and the sample mode; and the sample-mode tool bar that changes the mode.
 // No step traps its errors: a failure ends the configuration at that step.
 #include <QAction>
+#include <cstdlib>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -71,6 +72,7 @@ void ApplySampleMode(frmExpProt& w, int mode) {
     ui::setTwipsTop(attenuation, 200);
     ui::setTwipsTop(cvi, 425);
     ui::setTwipsLeft(cvi, 150);
+    ui::setTwipsWidth(cvi, 2025);
     cvi->setText("CVI - for zeta potential");
     cvi->setEnabled(true);
     ui::setTwipsTop(conductivity, 650);
@@ -80,6 +82,7 @@ void ApplySampleMode(frmExpProt& w, int mode) {
     attenuation->setChecked(false);
     ui::setTwipsTop(cvi, 1000);
     ui::setTwipsLeft(cvi, 1450);
+    ui::setTwipsWidth(cvi, 1590);  // beside "Conductivity ", inside the frame
     cvi->setText("Electroacoustics");
     cvi->setChecked(false);
     ui::setTwipsTop(conductivity, 1000);
@@ -103,8 +106,12 @@ void ApplySampleMode(frmExpProt& w, int mode) {
   }
   for (QWidget* temperature : {w.ctl<QWidget>("OptProtocol", 5), w.ctl<QWidget>("CmbProtoName", 5)})
     ui::setTwipsTop(temperature, porous ? 3200 : 1200);
+  QWidget* count = w.ctl<QWidget>("chkNumberMeasurements");
   show("chkNumberMeasurements", true);
-  if (porous) ui::setTwipsTop(w.ctl<QWidget>("chkNumberMeasurements"), 1350);
+  if (porous) ui::setTwipsTop(count, 1350);
+  // Without burettes the count takes the row of the "Protocol" dimension, which every
+  // mode but the porous body shows all the same: it goes to the row below instead.
+  if (!porous && std::abs(ui::twipsGeometry(count).top() - 950) < 15) ui::setTwipsTop(count, 1500);
   if (!porous) {
     SetOptionTops(w, {3100, 3350, 3600});
   } else {
@@ -112,6 +119,20 @@ void ApplySampleMode(frmExpProt& w, int mode) {
     for (int i = 0; i < 3; ++i) ClearOption(w.ctl<QRadioButton>("optPorosityZetaSize", i));
   }
   ui::setTwipsTop(w.ctl<QWidget>("fraPorousBodyReport"), porous ? 800 : 3700);
+  // The porous-body frame takes the lower part of the sample frame; what it covers there
+  // is hidden while it shows and comes back as it was when the mode changes again.
+  for (const char* name : {"PH_M_C", "PH_2_C", "Temperature", "txtGivenSoundSpeed", "lblDielectricC", "System_ID",
+                           "lblSystemSN", "txtPresentUser"}) {
+    QWidget* covered = w.ctl<QWidget>(name);
+    const char* mark = "hiddenUnderPorousFrame";
+    if (porous && !covered->isHidden()) {
+      covered->setProperty(mark, true);
+      covered->hide();
+    } else if (!porous && covered->property(mark).toBool()) {
+      covered->setProperty(mark, QVariant());
+      covered->show();
+    }
+  }
   show("cmdCalculateSampleContent", dispersion);
   QWidget* phase2 = w.ctl<QWidget>("phase_2");
   ui::setTwipsTop(phase2, porous ? 195 : 1530);

@@ -33,42 +33,27 @@ bool absent(int component) { return !present(component); }
 std::vector<ui::ControlSpec> ConfigurationControls() {
   const QString experiment = "fraExperiment";
   const QString sample = "fraSampleComposition";
-  std::vector<ui::ControlSpec> c = {
-      // The experiment design: the run-time analysis box, the stirrer, the dimensions of the
-      // titration and temperature protocols, the "# measurements " box.
-      {Kind::CheckBox, "chkRunTA", "RTA", 2280, 1500, 700, 255, -1, experiment},
-      {Kind::CommandButton, "cmdStir", "stir", 720, 1740, 540, 315, -1, experiment},
-      {Kind::ListBox, "lstStirSpeed", "", 1290, 1740, 420, 620, -1, experiment},
-      {Kind::OptionButton, "OptProtocol", "Protocol", 120, 945, 1080, 255, 4, experiment},
-      {Kind::ComboBox, "CmbProtoName", "", 1200, 945, 1800, 315, 4, experiment},
-      {Kind::OptionButton, "OptProtocol", "Temp.", 120, 1200, 1080, 255, 5, experiment},
-      {Kind::ComboBox, "CmbProtoName", "", 1200, 1200, 1800, 315, 5, experiment},
-      {Kind::CheckBox, "chkNumberMeasurements", "# measurements ", 60, 950, 1620, 255, -1, experiment},
+  return {
+      // The experiment design: the run-time analysis box and the stirrer.
+      {Kind::CheckBox, "chkRunTA", "RTA", 1530, 650, 690, 225, -1, experiment},
+      {Kind::CommandButton, "cmdStir", "stir", 450, 2205, 540, 240, -1, experiment},
+      {Kind::ListBox, "lstStirSpeed", "", 1020, 2205, 600, 240, -1, experiment},
       // The porous-body mode's procedure list.
       {Kind::ListBox, "filListSOP", "", 120, 240, 2835, 2100, -1, "fraSOP"},
-      // The run's status box and the dielectric constant's live box.
-      {Kind::CheckBox, "chkProtocolDone", "Protocol Done", 3195, 4400, 1500, 255},
+      // The run's status box (in the tall layout's part of the window) and the dielectric
+      // constant's label beside the live readings.
+      {Kind::CheckBox, "chkProtocolDone", "Protocol Done", 2160, 4260, 1500, 225},
       // "e/eo" in a symbol font: the relative permittivity.
-      {Kind::Label, "lblDC", QStringLiteral("\u03B5/\u03B5o"), 3180, 3180, 420, 255},
-      {Kind::TextBox, "TxtDC", "", 3600, 3150, 900, 315},
+      {Kind::Label, "lblDC", QStringLiteral("\u03B5/\u03B5o"), 4005, 3150, 420, 210},
       // The sample definition's headings.
-      {Kind::Label, "Label7", "%wt", 60, 0, 615, 210, -1, "fraContent"},
-      {Kind::Label, "Label11", "Liquid media", 120, 750, 1500, 210, -1, sample},
-      {Kind::Label, "Label12", "Particles", 120, 1110, 1500, 210, -1, sample},
-      {Kind::Label, "Label2", "Meas Index", 120, 1590, 1500, 210, -1, sample},
-      {Kind::Label, "Label13", "Extra Particles", 120, 2190, 1500, 210, -1, sample},
-      {Kind::Label, "Label3", "Density", 2820, 750, 570, 210, -1, sample},
-      {Kind::Label, "Label1", "SSpeed", 3390, 750, 600, 210, -1, sample},
+      {Kind::Label, "Label7", "%wt", 60, 390, 615, 210, -1, "fraContent"},
+      {Kind::Label, "Label11", "Liquid media", 75, 840, 1140, 210, -1, sample},
+      {Kind::Label, "Label12", "Particles", 75, 1320, 1890, 195, -1, sample},
+      {Kind::Label, "Label2", "Meas Index", 1995, 1320, 900, 195, -1, sample},
+      {Kind::Label, "Label13", "Extra Particles", 75, 2475, 1140, 195, -1, sample},
+      {Kind::Label, "Label3", "Density", 1995, 840, 570, 210, -1, sample},
+      {Kind::Label, "Label1", "SSpeed", 2595, 840, 600, 210, -1, sample},
   };
-  // The experiment dimensions of the definition frame.
-  const std::pair<int, const char*> dimensions[] = {
-      {0, "Measurement"}, {1, "Time"}, {2, "Shear rate"}, {3, "Chemistry I"}, {6, "Sample"}};
-  for (int row = 0; row < 5; ++row) {
-    const auto& [index, caption] = dimensions[row];
-    c.push_back({Kind::OptionButton, "OptProtocol", caption, 45, 270 + 300 * row, 1335, 255, index, "Frame1"});
-    if (index != 0) c.push_back({Kind::ComboBox, "CmbProtoName", "", 1380, 240 + 300 * row, 1935, 315, index, "Frame1"});
-  }
-  return c;
 }
 
 void BuildMissingControls(ui::Form& w, const std::vector<ui::ControlSpec>& rows) {

@@ -37,79 +37,90 @@ namespace {
 
 using ui::Kind;
 
-// The sample frame's material rows, content boxes, mixture values and name lists, the
-// a'priori boxes and the porous-body frame.
+// The sample frame, in rows: the sample's name and extra fields; the headings; the medium;
+// the dispersed phase; the mixture's temperature, sound speed, permittivity and density;
+// the system's identity. The extra phase's row lies below the frame's usual height and
+// shows once the frame grows for it. The a'priori frame and the content frame stand at the
+// right, the content rows level with the phase rows.
 std::vector<ui::ControlSpec> SampleDefinitionControls() {
   const QString sample = "fraSampleComposition";
   const QString content = "fraContent";
+  const QString apriori = "FraApriori";
   std::vector<ui::ControlSpec> c = {
-      {Kind::ComboBox, "Manufacturer", " ", 1080, 600, 1350, 315, -1, sample},
-      {Kind::ComboBox, "Trade_Name", " ", 2490, 600, 1350, 315, -1, sample},
-      {Kind::TextBox, "Temperature", "25", 780, 1680, 780, 315, -1, sample},
-      {Kind::TextBox, "txtGivenSoundSpeed", " given ss", 1590, 1680, 720, 315, -1, sample},
-      {Kind::Label, "lblDielectricC", "dc", 2340, 1710, 450, 255, -1, sample},
-      {Kind::TextBox, "txtDensityDispersion", "", 2820, 1680, 540, 315, -1, sample},
-      {Kind::Label, "lblWoodSpeed", "", 3390, 1710, 480, 255, -1, sample},
-      {Kind::Label, "Label24", "Dispersed system Total", 735, 1890, 1950, 255, -1, content},
-      {Kind::TextBox, "txtWeightFractionTotal", "", 60, 1830, 615, 315, -1, content},
-      {Kind::CommandButton, "cmdCalculateSampleContent", "Calculate", 0, 1440, 735, 315, -1, content},
+      {Kind::Label, "lblSampleName", "Sample", 75, 270, 600, 210, -1, sample},
+      {Kind::ComboBox, "Chemical_Name", "", 705, 240, 1500, 255, -1, sample},
+      {Kind::ComboBox, "Manufacturer", " ", 75, 540, 1530, 255, -1, sample},
+      {Kind::ComboBox, "Trade_Name", " ", 1635, 540, 1560, 255, -1, sample},
+      {Kind::TextBox, "Temperature", "25", 75, 1815, 600, 255, -1, sample},
+      {Kind::TextBox, "txtGivenSoundSpeed", " given ss", 705, 1815, 510, 255, -1, sample},
+      {Kind::Label, "lblDielectricC", "dc", 1245, 1845, 720, 210, -1, sample},
+      {Kind::TextBox, "txtDensityDispersion", "", 1995, 1815, 570, 255, -1, sample},
+      {Kind::Label, "lblWoodSpeed", "", 2595, 1845, 600, 210, -1, sample},
+      {Kind::Label, "System_ID", "System ID", 75, 2130, 780, 210, -1, sample},
+      {Kind::Label, "lblSystemSN", "", 885, 2130, 900, 210, -1, sample},
+      {Kind::TextBox, "txtPresentUser", "", 1815, 2100, 1380, 255, -1, sample},
       {Kind::Frame, "fraPorousBodyReport", "", 120, 3700, 4560, 1500, -1, sample},
-      {Kind::TextBox, "txtVoid", "40", 120, 1260, 720, 315, -1, "fraPorousBodyReport"},
-      {Kind::TextBox, "txtAprioriMeanSize", "0.1", 120, 300, 720, 315, -1, "FraApriori"},
-      {Kind::TextBox, "txtAprioriStDev", "0.2", 960, 300, 720, 315, -1, "FraApriori"},
-      {Kind::TextBox, "txtAprioriExtraSize", "0.2", 1800, 300, 720, 315, -1, "FraApriori"},
-      {Kind::CheckBox, "chkAprioriSize", "Yes", 2640, 330, 900, 255, -1, "FraApriori"},
+      {Kind::TextBox, "txtVoid", "40", 120, 570, 600, 255, -1, "fraPorousBodyReport"},
+      {Kind::TextBox, "txtAprioriMeanSize", "0.1", 60, 225, 630, 240, -1, apriori},
+      {Kind::TextBox, "txtAprioriStDev", "0.2", 60, 480, 630, 240, -1, apriori},
+      {Kind::TextBox, "txtAprioriExtraSize", "0.2", 60, 735, 630, 240, -1, apriori},
+      {Kind::CheckBox, "chkAprioriSize", "Yes", 60, 990, 660, 225, -1, apriori},
       // The size range the analysis after each repetition starts from.
-      {Kind::TextBox, "txtDmin", "", 120, 660, 720, 315, -1, "FraApriori"},
-      {Kind::TextBox, "txtDmax", "", 960, 660, 720, 315, -1, "FraApriori"},
+      {Kind::TextBox, "txtDmin", "", 60, 1245, 630, 240, -1, apriori},
+      {Kind::TextBox, "txtDmax", "", 60, 1500, 630, 240, -1, apriori},
+      {Kind::Label, "Label24", "Dispersed system Total", 735, 1830, 1950, 210, -1, content},
+      {Kind::TextBox, "txtWeightFractionTotal", "", 60, 1800, 615, 255, -1, content},
+      {Kind::CommandButton, "cmdCalculateSampleContent", "Calculate", 2235, 240, 960, 255, -1, sample},
   };
-  // One row a phase: state, material, density (g/cm3) and sound speed (m/s); the extra
-  // phase's row lies below the frame's usual height.
+  // One row a phase: state, material, density (g/cm3) and sound speed (m/s).
   const struct {
     const char* suffix;
     const char* material;
     int top;
-  } phases[] = {{"M", "Medium", 960}, {"2", "phase_2", 1320}, {"3", "phase_3", 2400}};
+  } phases[] = {{"M", "Medium", 1050}, {"2", "phase_2", 1530}, {"3", "phase_3", 2685}};
   for (const auto& ph : phases) {
-    c.push_back({Kind::DropDownList, QString("PH_%1_C").arg(ph.suffix), "", 780, ph.top, 780, 315, -1, sample});
-    c.push_back({Kind::DropDownList, ph.material, "", 1590, ph.top, 1200, 315, -1, sample});
-    c.push_back({Kind::Label, QString("Density_") + ph.suffix, "", 2820, ph.top + 30, 540, 255, -1, sample});
-    c.push_back({Kind::Label, QString("Sound_") + ph.suffix, "", 3390, ph.top + 30, 480, 255, -1, sample});
+    c.push_back({Kind::DropDownList, ph.material, "", 75, ph.top, 1140, 255, -1, sample});
+    c.push_back({Kind::DropDownList, QString("PH_%1_C").arg(ph.suffix), "", 1245, ph.top, 720, 255, -1, sample});
+    c.push_back({Kind::Label, QString("Density_") + ph.suffix, "", 1995, ph.top + 30, 570, 210, -1, sample});
+    c.push_back({Kind::Label, QString("Sound_") + ph.suffix, "", 2595, ph.top + 30, 600, 210, -1, sample});
   }
-  // Content columns, the weight percentages first: the narrow frame shows that column alone.
-  const char* headings[] = {"%wt ", " %vl", "ml", "gm"};
-  for (int i = 0; i < 4; ++i)
-    c.push_back({Kind::Label, "lblContentHeading", headings[i], 60 + 675 * i, 180, 615, 225, i, content});
+  // Content columns, the weight percentages first (headed by the configuration's own
+  // heading): the narrow frame shows that column alone.
+  const char* headings[] = {" %vl", "ml", "gm"};
+  for (int i = 1; i < 4; ++i)
+    c.push_back({Kind::Label, "lblContentHeading", headings[i - 1], 60 + 675 * i, 390, 615, 210, i, content});
   const struct {
     const char* suffix;
     int top;
-  } rows[] = {{"M", 720}, {"2", 1080}, {"3", 2160}};
+  } rows[] = {{"M", 600}, {"2", 1080}, {"3", 2235}};
   for (const auto& r : rows) {
-    c.push_back({Kind::TextBox, QString("Weight_P_") + r.suffix, "", 60, r.top, 615, 315, -1, content});
-    c.push_back({Kind::TextBox, QString("Volume_P_") + r.suffix, "", 735, r.top, 615, 315, -1, content});
-    c.push_back({Kind::TextBox, QString("VOLUME_M_") + r.suffix, "", 1410, r.top, 615, 315, -1, content});
-    c.push_back({Kind::TextBox, QString("WEIGHT_G_") + r.suffix, "", 2085, r.top, 615, 315, -1, content});
+    const int h = r.suffix[0] == '3' ? 240 : 255;
+    c.push_back({Kind::TextBox, QString("Weight_P_") + r.suffix, "", 60, r.top, 615, h, -1, content});
+    c.push_back({Kind::TextBox, QString("Volume_P_") + r.suffix, "", 735, r.top, 615, h, -1, content});
+    c.push_back({Kind::TextBox, QString("VOLUME_M_") + r.suffix, "", 1410, r.top, 615, h, -1, content});
+    c.push_back({Kind::TextBox, QString("WEIGHT_G_") + r.suffix, "", 2085, r.top, 615, h, -1, content});
   }
-  c.push_back({Kind::TextBox, "Total_Volume", "", 1410, 1440, 615, 315, -1, content});
-  c.push_back({Kind::TextBox, "Total_Weight", "", 2085, 1440, 615, 315, -1, content});
+  c.push_back({Kind::TextBox, "Total_Volume", "", 1410, 1380, 615, 255, -1, content});
+  c.push_back({Kind::TextBox, "Total_Weight", "", 2085, 1380, 615, 255, -1, content});
   for (int i = 0; i < 3; ++i)
-    c.push_back({Kind::Label, "lblPorousA", " ", 120 + 1140 * i, 960, 1080, 255, i, "fraPorousBodyReport"});
+    c.push_back({Kind::Label, "lblPorousA", " ", 120 + 660 * i, 315, 630, 225, i, "fraPorousBodyReport"});
   return c;
 }
 
 // The run's records: the hidden button the experiment loop presses once a measurement,
 // the labels bound to the sample and measurement rows, and the displays the writer sets.
+// They lie in the lower part of the window that only its tall layout shows.
 std::vector<ui::ControlSpec> RecordControls() {
   return {
-      {Kind::CommandButton, "cmdWritedb", "Write db", 6270, 5520, 1215, 315},
-      {Kind::Label, "Sample_Date", "", 60, 4380, 1800, 255},
-      {Kind::Label, "measurement_date", "", 60, 4680, 1800, 255},
-      {Kind::Label, "experiment_date", "", 1920, 4680, 1800, 255},
-      {Kind::Label, "lblMeasNumber", "", 1920, 4380, 900, 255},
-      {Kind::Label, "lblK8", "KPhase", 3195, 4380, 1200, 255},
-      {Kind::Label, "lblK9", "KImag", 3195, 4680, 1200, 255},
-      {Kind::TextBox, "TxtDC", "", 1980, 3870, 1095, 315},
-      {Kind::Label, "lblTimeExperimentStarted", "", 4455, 4380, 1800, 255},
+      {Kind::Label, "Sample_Date", "", 60, 5280, 1800, 210},
+      {Kind::Label, "lblMeasNumber", "", 1920, 5280, 900, 210},
+      {Kind::Label, "lblK8", "KPhase", 2880, 5280, 1200, 210},
+      {Kind::Label, "measurement_date", "", 60, 5520, 1800, 210},
+      {Kind::Label, "experiment_date", "", 1920, 5520, 1800, 210},
+      {Kind::Label, "lblK9", "KImag", 3780, 5520, 800, 210},
+      {Kind::Label, "lblTimeExperimentStarted", "", 60, 5760, 1800, 210},
+      {Kind::CommandButton, "cmdWritedb", "Write db", 1920, 5730, 1215, 285},
+      {Kind::TextBox, "TxtDC", "", 4455, 3120, 900, 255},
   };
 }
 
@@ -118,56 +129,55 @@ std::vector<ui::ControlSpec> Controls() {
       {Kind::Frame, "fraExperiment", "Experiment design", 60, 630, 3075, 2460},
       {Kind::Frame, "fraSOP", "Standard Operating Procedure", 60, 630, 3075, 2460},
       {Kind::Frame, "fraSampleComposition", "Sample definition", 3195, 630, 4800, 2460},
-      {Kind::Frame, "fraContent", "Content", 3960, 240, 735, 1770, -1, "fraSampleComposition"},
-      {Kind::Frame, "FraApriori", "A'priori size", 3195, 3120, 4800, 1200},
-      {Kind::CommandButton, "cmdRun", "Run", 1740, 1740, 1215, 620, -1, "fraExperiment"},
-      {Kind::Label, "lblStir", "Stir", 120, 1740, 600, 255, -1, "fraExperiment"},
-      {Kind::CheckBox, "ChkAttenuation", "Attenuation - for size", 120, 300, 2800, 255, -1, "fraExperiment"},
-      {Kind::CheckBox, "ChkConductivity", "Conductivity ", 120, 555, 2800, 255, -1, "fraExperiment"},
-      {Kind::CheckBox, "ChkCVp", "CVI - for zeta potential", 120, 810, 2800, 255, -1, "fraExperiment"},
-      {Kind::CheckBox, "chkImpedance", "Acoustic Impedance - for wt%", 120, 1065, 2800, 255, -1, "fraExperiment"},
-      {Kind::Label, "lblNoMeas", "# Meas at same conditions", 120, 1380, 2260, 255, -1, "fraExperiment"},
-      {Kind::ComboBox, "cmbNumMeas", "", 2400, 1350, 600, 315, -1, "fraExperiment"},
+      {Kind::Frame, "fraContent", "Content", 3990, 450, 735, 1770, -1, "fraSampleComposition"},
+      {Kind::Frame, "FraApriori", "A'priori", 3225, 450, 750, 1770, -1, "fraSampleComposition"},
+      // What is measured, with Run beside it; then the dimensions, the counts and the stirrer.
+      {Kind::CheckBox, "ChkAttenuation", "Attenuation - for size", 120, 200, 1950, 225, -1, "fraExperiment"},
+      {Kind::CheckBox, "ChkCVp", "CVI - for zeta potential", 150, 425, 2025, 225, -1, "fraExperiment"},
+      {Kind::CheckBox, "ChkConductivity", "Conductivity ", 120, 650, 1260, 225, -1, "fraExperiment"},
+      {Kind::CommandButton, "cmdRun", "Run", 2280, 200, 720, 620, -1, "fraExperiment"},
+      {Kind::CheckBox, "chkImpedance", "Acoustic Impedance - for wt%", 120, 1740, 2550, 225, -1, "fraExperiment"},
+      {Kind::Label, "lblNoMeas", "# Meas at same conditions", 120, 1995, 1995, 210, -1, "fraExperiment"},
+      {Kind::ComboBox, "cmbNumMeas", "", 2160, 1965, 840, 225, -1, "fraExperiment"},
+      {Kind::Label, "lblStir", "Stir", 120, 2220, 300, 210, -1, "fraExperiment"},
       // Below the usual height of the window: it shows only in the tall layout.
-      {Kind::Frame, "Frame1", "Definition", 6270, 5895, 3375, 2040},
-      {Kind::ComboBox, "CmbProtoName", "", 1320, 240, 1935, 315, 0, "Frame1"},
-      {Kind::Label, "lblSampleName", "Sample", 120, 300, 900, 255, -1, "fraSampleComposition"},
-      {Kind::ComboBox, "Chemical_Name", "", 1080, 270, 2760, 315, -1, "fraSampleComposition"},
-      {Kind::Label, "lblMedium", "Medium", 120, 990, 660, 255, -1, "fraSampleComposition"},
-      {Kind::Label, "lblPhase2", "Phase", 120, 1350, 660, 255, -1, "fraSampleComposition"},
-      {Kind::Label, "System_ID", "System ID", 120, 2040, 960, 255, -1, "fraSampleComposition"},
-      {Kind::Label, "lblSystemSN", "", 1140, 2040, 1200, 255, -1, "fraSampleComposition"},
-      {Kind::TextBox, "txtPresentUser", "", 2880, 2010, 1800, 315, -1, "fraSampleComposition"},
+      {Kind::Frame, "Frame1", "Definition", 4635, 5895, 3375, 1995},
       // Below the experiment frame's usual height: the porous-body mode brings them up.
-      {Kind::OptionButton, "optPorosityZetaSize", "Porosity", 120, 3600, 1800, 255, 0, "fraExperiment"},
-      {Kind::OptionButton, "optPorosityZetaSize", "Pore size", 120, 3870, 1800, 255, 1, "fraExperiment"},
-      {Kind::OptionButton, "optPorosityZetaSize", "Zeta potential", 120, 4140, 1800, 255, 2, "fraExperiment"},
+      {Kind::OptionButton, "optPorosityZetaSize", "Porosity", 120, 3100, 1380, 225, 0, "fraExperiment"},
+      {Kind::OptionButton, "optPorosityZetaSize", "Pore size", 120, 3350, 1380, 225, 1, "fraExperiment"},
+      {Kind::OptionButton, "optPorosityZetaSize", "Zeta potential", 120, 3600, 1380, 225, 2, "fraExperiment"},
       {Kind::StatusBar, "StatusBar", "", 0, 0, 0, 0},
   };
-  const char* pbrCaptions[8] = {"porosity %", "pore size [nm]", "", "SEI", "", "", "", ""};
-  for (int i = 0; i < 8; ++i)
-    c.push_back({Kind::Label, "lblPBR", pbrCaptions[i], 120 + 1140 * (i / 2), 300 + 300 * (i % 2), 1080, 255, i,
+  // The porous body's captions and results; the model table hides the pore-size ones.
+  const struct {
+    int index;
+    const char* caption;
+    int left, top;
+  } pbr[] = {{0, "porosity %", 120, 30},   {1, "pore size [nm]", 2250, 30}, {5, "", 3360, 30},
+             {3, "SEI", 2250, 315},        {7, "", 3360, 315},               {11, "", 3960, 885}};
+  for (const auto& l : pbr)
+    c.push_back({Kind::Label, "lblPBR", l.caption, l.left, l.top, l.index == 11 ? 540 : 1050, 225, l.index,
                  "fraPorousBodyReport"});
-  // The live readings of the probes, and the hidden button the readings press every tick.
+  // The live readings of the probes below the frames, and the hidden button the readings
+  // press every tick.
   c.insert(c.end(), {
-      {Kind::Label, "lblTemperature", "Temp", 60, 3180, 540, 255},
-      {Kind::TextBox, "txtTemperature", "22.0", 660, 3150, 900, 315},
-      {Kind::Label, "lblChem2", "pH", 60, 3540, 540, 255},
-      {Kind::TextBox, "txtChem2", "7.0", 660, 3510, 900, 315},
-      {Kind::Label, "lblConductivityx", QString(QChar(0x03BB)), 1680, 3180, 300, 255},
-      {Kind::TextBox, "txtConductivity", "", 1980, 3150, 1095, 315},
-      {Kind::CommandButton, "cmdNewInfo", "New Info", 1680, 3510, 1095, 315},
+      {Kind::Label, "lblTemperature", "Temp", 60, 3150, 480, 210},
+      {Kind::TextBox, "txtTemperature", "22.0", 570, 3120, 780, 255},
+      {Kind::Label, "lblChem2", "pH", 1410, 3150, 300, 210},
+      {Kind::TextBox, "txtChem2", "7.0", 1740, 3120, 780, 255},
+      {Kind::Label, "lblConductivityx", QString(QChar(0x03BB)), 2580, 3150, 240, 210},
+      {Kind::TextBox, "txtConductivity", "", 2850, 3120, 1095, 255},
+      {Kind::CommandButton, "cmdNewInfo", "New Info", 5415, 3120, 1095, 255},
   });
-  // The experiment design: what is measured, how often, and along which dimension. The
-  // dimensions 4 and 5 lie below the frame's usual height; the model's layout brings them up.
+  // The experiment design's switches and the dimensions 4 and 5 with their protocol names.
   c.insert(c.end(), {
-      {Kind::CheckBox, "chkUseCvp", "meas cvp", 1920, 810, 1095, 255, -1, "fraExperiment"},
-      {Kind::Label, "Label6", " ", 2940, 1065, 120, 255, -1, "fraExperiment"},
-      {Kind::CheckBox, "chkNumberMeasurements", "# measurements ", 120, 2100, 1800, 255, -1, "fraExperiment"},
-      {Kind::OptionButton, "OptProtocol", "Protocol", 120, 2520, 1020, 255, 4, "fraExperiment"},
-      {Kind::ComboBox, "CmbProtoName", "", 1200, 2490, 1815, 315, 4, "fraExperiment"},
-      {Kind::OptionButton, "OptProtocol", "Temp.", 120, 2880, 1020, 255, 5, "fraExperiment"},
-      {Kind::ComboBox, "CmbProtoName", "", 1200, 2850, 1815, 315, 5, "fraExperiment"},
+      {Kind::CheckBox, "chkUseCvp", "meas cvp", 1740, 1500, 1050, 225, -1, "fraExperiment"},
+      {Kind::Label, "Label6", " ", 2175, 425, 90, 225, -1, "fraExperiment"},
+      {Kind::CheckBox, "chkNumberMeasurements", "# measurements ", 45, 1500, 1650, 225, -1, "fraExperiment"},
+      {Kind::OptionButton, "OptProtocol", "Protocol", 120, 945, 1080, 225, 4, "fraExperiment"},
+      {Kind::ComboBox, "CmbProtoName", "", 1200, 945, 1800, 240, 4, "fraExperiment"},
+      {Kind::OptionButton, "OptProtocol", "Temp.", 120, 1200, 1080, 225, 5, "fraExperiment"},
+      {Kind::ComboBox, "CmbProtoName", "", 1200, 1200, 1800, 240, 5, "fraExperiment"},
   });
   const struct {
     int dimension;
@@ -175,15 +185,15 @@ std::vector<ui::ControlSpec> Controls() {
   } definitionRows[] = {{0, "Measurement"}, {1, "Time"}, {2, "Shear rate"}, {3, "Chemistry I"}, {6, "Sample"}};
   for (int k = 0; k < 5; ++k) {
     const int d = definitionRows[k].dimension;
-    c.push_back({Kind::OptionButton, "OptProtocol", definitionRows[k].caption, 15, 270 + 280 * k, 1305, 255, d,
+    c.push_back({Kind::OptionButton, "OptProtocol", definitionRows[k].caption, 45, 270 + 300 * k, 1395, 225, d,
                  "Frame1"});
-    if (d != 0) c.push_back({Kind::ComboBox, "CmbProtoName", "", 1320, 240 + 280 * k, 1935, 315, d, "Frame1"});
+    c.push_back({Kind::ComboBox, "CmbProtoName", "", 1455, 255 + 300 * k, 1875, 255, d, "Frame1"});
   }
   for (int i = 0; i <= 6; ++i)
-    c.push_back({Kind::TextBox, "txtOrder", QString::number(i), 60 + 255 * i, 1680, 225, 285, i, "Frame1"});
+    c.push_back({Kind::TextBox, "txtOrder", QString::number(i), 60 + 255 * i, 1740, 225, 240, i, "Frame1"});
   c.insert(c.end(), {
-      {Kind::CommandButton, "CmdEdit", "Edit ", 1860, 1680, 690, 285, -1, "Frame1"},
-      {Kind::CommandButton, "CmdOK", "Save ", 2580, 1680, 690, 285, -1, "Frame1"},
+      {Kind::CommandButton, "CmdEdit", "Edit ", 1860, 1740, 690, 240, -1, "Frame1"},
+      {Kind::CommandButton, "CmdOK", "Save ", 2580, 1740, 690, 240, -1, "Frame1"},
   });
   for (const ui::ControlSpec& row : SampleDefinitionControls()) c.push_back(row);
   for (const ui::ControlSpec& row : RecordControls()) c.push_back(row);

@@ -130,23 +130,24 @@ void PoreSize(bool haveRecord, const QSqlRecord& record) {
 std::vector<ui::ControlSpec> PorousBodyControls() {
   using ui::Kind;
   const QString f = "fraPorousBodyReport";
+  // In rows: the results, the material's pore-size coefficients, the kind of body with its
+  // voids, the porosity and supernate buttons, the report.
   std::vector<ui::ControlSpec> c = {
-      {Kind::OptionButton, "OptParticleMonolith", "sediment with voids %", 960, 1290, 2100, 255, 0, f},
-      {Kind::OptionButton, "OptParticleMonolith", "monolith", 3120, 1290, 1200, 255, 1, f},
-      {Kind::TextBox, "txtPorosity", "10", 3540, 930, 900, 315, -1, f},
-      {Kind::CommandButton, "cmdUpdatePorosity", "Update porosity", 120, 1620, 1380, 315, -1, f},
-      {Kind::CheckBox, "chkConductivitySupernate", "chkCondSup", 1560, 1650, 1320, 255, -1, f},
-      {Kind::CommandButton, "Command1", "Save Supernate conductivity", 120, 1980, 2400, 315, -1, f},
-      {Kind::ComboBox, "cmbFilePorous", " ", 120, 2340, 2700, 315, -1, f},
-      {Kind::CommandButton, "cmdSaveReport", "Save Report to file", 2880, 2340, 1560, 315, -1, f},
+      {Kind::TextBox, "txtPorosity", "10", 1200, 15, 900, 255, -1, f},
+      {Kind::OptionButton, "OptParticleMonolith", "sediment with voids %", 780, 585, 2010, 225, 0, f},
+      {Kind::OptionButton, "OptParticleMonolith", "monolith", 2820, 585, 1005, 225, 1, f},
+      {Kind::CommandButton, "cmdUpdatePorosity", "Update porosity", 120, 855, 1350, 285, -1, f},
+      {Kind::CommandButton, "Command1", "Save Supernate conductivity", 1530, 855, 2400, 285, -1, f},
+      {Kind::CheckBox, "chkConductivitySupernate", "chkCondSup", 120, 1185, 1320, 225, -1, f},
+      {Kind::ComboBox, "cmbFilePorous", " ", 1470, 1170, 1440, 255, -1, f},
+      {Kind::CommandButton, "cmdSaveReport", "Save Report to file", 2940, 1155, 1530, 285, -1, f},
   };
-  for (int i = 8; i <= 11; ++i) c.push_back({Kind::Label, "lblPBR", "", 120 + 1140 * (i - 8), 30, 1080, 255, i, f});
   return c;
 }
 
 void PreparePorousBody(ui::Form& w, std::function<void()> configureForm) {
   gConfigureForm = std::move(configureForm);
-  ui::setTwipsHeight(w.ctl<QWidget>("fraPorousBodyReport"), 2760);
+  ui::setTwipsHeight(w.ctl<QWidget>("fraPorousBodyReport"), 1500);
   ui::onClick(&w, "optPorosityZetaSize", [](int i) { optPorosityZetaSize_Click(i); });
   ui::onClick(&w, "OptParticleMonolith", [](int i) { OptParticleMonolith_Click(i); });
   ui::onLostFocus(w.ctl<QWidget>("txtVoid"), [] { txtVoid_LostFocus(); });

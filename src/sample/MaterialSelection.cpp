@@ -135,8 +135,15 @@ void setExtraPhaseRows(bool shown) {
   ui::Form& w = W();
   const QRect g = ui::twipsGeometry(&w);
   w.setTwipsGeometry(g.left(), g.top(), g.width(), shown ? 4800 : 4100);
-  for (const char* frame : {"fraSampleComposition", "fraExperiment", "fraSOP"})
-    ui::setTwipsHeight(w.ctl<QWidget>(frame), shown ? 3160 : 2460);
+  ui::setTwipsHeight(w.ctl<QWidget>("fraSampleComposition"), shown ? 3160 : 2460);
+  // The experiment frame keeps its porous-body choices stowed below 3100.
+  for (const char* frame : {"fraExperiment", "fraSOP"}) ui::setTwipsHeight(w.ctl<QWidget>(frame), shown ? 3090 : 2460);
+  // The live readings stay just below the frames.
+  const int liveTop = shown ? 3820 : 3120;
+  for (const char* box : {"txtTemperature", "txtChem2", "txtConductivity", "TxtDC", "cmdNewInfo"})
+    ui::setTwipsTop(w.ctl<QWidget>(box), liveTop);
+  for (const char* label : {"lblTemperature", "lblChem2", "lblConductivityx", "lblDC"})
+    ui::setTwipsTop(w.ctl<QWidget>(label), liveTop + 30);
   ui::setTwipsHeight(w.ctl<QWidget>("fraContent"), shown ? 2500 : 1770);
   SetVisible("txtWeightFractionTotal", shown);
   SetText("txtWeightFractionTotal", QString());

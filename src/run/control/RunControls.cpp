@@ -212,12 +212,12 @@ void PrepareRunControls(ui::Form& w, std::function<int()> lastControllerSlot) {
   // The run's status boxes, the Pause button and the stirrer's picture; their own clicks do
   // nothing (the heartbeat reads and writes their values).
   const std::vector<ui::ControlSpec> controls = {
-      {Kind::CheckBox, "chkGridPointSet", "Grid point set", 4755, 3240, 1500, 255},
-      {Kind::CheckBox, "chkLastGridPoint", "Last Point", 4755, 3510, 1500, 255},
-      {Kind::CheckBox, "chkCollectingData", "Collecting data", 4755, 3780, 1500, 255},
-      {Kind::CheckBox, "chkDataReady", "Data ready", 4755, 4050, 1500, 255},
-      {Kind::CommandButton, "cmdPauseRestart", "Pause", 1740, 2400, 1215, 310},
-      {Kind::PictureBox, "Spin1", "", 6330, 3240, 480, 480},
+      {Kind::CheckBox, "chkGridPointSet", "Grid point set", 60, 4260, 1500, 225},
+      {Kind::CheckBox, "chkLastGridPoint", "Last Point", 60, 4500, 1500, 225},
+      {Kind::CheckBox, "chkCollectingData", "Collecting data", 60, 4740, 1500, 225},
+      {Kind::CheckBox, "chkDataReady", "Data ready", 60, 4980, 1500, 225},
+      {Kind::CommandButton, "cmdPauseRestart", "Pause", 1740, 2205, 1260, 240, -1, "fraExperiment"},
+      {Kind::PictureBox, "Spin1", "", 1620, 4260, 480, 480},
   };
   std::vector<ui::ControlSpec> missing;
   for (const ui::ControlSpec& c : controls)

@@ -1,0 +1,75 @@
+// Every window as an operator sees it: no visible control on another, none cut off by the
+// edge of its frame or window, in every sample mode and state the main window takes.
+#include <QAction>
+#include <QComboBox>
+#include <QPushButton>
+
+#include "core/ComponentStatus.h"
+#include "core/CoreState.h"
+#include "core/OptionBits.h"
+#include "sample/SampleDefinition.h"
+#include "support/LayoutCheck.h"
+#include "support/MainWindowFixture.h"
+
+namespace {
+
+const char* const kModes[] = {"Suspension", "Emulsion", "Liquid", "Porous material", "Rheology"};
+
+class WindowLayoutTest : public MainWindowTest {
+ protected:
+  // Shows the window, lets its layout settle and lists what lies wrong on it.
+  QStringList faultsOf(ui::Form& w, const QString& shot) {
+    w.show();
+    layoutcheck::shoot(w, shot);
+    return layoutcheck::faults(w);
+  }
+  // Every sample mode the tool bar offers, each one checked as the operator would see it.
+  void expectEveryModeClean(frmExpProt& w, const QString& state) {
+    for (int button = 1; button <= 5; ++button) {
+      SCOPED_TRACE(QString("%1, %2").arg(state, kModes[button - 1]).toStdString());
+      w.ExpProtToolbar_ButtonClick(button);
+      const QStringList f = faultsOf(w, QString("main-%1-%2").arg(state).arg(button));
+      EXPECT_TRUE(f.isEmpty()) << f.join("\n").toStdString();
+    }
+  }
+};
+
+}  // namespace
+
+TEST_F(WindowLayoutTest, MainWindowInEverySampleModeAndState) {
+  frmExpProt& w = startMain();
+  // Every component present, so that each control the configuration can show is shown.
+  for (int c : {ComponentIndex::CVISensor, ComponentIndex::AqConductivity, ComponentIndex::PorousBody,
+                ComponentIndex::RheologyOption})
+    gComponentStatus[size_t(c)] = ComponentStatusCode::Installed;
+  expectEveryModeClean(w, "demo");
+
+  // The experiment-design frame instead of the procedure list.
+  gOptionsUser &= ~OptionBits::User::SopMode;
+  gUserPriviledges = 4;
+  expectEveryModeClean(w, "user");
+
+  // A dispersed phase brings up its content boxes.
+  w.ExpProtToolbar_ButtonClick(1);
+  w.ctl<QComboBox>("phase_2")->setCurrentIndex(1);
+  gOptionsUser |= OptionBits::User::ShowExtraSampleFields;
+  gComponentStatus[size_t(ComponentIndex::Burette1)] = ComponentStatusCode::Installed;
+  gComponentStatus[size_t(ComponentIndex::DigitalStirrer)] = ComponentStatusCode::Functioning;
+  expectEveryModeClean(w, "everything");
+
+  // During a run: Stop and Pause side by side.
+  w.ctl<QPushButton>("cmdRun")->setText("Stop");
+  w.ctl<QPushButton>("cmdPauseRestart")->setEnabled(true);
+  expectEveryModeClean(w, "running");
+
+  // The extra dispersed phase's rows, then the tall layout that shows the lower part.
+  w.ExpProtToolbar_ButtonClick(1);
+  w.ctl<QComboBox>("phase_3")->setCurrentIndex(1);
+  sample::ShowExtraDispersePhase();
+  expectEveryModeClean(w, "extra-phase");
+  w.ctl<QComboBox>("phase_3")->setCurrentIndex(0);
+  sample::HideExtraDispersePhase();
+  const QRect g = ui::twipsGeometry(&w);
+  w.setTwipsGeometry(g.left(), g.top(), g.width(), 8500);
+  expectEveryModeClean(w, "tall");
+}

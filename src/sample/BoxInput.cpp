@@ -84,7 +84,7 @@ const EntryRule* RuleOf(const QString& name) {
   return nullptr;
 }
 
-// The number the rule takes from the text; nullopt-like through `ok`.
+// The number in the text, and through `ok` whether the rule takes the text.
 double Taken(const EntryRule& r, const QString& text, bool& ok) {
   ok = false;
   QString t = text.trimmed();
@@ -130,8 +130,6 @@ bool CheckLeaving(QLineEdit* box, const QString& name) {
 }
 
 }  // namespace
-
-bool HasEntryRule(const QString& name) { return RuleOf(name) != nullptr; }
 
 QString EntryRefusal(const QString& name, const QString& text, const QString& previous) {
   const EntryRule* r = RuleOf(name);

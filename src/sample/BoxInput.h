@@ -18,8 +18,6 @@ struct BoxHandlers {
   std::function<void()> lost;
 };
 
-// Whether `name` is a box with an entry rule.
-bool HasEntryRule(const QString& name);
 // The message for a text the box cannot take; empty when it takes it.
 QString EntryRefusal(const QString& name, const QString& text, const QString& previous);
 // Whether the box's rule takes the text, and what the rule takes, in the words of its

@@ -94,23 +94,46 @@ constexpr int kStatusIndex[] = {0, 1, 2, 3, 4, 8, 9, 5, 10, 11, 18, 12, 13, 6, 1
 
 QString Read(const SettingKey& k) { return GetConfig(k.name, k.defaultText); }
 
-// One number key read into its variable as a step; when it fails the variable keeps its value
-// and the key is held with that value in the key's written form.
+// A stored text the program cannot take: the operator is told which setting it is and what
+// is used instead, and the key is held so that the stand-in is not saved over the text.
+void UseInstead(const QString& key, const QString& message, const QString& standIn) {
+  prompts::MsgBox(message, prompts::Exclamation);
+  Hold(key, standIn);
+}
+
+// One number key read into its variable as a step; a number the variable cannot hold leaves
+// the variable at its value, which the operator is told of.
 template <typename T>
 void ReadNumber(const SettingKey& k, T* target) {
+  QString text;
+  bool taken = false;
   const bool read = Step("frmExpProt", ".load", [&] {
-    const QString text = Read(k);
-    if (k.form == SettingForm::Hexadecimal)
-      *target = SettingHex16(text);
-    else if constexpr (sizeof(T) == 4)
-      *target = SettingNumber32(text);
-    else
-      *target = SettingNumber16(text);
+    text = Read(k);
+    try {
+      if (k.form == SettingForm::Hexadecimal)
+        *target = SettingHex16(text);
+      else if constexpr (sizeof(T) == 4)
+        *target = SettingNumber32(text);
+      else
+        *target = SettingNumber16(text);
+      taken = true;
+    } catch (const rt::RuntimeError& e) {
+      if (e.number() != rt::ErrOverflow) throw;
+    }
   });
-  if (read)
+  const bool hex = k.form == SettingForm::Hexadecimal;
+  const QString standIn = hex ? rt::Hex16(*target) : SignedText(*target);
+  if (taken) {
     Release(k.name);
-  else
-    Hold(k.name, k.form == SettingForm::Hexadecimal ? rt::Hex16(*target) : SignedText(*target));
+  } else if (read) {
+    const QString used = hex ? rt::Hex16(*target) + " (hexadecimal)" : QString::number(*target);
+    UseInstead(k.name,
+               "The setting \"" + k.writtenName + "\" holds \"" + text + "\", a number too large for it.\n" +
+                   "The value " + used + " is used instead.",
+               standIn);
+  } else {
+    Hold(k.name, standIn);
+  }
 }
 
 }  // namespace
@@ -157,25 +180,22 @@ void CheckStoredPorts() {
   Release("Burette Com Port");
   Release("RS232 Com Port");
   if (!IsPortNumber(BuretteComPort)) {
-    prompts::MsgBox("The burette port \"" + BuretteComPort +
-                        "\" in the settings is not a serial port number.\nPort 2 is used instead.",
-                    prompts::Exclamation);
+    const QString message = "The burette port \"" + BuretteComPort +
+                            "\" in the settings is not a serial port number.\nPort 2 is used instead.";
     BuretteComPort = QStringLiteral("2");
-    Hold("Burette Com Port", BuretteComPort);
+    UseInstead("Burette Com Port", message, BuretteComPort);
   }
   if (!IsPortNumber(gRS232ComPort)) {
-    prompts::MsgBox("The remote-control port \"" + gRS232ComPort +
-                        "\" in the settings is not a serial port number.\nPort 1 is used instead.",
-                    prompts::Exclamation);
+    const QString message = "The remote-control port \"" + gRS232ComPort +
+                            "\" in the settings is not a serial port number.\nPort 1 is used instead.";
     gRS232ComPort = QStringLiteral("1");
-    Hold("RS232 Com Port", gRS232ComPort);
+    UseInstead("RS232 Com Port", message, gRS232ComPort);
   }
   if (SPBaseAddress != 0x240 && SPBaseAddress != 0x280) {
-    prompts::MsgBox("The signal processor base address " + rt::Hex16(SPBaseAddress) +
-                        " in the settings is neither 240 nor 280 (hexadecimal).\nThe address 240 is used instead.",
-                    prompts::Exclamation);
+    const QString message = "The signal processor base address " + rt::Hex16(SPBaseAddress) +
+                            " in the settings is neither 240 nor 280 (hexadecimal).\nThe address 240 is used instead.";
     SPBaseAddress = 0x240;
-    Hold("SP Base Address", rt::Hex16(SPBaseAddress));
+    UseInstead("SP Base Address", message, rt::Hex16(SPBaseAddress));
   }
 }
 

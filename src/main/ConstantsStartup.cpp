@@ -26,17 +26,7 @@ QString BadItemProblem(const ConstantsFileContent& c) {
   return where + " holds \"" + c.badText + "\", which is not a number";
 }
 
-// Moves an unusable constants file out of the way under a name that says what it is and
-// that no other file has, so nothing written later can replace it. Empty when it stayed.
-QString SetAside(const QString& path) {
-  const QDateTime now = clk::Now();
-  const QString stem = QFileInfo(path).absolutePath() + "/IC_Bad_" + rt::FormatDate(now, "yyyymmdd") + "_" +
-                       rt::FormatDate(now, "hhnnss");
-  QString aside = stem + ".dat";
-  for (int i = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++i)
-    aside = stem + "_" + QString::number(i) + ".dat";
-  return QFile::rename(path, aside) ? aside : QString();
-}
+QString SetAside(const QString& path) { return KeepDamagedFile(path, "IC_Bad_"); }
 
 // An "IC.dat" that exists but cannot be used: keep it, put the defaults in IC, give the
 // folder a good file again and tell the operator what happened.
@@ -75,6 +65,18 @@ void UseDefaultConstants(const QString& path, const QString& problem, ConstantsS
 }
 
 }  // namespace
+
+QString KeepDamagedFile(const QString& path, const QString& prefix) {
+  const QDateTime now = clk::Now();
+  const QFileInfo file(path);
+  const QString stem =
+      file.absolutePath() + "/" + prefix + rt::FormatDate(now, "yyyymmdd") + "_" + rt::FormatDate(now, "hhnnss");
+  const QString ext = file.suffix().isEmpty() ? QString() : "." + file.suffix();
+  QString aside = stem + ext;
+  for (int i = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++i)
+    aside = stem + "_" + QString::number(i) + ext;
+  return QFile::rename(path, aside) ? aside : QString();
+}
 
 QString ExcessConstantsText(int excess) {
   return " Too many constants in file IC.dat, " + rt::StrInt(excess) + " excess constants were discarded";

@@ -31,3 +31,8 @@ ConstantsStartupResult LoadInstrumentConstants(const ConstantsStartupHooks& hook
 
 // The box shown when "IC.dat" holds more than 180 constants.
 QString ExcessConstantsText(int excess);
+
+// Moves a damaged file of the program folder out of the way under a name that says what it
+// is and that no other file has ("IC_Bad_20260314_090530.dat", then "..._2.dat"), so that
+// nothing written later replaces it. Empty when it could not be moved.
+QString KeepDamagedFile(const QString& path, const QString& prefix);

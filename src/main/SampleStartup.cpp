@@ -2,16 +2,21 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"
 #include "core/OptionBits.h"
+#include "main/ConstantsStartup.h"
 #include "main/Startup.h"
 #include "main/frmExpProt.h"
 #include "platform/Clock.h"
+#include "platform/Paths.h"
+#include "platform/Prompts.h"
 #include "records/ProcedureFiles.h"
+#include "records/SetupFiles.h"
 #include "run/state/ProtocolStrings.h"
 #include "sample/DispersionChecks.h"
 #include "sample/SampleDefinition.h"
@@ -19,6 +24,28 @@
 namespace {
 
 const QString kNone = QStringLiteral(" none");
+
+// A preset sample file with an item its field cannot take is kept aside whole, as a damaged
+// constants file is, and the start-up goes on with its own sample. False when that happened.
+bool PresetFileUsable() {
+  const QString path = paths::ProgramFile(QStringLiteral("Sample.txt"));
+  QString problem;
+  QuietStep([&] {
+    if (!QFileInfo::exists(path)) return;  // the load reports a missing file as it always has
+    bool more = false;
+    const QStringList items = records::ReadItems(path, records::setup::kMaxItems, &more);
+    problem = records::SetupItemsProblem(items, more);
+  });
+  if (problem.isEmpty()) return true;
+  const QString keptAs = KeepDamagedFile(path, QStringLiteral("Sample_Bad_"));
+  QString text = "The sample file Sample.txt cannot be used: " + problem + ".\r\n\r\n";
+  text += keptAs.isEmpty() ? QStringLiteral("It could not be moved aside and was left as it is.\r\n")
+                           : "It has been kept unchanged as " + QFileInfo(keptAs).fileName() +
+                                 " in the program folder " + QFileInfo(keptAs).absolutePath() + ".\r\n";
+  text += QStringLiteral("The start-up sample (water) is used instead.");
+  LoadStep([&] { prompts::MsgBox(text, prompts::OKOnly | prompts::Exclamation); });
+  return false;
+}
 
 void PresetSample(frmExpProt& w) {
   LoadStep([] { gSubtask = "Loading preset sample"; });
@@ -96,7 +123,7 @@ void CommonContinuation(frmExpProt& w) {
 }  // namespace
 
 void SetStartupSample(frmExpProt& w) {
-  if (gOptionsStartup & OptionBits::Startup::PresetSample)
+  if ((gOptionsStartup & OptionBits::Startup::PresetSample) && PresetFileUsable())
     PresetSample(w);
   else
     DefaultSample(w);

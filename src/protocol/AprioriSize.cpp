@@ -11,6 +11,7 @@
 #include "platform/Forms.h"
 #include "protocol/FrmMeasProt.h"
 #include "protocol/MeasurementProtocol.h"
+#include "sample/BoxInput.h"
 #include "sample/SampleControls.h"
 
 namespace {
@@ -67,14 +68,15 @@ void txtAprioriExtraSize_LostFocus() { LeaveSizeBox("txtAprioriExtraSize"); }
 
 void WireAprioriSizeBoxes(ui::Form& main) {
   auto* mean = main.ctl<QLineEdit>("txtAprioriMeanSize");
-  auto* extra = main.ctl<QLineEdit>("txtAprioriExtraSize");
-  ui::onGotFocus(mean, Event(".txtAprioriMeanSize_GotFocus", &txtAprioriMeanSize_GotFocus));
-  ui::onLostFocus(mean, Event(".txtAprioriMeanSize_LostFocus", &txtAprioriMeanSize_LostFocus));
+  sample::WireCheckedBox(main, "txtAprioriMeanSize",
+                         {Event(".txtAprioriMeanSize_GotFocus", &txtAprioriMeanSize_GotFocus), {},
+                          Event(".txtAprioriMeanSize_LostFocus", &txtAprioriMeanSize_LostFocus)});
   ui::onMouseUp(mean, [](int button, int shift, float x, float y) {
     txtAprioriMeanSize_MouseUp(button, shift, x, y);
     // A click in a text box is the left button let go over it.
     if (button == 1) Guarded(sample::kMainWindow, ".txtAprioriMeanSize_Click", &txtAprioriMeanSize_Click);
   });
-  ui::onGotFocus(extra, Event(".txtAprioriExtraSize_GotFocus", &txtAprioriExtraSize_GotFocus));
-  ui::onLostFocus(extra, Event(".txtAprioriExtraSize_LostFocus", &txtAprioriExtraSize_LostFocus));
+  sample::WireCheckedBox(main, "txtAprioriExtraSize",
+                         {Event(".txtAprioriExtraSize_GotFocus", &txtAprioriExtraSize_GotFocus), {},
+                          Event(".txtAprioriExtraSize_LostFocus", &txtAprioriExtraSize_LostFocus)});
 }

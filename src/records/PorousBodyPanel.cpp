@@ -26,6 +26,7 @@
 #include "records/RecordsState.h"
 #include "records/SetupFiles.h"
 #include "run/AfterMeasurement.h"
+#include "sample/BoxInput.h"
 #include "sample/SampleControls.h"
 #include "sample/SampleDefinition.h"
 #include "sample/SampleState.h"
@@ -150,7 +151,7 @@ void PreparePorousBody(ui::Form& w, std::function<void()> configureForm) {
   ui::setTwipsHeight(w.ctl<QWidget>("fraPorousBodyReport"), 1500);
   ui::onClick(&w, "optPorosityZetaSize", [](int i) { optPorosityZetaSize_Click(i); });
   ui::onClick(&w, "OptParticleMonolith", [](int i) { OptParticleMonolith_Click(i); });
-  ui::onLostFocus(w.ctl<QWidget>("txtVoid"), [] { txtVoid_LostFocus(); });
+  sample::WireCheckedBox(w, "txtVoid", {{}, {}, [] { txtVoid_LostFocus(); }});
   ui::onLostFocus(w.ctl<QWidget>("txtPorosity"), [] { txtPorosity_LostFocus(); });
   ui::onLostFocus(w.ctl<QWidget>("Chemical_Name"), [] { Chemical_Name_LostFocus(); });
   ui::onClick(w.ctl<QPushButton>("cmdUpdatePorosity"), [] { cmdUpdatePorosity_Click(); });

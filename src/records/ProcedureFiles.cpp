@@ -243,11 +243,19 @@ void SaveSOP() {
 int16_t LoadSOP(const QString& path) {
   const auto run = [](const std::function<void()>& statement) { step(kLoad, statement); };
   QStringList items;
+  bool more = false;
   run([&] { gSubtask = path; });
-  if (!step(kLoad, [&] { items = ReadItems(path, sop::kMaxItems); })) return 0;
+  if (!step(kLoad, [&] { items = ReadItems(path, sop::kMaxItems, &more); })) return 0;
   const auto item = [&items](int k) { return k >= 1 && k <= items.size() ? items[k - 1] : QString(); };
 
-  const QString refusal = GridLimitRefusal(path, item);
+  // Every item is checked before the first is restored: a damaged file changes nothing.
+  QString refusal = GridLimitRefusal(path, item);
+  if (refusal.isEmpty()) {
+    const QString problem = SopItemsProblem(items, more);
+    if (!problem.isEmpty())
+      refusal = QStringLiteral("The procedure file %1 cannot be loaded: %2.\n\nNothing was loaded from the file.")
+                    .arg(QFileInfo(path).fileName(), problem);
+  }
   if (!refusal.isEmpty()) {
     run([&] { prompts::MsgBox(refusal, prompts::Exclamation | prompts::OKOnly, "Load Standard Operating Procedure"); });
     return 0;
@@ -308,12 +316,31 @@ void SaveSetup() {
 }
 
 int16_t LoadProtocol(const QString& fileName) {
-  const bool loaded = step(kLoad, [&] {
+  QStringList items;
+  QString problem;
+  const bool read = step(kLoad, [&] {
     gSubtask = fileName;
     if (HasFolderPart(fileName))
       rt::Raise(rt::ErrBadFileNameOrNumber,
                 QStringLiteral("\"%1\" is not a file name of the program folder").arg(fileName));
-    const QStringList items = ReadSetupItems(paths::ProgramFile(fileName));
+    bool more = false;
+    items = ReadItems(paths::ProgramFile(fileName), setup::kMaxItems, &more);
+    problem = SetupItemsProblem(items, more);
+  });
+  const auto cancelZp = [&] {
+    if (gSubtask.contains(QLatin1String("zp"), Qt::CaseInsensitive) && zpCancelHook()) zpCancelHook()();
+  };
+  if (!read) {
+    cancelZp();
+    return 0;
+  }
+  // A file with an item its field cannot take is refused before anything is restored.
+  if (!problem.isEmpty()) {
+    step(kLoad, [&] { prompts::MsgBox(SetupFileRefusal(fileName, problem), prompts::Exclamation | prompts::OKOnly); });
+    cancelZp();
+    return 0;
+  }
+  const bool loaded = step(kLoad, [&] {
     const auto item = [&items](int k) { return items.value(k - 1); };
     // The first failure ends the load.
     RestorePhases([](const std::function<void()>& statement) { statement(); }, item, 1);
@@ -332,8 +359,13 @@ int16_t LoadProtocol(const QString& fileName) {
     SetCheckValue("chkRunTA", ItemInt(item(17)));
     gSampleMode = ItemInt(item(18));
   });
-  if (!loaded && gSubtask.contains(QLatin1String("zp"), Qt::CaseInsensitive) && zpCancelHook()) zpCancelHook()();
+  if (!loaded) cancelZp();
   return 0;
+}
+
+QString SetupFileRefusal(const QString& fileName, const QString& problem) {
+  return QStringLiteral("The sample file %1 cannot be loaded: %2.\n\nNothing was loaded from the file.")
+      .arg(fileName, problem);
 }
 
 void SetZpCalCancelHook(std::function<void()> press) { zpCancelHook() = std::move(press); }

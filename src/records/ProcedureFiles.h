@@ -32,9 +32,9 @@ void EntrySearch(QComboBox* list, const QString& wanted);
 // (".SaveSOP") and leaves an earlier file of that name whole.
 void SaveSOP();
 // Restores the set-up from a procedure file; result without meaning. A step that fails is
-// reported (".load") and the next one runs. A file whose grid count is outside 0..4, or
-// one of whose grids has more than 21 frequencies or gaps, is refused with a message before
-// anything is restored.
+// reported (".load") and the next one runs. A file whose grid count is outside 0..4, one of
+// whose grids has more than 21 frequencies or gaps, or one with an item its field cannot
+// take (a short file included) is refused with one message before anything is restored.
 int16_t LoadSOP(const QString& path);
 
 // Writes "Sample.txt" in the program folder from the current set-up; a failure raises to
@@ -43,7 +43,11 @@ void SaveSetup();
 // Restores the short set-up from a file of the program folder, named without any folder
 // part; result always 0. The first failure ends the load: it is reported (".load") and,
 // when the step text names "zp" (any case), the zeta-potential wizard is cancelled.
+// A file with an item its field cannot take is refused whole with one message
+// (SetupFileRefusal) and nothing of it is restored.
 int16_t LoadProtocol(const QString& fileName);
+// The message that refuses a preset sample file, from SetupItemsProblem's text.
+QString SetupFileRefusal(const QString& fileName, const QString& problem);
 
 // Until the zeta-potential calibration wizard exists, its Cancel button is pressed through
 // this hook; nothing happens without one.

@@ -8,6 +8,7 @@
 #include "platform/Forms.h"
 #include "platform/RuntimeError.h"
 #include "platform/SeqFile.h"
+#include "sample/BoxInput.h"
 
 namespace records {
 
@@ -145,25 +146,128 @@ QStringList ReadItems(const QString& path, int limit, bool* more) {
   return items;
 }
 
+namespace {
+
+QString Quoted(const QString& t) { return "\"" + t + "\""; }
+
+// Why item k (1-based), restored into `field`, cannot be taken; empty when it can.
+QString CheckBoxItem(const QStringList& items, int k, const char* field, int highest) {
+  const QString t = items.value(k - 1);
+  const QString takes = highest == 1 ? QStringLiteral("0 or 1") : QStringLiteral("0, 1 or 2");
+  bool ok = rt::IsNumeric(t);
+  if (ok) {
+    try {
+      const int16_t v = ItemInt(t);
+      ok = v >= 0 && v <= highest;
+    } catch (const rt::RuntimeError&) {
+      ok = false;
+    }
+  }
+  return ok ? QString()
+            : QStringLiteral("item %1 (%2) is %3; a check box takes %4").arg(k).arg(field, Quoted(t), takes);
+}
+
+QString BoxItem(const QStringList& items, int k, const char* box, bool placeholderOk = false) {
+  const QString t = items.value(k - 1);
+  if (placeholderOk && (t.isEmpty() || t.startsWith(QLatin1Char('?')))) return {};
+  if (sample::EntryTaken(box, t)) return {};
+  return QStringLiteral("item %1 (%2) is %3; it takes %4").arg(k).arg(box, Quoted(t), sample::EntryTakes(box));
+}
+
+template <class Convert>
+QString NumberItem(const QStringList& items, int k, const QString& field, Convert convert) {
+  const QString t = items.value(k - 1);
+  try {
+    convert(t);
+    return {};
+  } catch (const rt::RuntimeError& e) {
+    const QString why = e.number() == rt::ErrOverflow ? QStringLiteral("a number too large for it")
+                                                      : QStringLiteral("not a number");
+    return QStringLiteral("item %1 (%2) is %3, %4").arg(k).arg(field, Quoted(t), why);
+  }
+}
+
+QString ShortFile(const QStringList& items, int needed) {
+  return QStringLiteral("it ends after item %1 of the %2 it must hold").arg(items.size()).arg(needed);
+}
+
+}  // namespace
+
+QString SetupItemsProblem(const QStringList& items, bool more) {
+  if (more) return QStringLiteral("it holds more than %1 items").arg(setup::kMaxItems);
+  if (items.size() < setup::kItemCount) return ShortFile(items, setup::kItemCount);
+  const std::pair<int, const char*> boxes[] = {{6, "Weight_P_2"},
+                                               {7, "Weight_P_3"},
+                                               {8, "txtAprioriMeanSize"},
+                                               {9, "txtAprioriExtraSize"},
+                                               {10, "txtAprioriStDev"}};
+  for (const auto& [k, box] : boxes)
+    if (QString p = BoxItem(items, k, box); !p.isEmpty()) return p;
+  const std::pair<int, const char*> checks[] = {{11, "chkAprioriSize"}, {12, "ChkAttenuation"},
+                                                {13, "ChkConductivity"}, {14, "ChkCVp"},
+                                                {15, "chkImpedance"},   {17, "chkRunTA"}};
+  for (const auto& [k, box] : checks)
+    if (QString p = CheckBoxItem(items, k, box, 1); !p.isEmpty()) return p;
+  const QString mode = items.value(17);
+  bool modeOk = rt::IsNumeric(mode);
+  if (modeOk) {
+    try {
+      const int16_t v = ItemInt(mode);
+      modeOk = v >= 0 && v <= 4;
+    } catch (const rt::RuntimeError&) {
+      modeOk = false;
+    }
+  }
+  if (!modeOk) return QStringLiteral("item 18 (the sample mode) is %1; the sample mode is 0 to 4").arg(Quoted(mode));
+  return {};
+}
+
 QStringList ReadSetupItems(const QString& path) {
   bool more = false;
-  QStringList items = ReadItems(path, setup::kMaxItems, &more);
-  if (more)
-    rt::Raise(rt::ErrSubscript,
-              QStringLiteral("%1 holds more than %2 items").arg(QFileInfo(path).fileName()).arg(setup::kMaxItems));
-  while (items.size() < setup::kItemCount) items << QString();
-  for (int k : {11, 12, 13, 14, 15, 17}) {
-    const int16_t state = ItemInt(items[k - 1]);
-    if (state != 0 && state != 1)
-      rt::Raise(rt::ErrInvalidProperty, QStringLiteral("Item %1 of %2 is %3; a check box is 0 or 1")
-                                            .arg(k)
-                                            .arg(QFileInfo(path).fileName(), items[k - 1]));
-  }
-  const int16_t mode = ItemInt(items[17]);
-  if (mode < 0 || mode > 4)
-    rt::Raise(rt::ErrInvalidProperty, QStringLiteral("Item 18 of %1 is %2; the sample mode is 0 to 4")
-                                          .arg(QFileInfo(path).fileName(), items[17]));
+  const QStringList items = ReadItems(path, setup::kMaxItems, &more);
+  const QString problem = SetupItemsProblem(items, more);
+  if (!problem.isEmpty()) rt::Raise(rt::ErrInvalidProperty, QFileInfo(path).fileName() + ": " + problem);
   return items;
+}
+
+QString SopItemsProblem(const QStringList& items, bool more) {
+  (void)more;  // the reader's table ends where the largest file ends
+  int16_t g = 0;
+  try {
+    g = ItemInt(items.value(sop::kGridCount - 1));
+  } catch (const rt::RuntimeError&) {
+    return {};
+  }
+  if (g < 0 || g > sop::kMaxGrids) return {};
+  // The file closes with the analysis string; nothing after it is read.
+  const int needed = sop::ItemCount(g);
+  if (items.size() < needed) return ShortFile(items, needed);
+  if (QString p = BoxItem(items, 7, "Weight_P_2", true); !p.isEmpty()) return p;
+  if (QString p = BoxItem(items, 8, "Weight_P_3"); !p.isEmpty()) return p;
+  const std::pair<int, const char*> sizes[] = {
+      {18, "txtAprioriMeanSize"}, {19, "txtAprioriExtraSize"}, {20, "txtAprioriStDev"}};
+  for (const auto& [k, box] : sizes)
+    if (QString p = BoxItem(items, k, box); !p.isEmpty()) return p;
+  const std::pair<int, const char*> checks[] = {{21, "chkAprioriSize"}, {23, "ChkAttenuation"},
+                                                {24, "ChkConductivity"}, {25, "ChkCVp"},
+                                                {26, "chkImpedance"},   {27, "chkRunTA"}};
+  for (const auto& [k, box] : checks)
+    if (QString p = CheckBoxItem(items, k, box, 2); !p.isEmpty()) return p;
+  if (QString p = NumberItem(items, 34, "the repeat count", ItemInt); !p.isEmpty()) return p;
+  if (QString p = NumberItem(items, 35, "the run parameter status", ItemLng); !p.isEmpty()) return p;
+  for (int i = 1; i <= g; ++i) {
+    const QString grid = QStringLiteral("grid %1").arg(i);
+    if (QString p = NumberItem(items, sop::GridParamItem(i), grid + " parameter", ItemLng); !p.isEmpty()) return p;
+    if (QString p = NumberItem(items, sop::GridStatusItem(i), grid + " status", ItemLng); !p.isEmpty()) return p;
+    const int at = sop::GridLabel(g, i);
+    for (const GridField& field : GridFields()) {
+      GridRecord scratch;
+      const QString p = NumberItem(items, at + field.offset, grid + " field " + QString::number(field.offset),
+                                   [&](const QString& t) { SetGridField(scratch, field, t); });
+      if (!p.isEmpty()) return p;
+    }
+  }
+  return NumberItem(items, sop::OptionsLabel(g) + 2, "the user options", ItemLng);
 }
 
 }  // namespace records

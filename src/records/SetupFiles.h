@@ -91,12 +91,20 @@ constexpr int kItemCount = 18;
 // found (53).
 QStringList ReadItems(const QString& path, int limit, bool* more = nullptr);
 
-// The preset sample file's items, checked before anything is restored from them: more than
-// 50 items raise Subscript out of range (9), as the reader's table ends there; a check box
-// (items 11 to 15 and 17) other than 0 or 1, or a sample mode (item 18) outside 0..4, raises
-// Invalid property value (380); an item there that is no number raises Type mismatch (13).
-// Item k is at index k - 1; a short file is filled up with empty items to 18.
+// The first item of a preset sample file that its field cannot take, as the operator is
+// told of it ("item 11 (chkAprioriSize) is \"7\"; a check box takes 0 or 1"); empty when
+// every item fits. Checked: the number of items (18, at most 50 in the reader's table), the
+// percentages and sizes as their boxes take them, the check boxes, the sample mode (0..4).
+QString SetupItemsProblem(const QStringList& items, bool more);
+// The preset sample file's items, checked before anything is restored from them; a file
+// whose items do not fit raises Invalid property value (380) with the problem above. Item k
+// is at index k - 1. A missing file raises File not found (53).
 QStringList ReadSetupItems(const QString& path);
+
+// The first item of a procedure file (items as read, `more` when the reader's table was
+// full) that its field cannot take, as the operator is told of it; empty when every item
+// the loader restores fits. The grid count is taken as valid here (see its own check).
+QString SopItemsProblem(const QStringList& items, bool more);
 
 // Number items as their targets take them: the strict number text (empty or other text
 // raises Type mismatch, 13), rounded half to even into 16 or 32 bits or to single

@@ -1,7 +1,6 @@
-#include <QLineEdit>
-
 #include "platform/Events.h"
 #include "platform/Form.h"
+#include "sample/BoxInput.h"
 #include "sample/ContentBoxes.h"
 #include "sample/DispersionChecks.h"
 
@@ -34,10 +33,11 @@ void WireContentBoxes(ui::Form& w) {
       {"txtDensityDispersion", nullptr, &txtDensityDispersion_Validate, nullptr},
   };
   for (const Box& b : boxes) {
-    auto* box = w.ctl<QLineEdit>(b.name);
-    if (b.got) ui::onGotFocus(box, b.got);
-    if (b.validate) ui::onValidate(box, b.validate);
-    if (b.lost) ui::onLostFocus(box, b.lost);
+    BoxHandlers own;
+    if (b.got) own.got = b.got;
+    if (b.validate) own.validate = b.validate;
+    if (b.lost) own.lost = b.lost;
+    WireCheckedBox(w, b.name, std::move(own));
   }
 }
 

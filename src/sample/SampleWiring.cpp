@@ -5,6 +5,7 @@
 
 #include "platform/Events.h"
 #include "platform/Form.h"
+#include "sample/BoxInput.h"
 #include "sample/ContentBoxes.h"
 #include "sample/SampleDefinition.h"
 
@@ -29,6 +30,7 @@ void PrepareSampleDefinition(ui::Form& w) {
   ui::onDropDown(w.ctl<QComboBox>("Manufacturer"), [] { Manufacturer_DropDown(); });
   ui::onDropDown(w.ctl<QComboBox>("Trade_Name"), [] { Trade_Name_DropDown(); });
   WireContentBoxes(w);
+  WirePlainCheckedBoxes(w);
 }
 
 std::vector<std::pair<QString, std::function<void()>>> SampleMenuHandlers(ui::Form& w) {

@@ -66,21 +66,24 @@ TEST_F(SettingsKeysTest, ValueForms) {
   EXPECT_EQ(sn, "");
 }
 
-TEST_F(SettingsKeysTest, OverflowIsReportedAndTheVariableKeepsItsValue) {
-  expectReports(2);
+TEST_F(SettingsKeysTest, AnOverflowingSettingIsNamedWithTheValueUsedInstead) {
   gComponentStatus[2] = 3;
   SaveConfig("Motor Control", "40000");
-  SaveConfig("Options Security", "3000000000");
-  gOptionsSecurity = 5;
+  SaveConfig("Options User", "99999999999");
+  gOptionsUser = 5;
   ReadSettingsKeys(targets());
   EXPECT_EQ(gComponentStatus[2], 3);
-  EXPECT_EQ(gOptionsSecurity, 5);
-  ASSERT_EQ(reports().size(), 2u);
-  EXPECT_EQ(reports()[0].objectName, "frmExpProt");
-  EXPECT_EQ(reports()[0].procedureText, ".load");
-  EXPECT_EQ(reports()[0].errorNumber, 6);
-  EXPECT_EQ(reports()[0].subtask, "Accessing System Registry");
+  EXPECT_EQ(gOptionsUser, 5);
+  ASSERT_EQ(op->asked().size(), 2u);
+  EXPECT_EQ(op->asked()[0].text,
+            "The setting \"Options User\" holds \"99999999999\", a number too large for it.\n"
+            "The value 5 is used instead.");
+  EXPECT_EQ(op->asked()[0].style, prompts::Exclamation);
+  EXPECT_TRUE(op->asked()[1].text.startsWith("The setting \"Motor Control\" holds \"40000\""));
+  EXPECT_TRUE(op->asked()[1].text.contains("The value 3 is used instead."));
   EXPECT_EQ(gComponentStatus[1], -2);  // the keys after the failing one were read
+  WriteOptionMasks();
+  EXPECT_EQ(stored("Options User"), "99999999999") << "the stand-in is not saved over the text";
 }
 
 TEST_F(SettingsKeysTest, TwoSpellingsAreOneKey) {
@@ -130,12 +133,11 @@ TEST_F(SettingsKeysTest, AStartLeavesHandSetTextsAsTheyWere) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(file);
   }
-  expectReports(2);  // the two numbers that do not fit
   ReadSettingsKeys(targets());
   CheckStoredPorts();
   EXPECT_EQ(sn, "SN,123");
   EXPECT_EQ(gModelCode, "Q0,R10");
-  EXPECT_EQ(op->asked().size(), 2u);  // the burette port and the base address
+  EXPECT_EQ(op->asked().size(), 4u);  // the two numbers that do not fit, the burette port and the base address
 
   // What the settings stage writes back: the status window's keys, then the masks.
   SaveConfig("System SN", sn);

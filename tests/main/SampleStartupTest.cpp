@@ -1,6 +1,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +14,7 @@
 #include "core/OptionBits.h"
 #include "database/DatabaseTestSupport.h"
 #include "main/StartLog.h"
+#include "platform/Clock.h"
 #include "platform/Settings.h"
 #include "run/state/ProtocolStrings.h"
 #include "support/MainWindowFixture.h"
@@ -94,6 +97,33 @@ TEST_F(SampleStartupTest, ThePresetLoadsTheSampleKeptAtTheLastShutdown) {
   EXPECT_EQ(ProtocolStrings(4), "time,1,16,3,");
   EXPECT_EQ(w.ctl<QComboBox>("CmbProtoName", 4)->currentText(), "time,1,16,3,");
   EXPECT_TRUE(w.menu("mnuTContent")->isChecked());
+  EXPECT_EQ(reports().size(), 0u);
+}
+
+TEST_F(SampleStartupTest, ADamagedPresetIsKeptAsideAndTheStartUpSampleIsUsed) {
+  startOptions(kDemoStart | OptionBits::Startup::PresetSample);
+  clk::SetNow(QDateTime(QDate(2026, 3, 14), QTime(9, 5, 30)));
+  const QByteArray damaged =
+      "\"water\",\"Solid\",\"Silica\",\"Solid\",\"Alumina\",\"10\",\"5\"\r\n"
+      "\"0\",\"0\",\"0\",7\r\n"
+      "0,0,0,0,\"time,1,16,3,\",1,0\r\n";
+  writeProgramFile("Sample.txt", damaged);
+  frmExpProt& w = startMain();
+  EXPECT_EQ(text(w, "Medium"), "water");
+  EXPECT_EQ(text(w, "phase_2"), " none") << "nothing of the file was applied";
+  EXPECT_EQ(text(w, "phase_3"), " none");
+  EXPECT_FALSE(w.menu("mnuTContent")->isChecked());
+  EXPECT_FALSE(QFile::exists(programFolder() + "Sample.txt"));
+  const QStringList kept = QDir(programFolder()).entryList({"Sample_Bad_*"});
+  ASSERT_EQ(kept.size(), 1);
+  EXPECT_TRUE(QRegularExpression("^Sample_Bad_2026031[45]_\\d{6}\\.txt$").match(kept[0]).hasMatch())
+      << kept[0].toStdString();
+  EXPECT_EQ(readProgramFile(kept[0]), damaged);
+  ASSERT_EQ(op->asked().size(), 1u);
+  const QString said = op->asked()[0].text;
+  EXPECT_TRUE(said.startsWith("The sample file Sample.txt cannot be used: item 11 (chkAprioriSize) is \"7\""))
+      << said.toStdString();
+  EXPECT_TRUE(said.contains(kept[0])) << said.toStdString();
   EXPECT_EQ(reports().size(), 0u);
 }
 

@@ -103,15 +103,21 @@ TEST_F(AprioriSizeTest, SetupParametersStaysDisabledWithoutAMeasuredProperty) {
   }
 }
 
-TEST_F(AprioriSizeTest, AFailureAsAnEventIsReportedThereAndAsAProcedureGoesToTheCaller) {
+// Typed, a size that overflows is refused with a message and the box keeps its text; run
+// as a procedure on a text written from code, the failure goes to the caller.
+TEST_F(AprioriSizeTest, AnOverflowingSizeIsRefusedWhenTypedAndGoesToTheCallerOfTheProcedure) {
   FocusDriver focus(main());
+  const QString before = sample::Text("txtAprioriMeanSize");
+  op->clear();
   focus.enter("txtAprioriMeanSize");
   focus.type("1e999");
-  expectReports(1);
   focus.leave();
-  ASSERT_EQ(reports().size(), 1u);
-  EXPECT_EQ(reports()[0].procedureText, ".txtAprioriMeanSize_LostFocus");
-  EXPECT_EQ(reports()[0].errorNumber, rt::ErrOverflow);
+  EXPECT_EQ(reports().size(), 0u);
+  ASSERT_EQ(op->asked().size(), 1u);
+  EXPECT_TRUE(op->asked()[0].text.startsWith("The a'priori mean size takes a size in micrometres"))
+      << op->asked()[0].text.toStdString();
+  EXPECT_EQ(sample::Text("txtAprioriMeanSize"), before);
+  sample::SetText("txtAprioriMeanSize", "1e999");
   EXPECT_THROW(txtAprioriMeanSize_LostFocus(), rt::RuntimeError);
 }
 

@@ -106,35 +106,48 @@ TEST_F(PresetSampleFileTest, ASavedSetUpReadsBackAndLeavesTheNamesAlone) {
   EXPECT_EQ(ProtocolStrings(5), "temperature");
 }
 
-TEST_F(PresetSampleFileTest, AFileOutsideTheFormatRestoresNothing) {
+// Every item is checked first: a damaged file is refused whole with one message that names
+// the file and the item, and nothing of it is applied.
+TEST_F(PresetSampleFileTest, ADamagedFileIsRefusedWholeWithOneMessage) {
   const struct {
-    const char* what;
     QByteArray bytes;
-    int error;
+    const char* said;
   } cases[] = {
-      {"51 items", kLine1 + "\r\n" + kLine2 + "\r\n" + kLine3 + "\r\n" + QByteArray("0,").repeated(32) + "0\r\n",
-       rt::ErrSubscript},
-      {"sample mode 7", kLine1 + "\r\n" + kLine2 + "\r\n" + QByteArray("1,0,1,1,\"p\",0,7\r\n"), rt::ErrInvalidProperty},
-      {"a grey check box", kLine1 + "\r\n" + kLine2 + "\r\n" + QByteArray("1,2,1,1,\"p\",0,1\r\n"),
-       rt::ErrInvalidProperty},
-      {"a box that is no number", kLine1 + "\r\n" + kLine2 + "\r\n" + QByteArray("1,0,1,1,\"p\",yes,1\r\n"),
-       rt::ErrTypeMismatch},
-      {"a short file", kLine1 + "\r\n", rt::ErrTypeMismatch},
+      {kLine1 + "\r\n" + kLine2 + "\r\n" + kLine3 + "\r\n" + QByteArray("0,").repeated(32) + "0\r\n",
+       "it holds more than 50 items"},
+      {kLine1 + "\r\n" + kLine2 + "\r\n" + QByteArray("1,0,1,1,\"p\",0,7\r\n"),
+       "item 18 (the sample mode) is \"7\"; the sample mode is 0 to 4"},
+      {kLine1 + "\r\n\"0.3\",\"0\",\"0.25\",7\r\n" + kLine3 + "\r\n",
+       "item 11 (chkAprioriSize) is \"7\"; a check box takes 0 or 1"},
+      {kLine1 + "\r\n" + kLine2 + "\r\n" + QByteArray("1,2,1,1,\"p\",0,1\r\n"),
+       "item 13 (ChkConductivity) is \"2\"; a check box takes 0 or 1"},
+      {kLine1 + "\r\n" + kLine2 + "\r\n" + QByteArray("1,0,1,1,\"p\",yes,1\r\n"),
+       "item 17 (chkRunTA) is \"yes\"; a check box takes 0 or 1"},
+      {QByteArray("\"water\",\"Solid\",\"silica\",\"Solid\",\"alumina\",\"abc\",\"3.5\"\r\n") + kLine2 + "\r\n" +
+           kLine3 + "\r\n",
+       "item 6 (Weight_P_2) is \"abc\"; it takes a percentage from 0 to 100"},
+      {kLine1 + "\r\n\"0.3\",\"0\",\"1e40\",1\r\n" + kLine3 + "\r\n",
+       "item 10 (txtAprioriStDev) is \"1e40\"; it takes a number from 0 to 10000"},
+      {kLine1 + "\r\n", "it ends after item 7 of the 18 it must hold"},
   };
-  int expected = 0;
   for (const auto& c : cases) {
     file("Sample.txt", c.bytes);
     elsewhere();
+    op->clear();
     records::LoadProtocol("Sample.txt");
     expectUntouched();
-    ++expected;
-    ASSERT_EQ(int(reports().size()), expected) << c.what;
-    EXPECT_EQ(reports().back().procedureText, ".load") << c.what;
-    EXPECT_EQ(reports().back().subtask, "Sample.txt") << c.what;
-    EXPECT_EQ(reports().back().errorNumber, c.error) << c.what;
+    EXPECT_EQ(text("phase_2"), " none") << c.said;
+    EXPECT_EQ(text("Weight_P_2"), "") << c.said;
+    ASSERT_EQ(op->asked().size(), 1u) << c.said;
+    EXPECT_EQ(op->asked()[0].text.toStdString(), std::string("The sample file Sample.txt cannot be loaded: ") +
+                                                      c.said + ".\n\nNothing was loaded from the file.");
   }
   EXPECT_EQ(cancelled, 0);
-  expectReports(expected);
+  EXPECT_EQ(reports().size(), 0u);
+  // The zeta-potential standard refused the same way cancels its wizard.
+  file("zpStd1.DAT", kLine1 + "\r\n");
+  records::LoadProtocol("zpStd1.DAT");
+  EXPECT_EQ(cancelled, 1);
 }
 
 TEST_F(PresetSampleFileTest, OnlyAFailureOfTheZetaStandardCancelsItsWizard) {

@@ -355,24 +355,43 @@ TEST_F(ProcedureFilesTest, AFileBeyondTheGridTableRestoresNothing) {
   }
 }
 
-TEST_F(ProcedureFilesTest, BadItemsAreReportedAndTheLoadGoesOn) {
+TEST_F(ProcedureFilesTest, ADamagedFileIsRefusedWholeWithOneMessage) {
   setUpEverything();
   const QString path = save("bad.SOP");
-  QByteArray bytes = ReadAll(path);
-  const QByteArray options = "\"Options\",528,2048,";
-  ASSERT_TRUE(bytes.contains(options)) << bytes.toStdString();
-  bytes.replace(options, "\"Options\",528,lots,");
-  WriteAll(path, bytes);
-  scramble();
-  gOptionsUser = OptionBits::User::ShowExtraSampleFields;
-  expectReports(1);
-  records::LoadSOP(path);
-  ASSERT_EQ(reports().size(), 1u);
-  EXPECT_EQ(reports()[0].procedureText, ".load");
-  EXPECT_EQ(reports()[0].errorNumber, rt::ErrTypeMismatch);
-  EXPECT_EQ(gOptionsUser, OptionBits::User::ShowExtraSampleFields) << "the mask keeps its value";
-  EXPECT_EQ(m.RepeatCount, 3);
-  EXPECT_EQ(MyAnalysisString, kBuiltInAnalysisString) << "the load went on";
+  const QByteArray good = ReadAll(path);
+  auto changed = [&](const QByteArray& from, const QByteArray& to) {
+    QByteArray bytes = good;
+    EXPECT_TRUE(bytes.contains(from)) << from.toStdString();
+    bytes.replace(from, to);
+    return bytes;
+  };
+  const struct {
+    QByteArray file;
+    const char* said;
+  } cases[] = {
+      {changed("\"Options\",528,2048,", "\"Options\",528,lots,"),
+       "item 102 (the user options) is \"lots\", not a number"},
+      {changed("\"0.25\",1\r\n", "\"0.25\",7\r\n"), "item 21 (chkAprioriSize) is \"7\"; a check box takes 0, 1 or 2"},
+      {changed("\"12.5\"", "\"12,5\""), "item 7 (Weight_P_2) is \"12,5\"; it takes a percentage from 0 to 100"},
+      {good.left(good.indexOf("\"Options\"")), "it ends after item 99 of the 107 it must hold"},
+  };
+  for (const auto& c : cases) {
+    WriteAll(path, c.file);
+    scramble();
+    gOptionsUser = OptionBits::User::ShowExtraSampleFields;
+    op->clear();
+    records::LoadSOP(path);
+    EXPECT_EQ(text("Medium"), "oil") << c.said;
+    EXPECT_EQ(text("txtAprioriMeanSize"), "") << c.said;
+    EXPECT_EQ(m.Snum, 0) << c.said;
+    EXPECT_EQ(ProtocolStrings(4), "None") << c.said;
+    EXPECT_EQ(MyAnalysisString, "x") << c.said;
+    EXPECT_EQ(gOptionsUser, OptionBits::User::ShowExtraSampleFields) << c.said;
+    ASSERT_EQ(op->asked().size(), 1u) << c.said;
+    EXPECT_EQ(op->asked()[0].text.toStdString(), std::string("The procedure file bad.SOP cannot be loaded: ") +
+                                                      c.said + ".\n\nNothing was loaded from the file.");
+  }
+  EXPECT_EQ(reports().size(), 0u);
 }
 
 TEST_F(ProcedureFilesTest, SavesThatCannotBeMadeLeaveTheOldFile) {

@@ -1,0 +1,204 @@
+#include "sample/BoxInput.h"
+
+#include <QLineEdit>
+#include <QVariant>
+#include <cfloat>
+#include <cmath>
+#include <vector>
+
+#include "platform/Events.h"
+#include "platform/Form.h"
+#include "platform/Forms.h"
+#include "platform/Prompts.h"
+#include "platform/RuntimeError.h"
+#include "sample/SampleControls.h"
+
+namespace sample {
+
+namespace {
+
+const char* const kTitle = "Sample definition";
+const char* const kDensityRange = "density of dispersion must be in between 0.3 to 20 g/cm.cu";
+const char* const kVoidRange = "Value of the particles deposits voids must be between 25% and 45%";
+
+struct EntryRule {
+  const char* box;
+  const char* label;  // names the box for the operator
+  const char* takes;  // what it takes, as the message says it
+  double lo, hi;      // inclusive, unless loOpen
+  bool loOpen = false;
+  bool emptyOk = true;
+  bool percent = false;  // a closing "%" is allowed
+  // A message of the box's own that answers every refusal.
+  const char* ownMessage = nullptr;
+  // The box's own handler answers every text itself while this holds.
+  bool (*ownHandlerDecides)() = nullptr;
+};
+
+constexpr double kNoLimit = DBL_MAX;
+constexpr double kAmount = 100000;  // grams or millilitres: far above any cell
+constexpr double kSize = 10000;     // micrometres
+
+bool densityBoxDecidesItself() {
+  // The single-phase message and a frame a run owns come before any range.
+  return MenuItem("mnuVExtraDispersedPhase")->isChecked() || !IsEnabled("fraSampleComposition");
+}
+
+const std::vector<EntryRule>& Rules() {
+  static const char* const pct = "a percentage from 0 to 100";
+  static const char* const grams = "a weight in grams from 0 to 100000";
+  static const char* const ml = "a volume in millilitres from 0 to 100000";
+  static const std::vector<EntryRule> rules = {
+      {"Temperature", "The sample temperature", "a temperature in degrees C from -50 to 200", -50, 200, false, false},
+      {"txtGivenSoundSpeed", "The given sound speed", "a sound speed in m/s above 0 and up to 20000", 0, 20000, true,
+       false},
+      {"Weight_P_M", "The medium's %wt", pct, 0, 100, false, true, true},
+      {"Weight_P_2", "The dispersed phase's %wt", pct, 0, 100, false, true, true},
+      {"Weight_P_3", "The extra dispersed phase's %wt", pct, 0, 100, false, true, true},
+      {"Volume_P_M", "The medium's %vl", pct, 0, 100, false, true, true},
+      {"Volume_P_2", "The dispersed phase's %vl", pct, 0, 100, false, true, true},
+      {"Volume_P_3", "The extra dispersed phase's %vl", pct, 0, 100, false, true, true},
+      {"txtWeightFractionTotal", "The dispersed system's total %wt", pct, 0, 100, false, true, true},
+      {"WEIGHT_G_M", "The medium's weight (gm)", grams, 0, kAmount},
+      {"WEIGHT_G_2", "The dispersed phase's weight (gm)", grams, 0, kAmount},
+      {"WEIGHT_G_3", "The extra dispersed phase's weight (gm)", grams, 0, kAmount},
+      {"VOLUME_M_M", "The medium's volume (ml)", ml, 0, kAmount},
+      {"VOLUME_M_2", "The dispersed phase's volume (ml)", ml, 0, kAmount},
+      {"VOLUME_M_3", "The extra dispersed phase's volume (ml)", ml, 0, kAmount},
+      {"Total_Weight", "The sample's total weight (gm)", grams, 0, kAmount},
+      {"Total_Volume", "The sample's total volume (ml)", ml, 0, kAmount},
+      {"txtDensityDispersion", "", "", 0.3, 20, false, false, false, kDensityRange, &densityBoxDecidesItself},
+      {"txtAprioriMeanSize", "The a'priori mean size", "a size in micrometres from 0 to 10000", 0, kSize},
+      {"txtAprioriExtraSize", "The a'priori size of the extra phase", "a size in micrometres from 0 to 10000", 0,
+       kSize},
+      {"txtAprioriStDev", "The a'priori standard deviation", "a number from 0 to 10000", 0, kSize},
+      // Its own handler keeps the range and restores the stored value.
+      {"txtVoid", "", "", -kNoLimit, kNoLimit, false, false, false, kVoidRange},
+  };
+  return rules;
+}
+
+const EntryRule* RuleOf(const QString& name) {
+  for (const EntryRule& r : Rules())
+    if (name == QLatin1String(r.box)) return &r;
+  return nullptr;
+}
+
+// The number in the text, and through `ok` whether the rule takes the text.
+double Taken(const EntryRule& r, const QString& text, bool& ok) {
+  ok = false;
+  QString t = text.trimmed();
+  if (r.percent && t.endsWith(QLatin1Char('%'))) t.chop(1);
+  if (t.isEmpty()) {
+    ok = r.emptyOk;
+    return 0;
+  }
+  // The strict conversion reads "," as a thousands separator and "&H" as hexadecimal; in a
+  // sample box either is a slip ("12,5" meant 12.5), never a number.
+  if (t.contains(QLatin1Char(',')) || t.contains(QLatin1Char('&'))) return 0;
+  double v = 0;
+  try {
+    v = rt::CDblText(t);
+  } catch (const rt::RuntimeError&) {
+    return 0;
+  }
+  if (!std::isfinite(v) || std::fabs(v) > double(FLT_MAX)) return 0;
+  const bool aboveLo = r.loOpen ? v > r.lo : v >= r.lo;
+  ok = aboveLo && v <= r.hi;
+  return v;
+}
+
+const char* const kEntered = "EntryCheckEntered";
+const char* const kRefused = "EntryCheckRefused";
+const char* const kChecked = "EntryCheckDone";
+
+// The check of a box being left: false when the text was refused (and put back).
+bool CheckLeaving(QLineEdit* box, const QString& name) {
+  box->setProperty(kChecked, true);
+  const QString previous = box->property(kEntered).toString();
+  const QString text = box->text();
+  if (text == previous) return true;
+  const EntryRule* r = RuleOf(name);
+  if (r->ownHandlerDecides && r->ownHandlerDecides()) return true;
+  const QString refusal = EntryRefusal(name, text, previous);
+  if (refusal.isEmpty()) return true;
+  box->setProperty(kRefused, true);
+  box->setText(previous);
+  prompts::MsgBox(refusal, r->ownMessage ? prompts::OKOnly : prompts::OKOnly | prompts::Exclamation,
+                  r->ownMessage ? QString() : QString::fromUtf8(kTitle));
+  return false;
+}
+
+}  // namespace
+
+QString EntryRefusal(const QString& name, const QString& text, const QString& previous) {
+  const EntryRule* r = RuleOf(name);
+  if (!r) return {};
+  bool ok = false;
+  Taken(*r, text, ok);
+  if (ok) return {};
+  if (r->ownMessage) return QString::fromUtf8(r->ownMessage);
+  const QString label = QString::fromUtf8(r->label);
+  const QString takes = QString::fromUtf8(r->takes);
+  QString m = text.trimmed().isEmpty() ? label + " cannot be left empty: it takes " + takes + "."
+                                       : label + " takes " + takes + "; \"" + text + "\" is not one.";
+  if (text.contains(QLatin1Char(','))) m += "\r\nNumbers are written with \".\" as the decimal point.";
+  m += previous.isEmpty() ? QStringLiteral("\r\nThe box is left empty.")
+                          : "\r\nThe box keeps its previous value \"" + previous + "\".";
+  return m;
+}
+
+bool EntryTaken(const QString& name, const QString& text) {
+  const EntryRule* r = RuleOf(name);
+  if (!r) rt::Raise(rt::ErrInvalidCall, name + " has no entry rule");
+  bool ok = false;
+  Taken(*r, text, ok);
+  return ok;
+}
+
+QString EntryTakes(const QString& name) {
+  const EntryRule* r = RuleOf(name);
+  if (!r) rt::Raise(rt::ErrInvalidCall, name + " has no entry rule");
+  return QString::fromUtf8(r->takes);
+}
+
+void WireCheckedBox(ui::Form& w, const QString& name, BoxHandlers own) {
+  if (!RuleOf(name)) rt::Raise(rt::ErrInvalidCall, name + " has no entry rule");
+  auto* box = w.ctl<QLineEdit>(name);
+  ui::onGotFocus(box, [box, got = own.got] {
+    box->setProperty(kEntered, box->text());
+    box->setProperty(kRefused, false);
+    box->setProperty(kChecked, false);
+    // What the box's own handler leaves (its guard may empty the content) is what a
+    // refused text gives way to.
+    struct Record {
+      QLineEdit* box;
+      ~Record() { box->setProperty(kEntered, box->text()); }
+    } record{box};
+    if (got) got();
+  });
+  ui::onValidate(box, [box, name, validate = own.validate](bool& cancel) {
+    if (!CheckLeaving(box, name)) return;
+    if (validate) validate(cancel);
+  });
+  ui::onLostFocus(box, [box, name, lost = own.lost] {
+    const bool refused = box->property(kRefused).toBool();
+    const bool checked = box->property(kChecked).toBool();
+    box->setProperty(kRefused, false);
+    box->setProperty(kChecked, false);
+    if (refused) return;
+    // Left for a control that causes no validation: the check comes here.
+    if (!checked && !CheckLeaving(box, name)) {
+      box->setProperty(kRefused, false);
+      return;
+    }
+    box->setProperty(kEntered, box->text());
+    if (lost) lost();
+  });
+}
+
+void WirePlainCheckedBoxes(ui::Form& w) {
+  for (const char* name : {"Temperature", "txtGivenSoundSpeed", "txtAprioriStDev"}) WireCheckedBox(w, name);
+}
+
+}  // namespace sample

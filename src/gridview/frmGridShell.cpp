@@ -103,15 +103,15 @@ void frmGrid::buildShell() {
   for (const QString& name : GraphNames()) {
     auto* graph = new GridChart(client());
     graph->setObjectName(name);
-    ui::setTwipsGeometry(graph, 120, 520, 6360, 4560);
+    ui::setTwipsGeometry(graph, 120, 520, 4650, 4560);
     graph->hide();
   }
-  for (const QString& name : MapNames()) build({{ui::Kind::PictureBox, name, "", 120, 520, 6360, 4560}});
+  for (const QString& name : MapNames()) build({{ui::Kind::PictureBox, name, "", 120, 520, 4650, 4560}});
   for (const QString& name : MapNames()) ctl<QWidget>(name)->hide();
-  build({{ui::Kind::CommandButton, "cmdStart", "Start", 120, 5160, 855, 315},
-         {ui::Kind::CommandButton, "cmdClose", "Close", 1080, 5160, 855, 315},
-         {ui::Kind::Label, "lblFreqList", "Freq.", 3240, 120, 555, 255},
-         {ui::Kind::Label, "lblTOF_f", "", 2040, 5160, 600, 255},
+  build({{ui::Kind::CommandButton, "cmdStart", "Start", 120, 5130, 855, 285},
+         {ui::Kind::CommandButton, "cmdClose", "Close", 1080, 5130, 855, 285},
+         {ui::Kind::Label, "lblFreqList", "Freq.", 3000, 120, 555, 255},
+         {ui::Kind::Label, "lblTOF_f", "", 2040, 5160, 600, 210},
          {ui::Kind::Frame, "FraLR1", "X axis", 60, 180, 1380, 735, -1, "FraLossResidual"},
          {ui::Kind::OptionButton, "OptFraLR1", "vs. gap", 60, 210, 1200, 225, 0, "FraLR1"},
          {ui::Kind::OptionButton, "OptFraLR1", "vs. phase", 60, 450, 1200, 225, 1, "FraLR1"},

@@ -204,7 +204,11 @@ void FrmMeasProt::BuildRows() {
   auto* title1 = ctl<QLabel>("lblTitle", 1);
   const QRect titleGeometry = ui::twipsGeometry(title1);
   const QRect label0 = ui::twipsGeometry(ctl<QLabel>("LblValue", 0));
-  const QRect box0 = ui::twipsGeometry(cmbValue(0));
+  QRect box0 = ui::twipsGeometry(cmbValue(0));
+  // Each row stands its box's design height less 50 below the last; the boxes are drawn
+  // a pixel shorter than that step so that no row covers the edge of the next.
+  box0.setHeight(kBoxHeight);
+  ui::setTwipsHeight(cmbValue(0), kBoxHeight - 65);
   int column = 1;
   QRect label = label0, box = box0;
   for (int row = 1; row < kSetupRowCount; ++row) {
@@ -213,6 +217,8 @@ void FrmMeasProt::BuildRows() {
     if (row == kFirstColumnRows[0] || row == kFirstColumnRows[1]) {
       ++column;
       auto* t = static_cast<QLabel*>(loadElement("lblTitle", column));
+      // A column title belongs in the frame, as the first column's does.
+      t->setParent(title1->parentWidget());
       t->setAlignment(Qt::AlignRight | Qt::AlignTop);
       ui::setTwipsGeometry(t, titleGeometry.x() + pitch * (column - 1), titleGeometry.y(), titleGeometry.width(),
                            titleGeometry.height());
@@ -224,7 +230,7 @@ void FrmMeasProt::BuildRows() {
       box.translate(0, box0.height() - 50);
     }
     ui::setTwipsGeometry(l, label.x(), label.y(), label.width(), label.height());
-    ui::setTwipsGeometry(b, box.x(), box.y(), box.width(), box.height());
+    ui::setTwipsGeometry(b, box.x(), box.y(), box.width(), box.height() - 65);
     l->show();
     b->show();
   }

@@ -57,7 +57,8 @@ constexpr int OutputRowTop(int r) { return kOutRowTop + (r <= 7 ? r - 1 : r) * k
 // Below the rows, the caption "Scope" and the oscilloscope chart complete the frame.
 constexpr int kScopeCaptionTop = OutputRowTop(16) + kOutRowHeight + 30;
 constexpr int kScopeTop = kScopeCaptionTop + kOutRowHeight;
-constexpr int kScopeHeight = 720;
+// Short enough that the output frame fits the small window whole.
+constexpr int kScopeHeight = 285;
 constexpr int kOutputFrameHeight = kScopeTop + kScopeHeight + 60;
 
 // Rows of the input frame.
@@ -110,10 +111,10 @@ std::vector<ui::ControlSpec> Controls() {
   add(Kind::OptionButton, "optAutoGateAlign", "RG delay", 60, buttonRow(4) + 30, 1035, 255, 0);
   add(Kind::OptionButton, "optAutoGateAlign", "RG width", 1110, buttonRow(4) + 30, 1035, 255, 1);
   add(Kind::OptionButton, "optAutoGateAlign", "CG delay", 2160, buttonRow(4) + 30, 1035, 255, 2);
-  add(Kind::PictureBox, "picStatusBar", "", 3300, kGateChartTop + kGateChartHeight + 60, 3255, 600);
+  add(Kind::PictureBox, "picStatusBar", "", 3330, kGateChartTop + kGateChartHeight + 60, 3255, 600);
 
   // Input frame.
-  add(Kind::Frame, "Frame2", "Inputs to Signal Processor", 3300, 0, 3255, kInputFrameHeight);
+  add(Kind::Frame, "Frame2", "Inputs to Signal Processor", 3330, 0, 3255, kInputFrameHeight);
   const QString f = "Frame2";
   auto field = [&](int index, const QString& caption, int labelLeft, int labelWidth, int comboLeft, int comboWidth,
                    int row) {
@@ -315,7 +316,7 @@ void frmSignalProcessor::buildControls() {
   graGates_ = new GateChart(client());
   graGates_->setObjectName("graGates");
   graGates_->setToolTip("Shows timing of Transmit, Receive and Convert gate");
-  ui::setTwipsGeometry(graGates_, 3300, kGateChartTop, 3255, kGateChartHeight);
+  ui::setTwipsGeometry(graGates_, 3330, kGateChartTop, 3255, kGateChartHeight);
   for (const auto& [name, tip] : kToolTips) ctl<QWidget>(name)->setToolTip(tip);
   for (const OutputRow& row : kOutputRows)
     if (row.tip) lblOutputName(row.name)->setToolTip(row.tip);

@@ -4,12 +4,28 @@
 #include <QComboBox>
 #include <QPushButton>
 
+#include "acquisition/frmPoint.h"
 #include "core/ComponentStatus.h"
 #include "core/CoreState.h"
 #include "core/OptionBits.h"
+#include "devices/daq/frmDAQ.h"
+#include "devices/motion/frmMotor.h"
+#include "devices/temperature/FrmTempContr.h"
+#include "devices/temperature/FrmTempProt.h"
+#include "gridview/frmGrid.h"
+#include "main/frmAbout.h"
+#include "main/frmInstrumentStatus.h"
+#include "main/frmLogin.h"
+#include "main/frmOptions.h"
+#include "protocol/FrmMeasProt.h"
+#include "protocol/frmSet.h"
+#include "protocol/frmZpSizeOptions.h"
+#include "reduction/frmSimulationParameters.h"
 #include "sample/SampleDefinition.h"
 #include "support/LayoutCheck.h"
+#include "sp/frmSignalProcessor.h"
 #include "support/MainWindowFixture.h"
+#include "titration/FrmTitContr.h"
 
 namespace {
 
@@ -72,4 +88,30 @@ TEST_F(WindowLayoutTest, MainWindowInEverySampleModeAndState) {
   const QRect g = ui::twipsGeometry(&w);
   w.setTwipsGeometry(g.left(), g.top(), g.width(), 8500);
   expectEveryModeClean(w, "tall");
+}
+
+// Each of the other windows as it opens.
+TEST_F(WindowLayoutTest, EveryOtherWindowAsItOpens) {
+  startMain();
+  const auto check = [this](ui::Form& f) {
+    SCOPED_TRACE(f.objectName().toStdString());
+    const QStringList faults = faultsOf(f, f.objectName());
+    EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+  };
+  check(ui::Forms::get<frmLogin>());
+  check(ui::Forms::get<frmOptions>());
+  check(ui::Forms::get<frmInstrumentStatus>());
+  check(ui::Forms::get<frmAbout>());
+  check(ui::Forms::get<frmSet>());
+  check(ui::Forms::get<FrmMeasProt>());
+  check(ui::Forms::get<frmZpSizeOptions>());
+  check(ui::Forms::get<frmGrid>());
+  check(ui::Forms::get<frmPoint>());
+  check(ui::Forms::get<frmSignalProcessor>());
+  check(ui::Forms::get<frmMotor>());
+  check(ui::Forms::get<frmDAQ>());
+  check(ui::Forms::get<FrmTempContr>());
+  check(ui::Forms::get<FrmTempProt>());
+  check(ui::Forms::get<FrmTitContr>());
+  check(ui::Forms::get<frmSimulationParameters>());
 }

@@ -41,6 +41,9 @@ const QColor kWhite(255, 255, 255);
 
 constexpr int kNormalWidth = 2865, kNormalHeight = 1740;
 constexpr int kRawWidth = 5985, kRawHeight = 10620;
+// The small window shows the first four inputs whole; the other rows wait below the frame's
+// edge for the large one.
+constexpr int kNormalInputsHeight = 1380, kRawInputsHeight = 2985;
 
 bool DemoMode() { return (gOptionsStartup & OptionBits::Startup::DemoMode) != 0; }
 int Status(int component) { return gComponentStatus[size_t(component)]; }
@@ -125,6 +128,7 @@ void frmDAQ::Form_Load() {
   gSubtask = "load";
   step([&] {
     setTwipsGeometry(6410, 2670, kNormalWidth, kNormalHeight);
+    ui::setTwipsHeight(ctl<QWidget>("fraAnalogInputs"), kNormalInputsHeight);
     ui::keepOnScreen(this);
   });
   step([&] { setCaption("Data Acquistion Control "); });
@@ -567,9 +571,11 @@ void frmDAQ::mnuVRawAnalogInputValues_Click() {
   if (item->isChecked()) {
     ctl<QWidget>("List1")->show();
     setTwipsGeometry(g.left(), g.top(), kRawWidth, kRawHeight);
+    ui::setTwipsHeight(ctl<QWidget>("fraAnalogInputs"), kRawInputsHeight);
   } else {
     ctl<QWidget>("List1")->hide();
     setTwipsGeometry(g.left(), g.top(), kNormalWidth, kNormalHeight);
+    ui::setTwipsHeight(ctl<QWidget>("fraAnalogInputs"), kNormalInputsHeight);
   }
   // The larger window grows from a place chosen for the small one.
   ui::keepOnScreen(this);

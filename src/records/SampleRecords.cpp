@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <memory>
+#include <optional>
 
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"
@@ -12,6 +13,7 @@
 #include "platform/Clock.h"
 #include "platform/Form.h"
 #include "platform/Forms.h"
+#include "platform/Prompts.h"
 #include "records/RecordValues.h"
 #include "records/RecordsState.h"
 #include "reduction/ReductionState.h"
@@ -90,7 +92,11 @@ bool WriteSampleAndExperimentRecords() {
     return failed();
   Stage([] { sample::SetText("System_ID", Text("lblSystemSN")); });
   Stage([&] {
-    sampleDate = SecondsOnly(clk::Now());
+    // A run started within the second of the last would share its sample's key.
+    const QVariant system = rt::Val(Text("System_ID"));
+    sampleDate = FreeKeySecond([&](const QDateTime& second) {
+      return KeyTaken(*c, dbschema::kSamples, {"System ID", "Sample Date"}, {system, db::DateText(second)});
+    });
     sample::SetText("Sample_Date", DisplayDate(sampleDate));
   });
 
@@ -145,11 +151,14 @@ bool WriteSampleAndExperimentRecords() {
   gSubtask = " Update Sample Table";
   QDateTime experimentDate;
   db::RecordSet experiment;
-  const bool stored = Stage([&] {
+  const auto StoreRunRecords = [&] {
     if (!sampleDate.isValid()) rt::Raise(rt::ErrInvalidCall, "The sample has no date");
     Data2.update(*c);
     experiment.addNew(*c, dbschema::kExperiments);
-    experimentDate = SecondsOnly(clk::Now());
+    const QVariant system = rt::Val(Text("lblSystemSN"));
+    experimentDate = FreeKeySecond([&](const QDateTime& second) {
+      return KeyTaken(*c, dbschema::kExperiments, {"System ID", "Experiment Date"}, {system, db::DateText(second)});
+    });
     experiment.setValue("Experiment Date", db::DateValue(experimentDate));
     experiment.setValue("System ID", rt::Val(Text("lblSystemSN")));
     experiment.setValue("Titration Protocol", ProtocolName(4).left(50));
@@ -159,7 +168,21 @@ bool WriteSampleAndExperimentRecords() {
     dbschema::ReplaceLastExperimentQuery(*c, *tx, experimentDate);
     experiment.update(*c);
     tx->commit();
+  };
+  std::optional<db::StorageError> storage;
+  const bool stored = Stage([&] {
+    try {
+      StoreRunRecords();
+    } catch (const db::StorageError& e) {
+      storage = e;  // told below in the operator's words, not as a software error
+    }
   });
+  if (storage) {
+    prompts::MsgBox("The run was not started: its sample and experiment records could not be stored: " +
+                        StorageReason(*storage) + ".\n\nThe records stored before are kept. " + StorageAdvice(*storage),
+                    prompts::OKOnly | prompts::Critical, QStringLiteral("Run not recorded"));
+    return failed();
+  }
   if (!stored) return failed();
   tx.reset();
   c->close();
@@ -172,7 +195,7 @@ bool WriteSampleAndExperimentRecords() {
     gWeightFraction = sample::IsHidden("Weight_P_2") ? 0.0f : rt::CSng(1 - rt::Val(Text("Weight_P_M")) / 100);
   });
   UseMeasuredModel = 0;
-  TOFSoundSpeedError = 999.0f;
+  TOFSoundSpeedError = kNoSoundSpeedError;
   return true;
 }
 

@@ -79,9 +79,28 @@ bool WriteSampleAndExperimentRecords() {
     Data2 = dataBefore;
     return false;
   };
+  // A file that cannot be read or written is told once, in the operator's words, not as a
+  // software error; the run is not started.
+  std::optional<db::StorageError> storage;
+  const auto StorageStage = [&](const std::function<void()>& statement) {
+    return Stage([&] {
+      try {
+        statement();
+      } catch (const db::StorageError& e) {
+        storage = e;
+      }
+    }) && !storage;
+  };
+  const auto notStored = [&] {
+    if (storage)
+      prompts::MsgBox("The run was not started: its sample and experiment records could not be stored: " +
+                          StorageReason(*storage) + ".\n\nThe records stored before are kept. " + StorageAdvice(*storage),
+                      prompts::OKOnly | prompts::Critical, QStringLiteral("Run not recorded"));
+    return failed();
+  };
 
   gSubtask = " Save misc data to Sample table";
-  if (!Stage([&] {
+  if (!StorageStage([&] {
         c = std::make_unique<db::Connection>(gDatabasePath);
         tx = std::make_unique<db::Transaction>(*c);
         // Not refreshed: the run start needs only the row it stores, which Data2 then stands on.
@@ -89,9 +108,9 @@ bool WriteSampleAndExperimentRecords() {
         Data2.setQuery(dbaccess::RecordSourceSql(*c, dbschema::kSamples));
         Data2.addNew(*c, dbschema::kSamples);
       }))
-    return failed();
+    return notStored();
   Stage([] { sample::SetText("System_ID", Text("lblSystemSN")); });
-  Stage([&] {
+  StorageStage([&] {
     // A run started within the second of the last would share its sample's key.
     const QVariant system = rt::Val(Text("System_ID"));
     sampleDate = FreeKeySecond([&](const QDateTime& second) {
@@ -99,6 +118,7 @@ bool WriteSampleAndExperimentRecords() {
     });
     sample::SetText("Sample_Date", DisplayDate(sampleDate));
   });
+  if (storage) return notStored();
 
   struct Copy {
     const char* subtask;
@@ -169,21 +189,7 @@ bool WriteSampleAndExperimentRecords() {
     experiment.update(*c);
     tx->commit();
   };
-  std::optional<db::StorageError> storage;
-  const bool stored = Stage([&] {
-    try {
-      StoreRunRecords();
-    } catch (const db::StorageError& e) {
-      storage = e;  // told below in the operator's words, not as a software error
-    }
-  });
-  if (storage) {
-    prompts::MsgBox("The run was not started: its sample and experiment records could not be stored: " +
-                        StorageReason(*storage) + ".\n\nThe records stored before are kept. " + StorageAdvice(*storage),
-                    prompts::OKOnly | prompts::Critical, QStringLiteral("Run not recorded"));
-    return failed();
-  }
-  if (!stored) return failed();
+  if (!StorageStage(StoreRunRecords)) return notStored();
   tx.reset();
   c->close();
 

@@ -251,11 +251,14 @@ void TimeOfFlightPass(ReductionRun& r, SoundSpeedRunState& st) {
       EvalLogPolynomial(r.w.ModelColloidSoundSpeed, Freq, r.w.s, 750, 3000);
     });
     r.step([&] { r.host.SetCaption(QStringLiteral("lblMeasuredSoundSpeed"), rt::Format(TOFSoundSpeed, "#000.0")); });
+  } else if (!anyFit) {
+    st.noSpeedReason = QStringLiteral("no TOF freq.");
+  } else if (!anyCandidate) {
+    st.noSpeedReason = QStringLiteral("too few gaps");
+  } else if (!candidateRising) {
+    st.noSpeedReason = QStringLiteral("delay falls");
   } else {
-    st.noSpeedReason = !anyFit          ? QStringLiteral("no TOF freq.")
-                       : !anyCandidate   ? QStringLiteral("too few gaps")
-                       : !candidateRising ? QStringLiteral("delay falls")
-                                          : "err " + rt::Format(candidateError, "0.0") + " m/s";
+    st.noSpeedReason = "err " + rt::Format(candidateError, "0.0") + " m/s";
   }
   r.step([&] {
     if (!st.lastFitSingleGap && st.intercept > 100 && st.intercept < 140) IC(25) = float(double(st.intercept) * 1e-7);

@@ -201,6 +201,7 @@ bool WriteSampleAndExperimentRecords() {
     gWeightFraction = sample::IsHidden("Weight_P_2") ? 0.0f : rt::CSng(1 - rt::Val(Text("Weight_P_M")) / 100);
   });
   UseMeasuredModel = 0;
+  TOFSoundSpeed = 0;  // no speed of an earlier run is this run's
   TOFSoundSpeedError = kNoSoundSpeedError;
   return true;
 }

@@ -110,6 +110,7 @@ TEST_F(RunRecordsTest, RunValuesComeFromTheSampleFrame) {
   setText("txtGivenSoundSpeed", "1512.5");
   setText("Weight_P_2", "20");
   UseMeasuredModel = -1;
+  TOFSoundSpeed = 1245.13f;  // the last run's
   records::SetSampleTitle();
   EXPECT_EQ(SampleTitle, "20  silica in water");
   ASSERT_TRUE(records::WriteSampleAndExperimentRecords());
@@ -119,6 +120,7 @@ TEST_F(RunRecordsTest, RunValuesComeFromTheSampleFrame) {
   EXPECT_FLOAT_EQ(GivenSoundSpeed, 1512.5f);
   EXPECT_EQ(UseMeasuredModel, 0);
   EXPECT_FLOAT_EQ(TOFSoundSpeedError, 999);
+  EXPECT_EQ(TOFSoundSpeed, 0);
 }
 
 TEST_F(RunRecordsTest, TwoStartsInOneSecondBothStandTheLaterOneSecondOn) {

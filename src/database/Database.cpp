@@ -22,11 +22,27 @@ namespace db {
 namespace {
 
 std::atomic<int> gConnectionCounter{0};
+int gPageLimit = 0;
+
+// SQLite's primary result codes that say the file, not the statement, is at fault.
+std::optional<StorageError::Why> StorageFault(const QSqlError& err) {
+  bool ok = false;
+  const int code = err.nativeErrorCode().toInt(&ok) & 0xFF;
+  if (!ok) return std::nullopt;
+  switch (code) {
+    case 13: return StorageError::DiskFull;           // SQLITE_FULL
+    case 5: case 6: return StorageError::Locked;      // SQLITE_BUSY, SQLITE_LOCKED
+    case 3: case 8: return StorageError::ReadOnly;    // SQLITE_PERM, SQLITE_READONLY
+    case 10: case 14: return StorageError::DiskError;  // SQLITE_IOERR, SQLITE_CANTOPEN
+    default: return std::nullopt;
+  }
+}
 
 [[noreturn]] void RaiseDb(const QString& what, const QSqlError& err) {
   QString text = what;
   const QString detail = err.text().trimmed();
   if (!detail.isEmpty()) text += ": " + detail;
+  if (const std::optional<StorageError::Why> why = StorageFault(err)) throw StorageError(*why, text);
   rt::Raise(rt::ErrDatabase, text);
 }
 
@@ -36,6 +52,8 @@ QString UriFor(const QString& path, const char* mode) {
 }
 
 }  // namespace
+
+void SetPageLimit(int pages) { gPageLimit = pages > 0 ? pages : 0; }
 
 QString DateText(const QDateTime& when) { return when.isValid() ? when.toString(kDateTextFormat) : QString(); }
 
@@ -80,6 +98,7 @@ Connection::Connection(const QString& path, Mode mode)
     close();
     RaiseDb("The file " + path + " is not a database", err);
   }
+  if (gPageLimit > 0 && mode != ReadOnly) probe.exec("PRAGMA max_page_count = " + QString::number(gPageLimit));
 }
 
 Connection::~Connection() { close(); }

@@ -14,7 +14,25 @@
 #include <optional>
 #include <vector>
 
+#include "platform/RuntimeError.h"
+
 namespace db {
+
+// A statement the database file could not take for want of room or access. It carries the
+// number and text of every database failure; a writer that tells the operator reads why.
+class StorageError : public rt::RuntimeError {
+ public:
+  enum Why { DiskFull, Locked, ReadOnly, DiskError };
+  StorageError(Why why, const QString& description) : rt::RuntimeError(rt::ErrDatabase, description), why_(why) {}
+  Why why() const { return why_; }
+
+ private:
+  Why why_;
+};
+
+// The most pages a read-write connection lets a database file grow to (0: no limit, the
+// start value): a disk with that much room, for the tests of a disk that fills.
+void SetPageLimit(int pages);
 
 // Dates are stored as text in one form, so that the keys of the three run tables match to
 // the second and sort as dates.

@@ -23,6 +23,7 @@
 #include "platform/Forms.h"
 #include "platform/Prompts.h"
 #include "protocol/MeasurementProtocol.h"
+#include "records/PorousBody.h"
 #include "records/RecordValues.h"
 #include "records/RecordsState.h"
 #include "reduction/ReductionState.h"
@@ -73,6 +74,25 @@ void StoreRow() {
 
 QVariant Null() { return QVariant(QMetaType::fromType<double>()); }
 
+// The writer gives up the record: the database cannot take it, and the operator knows.
+struct StoreAbandoned {};
+
+// One message names the record and why, instead of an error box after each attempt: a full
+// disk or a locked file does not mend itself between two presses of OK.
+[[noreturn]] void AbandonRecord(const db::StorageError& e) {
+  run::SetRecordStoreRefused(true);
+  QDateTime when;
+  try {
+    when = db::ParseDateText(DataMeas.value("Measurement Date").toString());
+  } catch (const rt::RuntimeError&) {
+  }
+  const QString which = when.isValid() ? "The measurement of " + DisplayDate(when) : QStringLiteral("The measurement");
+  prompts::MsgBox(which + " could not be stored: " + StorageReason(e) + ".\n\nMeasuring stops here. " +
+                      "The measurements stored before it are kept. " + StorageAdvice(e),
+                  prompts::OKOnly | prompts::Critical, QStringLiteral("Measurement not stored"));
+  throw StoreAbandoned{};
+}
+
 // One statement of the writer, tried again after each OK of its box.
 void Attempt(const std::function<void()>& statement) {
   for (int attempt = 1;; ++attempt) {
@@ -81,6 +101,8 @@ void Attempt(const std::function<void()>& statement) {
     try {
       statement();
       return;
+    } catch (const db::StorageError& e) {
+      AbandonRecord(e);
     } catch (const rt::RuntimeError& e) {
       number = e.number();
       description = e.description();
@@ -148,6 +170,9 @@ void WriteAttenuation(int a, bool saveNull) {
   for (int n = 1; n <= g.fnum; ++n) {
     Set("A", n, [&] { return Value(n, a, 1); });
     Set("N", n, [&] { return Value(n, a, 3); });
+    // The time-of-flight speed of the first frequency: a grid without one of its own leaves
+    // the fields Null rather than storing the "none" of 0 and 999 as a measurement.
+    if (n == 1 && !HasSoundSpeed(float(Value(n, a, 2)), float(Value(n, a, 4)))) continue;
     Set("V", n, [&] { return Formatted(Value(n, a, 2), "####0.0"); });
     Set("VN", n, [&] { return Formatted(Value(n, a, 4), "####0.0"); });
   }
@@ -258,12 +283,24 @@ void FillTitDataRow() {
 
 void cmdWritedb_Click() {
   run::SetRecordStored(false);
+  run::SetRecordStoreRefused(false);
   gSubtask.clear();
   Guarded(sample::kMainWindow, ".cmdWritedb_Click", [] { WriteMeasurementRecord(); });
 }
 
 void add_record() {
-  auto step = [](const std::function<void()>& f) { Step(sample::kMainWindow, "frmExpProt.add_record", f); };
+  // A database that cannot be read for want of access goes to the writer's one message.
+  auto step = [](const std::function<void()>& f) {
+    std::optional<db::StorageError> storage;
+    Step(sample::kMainWindow, "frmExpProt.add_record", [&] {
+      try {
+        f();
+      } catch (const db::StorageError& e) {
+        storage = e;
+      }
+    });
+    if (storage) throw *storage;
+  };
   std::unique_ptr<db::Connection> c;
   std::optional<QSqlRecord> experiment;
   gSubtask = "Accessing last record from experiment table";
@@ -301,7 +338,9 @@ void add_record() {
   });
 }
 
-void WriteMeasurementRecord() {
+namespace {
+
+void WriteMeasurementFields() {
   gSubtask.clear();
   const bool saveNull = gOptionsUser & OptionBits::User::SaveNullIfNoData;
   gSubtask = "Add new Measurement record";
@@ -315,7 +354,14 @@ void WriteMeasurementRecord() {
   if (!begun) return;
 
   Attempt([] {
-    const QDateTime now = SecondsOnly(clk::Now());
+    // Two repetitions within one second would share the key: the later waits for the next.
+    db::Connection c(gDatabasePath, db::Connection::ReadOnly);
+    const QVariant system = DataMeas.value("System ID"), experiment = DataMeas.value("Experiment Date");
+    const QDateTime now = FreeKeySecond([&](const QDateTime& second) {
+      return KeyTaken(c, dbschema::kMeasurements, {"System ID", "Experiment Date", "Measurement Date"},
+                      {system, experiment, db::DateText(second)});
+    });
+    c.close();
     sample::SetText("measurement_date", DisplayDate(now));
     DataMeas.setValue("Measurement Date", db::DateValue(now));
   });
@@ -345,7 +391,7 @@ void WriteMeasurementRecord() {
     return gNewRowNumber;
   });
   Set("AnalysisProtocol", [] { return MyAnalysisString; });
-  if (gSampleMode == 3) Set("Us3", [] { return PorousReportName; });
+  if (gSampleMode == 3) Set("Us3", [] { return CurrentPorousReportName(); });
   Attempt([] { sample::SetText("lblMeasNumber", rt::StrInt(gNewRowNumber)); });
 
   Attempt([] {
@@ -385,6 +431,15 @@ void WriteMeasurementRecord() {
   });
 
   Attempt([] { StoreRow(); });
+}
+
+}  // namespace
+
+void WriteMeasurementRecord() {
+  try {
+    WriteMeasurementFields();
+  } catch (const StoreAbandoned&) {
+  }
   DataMeas.cancelUpdate();  // a row that could not be stored is not kept
 }
 

@@ -19,7 +19,9 @@ void cmdWritedb_Click();
 void add_record();
 // A failing statement shows the writer's box and runs again after OK, three attempts in
 // all; the third failure is reported and the writer goes on with its next statement. A
-// store that still fails leaves no row.
+// store that still fails leaves no row. A database that cannot take the record at all (a
+// full disk, a file locked or read-only) is named in one message, the record is given up
+// and run::RecordStoreRefused() tells the experiment loop to stop.
 void WriteMeasurementRecord();
 
 // How many times the writer tries a failing statement.

@@ -6,8 +6,10 @@
 #include "core/CoreState.h"
 #include "database/Database.h"
 #include "database/Schema.h"
+#include "platform/Clock.h"
 #include "platform/Forms.h"
 #include "platform/RuntimeError.h"
+#include "records/RecordsState.h"
 
 namespace records {
 
@@ -114,6 +116,11 @@ std::vector<std::vector<rt::Item>> ReportLines(const QString& sampleId, const QS
 
 QString PorousReportFileName(const QString& chemicalName, const QDateTime& when) {
   return chemicalName + " - " + rt::FormatDate(when, "yymmddHhmm") + "P.csv";
+}
+
+QString CurrentPorousReportName() {
+  if (PorousReportName.trimmed().isEmpty()) PorousReportName = rt::FormatDate(clk::Now(), "yymmddHhmm");
+  return PorousReportName;
 }
 
 QStringList PorousReportNames(const QString& databasePath) {

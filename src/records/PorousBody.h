@@ -57,6 +57,9 @@ std::vector<std::vector<rt::Item>> ReportLines(const QString& sampleId, const QS
 
 // "<chemical name> - yymmddHhmm" + "P.csv".
 QString PorousReportFileName(const QString& chemicalName, const QDateTime& when);
+// PorousReportName; while nothing has named the report it takes the start-up name, the
+// program-clock time as "yymmddHhmm", so that no porous record is stored without one.
+QString CurrentPorousReportName();
 // The distinct report names stored in "Measurements", ascending, blanks and Null left out.
 QStringList PorousReportNames(const QString& databasePath);
 // The records of one report name, in stored order.
@@ -79,7 +82,9 @@ std::vector<ui::ControlSpec> PorousBodyControls();
 void PreparePorousBody(ui::Form& w, std::function<void()> configureForm);
 
 // The evaluation after a repetition, on the record just written (none: it shows its
-// results and stores nothing).
+// results and stores nothing). The record takes a porosity only when this evaluation
+// computed one from its conductivity, or sized its pores with one; otherwise the weight
+// fraction the writer stored for the sample stands.
 void PorousEvaluation(bool recordWritten);
 
 void optPorosityZetaSize_Click(int index);

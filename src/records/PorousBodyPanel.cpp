@@ -159,6 +159,7 @@ void PreparePorousBody(ui::Form& w, std::function<void()> configureForm) {
   ui::onClick(w.ctl<QPushButton>("cmdSaveReport"), [] { cmdSaveReport_Click(); });
   ui::onDropDown(w.ctl<QComboBox>("cmbFilePorous"), [] { cmbFilePorous_DropDown(); });
   run::SetPorousEvaluation([](bool recordWritten) { PorousEvaluation(recordWritten); });
+  CurrentPorousReportName();  // the start-up's report name
 }
 
 void PorousEvaluation(bool recordWritten) {
@@ -173,19 +174,24 @@ void PorousEvaluation(bool recordWritten) {
     supernate = Box("chkConductivitySupernate")->isChecked();
     poreSize = Option("optPorosityZetaSize", 1)->isChecked();
   });
+  // Whether the porosity box now holds this sample's porosity: one computed from this
+  // record, or the one its pores were sized with. The box's earlier text is not.
+  bool measured = false;
   if (conductivity && porosity && !supernate) {
     Message(kNoSupernate);
   } else if (conductivity && porosity) {
     PorosityResult r;
-    const bool done = step([&] {
+    measured = step([&] {
       r = PorosityFromConductivity({Number("txtConductivity"), IC(176), Body(), IC(177), IC(178)});
       SetText("txtPorosity", r.text);
     });
-    if (done && r.voidsInvalid) Message(kVoidsInvalid);
+    if (measured && r.voidsInvalid) Message(kVoidsInvalid);
   } else if (poreSize) {
     PoreSize(haveRecord, record);
+    measured = true;
   }
-  if (haveRecord) step([&] { StoreResults(record, Number("txtPorosity"), rt::Val(Pbr(5)->text())); });
+  if (haveRecord && measured)
+    step([&] { StoreResults(record, Number("txtPorosity"), rt::Val(Pbr(5)->text())); });
 }
 
 void optPorosityZetaSize_Click(int index) {

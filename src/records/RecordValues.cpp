@@ -1,5 +1,10 @@
 #include "records/RecordValues.h"
 
+#include <QDir>
+
+#include "core/CoreState.h"
+#include "database/Database.h"
+#include "platform/Clock.h"
 #include "platform/Forms.h"
 
 namespace records {
@@ -20,5 +25,44 @@ QDateTime SecondsOnly(const QDateTime& when) {
 }
 
 QString DisplayDate(const QDateTime& when) { return rt::FormatDate(when, QStringLiteral("General Date")); }
+
+QDateTime FreeKeySecond(const std::function<bool(const QDateTime&)>& taken) {
+  QDateTime second = SecondsOnly(clk::Now());
+  for (int tries = 1; tries < kKeyWaitSeconds && taken(second); ++tries) {
+    const QDateTime now = clk::Now();
+    const QDateTime next = second.addSecs(1);
+    if (now < next) clk::SleepMs(now.msecsTo(next));
+    second = SecondsOnly(clk::Now());
+  }
+  return second;
+}
+
+bool KeyTaken(db::Connection& c, const QString& table, const QStringList& fields, const QVariantList& values) {
+  QStringList where;
+  for (const QString& f : fields) where << db::Quote(f) + " = ?";
+  return c.scalar("SELECT 1 FROM " + db::Quote(table) + " WHERE " + where.join(" AND ") + " LIMIT 1", values).isValid();
+}
+
+QString StorageReason(const db::StorageError& e) {
+  const db::StorageError::Why why = e.why();
+  const QString file = QDir::toNativeSeparators(gDatabasePath);
+  switch (why) {
+    case db::StorageError::DiskFull: return "the disk that holds the database " + file + " is full";
+    case db::StorageError::Locked: return "the database " + file + " is locked by another program";
+    case db::StorageError::ReadOnly: return "the database " + file + " cannot be written to";
+    case db::StorageError::DiskError: break;
+  }
+  return "the disk that holds the database " + file + " could not be written";
+}
+QString StorageAdvice(const db::StorageError& e) {
+  const db::StorageError::Why why = e.why();
+  switch (why) {
+    case db::StorageError::DiskFull: return QStringLiteral("Make room on that disk before the next run.");
+    case db::StorageError::Locked: return QStringLiteral("Close the program that holds it before the next run.");
+    case db::StorageError::ReadOnly: return QStringLiteral("Allow the file to be written before the next run.");
+    case db::StorageError::DiskError: break;
+  }
+  return QStringLiteral("Check that disk before the next run.");
+}
 
 }  // namespace records

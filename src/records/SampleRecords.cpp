@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <memory>
+#include <optional>
 
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"
@@ -12,6 +13,7 @@
 #include "platform/Clock.h"
 #include "platform/Form.h"
 #include "platform/Forms.h"
+#include "platform/Prompts.h"
 #include "records/RecordValues.h"
 #include "records/RecordsState.h"
 #include "reduction/ReductionState.h"
@@ -77,9 +79,28 @@ bool WriteSampleAndExperimentRecords() {
     Data2 = dataBefore;
     return false;
   };
+  // A file that cannot be read or written is told once, in the operator's words, not as a
+  // software error; the run is not started.
+  std::optional<db::StorageError> storage;
+  const auto StorageStage = [&](const std::function<void()>& statement) {
+    return Stage([&] {
+      try {
+        statement();
+      } catch (const db::StorageError& e) {
+        storage = e;
+      }
+    }) && !storage;
+  };
+  const auto notStored = [&] {
+    if (storage)
+      prompts::MsgBox("The run was not started: its sample and experiment records could not be stored: " +
+                          StorageReason(*storage) + ".\n\nThe records stored before are kept. " + StorageAdvice(*storage),
+                      prompts::OKOnly | prompts::Critical, QStringLiteral("Run not recorded"));
+    return failed();
+  };
 
   gSubtask = " Save misc data to Sample table";
-  if (!Stage([&] {
+  if (!StorageStage([&] {
         c = std::make_unique<db::Connection>(gDatabasePath);
         tx = std::make_unique<db::Transaction>(*c);
         // Not refreshed: the run start needs only the row it stores, which Data2 then stands on.
@@ -87,12 +108,17 @@ bool WriteSampleAndExperimentRecords() {
         Data2.setQuery(dbaccess::RecordSourceSql(*c, dbschema::kSamples));
         Data2.addNew(*c, dbschema::kSamples);
       }))
-    return failed();
+    return notStored();
   Stage([] { sample::SetText("System_ID", Text("lblSystemSN")); });
-  Stage([&] {
-    sampleDate = SecondsOnly(clk::Now());
+  StorageStage([&] {
+    // A run started within the second of the last would share its sample's key.
+    const QVariant system = rt::Val(Text("System_ID"));
+    sampleDate = FreeKeySecond([&](const QDateTime& second) {
+      return KeyTaken(*c, dbschema::kSamples, {"System ID", "Sample Date"}, {system, db::DateText(second)});
+    });
     sample::SetText("Sample_Date", DisplayDate(sampleDate));
   });
+  if (storage) return notStored();
 
   struct Copy {
     const char* subtask;
@@ -145,11 +171,14 @@ bool WriteSampleAndExperimentRecords() {
   gSubtask = " Update Sample Table";
   QDateTime experimentDate;
   db::RecordSet experiment;
-  const bool stored = Stage([&] {
+  const auto StoreRunRecords = [&] {
     if (!sampleDate.isValid()) rt::Raise(rt::ErrInvalidCall, "The sample has no date");
     Data2.update(*c);
     experiment.addNew(*c, dbschema::kExperiments);
-    experimentDate = SecondsOnly(clk::Now());
+    const QVariant system = rt::Val(Text("lblSystemSN"));
+    experimentDate = FreeKeySecond([&](const QDateTime& second) {
+      return KeyTaken(*c, dbschema::kExperiments, {"System ID", "Experiment Date"}, {system, db::DateText(second)});
+    });
     experiment.setValue("Experiment Date", db::DateValue(experimentDate));
     experiment.setValue("System ID", rt::Val(Text("lblSystemSN")));
     experiment.setValue("Titration Protocol", ProtocolName(4).left(50));
@@ -159,8 +188,8 @@ bool WriteSampleAndExperimentRecords() {
     dbschema::ReplaceLastExperimentQuery(*c, *tx, experimentDate);
     experiment.update(*c);
     tx->commit();
-  });
-  if (!stored) return failed();
+  };
+  if (!StorageStage(StoreRunRecords)) return notStored();
   tx.reset();
   c->close();
 
@@ -172,7 +201,8 @@ bool WriteSampleAndExperimentRecords() {
     gWeightFraction = sample::IsHidden("Weight_P_2") ? 0.0f : rt::CSng(1 - rt::Val(Text("Weight_P_M")) / 100);
   });
   UseMeasuredModel = 0;
-  TOFSoundSpeedError = 999.0f;
+  TOFSoundSpeed = 0;  // no speed of an earlier run is this run's
+  TOFSoundSpeedError = kNoSoundSpeedError;
   return true;
 }
 

@@ -35,7 +35,9 @@ void SetSampleTitle();
 
 // Appends the sample and the experiment rows and replaces "~Last Experiment", then sets the
 // run values from the sample frame. A failure to store any of the three rolls all of them
-// back, is reported (".cmdRun_click") and gives false: the run must not start.
+// back, is reported (".cmdRun_click"; a full disk or a locked file in one message worded for
+// the operator) and gives false: the run must not start. A key second that a stored sample
+// or experiment holds is waited out, so two runs started within one second both stand.
 bool WriteSampleAndExperimentRecords();
 
 }  // namespace records

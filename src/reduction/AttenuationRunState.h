@@ -1,6 +1,7 @@
 #pragma once
 // What the sound-speed and closing steps of one attenuation reduction keep from pass to
 // pass.
+#include <QString>
 #include <cstdint>
 #include <optional>
 
@@ -16,6 +17,9 @@ struct SoundSpeedRunState {
   int16_t SearchLevel = 0;
   // A temperature text without a number refuses the fixed-gap calibration once.
   bool temperatureRefused = false;
+  // Whether a pass accepted a time-of-flight speed; if none did, why the latest refused.
+  bool speedAccepted = false;
+  QString noSpeedReason;
 };
 extern SoundSpeedRunState gSoundSpeedRun;
 

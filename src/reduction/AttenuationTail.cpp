@@ -11,7 +11,7 @@
 // that reached the end of its third pass runs them.
 void AttenuationTail(ReductionRun& r) {
   if (r.endedEarly) return;
-  WriteSoundSpeedResults(r);
+  WriteSoundSpeedResults(r, gSoundSpeedRun);
 
   r.step([&] { r.host.ShowStatus(QStringLiteral("Compute Next RunMask")); });
   r.step([&] { r.host.WaitTicks(18); });

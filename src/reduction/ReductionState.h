@@ -9,9 +9,14 @@
 // its polynomial in log10 of the frequency, coefficients 0..3.
 extern rt::Array<float> OnlineAttenuation;
 extern rt::Array<float> OnlineAttenCoef;
-// The sample's sound speed from the time of flight and its error, m/s.
+// The sample's sound speed from the time of flight and its error, m/s: those of the grid
+// being reduced, never an earlier grid's. Each attenuation reduction starts them at 0 and
+// kNoSoundSpeedError, and only an accepted fit of its own changes them.
 extern float TOFSoundSpeed;
 extern float TOFSoundSpeedError;
+inline constexpr float kNoSoundSpeedError = 999.0f;
+// A result that carries a measured sound speed, not the "none" of 0 and 999.
+inline bool HasSoundSpeed(float speed, float error) { return speed > 0 && error < kNoSoundSpeedError; }
 // Set True (-1) by every complete attenuation reduction, False (0) at run start: the grid
 // loop then uses the measured model and the next run's point masks.
 extern int16_t UseMeasuredModel;

@@ -190,7 +190,8 @@ void TimeOfFlightPass(ReductionRun& r, SoundSpeedRunState& st) {
   r.step([&] { r.host.WaitTicks(18); });
 
   TofFit last;
-  bool anyFit = false;
+  bool anyFit = false, anyCandidate = false;
+  bool candidateRising = false;
   for (int f = 1; f <= r.grid.fnum; ++f) {
     bool skip = true;
     r.step([&] { skip = (r.w.SensorLoss(f, 0).flags & GridFlags::TimeOfFlightNotTaken) != 0; });
@@ -211,6 +212,8 @@ void TimeOfFlightPass(ReductionRun& r, SoundSpeedRunState& st) {
         candidateDistance = distance;
         candidateSpeed = fit.speed;
         candidateError = fit.error;
+        candidateRising = fit.slope > 0;
+        anyCandidate = true;
       }
     });
   }
@@ -237,6 +240,7 @@ void TimeOfFlightPass(ReductionRun& r, SoundSpeedRunState& st) {
     r.step([&] {
       TOFSoundSpeedError = candidateError;
       TOFSoundSpeed = candidateSpeed;
+      st.speedAccepted = true;
     });
     r.step([&] {
       r.w.s.redim(0, 3);
@@ -247,13 +251,24 @@ void TimeOfFlightPass(ReductionRun& r, SoundSpeedRunState& st) {
       EvalLogPolynomial(r.w.ModelColloidSoundSpeed, Freq, r.w.s, 750, 3000);
     });
     r.step([&] { r.host.SetCaption(QStringLiteral("lblMeasuredSoundSpeed"), rt::Format(TOFSoundSpeed, "#000.0")); });
+  } else if (!anyFit) {
+    st.noSpeedReason = QStringLiteral("no TOF freq.");
+  } else if (!anyCandidate) {
+    st.noSpeedReason = QStringLiteral("too few gaps");
+  } else if (!candidateRising) {
+    st.noSpeedReason = QStringLiteral("delay falls");
+  } else {
+    st.noSpeedReason = "err " + rt::Format(candidateError, "0.0") + " m/s";
   }
   r.step([&] {
     if (!st.lastFitSingleGap && st.intercept > 100 && st.intercept < 140) IC(25) = float(double(st.intercept) * 1e-7);
   });
 }
 
-void WriteSoundSpeedResults(ReductionRun& r) {
+void WriteSoundSpeedResults(ReductionRun& r, const SoundSpeedRunState& st) {
+  // The grid's own status: without an accepted fit the label says why, not a number.
+  if (!st.speedAccepted)
+    r.step([&] { r.host.SetCaption(QStringLiteral("lblMeasuredSoundSpeed"), st.noSpeedReason); });
   r.step([&] {
     r.w.ColloidLoss(1, 0).phase = TOFSoundSpeed;
     r.w.ColloidLoss(1, 0).CGDelayOptimum = TOFSoundSpeedError;

@@ -43,6 +43,7 @@ QString TofReportText(const TofFit& fit);
 // taken from the fitted frequency nearest 10 MHz, the results accepted below 20 m/s.
 void TimeOfFlightPass(ReductionRun& r, SoundSpeedRunState& st);
 
-// After the three passes: the time-of-flight speed and its error at the first frequency,
-// 0 and 999 at the others; the status line cleared.
-void WriteSoundSpeedResults(ReductionRun& r);
+// After the three passes: the time-of-flight speed and its error at the first frequency
+// (0 and 999 when no pass accepted one, and lblMeasuredSoundSpeed says why), 0 and 999 at
+// the others; the status line cleared.
+void WriteSoundSpeedResults(ReductionRun& r, const SoundSpeedRunState& st);

@@ -92,6 +92,14 @@ void WriteRecord() {
   ui::press(write);
 }
 
+// The database cannot take records (the writer has told the operator why): measuring on
+// would lose every repetition, so the run stops as the operator's Stop would stop it.
+void StopForUnstoredRecord() {
+  auto* run = MainControl<QPushButton>(QStringLiteral("cmdRun"));
+  if (run && run->text() == QLatin1String("Stop")) ui::press(run);
+  SetMainStatusText(QStringLiteral(" Measuring stopped: a measurement could not be stored"));
+}
+
 void EndOfLoop(frmSet& set) {
   step([] { ui::Forms::unload<frmPoint>(); });
   set.SetLoopEndedMenu();
@@ -154,6 +162,10 @@ void ExperimentLoop(const std::function<ui::Form&()>& gridWindow) {
     m.MeasConditions.pH = (first.pH + second.pH) / 2;
     m.MeasConditions.Temp = (first.Temp + second.Temp) / 2;
     step([] { WriteRecord(); });
+    if (RecordStoreRefused()) {
+      StopForUnstoredRecord();
+      break;
+    }
     // The quality-control worksheet and the monitoring window come with their own work;
     // until then their steps are skipped.
     step([] { AfterMeasurement(RecordStored()); });

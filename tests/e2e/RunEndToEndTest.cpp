@@ -2,6 +2,7 @@
 // alone, and through the experiment loop, which measures a small grid a repetition.
 #include "run/control/RunTestSupport.h"
 
+#include "analysis/AnalysisState.h"
 #include "core/MainWindow.h"
 #include "platform/Clock.h"
 #include "protocol/MeasurementProtocol.h"
@@ -104,6 +105,48 @@ TEST_F(RunEndToEndTest, StopInTheSecondRepetitionsPointLeavesOneRecord) {
   EXPECT_EQ(count("Measurements"), 1);
   EXPECT_EQ(caption(), "Run");
   EXPECT_EQ(tag(), "Stopped");
+}
+
+// The disk fills while the run measures its second repetition: that record is named in one
+// message, the run stops as Stop stops it, and the record stored before stays whole.
+TEST_F(RunEndToEndTest, ADiskThatFillsInTheRunStopsItAndKeepsTheRecordsStored) {
+  ASSERT_TRUE(ExperimentLoopInstalled());
+  w().ctl<QComboBox>("cmbNumMeas")->setCurrentText("3");
+  m.RepeatCount = 3;
+  MyAnalysisString = QString(20000, 'p');  // each record longer than the room left
+  QStringList status;
+  SetMainStatusObserver([&](const QString& t) { status << t; });
+  quietStart();
+  ASSERT_EQ(tag(), "Run");
+  bool filled = false, stopping = false;
+  QSqlRecord first;
+  clk::Timer disk;
+  disk.setInterval(100);
+  QObject::connect(&disk, &clk::Timer::timeout, [&] {
+    stopping = stopping || run::Phase() == run::RunPhase::Stopping;
+    if (!filled && count("Measurements") == 1) {
+      filled = true;
+      first = rows("Measurements").front();
+      fillTheDisk();
+    }
+  });
+  disk.setEnabled(true);
+  EXPECT_TRUE(runUntilEnded(600));
+  disk.setEnabled(false);
+  SetMainStatusObserver(nullptr);
+  ASSERT_TRUE(filled);
+  EXPECT_TRUE(stopping) << "through Stop's own path";
+  EXPECT_TRUE(status.contains(" Experiment was stopped before it was complete"));
+  EXPECT_EQ(tag(), "Stopped");
+  const QStringList asked = askedTexts();
+  EXPECT_EQ(asked.filter("could not be stored").size(), 1) << asked.join(" | ").toStdString();
+  EXPECT_TRUE(asked.filter("ERROR ").isEmpty()) << asked.join(" | ").toStdString();
+  EXPECT_TRUE(reports().empty());
+  db::SetPageLimit(0);
+  EXPECT_EQ(count("Measurements"), 1);
+  EXPECT_TRUE(db::IntegrityCheck(gDatabasePath));
+  const QSqlRecord kept = rows("Measurements").front();
+  for (int i = 0; i < first.count(); ++i) EXPECT_EQ(kept.value(i), first.value(i)) << first.fieldName(i).toStdString();
 }
 
 }  // namespace

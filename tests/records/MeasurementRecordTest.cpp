@@ -1,4 +1,6 @@
+#include <QDir>
 #include <QLineEdit>
+#include <functional>
 
 #include "analysis/AnalysisState.h"
 #include "calibration/InstrumentConstants.h"
@@ -9,6 +11,7 @@
 #include "records/RecordsTestSupport.h"
 #include "reduction/ReductionState.h"
 #include "run/state/GridArrays.h"
+#include "run/state/RecordOutcome.h"
 #include "run/state/TitDataRow.h"
 
 namespace {
@@ -267,6 +270,84 @@ TEST_F(MeasurementRowTest, StoreThatKeepsFailingIsTriedThreeTimesAndLeavesNoRow)
   for (const prompts::Prompt& p : op->asked()) boxes += p.text.startsWith("ERROR ") ? 1 : 0;
   EXPECT_EQ(boxes, records::kWriterAttempts - 1) << "a box after each failing attempt but the last";
   EXPECT_FALSE(DataMeas.adding());
+}
+
+TEST_F(MeasurementRowTest, TwoRecordsInOneSecondBothStandTheLaterOneSecondOn) {
+  grid(1, GridParam::Attenuation, 3, 0);
+  press();
+  press();  // the program clock has not moved: the same second
+  const auto all = rows("Measurements");
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all[0].value("Measurement Date").toString(), "2026-03-14 09:05:30");
+  EXPECT_EQ(all[1].value("Measurement Date").toString(), "2026-03-14 09:05:31") << "the key keeps its form";
+  EXPECT_GE(clk::Now(), QDateTime(QDate(2026, 3, 14), QTime(9, 5, 31))) << "waited for on the program clock";
+  EXPECT_EQ(text("measurement_date"), "03/14/2026 9:05:31 AM");
+  EXPECT_EQ(all[1].value("N19").toInt(), 2);
+  EXPECT_TRUE(reports().empty());
+}
+
+TEST_F(MeasurementRowTest, AGridWithoutASoundSpeedOfItsOwnLeavesV1AndVN1Null) {
+  grid(1, GridParam::Attenuation, 3, 0);
+  m.GridResults(1, 1).phase = 0;  // the reduction's "none": 0 m/s with error 999
+  m.GridResults(1, 1).CGDelayOptimum = 999;
+  const QSqlRecord r = press();
+  EXPECT_TRUE(r.value("V1").isNull());
+  EXPECT_TRUE(r.value("VN1").isNull());
+  EXPECT_EQ(r.value("A1").toDouble(), 1) << "the attenuation is the grid's all the same";
+  EXPECT_EQ(r.value("V2").toDouble(), 2.3);
+}
+
+// A database that cannot take the record: one message in the operator's words, no error
+// boxes, the record given up and the earlier ones whole.
+TEST_F(MeasurementRowTest, ARecordTheDatabaseCannotTakeIsNamedOnceAndGivenUp) {
+  struct Case {
+    const char* name;
+    std::function<void()> block, unblock;
+    QString why;
+  };
+  const Case cases[] = {
+      {"full disk",
+       [&] {
+         fillTheDisk();
+         MyAnalysisString = QString(20000, 'p');  // a record of several pages
+       },
+       [] { db::SetPageLimit(0); }, " is full."},
+      // Another program writing to the file holds it past the wait for it.
+      {"locked file", [&] { database().exec("BEGIN IMMEDIATE"); }, [&] { database().exec("ROLLBACK"); },
+       " is locked by another program."},
+  };
+  grid(1, GridParam::Attenuation, 3, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    op->clear();
+    clk::SetNow(clk::Now().addSecs(1));
+    const QSqlRecord earlier = press();
+    ASSERT_TRUE(run::RecordStored());
+    const int stored = count("Measurements");
+    c.block();
+    clk::SetNow(clk::Now().addSecs(1));
+    w().ctl<QPushButton>("cmdWritedb")->click();
+    c.unblock();
+    EXPECT_FALSE(run::RecordStored());
+    EXPECT_TRUE(run::RecordStoreRefused());
+    ASSERT_EQ(op->asked().size(), 1u) << "one message, no error box after each attempt";
+    const QString message = op->asked().back().text;
+    EXPECT_TRUE(message.startsWith("The measurement of " + text("measurement_date") + " could not be stored: "))
+        << message.toStdString();
+    EXPECT_TRUE(message.contains(QDir::toNativeSeparators(gDatabasePath) + c.why)) << message.toStdString();
+    EXPECT_TRUE(message.contains("Measuring stops here."));
+    EXPECT_TRUE(reports().empty());
+    EXPECT_FALSE(DataMeas.adding());
+    EXPECT_EQ(count("Measurements"), stored);
+    EXPECT_TRUE(db::IntegrityCheck(gDatabasePath));
+    const QSqlRecord last = rows("Measurements").back();
+    for (int i = 0; i < earlier.count(); ++i) EXPECT_EQ(last.value(i), earlier.value(i)) << earlier.fieldName(i).toStdString();
+    // The next press that the database takes is stored as ever.
+    clk::SetNow(clk::Now().addSecs(1));
+    press();
+    EXPECT_FALSE(run::RecordStoreRefused());
+    EXPECT_EQ(count("Measurements"), stored + 1);
+  }
 }
 
 }  // namespace

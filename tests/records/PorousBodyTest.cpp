@@ -151,13 +151,51 @@ TEST_F(PorousBodyTest, SedimentVoidsAboveThePorosityAreRefusedAndThePorosityKept
   EXPECT_FLOAT_EQ(r.value("Weight_Fraction").toFloat(), 33.3f);
 }
 
-TEST_F(PorousBodyTest, WithoutTheSupernateItAsksAndStoresTheBoxesAsTheyStand) {
-  choose("optPorosityZetaSize", 0);
-  setText("txtPorosity", "12.5");
-  writeRecord();
-  run::AfterMeasurement(true);
-  EXPECT_EQ(asked(), QStringList{records::kNoSupernate});
-  EXPECT_FLOAT_EQ(rows("Measurements").back().value("Weight_Fraction").toFloat(), 12.5f);
+// Without a porosity of its own the record keeps the sample's weight fraction that the
+// writer stored: the porosity box still holds an earlier or the default text.
+TEST_F(PorousBodyTest, WithoutAPorosityMeasuredTheRecordKeepsTheSamplesWeightFraction) {
+  gWeightFraction = 0.25f;
+  struct Case {
+    const char* name;
+    bool conductivity, supernate;
+    float supernateConductivity;  // 0: the porosity cannot be computed
+    QString message;
+  };
+  for (const Case& c : {Case{"no supernate saved", true, false, 1, records::kNoSupernate},
+                        Case{"conductivity not measured", false, true, 1, QString()},
+                        Case{"supernate of 0 S/m", true, true, 0, QString()}}) {
+    SCOPED_TRACE(c.name);
+    op->clear();
+    choose("optPorosityZetaSize", 0);
+    tick("ChkConductivity", c.conductivity);
+    tick("chkConductivitySupernate", c.supernate);
+    IC(176) = c.supernateConductivity;
+    setText("txtPorosity", "12.5");
+    writeRecord();
+    setText("txtConductivity", "0.5");
+    if (c.supernateConductivity == 0) expectReports(int(reports().size()) + 1);
+    run::AfterMeasurement(true);
+    EXPECT_EQ(asked().filter(records::kNoSupernate), c.message.isEmpty() ? QStringList() : QStringList{c.message});
+    const QSqlRecord r = rows("Measurements").back();
+    EXPECT_FLOAT_EQ(r.value("Weight_Fraction").toFloat(), 0.25f) << "not the box's 12.5";
+    EXPECT_TRUE(r.value("PSM").isNull());
+  }
+}
+
+// Every record of the porous mode carries a report name, the start-up's until the chemical
+// name gives one, and the report lists it by that name.
+TEST_F(PorousBodyTest, APorousRecordCarriesTheReportNameTheReportListsItBy) {
+  PorousReportName.clear();
+  const QSqlRecord r = porosity(0.5, 1);
+  EXPECT_EQ(r.value("Us3").toString(), "2603140905") << "the start-up's name: the time as yymmddHhmm";
+  EXPECT_EQ(records::PorousReportNames(gDatabasePath), QStringList{"2603140905"});
+  const auto listed = records::PorousReportRecords(gDatabasePath, "2603140905");
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_FLOAT_EQ(listed[0].weightFraction.toFloat(), 60.0f) << "the porosity measured";
+
+  setText("Chemical_Name", "Alumina");
+  records::Chemical_Name_LostFocus();
+  EXPECT_EQ(porosity(0.5, 1).value("Us3").toString(), "Alumina - 2603140905P.csv");
 }
 
 TEST_F(PorousBodyTest, WithoutANewRecordTheEvaluationShowsButStoresNothing) {

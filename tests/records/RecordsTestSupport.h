@@ -20,6 +20,27 @@ class RecordsTest : public SampleTest {
       if (!w().has("CmbProtoName", slot)) w().loadElement("CmbProtoName", slot);
   }
 
+  void TearDown() override {
+    db::SetPageLimit(0);
+    SampleTest::TearDown();
+  }
+
+  // The database's disk fills up: no connection lets the file grow by a page, and the free
+  // pages are taken by ballast. A record longer than a page now finds the disk full.
+  void fillTheDisk() {
+    database().exec("CREATE TABLE IF NOT EXISTS Ballast (b BLOB)");
+    db::SetPageLimit(1);  // below the file's size: it stays as large as it is
+    database().exec("PRAGMA max_page_count = 1");
+    for (int size : {65536, 4096, 512, 64, 8, 1})
+      for (;;) {
+        try {
+          database().exec("INSERT INTO Ballast VALUES (zeroblob(?))", {size});
+        } catch (const db::StorageError&) {
+          break;
+        }
+      }
+  }
+
   // Every row of a table or stored query, in stored order.
   std::vector<QSqlRecord> rows(const QString& source) {
     return database().rows("SELECT * FROM " + db::Quote(source) + " ORDER BY rowid");

@@ -1,4 +1,5 @@
 #include <QComboBox>
+#include <QDir>
 
 #include "database/Schema.h"
 #include "gridview/GridViewState.h"
@@ -109,6 +110,7 @@ TEST_F(RunRecordsTest, RunValuesComeFromTheSampleFrame) {
   setText("txtGivenSoundSpeed", "1512.5");
   setText("Weight_P_2", "20");
   UseMeasuredModel = -1;
+  TOFSoundSpeed = 1245.13f;  // the last run's
   records::SetSampleTitle();
   EXPECT_EQ(SampleTitle, "20  silica in water");
   ASSERT_TRUE(records::WriteSampleAndExperimentRecords());
@@ -118,29 +120,54 @@ TEST_F(RunRecordsTest, RunValuesComeFromTheSampleFrame) {
   EXPECT_FLOAT_EQ(GivenSoundSpeed, 1512.5f);
   EXPECT_EQ(UseMeasuredModel, 0);
   EXPECT_FLOAT_EQ(TOFSoundSpeedError, 999);
+  EXPECT_EQ(TOFSoundSpeed, 0);
 }
 
-TEST_F(RunRecordsTest, SecondStartInTheSameSecondWritesNothingAndKeepsTheView) {
+TEST_F(RunRecordsTest, TwoStartsInOneSecondBothStandTheLaterOneSecondOn) {
+  ASSERT_TRUE(records::WriteSampleAndExperimentRecords());
+  list("Chemical_Name")->setEditText("other");
+  ASSERT_TRUE(records::WriteSampleAndExperimentRecords());  // the program clock has not moved
+  const auto samples = rows("Samples");
+  const auto experiments = rows("Experiments");
+  ASSERT_EQ(samples.size(), 2u);
+  ASSERT_EQ(experiments.size(), 2u);
+  EXPECT_EQ(samples[0].value("Sample Date").toString(), "2026-03-14 09:05:30");
+  EXPECT_EQ(samples[1].value("Sample Date").toString(), "2026-03-14 09:05:31") << "the key keeps its form";
+  EXPECT_EQ(experiments[1].value("Experiment Date").toString(), "2026-03-14 09:05:31");
+  EXPECT_EQ(experiments[1].value("Sample Date"), samples[1].value("Sample Date"));
+  EXPECT_EQ(text("Sample_Date"), "03/14/2026 9:05:31 AM");
+  EXPECT_TRUE(lastExperimentSql().contains("2026-03-14 09:05:31")) << "the view is on the second run";
+  EXPECT_EQ(Data2.field("Chemical name").toString(), "other");
+  EXPECT_TRUE(reports().empty());
+}
+
+TEST_F(RunRecordsTest, ADatabaseLockedAtTheStartIsNamedOnceAndNothingOfTheRunIsStored) {
   ASSERT_TRUE(records::WriteSampleAndExperimentRecords());
   const QString view = lastExperimentSql();
-  list("Chemical_Name")->setEditText("other");
-  expectReports(1);
-  EXPECT_FALSE(records::WriteSampleAndExperimentRecords());
-  ASSERT_EQ(reports().size(), 1u);
-  EXPECT_EQ(reports()[0].procedureText, ".cmdRun_click");
-  EXPECT_EQ(reports()[0].subtask, " Update Sample Table");
+  database().exec("BEGIN IMMEDIATE");  // another program writing to the file holds it
+  clk::SetNow(clk::Now().addSecs(1));
+  const bool started = records::WriteSampleAndExperimentRecords();
+  database().exec("ROLLBACK");
+  EXPECT_FALSE(started);
+  ASSERT_EQ(op->asked().size(), 1u);
+  EXPECT_TRUE(op->asked()[0].text.startsWith("The run was not started: its sample and experiment records could not be "
+                                             "stored: the database " + QDir::toNativeSeparators(gDatabasePath) +
+                                             " is locked by another program."))
+      << op->asked()[0].text.toStdString();
+  EXPECT_TRUE(reports().empty()) << "no software-error box";
   EXPECT_EQ(count("Samples"), 1);
   EXPECT_EQ(count("Experiments"), 1);
   EXPECT_EQ(lastExperimentSql(), view);
-  EXPECT_NE(Data2.field("Chemical name").toString(), "other") << "Data2 stays on the stored sample";
+  EXPECT_TRUE(db::IntegrityCheck(gDatabasePath));
 }
 
 TEST_F(RunRecordsTest, FailedExperimentRowTakesTheSampleRowAndTheViewBack) {
-  // An experiment already holds this second's key: the new sample must not stay behind
-  // without its experiment, nor the view point at an experiment that is not this run's.
+  // The experiment row is refused: the new sample must not stay behind without its
+  // experiment, nor the view point at an experiment that is not this run's.
   dbschema::ReplaceLastExperimentQuery(database(), QDateTime(QDate(2020, 1, 1), QTime(8, 0)));
   const QString view = lastExperimentSql();
-  db::InsertRow(database(), "Experiments", {"System ID", "Experiment Date"}, {1234, "2026-03-14 09:05:30"});
+  db::InsertRow(database(), "Experiments", {"System ID", "Experiment Date"}, {1234, "2026-03-14 09:05:20"});
+  database().exec("CREATE TRIGGER refuse BEFORE INSERT ON Experiments BEGIN SELECT RAISE(ABORT, 'refused'); END");
   expectReports(1);
   EXPECT_FALSE(records::WriteSampleAndExperimentRecords());
   EXPECT_EQ(count("Samples"), 0);

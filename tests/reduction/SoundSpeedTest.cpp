@@ -14,6 +14,7 @@
 #include "reduction/PhaseVelocity.h"
 #include "reduction/ReductionParams.h"
 #include "reduction/SimulatedData.h"
+#include "reduction/TimeOfFlight.h"
 #include "support/Fixture.h"
 
 namespace {
@@ -53,10 +54,11 @@ TEST_F(SoundSpeedTest, TimeOfFlightFitsAndTheirRejections) {
     std::vector<float> delays;  // below 0: no time of flight
     int16_t minGaps;
     int16_t gapMode;
-    float speed;  // 0: TOFSoundSpeed unchanged
+    float speed;  // 0: refused, the grid has no speed of its own
     float error;
     float ic25;   // IC(25) afterwards
     std::vector<int> rejected;  // gap indices left with 0x10
+    const char* reason = nullptr;  // what lblMeasuredSoundSpeed says when refused
   };
   const float noise[] = {0.03f, -0.02f, 0.04f, -0.05f, 0.01f, -0.03f, 0.02f};
   std::vector<float> six, seven;
@@ -67,11 +69,13 @@ TEST_F(SoundSpeedTest, TimeOfFlightFitsAndTheirRejections) {
   const Case cases[] = {
       // The line runs through the virtual zero-gap point, here IC(26): IC(25) is not taken from it.
       {"one gap, MinGaps 1", {2, 5, 8}, {-1, Delay(5, 130), -1}, 1, 2, 1500, 1.0f, 1.1e-5f, {}},
-      {"one gap, MinGaps 2", {2, 5, 8}, {-1, Delay(5), -1}, 2, 0, 0, 999, 1.1e-5f, {}},
+      {"one gap, MinGaps 2", {2, 5, 8}, {-1, Delay(5), -1}, 2, 0, 0, 999, 1.1e-5f, {}, "too few gaps"},
       {"two gaps", {2, 5}, {Delay(2), Delay(5)}, 3, 0, 1500, 1.0f, 1.2e-5f, {}},
       {"six points", {1, 2, 3, 4, 5, 6}, six, 3, 0, -1, -1, -1, {}},
       {"seven with an outlier", gaps7, seven, 3, 0, -1, -1, -1, {4}},
-      {"decreasing delays", {2, 5, 8}, {Delay(8), Delay(5), Delay(2)}, 3, 0, 0, 999, 1.1e-5f, {}},
+      {"decreasing delays", {2, 5, 8}, {Delay(8), Delay(5), Delay(2)}, 3, 0, 0, 999, 1.1e-5f, {}, "delay falls"},
+      // A line too scattered to trust: its error is 20 m/s or more.
+      {"scattered delays", {1, 2, 3}, {120, 130, 121}, 3, 0, 0, 999, -1, {}, "err 126666.7 m/s"},
       {"intercept 100", {1, 2, 4}, {106.25f, 112.5f, 125}, 3, 0, 1600, -1, 1.1e-5f, {}},
       {"intercept 140", {1, 2, 4}, {146.25f, 152.5f, 165}, 3, 0, 1600, -1, 1.1e-5f, {}},
       {"intercept 120", {1, 2, 4}, {126.25f, 132.5f, 145}, 3, 0, 1600, -1, 1.2e-5f, {}},
@@ -95,8 +99,13 @@ TEST_F(SoundSpeedTest, TimeOfFlightFitsAndTheirRejections) {
     }
     passes(g, 1);
     if (c.speed == 0) {
-      EXPECT_EQ(TOFSoundSpeed, 1234);
+      // The 1234 an earlier grid left is not this grid's speed.
+      EXPECT_EQ(TOFSoundSpeed, 0);
       EXPECT_EQ(TOFSoundSpeedError, 999);
+      WriteSoundSpeedResults(r, gSoundSpeedRun);
+      EXPECT_EQ(w.ColloidLoss(1, 0).phase, 0);
+      EXPECT_EQ(w.ColloidLoss(1, 0).CGDelayOptimum, 999);
+      EXPECT_EQ(host.captions.value("lblMeasuredSoundSpeed"), c.reason);
     } else if (c.speed > 0) {
       EXPECT_NEAR(TOFSoundSpeed, c.speed, 0.01);
     } else {

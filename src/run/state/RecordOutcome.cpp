@@ -3,10 +3,16 @@
 namespace run {
 namespace {
 bool gStored = false;
+bool gRefused = false;
 }
 
 void SetRecordStored(bool stored) { gStored = stored; }
 bool RecordStored() { return gStored; }
-void ResetRecordOutcomeState() { gStored = false; }
+void SetRecordStoreRefused(bool refused) { gRefused = refused; }
+bool RecordStoreRefused() { return gRefused; }
+void ResetRecordOutcomeState() {
+  gStored = false;
+  gRefused = false;
+}
 
 }  // namespace run

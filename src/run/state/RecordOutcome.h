@@ -7,6 +7,11 @@ namespace run {
 void SetRecordStored(bool stored);
 bool RecordStored();
 
+// The last press found that the database cannot store a record at all (a full disk, a file
+// locked or read-only) and told the operator so: the run stops rather than measure on.
+void SetRecordStoreRefused(bool refused);
+bool RecordStoreRefused();
+
 void ResetRecordOutcomeState();
 
 }  // namespace run

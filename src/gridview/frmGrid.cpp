@@ -140,7 +140,7 @@ frmGrid::frmGrid() : Form("frmGrid") {
          {ui::Kind::PictureBox, "picStatusBar", "", 0, 5760, kWidth - 120, 315},
          {ui::Kind::Label, "lblAbsResid", "", 120, 600, 1200, 255, -1, "FraLossResidual"},
          {ui::Kind::CheckBox, "chkDoDiffractionCal", "Calibrate Acoustic Sensor complex diffaction", 120, 5670, 3900, 225},
-         {ui::Kind::Label, "lblMeasuredSoundSpeed", "", 2700, 5160, 1200, 210},
+         {ui::Kind::Label, "lblMeasuredSoundSpeed", "", 2700, 5160, 2070, 210},
          {ui::Kind::Frame, "FraSoundSpeedSearch", "Global Search", 6480, 480, 2955, 3840},
          {ui::Kind::Label, "LblApproxSS", "", 120, 240, 1200, 255, -1, "FraSoundSpeedSearch"},
          {ui::Kind::Label, "lblGivenSoundSpeed", "", 1440, 240, 1200, 255, -1, "FraSoundSpeedSearch"},

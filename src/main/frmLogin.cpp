@@ -101,6 +101,9 @@ void SetConfigureMainWindowHook(std::function<void()> hook) { ConfigureHook() = 
 
 frmLogin::frmLogin() : Form(kName) {
   setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  // Shown without waiting for it, but while it is open nothing typed or clicked reaches
+  // another window: a password goes into its box or nowhere.
+  setWindowModality(Qt::ApplicationModal);
   build(Controls());
   setTwipsGeometry(0, 0, 5175, 4500);
   if (QScreen* screen = QGuiApplication::primaryScreen())

@@ -117,6 +117,7 @@ frmLogin::frmLogin() : Form(kName) {
   again->setEchoMode(QLineEdit::Password);
   again->setStyleSheet("lineedit-password-character: 42");
   ctl<QLabel>("lblPasswordAgain")->setBuddy(again);
+  setTabOrder(password, again);  // Tab goes on to the second password, not past it
   for (const char* extra : kExtraControls) ctl<QWidget>(extra)->hide();
   ctl<QLineEdit>("txtProject")->setMaxLength(25);
   ctl<QLineEdit>("txtInitials")->setMaxLength(3);

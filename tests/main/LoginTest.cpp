@@ -912,7 +912,8 @@ TEST_F(LoginFocusTest, TheFirstAdministratorsPasswordsGoBackIntoTheirBoxAfterThe
   typeName(f, "Ann Admin");
   box(f, "txtPassword")->setFocus();
   TypeAtKeyboard("Secret1");
-  box(f, "txtPasswordAgain")->setFocus();
+  QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), box(f, "txtPasswordAgain")) << "Tab goes on to the second password";
   TypeAtKeyboard("Secret2");
   press(f, Save);
   ASSERT_EQ(dialogs->shown.size(), 1);

@@ -38,6 +38,9 @@ int main(int argc, char** argv) {
   daq::InstallUniversalLibrary(daqBoard);
   daq::InstallNiDaq(daqBoard);
   daq::InstallDaqTools(daqBoard);
+  // These boards are the instrument this installation has: leaving demo mode measures on
+  // them without first marking them installed in the instrument status.
+  SetInstalledBoards({.signalProcessor = sp.board != nullptr, .dataAcquisition = true, .motionController = true});
   SetEndProgramHook([] { std::exit(0); });
   QStringList args = QApplication::arguments();
   args.removeFirst();

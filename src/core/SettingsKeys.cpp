@@ -66,10 +66,38 @@ QHash<QString, QString>& Held() {
   return held;
 }
 
+QHash<QString, QString>& InstallationDefaults() {
+  static QHash<QString, QString> defaults;
+  return defaults;
+}
+
 void Hold(const QString& key, const QString& standIn) { Held().insert(key.toLower(), standIn); }
 void Release(const QString& key) { Held().remove(key.toLower()); }
 
 }  // namespace
+
+void SetInstallationDefaults(const QList<QPair<QString, QString>>& defaults) {
+  InstallationDefaults().clear();
+  for (const auto& [key, text] : defaults) InstallationDefaults().insert(key.toLower(), text);
+}
+
+void SetInstalledBoards(const InstalledBoards& boards) {
+  const QString installed = SignedText(1);
+  QList<QPair<QString, QString>> defaults;
+  if (boards.signalProcessor) defaults << qMakePair(QStringLiteral("Signal Processor"), installed)
+                                       << qMakePair(QStringLiteral("Aq Conductivity"), installed);
+  if (boards.dataAcquisition) defaults << qMakePair(QStringLiteral("DAQ"), installed);
+  if (boards.motionController) defaults << qMakePair(QStringLiteral("Motor Control"), installed);
+  SetInstallationDefaults(defaults);
+}
+
+QString InstallationDefault(const SettingKey& key) {
+  for (const QString& name : {key.name, key.writtenName}) {
+    const auto it = InstallationDefaults().constFind(name.toLower());
+    if (it != InstallationDefaults().constEnd()) return *it;
+  }
+  return key.defaultText;
+}
 
 QString GetConfig(const QString& key, const QString& defaultText) {
   return settings::GetSetting(kSettingsApp, kSettingsSection, key, defaultText);
@@ -92,7 +120,7 @@ namespace {
 // Component-status keys 16..34 in reading order and the index each fills.
 constexpr int kStatusIndex[] = {0, 1, 2, 3, 4, 8, 9, 5, 10, 11, 18, 12, 13, 6, 14, 15, 16, 7, 17};
 
-QString Read(const SettingKey& k) { return GetConfig(k.name, k.defaultText); }
+QString Read(const SettingKey& k) { return GetConfig(k.name, InstallationDefault(k)); }
 
 // A stored text the program cannot take: the operator is told which setting it is and what
 // is used instead, and the key is held so that the stand-in is not saved over the text.
@@ -208,4 +236,7 @@ void WriteOptionMasks() {
   step([] { SaveConfig("Options Test", SignedText(gOptionsTest)); });
 }
 
-void ResetSettingsKeysState() { Held().clear(); }
+void ResetSettingsKeysState() {
+  Held().clear();
+  InstallationDefaults().clear();
+}

@@ -1,6 +1,8 @@
 #pragma once
 // Every key of the settings store with its form and default, and the settings stage of
 // the start-up that reads them into the shared variables and writes the masks back.
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <functional>
 #include <vector>
@@ -20,6 +22,21 @@ struct SettingKey {
 
 const std::vector<SettingKey>& SettingKeys();
 const SettingKey& SettingKeyByName(const QString& name);
+
+// What this installation has where the keys' defaults do not say it, by key name (without
+// case): the composition root names the boards it brings, so that a new installation reads
+// them, and the start-up writes them, as installed. A key the store holds keeps its text.
+void SetInstallationDefaults(const QList<QPair<QString, QString>>& defaults);
+// The boards the program was given. A new installation's settings name each installed, and
+// with a signal processor the aqueous conductivity probe that it reads.
+struct InstalledBoards {
+  bool signalProcessor = false;
+  bool dataAcquisition = false;
+  bool motionController = false;
+};
+void SetInstalledBoards(const InstalledBoards& boards);
+// The default a key is read with here: the installation's, else the key's own.
+QString InstallationDefault(const SettingKey& key);
 
 // Reads one key in the store.
 QString GetConfig(const QString& key, const QString& defaultText);
@@ -53,4 +70,5 @@ int16_t SettingHex16(const QString& text);
 // The signed text form: " 576", "-2".
 QString SignedText(long value);
 
+// Also forgets the installation's defaults.
 void ResetSettingsKeysState();

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/Paths.h"
+#include "platform/Prompts.h"
 
 namespace {
 std::unique_ptr<QLockFile>& lock() {
@@ -33,6 +34,15 @@ bool AnotherInstanceRunning() {
 void ActivateOtherInstance() {
   QFile f(ActivatePath());
   if (f.open(QIODevice::Append)) f.write("1");
+}
+
+void TellAnotherInstanceRuns() {
+  prompts::MsgBox(QStringLiteral(
+                      "The measurement program is already running on this computer, so this start ends here.\n\n"
+                      "Use the window of the running program; it has been asked to come to the front. If no "
+                      "window of it can be seen, the earlier program is still ending: wait a moment and start "
+                      "the program again."),
+                  prompts::OKOnly | prompts::Information, QStringLiteral("Start-up Tests, Program already running"));
 }
 
 void WatchForOtherInstances(std::function<void()> raise) {

@@ -10,5 +10,7 @@ bool AnotherInstanceRunning();
 void ActivateOtherInstance();
 // The running copy: `raise` runs when a later copy asks for the front.
 void WatchForOtherInstances(std::function<void()> raise);
+// Tells the operator, in a message box, that this start ends because another copy runs.
+void TellAnotherInstanceRuns();
 // Tests: drops this copy's lock.
 void ReleaseInstanceLock();

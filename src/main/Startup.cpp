@@ -100,6 +100,8 @@ bool StageSecondInstance(frmExpProt& w) {
   step([&] { other = AnotherInstanceRunning(); });
   if (other) {
     step([] { ActivateOtherInstance(); });
+    // Ending without a word would look as if the program did not start at all.
+    step([] { TellAnotherInstanceRuns(); });
     EndProgram();
     return false;
   }

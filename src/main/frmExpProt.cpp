@@ -358,6 +358,7 @@ frmExpProt::frmExpProt() : Form("frmExpProt") {
   wire("mnuCStatus", [this] { mnuCStatus_Click(); });
   wire("mnuTOptions", [] { frmOptions::showFromMenu(); });
   wire("mnuLogin", [] { frmLogin::ShowLogin(); });
+  wire("mnu_File_Exit", [this] { mnu_File_Exit_Click(); });
   wire("mnuSetupParameters", [this] { mnuSetupParameters_Click(); });
   wire("mnuVSet", [this] { mnuVSet_Click(); });
   wire("mnuVGrid", [this] { ToggleGridWindow(menu("mnuVGrid")->isChecked()); });

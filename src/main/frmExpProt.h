@@ -73,6 +73,9 @@ class frmExpProt : public ui::Form {
   void lblChem2_DblClick();
   // Tools > "Content Wizard".
   void mnuTContent_Click();
+  // File > Exit: the set-up is kept, then the operator is asked (not in Start Again mode)
+  // before the window closes and the program ends.
+  void mnu_File_Exit_Click();
 
   // The highest controller slot a run fills: 5 when the temperature controller takes part.
   int16_t LastControllerSlot = 0;

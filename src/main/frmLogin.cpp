@@ -101,6 +101,9 @@ void SetConfigureMainWindowHook(std::function<void()> hook) { ConfigureHook() = 
 
 frmLogin::frmLogin() : Form(kName) {
   setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  // Shown without waiting for it, but while it is open nothing typed or clicked reaches
+  // another window: a password goes into its box or nowhere.
+  setWindowModality(Qt::ApplicationModal);
   build(Controls());
   setTwipsGeometry(0, 0, 5175, 4500);
   if (QScreen* screen = QGuiApplication::primaryScreen())
@@ -114,6 +117,7 @@ frmLogin::frmLogin() : Form(kName) {
   again->setEchoMode(QLineEdit::Password);
   again->setStyleSheet("lineedit-password-character: 42");
   ctl<QLabel>("lblPasswordAgain")->setBuddy(again);
+  setTabOrder(password, again);  // Tab goes on to the second password, not past it
   for (const char* extra : kExtraControls) ctl<QWidget>(extra)->hide();
   ctl<QLineEdit>("txtProject")->setMaxLength(25);
   ctl<QLineEdit>("txtInitials")->setMaxLength(3);

@@ -454,4 +454,17 @@ void Forms::unloadAll() {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+void Forms::discardAll(const Form* except) {
+  std::vector<QPointer<Form>> forms;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* f = qobject_cast<Form*>(w)) forms.push_back(f);
+  for (const auto& entry : registry()) forms.push_back(entry.second);
+  for (const QPointer<Form>& form : forms) {
+    if (!form || form == except || form->isUnloaded()) continue;
+    form->finishUnload();
+    form->hide();
+    if (form->testAttribute(Qt::WA_DeleteOnClose)) form->deleteLater();
+  }
+}
+
 }  // namespace ui

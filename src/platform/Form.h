@@ -259,6 +259,10 @@ class Forms {
   // Tests: unloads every window of the collection, destroys them even when a handler
   // cancels, and deletes the unloaded windows at once. Not from inside a handler.
   static void unloadAll();
+  // The end of the program: every window (of the collection or not) but `except` is
+  // unloaded without its handlers: hidden, its timers stopped, no handler of it runs any
+  // more; the collection's windows are destroyed at the next turn of the event loop.
+  static void discardAll(const Form* except = nullptr);
 
  private:
   static Form* find(std::type_index type);

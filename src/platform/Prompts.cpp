@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 namespace prompts {
@@ -54,6 +55,28 @@ QString QtFilter(const QString& filter) {
   return out.join(";;");
 }
 
+// A box belongs to the window the operator works in: the open modal window (a log-in, say)
+// when there is one, else the active window. When the box closes, the keyboard goes back
+// to that window; left to the window system it may go to another window of the program,
+// and what the operator types next (a password) would land there.
+class BoxOwner {
+ public:
+  BoxOwner() {
+    owner_ = QApplication::activeModalWidget();
+    if (!owner_) owner_ = QApplication::activeWindow();
+  }
+  ~BoxOwner() {
+    if (!owner_ || !owner_->isVisible()) return;
+    owner_->raise();
+    owner_->activateWindow();
+    QApplication::setActiveWindow(owner_);
+  }
+  QWidget* widget() const { return owner_; }
+
+ private:
+  QPointer<QWidget> owner_;
+};
+
 }  // namespace
 
 int DefaultAnswer(int style) {
@@ -63,7 +86,8 @@ int DefaultAnswer(int style) {
 }
 
 int DialogOperator::messageBox(const Prompt& p) {
-  QMessageBox box(QApplication::activeWindow());
+  const BoxOwner owner;
+  QMessageBox box(owner.widget());
   box.setWindowTitle(p.title);
   box.setText(p.text);
   switch (p.style & 0x70) {
@@ -93,16 +117,18 @@ int DialogOperator::messageBox(const Prompt& p) {
 
 QString DialogOperator::inputBox(const Prompt& p) {
   bool ok = false;
-  QString text = QInputDialog::getText(QApplication::activeWindow(), p.title, p.text, QLineEdit::Normal, p.defaultText, &ok);
+  const BoxOwner owner;
+  QString text = QInputDialog::getText(owner.widget(), p.title, p.text, QLineEdit::Normal, p.defaultText, &ok);
   return ok ? text : QString();
 }
 
 QString DialogOperator::fileDialog(const Prompt& p) {
   QString start = p.folder;
   if (!p.defaultText.isEmpty()) start = start.isEmpty() ? p.defaultText : start + "/" + p.defaultText;
+  const BoxOwner owner;
   if (p.kind == Prompt::SaveFile)
-    return QFileDialog::getSaveFileName(QApplication::activeWindow(), p.title, start, QtFilter(p.filter));
-  return QFileDialog::getOpenFileName(QApplication::activeWindow(), p.title, start, QtFilter(p.filter));
+    return QFileDialog::getSaveFileName(owner.widget(), p.title, start, QtFilter(p.filter));
+  return QFileDialog::getOpenFileName(owner.widget(), p.title, start, QtFilter(p.filter));
 }
 
 ScriptedOperator& ScriptedOperator::answer(int messageAnswer) {

@@ -1,6 +1,7 @@
 // The start-up with hardware: the boards brought up in their order on the simulated
 // instrument, the reference channel tested, and components marked not installed left alone.
 #include <QAction>
+#include <QCheckBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -9,13 +10,18 @@
 
 #include "core/ComponentStatus.h"
 #include "core/CoreState.h"
+#include "core/SettingsKeys.h"
 #include "core/MainWindow.h"
 #include "core/OptionBits.h"
 #include "devices/daq/frmDAQ.h"
 #include "devices/motion/frmMotor.h"
+#include "main/SharedState.h"
+#include "main/SingleInstance.h"
 #include "main/frmInstrumentStatus.h"
+#include "main/frmOptions.h"
 #include "platform/Clock.h"
 #include "platform/DaqLibrary.h"
+#include "platform/Events.h"
 #include "platform/MotionLibrary.h"
 #include "platform/Settings.h"
 #include "platform/SpBus.h"
@@ -273,4 +279,45 @@ TEST_F(HardwareStartupTest, AStirrerNotInstalledStaysSoWithAWorkingMotionControl
   startMain();
   EXPECT_EQ(Entry(ComponentIndex::MotorControl), ComponentStatusCode::Functioning);
   EXPECT_EQ(Entry(ComponentIndex::DigitalStirrer), ComponentStatusCode::NotInstalled);
+}
+
+TEST_F(HardwareStartupTest, ANewInstallationOnTheSimulatedBoardsMeasuresAsSoonAsDemoModeIsLeft) {
+  ASSERT_TRUE(QFile::remove(settingsFile()));  // a new installation: no settings at all
+  // What the program's composition root does at every start.
+  auto compose = [this] {
+    installSimulatedBoards();
+    SetInstalledBoards({.signalProcessor = true, .dataAcquisition = true, .motionController = true});
+  };
+  auto stored = [](const char* key) { return settings::GetSetting("Ostrel_meas", "Configuration", key, "<none>"); };
+  compose();
+  startMain();
+  ASSERT_TRUE(gOptionsStartup & OptionBits::Startup::DemoMode) << "the default options keep demo mode";
+  for (const char* key : {"Signal Processor", "DAQ", "Motor Control", "Aq Conductivity"})
+    EXPECT_EQ(stored(key), " 1") << key;
+  EXPECT_EQ(stored("Burette 1"), "-2") << "what the installation does not have keeps its default";
+
+  // Tools > Options: "Demo Mode" off, then the program is closed and started again.
+  frmOptions::showFromMenu();
+  frmOptions& options = *ui::Forms::loaded<frmOptions>();
+  options.optionBox(0, 6)->setChecked(false);
+  ui::press(options.ctl<QPushButton>("cmdOK"));
+  ui::Forms::unloadAll();
+  ReleaseInstanceLock();
+  ResetSharedState();
+  op->clear();
+  compose();
+  frmExpProt& w = startMain();
+
+  EXPECT_FALSE(gOptionsStartup & OptionBits::Startup::DemoMode);
+  EXPECT_EQ(w.statusPanel(1)->text(), "Ready for measurements!");
+  EXPECT_TRUE(w.ctl<QPushButton>("cmdRun")->isEnabled());
+  EXPECT_GE(Entry(ComponentIndex::DAQ), ComponentStatusCode::Installed);
+  EXPECT_EQ(Entry(ComponentIndex::MotorControl), ComponentStatusCode::Functioning);
+  EXPECT_EQ(Entry(ComponentIndex::SignalProcessor), ComponentStatusCode::Calibrated);
+  EXPECT_GE(Entry(ComponentIndex::AqConductivity), ComponentStatusCode::Installed);
+  EXPECT_NE(ui::Forms::loaded<frmMotor>(), nullptr);
+  for (const char* item : {"mnuVMotorControl", "mnuVSignalProcessor"}) EXPECT_TRUE(w.menu(item)->isEnabled()) << item;
+  for (const auto& p : op->asked()) EXPECT_NE(p.title, "Start-up Tests, Temperature and pH") << "the board reads them";
+  const QStringList log = startLog();
+  for (const char* line : {"DAQ not installed", "Motor Control not installed"}) EXPECT_FALSE(log.contains(line)) << line;
 }

@@ -1,7 +1,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSqlRecord>
 #include <QTest>
@@ -28,6 +30,38 @@ QString Damaged(int part, const QString& with) {
 }
 
 bool Shown(const QWidget* w) { return !w->isHidden(); }
+
+// Real message boxes, each closed with its default button once its own event loop runs, so
+// the window system's activation moves as it does in front of the operator.
+class ClosingDialogs : public prompts::DialogOperator {
+ public:
+  int messageBox(const prompts::Prompt& p) override {
+    shown << p.text;
+    QMetaObject::invokeMethod(
+        qApp,
+        [] {
+          if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->defaultButton()->click();
+        },
+        Qt::QueuedConnection);
+    return DialogOperator::messageBox(p);
+  }
+  QStringList shown;
+};
+
+// Keys as the operator types them: into the window that has the keyboard, or into `window`
+// when the operator has clicked it first.
+void TypeAtKeyboard(const QString& text, QWindow* window = nullptr) {
+  QCoreApplication::processEvents();  // the window system's word on which window is active
+  if (!window) window = QGuiApplication::focusWindow();
+  ASSERT_NE(window, nullptr) << "no window has the keyboard";
+  for (QChar c : text) QTest::keyClick(window, c.toLatin1());
+}
+void EnterAtKeyboard() {
+  QCoreApplication::processEvents();
+  QWindow* window = QGuiApplication::focusWindow();
+  ASSERT_NE(window, nullptr) << "no window has the keyboard";
+  QTest::keyClick(window, Qt::Key_Return);
+}
 
 }  // namespace
 
@@ -816,4 +850,73 @@ TEST_F(LoginTest, OnlyAnAdministratorsEditorSetsTheMasterPassword) {
   ASSERT_FALSE(f.addEditMode());
   refused(f);
   EXPECT_EQ(GetConfig(users::kMasterPasswordKey, ""), master) << "the master password is as it was";
+}
+
+// The window the log-in opens over, with a box that must never receive a password.
+class LoginFocusTest : public LoginTest {
+ protected:
+  void SetUp() override {
+    LoginTest::SetUp();
+    dialogs = std::make_shared<ClosingDialogs>();
+    prompts::Install(dialogs);
+    below.build({{ui::Kind::TextBox, "txtTitle2", "", 120, 120, 2400, 315}});
+    below.setTwipsGeometry(0, 0, 6000, 3000);
+    below.show();
+    QApplication::setActiveWindow(&below);
+    belowBox()->setFocus();
+  }
+  QLineEdit* belowBox() { return below.ctl<QLineEdit>("txtTitle2"); }
+  // After a refusal: the box closed, the keyboard is back in the password box.
+  void expectKeysInPassword(frmLogin& f, const QString& typed) {
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), &f);
+    EXPECT_EQ(QApplication::focusWidget(), box(f, "txtPassword"));
+    TypeAtKeyboard(typed);
+    EXPECT_EQ(box(f, "txtPassword")->text(), typed);
+    EXPECT_EQ(box(f, "txtPassword")->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(belowBox()->text(), "");
+  }
+
+  ui::Form below{"frmBelow"};
+  std::shared_ptr<ClosingDialogs> dialogs;
+};
+
+TEST_F(LoginFocusTest, AfterEveryRefusalTheNextPasswordGoesIntoThePasswordBoxAndNothingReachesTheWindowBelow) {
+  addUser("Anna", QuickHash("secret"), "AN", " 7");
+  frmLogin& f = open();
+  ASSERT_FALSE(f.firstAdministratorMode());
+  typeName(f, "Anna");
+  expectKeysInPassword(f, "wrong1");
+  // Clicking the window below and typing there while the log-in is open gives it nothing.
+  TypeAtKeyboard("abc", below.windowHandle());
+  EXPECT_EQ(belowBox()->text(), "");
+
+  for (const char* next : {"wrong2", "secret"}) {
+    SCOPED_TRACE(next);
+    EnterAtKeyboard();
+    ASSERT_FALSE(dialogs->shown.isEmpty());
+    EXPECT_EQ(dialogs->shown.last(), "Invalid Password, try again!");
+    EXPECT_EQ(box(f, "txtPassword")->text(), "") << "emptied after the refusal";
+    expectKeysInPassword(f, next);
+  }
+  const qsizetype refusals = dialogs->shown.size();
+  EnterAtKeyboard();
+  EXPECT_EQ(dialogs->shown.size(), refusals);
+  EXPECT_TRUE(Shown(button(f, LogIn)));
+  EXPECT_EQ(QApplication::focusWidget(), box(f, "txtProject"));
+}
+
+TEST_F(LoginFocusTest, TheFirstAdministratorsPasswordsGoBackIntoTheirBoxAfterTheyDiffer) {
+  frmLogin& f = open();
+  ASSERT_TRUE(f.firstAdministratorMode());
+  typeName(f, "Ann Admin");
+  box(f, "txtPassword")->setFocus();
+  TypeAtKeyboard("Secret1");
+  QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), box(f, "txtPasswordAgain")) << "Tab goes on to the second password";
+  TypeAtKeyboard("Secret2");
+  press(f, Save);
+  ASSERT_EQ(dialogs->shown.size(), 1);
+  EXPECT_EQ(dialogs->shown[0], "The two passwords differ. Please type them again.");
+  expectKeysInPassword(f, "Secret1");
 }

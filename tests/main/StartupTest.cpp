@@ -287,6 +287,10 @@ TEST_F(StartupTest, ASecondCopyActivatesTheFirstAndEnds) {
   EXPECT_EQ(ended, 1);
   EXPECT_TRUE(readProgramFile("zqStart.log").isEmpty());
   EXPECT_EQ(readProgramFile("ostrel-meas.activate"), "1");
+  // The operator learns why nothing else comes up.
+  ASSERT_EQ(op->asked().size(), 1u);
+  EXPECT_EQ(op->asked()[0].title, "Start-up Tests, Program already running");
+  EXPECT_TRUE(op->asked()[0].text.contains("already running")) << op->asked()[0].text.toStdString();
 }
 
 TEST_F(StartupTest, SplashMessageAndCommandLine) {

@@ -166,6 +166,11 @@ frmGrid::frmGrid() : Form("frmGrid") {
               {"mnuEdit", "&Edit"},
               {"mnuESimulationParameters", "Simulation Parameters", "mnuEdit"},
               {"mnuView", "&View"},
+              {"mnuVAllGraphs", "All Graphs", "mnuView"},
+              {"mnuVSavetoWord", "Save  Word file \"Allgraphs.doc\"", "mnuView"},
+              {"mnuVSeparator0", "-", "mnuView"},
+              {"mnuVSensorLevel", "Sensor &Level", "mnuView"},
+              {"mnuVSensorLoss", "&Sensor Loss", "mnuView"},
               {"mnuVColloidLoss", "&Colloid Loss", "mnuView"},
               {"mnuVResidualLoss", "&ResidualLoss", "mnuView"},
               {"mnuVTransducerLoss", "&Transducer Loss", "mnuView"},
@@ -180,6 +185,15 @@ frmGrid::frmGrid() : Form("frmGrid") {
               {"mnuVVelocity", "&Velocity", "mnuView"},
               {"mnuVTimeofFlight", "Time of Flight Analysis", "mnuView"},
               {"mnuVDynMobPhase", "Dynamic Mobility Phase", "mnuView"},
+              {"mnuVSeparator2", "-", "mnuView"},
+              {"mnuVSignalToNoise", "Signal to &Noise Ratio", "mnuView"},
+              {"mnuVStatus", "Stat&us Magnitude", "mnuView"},
+              {"mnuVStausVelocity", "Status Velocity", "mnuView"},
+              {"mnuVThisMask", "&This Mask", "mnuView"},
+              {"mnuVNextMask", "&NextMask", "mnuView"},
+              {"mnuVAttNo", "&Attenuation number", "mnuView"},
+              {"mnuVNoPulses", "Number &Pulses Collected", "mnuView"},
+              {"mnuVResiduals", "Residuals", "mnuView"},
               {"mnuTest", "&Test"},
               {"mnuTCalculateArrays", "Re-CalculateArrays", "mnuTest"},
               {"mnuTSeparator1", "-", "mnuTest"},
@@ -204,7 +218,8 @@ frmGrid::frmGrid() : Form("frmGrid") {
               {"mnuTGraphWhenDone", "Show  &graphs when analysis complete ", "mnuTest"},
               {"mnuTGraphVelocityRegression", "Show graphs during velocity analysis", "mnuTest"},
               {"MnuTCalculatePhaseVelocity", "Calculate Phase Velocity", "mnuTest"}});
-  // The hidden phase views have no graph to show.
+  // The residual-phase and transducer-phase graphs are filled but never offered; the
+  // reduction still sets these items' enabled state.
   menu("mnuVResidualPhase")->setVisible(false);
   menu("mnuVTransducerPhase")->setVisible(false);
   for (const char* name : kTestSwitches) menu(name)->setCheckable(true);
@@ -235,6 +250,7 @@ frmGrid::frmGrid() : Form("frmGrid") {
   menu("mnuTWriteCviFile")->setCheckable(true);
   ui::onClick(menu("mnuTWriteCviFile"), [this] { mnuTWriteCviFile_Click(); });
   wirePreviousRawData();
+  wireViewMenu();
   ui::onClick(menu("mnuTShowReasons"), [this] { mnuTShowReasons_Click(); });
   setTwipsGeometry(0, 0, kWidth, kHeight);
   AlignStatusBar();

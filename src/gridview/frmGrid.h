@@ -1,15 +1,17 @@
 #pragma once
-// The grid window: the reduction of the grid held in SensorLevel, its simulated raw data
-// and the browser of raw data stored with earlier measurements. Its graphs, maps and grid
-// loop come with their own windows' work; until then it carries the controls the
-// reduction and the simulation reach. Closing it only hides it.
+// The grid window: the reduction of the grid held in SensorLevel, its simulated raw data,
+// the twelve graphs every reduction redraws, the View menu that shows one graph or map at
+// a time, and the browser of raw data stored with earlier measurements. Closing it only
+// hides it.
 #include "database/RecordSet.h"
 #include "platform/Form.h"
 #include "protocol/GridRecord.h"
 #include "reduction/CalculateArrays.h"
 #include "reduction/GridWindowArrays.h"
 
-class GridChart;
+namespace ui {
+class Chart;
+}
 
 class frmGrid : public ui::Form {
   Q_OBJECT
@@ -21,7 +23,7 @@ class frmGrid : public ui::Form {
 
   // Reduces ThisGrid's raw data (grid loop, "Re-CalculateArrays", the raw-data viewer).
   void CalculateArrays();
-  // Redraws the graphs and maps; until the graphs are drawn it only clears their marks.
+  // Redraws the twelve graphs from the arrays and the window's switches, then the maps.
   void PlotArrays();
   bool reducing() const { return reducing_; }
 
@@ -63,11 +65,32 @@ class frmGrid : public ui::Form {
   void ListFreq_Click();
   void OptFraLR1_Click(int index);
   void OptFraLR2_Click(int index);
-  // The View menu's first view: the attenuation graph alone.
+  // The View menu: each item shows its one graph or map and its option panel, hides every
+  // other view and panel, and draws, ticks and enables nothing.
+  void mnuVSensorLevel_Click();
+  void mnuVSensorLoss_Click();
+  void mnuVColloidLoss_Click();
+  void mnuVResidualLoss_Click();
+  void mnuVTransducerLoss_Click();
   void mnuVAttenuation_Click();
+  void mnuVRelativeDynamicMobility_Click();
+  void mnuVSensorLevelPhase_Click();
+  void mnuVSensorPhase_Click();
+  void mnuVColloidPhase_Click();
+  void mnuVVelocity_Click();
+  void mnuVTimeofFlight_Click();
+  void mnuVDynMobPhase_Click();
+  void mnuVSignalToNoise_Click();
+  void mnuVStatus_Click();
+  void mnuVStausVelocity_Click();
+  void mnuVThisMask_Click();
+  void mnuVNextMask_Click();
+  void mnuVAttNo_Click();
+  void mnuVNoPulses_Click();
+  void mnuVResiduals_Click();
 
   // The twelve graphs and the eight maps, by name.
-  GridChart* chart(const QString& name) const;
+  ui::Chart* chart(const QString& name) const;
   QWidget* view(const QString& name) const;
   static const QStringList& GraphNames();
   static const QStringList& MapNames();
@@ -93,6 +116,11 @@ class frmGrid : public ui::Form {
   // which gets its resize events only when shown.
   void AlignStatusBar();
   void buildShell();  // frmGridShell.cpp
+  void wireViewMenu();  // frmGridView.cpp
+  // One view and at most one panel visible, everything else hidden, in one pass.
+  void ShowView(const QString& view, const QString& panel);
+  // The status maps' stage of PlotArrays; they are drawn by their own work.
+  void PlotMaps();
   void buildPreviousRawData();
   void wirePreviousRawData();
   // Connects Data1 to the main database on "~Today", or "~DemoQuery" when that is empty,

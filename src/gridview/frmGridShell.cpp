@@ -14,9 +14,9 @@
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"
 #include "core/MainWindow.h"
-#include "gridview/GridChart.h"
 #include "gridview/GridViewState.h"
 #include "gridview/frmGrid.h"
+#include "platform/Chart.h"
 #include "platform/Events.h"
 #include "platform/Forms.h"
 #include "protocol/frmSet.h"
@@ -84,7 +84,7 @@ void InstallGridExperimentLoop() {
 
 const QStringList& frmGrid::GraphNames() {
   static const QStringList names = {"graSensorLevel",      "graSensorLevelPhase", "graSensorLoss",
-                                    "graTransducerLoss",   "graTransducerPhase",  "graColloidLoss",
+                                    "GraTransducerLoss",   "graTransducerPhase",  "graColloidLoss",
                                     "graColloidPhase",     "graLossResidual",     "graResidualPhase",
                                     "graColloidAttenuation", "graColloidSoundSpeed", "graTimeofFlight"};
   return names;
@@ -96,12 +96,12 @@ const QStringList& frmGrid::MapNames() {
   return names;
 }
 
-GridChart* frmGrid::chart(const QString& name) const { return findChild<GridChart*>(name); }
+ui::Chart* frmGrid::chart(const QString& name) const { return findChild<ui::Chart*>(name); }
 QWidget* frmGrid::view(const QString& name) const { return findChild<QWidget*>(name); }
 
 void frmGrid::buildShell() {
   for (const QString& name : GraphNames()) {
-    auto* graph = new GridChart(client());
+    auto* graph = new ui::Chart(client());
     graph->setObjectName(name);
     ui::setTwipsGeometry(graph, 120, 520, 4650, 4560);
     graph->hide();
@@ -183,19 +183,6 @@ void frmGrid::configureForm() {
   AlignStatusBar();
 }
 
-void frmGrid::PlotArrays() {
-  for (const QString& name : GraphNames()) {
-    GridChart* graph = chart(name);
-    graph->clearData();
-    graph->draw();
-  }
-}
-
-void frmGrid::mnuVAttenuation_Click() {
-  for (const QStringList* views : {&GraphNames(), &MapNames()})
-    for (const QString& view : *views) this->view(view)->setVisible(view == QLatin1String("graColloidAttenuation"));
-}
-
 void frmGrid::lblFreqList_Click() {
   auto* list = ctl<QListWidget>("ListFreq");
   if (ui::twipsGeometry(list).height() < 1000) {
@@ -213,7 +200,7 @@ void frmGrid::ListFreq_Click() {
   const auto& loss = arrays.ColloidLoss;
   if (!loss.dimensioned()) return;
   for (const char* name : {"graColloidLoss", "graLossResidual"}) {
-    GridChart* graph = chart(name);
+    ui::Chart* graph = chart(name);
     Step(objectName(), QStringLiteral("ListFreq_Click"), [&] {
       for (int i = 1; i <= loss.ubound(1); ++i) {
         QListWidgetItem* entry = list->item(i - 1);

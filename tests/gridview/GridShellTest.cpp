@@ -7,11 +7,12 @@
 #include <gtest/gtest.h>
 
 #include "core/CoreState.h"
-#include "gridview/GridChart.h"
 #include "gridview/frmGrid.h"
+#include "platform/Chart.h"
 #include "platform/Forms.h"
 #include "protocol/GridRecord.h"
 #include "reduction/CviTestFile.h"
+#include "run/state/GridArrays.h"
 #include "support/Fixture.h"
 
 namespace {
@@ -27,6 +28,10 @@ class GridShellTest : public AppTest {
   // (2,2) clean.
   static void lossFixture(frmGrid& w) {
     ThisGrid.param = 1;
+    ThisGrid.fnum = 2;
+    ThisGrid.gnum = 2;
+    Freq.redim(1, 2);
+    Gap.redim(0, 2);
     auto& loss = frmGrid::arrays.ColloidLoss;
     loss.redim(1, 2, 0, 2);
     loss(1, 2).status = GridStatus::Basis;
@@ -66,8 +71,9 @@ TEST_F(GridShellTest, MarkingOnTheOpenListFlagsAllButTheCleanChosenPoints) {
   w.ListFreq_Click();
   EXPECT_EQ(flags(w, "graColloidLoss"), (std::vector<int>{0, 0, 1, 0}));
 
-  w.lblFreqList_Click();  // closing redraws, which removes the marks
-  EXPECT_EQ(flags(w, "graColloidLoss"), (std::vector<int>{0, 0, 0, 0}));
+  ThisGrid.param = 1;
+  w.lblFreqList_Click();  // closing redraws: the marks give way to the status rule
+  EXPECT_EQ(flags(w, "graColloidLoss"), (std::vector<int>{0, 0, 1, 0}));
 }
 
 TEST_F(GridShellTest, DataPlusAverageIsDrawnAgainstGapOnly) {

@@ -5,6 +5,7 @@
 #include <QSqlError>
 #include <QUrl>
 #include <atomic>
+#include <memory>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include <io.h>
 #include <windows.h>
 #else
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -53,7 +55,10 @@ QString UriFor(const QString& path, const char* mode) {
 
 }  // namespace
 
-void SetPageLimit(int pages) { gPageLimit = pages > 0 ? pages : 0; }
+void SetPageLimit(int pages) {
+  gPageLimit = pages > 0 ? pages : 0;
+  DropKeptConnection();  // the limit is set when a connection opens
+}
 
 QString DateText(const QDateTime& when) { return when.isValid() ? when.toString(kDateTextFormat) : QString(); }
 
@@ -105,6 +110,9 @@ Connection::~Connection() { close(); }
 
 void Connection::close() {
   if (name_.isEmpty()) return;
+  prepared_.clear();
+  fieldNames_.clear();
+  tableRecords_.clear();
   if (db_.isOpen()) db_.close();
   db_ = QSqlDatabase();
   QSqlDatabase::removeDatabase(name_);
@@ -165,10 +173,49 @@ bool Connection::hasTable(const QString& name) {
 }
 
 QStringList Connection::fieldNames(const QString& tableOrView) {
+  if (auto it = fieldNames_.constFind(tableOrView); it != fieldNames_.cend()) return *it;
   QStringList out;
   for (const QSqlRecord& r : rows("SELECT name FROM pragma_table_info(?) ORDER BY cid", {tableOrView}))
     out << r.value(0).toString();
+  if (!out.isEmpty()) fieldNames_.insert(tableOrView, out);
   return out;
+}
+
+QSqlRecord Connection::tableRecord(const QString& table) {
+  if (auto it = tableRecords_.constFind(table); it != tableRecords_.cend()) return *it;
+  if (name_.isEmpty()) rt::Raise(rt::ErrDatabase, "The database " + path_ + " is closed");
+  const QSqlRecord r = db_.record(table);
+  if (!r.isEmpty()) tableRecords_.insert(table, r);
+  return r;
+}
+
+QSqlQuery& Connection::prepared(const QString& sql, const QVariantList& params) {
+  if (name_.isEmpty()) rt::Raise(rt::ErrDatabase, "The database " + path_ + " is closed");
+  auto it = prepared_.find(sql);
+  if (it == prepared_.end()) {
+    if (prepared_.size() >= 64) prepared_.clear();  // statements built from values do not pile up
+    QSqlQuery q(db_);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) RaiseDb("A statement on " + path_ + " could not be prepared", q.lastError());
+    it = prepared_.insert(sql, q);
+  }
+  QSqlQuery& q = *it;
+  for (int i = 0; i < params.size(); ++i) q.bindValue(i, params[i]);
+  if (!q.exec()) {
+    const QSqlError err = q.lastError();
+    q.finish();
+    RaiseDb("A statement on " + path_ + " failed", err);
+  }
+  return q;
+}
+
+void Connection::run(const QString& sql, const QVariantList& params) { prepared(sql, params).finish(); }
+
+QVariant Connection::scalarOf(const QString& sql, const QVariantList& params) {
+  QSqlQuery& q = prepared(sql, params);
+  const QVariant v = q.next() ? q.value(0) : QVariant();
+  q.finish();
+  return v;
 }
 
 Transaction::~Transaction() {
@@ -277,7 +324,51 @@ void InsertRow(Connection& c, const QString& table, const QStringList& fields, c
     quoted << Quote(f);
     marks << "?";
   }
-  c.exec("INSERT INTO " + Quote(table) + " (" + quoted.join(", ") + ") VALUES (" + marks.join(", ") + ")", values);
+  c.run("INSERT INTO " + Quote(table) + " (" + quoted.join(", ") + ") VALUES (" + marks.join(", ") + ")", values);
 }
+
+namespace {
+
+// The file a kept connection was opened on: a file put in its place is another database.
+struct FileIdentity {
+  quint64 device = 0, inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+std::optional<FileIdentity> IdentityOf(const QString& path) {
+#ifdef Q_OS_WIN
+  if (!QFileInfo(path).isFile()) return std::nullopt;
+  return FileIdentity{0, quint64(QFileInfo(path).birthTime().toMSecsSinceEpoch())};
+#else
+  struct stat st {};
+  if (::stat(QFile::encodeName(path).constData(), &st) != 0) return std::nullopt;
+  return FileIdentity{quint64(st.st_dev), quint64(st.st_ino)};
+#endif
+}
+
+struct Kept {
+  std::unique_ptr<Connection> connection;
+  FileIdentity identity;
+};
+
+Kept& TheKept() {
+  static Kept kept;
+  return kept;
+}
+
+}  // namespace
+
+Connection& KeptConnection(const QString& path) {
+  Kept& k = TheKept();
+  const std::optional<FileIdentity> identity = IdentityOf(path);
+  if (k.connection && (k.connection->path() != path || !identity || *identity != k.identity)) DropKeptConnection();
+  if (!k.connection) {
+    k.connection = std::make_unique<Connection>(path, Connection::ReadWrite);
+    k.identity = identity.value_or(FileIdentity{});
+  }
+  return *k.connection;
+}
+
+void DropKeptConnection() { TheKept().connection.reset(); }
 
 }  // namespace db

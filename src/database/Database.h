@@ -5,6 +5,7 @@
 // never creates one: a missing path is a failure, not a new empty database.
 // Every value from outside the program enters a statement as a bound parameter.
 #include <QDateTime>
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -77,14 +78,32 @@ class Connection {
   QStringList tables();  // user tables, without SQLite's own
   QStringList views();   // the stored queries
   bool hasTable(const QString& name);
-  // Field names of a table or view, in stored order.
+  // Field names of a table or view, in stored order; read once for the connection's life.
   QStringList fieldNames(const QString& tableOrView);
+  // The fields of a table (names and types, no values), read once for the connection's life.
+  QSqlRecord tableRecord(const QString& table);
+
+  // A statement prepared once for the connection's life and run with new values: for the
+  // statements a writer repeats. run() takes no rows; scalarOf() gives the first column of
+  // the first row, or an invalid QVariant.
+  void run(const QString& sql, const QVariantList& params);
+  QVariant scalarOf(const QString& sql, const QVariantList& params);
 
  private:
   QSqlDatabase db_;
   QString name_;
   QString path_;
+  QHash<QString, QStringList> fieldNames_;
+  QHash<QString, QSqlRecord> tableRecords_;
+  QHash<QString, QSqlQuery> prepared_;
+  QSqlQuery& prepared(const QString& sql, const QVariantList& params);
 };
+
+// One read-write connection to `path` kept for the program's life: opened at its first use,
+// opened again when the path changes, the file at the path is another one, or after
+// DropKeptConnection (which a writer calls after a failure).
+Connection& KeptConnection(const QString& path);
+void DropKeptConnection();
 
 // A transaction that rolls back unless committed.
 class Transaction {

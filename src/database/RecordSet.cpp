@@ -87,12 +87,16 @@ QStringList RecordSet::writtenFields() const { return names_; }
 void RecordSet::update(Connection& c) {
   if (!adding_) rt::Raise(ErrUpdateWithoutAddNew, "Update or CancelUpdate without AddNew or Edit.");
   InsertRow(c, table_, names_, values_);
-  // The row as the database keeps it: defaults and the conversions of its column types.
-  std::vector<QSqlRecord> stored = c.rows("SELECT * FROM " + Quote(table_) + " WHERE rowid = last_insert_rowid()");
-  if (stored.empty()) rt::Raise(rt::ErrDatabase, "The row stored in " + table_ + " could not be read back");
+  // The row stored is the current one, as written (not read back): a writer of many rows
+  // keeps one row, not every row it stored.
+  QSqlRecord stored = c.tableRecord(table_);
+  for (int i = 0; i < names_.size(); ++i) {
+    const int at = stored.indexOf(names_[i]);
+    if (at >= 0) stored.setValue(at, values_[i]);
+  }
   cancelUpdate();
-  rows_.push_back(stored.front());
-  current_ = int(rows_.size()) - 1;
+  rows_.assign(1, stored);
+  current_ = 0;
 }
 
 void RecordSet::cancelUpdate() {

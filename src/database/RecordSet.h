@@ -53,8 +53,9 @@ class RecordSet {
   // The fields written, in the order of their first write.
   QStringList writtenFields() const;
   // Stores the row begun with one INSERT on `c` (inside the caller's transaction when it
-  // has one) and stands on the stored row, read back. A failure raises and leaves the row
-  // begun, so the store may be tried again.
+  // has one) and stands on the stored row, the record set's only row then: its fields as
+  // written, the others Null. A failure raises and leaves the row begun, so the store may
+  // be tried again.
   void update(Connection& c);
   void cancelUpdate();
 

@@ -71,6 +71,7 @@ class GridWindowHost final : public ReductionHost {
       w_.menu(control)->setEnabled(enabled);
   }
   void SetCaption(const QString& label, const QString& text) override { w_.ctl<QLabel>(label)->setText(text); }
+  bool ShowsCaptions() const override { return true; }
   void SetVisible(const QString& control, int index, bool visible) override {
     QWidget* c = index < 0 ? w_.ctl<QWidget>(control) : w_.ctl<QWidget>(control, index);
     c->setVisible(visible);

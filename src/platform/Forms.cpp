@@ -1,8 +1,12 @@
 #include "platform/Forms.h"
 
+#include "platform/FormsFast.h"
+#include "platform/FormsGeneral.h"
 #include "platform/RuntimeError.h"
 
 #include <QRegularExpression>
+#include <charconv>
+#include <cstring>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -124,6 +128,78 @@ double ReadLeadingNumber(const QString& text, bool blanksInside) {
     if (expDigits) number += exponent;
   }
   return ToDoubleChecked(number);
+}
+
+// The leading-number rule without building a byte array: the number's text gathers on the
+// stack and std::from_chars reads it. Octal and hexadecimal, overlong texts and numbers out
+// of range go to the general reader, which decides them.
+double ReadLeadingNumberFast(const QString& text, bool blanksInside) {
+  const QChar* t = text.constData();
+  int i = 0;
+  const int n = int(text.size());
+  auto skip = [&] {
+    if (blanksInside)
+      while (i < n && IsBlank(t[i])) ++i;
+  };
+  while (i < n && IsBlank(t[i])) ++i;
+  if (i < n && t[i] == u'&') return ReadLeadingNumber(text, blanksInside);
+  char number[96];
+  int len = 0;
+  bool negative = false;
+  if (i < n && (t[i] == u'-' || t[i] == u'+')) {
+    negative = t[i] == u'-';
+    ++i;
+  }
+  if (negative) number[len++] = '-';
+  bool digits = false, point = false;
+  for (;;) {
+    skip();
+    if (i >= n) break;
+    const char16_t c = t[i].unicode();
+    if (c >= u'0' && c <= u'9') {
+      if (len >= 80) return ReadLeadingNumber(text, blanksInside);
+      number[len++] = char(c);
+      digits = true;
+    } else if (c == u'.' && !point) {
+      if (len >= 80) return ReadLeadingNumber(text, blanksInside);
+      number[len++] = '.';
+      point = true;
+    } else {
+      break;
+    }
+    ++i;
+  }
+  if (!digits) return 0;
+  skip();
+  if (i < n && (t[i] == u'E' || t[i] == u'e' || t[i] == u'D' || t[i] == u'd')) {
+    char exponent[16];
+    int elen = 0;
+    exponent[elen++] = 'e';
+    ++i;
+    skip();
+    if (i < n && (t[i] == u'-' || t[i] == u'+')) {
+      exponent[elen++] = char(t[i].unicode());
+      ++i;
+    }
+    bool expDigits = false;
+    for (;;) {
+      skip();
+      if (i >= n || !(t[i] >= u'0' && t[i] <= u'9')) break;
+      if (elen >= 12) return ReadLeadingNumber(text, blanksInside);
+      exponent[elen++] = char(t[i].unicode());
+      expDigits = true;
+      ++i;
+    }
+    if (expDigits) {
+      std::memcpy(number + len, exponent, size_t(elen));
+      len += elen;
+    }
+  }
+  double v = 0;
+  const auto r = std::from_chars(number, number + len, v, std::chars_format::general);
+  if (r.ec != std::errc() || r.ptr != number + len || !std::isfinite(v))
+    return ToDoubleChecked(QByteArray(number, len));
+  return v == 0 ? 0 : v;  // no negative zero
 }
 
 // ---- Decimal digit text of a double, rounded on the text ----
@@ -549,9 +625,9 @@ QString GeneralDate(const QDateTime& when) {
 
 // ---- Number text in ----
 
-double Val(const QString& text) { return ReadLeadingNumber(text, true); }
+double Val(const QString& text) { return ReadLeadingNumberFast(text, true); }
 
-double ValStopAtBlank(const QString& text) { return ReadLeadingNumber(text, false); }
+double ValStopAtBlank(const QString& text) { return ReadLeadingNumberFast(text, false); }
 
 double HexVal(const QString& text) { return Val(QStringLiteral("&H") + text); }
 
@@ -623,9 +699,9 @@ float CSng(double value) {
 
 // ---- Number text out ----
 
-QString PlainNumber(double value) { return PlainForm(value, 15); }
+QString PlainNumber(double value) { return fast::Plain(value, 15, fast::PlainStyle::Bare); }
 
-QString PlainNumberSng(float value) { return PlainForm(double(value), 7); }
+QString PlainNumberSng(float value) { return fast::Plain(double(value), 7, fast::PlainStyle::Bare); }
 
 namespace {
 QString WithLeadingZero(QString s) {
@@ -635,19 +711,13 @@ QString WithLeadingZero(QString s) {
 }
 }  // namespace
 
-QString CStr(double value) { return WithLeadingZero(PlainNumber(value)); }
+QString CStr(double value) { return fast::Plain(value, 15, fast::PlainStyle::LeadingZero); }
 
-QString CStrSng(float value) { return WithLeadingZero(PlainNumberSng(value)); }
+QString CStrSng(float value) { return fast::Plain(double(value), 7, fast::PlainStyle::LeadingZero); }
 
-QString Str(double value) {
-  QString s = PlainNumber(value);
-  return s.startsWith(u'-') ? s : u' ' + s;
-}
+QString Str(double value) { return fast::Plain(value, 15, fast::PlainStyle::LeadingBlank); }
 
-QString StrSng(float value) {
-  QString s = PlainNumberSng(value);
-  return s.startsWith(u'-') ? s : u' ' + s;
-}
+QString StrSng(float value) { return fast::Plain(double(value), 7, fast::PlainStyle::LeadingBlank); }
 
 QString StrInt(int64_t value) {
   return value < 0 ? QString::number(value) : u' ' + QString::number(value);
@@ -656,6 +726,24 @@ QString StrInt(int64_t value) {
 QString Format(double value, const QString& pattern) {
   if (pattern.isEmpty()) return CStr(value);
   if (!std::isfinite(value)) return CStr(value);
+  QString text;
+  if (fast::Format(value, pattern, &text)) return text;
+  return general::Format(value, pattern);
+}
+
+namespace general {
+
+QString PlainNumber(double value) { return PlainForm(value, 15); }
+
+QString PlainNumberSng(float value) { return PlainForm(double(value), 7); }
+
+double Val(const QString& text) { return ReadLeadingNumber(text, true); }
+
+double ValStopAtBlank(const QString& text) { return ReadLeadingNumber(text, false); }
+
+QString Format(double value, const QString& pattern) {
+  if (pattern.isEmpty()) return WithLeadingZero(general::PlainNumber(value));
+  if (!std::isfinite(value)) return WithLeadingZero(general::PlainNumber(value));
   bool handled = false;
   QString named = NamedNumberPattern(pattern, value, &handled);
   if (handled) return named;
@@ -669,6 +757,8 @@ QString Format(double value, const QString& pattern) {
   const QString body = FormatSection(std::fabs(value), sections[0]);
   return value < 0 ? u'-' + body : body;
 }
+
+}  // namespace general
 
 QString Hex16(int32_t value) {
   if (value < 0 && value >= -32768) return QString::number(uint16_t(value), 16).toUpper();

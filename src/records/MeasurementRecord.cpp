@@ -42,9 +42,10 @@ using sample::Text;
 int gNewRowNumber = 0;
 
 // Counting the stored rows takes as long as the table is long, so the count is kept between
-// presses while the file changes by the writer's own rows alone: every commit moves the
-// file's change counter by one, and a counter that moved by exactly the writer's commit
-// vouches for the count kept. Anything else, and the rows are counted again.
+// presses, and across runs, while the file changes by the program's own commits alone that
+// vouch for it: every commit moves the file's change counter by one, a commit of the writer
+// adds its row to the count, and the run start's commit (which stores no measurement) leaves
+// it as it is. Any other change, and the rows are counted again.
 struct KeptCount {
   QString path;
   quint32 counter = 0;
@@ -57,15 +58,29 @@ int StoredRows(db::Connection& c) {
   gCountedAt = db::FileChangeCounter(gDatabasePath);
   if (gCountedAt && gKeptCount.rows >= 0 && gKeptCount.path == gDatabasePath && gKeptCount.counter == *gCountedAt)
     return gKeptCount.rows;
-  return c.scalar("SELECT COUNT(*) FROM " + db::Quote(dbschema::kMeasurements)).toInt();
+  gKeptCount = {};
+  static const QString count = "SELECT COUNT(*) FROM " + db::Quote(dbschema::kMeasurements);
+  const int rows = c.scalarOf(count, {}).toInt();
+  if (gCountedAt) gKeptCount = {gDatabasePath, *gCountedAt, rows};
+  return rows;
+}
+
+// A database call on the kept connection; a failure opens the file again for the next one.
+template <class F>
+auto OnKept(F f) {
+  try {
+    return f(db::KeptConnection(gDatabasePath));
+  } catch (...) {
+    db::DropKeptConnection();
+    throw;
+  }
 }
 
 void StoreRow() {
   const std::optional<quint32> before = db::FileChangeCounter(gDatabasePath);
   gKeptCount = {};
-  db::Connection c(gDatabasePath);
-  DataMeas.update(c);
-  c.close();
+  // One INSERT in autocommit: one durable transaction per record.
+  OnKept([](db::Connection& c) { DataMeas.update(c); });
   run::SetRecordStored(true);
   const std::optional<quint32> after = db::FileChangeCounter(gDatabasePath);
   if (gCountedAt && before == gCountedAt && after && *after == *before + 1)
@@ -301,27 +316,37 @@ void add_record() {
     });
     if (storage) throw *storage;
   };
-  std::unique_ptr<db::Connection> c;
+  db::Connection* c = nullptr;
   std::optional<QSqlRecord> experiment;
   gSubtask = "Accessing last record from experiment table";
   step([&] {
-    c = std::make_unique<db::Connection>(gDatabasePath, db::Connection::ReadOnly);
-    std::vector<QSqlRecord> last = c->rows("SELECT \"System ID\", \"Experiment Date\" FROM " +
-                                           db::Quote(dbschema::kExperiments) + " ORDER BY rowid DESC LIMIT 1");
-    if (last.empty()) rt::Raise(db::ErrNoCurrentRecord, "No current record.");
-    experiment = last.front();
+    c = OnKept([](db::Connection& kept) { return &kept; });
+    OnKept([&](db::Connection& kept) {
+      std::vector<QSqlRecord> last = kept.rows("SELECT \"System ID\", \"Experiment Date\" FROM " +
+                                               db::Quote(dbschema::kExperiments) + " ORDER BY rowid DESC LIMIT 1");
+      if (last.empty()) rt::Raise(db::ErrNoCurrentRecord, "No current record.");
+      experiment = last.front();
+    });
   });
   gSubtask = "Adding new measurement record";
   step([&] {
     if (!c) rt::Raise(rt::ErrObjectVariable, "The database is not open");
-    DataMeas.setQuery(dbaccess::RecordSourceSql(*c, "measurements"));
-    DataMeas.addNew(*c, dbschema::kMeasurements);
+    OnKept([](db::Connection& kept) {
+      // The record source of the data control, worked out once for the file.
+      static QString sourcePath, sourceSql;
+      if (sourcePath != gDatabasePath || sourceSql.isEmpty()) {
+        sourceSql = dbaccess::RecordSourceSql(kept, "measurements");
+        sourcePath = gDatabasePath;
+      }
+      DataMeas.setQuery(sourceSql);
+      DataMeas.addNew(kept, dbschema::kMeasurements);
+    });
   });
   // The stored rows are counted, not read: the write takes as long with a long table.
   step([&] {
     gNewRowNumber = 0;
     if (!c) rt::Raise(rt::ErrObjectVariable, "The database is not open");
-    gNewRowNumber = StoredRows(*c) + 1;
+    gNewRowNumber = OnKept([](db::Connection& kept) { return StoredRows(kept); }) + 1;
   });
   step([&] {
     if (!experiment) rt::Raise(db::ErrNoCurrentRecord, "No current record.");
@@ -332,9 +357,6 @@ void add_record() {
     const QVariant date = experiment->value(1);
     sample::SetText("experiment_date", DisplayDate(db::ParseDateText(date.toString())));
     DataMeas.setValue("Experiment Date", date);
-  });
-  step([&] {
-    if (c) c->close();
   });
 }
 
@@ -355,13 +377,13 @@ void WriteMeasurementFields() {
 
   Attempt([] {
     // Two repetitions within one second would share the key: the later waits for the next.
-    db::Connection c(gDatabasePath, db::Connection::ReadOnly);
     const QVariant system = DataMeas.value("System ID"), experiment = DataMeas.value("Experiment Date");
     const QDateTime now = FreeKeySecond([&](const QDateTime& second) {
-      return KeyTaken(c, dbschema::kMeasurements, {"System ID", "Experiment Date", "Measurement Date"},
-                      {system, experiment, db::DateText(second)});
+      return OnKept([&](db::Connection& c) {
+        return KeyTaken(c, dbschema::kMeasurements, {"System ID", "Experiment Date", "Measurement Date"},
+                        {system, experiment, db::DateText(second)});
+      });
     });
-    c.close();
     sample::SetText("measurement_date", DisplayDate(now));
     DataMeas.setValue("Measurement Date", db::DateValue(now));
   });
@@ -447,6 +469,12 @@ void ResetMeasurementRecordState() {
   gNewRowNumber = 0;
   gKeptCount = {};
   gCountedAt.reset();
+}
+
+void NoteCommitWithoutMeasurements(const QString& path, std::optional<quint32> before, std::optional<quint32> after) {
+  if (gKeptCount.rows >= 0 && gKeptCount.path == path && before && after && gKeptCount.counter == *before &&
+      *after == *before + 1)
+    gKeptCount.counter = *after;
 }
 
 void PrepareRecords(ui::Form& w) {

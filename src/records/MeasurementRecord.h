@@ -4,6 +4,9 @@
 // experiment (the last "Experiments" row), updates the measurement displays and fills the
 // measurement's items of TitDataRow. The fields collect in memory in the writer's order, so
 // a field written twice keeps the later value, and the row is stored with one INSERT.
+#include <QString>
+#include <optional>
+
 namespace ui {
 class Form;
 }
@@ -29,6 +32,9 @@ inline constexpr int kWriterAttempts = 3;
 
 // The row count kept between presses back to none.
 void ResetMeasurementRecordState();
+// A commit of the program that stored no measurement (the run start's records), with the
+// file's change counter before and after it: the row count kept still holds.
+void NoteCommitWithoutMeasurements(const QString& path, std::optional<quint32> before, std::optional<quint32> after);
 
 // The hidden button, the live dielectric-constant box's hold tag, and the labels as designed.
 void PrepareRecords(ui::Form& w);

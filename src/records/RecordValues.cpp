@@ -40,7 +40,8 @@ QDateTime FreeKeySecond(const std::function<bool(const QDateTime&)>& taken) {
 bool KeyTaken(db::Connection& c, const QString& table, const QStringList& fields, const QVariantList& values) {
   QStringList where;
   for (const QString& f : fields) where << db::Quote(f) + " = ?";
-  return c.scalar("SELECT 1 FROM " + db::Quote(table) + " WHERE " + where.join(" AND ") + " LIMIT 1", values).isValid();
+  return c.scalarOf("SELECT 1 FROM " + db::Quote(table) + " WHERE " + where.join(" AND ") + " LIMIT 1", values)
+      .isValid();
 }
 
 QString StorageReason(const db::StorageError& e) {

@@ -14,6 +14,7 @@
 #include "platform/Form.h"
 #include "platform/Forms.h"
 #include "platform/Prompts.h"
+#include "records/MeasurementRecord.h"
 #include "records/RecordValues.h"
 #include "records/RecordsState.h"
 #include "reduction/ReductionState.h"
@@ -187,7 +188,9 @@ bool WriteSampleAndExperimentRecords() {
     gSubtask = " Create new query based on current experiment";
     dbschema::ReplaceLastExperimentQuery(*c, *tx, experimentDate);
     experiment.update(*c);
+    const std::optional<quint32> before = db::FileChangeCounter(gDatabasePath);
     tx->commit();
+    NoteCommitWithoutMeasurements(gDatabasePath, before, db::FileChangeCounter(gDatabasePath));
   };
   if (!StorageStage(StoreRunRecords)) return notStored();
   tx.reset();

@@ -78,16 +78,16 @@ void SearchFrequency(ReductionRun& r, int f, float c0, const Search& s, Best& be
         if (count < 1) return;
         const float average = sum / count;
         r.host.SetChartValue(QStringLiteral("graVelError"), 1, average);
-        r.host.SetCaption(QStringLiteral("lblPhase"), rt::Format(phase, "##0.0"));
-        r.host.SetCaption(QStringLiteral("lblSoundSpeed"), rt::Format(speed, "###0.0"));
-        r.host.SetCaption(QStringLiteral("LblError"), rt::Format(average, "##0.0"));
+        r.host.SetNumberCaption(QStringLiteral("lblPhase"), phase, "##0.0");
+        r.host.SetNumberCaption(QStringLiteral("lblSoundSpeed"), speed, "###0.0");
+        r.host.SetNumberCaption(QStringLiteral("LblError"), average, "##0.0");
         if (std::fabs(average) < std::fabs(best.noise)) {
           best = {speed, phase, average, count};
           r.host.SetChartValue(QStringLiteral("graVelError"), 2, average);
-          r.host.SetCaption(QStringLiteral("lblBestPhase"), rt::Format(best.phase, "##0.0"));
-          r.host.SetCaption(QStringLiteral("lblBestSoundSpeed"), rt::Format(best.speed, "###0.0"));
-          r.host.SetCaption(QStringLiteral("lblBestError"), rt::Format(best.noise, "##0.0"));
-          r.host.SetCaption(QStringLiteral("lblNoValidPoints"), rt::Format(count, "#0"));
+          r.host.SetNumberCaption(QStringLiteral("lblBestPhase"), best.phase, "##0.0");
+          r.host.SetNumberCaption(QStringLiteral("lblBestSoundSpeed"), best.speed, "###0.0");
+          r.host.SetNumberCaption(QStringLiteral("lblBestError"), best.noise, "##0.0");
+          r.host.SetNumberCaption(QStringLiteral("lblNoValidPoints"), count, "#0");
         }
       });
     });
@@ -172,7 +172,7 @@ void PhaseVelocityPass(ReductionRun& r, SoundSpeedRunState& st) {
   r.step([&] { r.host.ShowStatus("Running Velocity Pass " + rt::StrInt(r.PassNo)); });
   Best best;
   for (int f = 1; f <= fnum; ++f) {
-    r.step([&] { r.host.SetCaption(QStringLiteral("lblFreq"), rt::Format(f, "##")); });
+    r.step([&] { r.host.SetNumberCaption(QStringLiteral("lblFreq"), f, "##"); });
     r.step([&] { r.host.DoEvents(); });
     float c0 = 0;
     r.step([&] { c0 = r.w.ModelColloidSoundSpeed(f); });

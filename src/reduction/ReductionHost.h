@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/Forms.h"
+
 class ReductionHost {
  public:
   virtual ~ReductionHost() = default;
@@ -25,6 +27,12 @@ class ReductionHost {
   // Menu items, frames and other controls.
   virtual void SetEnabled(const QString& control, bool enabled) { (void)control, (void)enabled; }
   virtual void SetCaption(const QString& label, const QString& text) { (void)label, (void)text; }
+  // Whether captions are shown at all; a host that shows none is spared their text.
+  virtual bool ShowsCaptions() const { return false; }
+  // A number caption, its text built only for a host that shows it.
+  void SetNumberCaption(const QString& label, double value, const char* pattern) {
+    if (ShowsCaptions()) SetCaption(label, rt::Format(value, pattern));
+  }
   // Shows or hides a control, or element `index` of a control array.
   virtual void SetVisible(const QString& control, int index, bool visible) { (void)control, (void)index, (void)visible; }
 

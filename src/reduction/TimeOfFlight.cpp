@@ -182,8 +182,8 @@ QString TofReportText(const TofFit& fit) {
 
 void TimeOfFlightPass(ReductionRun& r, SoundSpeedRunState& st) {
   r.step([] { gSubtask = QStringLiteral("TOF"); });
-  QString report;
-  r.step([&] { report = rt::FormatDate(clk::Now(), QStringLiteral("mm-dd-yy hh:mm")) + "\n"; });
+  // The report is text for the operator's box and the velocity file: built when one wants it.
+  const QDateTime started = clk::Now();
   float candidateSpeed = 0, candidateError = 999;
   double candidateDistance = std::numeric_limits<double>::infinity();
   r.step([&] { r.host.ShowStatus("Calculate velocity from TOF for pass " + rt::StrInt(r.PassNo)); });
@@ -217,16 +217,19 @@ void TimeOfFlightPass(ReductionRun& r, SoundSpeedRunState& st) {
       }
     });
   }
-  if (anyFit) report = TofReportText(last);
-
   bool show = false, save = false;
   r.step([&] { show = r.host.IsChecked(QStringLiteral("mnuTMBVelocity")); });
+  r.step([&] { save = r.host.IsChecked(QStringLiteral("mnuFSaveVelocityData")); });
+  QString report;
+  if (show || save) {
+    r.step([&] { report = rt::FormatDate(started, QStringLiteral("mm-dd-yy hh:mm")) + "\n"; });
+    if (anyFit) report = TofReportText(last);
+  }
   if (show)
     r.step([&] {
       prompts::MsgBox(report, prompts::OKOnly | prompts::Information,
                       "Final Regression of CGDelayOptimum against gap, pass " + rt::StrInt(r.PassNo));
     });
-  r.step([&] { save = r.host.IsChecked(QStringLiteral("mnuFSaveVelocityData")); });
   if (save) {
     r.step([] { gSubtask = QStringLiteral("velocity.txt"); });
     r.step([&] {

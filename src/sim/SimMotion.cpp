@@ -30,6 +30,11 @@ void SimMotion::powerOn() {
   cell_->valveDeg = 0;
 }
 
+void SimMotion::Record(Sent sent) {
+  if (!keepWholeLog && log.size() >= 2 * kLogKept) log.erase(log.begin(), log.begin() + std::ptrdiff_t(kLogKept));
+  log.push_back(std::move(sent));
+}
+
 std::vector<QByteArray> SimMotion::commands() const {
   std::vector<QByteArray> out;
   for (const Sent& s : log)
@@ -56,7 +61,7 @@ void SimMotion::SendString(int32_t handle, const QByteArray& command) {
   clk::SpendUs(accessUs);
   if (!answers(handle)) return;
   advance();
-  log.push_back({clk::ElapsedMs(), command, false});
+  Record({clk::ElapsedMs(), command, false});
   static const QRegularExpression kSeparators(QStringLiteral("[ ;]+"));
   for (const QString& token : QString::fromLatin1(command).split(kSeparators, Qt::SkipEmptyParts))
     execute(token.toLatin1());
@@ -67,7 +72,7 @@ void SimMotion::SendAndGetString(int32_t handle, const QByteArray& command, moti
   clk::SpendUs(accessUs);
   if (!answers(handle)) return;
   advance();
-  log.push_back({clk::ElapsedMs(), command, true});
+  Record({clk::ElapsedMs(), command, true});
   const QByteArray query = command.trimmed();
   if (query == "WY") {
     Fill(reply, identity.toLatin1());

@@ -51,7 +51,11 @@ class SimMotion : public motion::MotionLibrary {
     QByteArray text;
     bool query = false;  // SendAndGetString
   };
+  // The transcript of the latest kLogKept texts at least; a test that reads a whole long run
+  // sets keepWholeLog. A long run on the simulated board does not grow with its repetitions.
   std::vector<Sent> log;
+  bool keepWholeLog = false;
+  static constexpr size_t kLogKept = 20000;
   // The device names asked for, in order.
   std::vector<QString> handleRequests;
   // The texts of SendString, in order.
@@ -60,6 +64,8 @@ class SimMotion : public motion::MotionLibrary {
   std::vector<QByteArray> unknownTokens;
 
   explicit SimMotion(std::shared_ptr<SimCell> cell = std::make_shared<SimCell>());
+  // Adds a text to the transcript, dropping the oldest beyond the bound.
+  void Record(Sent sent);
   SimCell& cell() { return *cell_; }
   // Power-on: both axes stopped, counters 0, the carriage at powerOnGapMm, flags clear.
   void powerOn();

@@ -232,7 +232,15 @@ void frmSignalProcessor::setMainStatus(const QString& text) {
 
 // ---- controls ----
 
-QComboBox* frmSignalProcessor::cmbData(int index) const { return ctl<QComboBox>("cmbData", index); }
+QComboBox* frmSignalProcessor::cmbData(int index) const {
+  if (index >= 0 && size_t(index) < cmbData_.size() && cmbData_[size_t(index)]) return cmbData_[size_t(index)];
+  QComboBox* box = ctl<QComboBox>("cmbData", index);
+  if (index >= 0 && index < 256) {
+    if (cmbData_.size() <= size_t(index)) cmbData_.resize(size_t(index) + 1);
+    cmbData_[size_t(index)] = box;
+  }
+  return box;
+}
 QLabel* frmSignalProcessor::lblOutputData(int index) const { return ctl<QLabel>("lblOutputData", index); }
 QLabel* frmSignalProcessor::lblOutputName(int index) const { return ctl<QLabel>("lblOutputName", index); }
 QScrollBar* frmSignalProcessor::hscData() const { return ctl<QScrollBar>("hscData"); }
@@ -281,12 +289,15 @@ HardwarePanel frmSignalProcessor::readPanel() const {
     p.text[size_t(k)] = panelText(k);
     p.tag[size_t(k)] = panelTag(k);
   }
-  p.freqDelayText = ctl<QLineEdit>("txtFreqDelay")->text();
-  p.attDelayText = ctl<QLineEdit>("txtAttDelay")->text();
+  if (!txtFreqDelay_) txtFreqDelay_ = ctl<QLineEdit>("txtFreqDelay");
+  if (!txtAttDelay_) txtAttDelay_ = ctl<QLineEdit>("txtAttDelay");
+  if (!lblSoundSpeedError_) lblSoundSpeedError_ = ctl<QLabel>("lblSoundSpeedError");
+  p.freqDelayText = txtFreqDelay_->text();
+  p.attDelayText = txtAttDelay_->text();
   p.setOnlyRcMux = ticked("mnuTDSetOnlyRcMux");
   p.setOnlyTxMux = ticked("mnuTDSetOnlyTxMux");
   p.viewDetails = ticked("mnuTDetails");
-  p.soundSpeedErrorCaption = ctl<QLabel>("lblSoundSpeedError")->text();
+  p.soundSpeedErrorCaption = lblSoundSpeedError_->text();
   return p;
 }
 

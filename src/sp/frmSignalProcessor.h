@@ -6,9 +6,13 @@
 // writing its panel texts and pressing its buttons.
 #include <QChartView>
 #include <QDateTime>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
 #include <QString>
 #include <array>
 #include <optional>
+#include <vector>
 
 #include "platform/Form.h"
 #include "sp/ApplyPoint.h"
@@ -146,6 +150,10 @@ class frmSignalProcessor : public ui::Form {
   void Form_Unload(bool& cancel) override;
 
  private:
+  // The panel's controls, looked up once: every hardware set-up reads them all.
+  mutable std::vector<QPointer<QComboBox>> cmbData_;
+  mutable QPointer<QLineEdit> txtFreqDelay_, txtAttDelay_;
+  mutable QPointer<QLabel> lblSoundSpeedError_;
   void buildControls();   // frmSignalProcessorControls.cpp
   void wireCollection();  // frmSignalProcessorCollection.cpp
   void buildMenuBar();    // frmSignalProcessorControls.cpp

@@ -39,6 +39,7 @@ class RecordingHost : public ReductionHost {
   void SetChecked(const QString& control, bool on) override { checked[control] = on; }
   void SetEnabled(const QString& control, bool on) override { enabled[control] = on; }
   void SetCaption(const QString& label, const QString& text) override { captions[label] = text; }
+  bool ShowsCaptions() const override { return true; }
   void FillGridLists(const QStringList& freqs, const QStringList& gaps) override {
     freqTexts = freqs;
     gapTexts = gaps;

@@ -1,0 +1,464 @@
+// The fast path of the number text rules: the same output as the general path in Forms.cpp,
+// byte for byte, without intermediate strings. A pattern is parsed once and kept by its text;
+// digits come from std::to_chars, which rounds the exact binary value as printf does.
+#include "platform/FormsFast.h"
+
+#include <QHash>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace rt::fast {
+
+namespace {
+
+// value = 0.d1 d2 ... with digits[0] at the power exp10; n == 0 is zero.
+struct Dec {
+  char digits[32];
+  int n = 0;
+  int exp10 = 0;
+  bool zero() const { return n == 0; }
+};
+
+void Canonical(Dec& d) {
+  while (d.n > 0 && d.digits[d.n - 1] == '0') --d.n;
+  int lead = 0;
+  while (lead < d.n && d.digits[lead] == '0') ++lead;
+  if (lead) {
+    std::memmove(d.digits, d.digits + lead, size_t(d.n - lead));
+    d.n -= lead;
+    d.exp10 -= lead;
+  }
+  if (d.n == 0) d.exp10 = 0;
+}
+
+Dec ToDec(double magnitude, int significant) {
+  Dec d;
+  if (magnitude == 0 || !std::isfinite(magnitude)) return d;
+  char buf[64];
+  const auto r = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, significant - 1);
+  const char* p = buf;
+  for (; p < r.ptr && *p != 'e'; ++p)
+    if (*p >= '0' && *p <= '9') d.digits[d.n++] = *p;
+  if (p < r.ptr) {
+    ++p;
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+') ++p;
+    int e = 0;
+    for (; p < r.ptr; ++p) e = e * 10 + (*p - '0');
+    d.exp10 = negative ? -e : e;
+  }
+  Canonical(d);
+  return d;
+}
+
+void RoundAt(Dec& d, int lastPower) {
+  if (d.zero()) return;
+  const int keep = d.exp10 - lastPower + 1;
+  if (keep >= d.n) return;
+  if (keep < 0) {
+    d = Dec{};
+    return;
+  }
+  if (keep == 0) {
+    if (d.digits[0] >= '5') {
+      d.digits[0] = '1';
+      d.n = 1;
+      d.exp10 = lastPower;
+    } else {
+      d = Dec{};
+    }
+    return;
+  }
+  const bool up = d.digits[keep] >= '5';
+  d.n = keep;
+  if (up) {
+    int i = keep - 1;
+    while (i >= 0 && d.digits[i] == '9') d.digits[i--] = '0';
+    if (i >= 0) {
+      ++d.digits[i];
+    } else {
+      std::memmove(d.digits + 1, d.digits, size_t(d.n));
+      d.digits[0] = '1';
+      ++d.n;
+      ++d.exp10;
+    }
+  }
+  Canonical(d);
+}
+
+char DigitAt(const Dec& d, int power) {
+  const int i = d.exp10 - power;
+  return (i >= 0 && i < d.n) ? d.digits[i] : '0';
+}
+
+// Output without allocation until the end; every text this path writes fits.
+struct Out {
+  char16_t buf[1024];
+  int n = 0;
+  void put(char16_t c) { buf[n++] = c; }
+  void put(const char* s, int len) {
+    for (int i = 0; i < len; ++i) buf[n++] = char16_t(s[i]);
+  }
+  void put(const std::u16string& s) {
+    std::memcpy(buf + n, s.data(), s.size() * sizeof(char16_t));
+    n += int(s.size());
+  }
+  QString text() const { return QString(reinterpret_cast<const QChar*>(buf), n); }
+};
+
+// ---- Plain form ----
+
+int PlainText(double value, int significant, char* s) {
+  int n = 0;
+  auto put = [&](const char* t) {
+    while (*t) s[n++] = *t++;
+  };
+  if (std::isnan(value)) {
+    put("NaN");
+    return n;
+  }
+  if (std::isinf(value)) {
+    put(value < 0 ? "-Inf" : "Inf");
+    return n;
+  }
+  const Dec d = ToDec(std::fabs(value), significant);
+  if (d.zero()) {
+    s[n++] = '0';
+    return n;
+  }
+  if (value < 0) s[n++] = '-';
+  if (d.exp10 < -4 || d.exp10 >= significant) {
+    s[n++] = d.digits[0];
+    if (d.n > 1) {
+      s[n++] = '.';
+      for (int i = 1; i < d.n; ++i) s[n++] = d.digits[i];
+    }
+    s[n++] = 'E';
+    s[n++] = d.exp10 < 0 ? '-' : '+';
+    const int e = std::abs(d.exp10);
+    if (e >= 100) s[n++] = char('0' + e / 100);
+    s[n++] = char('0' + e / 10 % 10);
+    s[n++] = char('0' + e % 10);
+  } else if (d.exp10 < 0) {
+    s[n++] = '.';
+    for (int i = 0; i < -d.exp10 - 1; ++i) s[n++] = '0';
+    for (int i = 0; i < d.n; ++i) s[n++] = d.digits[i];
+  } else {
+    for (int p = d.exp10; p >= 0; --p) s[n++] = DigitAt(d, p);
+    if (d.n > d.exp10 + 1) {
+      s[n++] = '.';
+      for (int i = d.exp10 + 1; i < d.n; ++i) s[n++] = d.digits[i];
+    }
+  }
+  return n;
+}
+
+// ---- Patterns ----
+
+struct Tok {
+  enum Kind { Zero, Hash, Point, Comma, Literal, Exp } kind;
+  std::u16string text;
+};
+
+std::vector<Tok> Tokenise(const QString& pattern) {
+  std::vector<Tok> toks;
+  const int n = int(pattern.size());
+  const auto one = [](QChar c) { return std::u16string(1, char16_t(c.unicode())); };
+  for (int i = 0; i < n; ++i) {
+    const QChar c = pattern[i];
+    switch (c.unicode()) {
+      case u'0': toks.push_back({Tok::Zero, {}}); break;
+      case u'#': toks.push_back({Tok::Hash, {}}); break;
+      case u'.': toks.push_back({Tok::Point, {}}); break;
+      case u',': toks.push_back({Tok::Comma, {}}); break;
+      case u'"': {
+        int j = int(pattern.indexOf(u'"', i + 1));
+        if (j < 0) j = n;
+        toks.push_back({Tok::Literal, pattern.mid(i + 1, j - i - 1).toStdU16String()});
+        i = j;
+        break;
+      }
+      case u'\\':
+        if (i + 1 < n) toks.push_back({Tok::Literal, one(pattern[++i])});
+        break;
+      case u'E':
+      case u'e':
+        if (i + 2 < n && (pattern[i + 1] == u'+' || pattern[i + 1] == u'-') &&
+            (pattern[i + 2] == u'0' || pattern[i + 2] == u'#')) {
+          toks.push_back({Tok::Exp, pattern.mid(i, 2).toStdU16String()});
+          ++i;
+          break;
+        }
+        [[fallthrough]];
+      default: toks.push_back({Tok::Literal, one(c)}); break;
+    }
+  }
+  return toks;
+}
+
+std::vector<QString> Sections(const QString& pattern) {
+  std::vector<QString> out;
+  QString cur;
+  bool quoted = false;
+  for (int i = 0; i < pattern.size(); ++i) {
+    const QChar c = pattern[i];
+    if (c == u'"') quoted = !quoted;
+    if (c == u'\\' && i + 1 < pattern.size()) {
+      cur += c;
+      cur += pattern[++i];
+      continue;
+    }
+    if (c == u';' && !quoted) {
+      out.push_back(cur);
+      cur.clear();
+      continue;
+    }
+    cur += c;
+  }
+  out.push_back(cur);
+  return out;
+}
+
+// One section with everything that depends on the pattern alone worked out.
+struct Section {
+  std::vector<Tok> toks;
+  int nt = 0, pointAt = -1, expAt = -1, intEnd = 0, fracEnd = 0;
+  int intPh = 0, minInt = 0, fracPh = 0, scale = 0;
+  bool grouping = false, percent = false, empty = true;
+  std::vector<char> digit;  // toks[i] is a digit placeholder
+
+  explicit Section(const QString& pattern) : toks(Tokenise(pattern)), empty(pattern.isEmpty()) {
+    nt = int(toks.size());
+    for (const Tok& t : toks) digit.push_back(t.kind == Tok::Zero || t.kind == Tok::Hash);
+    for (int i = 0; i < nt; ++i) {
+      if (toks[i].kind == Tok::Point && pointAt < 0 && expAt < 0) pointAt = i;
+      if (toks[i].kind == Tok::Exp && expAt < 0) expAt = i;
+    }
+    intEnd = pointAt >= 0 ? pointAt : (expAt >= 0 ? expAt : nt);
+    fracEnd = expAt >= 0 ? expAt : nt;
+    int lastIntPh = -1;
+    for (int i = 0; i < intEnd; ++i)
+      if (digit[i]) {
+        ++intPh;
+        lastIntPh = i;
+      }
+    bool seenZero = false;
+    for (int i = 0; i < intEnd; ++i) {
+      if (toks[i].kind == Tok::Zero) seenZero = true;
+      if (seenZero && digit[i]) ++minInt;
+    }
+    for (int i = 0; i < intEnd; ++i) {
+      if (toks[i].kind != Tok::Comma) continue;
+      if (i > lastIntPh) ++scale;
+      else if (intPh > 0) grouping = true;
+    }
+    for (int i = intEnd; i < fracEnd; ++i)
+      if (digit[i]) ++fracPh;
+    for (const Tok& t : toks)
+      if (t.kind == Tok::Literal && t.text.find(u'%') != std::u16string::npos) percent = true;
+  }
+
+  // Writes the section for a non-negative magnitude; false when the text would not fit.
+  bool write(double magnitude, Out& out) const {
+    Dec d = ToDec(magnitude, 15);
+    if (!d.zero()) d.exp10 += (percent ? 2 : 0) - 3 * scale;
+    int shownExp = 0;
+    if (expAt >= 0) {
+      if (!d.zero()) {
+        const int topPower = intPh > 0 ? intPh - 1 : -1;
+        RoundAt(d, d.exp10 - (intPh + fracPh) + 1);
+        shownExp = d.exp10 - topPower;
+        d.exp10 = topPower;
+      }
+    } else {
+      RoundAt(d, -fracPh);
+    }
+    if (d.exp10 > 400 || fracPh > 100) return false;
+    char intDigits[512];
+    int len = 0;
+    if (!d.zero() && d.exp10 >= 0)
+      for (int p = d.exp10; p >= 0; --p) intDigits[len++] = DigitAt(d, p);
+    if (len < minInt) {
+      if (minInt > 400) return false;
+      const int pad = minInt - len;
+      std::memmove(intDigits + pad, intDigits, size_t(len));
+      std::memset(intDigits, '0', size_t(pad));
+      len = minInt;
+    }
+    char fracDigits[128];
+    for (int k = 0; k < fracPh; ++k) fracDigits[k] = DigitAt(d, -1 - k);
+    bool fracShown[128];
+    for (int k = 0; k < fracPh; ++k) fracShown[k] = true;
+    {
+      int k = fracPh - 1;
+      for (int i = fracEnd - 1; i >= intEnd && k >= 0; --i) {
+        if (!digit[i]) continue;
+        if (toks[i].kind == Tok::Hash && fracDigits[k] == '0') fracShown[k--] = false;
+        else break;
+      }
+    }
+
+    int intK = 0, fracK = 0;
+    bool intPlaced = false;
+    auto placeBareInteger = [&] {
+      if (!intPlaced && intPh == 0) out.put(intDigits, len);
+      intPlaced = true;
+    };
+    for (int i = 0; i < nt; ++i) {
+      const Tok& t = toks[i];
+      if (i < intEnd && digit[i]) {
+        if (grouping) {
+          if (intK == 0)
+            for (int k = 0; k < len; ++k) {
+              if (k > 0 && (len - k) % 3 == 0) out.put(u',');
+              out.put(char16_t(intDigits[k]));
+            }
+        } else if (intK == 0) {
+          const int head = len - intPh + 1;
+          if (head > 0) out.put(intDigits, head);
+        } else {
+          const int j = intPh - 1 - intK;
+          if (j < len) out.put(char16_t(intDigits[len - 1 - j]));
+        }
+        ++intK;
+        continue;
+      }
+      if (i == pointAt) {
+        placeBareInteger();
+        out.put(u'.');
+        continue;
+      }
+      if (i >= intEnd && i < fracEnd && digit[i]) {
+        placeBareInteger();
+        if (fracShown[fracK]) out.put(char16_t(fracDigits[fracK]));
+        ++fracK;
+        continue;
+      }
+      if (i == expAt) {
+        placeBareInteger();
+        out.put(t.text[0]);
+        if (shownExp < 0) out.put(u'-');
+        else if (t.text[1] == u'+') out.put(u'+');
+        int minDigits = 0, j = i + 1;
+        for (; j < nt && digit[j]; ++j)
+          if (toks[j].kind == Tok::Zero) ++minDigits;
+        char e[16];
+        const auto r = std::to_chars(e, e + sizeof e, std::abs(shownExp));
+        const int elen = int(r.ptr - e);
+        for (int k = elen; k < minDigits; ++k) out.put(u'0');
+        out.put(e, elen);
+        i = j - 1;
+        continue;
+      }
+      if (t.kind == Tok::Comma) continue;
+      if (t.kind == Tok::Literal) out.put(t.text);
+      else if (t.kind == Tok::Point) out.put(u'.');
+    }
+    placeBareInteger();
+    return true;
+  }
+};
+
+struct Compiled {
+  bool usable = false;  // false: a named form or a pattern this path leaves to the general one
+  std::vector<Section> sections;
+};
+
+bool IsNamed(const QString& pattern) {
+  const QString n = pattern.trimmed().toLower();
+  for (const char* name : {"general number", "fixed", "standard", "percent", "scientific", "currency", "yes/no",
+                           "true/false", "on/off"})
+    if (n == QLatin1String(name)) return true;
+  return false;
+}
+
+std::unique_ptr<Compiled> Compile(const QString& pattern) {
+  auto c = std::make_unique<Compiled>();
+  if (pattern.size() > 200 || IsNamed(pattern)) return c;
+  for (const QString& s : Sections(pattern)) c->sections.emplace_back(s);
+  c->usable = true;
+  return c;
+}
+
+// The compiled patterns of this thread, by text. Bounded: a program that formats with
+// patterns built at run time does not grow without end.
+struct Cache {
+  QHash<QString, Compiled*> byText;
+  std::vector<std::unique_ptr<Compiled>> owned;
+  QString lastText;
+  const Compiled* last = nullptr;
+
+  const Compiled& get(const QString& pattern) {
+    if (last && pattern == lastText) return *last;
+    Compiled* c = byText.value(pattern);
+    if (!c) {
+      if (owned.size() >= 512) {
+        byText.clear();
+        owned.clear();
+      }
+      owned.push_back(Compile(pattern));
+      c = owned.back().get();
+      byText.insert(pattern, c);
+    }
+    lastText = pattern;
+    last = c;
+    return *c;
+  }
+};
+
+Cache& ThisThreadCache() {
+  thread_local Cache cache;
+  return cache;
+}
+
+}  // namespace
+
+bool Format(double value, const QString& pattern, QString* text) {
+  const Compiled& c = ThisThreadCache().get(pattern);
+  if (!c.usable) return false;
+  const std::vector<Section>& s = c.sections;
+  const int n = int(s.size());
+  auto section = [&](int i) -> const Section& { return i < n && !s[size_t(i)].empty ? s[size_t(i)] : s[0]; };
+  Out out;
+  bool ok;
+  if (value == 0 && n >= 3) {
+    ok = section(2).write(0, out);
+  } else if (value < 0 && n >= 2 && !s[1].empty) {
+    ok = s[1].write(-value, out);
+  } else {
+    if (value < 0) out.put(u'-');
+    ok = s[0].write(std::fabs(value), out);
+  }
+  if (!ok) return false;
+  *text = out.text();
+  return true;
+}
+
+QString Plain(double value, int significant, PlainStyle style) {
+  char s[64];
+  char* p = s + 2;  // room for a leading blank or zero
+  int n = PlainText(value, significant, p);
+  if (style == PlainStyle::LeadingBlank) {
+    if (*p != '-') {
+      *--p = ' ';
+      ++n;
+    }
+  } else if (style == PlainStyle::LeadingZero) {
+    if (*p == '.') {
+      *--p = '0';
+      ++n;
+    } else if (p[0] == '-' && p[1] == '.') {
+      p[-1] = '-';
+      p[0] = '0';
+      --p;
+      ++n;
+    }
+  }
+  return QString::fromLatin1(p, n);
+}
+
+}  // namespace rt::fast

@@ -7,6 +7,7 @@
 #include "core/SettingsKeys.h"
 #include "main/Main.h"
 #include "main/Startup.h"
+#include "main/Wiring.h"
 #include "platform/DaqLibrary.h"
 #include "platform/Form.h"
 #include "platform/MotionLibrary.h"
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
   daq::InstallNiDaq(daqBoard);
   daq::InstallDaqTools(daqBoard);
   SetEndProgramHook([] { std::exit(0); });
+  WireProgram();
   QStringList args = QApplication::arguments();
   args.removeFirst();
   Main(args.join(' '));

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QRadioButton>
 #include <cmath>
 
@@ -76,6 +77,18 @@ void BuildMissingControls(ui::Form& w, const std::vector<ui::ControlSpec>& rows)
   for (const ui::ControlSpec& row : rows)
     if (!w.has(row.name, row.index)) missing.push_back(row);
   w.build(missing);
+}
+
+void KeepUnbuiltViewItemsDisabled(frmExpProt& w) {
+  QMenu* view = w.menu("mnuView")->menu();
+  if (!view) return;
+  for (QAction* item : view->actions()) {
+    if (item->isSeparator() || w.hasAction(item->objectName())) continue;
+    item->setEnabled(false);
+    QObject::connect(item, &QAction::changed, item, [item] {
+      if (item->isEnabled()) item->setEnabled(false);
+    });
+  }
 }
 
 QStringList StirSpeedItems() {

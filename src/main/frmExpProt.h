@@ -73,6 +73,11 @@ class frmExpProt : public ui::Form {
   void lblChem2_DblClick();
   // Tools > "Content Wizard".
   void mnuTContent_Click();
+  // View toggles of the boards' windows: marked, the window is restored and shown; unmarked,
+  // hidden and kept loaded.
+  void mnuVMotorControl_Click();
+  void mnuVSignalProcessor_Click();
+  void mnuVDAQ_Click();
 
   // The highest controller slot a run fills: 5 when the temperature controller takes part.
   int16_t LastControllerSlot = 0;

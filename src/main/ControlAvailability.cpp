@@ -5,7 +5,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMenu>
 #include <QRadioButton>
 #include <cmath>
 
@@ -80,10 +79,13 @@ void BuildMissingControls(ui::Form& w, const std::vector<ui::ControlSpec>& rows)
 }
 
 void KeepUnbuiltViewItemsDisabled(frmExpProt& w) {
-  QMenu* view = w.menu("mnuView")->menu();
-  if (!view) return;
-  for (QAction* item : view->actions()) {
-    if (item->isSeparator() || w.hasAction(item->objectName())) continue;
+  // The View items that open a window of their own (the panel toggles act on this window).
+  const char* windowItems[] = {"mnuVData",          "mnuVAnalysis",       "mnuVGraph",        "mnuVOnline",
+                               "mnuVGrid",          "mnuVTemperatureControl", "mnuVChem1Control", "mnuVBuretteControl",
+                               "mnuVMotorControl",  "mnuVSignalProcessor", "mnuVDAQ",          "mnuVNonAqConductivity"};
+  for (const char* name : windowItems) {
+    if (w.hasAction(name)) continue;
+    QAction* item = w.menu(name);
     item->setEnabled(false);
     QObject::connect(item, &QAction::changed, item, [item] {
       if (item->isEnabled()) item->setEnabled(false);

@@ -21,7 +21,7 @@ void BuildMissingControls(ui::Form& w, const std::vector<ui::ControlSpec>& rows)
 void SetControlAvailability(frmExpProt& w);
 
 // A View item whose window is not part of the program yet stays disabled, whatever a
-// start-up stage or a board's bring-up enables.
+// start-up stage, a board's bring-up or a later rule enables.
 void KeepUnbuiltViewItemsDisabled(frmExpProt& w);
 
 // The ten stir speeds of the speed list: 2 x 1.3^i, i = 0..9, formatted "##0" (1.3 in single

@@ -108,6 +108,12 @@ void MarkNotMeasured() {
   pc.CGDelayOptimum = kNoCGDelayOptimum;
 }
 
+// Nor may the outputs of its passes, or of the point before, read as its result.
+void ClearOutputs(frmSignalProcessor& w) {
+  for (int label : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 14}) Do([&] { w.lblOutputData(label)->clear(); });
+  ColourLevel(w, false, false, 0);
+}
+
 }  // namespace
 
 void SetAcousticAlignmentBargraph(std::function<void()> bargraph) { Bargraph() = std::move(bargraph); }
@@ -294,7 +300,10 @@ void CollectPoint(frmSignalProcessor& w) {
     if (RepeatPoint && ++followUpRepeats <= kFollowUpRepeatsPerClick) continue;
     break;
   }
-  if (stopped || failed) MarkNotMeasured();
+  if (stopped || failed) {
+    MarkNotMeasured();
+    ClearOutputs(w);
+  }
 
   // 30
   SetBusy(pointButton, false, QStringLiteral("Collect point"));

@@ -55,8 +55,8 @@ extern rt::Array<float> PointTimes;
 constexpr float kNoCGDelayOptimum = -999.0f;
 
 // The controls of other windows that the timing reads: the signal-processor panel's
-// chkAutoPeriod and the grid window's "Write Sound Speed details" item. Those windows
-// install the source; without one both read unticked.
+// chkAutoPeriod and the grid window's "Write Sound Speed details" item. The program's
+// wiring installs the source at start-up; without one both read unticked.
 struct PointTimingSwitches {
   bool autoPeriod = false;
   bool writeSoundSpeedFile = false;

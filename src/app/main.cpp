@@ -7,6 +7,7 @@
 #include "core/SettingsKeys.h"
 #include "main/Main.h"
 #include "main/Startup.h"
+#include "main/Wiring.h"
 #include "platform/DaqLibrary.h"
 #include "platform/Form.h"
 #include "platform/MotionLibrary.h"
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
   // them without first marking them installed in the instrument status.
   SetInstalledBoards({.signalProcessor = sp.board != nullptr, .dataAcquisition = true, .motionController = true});
   SetEndProgramHook([] { std::exit(0); });
+  WireProgram();
   QStringList args = QApplication::arguments();
   args.removeFirst();
   Main(args.join(' '));

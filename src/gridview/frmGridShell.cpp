@@ -10,7 +10,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "acquisition/PointRecord.h"
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"
 #include "core/MainWindow.h"
@@ -22,7 +21,6 @@
 #include "protocol/frmSet.h"
 #include "run/ExperimentLoop.h"
 #include "run/GridLoop.h"
-#include "sp/frmSignalProcessor.h"
 
 namespace {
 
@@ -128,15 +126,6 @@ void frmGrid::buildShell() {
   ui::onClick(this, "OptFraLR1", [this](int i) { OptFraLR1_Click(i); });
   ui::onClick(this, "OptFraLR2", [this](int i) { OptFraLR2_Click(i); });
   ui::onMouseUp(ctl<QLabel>("lblFreqList"), [this](int, int, float, float) { lblFreqList_Click(); });
-  // The point timing reads "Write Sound Speed details" here and the panel's chkAutoPeriod.
-  SetPointTimingSwitchesSource([] {
-    PointTimingSwitches s;
-    if (auto* grid = ui::Forms::loaded<frmGrid>())
-      s.writeSoundSpeedFile = grid->menu("mnuTWriteSoundSpeedFile")->isChecked();
-    if (auto* sp = ui::Forms::loaded<frmSignalProcessor>())
-      s.autoPeriod = sp->has("chkAutoPeriod") && sp->check("chkAutoPeriod")->isChecked();
-    return s;
-  });
 }
 
 void frmGrid::Start() {

@@ -63,6 +63,21 @@ void BuildMissingControls(ui::Form& w, const std::vector<ui::ControlSpec>& rows)
   w.build(missing);
 }
 
+void KeepUnbuiltViewItemsDisabled(frmExpProt& w) {
+  // The View items that open a window of their own (the panel toggles act on this window).
+  const char* windowItems[] = {"mnuVData",          "mnuVAnalysis",       "mnuVGraph",        "mnuVOnline",
+                               "mnuVGrid",          "mnuVTemperatureControl", "mnuVChem1Control", "mnuVBuretteControl",
+                               "mnuVMotorControl",  "mnuVSignalProcessor", "mnuVDAQ",          "mnuVNonAqConductivity"};
+  for (const char* name : windowItems) {
+    if (w.hasAction(name)) continue;
+    QAction* item = w.menu(name);
+    item->setEnabled(false);
+    QObject::connect(item, &QAction::changed, item, [item] {
+      if (item->isEnabled()) item->setEnabled(false);
+    });
+  }
+}
+
 QStringList StirSpeedItems() {
   QStringList items;
   const float factor = 1.3f;

@@ -20,6 +20,10 @@ void BuildMissingControls(ui::Form& w, const std::vector<ui::ControlSpec>& rows)
 // The start-up stage. A component is present with a status of 1 or more.
 void SetControlAvailability(frmExpProt& w);
 
+// A View item whose window is not part of the program yet stays disabled, whatever a
+// start-up stage, a board's bring-up or a later rule enables.
+void KeepUnbuiltViewItemsDisabled(frmExpProt& w);
+
 // The ten stir speeds of the speed list: 2 x 1.3^i, i = 0..9, formatted "##0" (1.3 in single
 // precision, the product in double).
 QStringList StirSpeedItems();

@@ -364,6 +364,9 @@ frmExpProt::frmExpProt() : Form("frmExpProt") {
   wire("mnuVGrid", [this] { ToggleGridWindow(menu("mnuVGrid")->isChecked()); });
   wire("mnuVTemperatureControl",
        [this] { ShowTemperatureControllerFromMenu(menu("mnuVTemperatureControl")->isChecked()); });
+  wire("mnuVMotorControl", [this] { mnuVMotorControl_Click(); });
+  wire("mnuVSignalProcessor", [this] { mnuVSignalProcessor_Click(); });
+  wire("mnuVDAQ", [this] { mnuVDAQ_Click(); });
   frmOptions::SetConfigureMainWindowHook(RunMainConfigureForm);
   SetConfigureMainWindowHook(RunMainConfigureForm);
   sample::PrepareSampleDefinition(*this);
@@ -398,6 +401,7 @@ frmExpProt::frmExpProt() : Form("frmExpProt") {
   // Items whose windows are not part of the program yet stay disabled.
   for (const auto& spec : Menus())
     if (!spec.parent.isEmpty() && spec.caption != "-" && !hasAction(spec.name)) menu(spec.name)->setEnabled(false);
+  KeepUnbuiltViewItemsDisabled(*this);
 }
 
 DataControl& frmExpProt::dataControl(const QString& name) {

@@ -76,6 +76,11 @@ class frmExpProt : public ui::Form {
   // File > Exit: the set-up is kept, then the operator is asked (not in Start Again mode)
   // before the window closes and the program ends.
   void mnu_File_Exit_Click();
+  // View toggles of the boards' windows: marked, the window is restored and shown; unmarked,
+  // hidden and kept loaded.
+  void mnuVMotorControl_Click();
+  void mnuVSignalProcessor_Click();
+  void mnuVDAQ_Click();
 
   // The highest controller slot a run fills: 5 when the temperature controller takes part.
   int16_t LastControllerSlot = 0;

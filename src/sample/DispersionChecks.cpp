@@ -2,6 +2,7 @@
 #include "sample/DispersionChecks.h"
 
 #include <QAction>
+#include <cmath>
 
 #include "platform/Prompts.h"
 #include "sample/ContentSteps.h"
@@ -26,6 +27,23 @@ void message(const QString& procedure, const char* text) {
   step(procedure, [&] { prompts::MsgBox(QString::fromUtf8(text), prompts::OKOnly); });
 }
 
+// The amounts derived from a typed percentage pass through two-decimal boxes, so the
+// percentage read back from them can land beside the typed one (10 as 9.99). The typed
+// value and its medium stand when the difference is no more than that rounding allows.
+void KeepTypedWeightPercentage(const QString& procedure, const QString& typedText, double typed) {
+  SampleContentType& s = SampleContent;
+  const double back = s.Weight_P_2;
+  if (typedText.isEmpty() || !(back > 0) || back == typed) return;
+  double relative = 0;
+  for (double x : {s.Volume_P_M, s.Volume_P_2, s.WEIGHT_G_M, s.WEIGHT_G_2, s.Total_Weight})
+    if (x > 0) relative += 0.005 / x;
+  if (std::abs(back - typed) > typed * relative + 0.005) return;
+  step(procedure, [&] { SetText("Weight_P_2", typedText); });
+  write(procedure, "Weight_P_M", [&] { return 100.0 - typed; });
+  read(procedure, "Weight_P_2", s.Weight_P_2);
+  read(procedure, "Weight_P_M", s.Weight_P_M);
+}
+
 }  // namespace
 
 void Validate_WFR_BOX() {
@@ -39,9 +57,12 @@ void Validate_WFR_BOX() {
   const float fm = s.Volume_P_M, f2 = s.Volume_P_2, f3 = s.Volume_P_3;
   if (w2 > 0) {
     if (test(p, [] { return IsHidden("Weight_P_3"); })) {
+      QString typedText;
+      step(p, [&] { typedText = Text("Weight_P_2"); });
       write(p, "Weight_P_M", [&] { return 100.0 - s.Weight_P_2; });
       wei_vol();
       wei_vol_p();
+      KeepTypedWeightPercentage(p, typedText, w2);
       write(p, "txtWeightFractionTotal", [&] { return s.Weight_P_2; });
     } else {
       if (w3 > 0) {

@@ -17,6 +17,16 @@ CellSignal FromFixed(const FixedChannel& c, double cgDelay100ns) {
 }
 }  // namespace
 
+FixedChannel SimCell::conductivityChannel() const {
+  FixedChannel channel = conductivity;
+  const double k = conductivitySm;
+  // No conductivity, no signal.
+  const double A = k > 0 ? k / (conductivityProbe.response * (1.0 + conductivityProbe.linearity * k)) : 0.0;
+  channel.levelDbm = A > 0 ? reference.levelDbm + 40.0 + 20.0 * std::log10(A) : -200.0;
+  channel.phaseDeg = std::fmod(reference.phaseDeg + conductivityProbe.phaseOffsetDeg + 360.0, 360.0);
+  return channel;
+}
+
 double SimCell::attenuationDbPerCm(double freqMhz) const {
   return attenuationLinearDbPerCmMhz * freqMhz + attenuationQuadraticDbPerCmMhz2 * freqMhz * freqMhz;
 }
@@ -45,10 +55,11 @@ double SimCell::gateEnvelope(double cgDelay100ns) const {
   return GateEnvelope(cgDelay100ns, arrivalDelay100ns(), gateHalfWidth100ns);
 }
 
-CellSignal SimCell::signal(uint16_t muxWord, double freqMhz, double cgDelay100ns) const {
+CellSignal SimCell::signal(uint16_t muxWord, double freqMhz, double cgDelay100ns, double burst100ns) const {
   switch (int16_t(muxWord & uint16_t(MuxMask::Whole))) {
     case MuxCode::Reference: {
       FixedChannel channel = reference;
+      if (burst100ns > 0) channel.arrival100ns += (burst100ns - referenceBurst100ns) / 2;
       const double coaxLoss = referenceFaults.coaxLossDbPer100Mhz * freqMhz / 100.0;
       channel.levelDbm += referenceFaults.levelOffsetDb - coaxLoss;
       channel.snrDb -= coaxLoss + referenceFaults.snrLossDb;
@@ -79,7 +90,7 @@ CellSignal SimCell::signal(uint16_t muxWord, double freqMhz, double cgDelay100ns
       return FromFixed(channel, cgDelay100ns);
     }
     case MuxCode::Conduct:
-      return FromFixed(conductivity, cgDelay100ns);
+      return FromFixed(conductivityChannel(), cgDelay100ns);
     case MuxCode::Impedance:
       return FromFixed(impedance, cgDelay100ns);
     default:

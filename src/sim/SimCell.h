@@ -64,8 +64,10 @@ class SimCell {
   double transducerRadiusMm = 3.0;
   double diffractionDbPerFresnel = 1.2;
 
-  // Without transducers the reference arrives after the processing and the burst centre.
+  // Without transducers the reference arrives after the processing and the burst centre:
+  // 62.5 for the 2.5-us burst below; every grid type measures it with its own burst.
   FixedChannel reference{-10, 45, 50, 400, 62.5};
+  double referenceBurst100ns = 25;
   // Fault options of the reference channel (none by default, so the start-up test passes):
   // a bad coax connection loses signal, and so signal-to-noise, growing with frequency; a
   // gain off by `levelOffsetDb` shifts the level alone; a noisy channel loses `snrLossDb`.
@@ -85,8 +87,17 @@ class SimCell {
   double cviShortGapEcho100ns = 198.5;
   // CVI_ACO goes on to the acoustic transducer (2.2 us); the gap adds 10000 * gap / c.
   double cviAcousticFixedDelay100ns = 152.5;
-  // Without transducers, like the reference.
-  FixedChannel conductivity{-30, 0, 60, 100, 70};
+  // Without transducers, like the reference. Its level and phase are the probe's answer to
+  // the sample (conductivityChannel); the fields here give its timing and signal-to-noise.
+  FixedChannel conductivity{0, 0, 60, 100, 70};
+  // The aqueous conductivity probe as the default constants calibrate it: response IC(30),
+  // linearity IC(34), phase offset IC(10). The reduction reads
+  // k = R A / (1 - R L A) with A = 0.01 x (probe amplitude / reference amplitude).
+  struct ConductivityProbe {
+    double response = 100000;
+    double linearity = 0.5;
+    double phaseOffsetDeg = 0;
+  } conductivityProbe;
   // The probe's two echoes (an impedance grid's gaps 1 and 2): its transmit delay (2.2 us)
   // there and back, and that with its buffer rod's (3 us) there and back.
   FixedChannel impedance{-15, 10, 60, 100, 99, 60, 159};
@@ -98,6 +109,10 @@ class SimCell {
   double pH = 7;
   double conductivitySm = 0.1;
 
+  // The conductivity probe's channel for the sample's conductivity: its level against the
+  // reference inverts the probe's calibration, so the reduction gives conductivitySm back.
+  FixedChannel conductivityChannel() const;
+
   double attenuationDbPerCm(double freqMhz) const;
   // The sound speed at the cell's temperature, which sets the acoustic delays and phases.
   double soundSpeedNowMs() const;
@@ -107,8 +122,9 @@ class SimCell {
   // 1 at the arrival, falling to 0 at the gate half width (1 - (d/w)^2).
   double gateEnvelope(double cgDelay100ns) const;
   static double GateEnvelope(double cgDelay100ns, double arrival100ns, double halfWidth100ns);
-  // What the receiver gets for the multiplexer word in force.
-  CellSignal signal(uint16_t muxWord, double freqMhz, double cgDelay100ns) const;
+  // What the receiver gets for the multiplexer word in force, the board transmitting a burst
+  // of `burst100ns` (0: the reference's own burst).
+  CellSignal signal(uint16_t muxWord, double freqMhz, double cgDelay100ns, double burst100ns = 0) const;
 };
 
 }  // namespace sim

@@ -1,4 +1,6 @@
 // What the gate switches of the simulated board do to a collection.
+#include <algorithm>
+
 #include "platform/SpProtocol.h"
 #include "sim/SimSignalProcessor.h"
 
@@ -9,7 +11,7 @@ bool SimSignalProcessor::receiveGateOn() const { return boardReg_[kGateControl] 
 bool SimSignalProcessor::randomCoding() const { return boardReg_[kGateControl] & GateControlBit::Random; }
 
 CellSignal SimSignalProcessor::collectionSignal() const {
-  CellSignal signal = cell_->signal(muxWord(), frequencyMhz(), cgDelay100ns());
+  CellSignal signal = cell_->signal(muxWord(), frequencyMhz(), cgDelay100ns(), std::max(0, tgWidth100ns()));
   // Without a transmit pulse, or with the receiver gated off, nothing but the converter's own
   // offsets reaches the average.
   if (!transmitGateOn() || !receiveGateOn()) {

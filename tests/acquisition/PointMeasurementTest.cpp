@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
 #include <cmath>
@@ -127,6 +128,16 @@ class PointMeasurement : public AppTest {
       if (p.title == title) texts.push_back(p.text);
     return texts;
   }
+
+  // The outputs a point measurement writes (level, S/N, phase, pulse counts, ...), the
+  // ones that show no value, and the level's colour.
+  QStringList shownOutputs() const {
+    QStringList shown;
+    for (int label : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 14})
+      if (!sp().lblOutputData(label)->text().isEmpty()) shown << QString::number(label);
+    return shown;
+  }
+  static QColor levelColour() { return sp().lblOutputData(6)->palette().color(QPalette::WindowText); }
 
   std::shared_ptr<sim::SimSignalProcessor> board;
   double cellLevel = 0;
@@ -271,6 +282,7 @@ TEST_F(PointMeasurement, BoardFailingMidPointGivesAFailedPoint) {
   ui::press(point().ctl<QPushButton>("cmdStart"));
   ASSERT_TRUE(pc.Measured);
   ASSERT_NE(pc.Level, 0);
+  ASSERT_EQ(shownOutputs().size(), 13);
 
   // The board goes away after the first pass of the next measurement.
   auto acting = std::make_shared<ActingOperator>();
@@ -295,6 +307,9 @@ TEST_F(PointMeasurement, BoardFailingMidPointGivesAFailedPoint) {
   for (const auto& p : acting->asked()) logic += p.title == "Attenuator logic" ? 1 : 0;
   EXPECT_EQ(logic, 1);
   EXPECT_TRUE(sp().button("cmdCollectPoint")->isEnabled());
+  // Neither the point before nor the pass before the failure shows as this point's result.
+  EXPECT_EQ(shownOutputs(), QStringList());
+  EXPECT_EQ(levelColour(), QColor(0, 0, 0));
 }
 
 TEST_F(PointMeasurement, StopLeavesThePointNotMeasured) {
@@ -310,6 +325,7 @@ TEST_F(PointMeasurement, StopLeavesThePointNotMeasured) {
   EXPECT_EQ(pc.Level, 0);
   EXPECT_EQ(pc.Count, 0);
   EXPECT_EQ(sp().button("cmdCollectPoint")->text(), "Collect point");
+  EXPECT_EQ(shownOutputs(), QStringList());
 }
 
 TEST_F(PointMeasurement, CollectPulsesOncePerPressWithoutTheTestItems) {

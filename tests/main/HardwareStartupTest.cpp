@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <functional>
 #include <memory>
 
 #include "core/ComponentStatus.h"
@@ -141,6 +142,46 @@ TEST_F(HardwareStartupTest, SimulatedBoardsComeUpInOrderAndThePassedReferenceCha
   EXPECT_TRUE(ui::Forms::loaded<frmDAQ>()->ctl<clk::Timer>("Timer1")->enabled());
   EXPECT_EQ(ui::Forms::loaded<frmInstrumentStatus>(), nullptr);
   for (const char* item : {"mnuVMotorControl", "mnuVSignalProcessor"}) EXPECT_TRUE(w.menu(item)->isEnabled()) << item;
+}
+
+// The items the bring-up enables toggle their windows; a View item whose window is not part
+// of the program stays disabled whatever enables it.
+TEST_F(HardwareStartupTest, TheBoardsViewItemsShowAndHideTheirWindows) {
+  installSimulatedBoards();
+  markBoardsInstalled();
+  frmExpProt& w = startMain();
+  // The monitor's item is shown to the service right; a hidden item is a disabled one.
+  w.menu("mnuVDAQ")->setVisible(true);
+  const struct {
+    const char* item;
+    std::function<ui::Form*()> window;
+  } items[] = {{"mnuVMotorControl", [] { return ui::Forms::loaded<frmMotor>(); }},
+               {"mnuVSignalProcessor", [] { return ui::Forms::loaded<frmSignalProcessor>(); }},
+               {"mnuVDAQ", [] { return ui::Forms::loaded<frmDAQ>(); }}};
+  for (const auto& c : items) {
+    SCOPED_TRACE(c.item);
+    QAction* item = w.menu(c.item);
+    ASSERT_TRUE(item->isEnabled());
+    ASSERT_FALSE(item->isChecked());
+    item->trigger();
+    ASSERT_NE(c.window(), nullptr);
+    EXPECT_TRUE(c.window()->isVisible());
+    EXPECT_FALSE(c.window()->isMinimized());
+    EXPECT_TRUE(item->isChecked());
+    c.window()->showMinimized();
+    item->trigger();
+    item->trigger();
+    EXPECT_FALSE(c.window()->isMinimized()) << "shown again in its normal state";
+    item->trigger();
+    ASSERT_NE(c.window(), nullptr) << "hidden, the window stays loaded";
+    EXPECT_FALSE(c.window()->isVisible());
+    EXPECT_FALSE(item->isChecked());
+  }
+  for (const char* unbuilt : {"mnuVData", "mnuVBuretteControl"}) {
+    w.menu(unbuilt)->setEnabled(true);
+    EXPECT_FALSE(w.menu(unbuilt)->isEnabled()) << unbuilt;
+  }
+  EXPECT_TRUE(reports().empty());
 }
 
 TEST_F(HardwareStartupTest, BoardsNotInstalledAreNeverTouchedAndTheirViewItemsAreDisabled) {

@@ -20,7 +20,7 @@ TEST_F(ChannelArrivals, EveryGridTypeReadsItsChannelsLevel) {
   m.CurrentGrid = 1;
   const sim::SimCell& cell = sp->cell();
   const double ea = cell.electroacoustic.levelDbm;
-  const double conduct = cell.conductivity.levelDbm;
+  const double conduct = cell.conductivityChannel().levelDbm;
   const double impedance = cell.impedance.levelDbm;
   const struct Case {
     int32_t param;

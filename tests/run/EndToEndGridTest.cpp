@@ -1,9 +1,14 @@
-// The start-up attenuation grid measured on the noiseless simulated cell and reduced: the
-// attenuation spectrum and the time-of-flight sound speed come back within the errors the
-// reduction reports for them.
+// Grids measured on the noiseless simulated cell and reduced give back the sample the cell
+// holds: the start-up attenuation grid its attenuation spectrum and time-of-flight sound
+// speed within the errors the reduction reports for them, a conductivity grid its
+// conductivity.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "gridview/GridViewState.h"
+#include "protocol/SetupPresets.h"
 #include "reduction/ReductionState.h"
 #include "run/state/GridArrays.h"
 #include "run/RunTestSupport.h"
@@ -41,6 +46,33 @@ TEST_F(EndToEndGrid, TheDefaultGridGivesBackTheCellsAttenuationAndSoundSpeed) {
   EXPECT_GE(compared, ThisGrid.fnum / 2);
   EXPECT_LT(TOFSoundSpeedError, 20);
   EXPECT_NEAR(TOFSoundSpeed, cell.soundSpeedNowMs(), std::max(TOFSoundSpeedError, 1.0f));
+}
+
+// The conductivity branch reports no error of its own; the signal-to-noise of the points and
+// of the reference bounds the amplitude it averages, and so the conductivity.
+TEST_F(EndToEndGrid, AConductivityGridGivesBackTheCellsConductivity) {
+  motor();
+  grid();
+  m.CurrentGrid = 1;
+  for (const double conductivity : {0.001, 0.1, 0.35, 1.5}) {
+    SCOPED_TRACE(testing::Message() << conductivity << " S/m");
+    sp->cell().conductivitySm = conductivity;
+    ThisGrid = SmallAttenuationGrid();
+    ThisGrid.param = GridParam::Conductivity;
+    ApplyBuiltInPreset(ThisGrid, setupmode::MorePrecise);
+    ThisGrid.RunLevel = 0;
+    ui::press(grid().ctl<QPushButton>("cmdStart"));
+    for (int f = 1; f <= ThisGrid.fnum; ++f) {
+      float sn = 90;
+      for (int g = 0; g <= ThisGrid.gnum; ++g) sn = std::min(sn, SensorLevel(f, g).SN);
+      ASSERT_GT(sn, 20) << "frequency " << f;
+      const double error = conductivity * 2 * std::pow(10.0, -sn / 20.0);
+      const GridPoint& r = m.GridResults(f, 1);
+      EXPECT_NEAR(r.magnitude, conductivity, error) << "frequency " << f;
+      // The record shows the real part: in phase with the reference, it is the magnitude.
+      EXPECT_NEAR(r.magnitude * std::cos(r.phase * M_PI / 180), conductivity, error) << "frequency " << f;
+    }
+  }
 }
 
 }  // namespace

@@ -80,6 +80,40 @@ TEST_F(DispersionChecksTest, ThreePhaseSampleTakesTheFirstGivenValue) {
   EXPECT_EQ(text("txtWeightFractionTotal"), "20.");
 }
 
+// The amounts derived from a typed percentage pass through two-decimal boxes; reading the
+// percentage back from them must not replace what the operator typed (10 read back as 9.99
+// once a total volume is given). The amounts are still derived.
+TEST_F(DispersionChecksTest, TheTypedWeightPercentageStandsWhenTheAmountsOnlyRoundItBack) {
+  twoPhase({.name = "Water", .densityCo = 0.997}, {.name = "Silica", .freezing = 1500, .densityCo = 2.2});
+  // The demo start-up disables the measurement boxes; an instrument's leaves them enabled.
+  for (const char* control : {"fraExperiment", "ChkAttenuation"}) w().ctl<QWidget>(control)->setEnabled(true);
+  FocusDriver focus(w());
+  struct Case {
+    const char* amountBox;
+    const char* amount;
+    const char* dispersedGrams;
+    const char* shown;  // the typed text as normalised, or as recomputed when that is exact
+  } cases[] = {{"Total_Volume", "100", "10.54", "10.0"},
+               {"Total_Volume", "10", "1.05", "10.0"},
+               {"Total_Weight", "50", "5.", "10."}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.amountBox << " " << c.amount);
+    sample::cut();
+    setText(c.amountBox, c.amount);
+    focus.enter("Weight_P_2");
+    focus.type("10");
+    // Ticking "Attenuation - for size" takes the focus from the box.
+    focus.enter("ChkAttenuation");
+    w().ctl<QCheckBox>("ChkAttenuation")->click();
+    EXPECT_EQ(text("Weight_P_2"), c.shown);
+    EXPECT_EQ(text("Weight_P_M"), "90.");
+    EXPECT_EQ(text("txtWeightFractionTotal"), "10.");
+    EXPECT_EQ(text("WEIGHT_G_2"), c.dispersedGrams);
+    EXPECT_FLOAT_EQ(SampleContent.Weight_P_2, 10);
+  }
+  EXPECT_TRUE(op->asked().empty());
+}
+
 TEST_F(DispersionChecksTest, EqualDensitiesOfMediumAndExtraPhaseReportTheDivisionAndKeepTheOldValue) {
   phases(2, 1);
   setText("Weight_P_2", "10");

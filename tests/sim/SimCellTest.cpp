@@ -74,7 +74,7 @@ TEST(SimCell, ChannelsByMultiplexerCode) {
                {0x100C, 106.5, ea},
                {0x100C, 198.5, ea},
                {0x8008, 152.5 + 10000 * 3 / cell.soundSpeedNowMs(), ea},
-               {0x4048, 70, cell.conductivity.levelDbm},
+               {0x4048, 70, cell.conductivityChannel().levelDbm},
                {0x101C, 99, cell.impedance.levelDbm},
                {0x101C, 159, cell.impedance.levelDbm},
                {0x1024, 80, cell.unrouted.levelDbm},
@@ -84,6 +84,39 @@ TEST(SimCell, ChannelsByMultiplexerCode) {
     EXPECT_DOUBLE_EQ(cell.signal(c.mux, 10, c.cg).levelDbm, c.levelDbm) << std::hex << c.mux << " at " << c.cg;
   EXPECT_LT(cell.signal(0x100C, 10, 152.5).levelDbm, ea - 6);
   EXPECT_LT(cell.signal(0x101C, 10, 129).levelDbm, cell.impedance.levelDbm - 2);
+}
+
+// The reference carries the burst of the grid that measures it: its arrival is the
+// processing plus the burst's centre (a conductivity grid's 4 us, an impedance grid's 1 us).
+TEST(SimCell, ReferenceArrivalFollowsTheBurst) {
+  sim::SimCell cell;
+  const struct {
+    double burst100ns, arrival100ns;
+  } cases[] = {{0, 62.5}, {25, 62.5}, {40, 70}, {10, 55}};
+  for (const auto& c : cases) {
+    EXPECT_DOUBLE_EQ(cell.signal(0x2000, 10, c.arrival100ns, c.burst100ns).levelDbm, cell.reference.levelDbm)
+        << c.burst100ns;
+    EXPECT_LT(cell.signal(0x2000, 10, c.arrival100ns + 15, c.burst100ns).levelDbm, cell.reference.levelDbm);
+  }
+}
+
+// The probe answers the sample's conductivity the way the default calibration reads it back
+// (response 100000, linearity 0.5): 2 S/m lies 100 dB below the reference plus its 40-dB
+// offset, and the phase is the reference's.
+TEST(SimCell, ConductivityChannelAnswersTheSamplesConductivity) {
+  sim::SimCell cell;
+  const struct {
+    double conductivitySm, belowReferenceDb;
+  } cases[] = {{2.0, 60}, {0.1, 80 + 20 * std::log10(1.05)}, {1e-3, 120 + 20 * std::log10(1.0005)}};
+  for (const auto& c : cases) {
+    cell.conductivitySm = c.conductivitySm;
+    const auto s = cell.signal(0x4048, 3, cell.conductivity.arrival100ns);
+    EXPECT_NEAR(cell.reference.levelDbm - s.levelDbm, c.belowReferenceDb, 1e-9) << c.conductivitySm << " S/m";
+    EXPECT_DOUBLE_EQ(s.phaseDeg, cell.reference.phaseDeg);
+    EXPECT_DOUBLE_EQ(s.snrDb, cell.conductivity.snrDb);
+  }
+  cell.conductivitySm = 0;
+  EXPECT_LE(cell.signal(0x4048, 3, cell.conductivity.arrival100ns).levelDbm, -200);
 }
 
 // Each fixed channel has a gate envelope around its own arrival, the reference included,

@@ -105,7 +105,7 @@ TEST_P(HostPort, AverageRoundTripComesFromTheCell) {
   rf[0] = 400;
   for (int i = 0; i < 16; ++i) rf[size_t(i + 1)] = double(float(VoltsPerCount * float(words[size_t(i)])));
   const auto p = simtest::Process(rf, 96.0, 20, {});
-  const sim::CellSignal ref = sp.cell().signal(0x2000, sp.frequencyMhz(), sp.cgDelay100ns());
+  const sim::CellSignal ref = sp.cell().signal(0x2000, sp.frequencyMhz(), sp.cgDelay100ns(), sp.tgWidth100ns());
   EXPECT_NEAR(p.sensorLevelDbm, ref.levelDbm, 0.01);
   EXPECT_NEAR(simtest::PhaseDifference(p.phaseDeg, ref.phaseDeg), 0.0, 0.01);
   EXPECT_NEAR(p.snrDb, ref.snrDb, 0.05);

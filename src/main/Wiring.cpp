@@ -1,0 +1,26 @@
+#include "main/Wiring.h"
+
+#include <QAction>
+#include <QCheckBox>
+
+#include "acquisition/PointRecord.h"
+#include "gridview/frmGrid.h"
+#include "platform/Forms.h"
+#include "sp/frmSignalProcessor.h"
+
+namespace {
+
+// The point timing reads the signal-processor panel's chkAutoPeriod and the grid window's
+// "Write Sound Speed details" item from whichever of the two is loaded when a point is timed.
+PointTimingSwitches PointTimingSwitchesOfTheWindows() {
+  PointTimingSwitches s;
+  if (auto* grid = ui::Forms::loaded<frmGrid>())
+    s.writeSoundSpeedFile = grid->menu("mnuTWriteSoundSpeedFile")->isChecked();
+  if (auto* sp = ui::Forms::loaded<frmSignalProcessor>())
+    s.autoPeriod = sp->has("chkAutoPeriod") && sp->check("chkAutoPeriod")->isChecked();
+  return s;
+}
+
+}  // namespace
+
+void WireProgram() { SetPointTimingSwitchesSource(PointTimingSwitchesOfTheWindows); }

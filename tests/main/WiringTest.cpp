@@ -1,0 +1,80 @@
+// The program's wiring, installed once before any window is loaded, serves every window
+// whichever opens first.
+#include <QAction>
+#include <QCheckBox>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include "acquisition/PointRecord.h"
+#include "acquisition/frmPoint.h"
+#include "calibration/InstrumentConstants.h"
+#include "core/CoreState.h"
+#include "core/OptionBits.h"
+#include "gridview/frmGrid.h"
+#include "main/Wiring.h"
+#include "platform/Events.h"
+#include "platform/Forms.h"
+#include "platform/SpProtocol.h"
+#include "protocol/GridRecord.h"
+#include "run/state/GridArrays.h"
+#include "sp/frmSignalProcessor.h"
+#include "support/Fixture.h"
+
+namespace {
+
+class Wiring : public AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    WireProgram();
+  }
+  void TearDown() override {
+    ui::Forms::unloadAll();
+    AppTest::TearDown();
+  }
+  static frmSignalProcessor& panel() {
+    // Its own bring-up is not what is tested: it loads as in demo mode.
+    gOptionsStartup |= OptionBits::Startup::DemoMode;
+    frmSignalProcessor& p = ui::Forms::get<frmSignalProcessor>();
+    gOptionsStartup &= ~OptionBits::Startup::DemoMode;
+    return p;
+  }
+  // An attenuation point at 5 mm: 590 x 100 ns with the automatic period, 401 without. The
+  // grid window's load and unload put their own grid in place, so the point is set each time.
+  static int32_t computedPeriod() {
+    SensorLevel.redim(1, 18, 0, 21);
+    ThisGrid.param = GridParam::Attenuation;
+    ThisGrid.fn = 1;
+    ThisGrid.gn = 1;
+    pc.Mux = MuxCode::Acoustic;
+    pc.Freq = 10;
+    pc.Gap = 5;
+    pc.soundvelocity = 1500;
+    IC(13) = 2.2e-6f;
+    IC(14) = 2.2e-6f;
+    ui::press(ui::Forms::get<frmPoint>().ctl<QPushButton>("cmdCompute"));
+    return pc.TGPeriod;
+  }
+};
+
+TEST_F(Wiring, ThePointWindowReadsTheAutoPeriodTickWhetherOrNotTheGridWindowWasOpened) {
+  QCheckBox* autoPeriod = panel().check("chkAutoPeriod");
+  autoPeriod->setChecked(true);
+  ASSERT_EQ(ui::Forms::loaded<frmGrid>(), nullptr);
+  EXPECT_EQ(computedPeriod(), 590) << "before the grid window was ever opened";
+  autoPeriod->setChecked(false);
+  EXPECT_EQ(computedPeriod(), 401);
+
+  // Opening the grid window changes nothing, and its own item is read the same way.
+  frmGrid& grid = ui::Forms::get<frmGrid>();
+  autoPeriod->setChecked(true);
+  EXPECT_EQ(computedPeriod(), 590);
+  EXPECT_FALSE(CurrentPointTimingSwitches().writeSoundSpeedFile);
+  grid.menu("mnuTWriteSoundSpeedFile")->setChecked(true);
+  EXPECT_TRUE(CurrentPointTimingSwitches().writeSoundSpeedFile);
+  ui::Forms::unload<frmGrid>();
+  EXPECT_EQ(computedPeriod(), 590) << "after the grid window was unloaded";
+  EXPECT_FALSE(CurrentPointTimingSwitches().writeSoundSpeedFile);
+}
+
+}  // namespace

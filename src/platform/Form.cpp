@@ -123,7 +123,13 @@ Form::Form(const QString& name, QWidget* parent) : QWidget(parent, Qt::Window) {
   layout_->addWidget(client_, 1);
 }
 
-Form::~Form() = default;
+Form::~Form() {
+  // The controls go while this is still a Form: the focus and value events they send on the
+  // way out find the window unloaded and run no handler of a window half destroyed.
+  state_ = State::Unloaded;
+  delete client_;
+  client_ = nullptr;
+}
 
 void Form::build(const std::vector<ControlSpec>& controls) {
   // Containers are created before what they hold, whatever the table's order.

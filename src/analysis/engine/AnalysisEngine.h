@@ -1,0 +1,60 @@
+#pragma once
+// The analysis run of the current record, or of the record set from it in batch mode, on
+// whatever host shows it. One run at a time: a run asked for while one works is refused,
+// and the record lists and the View menu stay locked until it ends, so no result lands in
+// another record. Every way out of a run, an abort or a failure included, passes its
+// closing steps, which enable the window again.
+#include "analysis/engine/AnalysisHost.h"
+
+namespace analysis {
+
+class AnalysisEngine {
+ public:
+  explicit AnalysisEngine(AnalysisHost& host);
+  virtual ~AnalysisEngine() = default;
+
+  void a_main_program();
+  void CommandPSD_Click() { a_main_program(); }
+  bool running() const { return running_; }
+
+  // Marks the shown size results stale (light grey) while a run works.
+  void clear_psd_results();
+  // The phases of the record at its temperature. False when the record names a medium or
+  // a dispersed phase (or an extra phase) that "Materials" lacks: the operator has been
+  // told which, and nothing of the record's was changed.
+  bool read_material_properties();
+  void calculation_data_field();
+
+ protected:
+  // The size, zeta and rheology steps of the run.
+  virtual void read_experiment_spectrum();
+  virtual void attenuation_intrinsic_fit();
+  virtual void calculation_intrinsic_attenuation();
+  virtual void psd_fractal();
+  virtual void calculation_monodisperse();
+  virtual void psd_search();
+  virtual void psd_triple_mixture();
+  virtual void read_cvi_experiment();
+  virtual void zeta_calculation_conductivity();
+  virtual void zeta_search();
+
+  AnalysisHost& host_;
+  AnalysisState& s_;
+  AnalysisPanel& p_;
+
+ private:
+  enum class RecordEnd { Next, Stop };
+  void startSteps();
+  RecordEnd recordSteps();
+  void passSteps(RecordEnd& end);
+  bool compositionCheck();
+  void closingSteps();
+  void lockNavigation(bool locked);
+  bool queryMaterial(const QString& name);
+  float evaluate(const QString& stem);
+
+  bool running_ = false;
+  std::vector<std::pair<QString, bool>> lockedControls_;
+};
+
+}  // namespace analysis

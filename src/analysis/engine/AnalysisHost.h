@@ -1,0 +1,109 @@
+#pragma once
+// The narrow way the analysis engine reaches its window: the window keeps the engine's
+// variables (AnalysisState) and controls (AnalysisPanel) while it is loaded, since each
+// record reads what the one before left, and answers the calls below for the record
+// navigator, the materials, the event loop, the charts and its own procedures. Boxes go
+// through the platform prompts. NullAnalysisHost serves tests and benchmarks.
+#include <QSqlRecord>
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "analysis/engine/AnalysisPanel.h"
+#include "analysis/materials/MaterialVariables.h"
+#include "analysis/size/PsdModel.h"
+#include "analysis/zeta/ZetaVariables.h"
+
+namespace analysis {
+
+// The engine's variables, by the names its procedures give them.
+struct AnalysisState : MaterialVariables, ZetaVariables {
+  int16_t analysis_type = 0;  // AnalysisType, 1..6
+  float attenuation_sum = 0;
+  float freq_min_entry = 0, freq_max_entry = 0;  // MHz
+  float size_min = 0, size_max = 0;              // micron
+  float intrinsic_excess = 0;
+  int16_t fractal_particles = 0;
+  float mono_size = 0;
+  float mono_fit_error = 0, lognormal_fit_error = 0, bimodal_fit_error = 0;
+  float shell_exponent = 1;
+
+  int16_t freq_count = 0;
+  int16_t freq_index = 0;
+  std::array<float, 22> frequency{};              // MHz
+  std::array<float, 22> exp_attenuation{};        // reduced unit
+  std::array<float, 22> intrinsic_attenuation{};  // reduced unit
+
+  PsdModel psd;
+
+  // The window's own.
+  std::array<float, 22> PointFlag{};
+  int16_t Mode1SizeFixed = 0;
+  int16_t ProtocolFieldPresent = 0;
+  QString CurrentAnalysisString;
+
+  // The materials row read last; the saves of fitted properties write back to it.
+  std::optional<QSqlRecord> material_row;
+};
+
+// One data set of a chart: its points' x positions and values.
+struct ChartSet {
+  std::vector<double> x, y;
+};
+
+class AnalysisHost {
+ public:
+  virtual ~AnalysisHost() = default;
+
+  virtual AnalysisState& state() = 0;
+  virtual AnalysisPanel& panel() = 0;
+
+  // The current record of the record navigator: a field by name without regard to case,
+  // Null an invalid QVariant (distinct from 0). Raises 3021 without a current record and
+  // 3265 for a field the records lack.
+  virtual QVariant field(const QString& name) = 0;
+  // Edit opens the current record for changing; Update stores the bound controls written
+  // since the record moved.
+  virtual void Edit() = 0;
+  virtual void Update() = 0;
+  // The batch moves; a move first stores the bound controls written, then refreshes them all
+  // from the record moved to.
+  virtual void MoveNext() = 0;
+  virtual void MoveFirst() = 0;
+  virtual bool AtEnd() = 0;
+
+  // The first "Materials" row whose Name equals `name` (a bound parameter), or none.
+  virtual std::optional<QSqlRecord> material(const QString& name) = 0;
+  // Writes fields of that row, all of them or none.
+  virtual void writeMaterial(const QString& name, const QVariantMap& fields) = 0;
+
+  // One turn of the event loop: the window shows the panel as it stands and runs what is due.
+  virtual void DoEvents() = 0;
+  // Blocks the thread on the program clock (SleepMs), no events handled.
+  virtual void SleepMs(qint64 programMs) = 0;
+  virtual void setMousePointer(int pointer) = 0;  // 11 hourglass, 0 default
+  virtual void setWindowNormal() = 0;
+
+  virtual void setChartData(const QString& chart, const std::vector<ChartSet>& sets) = 0;
+  virtual void PrintForm() = 0;
+
+  // The window's procedures the engine calls.
+  virtual void setup_form() = 0;
+  virtual void setup_Report() = 0;
+  virtual void draw_attenuation_graph() = 0;
+  virtual void draw_psd_graph() = 0;
+  virtual void read_point_flags() = 0;
+  virtual void write_components_files() = 0;
+  virtual void calculation_cumulatives() = 0;
+  virtual void write_report() = 0;
+  virtual void WriteExcelFiles() = 0;
+  virtual void AnalysisProtocolSave() = 0;
+  // The data view's "Search" (its cmdGo_Click), when the data view is open.
+  virtual void DataViewSearch() = 0;
+};
+
+}  // namespace analysis

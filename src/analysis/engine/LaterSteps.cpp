@@ -1,0 +1,17 @@
+// The run's size, zeta and rheology steps; each analysis fills its own.
+#include "analysis/engine/AnalysisEngine.h"
+
+namespace analysis {
+
+void AnalysisEngine::read_experiment_spectrum() {}
+void AnalysisEngine::attenuation_intrinsic_fit() {}
+void AnalysisEngine::calculation_intrinsic_attenuation() {}
+void AnalysisEngine::psd_fractal() {}
+void AnalysisEngine::calculation_monodisperse() {}
+void AnalysisEngine::psd_search() {}
+void AnalysisEngine::psd_triple_mixture() {}
+void AnalysisEngine::read_cvi_experiment() {}
+void AnalysisEngine::zeta_calculation_conductivity() {}
+void AnalysisEngine::zeta_search() {}
+
+}  // namespace analysis

@@ -1,0 +1,36 @@
+#pragma once
+// The size distribution the theory works on: a grid of classes equally spaced in log10
+// diameter, its densities and class volume fractions, and the parameters of the unimodal,
+// bimodal and triple-mixture distributions. Diameters in micron, deviations in decades.
+// The volume fraction itself stands with the material values, which set it.
+#include <array>
+#include <cstdint>
+
+struct PsdModel {
+  int16_t class_count = 0;
+  std::array<float, 1001> class_diameter{};
+  std::array<float, 1001> class_log_diameter{};
+  float grid_dmin = 0;
+  float grid_dmax = 0;
+  std::array<float, 122> class_psd{};
+  std::array<float, 122> class_volume_fraction{};
+  int16_t psd_bounded = 0;
+  int16_t class_index = 0;
+
+  float trial_median = 0;
+  float trial_st_dev = 0;
+
+  float bimodal_size1 = 0;
+  float bimodal_size2 = 0;
+  float bimodal_dev = 0;
+  // Share of mode 2 in the dispersed volume; with an extra dispersed phase, its share.
+  float bimodal_fraction2 = 0;
+  std::array<float, 122> mode1_psd{};
+  std::array<float, 122> mode2_psd{};
+  std::array<float, 122> mode1_class_fraction{};
+  std::array<float, 122> mode2_class_fraction{};
+  float bimodal_log_step = 0;
+
+  std::array<float, 22> mode3_psd{};
+  std::array<float, 22> mode3_class_fraction{};
+};

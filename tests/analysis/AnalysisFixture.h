@@ -1,0 +1,63 @@
+#pragma once
+// Records and materials for the engine on the null host.
+#include <QVariantMap>
+
+#include "analysis/engine/AnalysisEngine.h"
+#include "analysis/engine/NullAnalysisHost.h"
+#include "support/Fixture.h"
+
+namespace analysis_test {
+
+// A material whose every property is a constant (Co), unless `fields` says otherwise.
+inline QVariantMap Material(const QString& name, int rank, double soundSpeed, double density,
+                            const QVariantMap& fields = {}) {
+  QVariantMap m{{"Name", name}, {"Rank", rank}, {"Standard", false}};
+  for (const char* stem : {"S_Speed", "Density", "Thermal Conductivity", "Heat Capacity", "ThermoExpansion",
+                           "Diel_Per", "Viscosity", "Attenuation"})
+    for (const char* c : {"Co", "C1", "C2", "C3"}) m.insert(QString(stem) + "  " + c, 0.0);
+  m["S_Speed  Co"] = soundSpeed;
+  m["Density  Co"] = density;
+  m["Viscosity  Co"] = 1.0;
+  m["Diel_Per  Co"] = 78.0;
+  m["Attenuation  Co"] = 1.0;
+  for (const char* a : {"Attenuation  Ao", "Attenuation  A1", "Attenuation  A2", "Attenuation  A3"}) m[a] = 0.0;
+  m["Cation Z"] = QVariant();
+  m["Anion Z"] = QVariant();
+  for (const char* e : {"Attenuation Err", "Attenuation Frequency Err", "ThermoExpansion Err"}) m[e] = QVariant();
+  for (auto it = fields.cbegin(); it != fields.cend(); ++it) m[it.key()] = it.value();
+  return m;
+}
+
+// A measurement record of particles in water at 25 C, no attenuation, no current.
+inline QVariantMap Record(const QVariantMap& fields = {}) {
+  QVariantMap r{{"Measurement Date", "2026-01-05 10:00:00"},
+                {"Dispersed Phase", "silica"},
+                {"Medium", "water"},
+                {"Extra Dispersed Phase", QVariant()},
+                {"wtf extra", QVariant()},
+                {"Weight_Fraction", 0.1},
+                {"Temp", 25.0},
+                {"C1", 0.0},
+                {"K1", 0.0},
+                {"F_min", 1.0},
+                {"F_max", 100.0},
+                {"min_size", 0.01},
+                {"max_size", 100.0}};
+  for (int i = 1; i <= 18; ++i) r.insert(QStringLiteral("A%1").arg(i), 0.0);
+  for (int i = 1; i <= 21; ++i) r.insert(QStringLiteral("N%1").arg(i), QVariant());
+  for (const char* v : {"V15", "V16", "V17"}) r.insert(v, QVariant());
+  for (auto it = fields.cbegin(); it != fields.cend(); ++it) r[it.key()] = it.value();
+  return r;
+}
+
+class EngineTest : public AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    host.addMaterial(Material("water", 4, 1497, 1.0));
+    host.addMaterial(Material("silica", 1, 5000, 2.2));
+  }
+  analysis::NullAnalysisHost host;
+};
+
+}  // namespace analysis_test

@@ -60,16 +60,20 @@ static void BM_ResidentMemoryOverOneGridRepetitions(benchmark::State& state) {
   m.CurrentGrid = 1;
   frmGrid& grid = ui::Forms::get<frmGrid>();
   const int total = int(state.range(0));
-  double after10 = 0, afterAll = 0;
+  double after10 = 0, after100 = 0, after500 = 0, afterAll = 0;
   for (auto _ : state) {
     for (int k = 1; k <= total; ++k) {
       ThisGrid = GridDef(1);
       ui::press(grid.ctl<QPushButton>("cmdStart"));
       if (k == 10) after10 = ResidentMB();
+      if (k == 100) after100 = ResidentMB();
+      if (k == 500) after500 = ResidentMB();
     }
     afterAll = ResidentMB();
   }
   state.counters["rss_MB_after_10"] = after10;
+  state.counters["rss_MB_after_100"] = after100;
+  state.counters["rss_MB_after_500"] = after500;
   state.counters["rss_MB_after_all"] = afterAll;
   state.counters["growth_MB"] = afterAll - after10;
   ui::Forms::unloadAll();

@@ -18,6 +18,7 @@
 #include "platform/Form.h"
 #include "platform/Prompts.h"
 #include "protocol/MeasurementProtocol.h"
+#include "records/MeasurementRecord.h"
 #include "run/state/GridArrays.h"
 
 namespace {
@@ -91,4 +92,50 @@ static void BM_WriteMeasurementRecord(benchmark::State& state) {
   SetReportErrorSink(nullptr);
   prompts::Install(nullptr);
 }
-BENCHMARK(BM_WriteMeasurementRecord)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteMeasurementRecord)->Arg(1000)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillisecond);
+
+// The first press of each new run: before each press, the run start's own commit (an
+// experiment row stored, no measurement), then the press. Against 1,000 and 300,000 rows;
+// target flat within 10 %. Reported per first press; the run start's commit is not timed.
+static void BM_WriteMeasurementRecordFirstPressOfRun(benchmark::State& state) {
+  QTemporaryDir dir;
+  frmExpProt& w = StartedMainWindow(dir.path());
+  gDatabasePath = dir.path() + "/data/bench.mdb";
+  FillDatabase(gDatabasePath, int(state.range(0)));
+  w.ctl<QLabel>("lblTimeExperimentStarted")->setText("03/14/2026 9:00:00 AM");
+  clk::SetNow(QDateTime(QDate(2026, 3, 14), QTime(9, 5)));
+  m.Snum = 2;
+  GridDef(1).param = GridParam::Attenuation;
+  GridDef(1).fnum = 18;
+  GridDef(2).param = GridParam::CVI;
+  GridDef(2).fnum = 4;
+  for (int n = 1; n <= 18; ++n) m.GridResults(n, 1) = GridPoint{0.1f * n, 1500, 0.01f, 0.5f, 0, 0};
+  for (int n = 1; n <= 4; ++n) m.GridResults(n, 2) = GridPoint{2480, 45, 1, 2, 0, 0};
+  Freq.redim(1, 4);
+  auto* press = w.ctl<QPushButton>("cmdWritedb");
+  press->click();  // the program's first press of all counts the table once
+  int run = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    {
+      db::Connection c(gDatabasePath);
+      const std::optional<quint32> before = db::FileChangeCounter(gDatabasePath);
+      db::Transaction tx(c);
+      db::InsertRow(c, "Experiments", {"System ID", "Experiment Date"},
+                    {4321, QDateTime(QDate(2026, 3, 15), QTime(0, 0)).addSecs(++run).toString("yyyy-MM-dd HH:mm:ss")});
+      tx.commit();
+      records::NoteCommitWithoutMeasurements(gDatabasePath, before, db::FileChangeCounter(gDatabasePath));
+    }
+    clk::SetNow(clk::Now().addSecs(1));
+    state.ResumeTiming();
+    press->click();
+  }
+  state.SetItemsProcessed(state.iterations());
+  ui::Forms::unloadAll();
+  ReleaseInstanceLock();
+  SetFreeSpaceProbe(nullptr);
+  SetEndProgramHook(nullptr);
+  SetReportErrorSink(nullptr);
+  prompts::Install(nullptr);
+}
+BENCHMARK(BM_WriteMeasurementRecordFirstPressOfRun)->Arg(1000)->Arg(300000)->Unit(benchmark::kMillisecond);

@@ -28,6 +28,13 @@ struct State {
   qint64 realBaseUs = 0;  // program us at real 0
   qint64 virtualUs = 0;
   QDateTime epoch = QDateTime::currentDateTime();  // program time at program us 0
+  qint64 epochUtcMs = epoch.toMSecsSinceEpoch();
+  // The local offset over one hour of UTC (the hour starting at offsetFromMs), so the time
+  // of day needs the zone data once an hour; zones change their offset on such a boundary,
+  // and an hour that holds a change is not kept.
+  qint64 offsetFromMs = 0;
+  qint64 offsetUntilMs = 0;  // empty: nothing kept
+  qint64 offsetMs = 0;
   std::vector<Timer*> timers;
   std::vector<DeviceEvent*> events;
   quint64 nextOrder = 0;
@@ -147,12 +154,40 @@ qint64 ElapsedMs() { return ElapsedUs() / 1000; }
 
 QDateTime Now() { return S().epoch.addMSecs(ElapsedMs()); }
 
-double SecondsSinceMidnight() {
-  const QTime t = Now().time();
-  return t.msecsSinceStartOfDay() / 1000.0;
+namespace {
+
+qint64 LocalOffsetMs(qint64 utcMs) { return qint64(QDateTime::fromMSecsSinceEpoch(utcMs).offsetFromUtc()) * 1000; }
+
+qint64 CachedLocalOffsetMs(State& s, qint64 utcMs) {
+  if (utcMs >= s.offsetFromMs && utcMs < s.offsetUntilMs) return s.offsetMs;
+  constexpr qint64 kHourMs = 3600 * 1000;
+  const qint64 from = utcMs - ((utcMs % kHourMs) + kHourMs) % kHourMs;
+  const qint64 atStart = LocalOffsetMs(from);
+  if (LocalOffsetMs(from + kHourMs - 1) != atStart) {
+    s.offsetUntilMs = s.offsetFromMs;
+    return LocalOffsetMs(utcMs);
+  }
+  s.offsetFromMs = from;
+  s.offsetUntilMs = from + kHourMs;
+  s.offsetMs = atStart;
+  return atStart;
 }
 
-void SetNow(const QDateTime& when) { S().epoch = when.addMSecs(-ElapsedMs()); }
+}  // namespace
+
+double SecondsSinceMidnight() {
+  State& s = S();
+  const qint64 utcMs = s.epochUtcMs + ElapsedMs();
+  constexpr qint64 kDayMs = 86400 * 1000;
+  const qint64 localMs = utcMs + CachedLocalOffsetMs(s, utcMs);
+  return double((localMs % kDayMs + kDayMs) % kDayMs) / 1000.0;
+}
+
+void SetNow(const QDateTime& when) {
+  State& s = S();
+  s.epoch = when.addMSecs(-ElapsedMs());
+  s.epochUtcMs = s.epoch.toMSecsSinceEpoch();
+}
 
 void SpendUs(qint64 programUs) {
   State& s = S();

@@ -731,6 +731,13 @@ QString Format(double value, const QString& pattern) {
   return general::Format(value, pattern);
 }
 
+QString Format(double value, const char* pattern) {
+  if (!*pattern || !std::isfinite(value)) return CStr(value);
+  QString text;
+  if (fast::Format(value, pattern, &text)) return text;
+  return general::Format(value, QString::fromUtf8(pattern));
+}
+
 namespace general {
 
 QString PlainNumber(double value) { return PlainForm(value, 15); }

@@ -58,6 +58,8 @@ QString StrInt(int64_t value);
 // "Percent", "Scientific", "General Number". An empty pattern gives CStr. Rounding is half away
 // from zero on the 15-digit decimal text (2.675 with "0.00" is "2.68"); sections "pos;neg;zero".
 QString Format(double value, const QString& pattern);
+// The same for a pattern in UTF-8 (a literal): no text is made of the pattern.
+QString Format(double value, const char* pattern);
 // Hexadecimal digits in upper case: 4 digits' width for a 16-bit value, 8 for 32-bit.
 QString Hex16(int32_t value);
 QString Hex32(int64_t value);

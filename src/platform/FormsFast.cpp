@@ -6,7 +6,9 @@
 #include <QHash>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,9 +37,58 @@ void Canonical(Dec& d) {
   if (d.n == 0) d.exp10 = 0;
 }
 
+// Powers of ten held exactly in the 64-bit mantissa of long double (5^27 < 2^63).
+constexpr int kExactPowers = 28;
+struct Powers {
+  long double p[kExactPowers];
+  constexpr Powers() : p() {
+    long double x = 1;
+    for (int i = 0; i < kExactPowers; ++i, x *= 10) p[i] = x;
+  }
+};
+constexpr Powers kPow10;
+
+// The 15 significant digits of a magnitude in [1e-13, 1e15) from one product in long double,
+// whose error stays far below the fraction that decides the last digit; false near a half,
+// where only the exact conversion can tell.
+bool ToDec15Fast(double magnitude, Dec& d) {
+  if constexpr (std::numeric_limits<long double>::digits < 64) {
+    return false;
+  } else {
+    if (!(magnitude >= 1e-13 && magnitude < 1e15)) return false;
+    uint64_t bits;
+    std::memcpy(&bits, &magnitude, sizeof bits);
+    const int binaryExp = int((bits >> 52) & 0x7ff) - 1023;
+    int e10 = (binaryExp * 78913) >> 18;  // floor(binaryExp * log10(2)): the power or one below
+    long double scaled = 0;
+    for (int attempt = 0;; ++attempt) {
+      const int k = 14 - e10;
+      if (k < 0 || k >= kExactPowers || attempt > 1) return false;
+      scaled = static_cast<long double>(magnitude) * kPow10.p[k];
+      if (scaled < 1e15L) break;
+      ++e10;
+    }
+    if (scaled < 1e14L) return false;
+    uint64_t whole = static_cast<uint64_t>(scaled);
+    const long double fraction = scaled - static_cast<long double>(whole);
+    if (fraction > 0.4999L && fraction < 0.5001L) return false;
+    if (fraction >= 0.5L) ++whole;
+    if (whole >= 1000000000000000ull) {
+      whole /= 10;
+      ++e10;
+    }
+    for (int i = 14; i >= 0; --i, whole /= 10) d.digits[i] = char('0' + whole % 10);
+    d.n = 15;
+    d.exp10 = e10;
+    Canonical(d);
+    return true;
+  }
+}
+
 Dec ToDec(double magnitude, int significant) {
   Dec d;
   if (magnitude == 0 || !std::isfinite(magnitude)) return d;
+  if (significant == 15 && ToDec15Fast(magnitude, d)) return d;
   char buf[64];
   const auto r = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, significant - 1);
   const char* p = buf;
@@ -415,10 +466,43 @@ Cache& ThisThreadCache() {
   return cache;
 }
 
-}  // namespace
+// Patterns passed as literals, by their bytes: no text is made of a literal once it is
+// here, and a buffer that is written over between calls is looked up by what it holds now.
+// A slot taken by another pattern is compiled again; the table does not grow.
+struct LiteralCache {
+  static constexpr int kSlots = 128;
+  static constexpr int kLongest = 47;
+  struct Slot {
+    char text[kLongest + 1] = {};
+    int len = -1;
+    std::unique_ptr<Compiled> compiled;
+  };
+  Slot table[kSlots];
 
-bool Format(double value, const QString& pattern, QString* text) {
-  const Compiled& c = ThisThreadCache().get(pattern);
+  // Null for a pattern too long to keep here.
+  const Compiled* get(const char* pattern) {
+    uint32_t h = 2166136261u;
+    int len = 0;
+    for (; pattern[len]; ++len) {
+      if (len == kLongest) return nullptr;
+      h = (h ^ uint8_t(pattern[len])) * 16777619u;
+    }
+    Slot& slot = table[h % kSlots];
+    if (slot.len != len || std::memcmp(slot.text, pattern, size_t(len)) != 0) {
+      slot.compiled = Compile(QString::fromUtf8(pattern, len));
+      std::memcpy(slot.text, pattern, size_t(len));
+      slot.len = len;
+    }
+    return slot.compiled.get();
+  }
+};
+
+LiteralCache& ThisThreadLiterals() {
+  thread_local LiteralCache cache;
+  return cache;
+}
+
+bool Apply(double value, const Compiled& c, QString* text) {
   if (!c.usable) return false;
   const std::vector<Section>& s = c.sections;
   const int n = int(s.size());
@@ -436,6 +520,17 @@ bool Format(double value, const QString& pattern, QString* text) {
   if (!ok) return false;
   *text = out.text();
   return true;
+}
+
+}  // namespace
+
+bool Format(double value, const QString& pattern, QString* text) {
+  return Apply(value, ThisThreadCache().get(pattern), text);
+}
+
+bool Format(double value, const char* pattern, QString* text) {
+  if (const Compiled* c = ThisThreadLiterals().get(pattern)) return Apply(value, *c, text);
+  return Format(value, QString::fromUtf8(pattern), text);
 }
 
 QString Plain(double value, int significant, PlainStyle style) {

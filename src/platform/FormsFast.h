@@ -8,6 +8,8 @@ namespace rt::fast {
 // The pattern applied to a finite value; false when the pattern is left to the general path
 // (a named form, an overlong pattern or text).
 bool Format(double value, const QString& pattern, QString* text);
+// The same for a pattern in UTF-8, a literal as the calls pass it: kept by its bytes.
+bool Format(double value, const char* pattern, QString* text);
 
 enum class PlainStyle { Bare, LeadingBlank, LeadingZero };
 // The plain form at `significant` digits: bare (".5"), with the blank of a non-negative

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "platform/Array.h"
+#include "platform/DeferredText.h"
 #include "reduction/GridData.h"
 
 // Measured property of a grid (GridRecord::param).
@@ -93,7 +94,7 @@ struct MeasurementProtocol {
   int16_t CurrentGrid = 0;
   MeasConditionsRecord MeasConditions;
   Array2D<GridPoint> GridResults;  // frequency 0..21 by grid 0..4
-  QString RawDataText;
+  DeferredText RawDataText;  // the raw data of the last attenuation grid, built when read
 };
 
 // The grid being measured.

@@ -181,7 +181,7 @@ void WriteAttenuation(int a, bool saveNull) {
   Set("N_exp", [&] { return int(g.fnum); });
   Set("Lin_Exp", [&] { return int(g.fscale); });
   Set("Shell_1", [&] { return int(g.BimodalThreshold); });
-  if (gOptionsUser & OptionBits::User::SaveRawAttenuationData) Set("RawData", [] { return m.RawDataText; });
+  if (gOptionsUser & OptionBits::User::SaveRawAttenuationData) Set("RawData", [] { return m.RawDataText.text(); });
   for (int n = 1; n <= g.fnum; ++n) {
     Set("A", n, [&] { return Value(n, a, 1); });
     Set("N", n, [&] { return Value(n, a, 3); });

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "platform/Array.h"
+#include "platform/DeferredText.h"
 #include "reduction/GridData.h"
 
 struct GridWindowArrays {
@@ -29,6 +30,6 @@ struct GridWindowArrays {
 
   // Entry i (1..18) holds the piezo loss IC(122 + i) in its magnitude.
   rt::Array<GridPoint> PiezoIC{0, 18};
-  // The raw-data text of the last attenuation grid.
-  QString rawAttenData;
+  // The raw-data text of the last attenuation grid, built when it is first read.
+  DeferredText rawAttenData;
 };

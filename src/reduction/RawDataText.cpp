@@ -92,8 +92,17 @@ QString RawDataTextOf(const Array2D<GridPoint>& level, int fnum, int gnum) {
 
 void WriteRawAttenData(ReductionRun& r) {
   r.step([] { gSubtask = QStringLiteral("Attenuation"); });
-  // Built whole before it is kept: a grid larger than SensorLevel leaves the last text.
-  r.step([&] { r.w.rawAttenData = RawDataTextOf(SensorLevel, r.grid.fnum, r.grid.gnum); });
+  // Checked whole before it is kept: a grid larger than SensorLevel leaves the last text.
+  // The text itself is built from a copy of the points when the record or a window reads it.
+  r.step([&] {
+    const int fnum = r.grid.fnum, gnum = r.grid.gnum;
+    (void)SensorLevel.ubound(1);
+    if (fnum >= 1 && gnum >= 0) {
+      (void)SensorLevel(1, 0);
+      (void)SensorLevel(fnum, gnum);
+    }
+    r.w.rawAttenData.defer([level = SensorLevel, fnum, gnum] { return RawDataTextOf(level, fnum, gnum); });
+  });
 }
 
 ParsedRawData ParseRawDataText(const QString& text, int heldFrequencies, int heldGaps) {

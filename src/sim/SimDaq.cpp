@@ -21,6 +21,7 @@ QString Args(std::initializer_list<double> values) {
 SimDaq::SimDaq(std::shared_ptr<SimCell> cell) : cell_(std::move(cell)), rng_(noiseSeed), seeded_(noiseSeed) {}
 
 void SimDaq::log(const QString& call) {
+  if (!keepWholeCalls && calls.size() >= 2 * kCallsKept) calls.erase(calls.begin(), calls.begin() + std::ptrdiff_t(kCallsKept));
   calls.push_back(call);
   clk::SpendUs(accessUs);
 }

@@ -82,6 +82,10 @@ class SimDaq : public daq::UniversalLibrary, public daq::NiDaq, public daq::DaqT
 
   // Every call as "name arg arg ...", in order.
   std::vector<QString> calls;
+  // `calls` keeps its latest kCallsKept at least; a test that reads a whole long run sets
+  // keepWholeCalls.
+  static constexpr size_t kCallsKept = 20000;
+  bool keepWholeCalls = false;
   // The calls whose name is `name`.
   std::vector<QString> callsNamed(const QString& name) const;
 

@@ -338,6 +338,7 @@ void SimSignalProcessor::writeBoardReg(int k, uint16_t value) {
 // A synthesizer word (SynthWord) stands in the top `length` bits of word1:word2; the load
 // register holds LoadBase - length.
 void SimSignalProcessor::latchSynthWord() {
+  Bound(synthLoads_);
   synthLoads_.push_back({boardReg_[kSynthWord1], boardReg_[kSynthWord2], boardReg_[kSynthLoad]});
   const int length = SynthWord::LoadBase - int16_t(boardReg_[kSynthLoad]);
   if (length != SynthWord::ControlLength && length != SynthWord::ReferenceLength && length != SynthWord::CounterLength)
@@ -390,6 +391,7 @@ void SimSignalProcessor::queueReply(const std::vector<int32_t>& replies, qint64 
 }
 
 void SimSignalProcessor::takeCommand(int32_t command) {
+  Bound(commands_);
   commands_.push_back(command);
   if (bus == Bus::Isa) {
     out_.clear();
@@ -418,6 +420,7 @@ void SimSignalProcessor::takeCommand(int32_t command) {
 
 void SimSignalProcessor::startAverage(int32_t hundreds) {
   lastHundreds_ = hundreds;
+  Bound(averagesTaken_);
   averagesTaken_.push_back(hundreds);
   const double pulses = 100.0 * hundreds;
   const CellSignal signal = collectionSignal();

@@ -132,6 +132,11 @@ class SimSignalProcessor : public spbus::SpBus {
   int32_t lastAverageHundreds() const { return lastHundreds_; }
   // The argument (hundreds of pulses) of every average since power-on, in order.
   const std::vector<int32_t>& averagesTaken() const { return averagesTaken_; }
+  // The three transcripts above keep their latest kTranscriptKept entries at least; a test
+  // that reads a whole long run sets keepWholeTranscripts. A long run on the simulated
+  // board does not grow with its repetitions.
+  static constexpr size_t kTranscriptKept = 20000;
+  bool keepWholeTranscripts = false;
 
   // ---- Bring-up: the LED, the firmware loads and their faults (SimFirmware.cpp) ----
   struct BringUpFaults {
@@ -256,6 +261,12 @@ class SimSignalProcessor : public spbus::SpBus {
   std::array<int32_t, 16> results_{};
   int32_t lastHundreds_ = 0;
   std::vector<int32_t> averagesTaken_;
+
+  template <class T>
+  void Bound(std::vector<T>& transcript) const {
+    if (!keepWholeTranscripts && transcript.size() >= 2 * kTranscriptKept)
+      transcript.erase(transcript.begin(), transcript.begin() + std::ptrdiff_t(kTranscriptKept));
+  }
 };
 
 }  // namespace sim

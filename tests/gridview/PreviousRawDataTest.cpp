@@ -168,7 +168,7 @@ TEST_F(PreviousRawDataTest, AStoredRecordReducesAsTheGridDid) {
   const GridWindowArrays direct = frmGrid::arrays;
   ASSERT_EQ(direct.rawAttenData.count(','), 2378);
   addRecord(1, "");
-  addRecord(2, direct.rawAttenData);
+  addRecord(2, direct.rawAttenData.text());
 
   SensorLevel.redim(1, 1, 0, 1);
   ThisGrid.fnum = 1;

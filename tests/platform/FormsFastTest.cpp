@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <cmath>
+#include <cstring>
 #include <iomanip>
 #include <limits>
 #include <random>
@@ -82,6 +83,27 @@ TEST(FormsFast, EveryPatternOfTheSourceGivesTheGeneralText) {
     for (double v : values)
       ASSERT_EQ(rt::Format(v, p), rt::general::Format(v, p)) << "pattern \"" << p.toStdString() << "\", value "
                                                              << std::setprecision(17) << v;
+}
+
+// A pattern passed as bytes is kept by what the bytes say: the same text as the QString
+// pattern, and a buffer written over between calls (or two buffers with one pattern) is
+// read afresh, whatever the table already holds.
+TEST(FormsFast, PatternBytesGiveTheTextOfTheirContent) {
+  QStringList patterns = SourcePatterns();
+  patterns << "" << "Fixed" << "0.00;(0.00);\"zero\"" << QString(60, u'0') + ".0";
+  const std::vector<double> values = Values();
+  char buffer[128];
+  for (int round = 0; round < 2; ++round)
+    for (const QString& p : patterns) {
+      const QByteArray bytes = p.toUtf8();
+      ASSERT_LT(bytes.size(), qsizetype(sizeof buffer));
+      std::memcpy(buffer, bytes.constData(), size_t(bytes.size()) + 1);
+      for (size_t i = round; i < values.size(); i += 7)
+        ASSERT_EQ(rt::Format(values[i], static_cast<const char*>(buffer)), rt::general::Format(values[i], p))
+            << "pattern \"" << buffer << "\", value " << std::setprecision(17) << values[i];
+    }
+  EXPECT_EQ(rt::Format(2.675, "0.00"), "2.68");
+  EXPECT_EQ(rt::Format(12, "####.##"), "12.");
 }
 
 TEST(FormsFast, PlainFormsGiveTheGeneralText) {

@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
+
+#include <ctime>
 #include <functional>
 
 #include "platform/Array.h"
@@ -194,6 +196,32 @@ TEST(Clock, SetNowMovesProgramTime) {
   clk::SetNow(when);
   EXPECT_LE(std::llabs(when.msecsTo(clk::Now())), 1000);
   EXPECT_NEAR(clk::SecondsSinceMidnight(), 9 * 3600 + 5 * 60, 1.0);
+}
+
+// The time of day keeps the zone's offset an hour at a time: it stays the local clock's
+// across hour boundaries, midnight and the hours where summer time begins and ends.
+TEST(Clock, TimeOfDayFollowsTheLocalClockAcrossOffsetChanges) {
+  const QByteArray oldZone = qgetenv("TZ");
+  qputenv("TZ", "Europe/Berlin");
+  tzset();
+  const qint64 kHour = 3600 * 1000;
+  const QDateTime anchors[] = {
+      QDateTime(QDate(2027, 3, 28), QTime(0, 0), Qt::UTC),    // summer time from 01:00 UTC
+      QDateTime(QDate(2027, 10, 31), QTime(0, 0), Qt::UTC),   // winter time from 01:00 UTC
+      QDateTime(QDate(2027, 6, 30), QTime(21, 0), Qt::UTC),   // local midnight
+  };
+  for (const QDateTime& anchor : anchors)
+    for (qint64 at : {-1LL, 0LL, kHour / 2, kHour - 1, kHour, kHour + 1, 2 * kHour + 7, 3 * kHour - 1}) {
+      const QDateTime when = anchor.addMSecs(at).toLocalTime();
+      clk::SetNow(when);
+      const QTime local = clk::Now().time();
+      EXPECT_DOUBLE_EQ(clk::SecondsSinceMidnight(), local.msecsSinceStartOfDay() / 1000.0)
+          << when.toString(Qt::ISODateWithMs).toStdString();
+      EXPECT_EQ(local, when.time());
+    }
+  if (oldZone.isNull()) qunsetenv("TZ");
+  else qputenv("TZ", oldZone);
+  tzset();
 }
 
 TEST(ScriptedOperator, AnswersInOrderAndRecords) {

@@ -132,7 +132,7 @@ TEST_F(RawDataWriterTest, AttenuationReductionsWriteTheirText) {
   GridWindowArrays w;
   RecordingHost host;
   CalculateArrays(g, w, host);
-  const QStringList items = w.rawAttenData.split(',');
+  const QStringList items = w.rawAttenData.text().split(',');
   ASSERT_EQ(items.size(), 27);
   EXPECT_EQ(items[14], "-90.0");
   EXPECT_EQ(items[18].toInt() & 0x0002, 0x0002);  // the low-level mark of this reduction
@@ -141,6 +141,43 @@ TEST_F(RawDataWriterTest, AttenuationReductionsWriteTheirText) {
   g.param = 2;  // other types leave the text alone
   CalculateArrays(g, w, host);
   EXPECT_EQ(w.rawAttenData, "kept");
+}
+
+}  // namespace
+
+namespace {
+
+// The text is built when it is read, from the points as the reduction saw them: a later
+// change of SensorLevel does not reach it, and a grid larger than SensorLevel is still
+// refused at the reduction, leaving the last text.
+TEST_F(RawDataWriterTest, TextBuiltWhenReadFromThePointsOfItsReduction) {
+  ReductionGrid g;
+  g.param = 1;
+  g.fnum = 2;
+  g.gnum = 1;
+  SensorLevel = Matrix(2, 1);
+  Freq.redim(1, 2);
+  Freq(1) = 3;
+  Freq(2) = 5;
+  Gap.redim(0, 1);
+  Gap(1) = 1;
+  GridWindowArrays w;
+  RecordingHost host;
+  CalculateArrays(g, w, host);
+  EXPECT_TRUE(w.rawAttenData.deferred());
+  Array2D<GridPoint> seen = SensorLevel;
+  SensorLevel(2, 1).magnitude = 55;
+  const DeferredText copy = w.rawAttenData;
+  EXPECT_EQ(copy.text(), RawDataTextOf(seen, 2, 1));
+  EXPECT_FALSE(w.rawAttenData.deferred());  // copies share the built text
+  EXPECT_EQ(w.rawAttenData, RawDataTextOf(seen, 2, 1));
+
+  const QString before = w.rawAttenData;
+  g.fnum = 3;  // one frequency more than SensorLevel holds
+  CalculateArrays(g, w, host);
+  EXPECT_EQ(w.rawAttenData, before);
+  ASSERT_FALSE(reports().empty());  // the reduction's steps report the short arrays
+  expectReports(int(reports().size()));
 }
 
 }  // namespace

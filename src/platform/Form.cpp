@@ -1,4 +1,5 @@
 #include "platform/Form.h"
+#include "platform/Picture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -223,6 +224,7 @@ QObject* Form::create(const ControlSpec& c, QWidget* parent) {
       w = f;
       break;
     }
+    case Kind::Picture: w = new Picture(parent); break;
     case Kind::HScrollBar:
     case Kind::VScrollBar: {
       auto* s = new QScrollBar(c.kind == Kind::HScrollBar ? Qt::Horizontal : Qt::Vertical, parent);

@@ -1,6 +1,7 @@
 // The grid window's saved images: "All Graphs" writes them into the program folder and
 // shows them in the test-data window; the report gathers them into one document.
 #include <QApplication>
+#include <QBuffer>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QTextDocument>
@@ -72,9 +73,12 @@ void frmGrid::SaveAllGraphsToWord() {
   gSubtask = QStringLiteral("Saving worksheet");
   Step(objectName(), procedure, [&] {
     // Written aside and put in place whole, so a failed save leaves the earlier report.
+    // The writer closes its device, so it writes to memory first.
+    QBuffer odt;
+    QTextDocumentWriter writer(&odt, "odf");
     QSaveFile file(paths::DataFile(QStringLiteral("AllGraphs.odt")));
-    QTextDocumentWriter writer(&file, "odf");
-    if (!file.open(QIODevice::WriteOnly) || !writer.write(built.document.get()) || !file.commit())
+    if (!writer.write(built.document.get()) || !file.open(QIODevice::WriteOnly) ||
+        file.write(odt.data()) != odt.data().size() || !file.commit())
       rt::Raise(rt::ErrPathFileAccess, QStringLiteral("Path/File access error: AllGraphs.odt could not be written"));
   });
 }

@@ -124,7 +124,12 @@ Form::Form(const QString& name, QWidget* parent) : QWidget(parent, Qt::Window) {
   layout_->addWidget(client_, 1);
 }
 
-Form::~Form() = default;
+Form::~Form() {
+  // Focus leaves a control of this window while the window is still whole: later, in the
+  // base destructor, its lost-focus handler would reach a half-destroyed window.
+  state_ = State::Unloaded;
+  if (QWidget* focused = QApplication::focusWidget(); focused && isAncestorOf(focused)) focused->clearFocus();
+}
 
 void Form::build(const std::vector<ControlSpec>& controls) {
   // Containers are created before what they hold, whatever the table's order.

@@ -8,12 +8,12 @@
 
 #include "core/ErrorReport.h"
 #include "gridview/GridReport.h"
+#include "gridview/GridViewState.h"
 #include "gridview/frmGrid.h"
 #include "platform/Events.h"
 #include "platform/Forms.h"
 #include "platform/Paths.h"
 #include "platform/Picture.h"
-#include "records/RecordsState.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ void frmTstData::Form_Load() {
   const int screenTwips = screen ? ui::toTwips(screen->geometry().width()) : kWidth;
   setTwipsGeometry(screenTwips - kWidth, 0, kWidth, kHeight);
   setFixedSize(size());
-  setCaption(gridreport::CaptionLine(SampleTitle, QStringLiteral("Version %1.%2.%3")
+  setCaption(gridreport::CaptionLine(GridSampleTitle(), QStringLiteral("Version %1.%2.%3")
                                                       .arg(kVersionMajor)
                                                       .arg(kVersionMinor)
                                                       .arg(kVersionRevision)));

@@ -29,9 +29,9 @@ QApplication& PlotApp() {
 
 }  // namespace
 
-// The grid window's redraw of the twelve graphs after a reduction of the start-up
-// attenuation grid (18 frequencies by 21 gaps), simulated and reduced once. Target: under
-// 50 ms a redraw; the status maps join it within that.
+// The grid window's whole redraw, the twelve graphs and the eight status maps, after a
+// reduction of the start-up attenuation grid (18 frequencies by 21 gaps), simulated and
+// reduced once. Target: under 50 ms a redraw.
 static void BM_GridPlotArraysDefaultAttenuationGrid(benchmark::State& state) {
   PlotApp();
   QTemporaryDir dir;

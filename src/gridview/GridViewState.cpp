@@ -13,3 +13,13 @@ QString GridTOFFrequencyCaption() {
   if (!grid || !grid->has(QStringLiteral("lblTOF_f"))) return {};
   return grid->ctl<QLabel>(QStringLiteral("lblTOF_f"))->text();
 }
+
+namespace {
+std::function<QString()>& SampleTitleSource() {
+  static std::function<QString()> source;
+  return source;
+}
+}  // namespace
+
+void SetSampleTitleSource(std::function<QString()> source) { SampleTitleSource() = std::move(source); }
+QString GridSampleTitle() { return SampleTitleSource() ? SampleTitleSource()() : QString(); }

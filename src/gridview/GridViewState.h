@@ -1,6 +1,7 @@
 #pragma once
 // What the grid raw-data display keeps between grids.
 #include <QString>
+#include <functional>
 
 // The sample's given sound speed, m/s.
 extern float GivenSoundSpeed;
@@ -11,3 +12,8 @@ void ResetGridViewState();
 // frequency list, of the frequency nearest 10 MHz) for readers beyond the window; empty
 // while the window is not loaded or has no such label.
 QString GridTOFFrequencyCaption();
+
+// The run's sample title for the test-data captions; the records, above this folder, own
+// it and install the source at start-up. Without one the title is empty.
+void SetSampleTitleSource(std::function<QString()> source);
+QString GridSampleTitle();

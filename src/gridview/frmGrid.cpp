@@ -276,7 +276,7 @@ void frmGrid::resizeEvent(QResizeEvent* event) {
 
 void frmGrid::Form_Load() {
   MapExtraHeight = 0;
-  RawDataExtraHeight = 0;
+  PreviousRawDataHeight = 0;
   configureForm();
   for (const QStringList* views : {&GraphNames(), &MapNames()})
     for (const QString& name : *views) ui::setTwipsLeft(view(name), 120), ui::setTwipsTop(view(name), 520);

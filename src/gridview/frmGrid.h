@@ -11,6 +11,7 @@
 
 namespace ui {
 class Chart;
+class Picture;
 }
 
 class frmGrid : public ui::Form {
@@ -47,7 +48,8 @@ class frmGrid : public ui::Form {
   const QString& Data1RecordSource() const { return data1Source_; }
   // The field chosen for the record list at the last query; empty at first.
   QString SelectedField;
-  // Height added to the window, twips: 3200 while the browser is open, else 0.
+  // Height added to the window, twips: 3200 while the browser is open, else 0. Every
+  // computation of the window's height adds it.
   float PreviousRawDataHeight = 0;
   // Height added while the maps are drawn at double height (0 until they are drawn).
   float MapExtraHeight = 0;
@@ -88,13 +90,19 @@ class frmGrid : public ui::Form {
   void mnuVAttNo_Click();
   void mnuVNoPulses_Click();
   void mnuVResiduals_Click();
+  // "All Graphs": eight graphs and the eight maps as image files in the program folder,
+  // then the test-data window shown anew over them.
+  void mnuVAllGraphs_Click();
+  void mnuVSavetoWord_Click() { SaveAllGraphsToWord(); }
+  // The document "AllGraphs.odt" in the data folder from the images "All Graphs" wrote.
+  void SaveAllGraphsToWord();
 
   // The twelve graphs and the eight maps, by name.
   ui::Chart* chart(const QString& name) const;
+  ui::Picture* picture(const QString& name) const;
   QWidget* view(const QString& name) const;
   static const QStringList& GraphNames();
   static const QStringList& MapNames();
-  float RawDataExtraHeight = 0;
   float PhaseGraphSoundSpeed = 1500;
 
   // picStatusBar: cleared, then one line printed.
@@ -119,8 +127,10 @@ class frmGrid : public ui::Form {
   void wireViewMenu();  // frmGridView.cpp
   // One view and at most one panel visible, everything else hidden, in one pass.
   void ShowView(const QString& view, const QString& panel);
-  // The status maps' stage of PlotArrays; they are drawn by their own work.
-  void PlotMaps();
+  // The status maps' stage of PlotArrays. The maps drawn over fewer points than ThisGrid
+  // asks for, because the arrays hold fewer, are added to `shortMaps`, the step of the
+  // first of them to `firstShortStep`.
+  void PlotMaps(QStringList& shortMaps, QString& firstShortStep);
   void buildPreviousRawData();
   void wirePreviousRawData();
   // Connects Data1 to the main database on "~Today", or "~DemoQuery" when that is empty,

@@ -98,7 +98,12 @@ void frmGrid::PlotArrays() {
       WritePass(*c, p);
     });
   }
+  QStringList shortMaps;
+  QString firstShortMapStep;
+  PlotMaps(shortMaps, firstShortMapStep);
   // Arrays shorter than the grid: one report for the whole redraw, not one per point.
+  if (shortGraphs.isEmpty() && !shortMaps.isEmpty()) firstShortStep = firstShortMapStep;
+  shortGraphs << shortMaps;
   if (!shortGraphs.isEmpty()) {
     gSubtask = firstShortStep;
     ReportError(objectName(), procedure, rt::ErrSubscript,
@@ -107,7 +112,4 @@ void frmGrid::PlotArrays() {
                     shortGraphs.join(QStringLiteral(", ")),
                 gSubtask);
   }
-  PlotMaps();
 }
-
-void frmGrid::PlotMaps() {}

@@ -18,6 +18,7 @@
 #include "platform/Chart.h"
 #include "platform/Events.h"
 #include "platform/Forms.h"
+#include "platform/Picture.h"
 #include "protocol/frmSet.h"
 #include "run/ExperimentLoop.h"
 #include "run/GridLoop.h"
@@ -95,6 +96,7 @@ const QStringList& frmGrid::MapNames() {
 }
 
 ui::Chart* frmGrid::chart(const QString& name) const { return findChild<ui::Chart*>(name); }
+ui::Picture* frmGrid::picture(const QString& name) const { return findChild<ui::Picture*>(name); }
 QWidget* frmGrid::view(const QString& name) const { return findChild<QWidget*>(name); }
 
 void frmGrid::buildShell() {
@@ -104,7 +106,7 @@ void frmGrid::buildShell() {
     ui::setTwipsGeometry(graph, 120, 520, 4650, 4560);
     graph->hide();
   }
-  for (const QString& name : MapNames()) build({{ui::Kind::PictureBox, name, "", 120, 520, 4650, 4560}});
+  for (const QString& name : MapNames()) build({{ui::Kind::Picture, name, "", 120, 520, 4650, 4560}});
   for (const QString& name : MapNames()) ctl<QWidget>(name)->hide();
   build({{ui::Kind::CommandButton, "cmdStart", "Start", 120, 5130, 855, 285},
          {ui::Kind::CommandButton, "cmdClose", "Close", 1080, 5130, 855, 285},
@@ -150,7 +152,6 @@ void frmGrid::configureForm() {
   }
   menu("mnuFViewPreviousRawData")->setChecked(false);
   PreviousRawDataHeight = 0;
-  RawDataExtraHeight = 0;
   for (const char* top : {"mnuFile", "mnuEdit", "mnuTest"}) ShowTopMenu(*this, top, false);
   ctl<QWidget>("fraReject")->hide();
   int width = kNarrowWidth;

@@ -88,7 +88,6 @@ void frmGrid::wireViewMenu() {
     auto handler = v.handler;
     ui::onClick(menu(QString::fromLatin1(v.item)), [this, handler] { (this->*handler)(); });
   }
-  // Wired by the saved-images work.
-  menu("mnuVAllGraphs")->setEnabled(false);
-  menu("mnuVSavetoWord")->setEnabled(false);
+  ui::onClick(menu("mnuVAllGraphs"), [this] { mnuVAllGraphs_Click(); });
+  ui::onClick(menu("mnuVSavetoWord"), [this] { mnuVSavetoWord_Click(); });
 }

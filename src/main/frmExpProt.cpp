@@ -25,9 +25,11 @@
 #include "protocol/FrmMeasProt.h"
 #include "protocol/MeasurementProtocol.h"
 #include "gridview/frmGrid.h"
+#include "gridview/GridViewState.h"
 #include "protocol/frmSet.h"
 #include "records/MeasurementRecord.h"
 #include "records/PorousBody.h"
+#include "records/RecordsState.h"
 #include "run/AfterMeasurement.h"
 #include "run/control/RunControl.h"
 #include "records/ProcedureFiles.h"
@@ -372,6 +374,7 @@ frmExpProt::frmExpProt() : Form("frmExpProt") {
   sample::PrepareSampleDefinition(*this);
   design::PrepareExperimentDesign(*this);
   InstallGridExperimentLoop();
+  SetSampleTitleSource([] { return SampleTitle; });
   WireAprioriSizeBoxes(*this);
   records::PrepareRecords(*this);
   records::PreparePorousBody(*this, [this] { configureForm(); });

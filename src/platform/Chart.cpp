@@ -3,6 +3,8 @@
 #include <QChart>
 #include <QChartView>
 #include <QClipboard>
+#include <QCoreApplication>
+#include <QGraphicsLayout>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLegendMarker>
@@ -353,6 +355,15 @@ bool Chart::writeImageFiles(const QString& baseName) {
   if (baseName.isEmpty()) return false;
   const QSize sz = size().isEmpty() ? QSize(320, 240) : size();
   if (size().isEmpty()) resize(sz);
+  // A chart that is not on screen has never laid itself out at its size.
+  view_->setGeometry(QRect(QPoint(0, 0), sz));
+  if (view_->testAttribute(Qt::WA_PendingResizeEvent) || !isVisible()) {
+    QResizeEvent resized(sz, QSize());
+    QCoreApplication::sendEvent(view_, &resized);
+    view_->setAttribute(Qt::WA_PendingResizeEvent, false);
+  }
+  chart_->resize(view_->viewport()->size().isEmpty() ? QSizeF(sz) : QSizeF(view_->viewport()->size()));
+  if (chart_->layout()) chart_->layout()->activate();
   QImage image(sz, QImage::Format_RGB32);
   image.fill(Qt::white);
   {

@@ -1,4 +1,5 @@
 #include "platform/Form.h"
+#include "platform/Picture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -127,6 +128,7 @@ Form::~Form() {
   // The controls go while this is still a Form: the focus and value events they send on the
   // way out find the window unloaded and run no handler of a window half destroyed.
   state_ = State::Unloaded;
+  if (QWidget* focused = QApplication::focusWidget(); focused && isAncestorOf(focused)) focused->clearFocus();
   delete client_;
   client_ = nullptr;
 }
@@ -229,6 +231,7 @@ QObject* Form::create(const ControlSpec& c, QWidget* parent) {
       w = f;
       break;
     }
+    case Kind::Picture: w = new Picture(parent); break;
     case Kind::HScrollBar:
     case Kind::VScrollBar: {
       auto* s = new QScrollBar(c.kind == Kind::HScrollBar ? Qt::Horizontal : Qt::Vertical, parent);

@@ -56,6 +56,7 @@ enum class Kind {
   ListBox,           // QListWidget
   Frame,             // QGroupBox with the caption as its title; a container
   PictureBox,        // QFrame with a single border; a container
+  Picture,           // ui::Picture: a drawing kept in a persistent image, no border
   Image,             // QLabel without text
   HScrollBar,        // QScrollBar, horizontal
   VScrollBar,        // QScrollBar, vertical

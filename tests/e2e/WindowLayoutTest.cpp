@@ -13,6 +13,7 @@
 #include "devices/temperature/FrmTempContr.h"
 #include "devices/temperature/FrmTempProt.h"
 #include "gridview/frmGrid.h"
+#include "gridview/frmTstData.h"
 #include "main/frmAbout.h"
 #include "main/frmInstrumentStatus.h"
 #include "main/frmLogin.h"
@@ -114,4 +115,5 @@ TEST_F(WindowLayoutTest, EveryOtherWindowAsItOpens) {
   check(ui::Forms::get<FrmTempProt>());
   check(ui::Forms::get<FrmTitContr>());
   check(ui::Forms::get<frmSimulationParameters>());
+  check(ui::Forms::get<frmTstData>());
 }

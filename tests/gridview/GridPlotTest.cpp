@@ -174,8 +174,8 @@ TEST_F(GridPlotTest, TheViewMenuInItsOrder) {
                                    "Dynamic Mobility Phase", "-", "Signal to &Noise Ratio", "Stat&us Magnitude",
                                    "Status Velocity", "&This Mask", "&NextMask", "&Attenuation number",
                                    "Number &Pulses Collected", "Residuals"}));
-  EXPECT_FALSE(w.menu("mnuVAllGraphs")->isEnabled());
-  EXPECT_FALSE(w.menu("mnuVSavetoWord")->isEnabled());
+  EXPECT_TRUE(w.menu("mnuVAllGraphs")->isEnabled());
+  EXPECT_TRUE(w.menu("mnuVSavetoWord")->isEnabled());
 }
 
 }  // namespace

@@ -1,0 +1,212 @@
+#include "gridview/GridMaps.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Forms.h"
+#include "platform/Palette.h"
+#include "platform/Picture.h"
+
+namespace gridmaps {
+
+namespace {
+
+constexpr int16_t kNotMeasured = 0x001;
+constexpr float kLegendPitch = 1.2f;
+const QColor kGrey(128, 128, 128);
+
+int clampByte(int v) { return std::clamp(v, 0, 255); }
+bool notMeasured(const GridPoint& p) { return (p.status & kNotMeasured) != 0; }
+QColor qb(int n) { return rt::QBColor(n); }
+
+}  // namespace
+
+QColor SNColour(const GridPoint& level, float snMin) {
+  if (notMeasured(level)) return QColor(0, 0, 0);
+  float v = level.SN - snMin;
+  v = std::clamp(v, -100.0f, 100.0f);
+  const int n = rt::CInt(v);
+  if (n >= 0) return QColor(0, clampByte(128 + 6 * n), 0);
+  return QColor(clampByte(128 - 6 * n), 0, 0);
+}
+
+QColor ResidualColour(const GridPoint& loss, const GridPoint& level) {
+  if (notMeasured(loss) || notMeasured(level)) return QColor(0, 0, 0);
+  // Single precision, as the residual is kept.
+  const float scaled = 1000.0f * loss.SN;
+  const int r = int(std::clamp(std::floor(scaled), -255.0f, 255.0f));
+  if (r > 0) return QColor(255, 255 - r, 255 - r);
+  return QColor(255 + r, 255 + r, 255);
+}
+
+int StatusColourNumber(int16_t status) {
+  const int s = status & 0x0FFF;
+  if (s == 0) return 10;
+  static const std::pair<int, int> kOrder[] = {{0x001, 0},  {0x100, 7}, {0x002, 4},  {0x004, 12}, {0x010, 5},
+                                                {0x080, 2},  {0x008, 6}, {0x020, 14}, {0x040, 15}};
+  for (const auto& [bit, colour] : kOrder)
+    if (s & bit) return colour;
+  return 8;
+}
+
+QColor VelocityStatusColour(const GridPoint& loss, const GridPoint& level) {
+  if (loss.status != 0) return QColor(0, 0, 0);
+  switch (level.flags & 0xF0) {
+    case 0x20: return QColor(0, 255, 255);
+    case 0x40: return QColor(0, 255, 0);
+    case 0x60: return QColor(255, 0, 0);
+    case 0x50: return kGrey;
+    default: return QColor(0, 143, 0);
+  }
+}
+
+int MaskColourNumber(int16_t flags) {
+  switch (flags & 0x0F) {
+    case 0: return 0;
+    case 1: return 6;
+    case 2: return 10;
+    case 9: return 14;
+    default: return 8;
+  }
+}
+
+int AttNoColourNumber(const GridPoint& loss, const GridPoint& level) {
+  if (notMeasured(loss)) return 0;
+  static const int kColour[14] = {0, 5, 1, 2, 3, 6, 8, 12, 13, 9, 10, 11, 14, 15};
+  const int a = std::clamp((level.flags >> 12) & 0x0F, 1, 13);
+  return kColour[a];
+}
+
+int PulseColourNumber(const GridPoint& loss, const GridPoint& level) {
+  if (notMeasured(loss)) return 0;
+  static const int kColour[16] = {15, 14, 11, 10, 9, 13, 12, 8, 7, 6, 3, 2, 1, 5, 4, 15};
+  return kColour[(level.flags >> 8) & 0x0F];
+}
+
+MapSizing SizingFor(int highestGapIndex) {
+  if (highestGapIndex >= 22) return {3, 10055, 5000};
+  return {10, 5055, 0};
+}
+
+const std::vector<MapInfo>& Maps() {
+  static const std::vector<MapInfo> maps = {
+      {"picSN", "SN SensorLevel", "Signal to Noise (Gap, Freq)", false},
+      {"picResidual", "Residual bitmap", "Residual(Gap, Freq)", false},
+      {"PicStatus", "StatusMagnitude bitmap", "Status Magnitude (Gap, Freq)", false},
+      {"picStatusVelocity", "StatusVelocity bitmap", "Status Velocity vs. Gap(row), Freq(col)", false},
+      {"picNextMask", "NextMask bitmap", "Next Mask (Gap, Freq)", false},
+      // The step text stays that of the map before.
+      {"picThisMask", "NextMask bitmap", "This Mask (Gap, Freq)", true},
+      {"picAttNo", "AttNo bitmap", "Attenuation (Gap, Freq)", false},
+      {"picNoPulses", "NoPulses bitmap", "# Pulses Collected (Gap, Freq)", false}};
+  return maps;
+}
+
+std::vector<LegendLine> LegendOf(int index) {
+  auto solid = [](QColor c, const char* t) { return LegendEntry{c, QString::fromLatin1(t), false}; };
+  auto outlined = [](QColor c, const char* t) { return LegendEntry{c, QString::fromLatin1(t), true}; };
+  auto tab = [](QColor c, const char* t) { return LegendEntry{c, QString::fromLatin1(t) + QLatin1Char('\t'), false}; };
+  switch (index) {
+    case 0:
+      return {{solid(QColor(0, 255, 0), "  20 db Above threshold"), {}},
+              {solid(QColor(0, 128, 0), "  Above threshold"), {}},
+              {solid(QColor(128, 0, 0), "  Below threshold"), {}},
+              {solid(QColor(255, 0, 0), "  20 db Below threshold"), {}},
+              {solid(QColor(0, 0, 0), "  Not measured"), {}}};
+    case 2:
+      return {{solid(qb(10), "  Good data     "), solid(qb(0), "  Not measured")},
+              {solid(qb(4), "  Lo Signal       "), outlined(qb(7), "  Not computed")},
+              {solid(qb(12), "  Lo S/N          "), solid(qb(6), "  Hi sensor loss")},
+              {solid(qb(2), "  Lo colloid loss"), solid(qb(5), "  Hi colloid loss")},
+              {outlined(qb(14), "  Local outlaw  "), outlined(qb(15), "  Global outlaw")},
+              {outlined(qb(8), "  Other problem"), {}}};
+    case 3:
+      return {{solid(QColor(0, 0, 0), "  Neither TOF or Phase Data available "), {}},
+              {solid(QColor(0, 255, 0), "  TOF data valid, phase velocity not computed     "), {}},
+              {solid(QColor(0, 255, 255), "  TOF not valid, phase velocity computed "), {}},
+              {solid(QColor(255, 0, 255), "  Both TOF and phase data OK  "), {}},
+              {solid(QColor(128, 128, 128), "  Neither TOF or phase data valid "), {}}};
+    case 6:
+      return {{tab(qb(15), "  13"), solid(qb(8), "  6")},   {tab(qb(14), "  12"), solid(qb(6), "  5")},
+              {tab(qb(11), "  11"), solid(qb(3), "  4")},   {tab(qb(10), "  10"), solid(qb(2), "  3")},
+              {tab(qb(9), "   9"), solid(qb(1), "  2")},    {tab(qb(13), "   8"), solid(qb(5), "  1")},
+              {tab(qb(12), "   7"), {}, false}};
+    case 7:
+      // Codes 0, 1 and 2 (100, 200 and 400 pulses) share the colours of 15 and of two codes
+      // no point can have: those entries name the counts that do occur.
+      return {{tab(qb(0), "      None"), solid(qb(3), "   100,000")},
+              {tab(qb(10), "       800"), solid(qb(2), "   200,000")},
+              {tab(qb(9), "    1,600"), solid(qb(1), "   400,000")},
+              {tab(qb(13), "    3,200"), solid(qb(5), "   800,000")},
+              {tab(qb(12), "    6,400"), solid(qb(4), "     1.6 Mil")},
+              {tab(qb(8), "  12,800"), solid(qb(15), "   100 or 3.2 Mil")},
+              {tab(qb(7), "  25,000"), solid(qb(14), "       200")},
+              {tab(qb(6), "  50,000"), solid(qb(11), "       400")}};
+    default: return {};
+  }
+}
+
+QStringList SNTrailer(float snMin) {
+  return {QStringLiteral(" "), QStringLiteral("  S/N Threshold = ") + rt::Format(snMin, QStringLiteral("#0")) +
+                                   QStringLiteral(" db")};
+}
+
+double CellsTop(int cell, int lineHeight, bool titleOneLineDown) {
+  return titleOneLineDown ? 2.0 * lineHeight : cell / 2.0 + lineHeight;
+}
+
+namespace {
+
+// One legend box at (x, y + c/5); the cursor ends back at y, just right of the box.
+void LegendBox(ui::Picture& pic, double c, const LegendEntry& e) {
+  const double x = pic.CurrentX, y = pic.CurrentY;
+  if (e.outlined)
+    pic.CellBox(x, y + c / 5, c, e.colour);
+  else
+    pic.SolidBox(x, y + c / 5, c, e.colour);
+  pic.CurrentX = x + c;
+  pic.CurrentY = y + c / 5 + c - double(kLegendPitch) * c;
+}
+
+}  // namespace
+
+void DrawMap(ui::Picture& pic, int cell, const MapPlan& plan) {
+  const double c = cell;
+  pic.Cls();
+  if (plan.titleOneLineDown) {
+    pic.PrintLine(QString());
+  } else {
+    pic.CurrentX = c;
+    pic.CurrentY = c / 2;
+  }
+  pic.PrintLine(plan.title);
+  for (int g = 0; g <= plan.lastRow; ++g) {
+    pic.CurrentX = c;
+    pic.CurrentY += c;
+    for (int f = 1; f <= plan.lastColumn; ++f) {
+      pic.CellBox(pic.CurrentX, pic.CurrentY - c, c, plan.colour(f, g));
+      pic.CurrentX += c;
+    }
+  }
+  if (plan.legend.empty()) return;
+  pic.CurrentX = c;
+  pic.CurrentY += c / 2;
+  for (const LegendLine& line : plan.legend) {
+    pic.CurrentX = c;
+    LegendBox(pic, c, line.first);
+    if (!line.second) {
+      if (line.endsLine)
+        pic.PrintLine(line.first.text);
+      else
+        pic.PrintStay(line.first.text);
+      continue;
+    }
+    pic.PrintStay(line.first.text);
+    pic.CurrentX += c;
+    LegendBox(pic, c, *line.second);
+    pic.PrintLine(line.second->text);
+  }
+  for (const QString& text : plan.trailer) pic.PrintLine(text);
+}
+
+}  // namespace gridmaps

@@ -307,12 +307,11 @@ void FrmBurettes::Form_Load() {
   bool portFailed = false;
   step([&] {
     const bool demo = gOptionsStartup & OptionBits::Startup::DemoMode;
-    bool ok = false;
-    const int number = BuretteComPort.trimmed().toInt(&ok);
-    if (demo || (ok && number < 1)) return;
+    const double number = rt::Val(BuretteComPort);
+    if (demo || number < 1) return;
     try {
-      if (!ok) rt::Raise(serial::ErrInvalidPort, QStringLiteral("Invalid port number"));
-      port_->setPort(number);
+      if (number > 255) rt::Raise(serial::ErrInvalidPort, QStringLiteral("Invalid port number"));
+      port_->setPort(int(number));
       port_->open();
     } catch (const std::exception&) {
       prompts::MsgBox("Burette Com port " + BuretteComPort +
@@ -587,4 +586,34 @@ void FrmBurettes::showResponse() {
 void FrmBurettes::endProgram() {
   if (EndHook()) EndHook()();
   else std::exit(1);
+}
+
+void ShowBuretteWindowFromMenu(bool marked) {
+  FrmBurettes& b = ui::Forms::get<FrmBurettes>();
+  if (!marked) {
+    b.hide();
+    return;
+  }
+  b.setWindowState(b.windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+  b.show();
+  b.configureForm();
+}
+
+void ShowBuretteWindow() {
+  FrmBurettes& b = ui::Forms::get<FrmBurettes>();
+  b.setWindowState(b.windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+  b.show();
+}
+
+void LockBuretteFrames(bool locked) {
+  FrmBurettes* b = ui::Forms::loaded<FrmBurettes>();
+  if (!b) return;
+  for (int i = 0; i < 2; ++i) {
+    const int status = gComponentStatus[size_t(i == 0 ? ComponentIndex::Burette1 : ComponentIndex::Burette2)];
+    b->ctl<QWidget>("Frame", i)->setEnabled(!locked && status >= 0);
+  }
+}
+
+void ConfigureBuretteWindow() {
+  if (FrmBurettes* b = ui::Forms::loaded<FrmBurettes>()) b->configureForm();
 }

@@ -5,6 +5,7 @@
 // Test menu with its response panes, and the serial link that every operation sends by.
 #include <QString>
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "platform/Form.h"
@@ -96,3 +97,14 @@ class FrmBurettes : public ui::Form, private BuretteLinkHost {
 // How the program ends when the operator stops it from the burette link (installed by
 // the wiring; tests record it).
 void SetBuretteEndProgramHook(std::function<void()> hook);
+
+// View > "&Burette Control": shows the window in its normal state and configures it, or
+// hides it.
+void ShowBuretteWindowFromMenu(bool marked);
+// Shows the window in its normal state, modeless.
+void ShowBuretteWindow();
+// The run's lock of both frames, and their release at its end: each frame comes back only
+// for a burette whose status is not negative. Nothing when the window is not loaded.
+void LockBuretteFrames(bool locked);
+// The Test menu by the logged-in user's rights, when the window is loaded.
+void ConfigureBuretteWindow();

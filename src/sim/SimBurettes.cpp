@@ -101,8 +101,8 @@ void SimBurettes::takeIn(qint64 expected) {
           }
           const QByteArray frame = in_;
           in_.clear();
-          if (frame.isEmpty()) continue;
           transcript_.push_back({clk::ElapsedUs(), true, frame});
+          if (frame.isEmpty()) continue;
           const QByteArray r = answer(frame);
           if (r.isEmpty()) continue;
           Burette& b = burette(frame.at(1) - '0');

@@ -47,7 +47,7 @@ class SimBurettes {
   };
   struct Entry {
     qint64 atUs;
-    bool fromProgram;  // a frame the program sent (without its CR), else a reply
+    bool fromProgram;  // a frame the program sent (without its CR; empty frames too), else a reply
     QByteArray bytes;
   };
 

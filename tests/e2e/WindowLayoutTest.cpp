@@ -26,6 +26,7 @@
 #include "sp/frmSignalProcessor.h"
 #include "support/MainWindowFixture.h"
 #include "titration/FrmTitContr.h"
+#include "titration/burettes/FrmBurettes.h"
 
 namespace {
 
@@ -113,5 +114,6 @@ TEST_F(WindowLayoutTest, EveryOtherWindowAsItOpens) {
   check(ui::Forms::get<FrmTempContr>());
   check(ui::Forms::get<FrmTempProt>());
   check(ui::Forms::get<FrmTitContr>());
+  check(ui::Forms::get<FrmBurettes>());
   check(ui::Forms::get<frmSimulationParameters>());
 }

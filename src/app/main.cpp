@@ -2,6 +2,7 @@
 // handler failures at the error report, and runs the entry routine.
 #include <QApplication>
 #include <cstdlib>
+#include <memory>
 
 #include "core/ErrorReport.h"
 #include "core/SettingsKeys.h"
@@ -10,12 +11,16 @@
 #include "main/Wiring.h"
 #include "platform/DaqLibrary.h"
 #include "platform/Form.h"
+#include "platform/Forms.h"
 #include "platform/MotionLibrary.h"
 #include "platform/SpBus.h"
 #include "platform/SpLoader.h"
 #include "sim/SimFirmware.h"
 #include "sim/SimMotion.h"
 #include "sim/SimDaq.h"
+#include "sim/SimBurettes.h"
+#include "platform/SerialPort.h"
+#include "calibration/InstrumentConstants.h"
 #include "sim/SimSignalProcessor.h"
 
 int main(int argc, char** argv) {
@@ -42,6 +47,14 @@ int main(int argc, char** argv) {
   // These boards are the instrument this installation has: leaving demo mode measures on
   // them without first marking them installed in the instrument status.
   SetInstalledBoards({.signalProcessor = sp.board != nullptr, .dataAcquisition = true, .motionController = true});
+  // The burettes are the simulated pair on a pseudo-terminal unless the settings say "0":
+  // the burette port opens its slave end, the stored device of that port left as it is.
+  std::unique_ptr<sim::SimBurettes> burettes;
+  if (GetConfig(sim::kSimulatedBurettesKey, QStringLiteral("1")).trimmed() != QLatin1String("0")) {
+    burettes = std::make_unique<sim::SimBurettes>();
+    burettes->stroke = [] { return IC(166) == 48000 ? 48000 : 24000; };
+    if (burettes->start()) serial::MapPort(int(rt::Val(GetConfig("Burette Com Port", "2"))), burettes->slavePath());
+  }
   SetEndProgramHook([] { std::exit(0); });
   WireProgram();
   QStringList args = QApplication::arguments();

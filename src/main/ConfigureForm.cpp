@@ -17,6 +17,7 @@
 #include "devices/motion/frmMotor.h"
 #include "main/frmExpProt.h"
 #include "platform/Forms.h"
+#include "titration/burettes/FrmBurettes.h"
 
 namespace {
 
@@ -220,6 +221,8 @@ void frmExpProt::configureForm() {
 
   // The motor window's Test menu follows the rights of whoever is logged in now.
   if (frmMotor* motor = ui::Forms::loaded<frmMotor>()) motor->configureForm();
+  // So does the burette window's: a user without the Service right loses its actions.
+  ConfigureBuretteWindow();
 }
 
 void frmExpProt::ExpProtToolbar_ButtonClick(int button) {

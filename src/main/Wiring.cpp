@@ -6,7 +6,9 @@
 #include "acquisition/PointRecord.h"
 #include "gridview/frmGrid.h"
 #include "platform/Forms.h"
+#include "main/Startup.h"
 #include "sp/frmSignalProcessor.h"
+#include "titration/burettes/FrmBurettes.h"
 
 namespace {
 
@@ -23,4 +25,7 @@ PointTimingSwitches PointTimingSwitchesOfTheWindows() {
 
 }  // namespace
 
-void WireProgram() { SetPointTimingSwitchesSource(PointTimingSwitchesOfTheWindows); }
+void WireProgram() {
+  SetPointTimingSwitchesSource(PointTimingSwitchesOfTheWindows);
+  SetBuretteEndProgramHook([] { EndProgram(); });
+}

@@ -34,6 +34,7 @@
 #include "run/control/RunControl.h"
 #include "records/ProcedureFiles.h"
 #include "sample/SampleDefinition.h"
+#include "titration/burettes/FrmBurettes.h"
 
 namespace {
 
@@ -366,6 +367,7 @@ frmExpProt::frmExpProt() : Form("frmExpProt") {
   wire("mnuVGrid", [this] { ToggleGridWindow(menu("mnuVGrid")->isChecked()); });
   wire("mnuVTemperatureControl",
        [this] { ShowTemperatureControllerFromMenu(menu("mnuVTemperatureControl")->isChecked()); });
+  wire("mnuVBuretteControl", [this] { ShowBuretteWindowFromMenu(menu("mnuVBuretteControl")->isChecked()); });
   wire("mnuVMotorControl", [this] { mnuVMotorControl_Click(); });
   wire("mnuVSignalProcessor", [this] { mnuVSignalProcessor_Click(); });
   wire("mnuVDAQ", [this] { mnuVDAQ_Click(); });

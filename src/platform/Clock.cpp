@@ -45,6 +45,9 @@ struct State {
   uint_least32_t turnLine = 0;
   int turnsFromThere = 0;
   bool dispatcherBusy = false;
+  std::vector<std::pair<int, std::function<void()>>> pollHooks;
+  int nextHook = 1;
+  bool polling = false;
   State() { real.start(); }
 };
 
@@ -62,6 +65,16 @@ bool RunQtEvents() {
   const bool any = d && d->processEvents(QEventLoop::AllEvents);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   return any;
+}
+
+// The devices' looks, once each; a hook that turns the event loop itself looks no deeper.
+void RunPollHooks() {
+  State& s = S();
+  if (s.polling || s.pollHooks.empty()) return;
+  s.polling = true;
+  const auto hooks = s.pollHooks;
+  for (const auto& [id, hook] : hooks) hook();
+  s.polling = false;
 }
 
 void Advance(qint64 toUs) {
@@ -194,8 +207,20 @@ void SpendUs(qint64 programUs) {
   if (s.virtualTime && programUs > 0) s.virtualUs += programUs;
 }
 
+int AddPollHook(std::function<void()> hook) {
+  State& s = S();
+  s.pollHooks.emplace_back(s.nextHook, std::move(hook));
+  return s.nextHook++;
+}
+
+void RemovePollHook(int id) {
+  auto& hooks = S().pollHooks;
+  hooks.erase(std::remove_if(hooks.begin(), hooks.end(), [id](const auto& h) { return h.first == id; }), hooks.end());
+}
+
 void DoEvents(std::source_location from) {
   State& s = S();
+  RunPollHooks();
   if (!s.virtualTime) {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -214,7 +239,7 @@ void DoEvents(std::source_location from) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
   if (TimerList::FireDue() || qtEvents) return;
-  JumpToNextDue();
+  if (JumpToNextDue()) RunPollHooks();
 }
 
 void detail::WaitTurn(qint64 deadlineUs) {
@@ -223,16 +248,19 @@ void detail::WaitTurn(qint64 deadlineUs) {
     DoEvents();
     return;
   }
+  RunPollHooks();
   const bool qtEvents = RunQtEvents();
   const bool busy = TimerList::FireDue() || qtEvents;
   if (busy && ++s.busyTurns < kBusyTurnsBeforeMoving) return;
   s.busyTurns = 0;
   Advance(std::min(deadlineUs, TimerList::NextDueUs()));
+  RunPollHooks();
   TimerList::FireDue();
 }
 
 void detail::IdleTurn() {
   State& s = S();
+  RunPollHooks();
   if (s.virtualTime) {
     const bool qtEvents = RunQtEvents();
     if (TimerList::FireDue() || qtEvents || JumpToNextDue()) return;

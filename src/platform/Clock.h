@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QTimer>
+#include <functional>
 #include <source_location>
 
 namespace clk {
@@ -38,6 +39,13 @@ void SpendUs(qint64 programUs);
 void DoEvents(std::source_location from = std::source_location::current());
 // Waits `programMs` while the event loop runs; each wait keeps its own deadline.
 void WaitMs(qint64 programMs);
+
+// A look at a simulated device that talks over a real descriptor (a pseudo-terminal): run
+// at every turn of the event loop and every turn of a wait, before anything is due, so
+// bytes it finds make their DeviceEvent before the turn moves program time on. The id
+// removes it again.
+int AddPollHook(std::function<void()> hook);
+void RemovePollHook(int id);
 
 namespace detail {
 // One turn of a wait that ends at `deadlineUs` (ElapsedUs).

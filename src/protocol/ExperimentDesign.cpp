@@ -25,6 +25,7 @@
 #include "run/state/ProtocolStrings.h"
 #include "sample/SampleDefinition.h"
 #include "sample/SampleState.h"
+#include "titration/burettes/FrmBurettes.h"
 
 int16_t SelectedDimension = 0;
 
@@ -213,7 +214,7 @@ void cmdOK_Click() {
           "are initialized and setup with specified reagents. We must do this now before loading sample to avoid "
           "adding extra reagent to sample while purging the tubing to the dispensing port.");
     });
-    // The burette window comes with the burette control; until then the reminder stands alone.
+    step([] { ShowBuretteWindow(); });
   }
   step([] { W().setWindowState((W().windowState() & ~Qt::WindowMaximized) | Qt::WindowMinimized); });
 }

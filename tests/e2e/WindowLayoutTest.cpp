@@ -27,6 +27,7 @@
 #include "sp/frmSignalProcessor.h"
 #include "support/MainWindowFixture.h"
 #include "titration/FrmTitContr.h"
+#include "titration/burettes/FrmBurettes.h"
 
 namespace {
 
@@ -114,6 +115,7 @@ TEST_F(WindowLayoutTest, EveryOtherWindowAsItOpens) {
   check(ui::Forms::get<FrmTempContr>());
   check(ui::Forms::get<FrmTempProt>());
   check(ui::Forms::get<FrmTitContr>());
+  check(ui::Forms::get<FrmBurettes>());
   check(ui::Forms::get<frmSimulationParameters>());
   check(ui::Forms::get<frmTstData>());
 }

@@ -33,6 +33,7 @@
 #include "sim/SimMotion.h"
 #include "sp/frmSignalProcessor.h"
 #include "support/MainWindowFixture.h"
+#include "titration/burettes/FrmBurettes.h"
 
 namespace {
 
@@ -157,7 +158,11 @@ TEST_F(HardwareStartupTest, TheBoardsViewItemsShowAndHideTheirWindows) {
     std::function<ui::Form*()> window;
   } items[] = {{"mnuVMotorControl", [] { return ui::Forms::loaded<frmMotor>(); }},
                {"mnuVSignalProcessor", [] { return ui::Forms::loaded<frmSignalProcessor>(); }},
-               {"mnuVDAQ", [] { return ui::Forms::loaded<frmDAQ>(); }}};
+               {"mnuVDAQ", [] { return ui::Forms::loaded<frmDAQ>(); }},
+               {"mnuVBuretteControl", [] { return ui::Forms::loaded<FrmBurettes>(); }}};
+  // The burettes' item is enabled by the start-up when a burette is present; no port here.
+  w.menu("mnuVBuretteControl")->setEnabled(true);
+  BuretteComPort = "0";
   for (const auto& c : items) {
     SCOPED_TRACE(c.item);
     QAction* item = w.menu(c.item);
@@ -177,7 +182,7 @@ TEST_F(HardwareStartupTest, TheBoardsViewItemsShowAndHideTheirWindows) {
     EXPECT_FALSE(c.window()->isVisible());
     EXPECT_FALSE(item->isChecked());
   }
-  for (const char* unbuilt : {"mnuVData", "mnuVBuretteControl"}) {
+  for (const char* unbuilt : {"mnuVData"}) {
     w.menu(unbuilt)->setEnabled(true);
     EXPECT_FALSE(w.menu(unbuilt)->isEnabled()) << unbuilt;
   }

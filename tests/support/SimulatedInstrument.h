@@ -18,8 +18,10 @@
 #include "main/frmInstrumentStatus.h"
 #include "platform/Forms.h"
 #include "platform/MotionLibrary.h"
+#include "platform/SerialPort.h"
 #include "platform/SpBus.h"
 #include "protocol/GridRecord.h"
+#include "sim/SimBurettes.h"
 #include "sim/SimMotion.h"
 #include "sim/SimSignalProcessor.h"
 #include "sp/SpState.h"
@@ -55,6 +57,11 @@ class SimulatedInstrument {
     // A motor window loaded before the boards (by a demo start-up) has no card to talk to.
     ui::Forms::unload<frmMotor>();
     ui::Forms::get<frmMotor>();
+    // The burettes answer on a pseudo-terminal that the burette port opens.
+    burettes = std::make_shared<sim::SimBurettes>();
+    burettes->stroke = [] { return IC(166) == 48000 ? 48000 : 24000; };
+    if (burettes->start()) serial::MapPort(2, burettes->slavePath());
+    BuretteComPort = "2";
   }
   // The windows stay loaded: the fixture's unloading of every window takes them.
   void remove() {
@@ -63,10 +70,13 @@ class SimulatedInstrument {
     motion::Install(nullptr);
     sp.reset();
     motion.reset();
+    serial::UnmapPort(2);
+    burettes.reset();
   }
 
   std::shared_ptr<sim::SimSignalProcessor> sp;
   std::shared_ptr<sim::SimMotion> motion;
+  std::shared_ptr<sim::SimBurettes> burettes;
 };
 
 // A small attenuation grid: 3 frequencies from 3 to 30 MHz, 2 gaps from 2 to 4 mm.

@@ -25,6 +25,7 @@
 #include "run/control/RunControl.h"
 #include "run/control/RunSteps.h"
 #include "titration/FrmTitContr.h"
+#include "titration/burettes/FrmBurettes.h"
 
 namespace run {
 namespace {
@@ -115,6 +116,7 @@ void EndSequence() {
   SetRunButton(RunButtonState::Ended);
   SetMainStatusText(" Experiment ended at " + rt::FormatDate(clk::Now(), "Long Time"));
   SetPanel2(QString());
+  Do([] { LockBuretteFrames(false); });
 }
 
 }  // namespace

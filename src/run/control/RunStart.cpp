@@ -25,6 +25,7 @@
 #include "run/control/RunSteps.h"
 #include "sample/SampleDefinition.h"
 #include "titration/FrmTitContr.h"
+#include "titration/burettes/FrmBurettes.h"
 
 namespace run {
 namespace {
@@ -61,6 +62,7 @@ bool AnyMeasurementTicked() {
 
 void Lock(bool locked) {
   LockDefinitions(locked);
+  LockBuretteFrames(locked);
   SetMainMenuEnabled("mnuCalibration", !locked);
   SetMainMenuEnabled("mnuSetupParameters", !locked && AnyMeasurementTicked());
 }

@@ -1,0 +1,267 @@
+#include "sim/SimBurettes.h"
+
+#include "platform/SerialPort.h"
+
+#include <QElapsedTimer>
+#include <QStringList>
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <fcntl.h>
+#include <pty.h>
+#include <sched.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace sim {
+
+namespace {
+
+constexpr int kReady = 0x60;
+constexpr int kBusy = 0x40;
+constexpr int kInvalidCommand = 2, kOutOfRange = 3, kNotInitialised = 7, kCommandWhileBusy = 15;
+// A pseudo-terminal hands bytes over through a kernel worker; the peer waits for it (a
+// bound in real time, only so that a lost pair cannot hang the program).
+constexpr qint64 kHandOverBoundMs = 2000;
+
+int Waiting(int fd) {
+  int n = 0;
+  return fd >= 0 && ::ioctl(fd, FIONREAD, &n) == 0 ? n : 0;
+}
+
+void MakeRaw(int fd) {
+  termios t{};
+  if (::tcgetattr(fd, &t) != 0) return;
+  ::cfmakeraw(&t);
+  t.c_cc[VMIN] = 0;
+  t.c_cc[VTIME] = 0;
+  ::tcsetattr(fd, TCSANOW, &t);
+}
+
+struct Token {
+  char letter;
+  bool hasNumber;
+  long number;
+};
+
+}  // namespace
+
+SimBurettes::SimBurettes() = default;
+
+SimBurettes::~SimBurettes() {
+  if (hook_) clk::RemovePollHook(hook_);
+  if (!slavePath_.isEmpty()) serial::SetWriteObserver(slavePath_, nullptr);
+  if (master_ >= 0) ::close(master_);
+  if (slave_ >= 0) ::close(slave_);
+}
+
+bool SimBurettes::start(QString* error) {
+  char name[128] = {};
+  if (::openpty(&master_, &slave_, name, nullptr, nullptr) != 0) {
+    if (error) *error = QString::fromLocal8Bit(::strerror(errno));
+    master_ = slave_ = -1;
+    return false;
+  }
+  MakeRaw(master_);
+  MakeRaw(slave_);
+  ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
+  slavePath_ = QString::fromLocal8Bit(name);
+  serial::SetWriteObserver(slavePath_, [this](qint64 bytes) { takeIn(bytes); });
+  hook_ = clk::AddPollHook([this] { poll(); });
+  return true;
+}
+
+QStringList SimBurettes::frames() const {
+  QStringList out;
+  for (const Entry& e : transcript_)
+    if (e.fromProgram) out << QString::fromLatin1(e.bytes);
+  return out;
+}
+
+void SimBurettes::takeIn(qint64 expected) {
+  owed_ += expected;
+  QElapsedTimer bound;
+  bound.start();
+  for (;;) {
+    const int n = Waiting(master_);
+    if (n > 0) {
+      QByteArray chunk(n, '\0');
+      const ssize_t got = ::read(master_, chunk.data(), size_t(n));
+      if (got > 0) {
+        chunk.truncate(int(got));
+        owed_ = std::max<qint64>(0, owed_ - got);
+        for (char c : chunk) {
+          // Flow-control bytes of the line are not part of any frame.
+          if (c == 0x11 || c == 0x13) continue;
+          if (c != '\r') {
+            in_.append(c);
+            continue;
+          }
+          const QByteArray frame = in_;
+          in_.clear();
+          transcript_.push_back({clk::ElapsedUs(), true, frame});
+          if (frame.isEmpty()) continue;
+          const QByteArray r = answer(frame);
+          if (r.isEmpty()) continue;
+          Burette& b = burette(frame.at(1) - '0');
+          pending_.push_back({});
+          pending_.back().due.setAfterMs(b.faults.lateMs > 0 ? b.faults.lateMs : replyDelayMs);
+          pending_.back().bytes = r;
+        }
+      }
+    }
+    if (owed_ <= 0 || bound.elapsed() > kHandOverBoundMs) break;
+    sched_yield();
+  }
+  owed_ = 0;
+}
+
+void SimBurettes::send(const QByteArray& bytes) {
+  const int before = Waiting(slave_);
+  qint64 off = 0;
+  QElapsedTimer bound;
+  bound.start();
+  while (off < bytes.size() && bound.elapsed() < kHandOverBoundMs) {
+    const ssize_t n = ::write(master_, bytes.constData() + off, size_t(bytes.size() - off));
+    if (n > 0) off += n;
+    else sched_yield();
+  }
+  // The reply is where the program's port can read it before the turn goes on.
+  while (Waiting(slave_) < before + int(off) && bound.elapsed() < kHandOverBoundMs) sched_yield();
+}
+
+void SimBurettes::poll() {
+  if (master_ < 0) return;
+  takeIn(0);
+  while (!pending_.empty() && pending_.front().due.reached()) {
+    const QByteArray bytes = pending_.front().bytes;
+    const qint64 at = pending_.front().due.atUs();
+    pending_.pop_front();
+    transcript_.push_back({at, false, bytes});
+    send(bytes);
+  }
+}
+
+QByteArray SimBurettes::reply(Burette& b, int status, const QByteArray& data) const {
+  if (b.faults.status) status = b.faults.status;
+  QByteArray r;
+  if (b.faults.noiseFirst) r += QByteArray("\x06\x03\r\n\xFF", 5);
+  r += "/0";
+  r += char(status);
+  r += data;
+  r += b.faults.shortTrailer ? QByteArray("\x03\r\xFF", 3) : QByteArray("\x03\r\n\xFF", 4);
+  return r;
+}
+
+QByteArray SimBurettes::answer(const QByteArray& frame) {
+  if (frame.size() < 2 || frame.at(0) != '/' || (frame.at(1) != '1' && frame.at(1) != '2')) return {};
+  Burette& b = burette(frame.at(1) - '0');
+  if (b.faults.silent) return {};
+  const QByteArray body = frame.mid(2);
+  const qint64 now = clk::ElapsedUs();
+  const bool busy = now < b.busyUntilUs;
+  const int state = busy ? kBusy : kReady;
+  if (body == "Q") {
+    if (b.faults.busyPolls > 0) {
+      --b.faults.busyPolls;
+      return reply(b, kBusy, {});
+    }
+    return reply(b, state, {});
+  }
+  if (body == "*") return reply(b, state, QByteArray::number(b.supply));
+  if (body == "?") return reply(b, state, QByteArray::number(b.position));
+  if (body == "?8") return reply(b, state, QByteArray::number(b.valve));
+  if (body.isEmpty() || body.back() != 'R') return reply(b, kReady + kInvalidCommand, {});
+  if (busy) return reply(b, kReady + kCommandWhileBusy, {});
+  return command(b, body);
+}
+
+QByteArray SimBurettes::command(Burette& b, const QByteArray& body) {
+  const auto error = [&](int code) { return reply(b, kReady + code, {}); };
+  // The grammar, whole, before anything moves.
+  std::vector<Token> tokens;
+  for (int i = 0; i < body.size();) {
+    const char c = body.at(i++);
+    if (!QByteArray("movVWADPMgGR").contains(c)) return error(kInvalidCommand);
+    Token t{c, false, 0};
+    while (i < body.size() && body.at(i) >= '0' && body.at(i) <= '9') {
+      t.hasNumber = true;
+      t.number = t.number * 10 + (body.at(i++) - '0');
+      if (t.number > 10'000'000) return error(kOutOfRange);
+    }
+    tokens.push_back(t);
+  }
+  if (tokens.back().letter != 'R') return error(kInvalidCommand);
+  tokens.pop_back();
+  // Loops unrolled: g ... Gn repeats its body n times; no nesting.
+  std::vector<Token> flat;
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    const Token& t = tokens[i];
+    if (t.letter == 'R') return error(kInvalidCommand);
+    if (t.letter == 'G') return error(kInvalidCommand);
+    if (t.letter != 'g') {
+      flat.push_back(t);
+      continue;
+    }
+    size_t end = i + 1;
+    while (end < tokens.size() && tokens[end].letter != 'G' && tokens[end].letter != 'g') ++end;
+    if (end == tokens.size() || tokens[end].letter == 'g') return error(kInvalidCommand);
+    const long repeats = tokens[end].hasNumber ? tokens[end].number : 0;
+    if (repeats < 1 || repeats > 30000 || repeats * long(end - i) > 1'000'000) return error(kOutOfRange);
+    for (long r = 0; r < repeats; ++r) flat.insert(flat.end(), tokens.begin() + long(i) + 1, tokens.begin() + long(end));
+    i = end;
+  }
+  const int full = stroke ? stroke() : 24000;
+  Burette next = b;
+  double busyMs = 0;
+  for (const Token& t : flat) {
+    const long n = t.number;
+    switch (t.letter) {
+      case 'm':
+        if (n > 3) return error(kOutOfRange);
+        break;
+      case 'o':
+        if (n < 1 || n > 2) return error(kOutOfRange);
+        if (n != next.valve) busyMs += 250;
+        next.valve = int(n);
+        break;
+      case 'v':
+        if (n < 1 || n > 1000) return error(kOutOfRange);
+        break;
+      case 'V':
+        if (n < 5 || n > 6000) return error(kOutOfRange);
+        next.topSpeed = int(n);
+        break;
+      case 'W':
+        if (n > 4) return error(kOutOfRange);
+        busyMs += 1000.0 * next.position / next.topSpeed + 500;
+        next.position = 0;
+        next.initialised = true;
+        break;
+      case 'A':
+      case 'D':
+      case 'P': {
+        if (!next.initialised) return error(kNotInitialised);
+        const long to = t.letter == 'A' ? n : t.letter == 'P' ? next.position + n : next.position - n;
+        if (to < 0 || to > full) return error(kOutOfRange);
+        if (t.letter == 'D' && next.faults.emptySyringe && n > 0) return error(kOutOfRange);
+        busyMs += 1000.0 * std::abs(to - next.position) / next.topSpeed;
+        next.position = int(to);
+        break;
+      }
+      case 'M':
+        if (n > 30000) return error(kOutOfRange);
+        busyMs += double(n);
+        break;
+      default:
+        return error(kInvalidCommand);
+    }
+  }
+  b = next;
+  b.busyUntilUs = clk::ElapsedUs() + qint64(busyMs * 1000);
+  return reply(b, kReady, {});
+}
+
+}  // namespace sim

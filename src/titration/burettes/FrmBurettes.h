@@ -1,0 +1,110 @@
+#pragma once
+// "Burette Control": the one window of the two burettes. Per burette (control arrays,
+// index 0 burette 1 on the right, index 1 burette 2 on the left) the reagent's type and
+// name, the operation buttons with their labels, the syringe gauge and the dose box; the
+// Test menu with its response panes, and the serial link that every operation sends by.
+#include <QString>
+#include <array>
+#include <functional>
+#include <memory>
+
+#include "platform/Form.h"
+#include "titration/burettes/BuretteLink.h"
+
+class QComboBox;
+class QLabel;
+class QPlainTextEdit;
+namespace serial {
+class SerialPort;
+}
+
+class FrmBurettes : public ui::Form, private BuretteLinkHost {
+  Q_OBJECT
+ public:
+  FrmBurettes();
+  ~FrmBurettes() override;
+
+  // The link (the window's procedures of the same names).
+  QString PC_Pump_Com(QString& command) { return link_->PC_Pump_Com(command); }
+  QString PC_Pump_Input() { return link_->PC_Pump_Input(); }
+  QString Check_For_Errors(const QString& reply) { return BuretteProtocol::ErrorText(reply); }
+  void Print_Cmd(const QString& label, const QString& unused, int address) { link_->Print_Cmd(label, unused, address); }
+  void Print_Resp(const QString& text, const QString& errorText, int address) {
+    link_->Print_Resp(text, errorText, address);
+  }
+  void Timer1_Timer() { link_->Timer1_Timer(); }
+  BuretteLink& link() { return *link_; }
+  serial::SerialPort& Comm2() { return *port_; }
+
+  void configureForm();
+
+  // Handlers.
+  void Command1_Click();
+  void cmbType_Click(int index);
+  void CmbReagent_Click(int index);
+  void CmbReagent_KeyDown(int index, int keyCode);
+  void CmbReagent_LostFocus(int index);
+  void CmbDispenseVolume_LostFocus(int index);
+  void lblDispense_MouseUp(int index, int button);
+  void mnuMaxDoseRate_Click(int index) { (void)index; }
+  void mnuTShowBuretResponse_Click();
+  void mnuTClearBuretResponse_Click();
+  void mnuTShowMessageBoxes_Click();
+  void mnuTShowSyringePosition_Click();
+  void mnuTBuret_Click();
+  void mnuTQueryStatus_Click();
+  void mnuTQuerySupplyVoltage_Click();
+  void mnuTQuerySyringePos_Click();
+  void mnuTQueryValvePosition_Click();
+
+  QComboBox* CmbType(int i) const;
+  QComboBox* CmbReagent(int i) const;
+  QComboBox* CmbDispenseVolume(int i) const;
+  QLabel* lblViscosity(int i) const;
+
+  bool Loading = false;
+  std::array<float, 2> ReagentViscosity{3, 3};
+
+  // The reagent types in list order, and the entries each offers.
+  static const QStringList& ReagentTypes();
+  static QStringList ReagentsOf(const QString& type);
+  // The blank-enclosed unit a typed name of `type` must hold ("" when none is required);
+  // empty list for a type that requires nothing.
+  static QStringList RequiredUnits(const QString& type);
+  static const QStringList& DoseVolumes();
+
+ protected:
+  void Form_Load() override;
+  void Form_Unload(bool& cancel) override;
+
+ private:
+  bool responseShown() const override;
+  void appendCommand(const QString& text) override;
+  void appendResponse(int address, const QString& text) override;
+  void showResponse() override;
+  void endProgram() override;
+
+  void setHeight(int twips);
+  void moveFocus(QWidget* to);
+  void query(const QString& query, const QString& label, int kind);
+  bool serviceUser() const;
+  void openPort();
+
+  std::unique_ptr<serial::SerialPort> port_;
+  std::unique_ptr<BuretteLink> link_;
+};
+
+// How the program ends when the operator stops it from the burette link (installed by
+// the wiring; tests record it).
+void SetBuretteEndProgramHook(std::function<void()> hook);
+
+// View > "&Burette Control": shows the window in its normal state and configures it, or
+// hides it.
+void ShowBuretteWindowFromMenu(bool marked);
+// Shows the window in its normal state, modeless.
+void ShowBuretteWindow();
+// The run's lock of both frames, and their release at its end: each frame comes back only
+// for a burette whose status is not negative. Nothing when the window is not loaded.
+void LockBuretteFrames(bool locked);
+// The Test menu by the logged-in user's rights, when the window is loaded.
+void ConfigureBuretteWindow();

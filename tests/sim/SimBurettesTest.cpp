@@ -1,0 +1,96 @@
+// The simulated burettes behind a real serial port on a pseudo-terminal: bytes pass both
+// ways unchanged, on the virtual clock, and the command grammar is checked whole.
+#include <gtest/gtest.h>
+
+#include "platform/Clock.h"
+#include "platform/SerialPort.h"
+#include "sim/SimBurettes.h"
+
+namespace {
+
+class SimBurettesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    clk::UseVirtualTime(true);
+    ASSERT_TRUE(peer.start());
+    serial::MapPort(7, peer.slavePath());
+    port.setPort(7);
+    port.open();
+  }
+  void TearDown() override {
+    port.close();
+    serial::UnmapPort(7);
+  }
+  // Sends one frame and collects what comes back up to its 0xFF (or 1 s of program time).
+  QByteArray exchange(const QByteArray& frame) {
+    port.write(frame);
+    QByteArray got;
+    clk::WaitUntil(
+        [&] {
+          if (port.inBufferCount() > 0) got += port.readAll();
+          return got.contains('\xFF');
+        },
+        1000);
+    return got;
+  }
+  sim::SimBurettes peer;
+  serial::SerialPort port;
+};
+
+TEST_F(SimBurettesTest, ReplyBytesArriveUnchangedWithinAFewMilliseconds) {
+  const qint64 before = clk::ElapsedMs();
+  const QByteArray reply = exchange("/1?8\r");
+  EXPECT_EQ(reply, QByteArray("/0`1\x03\r\n\xFF", 8));
+  EXPECT_LT(clk::ElapsedMs() - before, 50);
+  // The transcript holds the frame without its CR and the reply byte for byte.
+  ASSERT_EQ(peer.transcript().size(), 2u);
+  EXPECT_EQ(peer.transcript()[0].bytes, "/1?8");
+  EXPECT_EQ(peer.transcript()[1].bytes, reply);
+  // An empty frame and a frame for no burette get no answer.
+  EXPECT_TRUE(exchange("\r/3Q\r").isEmpty());
+}
+
+TEST_F(SimBurettesTest, EachAddressKeepsItsOwnStateAndBusyTime) {
+  peer.stroke = [] { return 48000; };
+  EXPECT_EQ(exchange("/1W4R\r").mid(2, 1), "`");
+  EXPECT_EQ(exchange("/1Q\r").mid(2, 1), "@");  // burette 1 moves home
+  EXPECT_EQ(exchange("/2Q\r").mid(2, 1), "`");  // burette 2 is idle
+  clk::WaitMs(1000);
+  EXPECT_EQ(exchange("/1V1000P48000R\r").mid(2, 1), "`");
+  clk::WaitMs(48000);
+  EXPECT_EQ(exchange("/1Q\r").mid(2, 1), "`");
+  EXPECT_EQ(exchange("/1?\r").mid(2, 6), "`48000");
+}
+
+TEST_F(SimBurettesTest, GrammarIsCheckedWholeBeforeAnythingMoves) {
+  peer.burette(1).initialised = true;
+  peer.burette(1).position = 1000;
+  struct Case {
+    const char* frame;
+    char status;
+  } cases[] = {
+      {"/1m1m3P500m0m2R", '`'},      {"/1P500X1R", 'b'},        // unknown token: nothing moves
+      {"/1P100", 'b'},               {"/1A30000R", 'c'},        // no R; beyond the stroke
+      {"/1gP10M5G3R", '`'},          {"/1gP10000G3R", 'c'},     // loops: each pass counts
+      {"/1o3R", 'c'},                {"/1V2R", 'c'},
+  };
+  int expected = 1000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.frame);
+    const QByteArray r = peer.answer(c.frame);
+    EXPECT_EQ(r.at(2), c.status);
+    if (c.status == '`') expected = peer.burette(1).position;
+    EXPECT_EQ(peer.burette(1).position, expected);
+    peer.burette(1).busyUntilUs = 0;
+  }
+  EXPECT_EQ(peer.burette(1).position, 1500 + 30);
+  EXPECT_EQ(peer.answer("/2D10R").at(2), 'g');  // not initialised
+  peer.burette(2).initialised = true;
+  peer.burette(2).faults.emptySyringe = true;
+  EXPECT_EQ(peer.answer("/2D10R").at(2), 'c');
+  EXPECT_EQ(peer.answer("/1P10M1000R").at(2), '`');
+  EXPECT_EQ(peer.answer("/1P10R").at(2), 'o');  // a command while busy
+  EXPECT_EQ(peer.answer("/1?").at(2), '@');     // a query while busy: busy, no error
+}
+
+}  // namespace

@@ -33,6 +33,17 @@ double R6(double x) {
   // Below 4e-7 even the 15-digit form stays under half of the sixth decimal.
   if (m < 4e-7) return 0;
   if (m >= 1e36) return R6Text(x);
+  if (m < 1e3) {
+    // The 15-digit form moves m*1e6 by less than 1e-5: away from a half the plain rounding
+    // is the text's.
+    const double y = m * 1e6;
+    const double down = std::floor(y);
+    const double frac = y - down;
+    if (std::fabs(frac - 0.5) > 1e-5) {
+      const double value = (frac < 0.5 ? down : down + 1) / 1e6;
+      return x < 0 ? -value : value;
+    }
+  }
 
   int mantissaExp = 0;
   const double frac = std::frexp(m, &mantissaExp);

@@ -21,9 +21,10 @@ float ShellCoefficient(PsdModel& m, float shell_exponent, float volume_fraction,
   double M1 = 0, M2 = 0, M3 = 0;
   for (int k = 1; k <= n; ++k) {
     const double r = m.class_diameter[size_t(k)] / 2.0, w = m.class_volume_fraction[size_t(k)];
-    Set(M1, M1 + w * std::pow(r, D - 1));
-    Set(M2, M2 + w * std::pow(r, 2 * D - 2));
-    Set(M3, M3 + w * std::pow(r, 3 * D - 3));
+    const double x = D == 1 ? 1.0 : std::pow(r, D - 1);
+    Set(M1, M1 + w * x);
+    Set(M2, M2 + w * x * x);
+    Set(M3, M3 + w * x * x * x);
   }
   m.class_index = int16_t(n + 1);
 

@@ -25,6 +25,13 @@ class AnalysisEngine {
   bool read_material_properties();
   void calculation_data_field();
 
+  // The distributions on the class grid and the cell's shell, from the state and the
+  // window's boxes; the searches call these before each evaluation.
+  void calculation_psd_lognormal();
+  void calculation_psd_bimodal();
+  void calculation_psd_triple();
+  void calculation_shell_coefficient();
+
  protected:
   // The size, zeta and rheology steps of the run.
   virtual void read_experiment_spectrum();

@@ -3,7 +3,6 @@
 
 namespace analysis {
 
-void AnalysisEngine::read_experiment_spectrum() {}
 void AnalysisEngine::attenuation_intrinsic_fit() {}
 void AnalysisEngine::calculation_intrinsic_attenuation() {}
 void AnalysisEngine::psd_fractal() {}

@@ -31,6 +31,11 @@ struct PsdModel {
   std::array<float, 122> mode2_class_fraction{};
   float bimodal_log_step = 0;
 
+  // Triple mixture: mode 1 holds 1 - mode2_share - mode3_share.
+  float mode1_size = 0, mode2_size = 0, mode3_size = 0;
+  float mode1_dev = 0, mode2_dev = 0, mode3_dev = 0;
+  float mode2_share = 0, mode3_share = 0;
+  float mode1_dmin = 0, mode1_dmax = 0, mode2_dmin = 0, mode2_dmax = 0, mode3_dmin = 0, mode3_dmax = 0;
   std::array<float, 22> mode3_psd{};
   std::array<float, 22> mode3_class_fraction{};
 };

@@ -137,11 +137,11 @@ frmGrid::frmGrid() : Form("frmGrid") {
          {ui::Kind::ListBox, "ListFreq", "", 3600, 90, 1200, 225},
          {ui::Kind::ComboBox, "cmbGap", "", 5160, 90, 1200, 285},
          {ui::Kind::Frame, "FraLossResidual", "Graph Options", 6480, 4440, 2955, 975},
-         {ui::Kind::CheckBox, "chkCalAcousticFixedGap", "Calibrate fixed gap acoustic sensor", 120, 5430, 3600, 225},
+         {ui::Kind::CheckBox, "chkCalAcousticFixedGap", "Calibrate fixed gap acoustic sensor", 120, 5745, 3600, 225},
          {ui::Kind::PictureBox, "picStatusBar", "", 0, 5760, kWidth - 120, 315},
          {ui::Kind::Label, "lblAbsResid", "", 120, 600, 1200, 255, -1, "FraLossResidual"},
-         {ui::Kind::CheckBox, "chkDoDiffractionCal", "Calibrate Acoustic Sensor complex diffaction", 120, 5670, 3900, 225},
-         {ui::Kind::Label, "lblMeasuredSoundSpeed", "", 2700, 5160, 2070, 210},
+         {ui::Kind::CheckBox, "chkDoDiffractionCal", "Calibrate Acoustic Sensor complex diffaction", 120, 5970, 3900, 210},
+         {ui::Kind::Label, "lblMeasuredSoundSpeed", "", 2700, 5490, 2070, 210},
          {ui::Kind::Frame, "FraSoundSpeedSearch", "Global Search", 6480, 480, 2955, 3840},
          {ui::Kind::Label, "LblApproxSS", "", 120, 240, 1200, 255, -1, "FraSoundSpeedSearch"},
          {ui::Kind::Label, "lblGivenSoundSpeed", "", 1440, 240, 1200, 255, -1, "FraSoundSpeedSearch"},
@@ -153,7 +153,7 @@ frmGrid::frmGrid() : Form("frmGrid") {
          {ui::Kind::Label, "lblBestSoundSpeed", "", 1440, 1320, 1200, 255, -1, "FraSoundSpeedSearch"},
          {ui::Kind::Label, "lblBestError", "", 1440, 1680, 1200, 255, -1, "FraSoundSpeedSearch"},
          {ui::Kind::Label, "lblNoValidPoints", "", 1440, 600, 1200, 255, -1, "FraSoundSpeedSearch"},
-         {ui::Kind::CheckBox, "chkCalibrateCviSpectra", "Calibrate cvi probe spectra", 120, 5910, 2640, 225},
+         {ui::Kind::CheckBox, "chkCalibrateCviSpectra", "Calibrate cvi probe spectra", 120, 5970, 2640, 210},
          {ui::Kind::Frame, "fraReject", "Reject reason", kRejectHiddenLeft, 4440, 1335, 495}});
   for (int i = 0; i < 7; ++i)
     build({{ui::Kind::Label, "lblReject", QString::number(i), 60 + 180 * i, 210, 165, 225, i, "fraReject"}});
@@ -279,7 +279,7 @@ void frmGrid::Form_Load() {
   PreviousRawDataHeight = 0;
   configureForm();
   for (const QStringList* views : {&GraphNames(), &MapNames()})
-    for (const QString& name : *views) ui::setTwipsLeft(view(name), 120), ui::setTwipsTop(view(name), 520);
+    for (const QString& name : *views) ui::setTwipsLeft(view(name), 120), ui::setTwipsTop(view(name), kViewsTop);
   PhaseGraphSoundSpeed = 1500;
   PrintStatus(QStringLiteral("Waiting"));
   ThisGrid = GridDef(m.CurrentGrid);

@@ -124,6 +124,10 @@ class frmGrid : public ui::Form {
   // which gets its resize events only when shown.
   void AlignStatusBar();
   void buildShell();  // frmGridShell.cpp
+  // The graphs and maps share one place under the top row, in twips.
+  static constexpr int kViewsTop = 390, kViewsHeight = 5055;
+  // The buttons and boxes under the views follow the views' height (taller for a tall grid).
+  void PlaceRowsBelowViews();  // frmGridShell.cpp
   void wireViewMenu();  // frmGridView.cpp
   // One view and at most one panel visible, everything else hidden, in one pass.
   void ShowView(const QString& view, const QString& panel);

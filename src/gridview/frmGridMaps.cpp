@@ -44,6 +44,7 @@ void frmGrid::PlotMaps(QStringList& shortMaps, QString& firstShortStep) {
     for (const QString& name : MapNames()) ui::setTwipsHeight(picture(name), sizing.pictureHeight);
     MapExtraHeight = sizing.mapExtraHeight;
     ui::setTwipsHeight(this, int(MapExtraHeight + kBaseHeight + PreviousRawDataHeight));
+    PlaceRowsBelowViews();
     AlignStatusBar();
   });
 

@@ -99,19 +99,33 @@ ui::Chart* frmGrid::chart(const QString& name) const { return findChild<ui::Char
 ui::Picture* frmGrid::picture(const QString& name) const { return findChild<ui::Picture*>(name); }
 QWidget* frmGrid::view(const QString& name) const { return findChild<QWidget*>(name); }
 
+void frmGrid::PlaceRowsBelowViews() {
+  int bottom = kViewsTop + kViewsHeight;
+  for (const QString& name : MapNames()) {
+    const QRect g = ui::twipsGeometry(ctl<QWidget>(name));
+    bottom = std::max(bottom, g.top() + g.height());
+  }
+  for (const char* name : {"cmdStart", "cmdClose"}) ui::setTwipsTop(ctl<QWidget>(name), bottom + 15);
+  for (const char* name : {"lblTOF_f", "lblMeasuredSoundSpeed"}) ui::setTwipsTop(ctl<QWidget>(name), bottom + 45);
+  ui::setTwipsTop(ctl<QWidget>("chkCalAcousticFixedGap"), bottom + 300);
+  // The diffraction wizard's box and the dynamic-mobility view's box share the last row.
+  for (const char* name : {"chkDoDiffractionCal", "chkCalibrateCviSpectra"})
+    ui::setTwipsTop(ctl<QWidget>(name), bottom + 525);
+}
+
 void frmGrid::buildShell() {
   for (const QString& name : GraphNames()) {
     auto* graph = new ui::Chart(client());
     graph->setObjectName(name);
-    ui::setTwipsGeometry(graph, 120, 520, 4650, 4560);
+    ui::setTwipsGeometry(graph, 120, kViewsTop, 4650, kViewsHeight);
     graph->hide();
   }
-  for (const QString& name : MapNames()) build({{ui::Kind::Picture, name, "", 120, 520, 4650, 4560}});
+  for (const QString& name : MapNames()) build({{ui::Kind::Picture, name, "", 120, kViewsTop, 4650, kViewsHeight}});
   for (const QString& name : MapNames()) ctl<QWidget>(name)->hide();
-  build({{ui::Kind::CommandButton, "cmdStart", "Start", 120, 5130, 855, 285},
-         {ui::Kind::CommandButton, "cmdClose", "Close", 1080, 5130, 855, 285},
+  build({{ui::Kind::CommandButton, "cmdStart", "Start", 120, 5460, 855, 270},
+         {ui::Kind::CommandButton, "cmdClose", "Close", 1080, 5460, 855, 270},
          {ui::Kind::Label, "lblFreqList", "Freq.", 3000, 120, 555, 255},
-         {ui::Kind::Label, "lblTOF_f", "", 2040, 5160, 600, 210},
+         {ui::Kind::Label, "lblTOF_f", "", 2040, 5490, 600, 210},
          {ui::Kind::Frame, "FraLR1", "X axis", 60, 180, 1380, 735, -1, "FraLossResidual"},
          {ui::Kind::OptionButton, "OptFraLR1", "vs. gap", 60, 210, 1200, 225, 0, "FraLR1"},
          {ui::Kind::OptionButton, "OptFraLR1", "vs. phase", 60, 450, 1200, 225, 1, "FraLR1"},

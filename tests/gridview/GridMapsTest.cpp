@@ -23,6 +23,7 @@
 #include "reduction/ReductionParams.h"
 #include "reduction/ReductionState.h"
 #include "run/state/GridArrays.h"
+#include "support/LayoutCheck.h"
 
 namespace {
 
@@ -199,6 +200,11 @@ TEST_F(GridMapsTest, TheTallGridSwitchesCellsPicturesAndWindow) {
     EXPECT_EQ(w.height(), ui::toPixels(c.window));
     w.mnuVAllGraphs_Click();
     expectEveryCellByItsRule(w, c.cell);
+    // A map of either height leaves the rows below it clear.
+    w.mnuVSignalToNoise_Click();
+    w.show();
+    const QStringList faults = layoutcheck::faults(w);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
     // The browser's height and the maps' add up, whichever comes first.
     w.menu("mnuFViewPreviousRawData")->trigger();
     EXPECT_EQ(w.height(), ui::toPixels(c.window + 3200));

@@ -203,6 +203,7 @@ TEST_F(GridMapsTest, TheTallGridSwitchesCellsPicturesAndWindow) {
     // A map of either height leaves the rows below it clear.
     w.mnuVSignalToNoise_Click();
     w.show();
+    layoutcheck::shoot(w, QString("grid-map-%1").arg(c.gnum));
     const QStringList faults = layoutcheck::faults(w);
     EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
     // The browser's height and the maps' add up, whichever comes first.

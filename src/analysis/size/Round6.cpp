@@ -35,14 +35,11 @@ double R6(double x) {
   if (m >= 1e36) return R6Text(x);
   if (m < 1e3) {
     // The 15-digit form moves m*1e6 by less than 1e-5: away from a half the plain rounding
-    // is the text's.
+    // is the text's. Adding and taking away 2^52 rounds to the nearest whole without a
+    // branch the data would mispredict.
     const double y = m * 1e6;
-    const double down = std::floor(y);
-    const double frac = y - down;
-    if (std::fabs(frac - 0.5) > 1e-5) {
-      const double value = (frac < 0.5 ? down : down + 1) / 1e6;
-      return x < 0 ? -value : value;
-    }
+    const double nearest = (y + 0x1p52) - 0x1p52;
+    if (std::fabs(y - nearest) < 0.5 - 1e-5) return std::copysign(nearest / 1e6, x);
   }
 
   int mantissaExp = 0;

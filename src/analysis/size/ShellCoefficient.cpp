@@ -1,6 +1,7 @@
 #include "analysis/size/ShellCoefficient.h"
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
 
@@ -18,13 +19,29 @@ double CubeRoot(double t) { return t >= 0 ? std::pow(t, 1.0 / 3) : -std::pow(-t,
 float ShellCoefficient(PsdModel& m, float shell_exponent, float volume_fraction, float previous) {
   const int n = std::clamp<int>(m.class_count, 0, 121);
   const double D = shell_exponent, phi = volume_fraction;
+  std::array<double, 122> x;
+  if (D == 1) {
+    x.fill(1.0);
+  } else {
+    for (int k = 1; k <= n; ++k) x[size_t(k)] = std::pow(m.class_diameter[size_t(k)] / 2.0, D - 1);
+  }
+  // A non-finite partial sum stays non-finite to the end, so finite plain sums are the
+  // checked ones; only otherwise does a term have to be skipped.
   double M1 = 0, M2 = 0, M3 = 0;
   for (int k = 1; k <= n; ++k) {
-    const double r = m.class_diameter[size_t(k)] / 2.0, w = m.class_volume_fraction[size_t(k)];
-    const double x = D == 1 ? 1.0 : std::pow(r, D - 1);
-    Set(M1, M1 + w * x);
-    Set(M2, M2 + w * x * x);
-    Set(M3, M3 + w * x * x * x);
+    const double w1 = m.class_volume_fraction[size_t(k)] * x[size_t(k)], w2 = w1 * x[size_t(k)];
+    M1 += w1;
+    M2 += w2;
+    M3 += w2 * x[size_t(k)];
+  }
+  if (!std::isfinite(M1) || !std::isfinite(M2) || !std::isfinite(M3)) {
+    M1 = M2 = M3 = 0;
+    for (int k = 1; k <= n; ++k) {
+      const double w = m.class_volume_fraction[size_t(k)], xk = x[size_t(k)];
+      Set(M1, M1 + w * xk);
+      Set(M2, M2 + w * xk * xk);
+      Set(M3, M3 + w * xk * xk * xk);
+    }
   }
   m.class_index = int16_t(n + 1);
 

@@ -27,17 +27,42 @@ double Ln(double x) { return x > 0 ? std::log(x) : NAN; }
 int Classes(const PsdModel& m) { return std::clamp<int>(m.class_count, 0, 121); }
 
 // The weighted log-normal density of one mode at diameter d.
-double Mode(double d, double share, double median, double dev) {
-  const double x = Log10(d / median) / dev;
-  return share / (dev * kRootTwoPi) * std::exp(-0.5 * x * x);
-}
+struct Mode {
+  double share, median, dev;
+  double factor = share / (dev * kRootTwoPi);
+  double operator()(double d) const {
+    const double x = Log10(d / median) / dev;
+    return factor * std::exp(-0.5 * x * x);
+  }
+};
+
+// LognormalDensity with what does not depend on L worked out once.
+struct Density {
+  double median, dev;
+  double logMedian = Log10(median);
+  double factor = 1 / (dev * kRootTwoPi);
+  double operator()(double L) const {
+    const double x = (L - logMedian) / dev;
+    return factor * std::exp(-0.5 * x * x);
+  }
+};
 
 }  // namespace
 
-double LognormalDensity(double L, double median, double dev) {
-  const double x = (L - Log10(median)) / dev;
-  return 1 / (dev * kRootTwoPi) * std::exp(-0.5 * x * x);
+double TenToThe(double L) {
+  // exp costs half of pow and lands on the same single unless the value lies within
+  // 1e-14 of a single's rounding edge; there, and far out, pow decides.
+  if (std::fabs(L) < 30) {
+    const double t = L * kLn10;
+    const double v = std::exp(t);
+    const double e = v * 1e-14 * (1 + std::fabs(t));
+    const float lo = float(v - e);
+    if (lo == float(v + e)) return lo;
+  }
+  return std::pow(10.0, L);
 }
+
+double LognormalDensity(double L, double median, double dev) { return Density{median, dev}(L); }
 
 void PsdLognormal(PsdModel& m, float volume_fraction, float dmin_box, float dmax_box) {
   const int N = Classes(m);
@@ -49,12 +74,14 @@ void PsdLognormal(PsdModel& m, float volume_fraction, float dmin_box, float dmax
   auto& psd = m.class_psd;
   float h = 0;
   const auto step = [&] { Store(h, (Ln(b) - Ln(a)) / (20 * kLn10)); };
+  const Density density{P, s};
+  const double sRootTwoPi = s * kRootTwoPi;
   // The density bounded between the grid ends a and b.
   const auto bounded = [&](double x) {
     const double z = (x - a) * (double(b) - a) / ((b - x) * P);
     const double J = x / (x - a) + x / (b - x);
     const double u = Log10(z) / s;
-    return J / (s * kRootTwoPi) * std::exp(-0.5 * u * u);
+    return J / sRootTwoPi * std::exp(-0.5 * u * u);
   };
 
   m.psd_bounded = 0;
@@ -64,12 +91,12 @@ void PsdLognormal(PsdModel& m, float volume_fraction, float dmin_box, float dmax
   if (N >= 1) {
     Store(d[1], a);
     Store(L[1], Log10(a));
-    Store(psd[1], LognormalDensity(L[1], P, s));
+    Store(psd[1], density(L[1]));
   }
   for (int i = 2; i <= N; ++i) {
     Store(L[size_t(i)], double(L[size_t(i - 1)]) + h);
-    Store(d[size_t(i)], std::pow(10.0, L[size_t(i)]));
-    StoreR6(psd[size_t(i)], LognormalDensity(L[size_t(i)], P, s));
+    Store(d[size_t(i)], TenToThe(L[size_t(i)]));
+    StoreR6(psd[size_t(i)], density(L[size_t(i)]));
   }
 
   const float Pm = m.trial_median;
@@ -87,7 +114,7 @@ void PsdLognormal(PsdModel& m, float volume_fraction, float dmin_box, float dmax
       Store(d[n], b);
       Store(L[n], Log10(b));
       Store(L[k], double(L[n]) - h);
-      Store(d[k], std::pow(10.0, L[k]));
+      Store(d[k], TenToThe(L[k]));
       StoreR6(psd[k], bounded(d[k]));
       if (double(psd[k]) * 0.5 * h <= 0.001) break;
     }
@@ -99,7 +126,7 @@ void PsdLognormal(PsdModel& m, float volume_fraction, float dmin_box, float dmax
       Store(d[1], a);
       Store(L[1], Log10(a));
       Store(L[2], double(L[1]) + h);
-      Store(d[2], std::pow(10.0, L[2]));
+      Store(d[2], TenToThe(L[2]));
       StoreR6(psd[2], bounded(d[2]));
       if (double(psd[2]) * 0.5 * h <= 0.001) break;
     }
@@ -116,7 +143,7 @@ void PsdLognormal(PsdModel& m, float volume_fraction, float dmin_box, float dmax
     Store(psd[n], 0.0001 / h);
     for (int i = 2; i <= N - 1; ++i) {
       Store(L[size_t(i)], double(L[size_t(i - 1)]) + h);
-      Store(d[size_t(i)], std::pow(10.0, L[size_t(i)]));
+      Store(d[size_t(i)], TenToThe(L[size_t(i)]));
       StoreR6(psd[size_t(i)], bounded(d[size_t(i)]));
     }
   }
@@ -133,8 +160,7 @@ void PsdBimodal(PsdModel& m, float volume_fraction, std::optional<float> mode2_d
   const double phi = volume_fraction;
   auto& d = m.class_diameter;
   auto& L = m.class_log_diameter;
-  const auto m1 = [&](double x) { return Mode(x, 1 - F, P1, s); };
-  const auto m2 = [&](double x) { return Mode(x, F, P2, s2); };
+  const Mode m1{1 - F, P1, s}, m2{F, P2, s2};
 
   Store(m.grid_dmax, std::exp(Ln(P2) + 3 * s2 * kLn10));
   Store(m.grid_dmin, std::exp(Ln(P1) - 3 * s * kLn10));
@@ -149,7 +175,7 @@ void PsdBimodal(PsdModel& m, float volume_fraction, std::optional<float> mode2_d
   const auto ladder = [&](int from, int to) {
     for (int i = from; i <= to; ++i) {
       Store(L[size_t(i)], double(L[size_t(i - 1)]) + h);
-      Store(d[size_t(i)], std::pow(10.0, L[size_t(i)]));
+      Store(d[size_t(i)], TenToThe(L[size_t(i)]));
     }
   };
   if (lo2 < up1) {
@@ -213,10 +239,14 @@ void PsdTriple(PsdModel& m, float volume_fraction) {
     float *lo, *up;
     float* psd;
     float* fraction;
+    Mode density;
   } modes[3] = {
-      {m.mode1_size, m.mode1_dev, F1, &m.mode1_dmin, &m.mode1_dmax, m.mode1_psd.data(), m.mode1_class_fraction.data()},
-      {m.mode2_size, m.mode2_dev, F2, &m.mode2_dmin, &m.mode2_dmax, m.mode2_psd.data(), m.mode2_class_fraction.data()},
-      {m.mode3_size, m.mode3_dev, F3, &m.mode3_dmin, &m.mode3_dmax, m.mode3_psd.data(), m.mode3_class_fraction.data()},
+      {m.mode1_size, m.mode1_dev, F1, &m.mode1_dmin, &m.mode1_dmax, m.mode1_psd.data(), m.mode1_class_fraction.data(),
+       {F1, m.mode1_size, m.mode1_dev}},
+      {m.mode2_size, m.mode2_dev, F2, &m.mode2_dmin, &m.mode2_dmax, m.mode2_psd.data(), m.mode2_class_fraction.data(),
+       {F2, m.mode2_size, m.mode2_dev}},
+      {m.mode3_size, m.mode3_dev, F3, &m.mode3_dmin, &m.mode3_dmax, m.mode3_psd.data(), m.mode3_class_fraction.data(),
+       {F3, m.mode3_size, m.mode3_dev}},
   };
   for (const auto& mode : modes) {
     Store(*mode.lo, std::exp(Ln(mode.size) - 3 * mode.dev * kLn10));
@@ -245,12 +275,12 @@ void PsdTriple(PsdModel& m, float volume_fraction) {
   Store(L[1], Log10(m.mode1_dmin));
   for (int j = 2; j <= N; ++j) {
     Store(L[size_t(j)], double(L[size_t(j - 1)]) + h);
-    Store(d[size_t(j)], std::pow(10.0, L[size_t(j)]));
+    Store(d[size_t(j)], TenToThe(L[size_t(j)]));
   }
   for (int j = 1; j <= N; ++j) {
     double total = 0;
     for (const auto& mode : modes) {
-      StoreR6(mode.psd[j], Mode(d[size_t(j)], mode.share, mode.size, mode.dev));
+      StoreR6(mode.psd[j], mode.density(d[size_t(j)]));
       total += mode.psd[j];
     }
     StoreR6(m.class_psd[size_t(j)], total);

@@ -20,5 +20,8 @@ void PsdBimodal(PsdModel& m, float volume_fraction, std::optional<float> mode2_d
 // The three modes' sizes, deviations and shares; sets class_count to 21.
 void PsdTriple(PsdModel& m, float volume_fraction);
 
+// 10^L as pow(10, L) gives it, exact once stored as a single (the grids' diameters).
+double TenToThe(double L);
+
 // The log-normal density per decade at log10 diameter L.
 double LognormalDensity(double L, double median, double dev);

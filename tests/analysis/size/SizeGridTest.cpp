@@ -40,6 +40,21 @@ TEST(Round6, MatchesTheTextRoundTrip) {
   EXPECT_EQ(float(R6(4.9999995e-7)), 0.0f);
 }
 
+// The grids' diameters are stored as singles: the ten-power must give pow's single always.
+TEST(TenToThe, GivesPowsSingle) {
+  const double table[] = {0, 1, -1, 0.5, 29.9, -29.9, 30, -30, 38.5, -45.2, 400, -400, NAN, INFINITY, -INFINITY};
+  for (double L : table) {
+    const float want = float(std::pow(10.0, L)), got = float(TenToThe(L));
+    EXPECT_TRUE(want == got || (std::isnan(want) && std::isnan(got))) << L;
+  }
+  std::mt19937_64 rng(11);
+  std::uniform_real_distribution<double> wide(-35, 35), narrow(-4, 4);
+  for (int k = 0; k < 400000; ++k) {
+    const double L = k % 2 ? double(float(narrow(rng))) : wide(rng);
+    ASSERT_EQ(float(TenToThe(L)), float(std::pow(10.0, L))) << L;
+  }
+}
+
 TEST(Lognormal, ThePlainGridIsSymmetricAboutTheMedian) {
   const PsdModel m = Lognormal(1, 0.2f);
   EXPECT_EQ(m.psd_bounded, 0);
@@ -241,6 +256,21 @@ TEST(Shell, TheCellsFillTheDispersion) {
     filled += spread.class_volume_fraction[size_t(k)] * std::pow(1 + c * std::pow(r, -0.5), 3);
   }
   EXPECT_NEAR(filled, 1, 1e-5);
+}
+
+// A class whose power has no value is left out of the moments; the classes after it still count.
+TEST(Shell, AClassWithoutAPowerIsSkipped) {
+  const PsdModel spread = Lognormal(1, 0.3f);
+  PsdModel withZero = spread;
+  withZero.class_count = 22;
+  withZero.class_diameter[1] = 0;
+  withZero.class_volume_fraction[1] = 0.01f;
+  for (int k = 1; k <= 21; ++k) {
+    withZero.class_diameter[size_t(k + 1)] = spread.class_diameter[size_t(k)];
+    withZero.class_volume_fraction[size_t(k + 1)] = spread.class_volume_fraction[size_t(k)];
+  }
+  PsdModel plain = spread;
+  EXPECT_EQ(ShellCoefficient(withZero, 0.5f, 0.1f, 0.7f), ShellCoefficient(plain, 0.5f, 0.1f, 0.7f));
 }
 
 TEST(Shell, ThreeRealRootsGiveOneAndNoSharesKeepThePrevious) {

@@ -1,8 +1,7 @@
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <QTemporaryDir>
-
+#include "BenchSupport.h"
 #include "gridview/frmGrid.h"
 #include "main/SharedState.h"
 #include "platform/Clock.h"
@@ -14,34 +13,12 @@
 #include "reduction/SimulatedData.h"
 #include "support/RunStandInMain.h"
 
-namespace {
-
-QApplication& PlotApp() {
-  static int argc = 1;
-  static char name[] = "ostrel_bench";
-  static char* argv[] = {name, nullptr};
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication* app = qobject_cast<QApplication*>(QCoreApplication::instance())
-                                 ? qobject_cast<QApplication*>(QCoreApplication::instance())
-                                 : new QApplication(argc, argv);
-  return *app;
-}
-
-}  // namespace
-
 // The grid window's whole redraw, the twelve graphs and the eight status maps, after a
 // reduction of the start-up attenuation grid (18 frequencies by 21 gaps), simulated and
 // reduced once. Target: under 50 ms a redraw.
 static void BM_GridPlotArraysDefaultAttenuationGrid(benchmark::State& state) {
-  PlotApp();
   QTemporaryDir dir;
-  qputenv("OSTREL_DATA_FOLDER", dir.path().toUtf8());
-  qputenv("OSTREL_PROGRAM_FOLDER", dir.path().toUtf8());
-  qputenv("OSTREL_SETTINGS_FILE", (dir.path() + "/settings.ini").toUtf8());
-  ResetSharedState();
-  prompts::Install(std::make_shared<prompts::ScriptedOperator>());
-  clk::UseVirtualTime(true);
-  ui::Forms::get<RunStandInMain>();
+  StartBenchProgram(dir);
   SetDefaultProtocol();
   m.CurrentGrid = 1;
   frmGrid& grid = ui::Forms::get<frmGrid>();

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include "BenchSupport.h"
 #include "gridview/frmGrid.h"
 #include "main/SharedState.h"
 #include "platform/Clock.h"
@@ -19,31 +20,9 @@
 #include "support/RunStandInMain.h"
 #include "support/SimulatedInstrument.h"
 
-namespace {
-
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "ostrel_bench";
-  static char* argv[] = {name, nullptr};
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication* app = qobject_cast<QApplication*>(QCoreApplication::instance())
-                                 ? qobject_cast<QApplication*>(QCoreApplication::instance())
-                                 : new QApplication(argc, argv);
-  return *app;
-}
-
-}  // namespace
-
 static void BM_DefaultAttenuationGridMeasuredAndReduced(benchmark::State& state) {
-  App();
   QTemporaryDir dir;
-  qputenv("OSTREL_DATA_FOLDER", dir.path().toUtf8());
-  qputenv("OSTREL_PROGRAM_FOLDER", dir.path().toUtf8());
-  qputenv("OSTREL_SETTINGS_FILE", (dir.path() + "/settings.ini").toUtf8());
-  ResetSharedState();
-  prompts::Install(std::make_shared<prompts::ScriptedOperator>());
-  clk::UseVirtualTime(true);
-  ui::Forms::get<RunStandInMain>();
+  StartBenchProgram(dir);
   SimulatedInstrument instrument;
   instrument.install();
   SetDefaultProtocol();

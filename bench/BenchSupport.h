@@ -1,0 +1,35 @@
+#pragma once
+// What the benchmarks that run windows share: one offscreen application, and a fresh
+// program on its own folders with a scripted operator, the virtual clock and the run's
+// stand-in main window.
+#include <QApplication>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "main/SharedState.h"
+#include "platform/Clock.h"
+#include "platform/Forms.h"
+#include "platform/Prompts.h"
+#include "support/RunStandInMain.h"
+
+inline QApplication& BenchApp() {
+  static int argc = 1;
+  static char name[] = "ostrel_bench";
+  static char* argv[] = {name, nullptr};
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  static QApplication* app = qobject_cast<QApplication*>(QCoreApplication::instance())
+                                 ? qobject_cast<QApplication*>(QCoreApplication::instance())
+                                 : new QApplication(argc, argv);
+  return *app;
+}
+
+inline void StartBenchProgram(const QTemporaryDir& dir) {
+  BenchApp();
+  qputenv("OSTREL_DATA_FOLDER", dir.path().toUtf8());
+  qputenv("OSTREL_PROGRAM_FOLDER", dir.path().toUtf8());
+  qputenv("OSTREL_SETTINGS_FILE", (dir.path() + "/settings.ini").toUtf8());
+  ResetSharedState();
+  prompts::Install(std::make_shared<prompts::ScriptedOperator>());
+  clk::UseVirtualTime(true);
+  ui::Forms::get<RunStandInMain>();
+}

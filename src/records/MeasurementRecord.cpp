@@ -322,10 +322,10 @@ void add_record() {
   step([&] {
     c = OnKept([](db::Connection& kept) { return &kept; });
     OnKept([&](db::Connection& kept) {
-      std::vector<QSqlRecord> last = kept.rows("SELECT \"System ID\", \"Experiment Date\" FROM " +
-                                               db::Quote(dbschema::kExperiments) + " ORDER BY rowid DESC LIMIT 1");
-      if (last.empty()) rt::Raise(db::ErrNoCurrentRecord, "No current record.");
-      experiment = last.front();
+      static const QString lastSql = "SELECT \"System ID\", \"Experiment Date\" FROM " +
+                                     db::Quote(dbschema::kExperiments) + " ORDER BY rowid DESC LIMIT 1";
+      experiment = kept.firstRowOf(lastSql, {});
+      if (!experiment) rt::Raise(db::ErrNoCurrentRecord, "No current record.");
     });
   });
   gSubtask = "Adding new measurement record";

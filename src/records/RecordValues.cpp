@@ -16,7 +16,7 @@ QVariant NumberShown(const QString& text) {
 
 QVariant Formatted(double value, const QString& pattern) { return NumberShown(rt::Format(value, pattern)); }
 
-QString FieldName(const char* prefix, int n) { return QString::fromUtf8(prefix) + QString::number(n); }
+QString FieldName(const char* prefix, int n) { return QLatin1StringView(prefix) + QString::number(n); }
 
 QDateTime SecondsOnly(const QDateTime& when) {
   QDateTime t = when;

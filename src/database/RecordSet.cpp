@@ -60,6 +60,9 @@ void RecordSet::addNew(Connection& c, const QString& table) {
     }
     slot_.assign(size_t(fields.size()), -1);
     insertColumns_.clear();
+    const QSqlRecord r = c.tableRecord(table);
+    recordAt_.resize(size_t(fields.size()));
+    for (int i = 0; i < fields.size(); ++i) recordAt_[size_t(i)] = r.indexOf(fields[i]);
   }
   table_ = table;
   adding_ = true;
@@ -116,10 +119,10 @@ void RecordSet::update(Connection& c) {
   // The row stored is the current one, as written (not read back): a writer of many rows
   // keeps one row, not every row it stored.
   QSqlRecord stored = c.tableRecord(table_);
+  const bool sameRecord = stored.count() == tableFields_.size();
   for (int i = 0; i < names_.size(); ++i) {
-    const QString& name = tableFields_[columns_[size_t(i)]];
-    int at = columns_[size_t(i)];
-    if (at >= stored.count() || stored.fieldName(at) != name) at = stored.indexOf(name);
+    const int f = columns_[size_t(i)];
+    const int at = sameRecord ? recordAt_[size_t(f)] : stored.indexOf(tableFields_[f]);
     if (at >= 0) stored.setValue(at, values_[i]);
   }
   cancelUpdate();

@@ -79,6 +79,7 @@ class RecordSet {
   QHash<QString, int> folded_;  // case-folded names
   std::vector<int> slot_;       // per table field: its place among the written ones, or -1
   std::vector<int> columns_;    // per written field: its table field
+  std::vector<int> recordAt_;   // per table field: its place in the connection's table record
   QStringList names_;           // fields written, in the order of their first write
   QVariantList values_;
   // The INSERT of the last row stored, for the same fields in the same order.

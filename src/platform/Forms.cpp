@@ -652,11 +652,11 @@ bool PlainDecimal(QStringView t) {
 double CDblText(const QString& text) {
   const QString t = text.trimmed();
   if (PlainDecimal(t)) {
-    bool ok = false;
-    double v = t.toDouble(&ok);
-    if (!std::isfinite(v)) Raise(ErrOverflow);
-    if (!ok) v = Val(t);
-    return v == 0 ? 0 : v;
+    // Both readers round to the nearest double: from_chars gives what toDouble gives.
+    const QByteArray digits = (t.startsWith(u'+') ? QStringView(t).mid(1) : QStringView(t)).toLatin1();
+    double v = 0;
+    const auto [end, ec] = std::from_chars(digits.constData(), digits.constData() + digits.size(), v);
+    if (ec == std::errc() && end == digits.constData() + digits.size() && std::isfinite(v)) return v == 0 ? 0 : v;
   }
   static const QRegularExpression hex(QStringLiteral("^&[Hh][0-9A-Fa-f]+$"));
   static const QRegularExpression oct(QStringLiteral("^&[Oo]?[0-7]+$"));

@@ -62,8 +62,35 @@ void SetPageLimit(int pages) {
 
 QString DateText(const QDateTime& when) { return when.isValid() ? when.toString(kDateTextFormat) : QString(); }
 
+namespace {
+
+// The stored form read digit by digit: QDateTime::fromString gives the same for it.
+std::optional<QDateTime> StoredForm(const QString& t) {
+  if (t.size() != 19 || t[4] != u'-' || t[7] != u'-' || t[10] != u' ' || t[13] != u':' || t[16] != u':')
+    return std::nullopt;
+  int parts[6];
+  const int at[6] = {0, 5, 8, 11, 14, 17}, width[6] = {4, 2, 2, 2, 2, 2};
+  for (int p = 0; p < 6; ++p) {
+    int v = 0;
+    for (int i = at[p]; i < at[p] + width[p]; ++i) {
+      if (t[i] < u'0' || t[i] > u'9') return std::nullopt;
+      v = v * 10 + (t[i].unicode() - u'0');
+    }
+    parts[p] = v;
+  }
+  const QDate d(parts[0], parts[1], parts[2]);
+  const QTime tm(parts[3], parts[4], parts[5]);
+  if (!d.isValid() || !tm.isValid()) return std::nullopt;
+  const QDateTime when(d, tm);
+  if (!when.isValid() || when.date() != d || when.time() != tm) return std::nullopt;  // a clock change: the long way
+  return when;
+}
+
+}  // namespace
+
 QDateTime ParseDateText(const QString& text) {
   const QString t = text.trimmed();
+  if (const std::optional<QDateTime> when = StoredForm(t)) return *when;
   for (const char* f : {"yyyy-MM-dd hh:mm:ss", "yyyy-MM-ddThh:mm:ss", "yyyy-MM-dd hh:mm", "yyyy-MM-dd"}) {
     const QDateTime d = QDateTime::fromString(t, f);
     if (d.isValid()) return d;
@@ -216,6 +243,14 @@ QVariant Connection::scalarOf(const QString& sql, const QVariantList& params) {
   const QVariant v = q.next() ? q.value(0) : QVariant();
   q.finish();
   return v;
+}
+
+std::optional<QSqlRecord> Connection::firstRowOf(const QString& sql, const QVariantList& params) {
+  QSqlQuery& q = prepared(sql, params);
+  std::optional<QSqlRecord> r;
+  if (q.next()) r = q.record();
+  q.finish();
+  return r;
 }
 
 Transaction::~Transaction() {

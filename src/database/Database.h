@@ -88,6 +88,8 @@ class Connection {
   // the first row, or an invalid QVariant.
   void run(const QString& sql, const QVariantList& params);
   QVariant scalarOf(const QString& sql, const QVariantList& params);
+  // The first row of a prepared statement, or none.
+  std::optional<QSqlRecord> firstRowOf(const QString& sql, const QVariantList& params);
 
  private:
   QSqlDatabase db_;

@@ -50,48 +50,79 @@ void RecordSet::addNew(Connection& c, const QString& table) {
   cancelUpdate();
   const QStringList fields = c.fieldNames(table);
   if (fields.isEmpty()) rt::Raise(rt::ErrDatabase, "The table " + table + " does not exist");
+  if (fields != tableFields_) {
+    tableFields_ = fields;
+    exact_.clear();
+    folded_.clear();
+    for (int i = 0; i < fields.size(); ++i) {
+      exact_.insert(fields[i], i);
+      folded_.insert(fields[i].toCaseFolded(), i);
+    }
+    slot_.assign(size_t(fields.size()), -1);
+    insertColumns_.clear();
+    const QSqlRecord r = c.tableRecord(table);
+    recordAt_.resize(size_t(fields.size()));
+    for (int i = 0; i < fields.size(); ++i) recordAt_[size_t(i)] = r.indexOf(fields[i]);
+  }
   table_ = table;
-  tableFields_ = fields;
   adding_ = true;
 }
 
+int RecordSet::tableField(const QString& name) const {
+  if (auto it = exact_.constFind(name); it != exact_.cend()) return *it;
+  return folded_.value(name.toCaseFolded(), -1);
+}
+
 int RecordSet::indexOfWritten(const QString& name) const {
-  for (int i = 0; i < names_.size(); ++i)
-    if (names_[i].compare(name, Qt::CaseInsensitive) == 0) return i;
-  return -1;
+  const int f = tableField(name);
+  return f >= 0 ? slot_[size_t(f)] : -1;
 }
 
 void RecordSet::setValue(const QString& name, const QVariant& value) {
   if (!adding_) rt::Raise(ErrUpdateWithoutAddNew, "Update or CancelUpdate without AddNew or Edit.");
-  if (!tableFields_.contains(name, Qt::CaseInsensitive))
-    rt::Raise(ErrItemNotFound, "Item not found in this collection.");
-  const int i = indexOfWritten(name);
-  if (i >= 0) {
-    values_[i] = value;
+  const int f = tableField(name);
+  if (f < 0) rt::Raise(ErrItemNotFound, "Item not found in this collection.");
+  int& at = slot_[size_t(f)];
+  if (at >= 0) {
+    values_[at] = value;
   } else {
+    at = int(names_.size());
     names_ << name;
     values_ << value;
+    columns_.push_back(f);
   }
 }
 
 QVariant RecordSet::value(const QString& name) const {
   if (!adding_) rt::Raise(ErrUpdateWithoutAddNew, "Update or CancelUpdate without AddNew or Edit.");
-  if (!tableFields_.contains(name, Qt::CaseInsensitive))
-    rt::Raise(ErrItemNotFound, "Item not found in this collection.");
-  const int i = indexOfWritten(name);
-  return i >= 0 ? values_[i] : QVariant();
+  const int f = tableField(name);
+  if (f < 0) rt::Raise(ErrItemNotFound, "Item not found in this collection.");
+  const int at = slot_[size_t(f)];
+  return at >= 0 ? values_[at] : QVariant();
 }
 
 QStringList RecordSet::writtenFields() const { return names_; }
 
 void RecordSet::update(Connection& c) {
   if (!adding_) rt::Raise(ErrUpdateWithoutAddNew, "Update or CancelUpdate without AddNew or Edit.");
-  InsertRow(c, table_, names_, values_);
+  if (insertSql_.isEmpty() || insertTable_ != table_ || insertColumns_ != columns_) {
+    QStringList quoted, marks;
+    for (const int f : columns_) {
+      quoted << Quote(tableFields_[f]);
+      marks << QStringLiteral("?");
+    }
+    insertSql_ = "INSERT INTO " + Quote(table_) + " (" + quoted.join(", ") + ") VALUES (" + marks.join(", ") + ")";
+    insertTable_ = table_;
+    insertColumns_ = columns_;
+  }
+  c.run(insertSql_, values_);
   // The row stored is the current one, as written (not read back): a writer of many rows
   // keeps one row, not every row it stored.
   QSqlRecord stored = c.tableRecord(table_);
+  const bool sameRecord = stored.count() == tableFields_.size();
   for (int i = 0; i < names_.size(); ++i) {
-    const int at = stored.indexOf(names_[i]);
+    const int f = columns_[size_t(i)];
+    const int at = sameRecord ? recordAt_[size_t(f)] : stored.indexOf(tableFields_[f]);
     if (at >= 0) stored.setValue(at, values_[i]);
   }
   cancelUpdate();
@@ -102,7 +133,8 @@ void RecordSet::update(Connection& c) {
 void RecordSet::cancelUpdate() {
   adding_ = false;
   table_.clear();
-  tableFields_.clear();
+  for (const int f : columns_) slot_[size_t(f)] = -1;
+  columns_.clear();
   names_.clear();
   values_.clear();
 }

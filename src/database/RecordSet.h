@@ -4,6 +4,7 @@
 // connection and keeps a snapshot, so nothing stays open between reads. A new row is
 // begun in memory: its fields collect there (a later write of a field replaces the earlier
 // one) and the update stores them with one INSERT, so a row never stored leaves nothing.
+#include <QHash>
 #include <QSqlRecord>
 #include <QString>
 #include <QStringList>
@@ -72,9 +73,20 @@ class RecordSet {
   int current_ = -1;
   bool adding_ = false;
   QString table_;
+  // The table's fields and their look-up, kept from row to row while the table stays the same.
   QStringList tableFields_;
-  QStringList names_;  // fields written, in the order of their first write
+  QHash<QString, int> exact_;
+  QHash<QString, int> folded_;  // case-folded names
+  std::vector<int> slot_;       // per table field: its place among the written ones, or -1
+  std::vector<int> columns_;    // per written field: its table field
+  std::vector<int> recordAt_;   // per table field: its place in the connection's table record
+  QStringList names_;           // fields written, in the order of their first write
   QVariantList values_;
+  // The INSERT of the last row stored, for the same fields in the same order.
+  QString insertTable_;
+  std::vector<int> insertColumns_;
+  QString insertSql_;
+  int tableField(const QString& name) const;
   int indexOfWritten(const QString& name) const;
 };
 

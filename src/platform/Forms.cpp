@@ -631,8 +631,33 @@ double ValStopAtBlank(const QString& text) { return ReadLeadingNumberFast(text, 
 
 double HexVal(const QString& text) { return Val(QStringLiteral("&H") + text); }
 
+namespace {
+
+// Sign, digits and one point, at least one digit: a number of the general rule that needs
+// none of its rewriting, the form the program's own number text takes.
+bool PlainDecimal(QStringView t) {
+  qsizetype i = 0;
+  if (i < t.size() && (t[i] == u'+' || t[i] == u'-')) ++i;
+  int before = 0, after = 0;
+  while (i < t.size() && t[i] >= u'0' && t[i] <= u'9') ++i, ++before;
+  if (i < t.size() && t[i] == u'.') {
+    ++i;
+    while (i < t.size() && t[i] >= u'0' && t[i] <= u'9') ++i, ++after;
+  }
+  return i == t.size() && (before > 0 || after > 0);
+}
+
+}  // namespace
+
 double CDblText(const QString& text) {
   const QString t = text.trimmed();
+  if (PlainDecimal(t)) {
+    // Both readers round to the nearest double: from_chars gives what toDouble gives.
+    const QByteArray digits = (t.startsWith(u'+') ? QStringView(t).mid(1) : QStringView(t)).toLatin1();
+    double v = 0;
+    const auto [end, ec] = std::from_chars(digits.constData(), digits.constData() + digits.size(), v);
+    if (ec == std::errc() && end == digits.constData() + digits.size() && std::isfinite(v)) return v == 0 ? 0 : v;
+  }
   static const QRegularExpression hex(QStringLiteral("^&[Hh][0-9A-Fa-f]+$"));
   static const QRegularExpression oct(QStringLiteral("^&[Oo]?[0-7]+$"));
   if (hex.match(t).hasMatch() || oct.match(t).hasMatch()) return Val(t);

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QHash>
 #include <QPushButton>
 #include <cmath>
 #include <functional>
@@ -139,7 +140,15 @@ void Attempt(const std::function<void()>& statement) {
 void Set(const QString& field, const std::function<QVariant()>& value) {
   Attempt([&] { DataMeas.setValue(field, value()); });
 }
-void Set(const char* prefix, int n, const std::function<QVariant()>& value) { Set(FieldName(prefix, n), value); }
+// The numbered field names, built once for each prefix the writer names.
+const QString& Numbered(const char* prefix, int n) {
+  static QHash<quint64, QString> names;
+  const quint64 key = (quint64(quintptr(prefix)) << 8) | quint64(n & 0xFF);
+  auto it = names.constFind(key);
+  if (it == names.cend()) it = names.insert(key, FieldName(prefix, n));
+  return *it;
+}
+void Set(const char* prefix, int n, const std::function<QVariant()>& value) { Set(Numbered(prefix, n), value); }
 
 bool Ticked(const char* box) { return sample::W().ctl<QAbstractButton>(box)->isChecked(); }
 bool Held(const char* box) { return sample::Tag(box) == QLatin1String("1"); }
@@ -291,7 +300,7 @@ void FillTitDataRow() {
   Item(8, "Temp", "#0.00");
   Item(9, "E18", "#00.000");
   Item(10, "E19", "000.000");
-  for (int n = 1; n <= 21; ++n) Item(15 + n, FieldName("A", n), "##0.0000");
+  for (int n = 1; n <= 21; ++n) Item(15 + n, Numbered("A", n), "##0.0000");
 }
 
 }  // namespace
@@ -322,10 +331,10 @@ void add_record() {
   step([&] {
     c = OnKept([](db::Connection& kept) { return &kept; });
     OnKept([&](db::Connection& kept) {
-      std::vector<QSqlRecord> last = kept.rows("SELECT \"System ID\", \"Experiment Date\" FROM " +
-                                               db::Quote(dbschema::kExperiments) + " ORDER BY rowid DESC LIMIT 1");
-      if (last.empty()) rt::Raise(db::ErrNoCurrentRecord, "No current record.");
-      experiment = last.front();
+      static const QString lastSql = "SELECT \"System ID\", \"Experiment Date\" FROM " +
+                                     db::Quote(dbschema::kExperiments) + " ORDER BY rowid DESC LIMIT 1";
+      experiment = kept.firstRowOf(lastSql, {});
+      if (!experiment) rt::Raise(db::ErrNoCurrentRecord, "No current record.");
     });
   });
   gSubtask = "Adding new measurement record";

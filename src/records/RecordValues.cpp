@@ -1,6 +1,7 @@
 #include "records/RecordValues.h"
 
 #include <QDir>
+#include <QHash>
 
 #include "core/CoreState.h"
 #include "database/Database.h"
@@ -16,7 +17,7 @@ QVariant NumberShown(const QString& text) {
 
 QVariant Formatted(double value, const QString& pattern) { return NumberShown(rt::Format(value, pattern)); }
 
-QString FieldName(const char* prefix, int n) { return QString::fromUtf8(prefix) + QString::number(n); }
+QString FieldName(const char* prefix, int n) { return QLatin1StringView(prefix) + QString::number(n); }
 
 QDateTime SecondsOnly(const QDateTime& when) {
   QDateTime t = when;
@@ -38,10 +39,17 @@ QDateTime FreeKeySecond(const std::function<bool(const QDateTime&)>& taken) {
 }
 
 bool KeyTaken(db::Connection& c, const QString& table, const QStringList& fields, const QVariantList& values) {
-  QStringList where;
-  for (const QString& f : fields) where << db::Quote(f) + " = ?";
-  return c.scalarOf("SELECT 1 FROM " + db::Quote(table) + " WHERE " + where.join(" AND ") + " LIMIT 1", values)
-      .isValid();
+  // The statement of each key, built once: the writers ask with the same few keys.
+  static QHash<QString, QString> statements;
+  const QString key = table + QChar(0x1f) + fields.join(QChar(0x1f));
+  auto it = statements.constFind(key);
+  if (it == statements.cend()) {
+    QStringList where;
+    for (const QString& f : fields) where << db::Quote(f) + " = ?";
+    if (statements.size() >= 16) statements.clear();
+    it = statements.insert(key, "SELECT 1 FROM " + db::Quote(table) + " WHERE " + where.join(" AND ") + " LIMIT 1");
+  }
+  return c.scalarOf(*it, values).isValid();
 }
 
 QString StorageReason(const db::StorageError& e) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "database/DataAccess.h"
+#include "database/Database.h"
 #include "database/DatabaseTestSupport.h"
 #include "database/RecordSet.h"
 #include "platform/RuntimeError.h"
@@ -83,6 +84,41 @@ TEST_F(RecordSetTest, NewRowCollectsItsFieldsAndIsStoredWholeOrNotAtAll) {
   EXPECT_EQ(c.scalar("SELECT count(*) FROM Materials").toInt(), 4);
   rs.cancelUpdate();
   EXPECT_EQ(number([&] { rs.update(c); }), db::ErrUpdateWithoutAddNew);
+}
+
+// The field look-up kept from row to row belongs to one table: a row of another table takes
+// that table's fields and refuses the first one's.
+TEST_F(RecordSetTest, ARowOfAnotherTableTakesThatTablesFields) {
+  db::Connection c(path);
+  db::RecordSet rs;
+  rs.addNew(c, "Materials");
+  rs.setValue("NAME", "Glycerol");
+  rs.update(c);
+  rs.addNew(c, "Samples");
+  EXPECT_THROW(rs.setValue("Boiling  Tr", 1), rt::RuntimeError);
+  rs.setValue("system id", 7);
+  rs.setValue("Sample Date", "2026-03-14 09:00:00");
+  rs.update(c);
+  EXPECT_EQ(rs.field("System ID").toInt(), 7);
+  rs.addNew(c, "Materials");
+  rs.setValue("Rank", 3);  // other fields, another statement
+  rs.setValue("Name", "Ethanol");
+  rs.update(c);
+  EXPECT_EQ(c.scalar("SELECT Rank FROM Materials WHERE Name = 'Ethanol'").toInt(), 3);
+  EXPECT_EQ(c.scalar("SELECT count(*) FROM Samples").toInt(), 1);
+}
+
+// The stored date form is read on a short way; it gives what the general reader gives,
+// invalid dates and times included.
+TEST(DateText, TheStoredFormReadsAsTheGeneralReaderReadsIt) {
+  for (const char* text : {"2026-03-14 09:00:00", "2000-02-29 23:59:59", "1999-12-31 00:00:00", "2026-02-29 10:00:00",
+                           "2026-13-01 10:00:00", "2026-03-14 24:00:00", "2026-03-14 10:60:00", "2026-03-14 10:00:61",
+                           "2026-3-14 10:00:00x", "20a6-03-14 10:00:00", " 2026-03-14 09:00:00 ", "0000-01-01 00:00:00"}) {
+    const QDateTime general = QDateTime::fromString(QString::fromLatin1(text).trimmed(), "yyyy-MM-dd hh:mm:ss");
+    const QDateTime read = db::ParseDateText(QString::fromLatin1(text));
+    EXPECT_EQ(read.isValid(), general.isValid()) << text;
+    if (general.isValid()) EXPECT_EQ(read, general) << text;
+  }
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <random>
 
 namespace {
 
@@ -59,6 +61,28 @@ TEST(Forms, CDblTextIsStrict) {
   for (const char* bad : {"", " ", "abc", "12 mm", "1 2", "1.2.3", "-", ".", "1E", "&HZ"}) {
     EXPECT_EQ(RaisedError([&] { rt::CDblText(QString::fromUtf8(bad)); }), rt::ErrTypeMismatch) << bad;
     EXPECT_FALSE(rt::IsNumeric(QString::fromUtf8(bad))) << bad;
+  }
+}
+
+// Plain decimal text takes a short way to its number; it reads as the general rule reads it.
+TEST(Forms, PlainDecimalTextReadsAsTheGeneralRuleReadsIt) {
+  std::mt19937_64 random(39);
+  std::uniform_real_distribution<double> mantissa(-1, 1);
+  std::uniform_int_distribution<int> exponent(-8, 12), decimals(0, 17);
+  for (int i = 0; i < 3000; ++i) {
+    const double v = mantissa(random) * std::pow(10.0, exponent(random));
+    QString text = QString::number(v, 'f', decimals(random));
+    if (i % 5 == 0 && !text.startsWith(u'-')) text.prepend(u'+');
+    if (i % 7 == 0 && !text.contains(u'.')) text.append(u'.');
+    if (i % 11 == 0) text = "  " + text + " ";
+    // The general rule: its reader, then the leading-number rule for what it refuses.
+    QString plain = text.trimmed();
+    bool ok = false;
+    double expected = plain.toDouble(&ok);
+    if (!ok) expected = rt::Val(plain);
+    if (expected == 0) expected = 0;
+    const double read = rt::CDblText(text);
+    EXPECT_EQ(std::memcmp(&read, &expected, sizeof read), 0) << text.toStdString();
   }
 }
 

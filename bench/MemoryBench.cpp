@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include "BenchSupport.h"
 #include "gridview/frmGrid.h"
 #include "main/SharedState.h"
 #include "platform/Clock.h"
@@ -21,17 +22,6 @@
 
 namespace {
 
-QApplication& MemoryApp() {
-  static int argc = 1;
-  static char name[] = "ostrel_bench";
-  static char* argv[] = {name, nullptr};
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication* app = qobject_cast<QApplication*>(QCoreApplication::instance())
-                                 ? qobject_cast<QApplication*>(QCoreApplication::instance())
-                                 : new QApplication(argc, argv);
-  return *app;
-}
-
 double ResidentMB() {
   QFile statm(QStringLiteral("/proc/self/statm"));
   if (!statm.open(QIODevice::ReadOnly)) return 0;
@@ -43,15 +33,8 @@ double ResidentMB() {
 }  // namespace
 
 static void BM_ResidentMemoryOverOneGridRepetitions(benchmark::State& state) {
-  MemoryApp();
   QTemporaryDir dir;
-  qputenv("OSTREL_DATA_FOLDER", dir.path().toUtf8());
-  qputenv("OSTREL_PROGRAM_FOLDER", dir.path().toUtf8());
-  qputenv("OSTREL_SETTINGS_FILE", (dir.path() + "/settings.ini").toUtf8());
-  ResetSharedState();
-  prompts::Install(std::make_shared<prompts::ScriptedOperator>());
-  clk::UseVirtualTime(true);
-  ui::Forms::get<RunStandInMain>();
+  StartBenchProgram(dir);
   SimulatedInstrument instrument;
   instrument.install();
   SetDefaultProtocol();

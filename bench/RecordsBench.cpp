@@ -60,15 +60,12 @@ void FillDatabase(const QString& path, int rows) {
   tx.commit();
 }
 
-}  // namespace
-
-// One press of the hidden "Write db" for an attenuation grid of 18 frequencies and a CVI
-// grid of 4, against a table of 1,000 and of 100,000 stored rows. Reported per write.
-static void BM_WriteMeasurementRecord(benchmark::State& state) {
-  QTemporaryDir dir;
-  frmExpProt& w = StartedMainWindow(dir.path());
-  gDatabasePath = dir.path() + "/data/bench.mdb";
-  FillDatabase(gDatabasePath, int(state.range(0)));
+// The main window ready to store records of an attenuation grid of 18 frequencies and a
+// CVI grid of 4 into a table of `rows` stored rows; its hidden "Write db".
+QPushButton* RecordWriteReady(const QString& folder, int rows) {
+  frmExpProt& w = StartedMainWindow(folder);
+  gDatabasePath = folder + "/data/bench.mdb";
+  FillDatabase(gDatabasePath, rows);
   w.ctl<QLabel>("lblTimeExperimentStarted")->setText("03/14/2026 9:00:00 AM");
   clk::SetNow(QDateTime(QDate(2026, 3, 14), QTime(9, 5)));
   m.Snum = 2;
@@ -79,18 +76,31 @@ static void BM_WriteMeasurementRecord(benchmark::State& state) {
   for (int n = 1; n <= 18; ++n) m.GridResults(n, 1) = GridPoint{0.1f * n, 1500, 0.01f, 0.5f, 0, 0};
   for (int n = 1; n <= 4; ++n) m.GridResults(n, 2) = GridPoint{2480, 45, 1, 2, 0, 0};
   Freq.redim(1, 4);
-  auto* press = w.ctl<QPushButton>("cmdWritedb");
-  for (auto _ : state) {
-    clk::SetNow(clk::Now().addSecs(1));  // each row a measurement second of its own
-    press->click();
-  }
-  state.SetItemsProcessed(state.iterations());
+  return w.ctl<QPushButton>("cmdWritedb");
+}
+
+void EndRecordWrites() {
   ui::Forms::unloadAll();
   ReleaseInstanceLock();
   SetFreeSpaceProbe(nullptr);
   SetEndProgramHook(nullptr);
   SetReportErrorSink(nullptr);
   prompts::Install(nullptr);
+}
+
+}  // namespace
+
+// One press of the hidden "Write db" for an attenuation grid of 18 frequencies and a CVI
+// grid of 4, against a table of 1,000 and of 100,000 stored rows. Reported per write.
+static void BM_WriteMeasurementRecord(benchmark::State& state) {
+  QTemporaryDir dir;
+  QPushButton* press = RecordWriteReady(dir.path(), int(state.range(0)));
+  for (auto _ : state) {
+    clk::SetNow(clk::Now().addSecs(1));  // each row a measurement second of its own
+    press->click();
+  }
+  state.SetItemsProcessed(state.iterations());
+  EndRecordWrites();
 }
 BENCHMARK(BM_WriteMeasurementRecord)->Arg(1000)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillisecond);
 
@@ -99,20 +109,7 @@ BENCHMARK(BM_WriteMeasurementRecord)->Arg(1000)->Arg(100000)->Arg(300000)->Unit(
 // target flat within 10 %. Reported per first press; the run start's commit is not timed.
 static void BM_WriteMeasurementRecordFirstPressOfRun(benchmark::State& state) {
   QTemporaryDir dir;
-  frmExpProt& w = StartedMainWindow(dir.path());
-  gDatabasePath = dir.path() + "/data/bench.mdb";
-  FillDatabase(gDatabasePath, int(state.range(0)));
-  w.ctl<QLabel>("lblTimeExperimentStarted")->setText("03/14/2026 9:00:00 AM");
-  clk::SetNow(QDateTime(QDate(2026, 3, 14), QTime(9, 5)));
-  m.Snum = 2;
-  GridDef(1).param = GridParam::Attenuation;
-  GridDef(1).fnum = 18;
-  GridDef(2).param = GridParam::CVI;
-  GridDef(2).fnum = 4;
-  for (int n = 1; n <= 18; ++n) m.GridResults(n, 1) = GridPoint{0.1f * n, 1500, 0.01f, 0.5f, 0, 0};
-  for (int n = 1; n <= 4; ++n) m.GridResults(n, 2) = GridPoint{2480, 45, 1, 2, 0, 0};
-  Freq.redim(1, 4);
-  auto* press = w.ctl<QPushButton>("cmdWritedb");
+  QPushButton* press = RecordWriteReady(dir.path(), int(state.range(0)));
   press->click();  // the program's first press of all counts the table once
   int run = 0;
   for (auto _ : state) {
@@ -131,11 +128,6 @@ static void BM_WriteMeasurementRecordFirstPressOfRun(benchmark::State& state) {
     press->click();
   }
   state.SetItemsProcessed(state.iterations());
-  ui::Forms::unloadAll();
-  ReleaseInstanceLock();
-  SetFreeSpaceProbe(nullptr);
-  SetEndProgramHook(nullptr);
-  SetReportErrorSink(nullptr);
-  prompts::Install(nullptr);
+  EndRecordWrites();
 }
 BENCHMARK(BM_WriteMeasurementRecordFirstPressOfRun)->Arg(1000)->Arg(300000)->Unit(benchmark::kMillisecond);

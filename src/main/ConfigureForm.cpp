@@ -2,7 +2,6 @@
 // the model family and the sample mode; and the sample-mode tool bar that changes the mode.
 // No step traps its errors: a failure ends the configuration at that step.
 #include <QAction>
-#include <cstdlib>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -10,6 +9,7 @@
 #include <QPalette>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <cstdlib>
 
 #include "core/ComponentStatus.h"
 #include "core/CoreState.h"

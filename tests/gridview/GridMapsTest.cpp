@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "gridview/GridMaps.h"
+#include "gridview/GridTestSupport.h"
 #include "gridview/GridReport.h"
 #include "gridview/frmGrid.h"
 #include "gridview/frmTstData.h"
@@ -119,16 +120,7 @@ class GridMapsTest : public ProtocolTest {
   }
   frmGrid& grid() { return ui::Forms::get<frmGrid>(); }
   frmGrid& simulated(int fnum, int gnum) {
-    SetDefaultProtocol();
-    GridRecord& g = GridDef(1);
-    g.param = 1;
-    g.fnum = int16_t(fnum);
-    g.gnum = int16_t(gnum);
-    frmGrid& w = grid();
-    ui::Forms::get<FrmMeasProt>();
-    QMetaObject::invokeMethod(qApp, [] { if (auto* e = ui::Forms::loaded<FrmMeasProt>()) e->Cancel_Click(); },
-                              Qt::QueuedConnection);
-    w.menu("MnuTGetSimulatedData")->trigger();
+    frmGrid& w = SimulatedFirstGrid(1, fnum, gnum);
     w.menu("mnuTCalculateArrays")->trigger();
     return w;
   }

@@ -10,6 +10,7 @@
 #include <functional>
 #include <tuple>
 
+#include "gridview/GridTestSupport.h"
 #include "gridview/GridViewState.h"
 #include "gridview/frmGrid.h"
 #include "platform/Chart.h"
@@ -24,16 +25,7 @@ class GridPlotTest : public ProtocolTest {
   frmGrid& grid() { return ui::Forms::get<frmGrid>(); }
   // "Simulate SensorLevel() Data " on a small first grid of the type, then "Re-CalculateArrays".
   frmGrid& simulated(int32_t param, int fnum, int gnum) {
-    SetDefaultProtocol();
-    GridRecord& g = GridDef(1);
-    g.param = param;
-    g.fnum = int16_t(fnum);
-    g.gnum = int16_t(gnum);
-    frmGrid& w = grid();
-    ui::Forms::get<FrmMeasProt>();
-    QMetaObject::invokeMethod(qApp, [] { if (auto* e = ui::Forms::loaded<FrmMeasProt>()) e->Cancel_Click(); },
-                              Qt::QueuedConnection);
-    w.menu("MnuTGetSimulatedData")->trigger();
+    frmGrid& w = SimulatedFirstGrid(param, fnum, gnum);
     EXPECT_EQ(ThisGrid.param, param);
     EXPECT_EQ(ThisGrid.fnum, fnum);
     w.menu("mnuTCalculateArrays")->trigger();

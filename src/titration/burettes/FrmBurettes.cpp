@@ -17,6 +17,7 @@
 #include "core/ComponentStatus.h"
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"
+#include "core/MainWindow.h"
 #include "core/OptionBits.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
@@ -296,7 +297,7 @@ void FrmBurettes::Form_Load() {
   Loading = true;
   step([&] {
     int top = 0;
-    if (ui::Form* main = ui::Forms::loadedNamed("frmExpProt")) top = ui::twipsGeometry(main).height();
+    if (ui::Form* main = MainWindow()) top = ui::twipsGeometry(main).height();
     setTwipsGeometry(0, top, 4800, kHeightTest);
     setCaption("Burette Control");
     ctl<QLineEdit>("txtMaxAddRate")->setText("100");
@@ -373,7 +374,7 @@ void FrmBurettes::configureForm() {
 
 void FrmBurettes::Command1_Click() {
   setWindowState((windowState() & ~Qt::WindowMaximized) | Qt::WindowMinimized);
-  if (ui::Form* main = ui::Forms::loadedNamed("frmExpProt")) main->menu("mnuVBuretteControl")->setChecked(false);
+  SetMainMenuChecked(QStringLiteral("mnuVBuretteControl"), false);
 }
 
 void FrmBurettes::cmbType_Click(int index) {

@@ -95,8 +95,7 @@ void WriteRecord() {
 // The database cannot take records (the writer has told the operator why): measuring on
 // would lose every repetition, so the run stops as the operator's Stop would stop it.
 void StopForUnstoredRecord() {
-  auto* run = MainControl<QPushButton>(QStringLiteral("cmdRun"));
-  if (run && run->text() == QLatin1String("Stop")) ui::press(run);
+  PressStop();
   SetMainStatusText(QStringLiteral(" Measuring stopped: a measurement could not be stored"));
 }
 

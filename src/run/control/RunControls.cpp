@@ -233,6 +233,9 @@ void PrepareRunControls(ui::Form& w, std::function<int()> lastControllerSlot) {
   w.ctl<QWidget>("lblDC")->setToolTip("Dielectric constant of the sample. Double click to set manually.");
 
   ui::onClick(runButton, [] { cmdRun_Click(); });
+  run::SetStopPress([button = QPointer<QPushButton>(runButton)] {
+    if (button && button->text() == QLatin1String("Stop")) ui::press(button);
+  });
   ui::onClick(w.ctl<QPushButton>("cmdNewInfo"), [] { cmdNewInfo_Click(); });
   ui::onClick(pause, [] { cmdPauseRestart_Click(); });
   ui::onClick(w.ctl<QPushButton>("cmdStir"), [] { cmdStir_Click(); });

@@ -68,4 +68,17 @@ void ResetRunState() {
   SecondsLeft = 0;
 }
 
+namespace {
+std::function<void()>& StopPress() {
+  static std::function<void()> press;
+  return press;
+}
+}  // namespace
+
+void PressStop() {
+  if (StopPress()) StopPress()();
+}
+
+void SetStopPress(std::function<void()> press) { StopPress() = std::move(press); }
+
 }  // namespace run

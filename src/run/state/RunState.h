@@ -4,6 +4,7 @@
 // the state cannot disagree.
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 namespace run {
 
@@ -22,6 +23,10 @@ void SetPhase(RunPhase phase);
 QString TagOf(RunPhase phase);
 // Stop was asked for: loops and points give up at their next check.
 inline bool StopRequested() { return Phase() == RunPhase::Stopping; }
+// Presses Stop as the operator would, when the Run button offers it; the run control
+// installs the press with its button, and without it nothing happens.
+void PressStop();
+void SetStopPress(std::function<void()> press);
 
 // The loops that can run. A Start while its own loop runs is refused; so is the experiment
 // loop while a grid loop runs, and the grid loop while the experiment loop runs, unless the

@@ -46,11 +46,27 @@ void BM_Bimodal(benchmark::State& state) {
 }
 BENCHMARK(BM_Bimodal);
 
+// A distribution evaluated at one frequency after another: the grid stays, its powers are
+// reused.
 void BM_ShellCoefficient(benchmark::State& state) {
   PsdModel m = Model();
   PsdLognormal(m, 0.1f, 0, 1000);
   for (auto _ : state) benchmark::DoNotOptimize(ShellCoefficient(m, 0.5f, 0.1f, 0));
 }
 BENCHMARK(BM_ShellCoefficient);
+
+// Every call on a grid of its own (a search's next trial): 21 powers each time.
+void BM_ShellCoefficientNewGrid(benchmark::State& state) {
+  PsdModel a = Model(), b = Model();
+  b.trial_median = 1.1f;
+  PsdLognormal(a, 0.1f, 0, 1000);
+  PsdLognormal(b, 0.1f, 0, 1000);
+  bool flip = false;
+  for (auto _ : state) {
+    flip = !flip;
+    benchmark::DoNotOptimize(ShellCoefficient(flip ? a : b, 0.5f, 0.1f, 0));
+  }
+}
+BENCHMARK(BM_ShellCoefficientNewGrid);
 
 }  // namespace

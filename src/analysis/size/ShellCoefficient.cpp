@@ -4,6 +4,7 @@
 #include <array>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -14,17 +15,41 @@ void Set(double& target, double value) {
 
 double CubeRoot(double t) { return t >= 0 ? std::pow(t, 1.0 / 3) : -std::pow(-t, 1.0 / 3); }
 
+// The powers r^(D-1) of the last grid. Callers evaluate one distribution at several
+// frequencies, and the power is most of the cost; kept exact, so only reused, never
+// approximated.
+struct Powers {
+  int n = -1;
+  double exponent = 0;
+  std::array<float, 122> diameter{};
+  std::array<double, 122> x{};
+};
+
+const std::array<double, 122>& RadiusPowers(const PsdModel& m, int n, double D) {
+  thread_local Powers last;
+  const auto first = m.class_diameter.begin() + 1;
+  // Compared bit for bit: equal inputs give equal powers, and +0 and -0 do not.
+  if (last.n != n || std::memcmp(&last.exponent, &D, sizeof D) != 0 ||
+      std::memcmp(&*first, &last.diameter[1], size_t(n) * sizeof(float)) != 0) {
+    for (int k = 1; k <= n; ++k) last.x[size_t(k)] = std::pow(m.class_diameter[size_t(k)] / 2.0, D - 1);
+    std::copy(first, first + n, last.diameter.begin() + 1);
+    last.n = n;
+    last.exponent = D;
+  }
+  return last.x;
+}
+
 }  // namespace
 
 float ShellCoefficient(PsdModel& m, float shell_exponent, float volume_fraction, float previous) {
   const int n = std::clamp<int>(m.class_count, 0, 121);
   const double D = shell_exponent, phi = volume_fraction;
-  std::array<double, 122> x;
-  if (D == 1) {
-    x.fill(1.0);
-  } else {
-    for (int k = 1; k <= n; ++k) x[size_t(k)] = std::pow(m.class_diameter[size_t(k)] / 2.0, D - 1);
-  }
+  static const std::array<double, 122> kOnes = [] {
+    std::array<double, 122> a;
+    a.fill(1.0);
+    return a;
+  }();
+  const std::array<double, 122>& x = D == 1 ? kOnes : RadiusPowers(m, n, D);
   // A non-finite partial sum stays non-finite to the end, so finite plain sums are the
   // checked ones; only otherwise does a term have to be skipped.
   double M1 = 0, M2 = 0, M3 = 0;

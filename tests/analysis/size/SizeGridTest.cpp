@@ -284,3 +284,25 @@ TEST(Shell, ThreeRealRootsGiveOneAndNoSharesKeepThePrevious) {
 }
 
 }  // namespace
+
+// The powers of a grid are reused for the next call on the same grid only: a grid that
+// changes in one class, or another exponent, gives what a first call on it gives.
+TEST(Shell, AChangedGridOrExponentIsComputedAfresh) {
+  const PsdModel spread = Lognormal(1, 0.3f);
+  PsdModel moved = spread;
+  moved.class_diameter[7] = std::nextafter(spread.class_diameter[7], 10.0f);
+  const auto fresh = [](PsdModel m, float D) {
+    PsdModel other = Lognormal(3, 0.1f);  // some other grid in between
+    ShellCoefficient(other, 0.3f, 0.1f, 0);
+    return ShellCoefficient(m, D, 0.2f, 0);
+  };
+  const float a = fresh(spread, 0.5f), b = fresh(moved, 0.5f), c = fresh(spread, 0.6f);
+  PsdModel m = spread;
+  EXPECT_EQ(ShellCoefficient(m, 0.5f, 0.2f, 0), a);
+  m = moved;
+  EXPECT_EQ(ShellCoefficient(m, 0.5f, 0.2f, 0), b);
+  m = spread;
+  EXPECT_EQ(ShellCoefficient(m, 0.6f, 0.2f, 0), c);
+  EXPECT_EQ(ShellCoefficient(m, 0.5f, 0.2f, 0), a);
+  EXPECT_NE(a, c);
+}

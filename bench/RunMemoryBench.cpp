@@ -1,0 +1,90 @@
+// Resident memory over a long run: the Run button on the simulated instrument, one small
+// attenuation grid a repetition, each repetition measured, reduced and stored as a record,
+// on the virtual clock, 1,000 times over. Reported: resident MB after the 10th and after the
+// 1,000th record and the growth between them. Target: within 5 MB.
+#include <QApplication>
+#include <QFile>
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include "platform/Clock.h"
+#include "platform/Form.h"
+#include "protocol/MeasurementProtocol.h"
+#include "run/control/RunTestSupport.h"
+#include "run/state/RunState.h"
+#include "support/SimulatedInstrument.h"
+
+namespace {
+
+double ResidentMB() {
+  QFile statm(QStringLiteral("/proc/self/statm"));
+  if (!statm.open(QIODevice::ReadOnly)) return 0;
+  const QList<QByteArray> fields = statm.readAll().split(' ');
+  if (fields.size() < 2) return 0;
+  return fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// The tests' run set-up, driven by hand: the main window on a fresh database, the
+// simulated boards, the experiment loop.
+class LongRun : public RunControlTest {
+ public:
+  void TestBody() override {}
+  void begin(int repetitions) {
+    SetUp();
+    instrument.install();
+    tick("ChkAttenuation");
+    m.Snum = 1;
+    GridDef(1) = SmallAttenuationGrid();
+    m.RepeatCount = repetitions;
+    quietStart();
+  }
+  void end() {
+    if (run::Phase() != run::RunPhase::Idle) pressRun();
+    for (int k = 0; k < 100 && run::Phase() != run::RunPhase::Idle; ++k) clk::WaitMs(2000);
+    TearDown();
+    instrument.remove();
+  }
+  bool running() { return run::Phase() != run::RunPhase::Idle; }
+  int records() { return count("Measurements"); }
+  SimulatedInstrument instrument;
+};
+
+}  // namespace
+
+static void BM_ResidentMemoryOverRunRepetitionsWithRecords(benchmark::State& state) {
+  const int total = int(state.range(0));
+  double after10 = 0, after100 = 0, afterAll = 0;
+  int stored = 0;
+  for (auto _ : state) {
+    LongRun run;
+    run.begin(total);
+    // The data-acquisition window's timer ticks every 2 s of program time.
+    while (run.running()) {
+      clk::WaitMs(2000);
+      const int now = run.records();
+      if (stored < 10 && now >= 10) after10 = ResidentMB();
+      if (stored < 100 && now >= 100) after100 = ResidentMB();
+      stored = now;
+    }
+    afterAll = ResidentMB();
+    run.end();
+  }
+  state.counters["records"] = stored;
+  state.counters["rss_MB_after_10"] = after10;
+  state.counters["rss_MB_after_100"] = after100;
+  state.counters["rss_MB_after_all"] = afterAll;
+  state.counters["growth_MB"] = afterAll - after10;
+}
+BENCHMARK(BM_ResidentMemoryOverRunRepetitionsWithRecords)->Arg(1000)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The tests' application: their screen, font and virtual clock.
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" OSTREL_TEST_SOURCE_FOLDER "/tests/support/screen.json");
+  QApplication app(argc, argv);
+  ui::UseDesignFont();
+  clk::UseVirtualTime(true);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -71,9 +71,11 @@ void Linearise(const rt::Array<float>& logAmpWave, const LogAmp& amp, float bias
       const double current = amp.i0 * std::pow(10.0, (double(v) - amp.c0) / amp.scale) - biasCurrent;
       if (!std::isfinite(current)) rt::Raise(rt::ErrOverflow);
       currentWave(i) = current;
-    } else if (i - halfPeriod > 0) {
-      currentWave(i) = -currentWave(int(rt::RoundHalfEven(i - halfPeriod)));
+    } else if (const int k = int(rt::RoundHalfEven(i - halfPeriod)); i - halfPeriod > 0 && k >= 1) {
+      currentWave(i) = -currentWave(k);
     } else {
+      // With an odd period the first sample after the half period rounds to 0, before the wave.
+
       currentWave(i) = 0;
     }
   }

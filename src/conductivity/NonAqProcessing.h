@@ -23,7 +23,8 @@ struct LogAmp {
 
 // currentWave(1..N) from logAmpWave(1..N): in range a sample is i0 10^((V - c0) / scale) - bias;
 // nine decades or more below i0 it takes the negated sample half a drive period earlier (0 in
-// the first half period), since the amplifier sees one polarity only. Raises Overflow (6) for a
+// the first half period, and where half a period back rounds to before the first sample), since
+// the amplifier sees one polarity only. Raises Overflow (6) for a
 // power of ten out of range, Division by zero (11) for a scale of 0; currentWave is sized anew.
 void Linearise(const rt::Array<float>& logAmpWave, const LogAmp& amp, float biasCurrent, int16_t samplesPerCycle,
                rt::Array<double>& currentWave);

@@ -19,7 +19,7 @@ class SimNonAqProbe {
   double liquidPermittivity = 2.0;
   // Air is not a perfect insulator here: a pure capacitance puts the current exactly at 90
   // degrees, where the processing's arctangent (no quadrant) would flip B with the noise.
-  double airConductanceS = 2e-13;
+  double airConductanceS = 2e-12;
   double tolueneConductivitySm = 1e-13;
   static constexpr double kToluenePermittivity = 2.38;
 

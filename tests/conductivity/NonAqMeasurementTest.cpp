@@ -10,6 +10,7 @@
 #include "conductivity/NonAqMeasurement.h"
 #include "platform/DaqLibrary.h"
 #include "platform/Forms.h"
+#include "platform/Prompts.h"
 #include "sim/SimDaq.h"
 #include "support/Fixture.h"
 
@@ -35,6 +36,9 @@ struct RecordingSink : nonaq::Sink {
   int started = 0;
   std::vector<bool> ended;
   std::function<void()> onProgress;
+  int opened = 0;
+  std::vector<std::pair<float, int>> lines;  // elapsed minutes, measurement number
+  int openError = 0, lineError = 0;          // raised by the recording file, when not 0
 
   void captionChanged(const QString& c) override { captions.push_back(c); }
   void seriesStarted() override { ++started; }
@@ -56,6 +60,14 @@ struct RecordingSink : nonaq::Sink {
   void trendPoint(int n, float sigma) override { trend.push_back({n, sigma}); }
   void calibrationLabels(const QString& cs, const QString& k) override { calibration.push_back({cs, k}); }
   void handOverConstants() override { ++handOvers; }
+  void recordingOpened() override {
+    ++opened;
+    if (openError) rt::Raise(openError);
+  }
+  void recordingLine(float minutes, int n, float) override {
+    lines.push_back({minutes, n});
+    if (lineError) rt::Raise(lineError);
+  }
 };
 
 class NonAqMeasurementTest : public AppTest {
@@ -292,6 +304,60 @@ TEST_F(NonAqMeasurementTest, SetupsThatCannotBeMeasuredAreRefusedBeforeAnythingI
   ASSERT_EQ(op->asked().size(), 1u);
   EXPECT_TRUE(op->asked()[0].text.contains("instrument constant 170"));
   EXPECT_TRUE(sink.deliveries.empty());
+}
+
+TEST_F(NonAqMeasurementTest, RecordingFailuresAreShownAndTheSeriesGoesOn) {
+  probe().liquidConductivitySm = 1e-4;
+  Settings s = AutoRanged();
+  s.saveFile = true;
+  s.times = "40";  // 1.6 s a measurement: past the first minute
+  run(s);
+  EXPECT_EQ(sink.opened, 1);
+  ASSERT_EQ(sink.lines.size(), 40u);
+  EXPECT_EQ(sink.lines[0].second, 1);
+  EXPECT_EQ(sink.lines[39].second, 40);
+  EXPECT_GT(sink.lines[39].first, 1.0f);
+  EXPECT_FLOAT_EQ(sink.lines[39].first * 60, std::round(sink.lines[39].first * 60));  // whole seconds
+  EXPECT_TRUE(op->asked().empty());
+
+  sink = RecordingSink{};
+  sink.openError = rt::ErrPathNotFound;
+  sink.lineError = rt::ErrPermissionDenied;
+  s.times = "2";
+  run(s);
+  ASSERT_EQ(op->asked().size(), 3u);
+  EXPECT_EQ(op->asked()[0].text, "Error number is 76    Path not found");
+  EXPECT_EQ(op->asked()[1].text, " You must close    file before making mesurements");
+  EXPECT_EQ(sink.deliveries.size(), 2u);
+  EXPECT_EQ(sink.trend.size(), 2u);
+  EXPECT_TRUE(cycle.lastDelivered());
+}
+
+TEST_F(NonAqMeasurementTest, UncomputableMeasurementIsNotDeliveredAndTheSeriesGoesOn) {
+  board->nonAqProbe = nullptr;  // nothing on inputs 6 and 7: no drive comes back
+  Settings s = AutoRanged();
+  s.times = "2";
+  run(s);
+  ASSERT_EQ(op->asked().size(), 2u);  // one for each measurement
+  EXPECT_TRUE(op->asked()[0].text.startsWith("Error number is 11    Division by zero"));
+  EXPECT_TRUE(sink.deliveries.empty());
+  EXPECT_TRUE(sink.trend.empty());
+  EXPECT_EQ(sink.numbers, (std::vector<int>{1, 2}));
+  EXPECT_FALSE(cycle.lastDelivered());
+  expectCleanEnd();
+}
+
+TEST_F(NonAqMeasurementTest, DiagnosticBoxesFollowTheSteps) {
+  probe().liquidConductivitySm = 1e-9;
+  Settings s = AutoRanged();
+  s.showMsg = true;
+  run(s);  // set-up 1, then 3 with its two passes
+  std::vector<QString> titles;
+  for (const auto& p : op->asked()) titles.push_back(p.title);
+  EXPECT_EQ(titles, (std::vector<QString>{"Measured Current", "Setup 1, Admittance calc", "Measured Current",
+                                          "Measured Current", "Setup 3, Bias current", "Setup 3, Admittance calc"}));
+  EXPECT_EQ(op->asked()[4].style, prompts::OKOnly | prompts::Information);
+  EXPECT_TRUE(op->asked()[4].text.contains("New Bias Current\t"));
 }
 
 TEST_F(NonAqMeasurementTest, OpenCellIsDeliveredAtTheFloor) {

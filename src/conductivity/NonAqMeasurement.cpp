@@ -319,10 +319,11 @@ NonAqMeasurement::Outcome NonAqMeasurement::measure(int number) {
         Linearise(logAmpWave_, {LogAmpC0, LogAmpScale, logAmpI0_}, BiasCurrent, plan.samplesPerCycle, currentWave_);
         peak = PeakOf(currentWave_, peak);
         if (showMsg) {
-          QString table = "i\tDrive, V\tLog amp, V\tCurrent, A\n";
+          QString table = "i\tCode 6\tDrive, V\tCode 7\tLog amp, V\tCurrent, A\n";
           for (int i = 1; i <= n; ++i)
-            table += QString::number(i) + "\t" + rt::Format(driveWave_(i), "0.0000") + "\t" +
-                     rt::Format(logAmpWave_(i), "0.0000") + "\t" + Sci(currentWave_(i)) + "\n";
+            table += QString::number(i) + "\t" + QString::number(uint16_t(adcCodes_(2 * i - 2))) + "\t" +
+                     rt::Format(driveWave_(i), "0.0000") + "\t" + QString::number(uint16_t(adcCodes_(2 * i - 1))) +
+                     "\t" + rt::Format(logAmpWave_(i), "0.0000") + "\t" + Sci(currentWave_(i)) + "\n";
           prompts::MsgBox(table, prompts::OKOnly | prompts::Information, QStringLiteral("Measured Current"));
         }
         gSubtask = QStringLiteral("Computing Fourier transform");

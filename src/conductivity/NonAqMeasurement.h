@@ -115,6 +115,8 @@ struct Delivery {
 class Sink {
  public:
   virtual ~Sink() = default;
+  // "Stop" while a series runs; "Stopping" once asked to stop (the button is then disabled);
+  // "Start" at the end.
   virtual void captionChanged(const QString& /*caption*/) {}
   // A series takes the window's controls (step 1) and gives them back at its end when no wizard
   // is in charge (`restoreControls`); the trend label's background goes white, then grey.

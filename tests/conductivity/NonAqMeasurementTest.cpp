@@ -360,6 +360,26 @@ TEST_F(NonAqMeasurementTest, DiagnosticBoxesFollowTheSteps) {
   EXPECT_TRUE(op->asked()[4].text.contains("New Bias Current\t"));
 }
 
+// A probe that reads a low conductivity at set-up 1's rate and a high one at set-up 3's.
+struct StraddlingBoard : sim::SimDaq {
+  int32_t cbAInScan(int32_t board, int32_t low, int32_t high, int32_t count, int32_t& rate, int32_t range,
+                    int32_t memHandle, int32_t options) override {
+    nonAqProbe->liquidConductivitySm = rate == 320 ? 1e-8 : 1e-4;
+    return SimDaq::cbAInScan(board, low, high, count, rate, range, memHandle, options);
+  }
+};
+
+TEST_F(NonAqMeasurementTest, AutoRangingThatNeverSettlesEndsAfterItsRepeats) {
+  board = std::make_shared<StraddlingBoard>();
+  daq::InstallUniversalLibrary(board);
+  run(AutoRanged());
+  ASSERT_EQ(sink.setups.size(), size_t(1 + nonaq::kMaxRangeRepeats));
+  for (size_t k = 0; k < sink.setups.size(); ++k) EXPECT_EQ(sink.setups[k].setup, k % 2 ? 3 : 1) << k;
+  ASSERT_EQ(sink.deliveries.size(), 1u);
+  EXPECT_NEAR(sink.deliveries[0].sigma, 1e-8, 1e-9);  // the last range's reading
+  expectCleanEnd();
+}
+
 TEST_F(NonAqMeasurementTest, OpenCellIsDeliveredAtTheFloor) {
   probe().load = SimNonAqProbe::Load::Air;
   IC(175) = 1e-8f;  // a leakage above anything air conducts

@@ -19,8 +19,11 @@ constexpr int32_t AuxPort = 1;        // port type of the auxiliary digital bits
 constexpr int32_t DigitalOut = 1;     // cbDConfigBit directions
 constexpr int32_t DigitalIn = 2;
 constexpr int32_t Bip5Volts = 0;      // range 0: -5 V .. +5 V, count 0 is -5 V
-constexpr int32_t Background = 1;     // cbAInScan option
+constexpr int32_t Bip10Volts = 1;     // range 1: -10 V .. +10 V, count 0 is -10 V
+constexpr int32_t Background = 1;     // cbAInScan and cbAOutScan option
+constexpr int32_t BurstMode = 0x1000; // cbAInScan option: the channels of a scan taken together
 constexpr int32_t AiFunction = 1;     // function type of the analogue background scan
+constexpr int32_t AoFunction = 2;     // function type of the analogue background output
 constexpr int16_t Idle = 0;           // cbGetIOStatus statuses
 constexpr int16_t Running = 1;
 constexpr int32_t Mode1OneShot = 1;   // cbC8254Config configurations
@@ -61,6 +64,14 @@ class UniversalLibrary {
   virtual int32_t cbC8254Config(int32_t board, int32_t counter, int32_t configuration) = 0;
   virtual int32_t cbCLoad(int32_t board, int32_t loadRegister, int32_t value) = 0;
   virtual int32_t cbDBitOut(int32_t board, int32_t portType, int32_t bit, int32_t value) = 0;
+  // A voltage on the range as the board's count (the 16 bits as the board takes them).
+  virtual int32_t cbFromEngUnits(int32_t board, int32_t range, float volts, int16_t& count) = 0;
+  // Copies source[0..count-1] into the buffer from `firstPoint` on.
+  virtual int32_t cbWinArrayToBuf(const int16_t* source, int32_t memHandle, int32_t firstPoint, int32_t count) = 0;
+  // Starts a background output of the buffer's counts on lowChannel..highChannel and returns
+  // at once.
+  virtual int32_t cbAOutScan(int32_t board, int32_t lowChannel, int32_t highChannel, int32_t count, int32_t& rate,
+                             int32_t range, int32_t memHandle, int32_t options) = 0;
 };
 
 class NiDaq {
@@ -109,6 +120,11 @@ class AbsentUniversalLibrary : public UniversalLibrary {
   int32_t cbC8254Config(int32_t, int32_t, int32_t) override { return ul::BadBoard; }
   int32_t cbCLoad(int32_t, int32_t, int32_t) override { return ul::BadBoard; }
   int32_t cbDBitOut(int32_t, int32_t, int32_t, int32_t) override { return ul::BadBoard; }
+  int32_t cbFromEngUnits(int32_t, int32_t, float, int16_t&) override { return ul::BadBoard; }
+  int32_t cbWinArrayToBuf(const int16_t*, int32_t, int32_t, int32_t) override { return ul::BadBoard; }
+  int32_t cbAOutScan(int32_t, int32_t, int32_t, int32_t, int32_t&, int32_t, int32_t, int32_t) override {
+    return ul::BadBoard;
+  }
 };
 
 class AbsentNiDaq : public NiDaq {

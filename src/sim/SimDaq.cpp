@@ -116,9 +116,11 @@ int32_t SimDaq::cbAInScan(int32_t board, int32_t lowChannel, int32_t highChannel
   const int channels = highChannel - lowChannel + 1;
   if (channels < 1 || count < channels || count > int32_t(buffer->second.size()) || rate <= 0) return kBadCount;
   // Samples interleaved low channel first, as the scan takes them; the rate is per channel.
-  for (int32_t i = 0; i < count; ++i) buffer->second[size_t(i)] = MccCount(sample(lowChannel + i % channels));
+  if (!recordProbe(lowChannel, highChannel, count, buffer->second))
+    for (int32_t i = 0; i < count; ++i) buffer->second[size_t(i)] = MccCount(sample(lowChannel + i % channels));
   mccScanning_ = true;
   mccScanCount_ = count;
+  mccScanStartUs_ = clk::ElapsedUs();
   mccScanEnd_.setAtUs(clk::ElapsedUs() + qint64(std::llround(1e6 * count / (double(rate) * channels))));
   return daq::ul::NoErrors;
 }
@@ -129,7 +131,13 @@ int32_t SimDaq::cbGetIOStatus(int32_t board, int16_t& status, int32_t& currentCo
   if (!mcc.present) return daq::ul::BadBoard;
   if (mcc.statusError) return mcc.statusError;
   status = mccScanRunning() ? daq::ul::Running : daq::ul::Idle;
-  currentCount = status == daq::ul::Running ? 0 : mccScanCount_;
+  currentCount = mccScanCount_;
+  if (status == daq::ul::Running) {
+    // The count grows with the scan's time; a scan that never ends stops short of its last.
+    const qint64 span = std::max<qint64>(1, mccScanEnd_.atUs() - mccScanStartUs_);
+    const double done = double(clk::ElapsedUs() - mccScanStartUs_) / double(span);
+    currentCount = std::clamp(int32_t(done * mccScanCount_), 0, std::max(0, mccScanCount_ - 1));
+  }
   currentIndex = std::max(0, currentCount - 1);
   return daq::ul::NoErrors;
 }
@@ -148,6 +156,10 @@ int32_t SimDaq::cbStopIOBackground(int32_t board, int32_t functionType) {
   log("cbStopIOBackground " + Args({double(board), double(functionType)}));
   if (!mcc.present) return daq::ul::BadBoard;
   if (mcc.stopError) return mcc.stopError;
+  if (functionType == daq::ul::AoFunction) {
+    mccOutputting_ = false;
+    return daq::ul::NoErrors;
+  }
   mccScanning_ = false;
   mccScanEnd_.clear();
   return daq::ul::NoErrors;

@@ -15,6 +15,7 @@
 #include "platform/Clock.h"
 #include "platform/DaqLibrary.h"
 #include "sim/SimCell.h"
+#include "sim/SimNonAqProbe.h"
 #include "sim/SimThermal.h"
 
 namespace sim {
@@ -57,6 +58,13 @@ class SimDaq : public daq::UniversalLibrary, public daq::NiDaq, public daq::DaqT
   static constexpr int32_t kBadMemHandle = 11;
   static constexpr int32_t kAlreadyActive = 35;
   static constexpr int32_t kBadCount = 12;
+
+  // The non-aqueous probe on output 0 and inputs 6 and 7 (SimDaqOutput.cpp): while an
+  // output scan runs, a scan of those inputs records the probe's answer to the drive.
+  std::shared_ptr<SimNonAqProbe> nonAqProbe = std::make_shared<SimNonAqProbe>();
+  bool mccOutputRunning() const { return mccOutputting_; }
+  // The volts of the last output scan, in order.
+  const std::vector<double>& mccOutputVolts() const { return mccOutputVolts_; }
 
   // ---- National Instruments board ----
   struct NiDevice {
@@ -129,6 +137,10 @@ class SimDaq : public daq::UniversalLibrary, public daq::NiDaq, public daq::DaqT
   int32_t cbC8254Config(int32_t board, int32_t counter, int32_t configuration) override;
   int32_t cbCLoad(int32_t board, int32_t loadRegister, int32_t value) override;
   int32_t cbDBitOut(int32_t board, int32_t portType, int32_t bit, int32_t value) override;
+  int32_t cbFromEngUnits(int32_t board, int32_t range, float volts, int16_t& count) override;
+  int32_t cbWinArrayToBuf(const int16_t* source, int32_t memHandle, int32_t firstPoint, int32_t count) override;
+  int32_t cbAOutScan(int32_t board, int32_t lowChannel, int32_t highChannel, int32_t count, int32_t& rate,
+                     int32_t range, int32_t memHandle, int32_t options) override;
 
   // ---- NI-DAQ ----
   int16_t Init_DA_Brds(int16_t device, int16_t& deviceCode) override;
@@ -151,6 +163,9 @@ class SimDaq : public daq::UniversalLibrary, public daq::NiDaq, public daq::DaqT
   static int16_t MccCount(double volts);
   static double MccVolts(int16_t count);
   static int16_t NiCount(double volts);
+  // Counts of the +-10 V range (0 is -10 V).
+  static int16_t MccCount10(double volts);
+  static double MccVolts10(int16_t count);
 
  private:
   void log(const QString& call);
@@ -158,6 +173,8 @@ class SimDaq : public daq::UniversalLibrary, public daq::NiDaq, public daq::DaqT
   bool niPresent(int16_t device) const;
   int port1Pattern() const;
   void startOneShot(double periodUs, int32_t periods);
+  // Fills a scan of the probe's inputs from the output scan in force; false when it is not one.
+  bool recordProbe(int32_t lowChannel, int32_t highChannel, int32_t count, std::vector<int16_t>& buffer);
 
   std::shared_ptr<SimCell> cell_;
   std::mt19937 rng_;
@@ -168,6 +185,10 @@ class SimDaq : public daq::UniversalLibrary, public daq::NiDaq, public daq::DaqT
   bool mccScanning_ = false;
   int32_t mccScanCount_ = 0;
   clk::DeviceEvent mccScanEnd_;
+  qint64 mccScanStartUs_ = 0;
+  bool mccOutputting_ = false;
+  std::vector<double> mccOutputVolts_;
+  double mccOutputRate_ = 0;
   uint8_t auxBits_ = 0;
   std::array<int, 8> auxDirections_{};
   std::array<int, 3> mccMode_{};

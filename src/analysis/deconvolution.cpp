@@ -173,6 +173,12 @@ void deconvolution::setRecordSource(const QString& source) {
   if (!engine_->running()) panelFromControls();
   writeBack();
   source_ = source;
+  {
+    // The combo shows the source it lists; a SELECT of another window shows none.
+    ui::InitGuard g(*this);
+    QComboBox* q = ctl<QComboBox>("cmbQuery");
+    q->setCurrentIndex(q->findText(source.trimmed(), Qt::MatchFixedString));
+  }
   refreshData1();
   moved();
 }

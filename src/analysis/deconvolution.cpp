@@ -3,6 +3,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QRadioButton>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,6 +29,46 @@ namespace {
 
 constexpr uint32_t kGreen = 0x00FF00;
 constexpr uint32_t kBlack = 0x000000;
+
+// The protocol read from and set on the widgets themselves, so that a box set from code
+// runs its click handler as the operator's click would, and a greyed box keeps its state.
+class WidgetProtocolControls : public analysis::ProtocolControls {
+ public:
+  explicit WidgetProtocolControls(ui::Form& w) : w_(w) {}
+  bool optionSelected(const QString& name, int index) override {
+    return w_.ctl<QRadioButton>(name, index)->isChecked();
+  }
+  void selectOption(const QString& name, int index, bool selected) override {
+    QRadioButton* b = w_.ctl<QRadioButton>(name, index);
+    if (selected || !b->isChecked()) {
+      b->setChecked(selected);
+      return;
+    }
+    // Unselected from code, the group is left with no choice until the next is selected.
+    b->setAutoExclusive(false);
+    b->setChecked(false);
+    b->setAutoExclusive(true);
+  }
+  QString text(const QString& name, int index) override { return w_.ctl<QLineEdit>(name, index)->text(); }
+  void setText(const QString& name, int index, const QString& text) override {
+    w_.ctl<QLineEdit>(name, index)->setText(text);
+  }
+  int checkValue(const QString& name, int index) override {
+    switch (w_.ctl<QCheckBox>(name, index)->checkState()) {
+      case Qt::Checked: return 1;
+      case Qt::PartiallyChecked: return 2;
+      default: return 0;
+    }
+  }
+  void setCheckValue(const QString& name, int index, int value) override {
+    w_.ctl<QCheckBox>(name, index)->setCheckState(value == 2 ? Qt::PartiallyChecked : value == 1 ? Qt::Checked : Qt::Unchecked);
+  }
+  bool menuTicked(const QString& name) override { return w_.menu(name)->isChecked(); }
+  void setMenuTicked(const QString& name, bool ticked) override { w_.menu(name)->setChecked(ticked); }
+
+ private:
+  ui::Form& w_;
+};
 
 }  // namespace
 
@@ -364,14 +406,24 @@ void deconvolution::AnalysisProtocolLoad() {
   }
   state_.CurrentAnalysisString = text;
   if (!values) return;
-  analysis::PanelProtocolControls controls(panel_);
+  if (engine_->running()) {
+    analysis::PanelProtocolControls controls(panel_);
+    analysis::ApplyAnalysisProtocol(*values, controls);
+    return;
+  }
+  WidgetProtocolControls controls(*this);
   analysis::ApplyAnalysisProtocol(*values, controls);
-  if (!engine_->running()) controlsFromPanel();
+  panelFromControls();
 }
 
 void deconvolution::AnalysisProtocolSave() {
-  if (!engine_->running()) panelFromControls();
-  analysis::PanelProtocolControls controls(panel_);
+  // While a run works the panel holds the controls' state; otherwise the widgets do.
+  if (engine_->running()) {
+    analysis::PanelProtocolControls controls(panel_);
+    state_.CurrentAnalysisString = analysis::AnalysisProtocolText(controls);
+    return;
+  }
+  WidgetProtocolControls controls(*this);
   state_.CurrentAnalysisString = analysis::AnalysisProtocolText(controls);
 }
 

@@ -1,6 +1,8 @@
 // The Analysis window over a small measurement database: its load, its record lists, the
 // protocol each record carries, the bound controls written back and the point flags.
 #include <QAction>
+#include <QCheckBox>
+#include <QRadioButton>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -12,6 +14,8 @@
 
 #include "analysis/AnalysisState.h"
 #include "analysis/deconvolution.h"
+#include "analysis/results/AnalysisProtocol.h"
+#include "platform/Events.h"
 #include "core/ComponentStatus.h"
 #include "core/CoreState.h"
 #include "database/DatabaseTestSupport.h"
@@ -316,6 +320,31 @@ TEST_F(DeconvolutionRealTimeTest, TheAnalysisBranchAnalysesTheRecordJustWritten)
   EXPECT_EQ(w.analysed().back(), 0);
   EXPECT_EQ(w.Data1RecordSource(), "~Today");
   EXPECT_EQ(w.ctl<QLineEdit>("txtMeasurementDate")->text(), db::DateText(When(2)));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DeconvolutionTest, TheProtocolSetsTheWidgetsAndTheirClicksRun) {
+  addRecord(0, Protocol({{3, "True"}, {30, "2"}, {45, "10"}}));
+  addRecord(1, Protocol({{45, "11"}}));
+  deconvolution& w = window();  // on record 1: cumulative mode
+  int clicks = 0;
+  ui::onClick(w.ctl<QAbstractButton>("chkScatterAdjust", 0), [&] { ++clicks; });
+  EXPECT_TRUE(w.ctl<QRadioButton>("optSize", 1)->isChecked());
+  list("lstMeasDate")->setCurrentRow(1);
+  EXPECT_TRUE(w.ctl<QRadioButton>("optSize", 0)->isChecked());
+  EXPECT_FALSE(w.ctl<QRadioButton>("optSize", 1)->isChecked());
+  EXPECT_EQ(w.ctl<QCheckBox>("chkScatterAdjust", 0)->checkState(), Qt::PartiallyChecked);
+  EXPECT_GE(clicks, 1);
+  EXPECT_EQ(text("txtUserSize", 2), "5");
+  // A greyed box is written back as greyed.
+  w.AnalysisProtocolSave();
+  EXPECT_EQ(analysis::SplitAnalysisProtocol(w.state().CurrentAnalysisString)->at(29), "2");
+  list("lstMeasDate")->setCurrentRow(0);
+  EXPECT_TRUE(w.ctl<QRadioButton>("optSize", 1)->isChecked());
+  EXPECT_FALSE(w.ctl<QRadioButton>("optSize", 0)->isChecked());
 }
 
 }  // namespace

@@ -204,6 +204,14 @@ void deconvolution::Form_Load() {
   });
 }
 
+void deconvolution::Form_Unload(bool&) {
+  // Closing the record set writes the pending edits back, as leaving the record does.
+  QuietStep([&] {
+    if (!engine_->running()) panelFromControls();
+    writeBack();
+  });
+}
+
 void deconvolution::SetDatabase() {
   Data1.setConnect("Access 2000;");
   materialSource_ = "Materials";
@@ -265,11 +273,19 @@ void deconvolution::select_record_list_boxes() {
     writeBack();
     const QString dateField = panel_.ctl("lblRecordProperty").field;
     const QString sampleField = panel_.ctl("lblSelectSampleID").field;
+    // A label bound to a field the record source lacks shows nothing.
+    const auto shown = [this](const QString& name) {
+      try {
+        return analysis::AnalysisPanel::FieldText(field(name));
+      } catch (const std::exception&) {
+        return QString();
+      }
+    };
     QStringList dates, samples;
     Data1.moveFirst();
     for (int k = 0; !Data1.eof(); ++k) {
-      dates << analysis::AnalysisPanel::FieldText(field(dateField));
-      samples << analysis::AnalysisPanel::FieldText(field(sampleField));
+      dates << shown(dateField);
+      samples << shown(sampleField);
       position_ = k + 1;
       Data1.moveNext();
     }

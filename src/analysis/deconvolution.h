@@ -89,6 +89,7 @@ class deconvolution : public ui::Form, public AnalysisWindow, public analysis::A
 
  protected:
   void Form_Load() override;
+  void Form_Unload(bool& cancel) override;
 
  private:
   void buildControls();

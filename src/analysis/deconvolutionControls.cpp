@@ -275,7 +275,7 @@ const Row kRows[] = {
 // Our places inside a frame: one cell after the other, in rows; a cell as wide as its caption.
 Place CellSize(Kind kind, const QString& name, const QString& caption) {
   const int chars = int(caption.size());
-  if (name == "lblGeneralInfo" || name == "lblFileName") return {0, 0, 1500, 195};
+  if (name == "lblGeneralInfo" || name == "lblFileName") return {0, 0, 2200, 195};
   switch (kind) {
     case Kind::ListBox:
       return {0, 0, 1650, 225};
@@ -327,10 +327,17 @@ void deconvolution::buildControls() {
       }
       continue;
     }
+    // The record lists keep the places their handlers give them; the sample data flows beside.
+    if (r.kind == Kind::ListBox && container == "Frame5") {
+      specs.emplace_back(r.kind, r.name, caption, 60, QString(r.name) == "lstMeasDate" ? 240 : 585, 2100, 225,
+                         r.index, container);
+      continue;
+    }
+    const int flowLeft = container == "Frame5" ? 2250 : 60;
     const Place frame = frameSize.value(container);
-    QPoint at = cursor.value(container, QPoint(60, 195));
-    if (at.x() + cell.width > frame.width - 60 && at.x() > 60) {
-      at = QPoint(60, at.y() + rowHeight.value(container, 210));
+    QPoint at = cursor.value(container, QPoint(flowLeft, 195));
+    if (at.x() + cell.width > frame.width - 60 && at.x() > flowLeft) {
+      at = QPoint(flowLeft, at.y() + rowHeight.value(container, 210));
       rowHeight[container] = 0;
     }
     specs.emplace_back(r.kind, r.name, caption, at.x(), at.y(), cell.width, cell.height, r.index, container);
@@ -363,6 +370,9 @@ void deconvolution::buildControls() {
     menu(item)->setCheckable(true);
   for (const char* item : {"mnuFSaveAttPSD", "mnuFOpenLastPSDfile"}) menu(item)->setVisible(false);
 
+  // One-line lists: a date is read whole, not scrolled to.
+  for (const char* name : {"lstMeasDate", "lstSampleID", "lstFieldSelect", "lstRecordSelect"})
+    ctl<QListWidget>(name)->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   for (const char* name : {"grpPSD", "grpAttenuation"}) {
     auto* chart = new ui::Chart(client());
     chart->setObjectName(name);

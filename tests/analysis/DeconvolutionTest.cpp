@@ -22,6 +22,7 @@
 #include "platform/Forms.h"
 #include "platform/Paths.h"
 #include "run/AfterMeasurement.h"
+#include "support/LayoutCheck.h"
 #include "support/MainWindowFixture.h"
 
 namespace {
@@ -345,6 +346,31 @@ TEST_F(DeconvolutionTest, TheProtocolSetsTheWidgetsAndTheirClicksRun) {
   list("lstMeasDate")->setCurrentRow(0);
   EXPECT_TRUE(w.ctl<QRadioButton>("optSize", 1)->isChecked());
   EXPECT_FALSE(w.ctl<QRadioButton>("optSize", 0)->isChecked());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DeconvolutionTest, ClosingTheWindowWritesThePendingEditsBack) {
+  addRecord(0, QVariant(), {{"PSW", 0.1}});
+  window().ctl<QLineEdit>("txtLogDev")->setText("0.35");
+  ASSERT_TRUE(ui::Forms::unload<deconvolution>());
+  EXPECT_DOUBLE_EQ(stored(0, "PSW").toDouble(), 0.35);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DeconvolutionTest, OnARecordTheOperatorReadsAndReachesEveryControl) {
+  addFour();
+  deconvolution& w = window();
+  w.show();
+  list("lstSampleID")->setCurrentRow(2);
+  layoutcheck::shoot(w, "deconvolution-record");
+  const QStringList faults = layoutcheck::faults(w);
+  EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -371,6 +372,25 @@ TEST_F(DeconvolutionTest, OnARecordTheOperatorReadsAndReachesEveryControl) {
   layoutcheck::shoot(w, "deconvolution-record");
   const QStringList faults = layoutcheck::faults(w);
   EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DeconvolutionRealTimeTest, ViewAnalysisShowsTheWindowAtTheScreensRight) {
+  frmExpProt& main = ui::Forms::get<BareMainWindow>();
+  QAction* item = main.menu("mnuVAnalysis");
+  ASSERT_TRUE(item->isEnabled());
+  item->trigger();
+  deconvolution* w = ui::Forms::loaded<deconvolution>();
+  ASSERT_NE(w, nullptr);
+  EXPECT_FALSE(w->isHidden());
+  const QRect g = ui::twipsGeometry(w);
+  EXPECT_EQ(g.top(), 0);
+  EXPECT_EQ(g.width(), 10905);  // 10900 twips, as whole pixels
+  const int screen = ui::toTwips(w->screen()->geometry().width());
+  EXPECT_NEAR(g.left(), screen - g.width() - 2100, 15);
 }
 
 }  // namespace

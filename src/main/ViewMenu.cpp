@@ -1,7 +1,10 @@
 // The View menu's toggles of the boards' windows. The decision follows the item's mark, which
 // the toolkit has already flipped when the handler runs: marked now means show.
 #include <QAction>
+#include <QApplication>
+#include <QScreen>
 
+#include "analysis/deconvolution.h"
 #include "core/ErrorReport.h"
 #include "devices/daq/frmDAQ.h"
 #include "devices/motion/frmMotor.h"
@@ -40,3 +43,20 @@ void frmExpProt::mnuVSignalProcessor_Click() {
 }
 
 void frmExpProt::mnuVDAQ_Click() { ToggleWindow<frmDAQ>(*this, "mnuVDAQ", "mnuVDAQ_Click", nullptr); }
+
+void frmExpProt::mnuVAnalysis_Click() {
+  const QString procedure = QStringLiteral("frmExpProt.mnuVAnalysis_Click");
+  auto step = [&](const std::function<void()>& statement) { Step(objectName(), procedure, statement); };
+  step([] { gSubtask = "Starting Analysis"; });
+  step([] { QApplication::setOverrideCursor(Qt::WaitCursor); });
+  step([] {
+    deconvolution& w = ui::Forms::get<deconvolution>();
+    w.show();
+    w.setWindowState(w.windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+    const QScreen* screen = w.screen() ? w.screen() : QGuiApplication::primaryScreen();
+    const int screenTwips = screen ? ui::toTwips(screen->geometry().width()) : 0;
+    const QRect g = ui::twipsGeometry(&w);
+    ui::setTwipsGeometry(&w, screenTwips - g.width() - 2100, 0, g.width(), g.height());
+  });
+  QApplication::restoreOverrideCursor();
+}

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 
 #include "acquisition/PointRecord.h"
+#include "analysis/deconvolution.h"
 #include "gridview/frmGrid.h"
 #include "platform/Forms.h"
 #include "main/Startup.h"
@@ -28,4 +29,5 @@ PointTimingSwitches PointTimingSwitchesOfTheWindows() {
 void WireProgram() {
   SetPointTimingSwitchesSource(PointTimingSwitchesOfTheWindows);
   SetBuretteEndProgramHook([] { EndProgram(); });
+  InstallAnalysisWindow();
 }

@@ -371,6 +371,7 @@ frmExpProt::frmExpProt() : Form("frmExpProt") {
   wire("mnuVMotorControl", [this] { mnuVMotorControl_Click(); });
   wire("mnuVSignalProcessor", [this] { mnuVSignalProcessor_Click(); });
   wire("mnuVDAQ", [this] { mnuVDAQ_Click(); });
+  wire("mnuVAnalysis", [this] { mnuVAnalysis_Click(); });
   frmOptions::SetConfigureMainWindowHook(RunMainConfigureForm);
   SetConfigureMainWindowHook(RunMainConfigureForm);
   sample::PrepareSampleDefinition(*this);

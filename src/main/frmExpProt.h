@@ -81,6 +81,8 @@ class frmExpProt : public ui::Form {
   void mnuVMotorControl_Click();
   void mnuVSignalProcessor_Click();
   void mnuVDAQ_Click();
+  // View > "&Analysis": the Analysis window, shown at the screen's right.
+  void mnuVAnalysis_Click();
 
   // The highest controller slot a run fills: 5 when the temperature controller takes part.
   int16_t LastControllerSlot = 0;

@@ -1,0 +1,480 @@
+// The Analysis window's load, record lists and handlers.
+#include "analysis/deconvolution.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QRadioButton>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+
+#include "analysis/AnalysisState.h"
+#include "analysis/results/AnalysisProtocol.h"
+#include "core/ComponentStatus.h"
+#include "core/CoreState.h"
+#include "core/ErrorReport.h"
+#include "core/LogFiles.h"
+#include "core/MainWindow.h"
+#include "database/DataAccess.h"
+#include "database/Database.h"
+#include "platform/Clock.h"
+#include "platform/Events.h"
+#include "platform/Forms.h"
+
+namespace {
+
+constexpr uint32_t kGreen = 0x00FF00;
+constexpr uint32_t kBlack = 0x000000;
+
+// The protocol read from and set on the widgets themselves, so that a box set from code
+// runs its click handler as the operator's click would, and a greyed box keeps its state.
+class WidgetProtocolControls : public analysis::ProtocolControls {
+ public:
+  explicit WidgetProtocolControls(ui::Form& w) : w_(w) {}
+  bool optionSelected(const QString& name, int index) override {
+    return w_.ctl<QRadioButton>(name, index)->isChecked();
+  }
+  void selectOption(const QString& name, int index, bool selected) override {
+    QRadioButton* b = w_.ctl<QRadioButton>(name, index);
+    if (selected || !b->isChecked()) {
+      b->setChecked(selected);
+      return;
+    }
+    // Unselected from code, the group is left with no choice until the next is selected.
+    b->setAutoExclusive(false);
+    b->setChecked(false);
+    b->setAutoExclusive(true);
+  }
+  QString text(const QString& name, int index) override { return w_.ctl<QLineEdit>(name, index)->text(); }
+  void setText(const QString& name, int index, const QString& text) override {
+    w_.ctl<QLineEdit>(name, index)->setText(text);
+  }
+  int checkValue(const QString& name, int index) override {
+    switch (w_.ctl<QCheckBox>(name, index)->checkState()) {
+      case Qt::Checked: return 1;
+      case Qt::PartiallyChecked: return 2;
+      default: return 0;
+    }
+  }
+  void setCheckValue(const QString& name, int index, int value) override {
+    w_.ctl<QCheckBox>(name, index)->setCheckState(value == 2 ? Qt::PartiallyChecked : value == 1 ? Qt::Checked : Qt::Unchecked);
+  }
+  bool menuTicked(const QString& name) override { return w_.menu(name)->isChecked(); }
+  void setMenuTicked(const QString& name, bool ticked) override { w_.menu(name)->setChecked(ticked); }
+
+ private:
+  ui::Form& w_;
+};
+
+}  // namespace
+
+deconvolution::deconvolution() : Form("deconvolution") {
+  setWindowTitle("Analysis");
+  setWindowFlag(Qt::FramelessWindowHint);
+  buildControls();
+  ui::setTwipsGeometry(this, 570, 165, 16515, 10515);
+  engine_ = std::make_unique<analysis::AnalysisEngine>(*this);
+  panelFromControls();
+  panel_.takeChanged();
+  wireHandlers();
+}
+
+deconvolution::~deconvolution() {
+  while (QApplication::overrideCursor() && cursorDepth_ > 0) {
+    QApplication::restoreOverrideCursor();
+    --cursorDepth_;
+  }
+}
+
+void deconvolution::wireHandlers() {
+  ui::onClick(list("lstMeasDate"), [this] { lstMeasDate_Click(); });
+  ui::onClick(list("lstSampleID"), [this] { lstSampleID_Click(); });
+  ui::onClick(list("lstRecordSelect"), [this] { lstRecordSelect_Click(); });
+  ui::onClick(list("lstFieldSelect"), [this] { lstFieldSelect_Click(); });
+  ui::onClick(ctl<QComboBox>("cmbQuery"), [this] { cmbQuery_Click(); });
+  ui::onClick(ctl<QPushButton>("CommandPSD"), [this] { CommandPSD_Click(); });
+  ui::onClick(menu("mnuSaveReportSetup"), [this] { mnuSaveReportSetup_Click(); });
+  ui::onClick(menu("mnuMessages"), [] {});
+  // A right press shows more entries of a record list; the next choice shrinks it again.
+  for (const char* name : {"lstMeasDate", "lstSampleID"}) {
+    QListWidget* l = list(name);
+    ui::onMouseDown(l, [l](int button, int, float, float) {
+      if (button != 2) return;
+      ui::setTwipsTop(l, 0);
+      ui::setTwipsHeight(l, 1000);
+      l->raise();
+    });
+  }
+}
+
+QListWidget* deconvolution::list(const char* name) const { return ctl<QListWidget>(name); }
+
+bool deconvolution::busy() const { return walking_ || engine_->running(); }
+
+void deconvolution::selectIndex(const char* listName, int index) {
+  QListWidget* l = list(listName);
+  if (index < 0 || index >= l->count()) return;
+  l->setCurrentRow(index);
+}
+
+void deconvolution::scrollToTop(const char* listName) {
+  QListWidget* l = list(listName);
+  if (QListWidgetItem* item = l->currentItem()) l->scrollToItem(item, QAbstractItemView::PositionAtTop);
+}
+
+QString deconvolution::recordName() const {
+  try {
+    return analysis::AnalysisPanel::FieldText(Data1.field("Measurement Date"));
+  } catch (const std::exception&) {
+    return QStringLiteral("(no record)");
+  }
+}
+
+// ---- Load ----
+
+void deconvolution::Form_Load() {
+  const QString me = objectName();
+  auto step = [&](const std::function<void()>& statement) { Step(me, ".load", statement); };
+  step([&] {
+    gSubtask = "Looking for dbase at start of deconvolution";
+    ui::setTwipsTop(this, 360);
+  });
+  step([&] { SetDatabase(); });
+  step([&] {
+    ui::InitGuard g(*this);
+    QComboBox* q = ctl<QComboBox>("cmbQuery");
+    q->clear();
+    q->addItems(dbaccess::StoredQueryNames(db::KeptConnection(gDatabasePath)));
+  });
+  step([&] { setRecordSource("~Today"); });
+  bool empty = true;
+  QuietStep([&] { empty = Data1.recordCount() == 0; });
+  if (empty) step([&] { setRecordSource("~DemoQuery"); });
+  // The record source's fields come before the first analysis, so that the first record is
+  // analysed under its own protocol and keeps its own setup values.
+  step([&] { readRecordSourceFields(); });
+  step([&] { select_record_list_boxes(); });
+  step([&] { read_point_flags(); });
+  for (int i = 1; i <= 17; ++i)
+    step([&] { panel_.setForeColor("attenuation", state_.PointFlag[size_t(i)] < 0 ? kGreen : kBlack, i - 1); });
+  step([&] { controlsFromPanel(); });
+  step([&] {
+    ui::setTwipsWidth(this, 10900);
+    ui::setTwipsHeight(this, 12000);
+  });
+  step([&] {
+    ctl<QLabel>("lblGeneralInfo", 0)
+        ->setText(QStringLiteral("Version %1.%2.%3").arg(kVersionMajor).arg(kVersionMinor).arg(kVersionRevision));
+  });
+  step([&] {
+    QLabel* sn = MainControl<QLabel>("lblSystemSN");
+    ctl<QLabel>("lblGeneralInfo", 1)->setText(sn ? sn->text() : QString());
+  });
+  step([&] {
+    auto* psd = findChild<QWidget*>("grpPSD");
+    auto* attenuation = findChild<QWidget*>("grpAttenuation");
+    ui::setTwipsGeometry(psd, 45, 3870, 5880, 6315);
+    ui::setTwipsGeometry(attenuation, 5940, 3870, 4890, 6315);
+    psd->hide();
+    attenuation->hide();
+  });
+  step([&] {
+    menu("mnuSaveAs")->setEnabled(false);
+    menu("mnuFOpenLastAttFile")->setEnabled(false);
+  });
+  step([&] { AnalysisProtocolLoad(); });
+  step([&] {
+    auto* title = ctl<QLineEdit>("txtTitleNew");
+    if (gModelCode == "W0") {
+      title->setText("Ravello Electroacoustic Porosimeter");
+      ctl<QWidget>("Picture1")->hide();
+    } else {
+      title->setText("Corvath - " + gModelTitle);
+    }
+  });
+  step([&] {
+    const bool rheology = gComponentStatus[size_t(ComponentIndex::RheologyOption)] == 1;
+    ctl<QWidget>("chkNewtonianTest")->setEnabled(rheology);
+    ctl<QWidget>("chkRheologyUnits")->setEnabled(rheology);
+    ctl<QWidget>("cmbSaveIntrinsicAttenuation", 4)->setEnabled(rheology);
+  });
+}
+
+void deconvolution::Form_Unload(bool&) {
+  // Closing the record set writes the pending edits back, as leaving the record does.
+  QuietStep([&] {
+    if (!engine_->running()) panelFromControls();
+    writeBack();
+  });
+}
+
+void deconvolution::SetDatabase() {
+  Data1.setConnect("Access 2000;");
+  materialSource_ = "Materials";
+  // The database must be there: the kept connection opens an existing file only.
+  db::KeptConnection(gDatabasePath);
+}
+
+void deconvolution::setRecordSource(const QString& source) {
+  if (!engine_->running()) panelFromControls();
+  writeBack();
+  source_ = source;
+  {
+    // The combo shows the source it lists; a SELECT of another window shows none.
+    ui::InitGuard g(*this);
+    QComboBox* q = ctl<QComboBox>("cmbQuery");
+    q->setCurrentIndex(q->findText(source.trimmed(), Qt::MatchFixedString));
+  }
+  refreshData1();
+  moved();
+}
+
+void deconvolution::refreshData1() {
+  written_.clear();
+  position_ = 0;
+  db::Connection& c = db::KeptConnection(gDatabasePath);
+  Data1.setQuery(dbaccess::RecordSourceSql(c, source_));
+  Data1.refresh(gDatabasePath);
+  state_.ProtocolFieldPresent = Data1.recordCount() > 0 && Data1.current().indexOf("AnalysisProtocol") >= 0 ? 1 : 0;
+}
+
+void deconvolution::readRecordSourceFields() {
+  state_.ProtocolFieldPresent = 0;
+  QListWidget* fields = list("lstFieldSelect");
+  {
+    ui::InitGuard g(*this);
+    fields->clear();
+  }
+  db::Connection& c = db::KeptConnection(gDatabasePath);
+  QSqlQuery q = c.exec(dbaccess::RecordSourceSql(c, source_) + (source_.startsWith("SELECT", Qt::CaseInsensitive) ? "" : " LIMIT 0"));
+  const QSqlRecord r = q.record();
+  for (int i = 1; i < r.count(); ++i) {
+    fields->addItem(r.fieldName(i));
+    if (r.fieldName(i) == "AnalysisProtocol") state_.ProtocolFieldPresent = 1;
+  }
+}
+
+// ---- Record lists ----
+
+void deconvolution::select_record_list_boxes() {
+  QuietStep([&] {
+    list("lstMeasDate")->clear();
+    list("lstSampleID")->clear();
+  });
+  bool empty = true;
+  QuietStep([&] { empty = Data1.recordCount() == 0; });
+  if (empty) return;
+  QuietStep([&] {
+    if (!engine_->running()) panelFromControls();
+    writeBack();
+    const QString dateField = panel_.ctl("lblRecordProperty").field;
+    const QString sampleField = panel_.ctl("lblSelectSampleID").field;
+    // A label bound to a field the record source lacks shows nothing.
+    const auto shown = [this](const QString& name) {
+      try {
+        return analysis::AnalysisPanel::FieldText(field(name));
+      } catch (const std::exception&) {
+        return QString();
+      }
+    };
+    QStringList dates, samples;
+    Data1.moveFirst();
+    for (int k = 0; !Data1.eof(); ++k) {
+      dates << shown(dateField);
+      samples << shown(sampleField);
+      position_ = k + 1;
+      Data1.moveNext();
+    }
+    list("lstMeasDate")->addItems(dates);
+    list("lstSampleID")->addItems(samples);
+    Data1.moveFirst();
+    position_ = 0;
+    moved();
+  });
+  QuietStep([&] { selectIndex("lstMeasDate", 0); });
+  QuietStep([&] { selectIndex("lstSampleID", 0); });
+}
+
+void deconvolution::seek(int index) {
+  if (!engine_->running()) panelFromControls();
+  writeBack();
+  Data1.moveFirst();
+  position_ = 0;
+  while (position_ != index && !Data1.eof()) {
+    Data1.moveNext();
+    ++position_;
+  }
+  moved();
+}
+
+void deconvolution::lstMeasDate_Click() {
+  // A second choice while a walk or a run works would land one record's results in another.
+  if (busy()) {
+    ui::InitGuard g(*this);
+    list("lstMeasDate")->setCurrentRow(std::min(position_, list("lstMeasDate")->count() - 1));
+    return;
+  }
+  QListWidget* dates = list("lstMeasDate");
+  walking_ = true;
+  QuietStep([&] { seek(dates->currentRow()); });
+  walking_ = false;
+  QuietStep([&] { selectIndex("lstSampleID", dates->currentRow()); });
+  QuietStep([&] { AnalysisProtocolLoad(); });
+  QuietStep([&] {
+    ui::setTwipsHeight(dates, 225);
+    ui::setTwipsTop(dates, 240);
+  });
+  QuietStep([&] { a_main_program(); });
+  QuietStep([&] { selectIndex("lstSampleID", dates->currentRow()); });
+  QuietStep([&] { scrollToTop("lstMeasDate"); });
+}
+
+void deconvolution::lstSampleID_Click() {
+  QListWidget* samples = list("lstSampleID");
+  if (busy()) {
+    ui::InitGuard g(*this);
+    samples->setCurrentRow(list("lstMeasDate")->currentRow());
+    return;
+  }
+  walking_ = true;
+  QuietStep([&] { seek(list("lstMeasDate")->currentRow()); });
+  walking_ = false;
+  QuietStep([&] { AnalysisProtocolLoad(); });
+  QuietStep([&] {
+    ui::setTwipsHeight(samples, 225);
+    ui::setTwipsTop(samples, 585);
+  });
+  QuietStep([&] { selectIndex("lstMeasDate", samples->currentRow()); });
+  QuietStep([&] { scrollToTop("lstSampleID"); });
+}
+
+void deconvolution::lstRecordSelect_Click() {
+  if (busy()) return;
+  QListWidget* records = list("lstRecordSelect");
+  walking_ = true;
+  QuietStep([&] { seek(records->currentRow()); });
+  walking_ = false;
+  QuietStep([&] { selectIndex("lstMeasDate", records->currentRow()); });
+}
+
+void deconvolution::lstFieldSelect_Click() {
+  if (busy()) return;
+  QuietStep([&] {
+    for (const char* name : {"lstRecordSelect", "lstMeasDate", "lstSampleID"}) list(name)->clear();
+  });
+  QuietStep([&] { panel_.bind("lblRecordProperty", -1, "Measurement Date"); });
+  QuietStep([&] {
+    if (!engine_->running()) panelFromControls();
+    writeBack();
+    QStringList dates;
+    Data1.moveFirst();
+    for (int k = 0; !Data1.eof(); ++k) {
+      position_ = k;
+      dates << analysis::AnalysisPanel::FieldText(field("Measurement Date"));
+      Data1.moveNext();
+    }
+    position_ = Data1.recordCount();
+    for (const char* name : {"lstRecordSelect", "lstMeasDate", "lstSampleID"}) list(name)->addItems(dates);
+    moved();
+  });
+  for (const char* name : {"lstRecordSelect", "lstMeasDate", "lstSampleID"}) QuietStep([&] { selectIndex(name, 0); });
+}
+
+void deconvolution::cmbQuery_Click() {
+  if (busy()) return;
+  QuietStep([&] { setRecordSource(ctl<QComboBox>("cmbQuery")->currentText()); });
+  QuietStep([] { clk::DoEvents(); });
+  QuietStep([] { clk::DoEvents(); });
+  QuietStep([&] { select_record_list_boxes(); });
+}
+
+void deconvolution::CommandPSD_Click() { a_main_program(); }
+
+void deconvolution::a_main_program() {
+  ++analysesStarted_;
+  if (engine_->running()) return;
+  analysed_.push_back(position_);
+  panelFromControls();
+  engine_->a_main_program();
+  controlsFromPanel();
+}
+
+// ---- Protocol ----
+
+void deconvolution::AnalysisProtocolLoad() {
+  if (!engine_->running()) panelFromControls();
+  const QString builtIn = DefaultAnalysisString.isEmpty() ? kBuiltInAnalysisString : DefaultAnalysisString;
+  QString text = builtIn;
+  // Without a current record (an empty record source) there is no stored protocol to read.
+  if (state_.ProtocolFieldPresent == 1 && !Data1.eof()) text = analysis::StoredProtocolText(field("AnalysisProtocol"), builtIn);
+  QString why;
+  std::optional<analysis::ProtocolValues> values = analysis::ParseAnalysisProtocol(text, &why);
+  if (!values) {
+    // Unattended real-time analysis sees no box: the log names the record.
+    AppendErrorLogLine("Analysis protocol of the record of " + recordName() + " not used (" + why +
+                       "); the built-in protocol was loaded");
+    text = builtIn;
+    values = analysis::ParseAnalysisProtocol(builtIn);
+  }
+  state_.CurrentAnalysisString = text;
+  if (!values) return;
+  if (engine_->running()) {
+    analysis::PanelProtocolControls controls(panel_);
+    analysis::ApplyAnalysisProtocol(*values, controls);
+    return;
+  }
+  WidgetProtocolControls controls(*this);
+  analysis::ApplyAnalysisProtocol(*values, controls);
+  panelFromControls();
+}
+
+void deconvolution::AnalysisProtocolSave() {
+  // While a run works the panel holds the controls' state; otherwise the widgets do.
+  if (engine_->running()) {
+    analysis::PanelProtocolControls controls(panel_);
+    state_.CurrentAnalysisString = analysis::AnalysisProtocolText(controls);
+    return;
+  }
+  WidgetProtocolControls controls(*this);
+  state_.CurrentAnalysisString = analysis::AnalysisProtocolText(controls);
+}
+
+void deconvolution::mnuSaveReportSetup_Click() {
+  AnalysisProtocolSave();
+  MyAnalysisString = state_.CurrentAnalysisString;
+}
+
+// ---- Point flags ----
+
+void deconvolution::read_point_flags() {
+  for (int i = 1; i <= 21; ++i) {
+    // A field that cannot be read leaves the point in, never another record's flag.
+    state_.PointFlag[size_t(i)] = 0;
+    QuietStep([&] {
+      const QVariant v = field(QStringLiteral("N%1").arg(i));
+      if (!v.isValid() || v.isNull()) return;
+      bool ok = false;
+      const float f = v.toFloat(&ok);
+      if (ok) state_.PointFlag[size_t(i)] = f;
+    });
+  }
+}
+
+void deconvolution::attenuation_Change(int index) {
+  if (!Data1.eof()) read_point_flags();
+  panel_.setForeColor("attenuation", state_.PointFlag[size_t(index + 1)] < 0 ? kGreen : kBlack, index);
+}
+
+// ---- Installation ----
+
+void InstallAnalysisWindow() {
+  SetAnalysisWindowSource([]() -> AnalysisWindow* {
+    deconvolution& w = ui::Forms::get<deconvolution>();
+    w.show();
+    return &w;
+  });
+}

@@ -1,0 +1,125 @@
+#pragma once
+// The Analysis window: stored measurement records chosen from its lists, their analysis
+// protocol restored into its option controls, and the size and zeta analysis run on them.
+// The engine works on the window's panel; one table-driven mapping keeps the panel and the
+// widgets in step (panel before a run, widgets at each turn the run hands over and at its
+// end). Controls bound to record fields show the current record of Data1 and carry their
+// edits back into it when the record is left or updated, in one transaction per record.
+#include <QSet>
+#include <functional>
+#include <memory>
+
+#include "analysis/AnalysisWindow.h"
+#include "analysis/engine/AnalysisEngine.h"
+#include "analysis/engine/AnalysisHost.h"
+#include "database/RecordSet.h"
+#include "platform/Form.h"
+
+class QListWidget;
+
+namespace analysis {
+class ProtocolControls;
+}
+
+class deconvolution : public ui::Form, public AnalysisWindow, public analysis::AnalysisHost {
+  Q_OBJECT
+ public:
+  deconvolution();
+  ~deconvolution() override;
+
+  // AnalysisWindow
+  ui::Form& analysisForm() override { return *this; }
+  void setRecordSource(const QString& source) override;
+  void select_record_list_boxes() override;
+  void AnalysisProtocolLoad() override;
+
+  void SetDatabase();
+  void lstMeasDate_Click();
+  void lstSampleID_Click();
+  void lstRecordSelect_Click();
+  void lstFieldSelect_Click();
+  void cmbQuery_Click();
+  void CommandPSD_Click();
+  void mnuSaveReportSetup_Click();
+  // The data control's error event: a failure in the binding's own work.
+  void Data1_Error(int dataErr, const QString& description);
+  void attenuation_Change(int index);
+
+  // AnalysisHost
+  analysis::AnalysisState& state() override { return state_; }
+  analysis::AnalysisPanel& panel() override { return panel_; }
+  QVariant field(const QString& name) override;
+  void Edit() override;
+  void Update() override;
+  void MoveNext() override;
+  void MoveFirst() override;
+  bool AtEnd() override;
+  std::optional<QSqlRecord> material(const QString& name) override;
+  void writeMaterial(const QString& name, const QVariantMap& fields) override;
+  void DoEvents() override;
+  void SleepMs(qint64 programMs) override;
+  void setMousePointer(int pointer) override;
+  void setWindowNormal() override;
+  void setChartData(const QString& chart, const std::vector<analysis::ChartSet>& sets) override;
+  void PrintForm() override {}
+  void setup_form() override {}
+  void setup_Report() override {}
+  void draw_attenuation_graph() override {}
+  void draw_psd_graph() override {}
+  void read_point_flags() override;
+  void write_components_files() override {}
+  void calculation_cumulatives() override {}
+  void write_report() override;
+  void WriteExcelFiles() override {}
+  void AnalysisProtocolSave() override;
+  void DataViewSearch() override;
+
+  analysis::AnalysisEngine& engine() { return *engine_; }
+  db::RecordSet Data1;
+  const QString& Data1RecordSource() const { return source_; }
+  int position() const { return position_; }
+  // The runs of the engine begun from this window (each a_main_program, refused ones too).
+  int analysesStarted() const { return analysesStarted_; }
+  // The record position of each analysis run, in order.
+  const std::vector<int>& analysed() const { return analysed_; }
+
+  // The mapping between panel and widgets.
+  void panelFromControls();
+  void controlsFromPanel();
+
+ protected:
+  void Form_Load() override;
+  void Form_Unload(bool& cancel) override;
+
+ private:
+  void buildControls();
+  void wireHandlers();
+  void refreshData1();
+  void readRecordSourceFields();
+  void seek(int index);
+  void moved();
+  void writeBack();
+  void a_main_program();
+  bool busy() const;
+  QListWidget* list(const char* name) const;
+  void selectIndex(const char* listName, int index);
+  void scrollToTop(const char* listName);
+  QString recordName() const;
+
+  analysis::AnalysisState state_;
+  analysis::AnalysisPanel panel_;
+  std::unique_ptr<analysis::AnalysisEngine> engine_;
+  QString source_;
+  int position_ = 0;
+  // Values written back, by row position, over the record set's snapshot.
+  QHash<int, QVariantMap> written_;
+  bool walking_ = false;
+  bool inError_ = false;
+  int analysesStarted_ = 0;
+  std::vector<int> analysed_;
+  int cursorDepth_ = 0;
+  QString materialSource_;  // Data2's record source, "Materials"
+};
+
+// Installs the window as the program's analysis window.
+void InstallAnalysisWindow();

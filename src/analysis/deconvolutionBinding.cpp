@@ -1,0 +1,383 @@
+// The Analysis window's data binding and the engine's host calls: the panel mirrored on the
+// widgets, the bound controls refreshed on each move and carried back into the record.
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+
+#include "analysis/deconvolution.h"
+#include "core/CoreState.h"
+#include "core/ErrorReport.h"
+#include "database/DataAccess.h"
+#include "database/Database.h"
+#include "database/Schema.h"
+#include "platform/Chart.h"
+#include "platform/Clock.h"
+#include "platform/Events.h"
+#include "platform/Forms.h"
+#include "platform/Prompts.h"
+
+std::vector<std::pair<QString, int>> deconvolutionMirrored(const analysis::AnalysisPanel& panel);
+
+namespace {
+
+using analysis::ControlKind;
+using analysis::PanelControl;
+
+const char* const kMirroredMenus[] = {"mnufile",         "mnuView",          "mnuRecalculate",     "mnuReport",
+                                      "mnulognormalonly", "mnubimodalonly",   "mnulognormalbimodal", "mnuSoundSpeedFrm",
+                                      "mnuAdvansedCVI",  "mnuAutoPrint",     "mnuMessages",        "mnuSaveAs",
+                                      "mnuFOpenLastAttFile", "mnuFOpenLastPSDfile", "mnuFSaveAttPSD"};
+
+const char* const kSetupBoxes[] = {"txtLogSize", "txtLogDev", "txtFmin", "txtFmax", "txtDmin", "txtDmax"};
+
+QColor ColourOf(uint32_t bbggrr) { return QColor(int(bbggrr & 0xFF), int((bbggrr >> 8) & 0xFF), int((bbggrr >> 16) & 0xFF)); }
+
+bool IsSystemColour(uint32_t c) { return (c & 0x80000000u) != 0; }
+
+void ShowColour(QWidget* w, uint32_t colour) {
+  const QString sheet = IsSystemColour(colour) ? QString() : QStringLiteral("color: %1;").arg(ColourOf(colour).name());
+  if (w->styleSheet() != sheet) w->setStyleSheet(sheet);
+}
+
+// A key field of the run tables, which a bound box never rewrites: the record stays linked.
+bool IsKeyField(const QString& column) {
+  for (const char* key : {"System ID", "Experiment Date", "Measurement Date", "Sample Date"})
+    if (column.compare(key, Qt::CaseInsensitive) == 0) return true;
+  return false;
+}
+
+// The value a bound text stores in its field: Null for nothing, a number or a date by the
+// field's kind, otherwise the text; a text the field cannot take is refused.
+QVariant StoredValue(const dbschema::Field& f, const QString& text) {
+  if (text.isEmpty()) return {};
+  switch (f.kind) {
+    case dbschema::Kind::Single:
+    case dbschema::Kind::Double:
+    case dbschema::Kind::Integer:
+      return rt::CDblText(text);
+    case dbschema::Kind::YesNo: {
+      if (text.compare("True", Qt::CaseInsensitive) == 0) return 1;
+      if (text.compare("False", Qt::CaseInsensitive) == 0) return 0;
+      return rt::CDblText(text) != 0 ? 1 : 0;
+    }
+    case dbschema::Kind::Date: {
+      const QDateTime d = rt::ParseDate(text);
+      if (!d.isValid()) rt::Raise(rt::ErrTypeMismatch, "Type mismatch: " + text + " is not a date");
+      return db::DateText(d);
+    }
+    default:
+      return text;
+  }
+}
+
+struct Target {
+  const dbschema::Table* table = nullptr;
+  const dbschema::Field* field = nullptr;
+};
+
+// The table a field of the record source belongs to: "Samples.Sample Date" by its prefix,
+// a plain name by the first of Measurements, Samples, Experiments that has it.
+Target TargetOf(const QString& name) {
+  const dbschema::Table* tables[] = {&dbschema::MeasurementsTable(), &dbschema::SamplesTable(),
+                                     &dbschema::ExperimentsTable()};
+  const qsizetype dot = name.indexOf('.');
+  if (dot > 0) {
+    const QString prefix = name.left(dot), column = name.mid(dot + 1);
+    for (const dbschema::Table* t : tables)
+      if (t->name.compare(prefix, Qt::CaseInsensitive) == 0)
+        if (const dbschema::Field* f = t->field(column)) return {t, f};
+  }
+  for (const dbschema::Table* t : tables)
+    if (const dbschema::Field* f = t->field(name)) return {t, f};
+  return {};
+}
+
+}  // namespace
+
+// ---- The panel and the widgets ----
+
+void deconvolution::panelFromControls() {
+  for (const auto& [name, index] : deconvolutionMirrored(panel_)) {
+    auto* w = qobject_cast<QWidget*>(has(name, index) ? object(name, index) : findChild<QWidget*>(name));
+    if (!w) continue;
+    PanelControl& c = panel_.ctl(name, index);
+    c.visible = !w->isHidden();
+    c.enabled = w->parentWidget() ? w->isEnabledTo(w->parentWidget()) : w->isEnabled();
+    const QRect g = ui::twipsGeometry(w);
+    c.left = g.left();
+    c.top = g.top();
+    c.width = g.width();
+    c.height = g.height();
+    if (auto* box = qobject_cast<QLineEdit*>(w))
+      panel_.setText(name, box->text(), index);
+    else if (auto* label = qobject_cast<QLabel*>(w))
+      panel_.setText(name, label->text(), index);
+    else if (auto* check = qobject_cast<QCheckBox*>(w))
+      c.ticked = check->checkState() != Qt::Unchecked;
+    else if (auto* option = qobject_cast<QRadioButton*>(w))
+      c.ticked = option->isChecked();
+  }
+  for (const char* name : kMirroredMenus) {
+    if (!panel_.has(name)) continue;
+    QAction* a = menu(name);
+    PanelControl& c = panel_.ctl(name);
+    c.ticked = a->isChecked();
+    c.enabled = a->isEnabled();
+    c.visible = a->isVisible();
+  }
+  PanelControl& window = panel_.ctl("deconvolution");
+  const QRect g = ui::twipsGeometry(this);
+  window.left = g.left();
+  window.top = g.top();
+  window.width = g.width();
+  window.height = g.height();
+}
+
+void deconvolution::controlsFromPanel() {
+  ui::InitGuard guard(*this);
+  for (const auto& [name, index] : deconvolutionMirrored(panel_)) {
+    auto* w = qobject_cast<QWidget*>(has(name, index) ? object(name, index) : findChild<QWidget*>(name));
+    if (!w) continue;
+    const PanelControl& c = panel_.ctl(name, index);
+    if (w->isHidden() == c.visible) w->setVisible(c.visible);
+    const bool enabled = w->parentWidget() ? w->isEnabledTo(w->parentWidget()) : w->isEnabled();
+    if (enabled != c.enabled) w->setEnabled(c.enabled);
+    if (c.width > 0 && c.height > 0 && ui::twipsGeometry(w) != QRect(c.left, c.top, c.width, c.height))
+      ui::setTwipsGeometry(w, c.left, c.top, c.width, c.height);
+    if (auto* box = qobject_cast<QLineEdit*>(w)) {
+      if (box->text() != c.text) box->setText(c.text);
+      ShowColour(w, c.foreColor);
+    } else if (auto* label = qobject_cast<QLabel*>(w)) {
+      if (label->text() != c.text) label->setText(c.text);
+      ShowColour(w, c.foreColor);
+    } else if (auto* check = qobject_cast<QCheckBox*>(w)) {
+      if ((check->checkState() != Qt::Unchecked) != c.ticked) check->setChecked(c.ticked);
+    } else if (auto* option = qobject_cast<QRadioButton*>(w)) {
+      if (option->isChecked() != c.ticked) option->setChecked(c.ticked);
+    }
+  }
+  for (const char* name : kMirroredMenus) {
+    if (!panel_.has(name)) continue;
+    QAction* a = menu(name);
+    const PanelControl& c = panel_.ctl(name);
+    if (a->isCheckable() && a->isChecked() != c.ticked) a->setChecked(c.ticked);
+    if (a->isEnabled() != c.enabled) a->setEnabled(c.enabled);
+    if (a->isVisible() != c.visible) a->setVisible(c.visible);
+  }
+  const PanelControl& window = panel_.ctl("deconvolution");
+  const QRect g = ui::twipsGeometry(this);
+  if (window.width > 0 && window.width != g.width()) ui::setTwipsWidth(this, window.width);
+}
+
+// ---- The binding ----
+
+QVariant deconvolution::field(const QString& name) {
+  const QVariant stored = Data1.field(name);  // raises without a current record or field
+  auto row = written_.constFind(position_);
+  if (row != written_.constEnd())
+    for (auto it = row->cbegin(); it != row->cend(); ++it)
+      if (it.key().compare(name, Qt::CaseInsensitive) == 0) return it.value();
+  return stored;
+}
+
+void deconvolution::moved() {
+  panel_.refreshBound([this](const QString& name) -> QVariant {
+    try {
+      return field(name);
+    } catch (const std::exception&) {
+      return {};
+    }
+  });
+  // Every label's change event, the flags read once for all of them.
+  if (!Data1.eof()) read_point_flags();
+  for (int k = 0; k <= 17; ++k)
+    QuietStep([&] { panel_.setForeColor("attenuation", state_.PointFlag[size_t(k + 1)] < 0 ? 0x00FF00 : 0x000000, k); });
+  if (!engine_->running()) controlsFromPanel();
+}
+
+void deconvolution::writeBack() {
+  std::vector<std::pair<QString, QString>> changes = panel_.takeChanged();
+  if (changes.empty() || Data1.eof() || Data1.bof()) return;
+  try {
+    struct Update {
+      const dbschema::Table* table;
+      QStringList columns;
+      QVariantList values;
+    };
+    std::vector<Update> updates;
+    QVariantMap stored;
+    for (const auto& [name, text] : changes) {
+      const Target t = TargetOf(name);
+      if (!t.table) rt::Raise(db::ErrItemNotFound, "Item not found in this collection: " + name);
+      if (IsKeyField(t.field->name)) continue;
+      const QVariant value = StoredValue(*t.field, text);
+      auto u = std::find_if(updates.begin(), updates.end(), [&](const Update& x) { return x.table == t.table; });
+      if (u == updates.end()) u = updates.insert(updates.end(), Update{t.table, {}, {}});
+      u->columns << db::Quote(t.field->name) + " = ?";
+      u->values << value;
+      stored.insert(name, value);
+    }
+    // The row's keys as the record source names them: a join prefixes the shared names.
+    auto key = [&](const QString& table, const QString& column) {
+      for (const QString& name : {table + "." + column, column})
+        if (Data1.current().indexOf(name) >= 0) return Data1.field(name);
+      rt::Raise(db::ErrItemNotFound, "The record source has no key field " + column);
+    };
+    db::Connection& c = db::KeptConnection(gDatabasePath);
+    db::Transaction tx(c);
+    for (Update& u : updates) {
+      QStringList where;
+      for (const QString& k : u.table->primaryKey) {
+        where << db::Quote(k) + " = ?";
+        const QString prefix = u.table == &dbschema::MeasurementsTable() ? QStringLiteral("measurements") : u.table->name;
+        u.values << key(prefix, k);
+      }
+      QSqlQuery q = c.exec("UPDATE " + db::Quote(u.table->name) + " SET " + u.columns.join(", ") + " WHERE " +
+                               where.join(" AND "),
+                           u.values);
+      if (q.numRowsAffected() != 1)
+        rt::Raise(rt::ErrDatabase, "The record of " + recordName() + " is no longer in the " + u.table->name + " table");
+    }
+    tx.commit();
+    QVariantMap& row = written_[position_];
+    for (auto it = stored.cbegin(); it != stored.cend(); ++it) row.insert(it.key(), it.value());
+  } catch (const rt::RuntimeError& e) {
+    // Nothing was stored; the edits stay pending for the error handler to judge.
+    for (const auto& [name, index] : deconvolutionMirrored(panel_)) {
+      PanelControl& ctl = panel_.ctl(name, index);
+      for (const auto& change : changes)
+        if (!ctl.field.isEmpty() && ctl.field == change.first) ctl.changed = true;
+    }
+    Data1_Error(int(e.number()), e.description());
+  }
+}
+
+void deconvolution::Data1_Error(int dataErr, const QString& description) {
+  (void)dataErr;
+  if (inError_) return;
+  inError_ = true;
+  bool idle = true;
+  QuietStep([&] { idle = panel_.ctl("CommandPSD").enabled; });
+  if (idle) {
+    for (const char* name : {"grpPSD", "grpAttenuation", "frmUserDefinedOutput", "frmRheology"})
+      QuietStep([&] { panel_.setVisible(name, false); });
+    for (const char* name : {"mnuSaveAs", "mnuFOpenLastAttFile"}) QuietStep([&] { panel_.setEnabled(name, false); });
+  }
+  QuietStep([&] {
+    const bool keep = panel_.ctl("txtLogSize").changed;
+    for (const char* box : kSetupBoxes) panel_.ctl(box).changed = keep;
+    if (!keep) panel_.setForeColor("txtFmax", analysis::kRed);
+  });
+  if (!engine_->running()) QuietStep([&] { controlsFromPanel(); });
+  inError_ = false;
+  // The data control's own message.
+  prompts::MsgBox(description, prompts::OKOnly, "Analysis");
+}
+
+void deconvolution::Edit() {
+  if (Data1.eof() || Data1.bof()) rt::Raise(db::ErrNoCurrentRecord, "No current record.");
+}
+
+void deconvolution::Update() {
+  Edit();
+  if (!engine_->running()) panelFromControls();
+  writeBack();
+}
+
+void deconvolution::MoveNext() {
+  if (!engine_->running()) panelFromControls();
+  writeBack();
+  if (!Data1.eof()) {
+    Data1.moveNext();
+    ++position_;
+  }
+  moved();
+}
+
+void deconvolution::MoveFirst() {
+  if (!engine_->running()) panelFromControls();
+  writeBack();
+  Data1.moveFirst();
+  position_ = 0;
+  moved();
+}
+
+bool deconvolution::AtEnd() { return Data1.eof(); }
+
+void deconvolution::write_report() {
+  Edit();
+  Update();
+}
+
+// ---- Materials ----
+
+std::optional<QSqlRecord> deconvolution::material(const QString& name) {
+  return dbaccess::MaterialByName(db::KeptConnection(gDatabasePath), name);
+}
+
+void deconvolution::writeMaterial(const QString& name, const QVariantMap& fields) {
+  db::Connection& c = db::KeptConnection(gDatabasePath);
+  const QStringList known = c.fieldNames(dbschema::kMaterials);
+  QStringList sets;
+  QVariantList values;
+  for (auto it = fields.cbegin(); it != fields.cend(); ++it) {
+    if (!known.contains(it.key(), Qt::CaseInsensitive))
+      rt::Raise(db::ErrItemNotFound, "Item not found in this collection: " + it.key());
+    sets << db::Quote(it.key()) + " = ?";
+    values << it.value();
+  }
+  values << name;
+  db::Transaction tx(c);
+  QSqlQuery q = c.exec("UPDATE \"Materials\" SET " + sets.join(", ") +
+                           " WHERE rowid = (SELECT rowid FROM \"Materials\" WHERE \"Name\" = ? ORDER BY rowid LIMIT 1)",
+                       values);
+  if (q.numRowsAffected() != 1) rt::Raise(db::ErrNoCurrentRecord, "No current record.");
+  tx.commit();
+}
+
+// ---- The window around a run ----
+
+void deconvolution::DoEvents() {
+  controlsFromPanel();
+  clk::DoEvents();
+  panelFromControls();
+}
+
+void deconvolution::SleepMs(qint64 programMs) { clk::SleepMs(programMs); }
+
+void deconvolution::setMousePointer(int pointer) {
+  if (pointer == 11) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ++cursorDepth_;
+  } else {
+    for (; cursorDepth_ > 0; --cursorDepth_) QApplication::restoreOverrideCursor();
+  }
+}
+
+void deconvolution::setWindowNormal() {
+  if (windowState() & Qt::WindowMinimized) setWindowState(windowState() & ~Qt::WindowMinimized);
+}
+
+void deconvolution::setChartData(const QString& chart, const std::vector<analysis::ChartSet>& sets) {
+  auto* c = findChild<ui::Chart*>(chart);
+  if (!c) rt::Raise(rt::ErrObjectVariable, chart + " is not a chart of the window");
+  size_t points = 0;
+  for (const auto& s : sets) points = std::max(points, s.y.size());
+  c->setAutoInc(0);
+  c->setNumSets(int(sets.size()));
+  c->setNumPoints(int(points));
+  for (size_t s = 0; s < sets.size(); ++s)
+    for (size_t p = 0; p < sets[s].y.size(); ++p) {
+      c->setThisSet(int(s) + 1);
+      c->setThisPoint(int(p) + 1);
+      if (p < sets[s].x.size()) c->setXPosData(sets[s].x[p]);
+      c->setGraphData(sets[s].y[p]);
+    }
+  c->draw();
+}
+
+void deconvolution::DataViewSearch() {}

@@ -1,0 +1,396 @@
+// The Analysis window's controls: the frames at their design places, the controls inside a
+// frame laid out in rows of our own, and the value holders in the parking zone right of the
+// widest layout, which the borderless window never shows.
+#include <QAction>
+#include <QLabel>
+#include <QListWidget>
+
+#include "analysis/deconvolution.h"
+#include "platform/Chart.h"
+#include "platform/Forms.h"
+
+namespace {
+
+using ui::Kind;
+
+struct Place {
+  int left, top, width, height;
+};
+
+struct FrameRow {
+  const char* name;
+  int index;
+  const char* caption;
+  const char* container;  // empty: the window
+  Place place;
+};
+
+// Design places of the frames; those of the parking zone from 12885 on.
+const FrameRow kFrames[] = {
+    {"Frame5", -1, "Sample Definition", "", {15, 750, 10800, 900}},
+    {"frmElectric", -1, "Classic theory", "", {30, 1665, 10755, 1110}},
+    {"frmCVIexperiment", -1, "CVI experiment and input", "frmElectric", {1320, 30, 2850, 1065}},
+    {"frmConductivity", -1, "Conductivity", "frmElectric", {4185, 15, 1575, 1080}},
+    {"frmAdvancedCVI", -1, "Advanced CVI aqueous", "frmElectric", {5775, 15, 2475, 1080}},
+    {"frmNonAqueous", -1, "Non-aqueous, Nano-colloids", "frmElectric", {8265, 30, 2460, 1065}},
+    {"frmlognormal", -1, "Unimodal", "", {15, 2790, 2430, 1065}},
+    {"frmbimodal", -1, "Bimodal", "", {2460, 2820, 3270, 1080}},
+    {"frmUserDefinedOutput", -1, "Cumulatives", "", {5745, 2805, 5085, 1080}},
+    {"frmRheology", -1, "Rheology longitudinal", "", {30, 3690, 10800, 1455}},
+    {"frmSoundSpeed", -1, "Sound Speed theory [m/s]", "", {5925, 3885, 3195, 1110}},
+    {"frmGeneralInfo", -1, "General Information", "", {30, 9660, 10770, 855}},
+    {"frmVolumeFraction", -1, "Vfr search", "", {10830, 0, 1755, 1845}},
+    {"frmStructure", -1, "Structure", "", {10860, 1830, 1725, 2535}},
+    {"frmLarge", 0, "Large particles", "", {10860, 4320, 1725, 1665}},
+    {"frmLarge", 1, "Thermal properties", "", {10860, 5970, 1740, 1920}},
+    {"Frame8", -1, "Setup parameters", "", {10845, 7875, 1770, 2685}},
+    {"frmTripleMixture", -1, "Triple Mixture", "", {13275, 1110, 2610, 1110}},
+    {"frmMono", -1, "Monodisperse", "", {13275, 2400, 2610, 1110}},
+    {"frmCVIphases", -1, "CVI phase", "", {13275, 3600, 2610, 1110}},
+    {"frmCumDecades", -1, "Cumulatives", "", {13275, 4800, 2610, 1110}},
+};
+
+struct Row {
+  Kind kind;
+  const char* name;
+  int index;
+  const char* caption;
+  const char* container;  // empty: the parking zone
+};
+
+// Every control the analysis names, by frame in reading order.
+const Row kRows[] = {
+    {Kind::TextBox, "txtTitleNew", -1, "", "*title"},
+    {Kind::PictureBox, "Picture1", -1, "", "*picture"},
+    // Sample Definition
+    {Kind::ListBox, "lstMeasDate", -1, "", "Frame5"},
+    {Kind::ListBox, "lstSampleID", -1, "", "Frame5"},
+    {Kind::Label, "lblDispersedPhase", -1, "", "Frame5"},
+    {Kind::Label, "Label52", -1, "", "Frame5"},
+    {Kind::Label, "lblPH", -1, "", "Frame5"},
+    {Kind::Label, "lblTemp", -1, "", "Frame5"},
+    {Kind::Label, "lblWeightFraction", -1, "", "Frame5"},
+    {Kind::Label, "lblVfrReport", -1, "", "Frame5"},
+    {Kind::Label, "lblExtraDispersedPhase", 0, "", "Frame5"},
+    {Kind::Label, "Label9", 2, "Extra phase wfr", "Frame5"},
+    {Kind::Label, "lblExtraDispersedPhase", 1, "", "Frame5"},
+    // Classic theory and its inner frames
+    {Kind::Label, "lblZeta", -1, "", "frmElectric"},
+    {Kind::Label, "lblCVI", -1, "", "frmCVIexperiment"},
+    {Kind::Label, "lblCVPPhase", -1, "", "frmCVIexperiment"},
+    {Kind::Label, "lblRDMobility", -1, "", "frmCVIexperiment"},
+    {Kind::Label, "lblSizeFromPhase", -1, "", "frmCVIexperiment"},
+    {Kind::TextBox, "txtSizeZeta", -1, "", "frmCVIexperiment"},
+    {Kind::TextBox, "txtStDevZeta", -1, "", "frmCVIexperiment"},
+    {Kind::TextBox, "txtConductivity", -1, "", "frmConductivity"},
+    {Kind::Label, "lblKA", -1, "", "frmConductivity"},
+    {Kind::Label, "lblKAPA", -1, "", "frmConductivity"},
+    {Kind::TextBox, "txtDiffusionCoefficient", -1, "", "frmConductivity"},
+    {Kind::Label, "lblDu", -1, "", "frmAdvancedCVI"},
+    {Kind::Label, "lblFreqMVliq", -1, "", "frmAdvancedCVI"},
+    {Kind::Label, "lblZetaDu0", -1, "", "frmAdvancedCVI"},
+    {Kind::Label, "lblZetaDuMW", -1, "", "frmAdvancedCVI"},
+    {Kind::Label, "lblPhaseDu0", -1, "", "frmAdvancedCVI"},
+    {Kind::Label, "lblHenryOhshima", -1, "", "frmAdvancedCVI"},
+    {Kind::CheckBox, "chkPhaseDu0", -1, "phase", "frmAdvancedCVI"},
+    {Kind::CheckBox, "chkPhaseDuMW", -1, "phase", "frmAdvancedCVI"},
+    {Kind::CheckBox, "chkZetaBimodal", -1, "zeta bimodal", "frmAdvancedCVI"},
+    {Kind::Label, "lblSurfaceCharge", 0, "", "frmNonAqueous"},
+    {Kind::Label, "lblSurfaceCharge", 1, "", "frmNonAqueous"},
+    {Kind::Label, "lblZetaNonAq", -1, "", "frmNonAqueous"},
+    // Unimodal
+    {Kind::Label, "Label39", 0, "size median [micron]", "frmlognormal"},
+    {Kind::TextBox, "txtLogSize", -1, "", "frmlognormal"},
+    {Kind::Label, "Label39", 1, "standard deviation", "frmlognormal"},
+    {Kind::TextBox, "txtLogDev", -1, "", "frmlognormal"},
+    {Kind::Label, "Label39", 2, "fitting error, %", "frmlognormal"},
+    {Kind::Label, "lblLogErr", -1, "", "frmlognormal"},
+    {Kind::Label, "Label17", 5, "mean size [micron]", "frmlognormal"},
+    {Kind::Label, "lblMean", -1, "", "frmlognormal"},
+    {Kind::Label, "Label39", 3, "size median mode 2 [micron]", ""},
+    {Kind::Label, "Label39", 4, "larger mode fraction vfr2/vfr ", ""},
+    // Bimodal
+    {Kind::Label, "lblBilbl", 0, "size 1", "frmbimodal"},
+    {Kind::TextBox, "txtMode1Size", -1, "", "frmbimodal"},
+    {Kind::Label, "lblBilbl", 1, "size 2", "frmbimodal"},
+    {Kind::TextBox, "txtMode2Size", -1, "", "frmbimodal"},
+    {Kind::Label, "lblBilbl", 2, "vfr2/vfr", "frmbimodal"},
+    {Kind::TextBox, "txtMode2Fr", -1, "", "frmbimodal"},
+    {Kind::Label, "lblBilbl", 3, "st.dev ", "frmbimodal"},
+    {Kind::TextBox, "txtMode1Dev", -1, "", "frmbimodal"},
+    {Kind::Label, "lblBilbl", 5, "fitting error,%", "frmbimodal"},
+    {Kind::Label, "lblBiErr", -1, "", "frmbimodal"},
+    {Kind::CheckBox, "chkTripleMixture", -1, "triple mixture", "frmbimodal"},
+    // Cumulatives
+    {Kind::OptionButton, "optSize", 0, "size", "frmUserDefinedOutput"},
+    {Kind::OptionButton, "optSize", 1, "cum%", "frmUserDefinedOutput"},
+    {Kind::TextBox, "txtUserSize", 0, "", "frmUserDefinedOutput"},
+    {Kind::TextBox, "txtUserSize", 1, "", "frmUserDefinedOutput"},
+    {Kind::TextBox, "txtUserSize", 2, "", "frmUserDefinedOutput"},
+    {Kind::TextBox, "txtUserSize", 3, "", "frmUserDefinedOutput"},
+    {Kind::TextBox, "txtUserSize", 4, "", "frmUserDefinedOutput"},
+    {Kind::TextBox, "txtUserSize", 5, "", "frmUserDefinedOutput"},
+    {Kind::TextBox, "txtUserSize", 6, "", "frmUserDefinedOutput"},
+    {Kind::TextBox, "txtUserSize", 7, "", "frmUserDefinedOutput"},
+    {Kind::TextBox, "txtUserSize", 8, "", "frmUserDefinedOutput"},
+    {Kind::TextBox, "txtUserCum", 0, "", "frmUserDefinedOutput"},
+    {Kind::TextBox, "txtUserCum", 1, "", "frmUserDefinedOutput"},
+    {Kind::TextBox, "txtUserCum", 2, "", "frmUserDefinedOutput"},
+    {Kind::TextBox, "txtUserCum", 3, "", "frmUserDefinedOutput"},
+    {Kind::TextBox, "txtUserCum", 4, "", "frmUserDefinedOutput"},
+    {Kind::TextBox, "txtUserCum", 5, "", "frmUserDefinedOutput"},
+    {Kind::TextBox, "txtUserCum", 6, "", "frmUserDefinedOutput"},
+    {Kind::TextBox, "txtUserCum", 7, "", "frmUserDefinedOutput"},
+    {Kind::TextBox, "txtUserCum", 8, "", "frmUserDefinedOutput"},
+    // Rheology longitudinal
+    {Kind::CheckBox, "chkNewtonianTest", -1, "Longitudinal viscosity and Newtonian test", "frmRheology"},
+    {Kind::CheckBox, "chkRheologyUnits", -1, "plot M\"", "frmRheology"},
+    {Kind::CommandButton, "cmbSaveIntrinsicAttenuation", 0, "Save intrinsic attenuation", "frmRheology"},
+    {Kind::CommandButton, "cmbSaveIntrinsicAttenuation", 4, "Estimate dynamic viscosity", "frmRheology"},
+    {Kind::Label, "lblSSpeedExp", -1, "", "frmRheology"},
+    {Kind::Label, "lblAttFitError", 0, "", "frmRheology"},
+    {Kind::Label, "lblAttFitError", 1, "", "frmRheology"},
+    {Kind::Label, "lblAttFitError", 2, "", "frmRheology"},
+    {Kind::Label, "lblGprime", 0, "", "frmRheology"},
+    {Kind::Label, "lblGprime", 1, "", "frmRheology"},
+    {Kind::Label, "lblGprime", 2, "", "frmRheology"},
+    {Kind::Label, "lblGprime", 3, "", "frmRheology"},
+    {Kind::Label, "lblGprime", 4, "", "frmRheology"},
+    {Kind::Label, "lblGprime", 5, "", "frmRheology"},
+    {Kind::Label, "lblGprime", 6, "", "frmRheology"},
+    {Kind::Label, "lblGprime", 7, "", "frmRheology"},
+    {Kind::Label, "lblIntrinsicFit", 0, "", "frmRheology"},
+    {Kind::Label, "lblIntrinsicFit", 1, "", "frmRheology"},
+    {Kind::Label, "lblIntrinsicFit", 2, "", "frmRheology"},
+    {Kind::Label, "lblIntrinsicFit", 3, "", "frmRheology"},
+    // Sound speed theory
+    {Kind::Label, "lblSSpeedLog", -1, "", "frmSoundSpeed"},
+    {Kind::Label, "lblSSpeedBi", -1, "", "frmSoundSpeed"},
+    {Kind::Label, "lblSSReport", -1, "", "frmSoundSpeed"},
+    {Kind::Label, "lblSSpeedError", -1, "", "frmSoundSpeed"},
+    {Kind::Label, "lblSSpeedFrequency", -1, "", "frmSoundSpeed"},
+    {Kind::Label, "lblSSpeedParticle", -1, "", "frmSoundSpeed"},
+    {Kind::Label, "lblVTphase", -1, "", "frmSoundSpeed"},
+    {Kind::CheckBox, "chkVFRsearch", 3, "particle ss", "frmSoundSpeed"},
+    // General Information
+    {Kind::Label, "Label1", 0, "Software", "frmGeneralInfo"},
+    {Kind::Label, "lblGeneralInfo", 0, "", "frmGeneralInfo"},
+    {Kind::Label, "Label1", 1, "System SN", "frmGeneralInfo"},
+    {Kind::Label, "lblGeneralInfo", 1, "", "frmGeneralInfo"},
+    {Kind::Label, "lblGeneralInfo", 5, "", "frmGeneralInfo"},
+    {Kind::Label, "lblFileName", -1, "", "frmGeneralInfo"},
+    {Kind::CheckBox, "chkPrediction", -1, "prediction", "frmGeneralInfo"},
+    {Kind::CommandButton, "CommandPSD", -1, "Re-calculate", "frmGeneralInfo"},
+    {Kind::DropDownList, "cmbQuery", -1, "", "frmGeneralInfo"},
+    // The right column
+    {Kind::CheckBox, "chkVFRsearch", 0, "automatic", "frmVolumeFraction"},
+    {Kind::CheckBox, "chkVFRsearch", 1, "vfr only", "frmVolumeFraction"},
+    {Kind::TextBox, "txtVFRsearch", -1, "1", "frmVolumeFraction"},
+    {Kind::CheckBox, "chkVirial", 0, "automatic ", "frmStructure"},
+    {Kind::CheckBox, "chkVirial", 1, "Hook coeff. only", "frmStructure"},
+    {Kind::CheckBox, "chkVirial", 2, "microviscosity", "frmStructure"},
+    {Kind::TextBox, "txtVirial", 0, "0", "frmStructure"},
+    {Kind::TextBox, "txtVirial", 1, "3", "frmStructure"},
+    {Kind::TextBox, "txtVirial", 3, "0", "frmStructure"},
+    {Kind::CheckBox, "chkScatterAdjust", 0, "automatic", "frmLarge(0)"},
+    {Kind::TextBox, "txtScatterAdjust", -1, "1", "frmLarge(0)"},
+    {Kind::CommandButton, "cmbSaveIntrinsicAttenuation", 2, "Save", "frmLarge(0)"},
+    {Kind::CheckBox, "chkThExpLog", -1, "automatic", "frmLarge(1)"},
+    {Kind::CheckBox, "chkThExp", -1, "th.expansion only", "frmLarge(1)"},
+    {Kind::Label, "lblThExp", -1, "th.exp", "frmLarge(1)"},
+    {Kind::CommandButton, "cmbSaveIntrinsicAttenuation", 3, "Save", "frmLarge(1)"},
+    {Kind::TextBox, "txtFmin", -1, "1", "Frame8"},
+    {Kind::TextBox, "txtFmax", -1, "100", "Frame8"},
+    {Kind::TextBox, "txtDmin", -1, "0", "Frame8"},
+    {Kind::TextBox, "txtDmax", -1, "1000", "Frame8"},
+    {Kind::TextBox, "txtErrorSelect", -1, "3", "Frame8"},
+    {Kind::CheckBox, "run_recordset", -1, "recordset", "Frame8"},
+    {Kind::ListBox, "lstFieldSelect", -1, "", "Frame8"},
+    {Kind::ListBox, "lstRecordSelect", -1, "", "Frame8"},
+    // Triple mixture, monodisperse, CVI phase, cumulative decades (parked frames)
+    {Kind::TextBox, "txtMode1Free", -1, "", "frmTripleMixture"},
+    {Kind::TextBox, "txtMode2Free", -1, "", "frmTripleMixture"},
+    {Kind::TextBox, "txtMode3Size", -1, "", "frmTripleMixture"},
+    {Kind::TextBox, "txtMode3Dev", -1, "", "frmTripleMixture"},
+    {Kind::TextBox, "txtSizeMono", -1, "", "frmMono"},
+    {Kind::Label, "lblMonoErr", -1, "", "frmMono"},
+    {Kind::TextBox, "txtDensityFractal", 0, "1.4", "frmMono"},
+    {Kind::TextBox, "txtDensityFractal", 1, "1.4", "frmMono"},
+    {Kind::TextBox, "txtDensityFractal", 2, "1.4", "frmMono"},
+    {Kind::Label, "lblCVPPhase2", -1, "", "frmCVIphases"},
+    {Kind::Label, "lblPhaseCorr", -1, "", "frmCVIphases"},
+    {Kind::Label, "lblPhaseCorr2", -1, "", "frmCVIphases"},
+    {Kind::Label, "lblPhaseNonAqueous", -1, "", "frmCVIphases"},
+    {Kind::Label, "Label17", 0, "10%", "frmCumDecades"},
+    {Kind::TextBox, "txtCumDecades", 0, "", "frmCumDecades"},
+    {Kind::Label, "Label17", 1, "16%", "frmCumDecades"},
+    {Kind::TextBox, "txtCumDecades", 1, "", "frmCumDecades"},
+    {Kind::Label, "Label17", 2, "50%", "frmCumDecades"},
+    {Kind::TextBox, "txtCumDecades", 2, "", "frmCumDecades"},
+    {Kind::Label, "Label17", 3, "84%", "frmCumDecades"},
+    {Kind::TextBox, "txtCumDecades", 3, "", "frmCumDecades"},
+    {Kind::Label, "Label17", 4, "90%", "frmCumDecades"},
+    {Kind::TextBox, "txtCumDecades", 4, "", "frmCumDecades"},
+    // The parking zone
+    {Kind::Label, "Data1", -1, "record", ""},
+    {Kind::Label, "Data2", -1, "materials", ""},
+    {Kind::TextBox, "txtMeasurementDate", -1, "", ""},
+    {Kind::Label, "lblRecordProperty", -1, "", ""},
+    {Kind::Label, "lblSelectSampleID", -1, "", ""},
+    {Kind::Label, "Label55", -1, "", ""},
+    {Kind::Label, "attenuation", 0, "a0", ""},
+    {Kind::Label, "attenuation", 1, "a1", ""},
+    {Kind::Label, "attenuation", 2, "a2", ""},
+    {Kind::Label, "attenuation", 3, "a3", ""},
+    {Kind::Label, "attenuation", 4, "a4", ""},
+    {Kind::Label, "attenuation", 5, "a5", ""},
+    {Kind::Label, "attenuation", 6, "a6", ""},
+    {Kind::Label, "attenuation", 7, "a7", ""},
+    {Kind::Label, "attenuation", 8, "a8", ""},
+    {Kind::Label, "attenuation", 9, "a9", ""},
+    {Kind::Label, "attenuation", 10, "a10", ""},
+    {Kind::Label, "attenuation", 11, "a11", ""},
+    {Kind::Label, "attenuation", 12, "a12", ""},
+    {Kind::Label, "attenuation", 13, "a13", ""},
+    {Kind::Label, "attenuation", 14, "a14", ""},
+    {Kind::Label, "attenuation", 15, "a15", ""},
+    {Kind::Label, "attenuation", 16, "a16", ""},
+    {Kind::Label, "attenuation", 17, "a17", ""},
+    {Kind::TextBox, "txtPsdChoice", -1, "PsdChoice", ""},
+    {Kind::Label, "lblAnalysisStrategy", -1, "Analysis strategy", ""},
+    {Kind::TextBox, "txtAnalysisStrategy", -1, "0", ""},
+    {Kind::TextBox, "txtMode2Dev", -1, "", ""},
+    {Kind::TextBox, "txtRun", -1, "", ""},
+    {Kind::Label, "lblBilbl", 4, "st.dev 2", ""},
+    {Kind::CheckBox, "chkVFRsearch", 2, " from s.speed", ""},
+    {Kind::CheckBox, "chkScatterAdjust", 1, "scatter only", ""},
+    {Kind::CheckBox, "chkBjerrum", -1, "Bjerrum corr.", ""},
+    {Kind::CheckBox, "chkBimodalSimulation", -1, "bimodal simulation", ""},
+    {Kind::TextBox, "txtVirial", 2, "0.01", ""},
+    {Kind::CommandButton, "cmdOverlay", -1, "Overlay", ""},
+    {Kind::OptionButton, "optOverlay", 0, "Unimodal", ""},
+    {Kind::OptionButton, "optOverlay", 1, "Bimodal", ""},
+};
+
+// Our places inside a frame: one cell after the other, in rows; a cell as wide as its caption.
+Place CellSize(Kind kind, const QString& name, const QString& caption) {
+  const int chars = int(caption.size());
+  if (name == "lblGeneralInfo" || name == "lblFileName") return {0, 0, 2200, 195};
+  switch (kind) {
+    case Kind::ListBox:
+      return {0, 0, 1650, 225};
+    case Kind::DropDownList:
+      return {0, 0, 1800, 285};
+    case Kind::CheckBox:
+    case Kind::OptionButton:
+      return {0, 0, std::max(900, 80 * chars + 420), 210};
+    case Kind::CommandButton:
+      return {0, 0, std::max(900, 80 * chars + 480), 285};
+    case Kind::Label:
+      return {0, 0, std::max(600, 80 * chars + 120), 195};
+    default:
+      return {0, 0, 450, 210};
+  }
+}
+
+}  // namespace
+
+void deconvolution::buildControls() {
+  std::vector<ui::ControlSpec> specs;
+  QHash<QString, Place> frameSize;
+  for (const FrameRow& f : kFrames) {
+    specs.emplace_back(Kind::Frame, f.name, f.caption, f.place.left, f.place.top, f.place.width, f.place.height,
+                       f.index, f.container);
+    frameSize[f.index < 0 ? QString(f.name) : QStringLiteral("%1(%2)").arg(f.name).arg(f.index)] = f.place;
+  }
+  QHash<QString, QPoint> cursor;   // next free place in each frame
+  QHash<QString, int> rowHeight;
+  int parkedTop = 60, parkedLeft = 16200;
+  for (const Row& r : kRows) {
+    const QString container = r.container;
+    const QString caption = r.caption;
+    if (container == "*title") {
+      specs.emplace_back(r.kind, r.name, caption, 1635, 75, 9135, 585, r.index);
+      continue;
+    }
+    if (container == "*picture") {
+      specs.emplace_back(r.kind, r.name, caption, 75, 75, 1500, 585, r.index);
+      continue;
+    }
+    const Place cell = CellSize(r.kind, r.name, caption);
+    if (container.isEmpty()) {
+      specs.emplace_back(r.kind, r.name, caption, parkedLeft, parkedTop, 1500, cell.height, r.index);
+      parkedTop += 300;
+      if (parkedTop > 11000) {
+        parkedTop = 60;
+        parkedLeft += 1600;
+      }
+      continue;
+    }
+    // The record lists keep the places their handlers give them; the sample data flows beside.
+    if (r.kind == Kind::ListBox && container == "Frame5") {
+      specs.emplace_back(r.kind, r.name, caption, 60, QString(r.name) == "lstMeasDate" ? 240 : 585, 2100, 225,
+                         r.index, container);
+      continue;
+    }
+    const int flowLeft = container == "Frame5" ? 2250 : 60;
+    const Place frame = frameSize.value(container);
+    QPoint at = cursor.value(container, QPoint(flowLeft, 195));
+    if (at.x() + cell.width > frame.width - 60 && at.x() > flowLeft) {
+      at = QPoint(flowLeft, at.y() + rowHeight.value(container, 210));
+      rowHeight[container] = 0;
+    }
+    specs.emplace_back(r.kind, r.name, caption, at.x(), at.y(), cell.width, cell.height, r.index, container);
+    rowHeight[container] = std::max(rowHeight.value(container), cell.height);
+    cursor[container] = QPoint(at.x() + cell.width + 45, at.y());
+  }
+  build(specs);
+
+  buildMenus({{"mnufile", "File"},
+              {"mnuFPrintAnalysis", "Print  ", "mnufile"},
+              {"mnuFAutosave", "Save to Excel", "mnufile"},
+              {"mnuSaveAs", "Save to Excel as...", "mnufile"},
+              {"mnuFOpenLastAttFile", "Open last Report with Excel", "mnufile"},
+              {"mnuFOpen", "Explore saved Excel files", "mnufile"},
+              {"mnuSaveReportSetup", "Save Analysis Protocol", "mnufile"},
+              {"mnuMessages", "Messages", "mnufile"},
+              {"mnuAutoPrint", "AutoPrint each measurement", "mnufile"},
+              {"mnuFSaveAttPSD", "Save ZudeDUV Report", "mnufile"},
+              {"mnuFOpenLastPSDfile", "Open last PSD with Excel", "mnufile"},
+              {"mnuView", "View"},
+              {"mnuReport", "Report", "mnuView"},
+              {"mnulognormalonly", "Unimodal", "mnuView"},
+              {"mnubimodalonly", "Bimodal", "mnuView"},
+              {"mnulognormalbimodal", "Unimodal and Bimodal", "mnuView"},
+              {"mnuSoundSpeedFrm", "Sound Speed", "mnuView"},
+              {"mnuAdvansedCVI", "Advanced CVI", "mnuView"},
+              {"mnuRecalculate", "Tools"}});
+  for (const char* item : {"mnuMessages", "mnuAutoPrint", "mnuReport", "mnulognormalonly", "mnubimodalonly",
+                           "mnulognormalbimodal", "mnuSoundSpeedFrm", "mnuAdvansedCVI"})
+    menu(item)->setCheckable(true);
+  for (const char* item : {"mnuFSaveAttPSD", "mnuFOpenLastPSDfile"}) menu(item)->setVisible(false);
+
+  // One-line lists: a date is read whole, not scrolled to.
+  for (const char* name : {"lstMeasDate", "lstSampleID", "lstFieldSelect", "lstRecordSelect"})
+    ctl<QListWidget>(name)->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  for (const char* name : {"grpPSD", "grpAttenuation"}) {
+    auto* chart = new ui::Chart(client());
+    chart->setObjectName(name);
+    chart->hide();
+  }
+  // Shown by the layout for the record's type; the right column when the window is widened.
+  for (const char* name : {"frmRheology", "frmSoundSpeed", "frmVolumeFraction", "frmStructure", "Frame8"})
+    ctl<QWidget>(name)->hide();
+  for (int k : {0, 1}) ctl<QWidget>("frmLarge", k)->hide();
+}
+
+// The widgets the panel mirrors: every row of the table the panel knows.
+std::vector<std::pair<QString, int>> deconvolutionMirrored(const analysis::AnalysisPanel& panel) {
+  std::vector<std::pair<QString, int>> out;
+  for (const FrameRow& f : kFrames)
+    if (panel.has(f.name, f.index)) out.emplace_back(f.name, f.index);
+  for (const Row& r : kRows)
+    if (panel.has(r.name, r.index)) out.emplace_back(r.name, r.index);
+  for (const char* chart : {"grpPSD", "grpAttenuation"}) out.emplace_back(chart, -1);
+  return out;
+}

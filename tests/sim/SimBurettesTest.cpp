@@ -72,7 +72,7 @@ TEST_F(SimBurettesTest, GrammarIsCheckedWholeBeforeAnythingMoves) {
       {"/1m1m3P500m0m2R", '`'},      {"/1P500X1R", 'b'},        // unknown token: nothing moves
       {"/1P100", 'b'},               {"/1A30000R", 'c'},        // no R; beyond the stroke
       {"/1gP10M5G3R", '`'},          {"/1gP10000G3R", 'c'},     // loops: each pass counts
-      {"/1o3R", 'c'},                {"/1V2R", 'c'},
+      {"/1o5R", 'c'},                {"/1V2R", 'c'},  // valve codes 1..4, either sign
   };
   int expected = 1000;
   for (const Case& c : cases) {

@@ -59,8 +59,8 @@ class SimChemistry {
   double bufferMolar = 0.001;
   double bufferPka = 4.76;
   double startPh = 7;
-  // A background salt (KCl) that gives water its conductivity.
-  double backgroundSaltMolar = 0.001;
+  // A background salt (KCl) that gives the sample its conductivity: about 0.1 S/m.
+  double backgroundSaltMolar = 0.0067;
   // ---- The probe ----
   double probeTimeConstantS = 5;
   double probeNoisePh = 0;  // standard deviation; 0: deterministic

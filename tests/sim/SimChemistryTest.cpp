@@ -9,6 +9,7 @@
 #include "platform/Clock.h"
 #include "platform/SpProtocol.h"
 #include "sim/SimChemistry.h"
+#include "sim/SimDaq.h"
 
 namespace {
 
@@ -202,6 +203,26 @@ TEST(SimChemistryTest, TheCellReadsTheProbeWithSeededNoise) {
   EXPECT_EQ(readings(7), readings(7));
   EXPECT_NE(readings(7), readings(8));
   for (double pH : readings(7)) EXPECT_NEAR(pH, 7, 0.05);
+}
+
+// The acquisition board's pH and conductivity channels read the chemistry as it stands when
+// they are read.
+TEST(SimChemistryTest, TheAcquisitionChannelsReadIt) {
+  clk::UseVirtualTime(true);
+  auto cell = std::make_shared<sim::SimCell>();
+  sim::SimDaq daq(cell);
+  daq.chemistry = Water(cell);
+  const qint64 now = clk::ElapsedUs();
+  daq.chemistry->add(now, now + 1'000'000, 1000, Reagent::StrongAcid(0.1));
+  clk::WaitMs(60000);
+  double v = 0;
+  ASSERT_EQ(daq.AI_VRead(1, 1, 1, v), 0);
+  const double pH = daq.chemistry->equilibriumPh();
+  EXPECT_NEAR(pH, -std::log10(1e-4 / 0.101), 1e-4);
+  EXPECT_NEAR(v, -(pH - 7.0) * (cell->temperatureC + 273.15) / (1.54 * 298.15), 1e-9);
+  daq.channel1 = sim::SimDaq::Channel1::ConductivityMeter;
+  ASSERT_EQ(daq.AI_VRead(1, 1, 1, v), 0);
+  EXPECT_NEAR(v, 5.0 * daq.chemistry->conductivitySm(), 1e-12);
 }
 
 }  // namespace

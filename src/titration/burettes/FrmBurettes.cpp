@@ -544,11 +544,11 @@ void FrmBurettes::cmdDispense_Click(int index) {
   planned = step([&] { dose = rt::CSng(rt::Val(CmbDispenseVolume(index)->currentText())); }) && planned;
   burettes::DispensePlan plan;
   if (planned) {
-    step([&] {
+    planned = step([&] {
       plan = burettes::PlanDispense(p, dose, position(index));
       DoseSpeedLimit = plan.DoseSpeedLimit;
     });
-    if (!plan.error.isEmpty()) {
+    if (planned && !plan.error.isEmpty()) {
       prompts::MsgBox(plan.error, prompts::Exclamation, QStringLiteral("Burette Control"));
       planned = false;
     }

@@ -19,6 +19,7 @@
 #include "sim/SimMotion.h"
 #include "sim/SimDaq.h"
 #include "sim/SimBurettes.h"
+#include "sim/SimChemistry.h"
 #include "platform/SerialPort.h"
 #include "calibration/InstrumentConstants.h"
 #include "sim/SimSignalProcessor.h"
@@ -41,6 +42,10 @@ int main(int argc, char** argv) {
   auto daqBoard = std::make_shared<sim::SimDaq>(cell);
   daqBoard->thermal.enabled = true;
   daqBoard->thermal.ambientC = cell->temperatureC;
+  // The burettes' doses go into the cell's chemistry, whose pH and conductivity the
+  // data-acquisition channels read.
+  auto chemistry = std::make_shared<sim::SimChemistry>(cell);
+  daqBoard->chemistry = chemistry;
   daq::InstallUniversalLibrary(daqBoard);
   daq::InstallNiDaq(daqBoard);
   daq::InstallDaqTools(daqBoard);
@@ -52,7 +57,9 @@ int main(int argc, char** argv) {
   std::unique_ptr<sim::SimBurettes> burettes;
   if (GetConfig(sim::kSimulatedBurettesKey, QStringLiteral("1")).trimmed() != QLatin1String("0")) {
     burettes = std::make_unique<sim::SimBurettes>();
-    burettes->stroke = [] { return IC(166) == 48000 ? 48000 : 24000; };
+    // The program takes the small syringe only for exactly 24000 steps.
+    burettes->stroke = [] { return IC(166) == 24000.0f ? 24000 : 48000; };
+    burettes->chemistry = chemistry;
     if (burettes->start()) serial::MapPort(int(rt::Val(GetConfig("Burette Com Port", "2"))), burettes->slavePath());
   }
   SetEndProgramHook([] { std::exit(0); });

@@ -38,6 +38,7 @@
 #include "platform/Paths.h"
 #include "platform/Prompts.h"
 #include "sp/SpBringUp.h"
+#include "titration/burettes/FrmBurettes.h"
 
 QString gHelpFile;
 
@@ -360,6 +361,33 @@ void StageReferenceTest(frmExpProt& w) {
   step([] { clk::DoEvents(); });
 }
 
+// The burettes: the window of a present one is loaded and its frame shown, and on the
+// operator's word each present burette is initialised (a status below 0 is absent).
+void StageBurettes(frmExpProt& w) {
+  step([] { gSubtask = "initialize burettes"; });
+  bool present[2] = {true, true};
+  step([&] {
+    present[0] = gComponentStatus[size_t(ComponentIndex::Burette1)] >= 0;
+    present[1] = gComponentStatus[size_t(ComponentIndex::Burette2)] >= 0;
+  });
+  if (!present[0] && !present[1]) return;
+  step([&] { w.menu("mnuVBuretteControl")->setEnabled(true); });
+  if (gOptionsUser & OptionBits::User::HideMessages) return;
+  for (int i = 0; i < 2; ++i) step([&] { SetBuretteFramePresent(i, present[i]); });
+  const QString lf2 = QStringLiteral("\n\n");
+  int answer = prompts::Yes;
+  step([&] {
+    answer = prompts::MsgBox("Would you like to initialize all installed burettes now?" + lf2 +
+                                 "If you plan any titration experiments it would be better to do this now" +
+                                 ", but you can do it later if you wish." + lf2 +
+                                 "To initialize now, fill test chamber with water and then click on Yes",
+                             prompts::YesNo | prompts::Information, "Start-up Tests, Burette");
+  });
+  if (answer != prompts::Yes) return;
+  for (int i = 0; i < 2; ++i)
+    if (present[i]) step([&] { PressBuretteInitialize(i); });
+}
+
 // What the end of the start-up does with what exists so far: the menus held disabled come
 // back, the frames are enabled and the program is ready. Without a main database the
 // start-up still goes on (the windows that open it report their own failures), but the
@@ -374,6 +402,7 @@ void StageReady(frmExpProt& w, const QString& databaseStatus) {
     w.ctl<QWidget>("fraExperiment")->setEnabled(true);
   });
   step([] { QApplication::restoreOverrideCursor(); });
+  StageBurettes(w);
   step([&] {
     if (!databaseStatus.isEmpty())
       w.setStatusText(databaseStatus);

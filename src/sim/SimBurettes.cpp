@@ -48,7 +48,11 @@ struct Token {
 
 }  // namespace
 
-SimBurettes::SimBurettes() = default;
+// Burette 1 holds the burette window's first acid, burette 2 its first base.
+SimBurettes::SimBurettes() {
+  burettes_[0].reagent = Reagent::StrongAcid(1.0);
+  burettes_[1].reagent = Reagent::StrongBase(1.0);
+}
 
 SimBurettes::~SimBurettes() {
   if (hook_) clk::RemovePollHook(hook_);
@@ -186,11 +190,16 @@ QByteArray SimBurettes::command(Burette& b, const QByteArray& body) {
     const char c = body.at(i++);
     if (!QByteArray("movVWADPMgGR").contains(c)) return error(kInvalidCommand);
     Token t{c, false, 0};
+    // Only a valve code takes a sign (the port's other way round).
+    const bool negative = c == 'o' && i < body.size() && body.at(i) == '-';
+    if (negative) ++i;
     while (i < body.size() && body.at(i) >= '0' && body.at(i) <= '9') {
       t.hasNumber = true;
       t.number = t.number * 10 + (body.at(i++) - '0');
       if (t.number > 10'000'000) return error(kOutOfRange);
     }
+    if (negative && !t.hasNumber) return error(kInvalidCommand);
+    if (negative) t.number = -t.number;
     tokens.push_back(t);
   }
   if (tokens.back().letter != 'R') return error(kInvalidCommand);
@@ -214,8 +223,29 @@ QByteArray SimBurettes::command(Burette& b, const QByteArray& body) {
     i = end;
   }
   const int full = stroke ? stroke() : 24000;
+  const double ulPerStep = 5000.0 / full;
   Burette next = b;
   double busyMs = 0;
+  struct Dose {
+    double fromMs, toMs, volumeUl;
+  };
+  std::vector<Dose> doses;
+  // The plunger from its position to `to` at the port in force, taking `ms`.
+  const auto move = [&](long to, double ms) {
+    const long from = next.position;
+    if (to < from) {
+      const long out = from - to;
+      const double airOut = from > 0 ? double(next.airSteps) * out / from : 0.0;
+      const int airLeft = int(std::lround(next.airSteps - airOut));
+      if (next.valve == 1) doses.push_back({busyMs, busyMs + ms, (out - (next.airSteps - airLeft)) * ulPerStep});
+      next.airSteps = std::max(0, airLeft);
+    } else if (to > from) {
+      const bool air = next.valve != 1 && (next.valve != 2 || next.faults.emptyBottle);
+      if (air) next.airSteps += int(to - from);
+    }
+    next.position = int(to);
+    busyMs += ms;
+  };
   for (const Token& t : flat) {
     const long n = t.number;
     switch (t.letter) {
@@ -223,9 +253,9 @@ QByteArray SimBurettes::command(Burette& b, const QByteArray& body) {
         if (n > 3) return error(kOutOfRange);
         break;
       case 'o':
-        if (n < 1 || n > 2) return error(kOutOfRange);
-        if (n != next.valve) busyMs += 250;
-        next.valve = int(n);
+        if (n == 0 || n < -4 || n > 4) return error(kOutOfRange);
+        if (std::abs(n) != next.valve) busyMs += 250;
+        next.valve = int(std::abs(n));
         break;
       case 'v':
         if (n < 1 || n > 1000) return error(kOutOfRange);
@@ -236,8 +266,9 @@ QByteArray SimBurettes::command(Burette& b, const QByteArray& body) {
         break;
       case 'W':
         if (n > 4) return error(kOutOfRange);
-        busyMs += 1000.0 * next.position / next.topSpeed + 500;
-        next.position = 0;
+        // Home is the empty syringe: what it held leaves at the port in force.
+        move(0, 1000.0 * next.position / next.topSpeed + 500);
+        next.airSteps = 0;
         next.initialised = true;
         break;
       case 'A':
@@ -247,8 +278,7 @@ QByteArray SimBurettes::command(Burette& b, const QByteArray& body) {
         const long to = t.letter == 'A' ? n : t.letter == 'P' ? next.position + n : next.position - n;
         if (to < 0 || to > full) return error(kOutOfRange);
         if (t.letter == 'D' && next.faults.emptySyringe && n > 0) return error(kOutOfRange);
-        busyMs += 1000.0 * std::abs(to - next.position) / next.topSpeed;
-        next.position = int(to);
+        move(to, 1000.0 * std::abs(to - next.position) / next.topSpeed);
         break;
       }
       case 'M':
@@ -259,8 +289,14 @@ QByteArray SimBurettes::command(Burette& b, const QByteArray& body) {
         return error(kInvalidCommand);
     }
   }
+  const qint64 now = clk::ElapsedUs();
+  if (chemistry) {
+    chemistry->advance(now);
+    for (const Dose& d : doses)
+      chemistry->add(now + qint64(d.fromMs * 1000), now + qint64(d.toMs * 1000), d.volumeUl, b.reagent);
+  }
   b = next;
-  b.busyUntilUs = clk::ElapsedUs() + qint64(busyMs * 1000);
+  b.busyUntilUs = now + qint64(busyMs * 1000);
   return reply(b, kReady, {});
 }
 

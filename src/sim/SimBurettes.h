@@ -9,6 +9,11 @@
 // address with its own state. A reply is "/0", the status byte, the data, 0x03 0x0D 0x0A
 // 0xFF. Status 0x60 ready, '@' busy, 0x60 + code an error (2 invalid command, 3 out of
 // range, 7 not initialised, 15 command while busy).
+//
+// The valve: the last `o` code before a move names the port by its digit (1 sample,
+// 2 reagent, any other air). The syringe holds reagent except what it drew at the air port
+// (or at the reagent port of an empty bottle); what leaves at the sample port goes into the
+// cell's chemistry with the syringe's reagent share, spread over the move.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -17,6 +22,7 @@
 #include <vector>
 
 #include "platform/Clock.h"
+#include "sim/SimChemistry.h"
 
 namespace sim {
 
@@ -35,14 +41,17 @@ class SimBurettes {
     int status = 0;           // answers with this status byte (0: its own)
     int busyPolls = 0;        // the next this many status queries answer busy
     bool emptySyringe = false;  // no reagent: a dispense moves nothing and is out of range
+    bool emptyBottle = false;   // intakes at the reagent port draw air
   };
   struct Burette {
     int position = 0;  // plunger steps from home; the reagent in the syringe
     bool initialised = false;
-    int valve = 1;     // 1 sample, 2 reagent
+    int valve = 1;     // the port: 1 sample, 2 reagent, others air
+    int airSteps = 0;  // of the position, the air
     int topSpeed = 1400;  // steps per second
     qint64 busyUntilUs = 0;
     int supply = 120;  // supply voltage / 0.2
+    Reagent reagent;
     Faults faults;
   };
   struct Entry {
@@ -64,6 +73,8 @@ class SimBurettes {
   // Full stroke in steps (24000 or 48000); read at each command.
   std::function<int()> stroke = [] { return 24000; };
   int replyDelayMs = 5;
+  // Where the doses go (none: nowhere).
+  std::shared_ptr<SimChemistry> chemistry;
 
   const std::vector<Entry>& transcript() const { return transcript_; }
   // The frames the program sent, in order, as text.

@@ -27,6 +27,16 @@ FixedChannel SimCell::conductivityChannel() const {
   return channel;
 }
 
+FixedChannel SimCell::electroacousticChannel() const {
+  FixedChannel channel = electroacoustic;
+  const double ratio = electroacousticZetaMv != 0 ? zetaMv / electroacousticZetaMv : 1.0;
+  // At the isoelectric point no signal is left above the noise.
+  channel.levelDbm += 20.0 * std::log10(std::max(std::abs(ratio), 1e-6));
+  channel.snrDb += 20.0 * std::log10(std::max(std::abs(ratio), 1e-6));
+  if (ratio < 0) channel.phaseDeg = std::fmod(channel.phaseDeg + 180.0, 360.0);
+  return channel;
+}
+
 double SimCell::attenuationDbPerCm(double freqMhz) const {
   return attenuationLinearDbPerCmMhz * freqMhz + attenuationQuadraticDbPerCmMhz2 * freqMhz * freqMhz;
 }
@@ -77,15 +87,15 @@ CellSignal SimCell::signal(uint16_t muxWord, double freqMhz, double cgDelay100ns
     }
     case MuxCode::CVI:
     case MuxCode::CVP:
-      return FromFixed(electroacoustic, cgDelay100ns);
+      return FromFixed(electroacousticChannel(), cgDelay100ns);
     case MuxCode::CviShortGap: {
-      FixedChannel channel = electroacoustic;
+      FixedChannel channel = electroacousticChannel();
       channel.arrival100ns = cviShortGapArrival100ns;
       channel.echo100ns = cviShortGapEcho100ns;
       return FromFixed(channel, cgDelay100ns);
     }
     case MuxCode::CVI_ACO: {
-      FixedChannel channel = electroacoustic;
+      FixedChannel channel = electroacousticChannel();
       channel.arrival100ns = cviAcousticFixedDelay100ns + 10000.0 * gapMm / soundSpeedNowMs();
       return FromFixed(channel, cgDelay100ns);
     }

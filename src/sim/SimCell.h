@@ -108,6 +108,11 @@ class SimCell {
   // follows too), pH, conductivity (S/m).
   double pH = 7;
   double conductivitySm = 0.1;
+  // The particles' zeta potential. The electroacoustic fields above are the answer at
+  // electroacousticZetaMv; the signal scales with zeta against it, its sign turning the phase.
+  double zetaMv = -30;
+  double electroacousticZetaMv = -30;
+  FixedChannel electroacousticChannel() const;
 
   // The conductivity probe's channel for the sample's conductivity: its level against the
   // reference inverts the probe's calibration, so the reduction gives conductivitySm back.

@@ -48,6 +48,7 @@ double SimDaq::volts(int channel) const {
 
 double SimDaq::sample(int channel) {
   thermal.advance(*cell_, clk::ElapsedUs());
+  if (chemistry) chemistry->advance(clk::ElapsedUs());
   double v = volts(channel);
   if (noiseVolts > 0) {
     if (seeded_ != noiseSeed) rng_.seed(seeded_ = noiseSeed);

@@ -15,6 +15,7 @@
 #include "platform/Clock.h"
 #include "platform/DaqLibrary.h"
 #include "sim/SimCell.h"
+#include "sim/SimChemistry.h"
 #include "sim/SimNonAqProbe.h"
 #include "sim/SimThermal.h"
 
@@ -121,6 +122,9 @@ class SimDaq : public daq::UniversalLibrary, public daq::NiDaq, public daq::DaqT
   bool heaterOn() const;
   // The cell's temperature under the heater's pulses, brought up to date at every reading.
   SimThermal thermal;
+  // The cell's pH and conductivity under the burettes' doses, brought up to date likewise
+  // (none: they stay as they are set).
+  std::shared_ptr<SimChemistry> chemistry;
 
   // ---- Universal Library ----
   int32_t cbDeclareRevision(float& revision) override;

@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 
 #include "calibration/InstrumentConstants.h"
+#include "core/ComponentStatus.h"
 #include "core/CoreState.h"
 #include "core/MainWindow.h"
 #include "core/OptionBits.h"
@@ -26,6 +27,7 @@
 #include "platform/Events.h"
 #include "platform/Settings.h"
 #include "support/Fixture.h"
+#include "titration/burettes/FrmBurettes.h"
 
 class StartupTest : public AppTest {
  protected:
@@ -306,4 +308,41 @@ TEST_F(StartupTest, SplashMessageAndCommandLine) {
   EXPECT_NEAR(g.height(), 3550, 15);
   EXPECT_EQ(splash.minimumSize(), splash.maximumSize());  // a fixed border
   EXPECT_EQ(splash.ctl<QLabel>("Label1")->font().pixelSize(), ui::designPixels(11));  // 11 points at 96 dpi
+}
+
+// The burettes' step: the frame of each present burette shown, the absent one's hidden, and
+// on Yes only the present burettes initialised (in demo mode the link sends nothing).
+TEST_F(StartupTest, TheBurettesStepInitialisesThePresentBurettesOnYes) {
+  struct Case {
+    int answer;
+    int burette2After;
+  } cases[] = {{prompts::Yes, 3}, {prompts::No, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    ui::Forms::unloadAll();
+    ReleaseInstanceLock();
+    op->clear();
+    settings::SaveSetting("Ostrel_meas", "Configuration", "Burette 1", "-2");
+    settings::SaveSetting("Ostrel_meas", "Configuration", "Burette 2", "1");
+    op->answer(prompts::OK).answer(c.answer);
+    frmExpProt& w = start();
+    std::vector<QString> titles;
+    for (const prompts::Prompt& p : op->asked()) titles.push_back(p.title);
+    ASSERT_EQ(titles, (std::vector<QString>{"Start-up Tests, Temperature and pH", "Start-up Tests, Burette"}));
+    EXPECT_EQ(op->asked()[1].text,
+              "Would you like to initialize all installed burettes now?\n\nIf you plan any titration experiments it "
+              "would be better to do this now, but you can do it later if you wish.\n\nTo initialize now, fill test "
+              "chamber with water and then click on Yes");
+    EXPECT_EQ(op->asked()[1].style, prompts::YesNo | prompts::Information);
+    FrmBurettes* b = ui::Forms::loaded<FrmBurettes>();
+    ASSERT_NE(b, nullptr);
+    EXPECT_FALSE(b->isVisible());
+    EXPECT_FALSE(b->ctl<QWidget>("Frame", 0)->isEnabled());
+    EXPECT_FALSE(b->ctl<QWidget>("Frame", 0)->isVisibleTo(b));
+    EXPECT_TRUE(b->ctl<QWidget>("Frame", 1)->isVisibleTo(b));
+    EXPECT_EQ(gComponentStatus[ComponentIndex::Burette1], -2);
+    EXPECT_EQ(gComponentStatus[ComponentIndex::Burette2], c.burette2After);
+    EXPECT_EQ(b->ctl<QWidget>("lblTerminate", 1)->property("ForeColor").toInt(), c.answer == prompts::Yes ? 2 : 0);
+    EXPECT_TRUE(w.menu("mnuVBuretteControl")->isEnabled());
+  }
 }

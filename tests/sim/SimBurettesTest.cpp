@@ -5,6 +5,7 @@
 #include "platform/Clock.h"
 #include "platform/SerialPort.h"
 #include "sim/SimBurettes.h"
+#include "sim/SimChemistry.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ TEST_F(SimBurettesTest, GrammarIsCheckedWholeBeforeAnythingMoves) {
       {"/1m1m3P500m0m2R", '`'},      {"/1P500X1R", 'b'},        // unknown token: nothing moves
       {"/1P100", 'b'},               {"/1A30000R", 'c'},        // no R; beyond the stroke
       {"/1gP10M5G3R", '`'},          {"/1gP10000G3R", 'c'},     // loops: each pass counts
-      {"/1o3R", 'c'},                {"/1V2R", 'c'},
+      {"/1o5R", 'c'},                {"/1V2R", 'c'},  // valve codes 1..4, either sign
   };
   int expected = 1000;
   for (const Case& c : cases) {
@@ -91,6 +92,50 @@ TEST_F(SimBurettesTest, GrammarIsCheckedWholeBeforeAnythingMoves) {
   EXPECT_EQ(peer.answer("/1P10M1000R").at(2), '`');
   EXPECT_EQ(peer.answer("/1P10R").at(2), 'o');  // a command while busy
   EXPECT_EQ(peer.answer("/1?").at(2), '@');     // a query while busy: busy, no error
+}
+
+// The valve's port by the digit of the last o code: what leaves at the sample port goes into
+// the cell in the syringe's reagent share, spread over the move; air and the reagent port
+// take nothing to the cell; an empty bottle gives air.
+TEST_F(SimBurettesTest, SyringeContentReachesTheCellAtTheSamplePort) {
+  auto chemistry = std::make_shared<sim::SimChemistry>();
+  peer.chemistry = chemistry;
+  sim::SimBurettes::Burette& b = peer.burette(1);
+  const auto run = [&](const char* frame) {
+    EXPECT_EQ(peer.answer(frame).at(2), '`') << frame;
+    clk::WaitMs(60000);
+    chemistry->advance(clk::ElapsedUs());
+  };
+  run("/1W4R");
+  run("/1V1000o4A1000o-2A5000R");  // 1000 of air, then 4000 of reagent
+  EXPECT_EQ(b.valve, 2);
+  EXPECT_EQ(b.airSteps, 1000);
+  EXPECT_NEAR(chemistry->addedMl(), 0, 1e-12);
+  // 2500 steps leave at the sample port over 2.5 s; four fifths of them reagent.
+  ASSERT_EQ(peer.answer("/1o-1D2500R").at(2), '`');
+  clk::WaitMs(250 + 1250);  // the valve turns, then half the move
+  chemistry->advance(clk::ElapsedUs());
+  EXPECT_NEAR(chemistry->addedMl(), 0.5 * 2000 * 5000.0 / 24000 / 1000, 1e-6);
+  clk::WaitMs(60000);
+  chemistry->advance(clk::ElapsedUs());
+  EXPECT_NEAR(chemistry->addedMl(), 2000 * 5000.0 / 24000 / 1000, 1e-9);
+  EXPECT_EQ(b.airSteps, 500);
+  EXPECT_LT(chemistry->probePh(), 3);  // 1 N HCl, burette 1's default
+  // Back to the bottle or out at the air port: nothing reaches the cell.
+  const double added = chemistry->addedMl();
+  run("/1o2D1000o3D1000R");
+  EXPECT_NEAR(chemistry->addedMl(), added, 1e-12);
+  // An empty bottle: the intake is air, and a dose moves the plunger alone.
+  run("/1o1A0R");
+  b.faults.emptyBottle = true;
+  chemistry->reset();
+  run("/1o2A24000o1D4800R");
+  EXPECT_EQ(b.position, 24000 - 4800);
+  EXPECT_EQ(b.airSteps, 24000 - 4800);
+  EXPECT_NEAR(chemistry->addedMl(), 0, 1e-12);
+  EXPECT_NEAR(chemistry->probePh(), chemistry->startPh, 1e-9);
+  // Burette 2 holds a base.
+  EXPECT_EQ(peer.burette(2).reagent.kind, sim::Reagent::Base);
 }
 
 }  // namespace

@@ -12,13 +12,16 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTextCursor>
+#include <algorithm>
 #include <cstdlib>
 
+#include "calibration/InstrumentConstants.h"
 #include "core/ComponentStatus.h"
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"
 #include "core/MainWindow.h"
 #include "core/OptionBits.h"
+#include "core/Services.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
 #include "platform/Forms.h"
@@ -242,6 +245,11 @@ FrmBurettes::FrmBurettes() : Form("FrmBurettes"), port_(std::make_unique<serial:
   }
 
   ui::onClick(ctl<QPushButton>("Command1"), [this] { Command1_Click(); });
+  ui::onClick(this, "cmdTerminate", [this](int i) { cmdTerminate_Click(i); });
+  ui::onClick(this, "CmdFlush", [this](int i) { CmdFlush_Click(i); });
+  ui::onClick(this, "cmdFill", [this](int i) { cmdFill_Click(i); });
+  ui::onClick(this, "cmdEmpty", [this](int i) { cmdEmpty_Click(i); });
+  ui::onClick(this, "cmdDispense", [this](int i) { cmdDispense_Click(i); });
   ui::onClick(this, "CmbType", [this](int i) { cmbType_Click(i); });
   ui::onClick(this, "CmbReagent", [this](int i) { CmbReagent_Click(i); });
   ui::onLostFocus(this, "CmbReagent", [this](int i) { CmbReagent_LostFocus(i); });
@@ -302,7 +310,7 @@ void FrmBurettes::Form_Load() {
     setCaption("Burette Control");
     ctl<QLineEdit>("txtMaxAddRate")->setText("100");
   });
-  // The syringe parameters of each burette come with the burette operations.
+  for (int i = 0; i < 2; ++i) step([&] { setBuretteParameters(i); });
   step([&] { configureForm(); });
   gSubtask = "Setup communications";
   bool portFailed = false;
@@ -370,6 +378,201 @@ void FrmBurettes::configureForm() {
     return;
   }
   setHeight(service ? kHeightTest : kHeightPlain);
+}
+
+// ---- The burette operations ----
+
+namespace {
+enum Op { OpTerminate, OpFlush, OpFill, OpEmpty, OpDispense };
+constexpr int kBlack = 0, kGreen = 2, kLightRed = 12;
+const QString kNoErrors = QStringLiteral("No Errors");
+
+ComponentIndex::Value BuretteComponent(int index) {
+  return index == 1 ? ComponentIndex::Burette2 : ComponentIndex::Burette1;
+}
+}  // namespace
+
+burettes::BuretteParameters FrmBurettes::parameters(int index) {
+  const burettes::BuretteParameters p = burettes::SetBuretteParameters(
+      IC(166), ReagentViscosity[size_t(index == 1)], rt::Val(ctl<QLineEdit>("txtMaxAddRate")->text()));
+  for (int i = 0; i < 2; ++i) ctl<QProgressBar>("Gauge", i)->setProperty("ScaleMax", p.gaugeMax);
+  SyringeSteps = p.SyringeSteps;
+  StartSpeed = p.StartSpeed;
+  BurstSpeed = p.BurstSpeed;
+  AirSteps = p.AirSteps;
+  RinseSteps = p.RinseSteps;
+  FillSpeed = p.FillSpeed;
+  EmptySpeed = p.EmptySpeed;
+  FillDelay = p.FillDelay;
+  DoseSpeedLimit = p.DoseSpeedLimit;
+  InitBody = p.InitBody;
+  EmptyBody = p.EmptyBody;
+  FillBody = p.FillBody;
+  FlushBody = p.FlushBody;
+  return p;
+}
+
+void FrmBurettes::setBuretteParameters(int index) { parameters(index); }
+
+double FrmBurettes::position(int index) const { return rt::Val(ctl<QLabel>("lblSyringePosition", index)->text()); }
+
+void FrmBurettes::setPosition(int index, const QString& text) {
+  ctl<QLabel>("lblSyringePosition", index)->setText(text);
+}
+
+void FrmBurettes::UpdateSyringeGauge(int index) {
+  auto* gauge = ctl<QProgressBar>("Gauge", index);
+  const double p = position(index);
+  const float stroke = IC(166);
+  const double value1 = double(stroke) - p;
+  gauge->setProperty("Value1", value1);
+  gauge->setProperty("Value2", p);
+  // The bar draws value 1 from the bottom in the type's colour over value 2 in black.
+  const int scale = std::max(1, gauge->property("ScaleMax").toInt());
+  gauge->setRange(0, scale);
+  gauge->setValue(int(std::clamp(value1, 0.0, double(scale))));
+  ctl<QLabel>("lblSyringeVol", index)->setText(rt::Format(burettes::SyringeVolumeUl(p, stroke), "###0.0"));
+  gauge->update();
+}
+
+bool FrmBurettes::sendOperation(int index, const QString& body, const QString& label, bool echoRawReply,
+                                const QString& decodeSubtask) {
+  const int address = index + 1;
+  QString command = "/" + QString::number(address) + "m1m3" + body + "m0m2" + "R";
+  const QString reply = PC_Pump_Com(command);
+  if (!decodeSubtask.isEmpty()) gSubtask = decodeSubtask;
+  const QString error = Check_For_Errors(reply);
+  if (error == kNoErrors) return true;
+  Print_Cmd(label, QString(), address);
+  Print_Resp(QString(), error, address);
+  if (echoRawReply) Print_Resp(QString(), reply, address);
+  return false;
+}
+
+void FrmBurettes::setOperationColours(int index, int op) {
+  for (int k = OpFlush; k <= OpDispense; ++k)
+    SetForeColour(ctl<QWidget>(QStringLiteral("lbl") + kOperations[k], index), k == op ? kLightRed : kBlack);
+  if (op == OpTerminate) SetForeColour(ctl<QWidget>("lblTerminate", index), kGreen);
+}
+
+void FrmBurettes::cmdTerminate_Click(int index) {
+  const QString proc = QStringLiteral("cmdTerminate");
+  const auto step = [&](const std::function<void()>& s) { return Step(objectName(), proc, s); };
+  burettes::BuretteParameters p;
+  gSubtask = "Starting routine";
+  step([&] { p = parameters(index); });
+  gSubtask = "Sending command";
+  QString reply;
+  const int address = index + 1;
+  step([&] {
+    QString command = "/" + QString::number(address) + "m1m3" + p.InitBody + "m0m2" + "R";
+    reply = PC_Pump_Com(command);
+  });
+  gSubtask = "Test for error and display";
+  // An error reply or an exchange that never ended leaves a burette that cannot be used:
+  // it is marked not functioning instead of calibrated, and its other buttons stay as they were.
+  bool ok = false;
+  step([&] {
+    const QString error = Check_For_Errors(reply);
+    ok = error == kNoErrors;
+    if (ok) return;
+    Print_Cmd("Initialize", QString(), address);
+    Print_Resp(QString(), error, address);
+  });
+  step([&] {
+    if (ok) {
+      setOperationColours(index, OpTerminate);
+    } else {
+      for (int k = OpTerminate; k <= OpDispense; ++k)
+        SetForeColour(ctl<QWidget>(QStringLiteral("lbl") + kOperations[k], index), kBlack);
+    }
+  });
+  if (ok) {
+    step([&] {
+      for (int op = OpFlush; op <= OpDispense; ++op) ctl<QWidget>(ButtonName(op), index)->setEnabled(true);
+    });
+    gSubtask = "Set gauge position and label";
+    step([&] { setPosition(index, "1000"); });
+    step([&] { UpdateSyringeGauge(index); });
+  }
+  step([&] {
+    gComponentStatus[size_t(BuretteComponent(index))] =
+        ok ? ComponentStatusCode::Calibrated : ComponentStatusCode::NotFunctioning;
+  });
+  step([] { PressInstrumentStatusUpdate(); });
+  step([] { WaitTicks(36); });
+}
+
+void FrmBurettes::CmdFlush_Click(int index) {
+  const burettes::BuretteParameters p = parameters(index);
+  const bool ok = sendOperation(index, p.FlushBody, "Flush", false);
+  // Whatever the burette answered, the red mark of a newly entered reagent ends.
+  SetForeColour(CmbReagent(index), kBlack);
+  setOperationColours(index, OpFlush);
+  // 1000 or 2000 steps less than the last intake: the air drawn first.
+  if (ok) setPosition(index, IC(166) == 24000.0f ? "4000" : "8000");
+  UpdateSyringeGauge(index);
+}
+
+void FrmBurettes::cmdFill_Click(int index) {
+  const burettes::BuretteParameters p = parameters(index);
+  const bool ok = sendOperation(index, p.FillBody, "FIll", true);
+  setOperationColours(index, OpFill);
+  if (ok) setPosition(index, rt::StrSng(IC(166)));
+  UpdateSyringeGauge(index);
+}
+
+void FrmBurettes::cmdEmpty_Click(int index) {
+  const burettes::BuretteParameters p = parameters(index);
+  const bool ok = sendOperation(index, p.EmptyBody, "Empty", false);
+  setOperationColours(index, OpEmpty);
+  if (ok) setPosition(index, "0");
+  UpdateSyringeGauge(index);
+}
+
+void FrmBurettes::cmdDispense_Click(int index) {
+  const QString proc = QStringLiteral("cmdDispense_click");
+  const auto step = [&](const std::function<void()>& s) { return Step(objectName(), proc, s); };
+  const size_t slot = size_t(index == 1);
+  dispenseOk_[slot] = false;
+  gSubtask = "Start";
+  step([&] { ctl<QWidget>("Frame", index)->setEnabled(false); });
+  burettes::BuretteParameters p;
+  bool planned = step([&] { p = parameters(index); });
+  gSubtask = "Determine number of steps";
+  float dose = 0;
+  planned = step([&] { dose = rt::CSng(rt::Val(CmbDispenseVolume(index)->currentText())); }) && planned;
+  burettes::DispensePlan plan;
+  if (planned) {
+    planned = step([&] {
+      plan = burettes::PlanDispense(p, dose, position(index));
+      DoseSpeedLimit = plan.DoseSpeedLimit;
+    });
+    if (planned && !plan.error.isEmpty()) {
+      prompts::MsgBox(plan.error, prompts::Exclamation, QStringLiteral("Burette Control"));
+      planned = false;
+    }
+  }
+  if (planned) {
+    if (menu("mnuTShowMessageBoxes")->isChecked())
+      step([&] { prompts::MsgBox(plan.diagnostic, prompts::Information, "Calculation of dispense string"); });
+    gSubtask = "Send command";
+    bool ok = false;
+    step([&] { ok = sendOperation(index, plan.body, "Dispense", true, QStringLiteral("If error")); });
+    step([&] { setOperationColours(index, OpDispense); });
+    dispenseOk_[slot] = ok;
+    if (ok) {
+      step([&] { setPosition(index, plan.positionAfter); });
+      step([&] { UpdateSyringeGauge(index); });
+      // Only a dose the burette took is running slowly.
+      if (plan.slow) {
+        step([] { SetMainStatusText("Dispensing reagent very slowly, per your request"); });
+        step([&] { WaitTicks(plan.waitTicks); });
+      }
+    }
+  }
+  step([&] { ctl<QWidget>("Frame", index)->setEnabled(true); });
+  step([] { SetMainStatusText(QString()); });
 }
 
 void FrmBurettes::Command1_Click() {
@@ -617,4 +820,21 @@ void LockBuretteFrames(bool locked) {
 
 void ConfigureBuretteWindow() {
   if (FrmBurettes* b = ui::Forms::loaded<FrmBurettes>()) b->configureForm();
+}
+
+void PressBuretteInitialize(int index) {
+  ui::press(ui::Forms::get<FrmBurettes>().ctl<QPushButton>("cmdTerminate", index));
+}
+
+void PressBuretteFlush(int index) { ui::press(ui::Forms::get<FrmBurettes>().ctl<QPushButton>("CmdFlush", index)); }
+
+void SetBuretteFramePresent(int index, bool present) {
+  QWidget* frame = ui::Forms::get<FrmBurettes>().ctl<QWidget>("Frame", index);
+  frame->setEnabled(present);
+  frame->setVisible(present);
+}
+
+bool LastBuretteDispenseOk(int index) {
+  FrmBurettes* b = ui::Forms::loaded<FrmBurettes>();
+  return b && b->lastDispenseOk(index);
 }

@@ -10,6 +10,7 @@
 
 #include "platform/Form.h"
 #include "titration/burettes/BuretteLink.h"
+#include "titration/burettes/DispensePlan.h"
 
 class QComboBox;
 class QLabel;
@@ -37,6 +38,27 @@ class FrmBurettes : public ui::Form, private BuretteLinkHost {
   serial::SerialPort& Comm2() { return *port_; }
 
   void configureForm();
+
+  // The five operations of each burette (index 0 burette 1, 1 burette 2). An operation
+  // books the syringe's new position only when the burette took its command.
+  void cmdTerminate_Click(int index);
+  void CmdFlush_Click(int index);
+  void cmdFill_Click(int index);
+  void cmdEmpty_Click(int index);
+  void cmdDispense_Click(int index);
+  // Sets the members below for the burette.
+  void setBuretteParameters(int index);
+  void UpdateSyringeGauge(int index);
+  // Whether the burette took the dose the last Dispense sent it (false before any).
+  bool lastDispenseOk(int index) const { return dispenseOk_[size_t(index == 1)]; }
+
+  // setBuretteParameters' members, for the burette it was last run for. Each operation
+  // sends the bodies it computed itself: one run inside another's wait changes only these.
+  QString SyringeSteps = QStringLiteral("24000");
+  double StartSpeed = 300;
+  double BurstSpeed = 650;
+  QString AirSteps, RinseSteps, FillSpeed, EmptySpeed, FillDelay, DoseSpeedLimit;
+  QString InitBody, EmptyBody, FillBody, FlushBody;
 
   // Handlers.
   void Command1_Click();
@@ -84,6 +106,15 @@ class FrmBurettes : public ui::Form, private BuretteLinkHost {
   void showResponse() override;
   void endProgram() override;
 
+  burettes::BuretteParameters parameters(int index);
+  // Sends one operation's body to the burette and echoes an error; true when the burette
+  // took it ("No Errors").
+  bool sendOperation(int index, const QString& body, const QString& label, bool echoRawReply,
+                     const QString& decodeSubtask = QString());
+  void setOperationColours(int index, int op);
+  double position(int index) const;
+  void setPosition(int index, const QString& text);
+
   void setHeight(int twips);
   void moveFocus(QWidget* to);
   void query(const QString& query, const QString& label, int kind);
@@ -92,6 +123,7 @@ class FrmBurettes : public ui::Form, private BuretteLinkHost {
 
   std::unique_ptr<serial::SerialPort> port_;
   std::unique_ptr<BuretteLink> link_;
+  std::array<bool, 2> dispenseOk_{false, false};
 };
 
 // How the program ends when the operator stops it from the burette link (installed by
@@ -108,3 +140,14 @@ void ShowBuretteWindow();
 void LockBuretteFrames(bool locked);
 // The Test menu by the logged-in user's rights, when the window is loaded.
 void ConfigureBuretteWindow();
+
+// Presses a burette's Initialize or Flush as another window does: the window is loaded
+// (hidden) first; a disabled button ignores the press. Index 0 burette 1, 1 burette 2.
+void PressBuretteInitialize(int index);
+void PressBuretteFlush(int index);
+// The start-up's mark of a present burette: its frame enabled and shown, or disabled and
+// hidden. Loads the window.
+void SetBuretteFramePresent(int index, bool present);
+// Whether the last dose the burette's Dispense sent was taken; false when the window is not
+// loaded.
+bool LastBuretteDispenseOk(int index);

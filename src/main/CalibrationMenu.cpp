@@ -205,7 +205,7 @@ void InstallCalibrationWindow(const QString& item, std::function<void()> show) {
 }
 
 void mnu_Main_Cal_Cond_NonAqueous_Click() {
-  frmExpProt* w = ui::Forms::loaded<frmExpProt>();
+  auto* w = qobject_cast<frmExpProt*>(ui::Forms::loadedNamed(QStringLiteral("frmExpProt")));
   if (!w) return;
   for (const Procedure& p : kProcedures)
     if (QLatin1String(p.item) == QLatin1String("mnu_Main_Cal_Cond_NonAqueous")) RunProcedure(*w, p);

@@ -4,7 +4,9 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QPalette>
+#include <QPainter>
 #include <QScreen>
+#include <QStyledItemDelegate>
 #include <algorithm>
 #include <cstring>
 
@@ -36,6 +38,41 @@ void SetListColour(QListWidget* list, const QColor& colour) {
   list->setPalette(p);
 }
 
+// Draws a row's TAB-separated pieces in fixed columns, runs of TABs counting as one, so the
+// header and the rows line up as the list's tab stops lined them up: name, value, minimum,
+// maximum with the mark, index.
+class TabColumnsDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyleOptionViewItem o = option;
+    initStyleOption(&o, index);
+    const QStringList pieces = o.text.split(u'\t', Qt::SkipEmptyParts);
+    o.text.clear();
+    o.widget->style()->drawControl(QStyle::CE_ItemViewItem, &o, painter, o.widget);
+    const QFontMetrics fm(o.font);
+    const int number = fm.horizontalAdvance(QStringLiteral("-0.000E+00 "));
+    const int marked = fm.horizontalAdvance(QStringLiteral("-0.000E+00  ##### "));
+    const int line = fm.horizontalAdvance(QStringLiteral("Line# "));
+    const QRect r = o.rect.adjusted(2, 0, -2, 0);
+    // The same columns in the header, which has no scroll bar, as in the rows below it.
+    int width = r.width();
+    if (const auto* view = qobject_cast<const QFrame*>(o.widget))
+      width = view->width() - 2 * view->frameWidth() - o.widget->style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 4;
+    const int name = std::max(number, width - 2 * number - marked - line);
+    const int widths[] = {name, number, number, marked, line};
+    painter->save();
+    painter->setPen(o.palette.color(o.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+    int x = r.left();
+    for (int i = 0; i < pieces.size() && i < 5; ++i) {
+      const QRect cell(x, r.top(), widths[i] - 2, r.height());
+      painter->drawText(cell, Qt::AlignLeft | Qt::AlignVCenter, fm.elidedText(pieces[i], Qt::ElideRight, cell.width()));
+      x += widths[i];
+    }
+    painter->restore();
+  }
+};
+
 }  // namespace
 
 void frmCalibration::SetWindowPrinter(std::function<void(QWidget&)> printer) { Printer() = std::move(printer); }
@@ -53,12 +90,16 @@ frmCalibration::frmCalibration() : Form(kName) {
       {Kind::CommandButton, "cmdCancel", "Cancel", 6600, 90, 1215, 375},
       {Kind::CommandButton, "cmdDisplay", "Display", 7200, 540, 615, 255},
       {Kind::CheckBox, "chkICErrors", "Instrument Constant Errors ", 5280, 540, 2500, 255},
-      {Kind::ListBox, "List2", "", 120, 600, 8250, 285},
+      {Kind::ListBox, "List2", "", 120, 570, 8250, 315},
       {Kind::ListBox, "List1", "", 120, 900, 8250, 6000},
   });
   cmdDisplay()->hide();
   chkICErrors()->hide();
   chkICErrors()->setEnabled(false);
+  for (QListWidget* list : {List1(), List2()}) {
+    list->setItemDelegate(new TabColumnsDelegate(list));
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  }
   List2()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   List2()->setFocusPolicy(Qt::NoFocus);
   QPalette header = List2()->palette();

@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "acquisition/frmPoint.h"
+#include "calibration/frmCalibration.h"
 #include "core/ComponentStatus.h"
 #include "core/CoreState.h"
 #include "core/OptionBits.h"
@@ -118,4 +119,5 @@ TEST_F(WindowLayoutTest, EveryOtherWindowAsItOpens) {
   check(ui::Forms::get<FrmBurettes>());
   check(ui::Forms::get<frmSimulationParameters>());
   check(ui::Forms::get<frmTstData>());
+  check(ui::Forms::get<frmCalibration>());
 }

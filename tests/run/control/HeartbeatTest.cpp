@@ -212,6 +212,15 @@ TEST_F(HeartbeatTest, TheDeferredStartNeverRunsTheLoopInsideATick) {
   EXPECT_EQ(loops, 1);
 }
 
+TEST_F(HeartbeatTest, ARefusedStartLeavesTheCalibrationMenuLockedWhileAProcedureIsOpen) {
+  w().menu("mnu_Main_Cal_pH")->setChecked(true);
+  database().exec("CREATE TRIGGER refuse BEFORE INSERT ON \"Experiments\" BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  expectReports(1);
+  quietStart();
+  EXPECT_EQ(caption(), "Run");
+  EXPECT_FALSE(w().menu("mnuCalibration")->isEnabled());
+}
+
 TEST_F(HeartbeatTest, AStartWhoseRecordsCannotBeStoredIsRefusedAndUnlocked) {
   ASSERT_NO_FATAL_FAILURE(start());
   runToEnd();

@@ -1,6 +1,5 @@
 #include "calibration/frmCalibration.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QPalette>

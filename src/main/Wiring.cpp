@@ -5,7 +5,9 @@
 
 #include "acquisition/PointRecord.h"
 #include "analysis/deconvolution.h"
+#include "calibration/CalibrationWindows.h"
 #include "gridview/frmGrid.h"
+#include "main/CalibrationMenu.h"
 #include "platform/Forms.h"
 #include "main/Startup.h"
 #include "sp/frmSignalProcessor.h"
@@ -30,4 +32,5 @@ void WireProgram() {
   SetPointTimingSwitchesSource(PointTimingSwitchesOfTheWindows);
   SetBuretteEndProgramHook([] { EndProgram(); });
   InstallAnalysisWindow();
+  SetNonAqueousCalibrationHandler([] { mnu_Main_Cal_Cond_NonAqueous_Click(); });
 }

@@ -6,6 +6,7 @@
 
 #include "acquisition/frmPoint.h"
 #include "analysis/deconvolution.h"
+#include "calibration/frmCalibration.h"
 #include "core/ComponentStatus.h"
 #include "core/CoreState.h"
 #include "core/OptionBits.h"
@@ -120,4 +121,5 @@ TEST_F(WindowLayoutTest, EveryOtherWindowAsItOpens) {
   check(ui::Forms::get<frmSimulationParameters>());
   check(ui::Forms::get<frmTstData>());
   check(ui::Forms::get<deconvolution>());
+  check(ui::Forms::get<frmCalibration>());
 }

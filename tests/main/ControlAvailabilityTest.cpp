@@ -8,8 +8,10 @@
 #include <QRadioButton>
 #include <map>
 
+#include "calibration/CalibrationWindows.h"
 #include "core/ComponentStatus.h"
 #include "core/CoreState.h"
+#include "main/CalibrationMenu.h"
 #include "main/ControlAvailability.h"
 #include "main/frmExpProt.h"
 #include "platform/Forms.h"
@@ -72,6 +74,11 @@ const char* StateName(Is s) {
 
 class ControlAvailabilityTest : public AppTest {
  protected:
+  // The calibration items whose windows exist follow the components; stand-ins for them.
+  void SetUp() override {
+    AppTest::SetUp();
+    for (const QString& item : CalibrationProcedureItems()) InstallCalibrationWindow(item, [] {});
+  }
   void apply(const std::map<int, int>& present) {
     gComponentStatus.fill(ComponentStatusCode::NotInstalled);
     for (const auto& [component, code] : present) gComponentStatus[size_t(component)] = int16_t(code);
@@ -81,6 +88,7 @@ class ControlAvailabilityTest : public AppTest {
   }
   void TearDown() override {
     ui::Forms::unloadAll();
+    for (const QString& item : CalibrationProcedureItems()) InstallCalibrationWindow(item, nullptr);
     AppTest::TearDown();
   }
   frmExpProt* w = nullptr;

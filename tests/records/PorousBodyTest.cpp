@@ -4,6 +4,7 @@
 #include <QRadioButton>
 
 #include "calibration/InstrumentConstants.h"
+#include "calibration/frmCalibration.h"
 #include "database/DataAccess.h"
 #include "database/Schema.h"
 #include "platform/Forms.h"
@@ -106,6 +107,8 @@ class PorousBodyTest : public RecordsTest {
     db::InsertRow(database(), "Experiments", {"System ID", "Experiment Date"}, {1234, "2026-03-14 09:00:00"});
     setText("lblTimeExperimentStarted", "03/14/2026 9:00:10 AM");
     gSampleMode = 3;
+    // With every constant in range the hand-over saves at once and asks nothing.
+    IC = DefaultConstants();
     IC(176) = 1;
     IC(177) = 0;
     IC(178) = 39;
@@ -271,6 +274,20 @@ TEST_F(PorousBodyTest, TheVoidBoxStoresOnlyAValueInsideItsLimits) {
   EXPECT_EQ(IC(178), 30);
   EXPECT_EQ(StoredIC(178), 30) << "IC.dat rewritten";
   EXPECT_EQ(StoredIC(176), 1);
+}
+
+TEST_F(PorousBodyTest, TheVoidBoxWritesItsConstantAndHandsItOverToTheEditor) {
+  IC(41) = 5;  // another constant outside its limits: the editor opens for correction
+  setText("txtVoid", "30");
+  records::txtVoid_LostFocus();
+  EXPECT_EQ(StoredIC(178), 30) << "the entry writes the file itself";
+  int checks = 0;
+  for (const auto& p : op->asked()) checks += p.title == "Some Instrument Constants are incorrect";
+  EXPECT_EQ(checks, 2);
+  frmCalibration* editor = ui::Forms::loaded<frmCalibration>();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_FALSE(editor->isHidden());
+  EXPECT_EQ(editor->workValue(178), 30);
 }
 
 TEST_F(PorousBodyTest, AConstantsFileThatCannotBeWrittenKeepsTheConstants) {

@@ -3,8 +3,8 @@
 #include <QComboBox>
 #include <QFile>
 
+#include "calibration/frmCalibration.h"
 #include "core/CoreState.h"
-#include "devices/motion/ConstantsStore.h"
 #include "devices/motion/MotorTestSupport.h"
 
 namespace {
@@ -132,16 +132,18 @@ TEST_F(GapCalibrationsTest, AMinimumGapWaitGivesUpWithoutStoringAndCancelEndsAtO
   EXPECT_FALSE(stored());
 }
 
-TEST_F(GapCalibrationsTest, ConstantsOutsideTheirLimitsAreNotWritten) {
+TEST_F(GapCalibrationsTest, ConstantsOutsideTheirLimitsOpenTheEditorInsteadOfTheFile) {
   IC(41) = 5;  // "Temperature probe Response", 0.7 to 1.3
-  EXPECT_EQ(ConstantsOutsideLimits(), std::vector<int>{41});
-  EXPECT_EQ(StoreInstrumentConstants(), StoreOutcome::OutsideLimits);
+  op->answer(prompts::OK).answerText("10.1");
+  w().menu("mnuCMinimumGap")->trigger();
+  EXPECT_NEAR(IC(1), 0.0004, 1e-9);
+  int checks = 0;
+  for (const auto& p : op->asked()) checks += p.title == "Some Instrument Constants are incorrect";
+  EXPECT_EQ(checks, 2) << "the hidden load's check, then the shown editor's";
   EXPECT_FALSE(stored());
-  ASSERT_EQ(op->asked().size(), 1u);
-  EXPECT_TRUE(op->asked()[0].text.contains("IC(41) \"Temperature probe Response\""));
-  int shown = 0;
-  SetConstantsEditorHook([&] { ++shown; });
-  StoreInstrumentConstants();
-  EXPECT_EQ(shown, 1);
-  EXPECT_EQ(op->asked().size(), 1u);
+  frmCalibration* editor = ui::Forms::loaded<frmCalibration>();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_FALSE(editor->isHidden());
+  EXPECT_NEAR(editor->workValue(1), 0.0004, 1e-9);
+  ui::Forms::unload<frmCalibration>();
 }

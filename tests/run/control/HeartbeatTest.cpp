@@ -178,6 +178,23 @@ TEST_F(HeartbeatTest, DemoPointEndsTheRunOnceAndNestedTicksStartNothing) {
   EXPECT_EQ(titration().lstData()->item(titration().lstData()->count() - 1)->text(), "isoelectric pH  =   0.000");
 }
 
+TEST_F(HeartbeatTest, TheRunsEndLeavesTheCalibrationMenuLockedWhileAProcedureIsOpen) {
+  // A wizard's window is open (its item marked) while the run it started ends.
+  w().menu("mnu_Main_Cal_pH")->setChecked(true);
+  gOptionsStartup |= OptionBits::Startup::DemoMode;
+  ASSERT_NO_FATAL_FAILURE(start());
+  EXPECT_FALSE(w().menu("mnuCalibration")->isEnabled());
+  tickHeartbeat();
+  EXPECT_EQ(tag(), "Stopped");
+  EXPECT_FALSE(w().menu("mnuCalibration")->isEnabled()) << "a second wizard could start over the first";
+
+  w().menu("mnu_Main_Cal_pH")->setChecked(false);
+  ASSERT_NO_FATAL_FAILURE(start());
+  tickHeartbeat();
+  EXPECT_EQ(tag(), "Stopped");
+  EXPECT_TRUE(w().menu("mnuCalibration")->isEnabled());
+}
+
 }  // namespace
 
 namespace {
@@ -193,6 +210,15 @@ TEST_F(HeartbeatTest, TheDeferredStartNeverRunsTheLoopInsideATick) {
   }
   clk::WaitMs(150);
   EXPECT_EQ(loops, 1);
+}
+
+TEST_F(HeartbeatTest, ARefusedStartLeavesTheCalibrationMenuLockedWhileAProcedureIsOpen) {
+  w().menu("mnu_Main_Cal_pH")->setChecked(true);
+  database().exec("CREATE TRIGGER refuse BEFORE INSERT ON \"Experiments\" BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  expectReports(1);
+  quietStart();
+  EXPECT_EQ(caption(), "Run");
+  EXPECT_FALSE(w().menu("mnuCalibration")->isEnabled());
 }
 
 TEST_F(HeartbeatTest, AStartWhoseRecordsCannotBeStoredIsRefusedAndUnlocked) {

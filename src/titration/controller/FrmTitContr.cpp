@@ -53,6 +53,11 @@ constexpr const char* kDetailBoxes[][2] = {
 
 constexpr int kDetailsNarrow = 2415;
 
+struct ChartLabel {
+  const char* caption;
+  int left, width;
+};
+
 std::vector<ui::ControlSpec> Controls() {
   std::vector<ui::ControlSpec> c = {
       {Kind::Label, "lblSample", "", 120, 0, 5700, 345},
@@ -62,13 +67,14 @@ std::vector<ui::ControlSpec> Controls() {
       {Kind::Frame, "FraStatus", "Status", 2460, 120, 1500, 1800, -1, "FraState"},
       {Kind::Frame, "fraMode", "Mode", 2460, 1980, 1500, 1560, -1, "FraState"},
       {Kind::CheckBox, "ChkSimulation", "Simulation", 2460, 3600, 1500, 240, -1, "FraState"},
-      {Kind::CommandButton, "CmdLoadProtocol", "Load", 2460, 6120, 1500, 300, -1, "FraState"},
-      {Kind::CommandButton, "CmdReset", "Reset", 2460, 6450, 1500, 300, -1, "FraState"},
-      {Kind::CommandButton, "CmdCompute", "Compute", 2460, 6780, 1500, 300, -1, "FraState"},
-      {Kind::CommandButton, "cmdOK", "OK", 4320, 7110, 1000, 330},
-      {Kind::CommandButton, "cmdExit", "Close", 5400, 7110, 1000, 330},
-      {Kind::CommandButton, "CmdNextPt", "Next ", 6480, 7110, 360, 330},
-      {Kind::CommandButton, "Command2", " ", 6480, 7110, 360, 330},
+      // The bottom row, below the graphs: the results the run writes, then the buttons.
+      {Kind::CommandButton, "cmdOK", "OK", 3360, 7110, 480, 330},
+      {Kind::CommandButton, "cmdExit", "Close", 3900, 7110, 600, 330},
+      {Kind::CommandButton, "CmdLoadProtocol", "Load", 4560, 7110, 600, 330},
+      {Kind::CommandButton, "CmdReset", "Reset", 5220, 7110, 660, 330},
+      {Kind::CommandButton, "CmdCompute", "Compute", 5940, 7110, 900, 330},
+      {Kind::CommandButton, "CmdNextPt", "Next ", 5940, 7110, 900, 330},
+      {Kind::CommandButton, "Command2", " ", 5940, 7110, 900, 330},
   };
   for (int k = 0; k < titration::kPairCount; ++k) {
     const int top = 240 + 250 * k;
@@ -90,8 +96,10 @@ std::vector<ui::ControlSpec> Controls() {
   const char* modes[] = {"Normal", "Hold", "Predict", "Stop", "Manual"};
   for (k = 0; k < kControllerModeCount; ++k)
     c.push_back({Kind::OptionButton, "OptMode", modes[k], 105, 240 + 255 * k, 1320, 240, k, "fraMode"});
-  const char* data[] = {"zp", "conductivity", "med size", "stdev"};
-  for (k = 0; k < 4; ++k) c.push_back({Kind::Label, "lblData", data[k], 120 + 1020 * k, 7140, 960, 255, k});
+  const ChartLabel data[] = {{"zp", 120, 600}, {"conductivity", 780, 1000}, {"med size", 1840, 800},
+                             {"stdev", 2700, 600}};
+  for (k = 0; k < 4; ++k)
+    c.push_back({Kind::Label, "lblData", data[k].caption, data[k].left, 7140, data[k].width, 255, k});
   return c;
 }
 
@@ -141,6 +149,7 @@ const QString kWindow = QStringLiteral("FrmTitContr");
 
 FrmTitContr::FrmTitContr() : Form(kWindow) {
   buildWindow();
+  setCaption("Titration Control");
   // Only the program closes it.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
   setTwipsGeometry(855, 315, 11130, 8530);
@@ -187,9 +196,6 @@ void FrmTitContr::buildWindow() {
       if (button == 1) graph->setDrawMode(4);
     });
   }
-  ui::onClick(menu("mnuVData"), [this] { mnuVData_Click(); });
-  ui::onClick(menu("mnuVSurfaceTitration"), [this] { mnuVSurfaceTitration_Click(); });
-  ui::onClick(menu("mnuVDynamicResponse"), [this] { mnuVDynamicResponse_Click(); });
   ui::onClick(menu("frmPrintForm"), [this] { frmPrintForm_Click(); });
   // The toolkit ticks a checkable item before its handler runs; the handlers keep the
   // ticks themselves, so the choice is taken back first.
@@ -200,10 +206,9 @@ void FrmTitContr::buildWindow() {
       handler();
     });
   };
-  for (const char* item : {"mnuVData", "mnuVSurfaceTitration", "mnuVDynamicResponse"}) {
-    QAction* a = menu(item);
-    QObject::connect(a, &QAction::triggered, a, [a](bool) { a->setChecked(!a->isChecked()); });
-  }
+  toggling("mnuVData", [this] { mnuVData_Click(); });
+  toggling("mnuVSurfaceTitration", [this] { mnuVSurfaceTitration_Click(); });
+  toggling("mnuVDynamicResponse", [this] { mnuVDynamicResponse_Click(); });
   const auto flip = [this](const char* item) {
     return [this, item] { menu(item)->setChecked(!menu(item)->isChecked()); };
   };

@@ -9,6 +9,14 @@
 
 namespace titration {
 
+namespace {
+
+// A single-precision value as it is shown: its 7 significant digits, so a computed 10000.001
+// is the 10000 the operator asked for.
+double AsShown(float v) { return QString::number(double(v), 'g', 7).toDouble(); }
+
+}  // namespace
+
 std::optional<QString> SetPointListProblem(const TitrationProtocolState& s, TitrationType type,
                                            const ProtocolFields& f) {
   if (type == TitrationType::None) return std::nullopt;
@@ -38,7 +46,7 @@ QStringList SetPointTexts(const TitrationProtocolState& s, TitrationType type, c
   rt::Array<float> points;
   RedimSpacedArray(double(s.MinSetPoint), double(s.MaxSetPoint), int(n), s.PointScale, points);
   const bool four = type == TitrationType::PHStat || type == TitrationType::Ml;
-  for (int i = 1; i <= n; ++i) out << rt::Format(double(points(i)), four ? "#0.0000" : "#0.000");
+  for (int i = 1; i <= n; ++i) out << rt::Format(AsShown(points(i)), four ? "#0.0000" : "#0.000");
   return out;
 }
 

@@ -429,7 +429,9 @@ void FrmTitContr::CmdNextPt_Click() {
   step([this] { txtPtsLeft()->setText(rt::CStr(rt::Val(txtPtsLeft()->text()) - 1)); });
   step([this] { LastDoseTime = clk::Now(); });
   bool walk = true;
-  step([&] { walk = protocol.NumSetPoints != 1; });
+  // "None" has nothing to walk, whatever its point count: walking would clear the set point
+  // that only its reset gives, and the run would wait for it for ever.
+  step([&] { walk = protocol.NumSetPoints != 1 && type != TitrationType::None; });
   if (walk) {
     bool restart = false;
     step([&] { restart = ChkStatusDone()->isChecked(); });

@@ -25,6 +25,7 @@
 #include "protocol/MeasurementProtocol.h"
 #include "run/state/ProtocolStrings.h"
 #include "support/Fixture.h"
+#include "support/LayoutCheck.h"
 #include "titration/burettes/FrmBurettes.h"
 #include "titration/controller/FrmTitContr.h"
 
@@ -578,4 +579,12 @@ TEST_F(FrmTitContrTest, PrintWritesTheWindowAsAPdfInPrints) {
   QFile pdf(path);
   ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
   EXPECT_TRUE(pdf.read(5) == "%PDF-");
+}
+
+TEST_F(FrmTitContrTest, TheWideDetailsLieClean) {
+  t->show();
+  t->Form_DblClick();
+  layoutcheck::shoot(*t, "FrmTitContr-wide");
+  const QStringList faults = layoutcheck::faults(*t);
+  EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
 }

@@ -92,7 +92,7 @@ std::vector<ui::ControlSpec> Controls() {
                              {"chkLimitCondition", "At Limit"},  {"ChkAbort", "Abort"}};
   k = 0;
   for (const auto& [name, caption] : status)
-    c.push_back({Kind::CheckBox, name, caption, 105, 240 + 255 * k++, 1320, 240, -1, "FraStatus"});
+    c.push_back({Kind::CheckBox, name, caption, 90, 240 + 255 * k++, 1380, 240, -1, "FraStatus"});
   const char* modes[] = {"Normal", "Hold", "Predict", "Stop", "Manual"};
   for (k = 0; k < kControllerModeCount; ++k)
     c.push_back({Kind::OptionButton, "OptMode", modes[k], 105, 240 + 255 * k, 1320, 240, k, "fraMode"});

@@ -333,8 +333,12 @@ void Chart::draw() {
   for (QLegendMarker* m : shownMarkers) m->setVisible(true);
   chart_->legend()->setVisible(!shownMarkers.isEmpty());
 
-  const QPointF y = fitted(ylo, yhi);
-  axisY_->setRange(y.x(), y.y());
+  if (yMin_ && yMax_ && *yMin_ < *yMax_) {
+    axisY_->setRange(*yMin_, *yMax_);
+  } else {
+    const QPointF y = fitted(ylo, yhi);
+    axisY_->setRange(y.x(), y.y());
+  }
   if (xMin_ && xMax_ && *xMin_ < *xMax_) {
     axisX_->setRange(*xMin_, *xMax_);
   } else {
@@ -348,6 +352,7 @@ void Chart::draw() {
   }
   axisX_->setTitleText(bottomTitle_);
   axisY_->setTitleText(leftTitle_);
+  axisY2_->setTitleText(rightTitle_);
   update();
 }
 

@@ -65,6 +65,12 @@ class Chart : public QWidget {
   // Fixed limits of the x axis; without both the axis fits the points drawn.
   void setXAxisMin(double v) { xMin_ = v; }
   void setXAxisMax(double v) { xMax_ = v; }
+  // Fixed limits of the y axis; without both the axis fits the points drawn.
+  void setYAxisMin(double v) { yMin_ = v; }
+  void setYAxisMax(double v) { yMax_ = v; }
+  // The title of the overlay's right-hand axis.
+  void setRightTitle(const QString& text) { rightTitle_ = text; }
+  const QString& RightTitle() const { return rightTitle_; }
   void setGraphType(int kind) { graphType_ = kind; }
   int GraphType() const { return graphType_; }
   void setGraphStyle(int style) { graphStyle_ = style; }
@@ -134,7 +140,8 @@ class Chart : public QWidget {
   int thisPoint_ = 1;
   bool autoInc_ = true;
   QString bottomTitle_, leftTitle_;
-  std::optional<double> xMin_, xMax_;
+  std::optional<double> xMin_, xMax_, yMin_, yMax_;
+  QString rightTitle_;
   int graphType_ = 16;
   int graphStyle_ = 0;
   int display_[2] = {0, 0};

@@ -172,6 +172,14 @@ void Form::build(const std::vector<ControlSpec>& controls) {
   for (int i = 0; i < int(controls.size()); ++i) make(i);
 }
 
+void Form::adopt(const QString& name, QWidget* control, const QString& container) {
+  if (single_.contains(name) || arrays_.contains(name))
+    raiseTable(QStringLiteral("%1: %2 is named twice").arg(objectName(), name));
+  control->setParent(container.isEmpty() ? client_ : containerWidget(container));
+  control->setObjectName(name);
+  single_.insert(name, control);
+}
+
 QWidget* Form::containerWidget(const QString& container) const {
   static const QRegularExpression element(QStringLiteral("^(\\w+)\\((\\d+)\\)$"));
   const QRegularExpressionMatch m = element.match(container);

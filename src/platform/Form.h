@@ -138,6 +138,9 @@ class Form : public QWidget {
   // Creates the menu bar at the top of the window from a menu table. A parent that has
   // not come yet raises rt::ErrInvalidCall.
   void buildMenus(const std::vector<MenuSpec>& menus);
+  // A control made outside the table (a chart) joins the named controls, so that ctl and has
+  // find it; it becomes a child of the client area, or of `container` when one is named.
+  void adopt(const QString& name, QWidget* control, const QString& container = {});
 
   // A control by name, or an element of a control array by index. Never null: a name
   // that is not on the window raises rt::ErrObjectVariable (91); an array named without

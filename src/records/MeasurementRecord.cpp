@@ -54,6 +54,7 @@ struct KeptCount {
 };
 KeptCount gKeptCount;
 std::optional<quint32> gCountedAt;  // the counter the count of the row begun belongs to
+std::function<std::optional<TitrationBoxes>()> gTitrationBoxes;
 
 int StoredRows(db::Connection& c) {
   gCountedAt = db::FileChangeCounter(gDatabasePath);
@@ -433,6 +434,15 @@ void WriteMeasurementFields() {
   });
   // "E17" to "E19" come from the titration controller in slot 4 of the run's controllers;
   // until a run loads one they stay Null.
+  std::optional<TitrationBoxes> titration;
+  Attempt([&] {
+    if (gTitrationBoxes) titration = gTitrationBoxes();
+  });
+  if (titration) {
+    Set("E17", [&] { return Formatted(rt::Val(titration->reagentVolume), "#0.0000"); });
+    Set("E18", [&] { return Formatted(rt::Val(titration->contrPar), "##0.000"); });
+    Set("E19", [&] { return Formatted(rt::Val(titration->sampleVolume), "000.000"); });
+  }
 
   WriteAttenuation(g.a, saveNull);
   WriteCvi(g.c, saveNull);
@@ -472,6 +482,10 @@ void WriteMeasurementRecord() {
   } catch (const StoreAbandoned&) {
   }
   DataMeas.cancelUpdate();  // a row that could not be stored is not kept
+}
+
+void SetTitrationBoxesSource(std::function<std::optional<TitrationBoxes>()> source) {
+  gTitrationBoxes = std::move(source);
 }
 
 void ResetMeasurementRecordState() {

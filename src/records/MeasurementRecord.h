@@ -5,6 +5,7 @@
 // measurement's items of TitDataRow. The fields collect in memory in the writer's order, so
 // a field written twice keeps the later value, and the row is stored with one INSERT.
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace ui {
@@ -26,6 +27,15 @@ void add_record();
 // full disk, a file locked or read-only) is named in one message, the record is given up
 // and run::RecordStoreRefused() tells the experiment loop to stop.
 void WriteMeasurementRecord();
+
+// The titration controller's boxes the row takes: total reagent volume ("E17"), cumulative
+// meq ("E18") and sample volume ("E19"), as their texts.
+struct TitrationBoxes {
+  QString reagentVolume, contrPar, sampleVolume;
+};
+// The run installs where they come from (its controller in slot 4); without a source, or
+// while it has no controller, the three fields stay as the new row has them.
+void SetTitrationBoxesSource(std::function<std::optional<TitrationBoxes>()> source);
 
 // How many times the writer tries a failing statement.
 inline constexpr int kWriterAttempts = 3;

@@ -3,6 +3,8 @@
 #include "run/control/RunTestSupport.h"
 
 #include "analysis/AnalysisState.h"
+#include "calibration/InstrumentConstants.h"
+#include "platform/Forms.h"
 #include "core/MainWindow.h"
 #include "platform/Clock.h"
 #include "protocol/MeasurementProtocol.h"
@@ -71,6 +73,13 @@ TEST_F(RunEndToEndTest, TwoRepetitionsOfASmallGridWriteTwoRecords) {
   EXPECT_TRUE(runUntilEnded(400));
   EXPECT_GT(ticksInPoint, 0);
   EXPECT_EQ(count("Measurements"), 2);
+  // The titration fields come from the controller of the "None" protocol.
+  for (const QSqlRecord& r : rows("Measurements")) {
+    for (const char* field : {"E17", "E18", "E19"}) EXPECT_FALSE(r.value(field).isNull()) << field;
+    EXPECT_EQ(r.value("E17").toDouble(), 0);
+    EXPECT_EQ(r.value("E18").toDouble(), 0);
+    EXPECT_EQ(r.value("E19").toDouble(), rt::Val(rt::Format(double(IC(8)), "##0.0")));
+  }
   // Each repetition measured the grid's 3 frequencies at its gaps on the board.
   EXPECT_GE(instrument.sp->averagesTaken().size(), 2u * 3u * 2u);
   EXPECT_EQ(caption(), "Run");

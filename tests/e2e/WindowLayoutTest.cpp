@@ -28,7 +28,7 @@
 #include "support/LayoutCheck.h"
 #include "sp/frmSignalProcessor.h"
 #include "support/MainWindowFixture.h"
-#include "titration/FrmTitContr.h"
+#include "titration/controller/FrmTitContr.h"
 #include "titration/burettes/FrmBurettes.h"
 
 namespace {

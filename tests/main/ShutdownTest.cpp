@@ -12,7 +12,7 @@
 #include "run/control/RunControl.h"
 #include "run/control/RunSteps.h"
 #include "support/MainWindowFixture.h"
-#include "titration/FrmTitContr.h"
+#include "titration/controller/FrmTitContr.h"
 
 class ShutdownTest : public MainWindowTest {
  protected:

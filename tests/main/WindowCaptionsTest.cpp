@@ -26,7 +26,7 @@
 #include "devices/daq/frmDAQ.h"
 #include "devices/motion/frmMotor.h"
 #include "devices/temperature/FrmTempContr.h"
-#include "titration/FrmTitContr.h"
+#include "titration/controller/FrmTitContr.h"
 #include "devices/temperature/FrmTempProt.h"
 #include "gridview/frmGrid.h"
 #include "main/SingleInstance.h"

@@ -96,6 +96,25 @@ TEST_F(MeasurementRowTest, AttenuationFillsItsSeriesAndTheLaterWritesWin) {
   EXPECT_EQ(DataMeas.field("Measurement Date").toString(), "2026-03-14 09:05:32") << "DataMeas shows the stored row";
 }
 
+TEST_F(MeasurementRowTest, TitrationFieldsComeFromTheControllersBoxes) {
+  grid(1, GridParam::Attenuation, 3, 0);
+  records::SetTitrationBoxesSource([] { return records::TitrationBoxes{"7", " .5 meq", "100"}; });
+  clk::SetNow(clk::Now().addSecs(1));
+  QSqlRecord r = press();
+  EXPECT_EQ(r.value("E17").toDouble(), 7);
+  EXPECT_EQ(r.value("E18").toDouble(), 0.5);
+  EXPECT_EQ(r.value("E19").toDouble(), 100);
+  EXPECT_EQ(TitDataRow(3), "7.000");
+  EXPECT_EQ(TitDataRow(9), "00.500");
+  EXPECT_EQ(TitDataRow(10), "100.000");
+  // A run without a controller in slot 4 leaves them as the new row has them.
+  records::SetTitrationBoxesSource([] { return std::optional<records::TitrationBoxes>(); });
+  clk::SetNow(clk::Now().addSecs(1));
+  r = press();
+  EXPECT_TRUE(r.value("E17").isNull());
+  records::SetTitrationBoxesSource(nullptr);
+}
+
 TEST_F(MeasurementRowTest, RowNumberCountsTheRowsOthersStoredOrRemoved) {
   grid(1, GridParam::Attenuation, 3, 0);
   auto next = [&] {

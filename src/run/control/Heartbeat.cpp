@@ -25,7 +25,7 @@
 #include "run/state/RunState.h"
 #include "run/control/RunControl.h"
 #include "run/control/RunSteps.h"
-#include "titration/FrmTitContr.h"
+#include "titration/controller/FrmTitContr.h"
 #include "titration/burettes/FrmBurettes.h"
 
 namespace run {

@@ -11,11 +11,13 @@
 #include "platform/Events.h"
 #include "platform/Forms.h"
 #include "platform/SeqFile.h"
+#include "records/MeasurementRecord.h"
 #include "records/SetupFiles.h"
+#include "run/AfterMeasurement.h"
 #include "run/state/RunState.h"
 #include "run/control/RunControl.h"
 #include "run/control/RunSteps.h"
-#include "titration/FrmTitContr.h"
+#include "titration/controller/FrmTitContr.h"
 
 namespace run {
 
@@ -209,6 +211,16 @@ void WriteFileWhole(const QString& path, const std::vector<QString>& lines) {
 
 void PrepareRunControls(ui::Form& w, std::function<int()> lastControllerSlot) {
   LastSlotSource() = std::move(lastControllerSlot);
+  // What is written after a measurement, and the record's titration fields, reach the
+  // titration controller through slot 4 of the run's controllers.
+  SetTitrationControllerSource([] { return Control(4); });
+  records::SetTitrationBoxesSource([]() -> std::optional<records::TitrationBoxes> {
+    ExperimentController* c = Control(4);
+    if (!c) return std::nullopt;
+    const ui::Form& t = c->controllerWindow();
+    return records::TitrationBoxes{t.ctl<QLineEdit>("txtReagentVolume")->text(), c->TxtContrPar()->text(),
+                                   t.ctl<QLineEdit>("txtTestSampleVolume")->text()};
+  });
   // The run's status boxes, the Pause button and the stirrer's picture; their own clicks do
   // nothing (the heartbeat reads and writes their values).
   const std::vector<ui::ControlSpec> controls = {

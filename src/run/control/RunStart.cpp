@@ -25,7 +25,7 @@
 #include "run/control/RunControl.h"
 #include "run/control/RunSteps.h"
 #include "sample/SampleDefinition.h"
-#include "titration/FrmTitContr.h"
+#include "titration/controller/FrmTitContr.h"
 #include "titration/burettes/FrmBurettes.h"
 
 namespace run {
@@ -157,7 +157,7 @@ bool StartChecks() {
       SetMainMenuEnabled("mnuVAprioriSize", false);
     }
   }
-  if (!IsNoTitrationProtocol(ProtocolStrings(4)) &&
+  if (!titration::IsNoTitrationProtocol(ProtocolStrings(4)) &&
       Ask("Do you want to do specified titration experiment?\n\nIf Yes, then don't forget to install pH probe if you "
           "need it for this experiment\n\nIf No, then redefine titration protocol press Run again.",
           prompts::Information) == prompts::No)
@@ -165,9 +165,10 @@ bool StartChecks() {
   return true;
 }
 
-// Only runs without titration are possible until the titration controller can titrate.
+// Only runs without titration are possible until the titration controller can titrate; the
+// protocol's type decides, not a "None" anywhere in it (reagent types "None" included).
 bool TitrationSupported() {
-  if (IsNoTitrationProtocol(ProtocolStrings(4))) return true;
+  if (titration::ProtocolTypeOf(ProtocolStrings(4)) == titration::TitrationType::None) return true;
   Critical("This titration protocol can not be run: this program does not control burettes yet. Choose the "
            "titration protocol None and click Run again.");
   return false;

@@ -149,6 +149,22 @@ TEST_F(RunControlTest, AnotherTitrationProtocolIsRefusedWithAMessage) {
   EXPECT_EQ(count("Experiments"), 0);
 }
 
+TEST_F(RunControlTest, TheProtocolsTypeDecidesNotANoneAnywhereInIt) {
+  // Reagent types "None" do not make a titration none.
+  ProtocolStrings(4) = "pH Stat,7,7,1,1,Lin,Incr,1,1,0.1,0.002,None,None,";
+  quietStart();
+  EXPECT_EQ(tag(), "Stopped");
+  EXPECT_TRUE(askedTexts().last().startsWith("This titration protocol can not be run"));
+  EXPECT_EQ(count("Experiments"), 0);
+  // The type "None" in any case and with blanks runs.
+  ProtocolStrings(4) = " NONE ,,,1,";
+  quietStart();
+  EXPECT_EQ(tag(), "Run");
+  EXPECT_EQ(run::TitrationController()->txtTitMode()->text(), " NONE ");
+  EXPECT_TRUE(run::TitrationController()->ChkStatusSet()->isChecked());
+  EXPECT_TRUE(run::TitrationController()->ChkStatusDone()->isChecked());
+}
+
 TEST_F(RunControlTest, TheButtonAfterEachTransition) {
   auto* b = button("cmdRun");
   struct Look {
@@ -184,9 +200,11 @@ TEST_F(RunControlTest, TheButtonAfterEachTransition) {
 }
 
 TEST_F(RunControlTest, SetUpWritesTheTitrationHeadsWithQuotesDoubledAndReplacesTheLastExperimentView) {
+  // Reagent A's name comes from the protocol the controller loads.
+  ProtocolStrings(4) = "None,,,1,,,,,,,, , ,,,,,,,,,,,, 0,5 \"M\" HCl,";
   quietStart();
   ASSERT_NE(run::TitrationController(), nullptr);
-  run::TitrationController()->TxtReagentA()->setText("5 \"M\" HCl");
+  EXPECT_EQ(run::TitrationController()->TxtReagentA()->text(), "5 \"M\" HCl");
   runToEnd();
   ASSERT_EQ(tag(), "Stopped");
   clk::WaitMs(2000);

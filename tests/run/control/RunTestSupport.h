@@ -16,7 +16,7 @@
 #include "run/state/ProtocolStrings.h"
 #include "run/state/RunState.h"
 #include "run/control/RunControl.h"
-#include "titration/FrmTitContr.h"
+#include "titration/controller/FrmTitContr.h"
 
 // A controller that counts the members the run presses and reports what the test sets.
 class FakeController : public ui::Form, public ExperimentController {

@@ -1,0 +1,520 @@
+#include "titration/controller/FrmTitContr.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPalette>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "calibration/InstrumentConstants.h"
+#include "core/CoreState.h"
+#include "core/ErrorReport.h"
+#include "core/MainWindow.h"
+#include "devices/motion/frmMotor.h"
+#include "platform/Chart.h"
+#include "platform/Clock.h"
+#include "platform/Events.h"
+#include "platform/Forms.h"
+#include "platform/Palette.h"
+#include "platform/Prompts.h"
+#include "platform/RuntimeError.h"
+#include "protocol/MeasurementProtocol.h"
+#include "run/state/ProtocolStrings.h"
+#include "titration/burettes/FrmBurettes.h"
+
+using titration::Pair;
+using titration::TitrationType;
+
+namespace {
+
+using ui::Kind;
+
+// The label and box of each pair, in the order of titration::Pair.
+constexpr const char* kPairs[titration::kPairCount][2] = {
+    {"lblSetpoint", "CmbSetPoint"}, {"LblDirection", "TxtDirection"}, {"lblSweepNo", "TxtThisSweep"},
+    {"lblContrPar", "TxtContrPar"}, {"lblPH", "TxtMeasVar"},          {"LblError", "txtError"},
+    {"lblSlope", "txtSlope"},       {"lblReagentA", "TxtReagentA"},   {"lblReagentB", "txtReagentB"}};
+constexpr const char* kPairCaptions[titration::kPairCount] = {
+    "Setpoint, pH", "Direction", "Sweep #", "Meq added", "pH", "pH Error", "Slope", "Reagent A", "Reagent B"};
+constexpr const char* kPairDesign[titration::kPairCount] = {"7", "1", "0", "0", "7", "0", "0", " ", " "};
+
+// The boxes of the details' second column, with their design texts.
+constexpr const char* kDetailBoxes[][2] = {
+    {"TxtThisPoint", "1"},     {"TxtHiLimit", ""},  {"TxtLoLimit", ""},   {"txtPtsLeft", ""},
+    {"txtTitMode", " "},       {"txtReagentVolume", "0.0"},               {"txtDoseNum", "0"},
+    {"txtPointNum", "0"},      {"TxtNumMeasThisSetpoint", "0"},           {"txtNumDosesThisSetpoint", "0"},
+    {"txtTestSampleVolume", "100"},                                       {"txtEqTime", "0"},
+    {"txtDose", "0"},          {"TxtDeriv", "0"},   {"TxtSecDeriv", "0"}, {"txtErrf", "0"}};
+
+constexpr int kDetailsNarrow = 2415;
+
+struct ChartLabel {
+  const char* caption;
+  int left, width;
+};
+
+std::vector<ui::ControlSpec> Controls() {
+  std::vector<ui::ControlSpec> c = {
+      {Kind::Label, "lblSample", "", 120, 0, 5700, 345},
+      {Kind::ListBox, "lstData", "", 6900, 60, 4095, 7170},
+      {Kind::ListBox, "lstTitration", "", 6915, 60, 4080, 7125},
+      {Kind::Frame, "FraState", "Details", 6945, 15, 4050, 7215},
+      {Kind::Frame, "FraStatus", "Status", 2460, 120, 1500, 1800, -1, "FraState"},
+      {Kind::Frame, "fraMode", "Mode", 2460, 1980, 1500, 1560, -1, "FraState"},
+      {Kind::CheckBox, "ChkSimulation", "Simulation", 2460, 3600, 1500, 240, -1, "FraState"},
+      // The bottom row, below the graphs: the results the run writes, then the buttons.
+      {Kind::CommandButton, "cmdOK", "OK", 3360, 7110, 480, 330},
+      {Kind::CommandButton, "cmdExit", "Close", 3900, 7110, 600, 330},
+      {Kind::CommandButton, "CmdLoadProtocol", "Load", 4560, 7110, 600, 330},
+      {Kind::CommandButton, "CmdReset", "Reset", 5220, 7110, 660, 330},
+      {Kind::CommandButton, "CmdCompute", "Compute", 5940, 7110, 900, 330},
+      {Kind::CommandButton, "CmdNextPt", "Next ", 5940, 7110, 900, 330},
+      {Kind::CommandButton, "Command2", " ", 5940, 7110, 900, 330},
+  };
+  for (int k = 0; k < titration::kPairCount; ++k) {
+    const int top = 240 + 250 * k;
+    c.push_back({Kind::Label, kPairs[k][0], kPairCaptions[k], 75, top + 15, 1005, 240, -1, "FraState"});
+    c.push_back({k == 0 ? Kind::ComboBox : Kind::TextBox, kPairs[k][1], kPairDesign[k], 1095, top, 1200, 240, -1,
+                 "FraState"});
+  }
+  int k = 0;
+  for (const auto& [name, text] : kDetailBoxes) {
+    c.push_back({Kind::TextBox, name, text, 2460 + 780 * (k % 2), 3900 + 270 * (k / 2), 720, 255, -1, "FraState"});
+    ++k;
+  }
+  const char* status[][2] = {{"ChkStatusStable", "pH Stable"}, {"ChkStatusSet", "At SetPoint"},
+                             {"ChkStatusDone", "At Last Point"}, {"ChkDataExists", "pH Slope OK"},
+                             {"chkLimitCondition", "At Limit"},  {"ChkAbort", "Abort"}};
+  k = 0;
+  for (const auto& [name, caption] : status)
+    c.push_back({Kind::CheckBox, name, caption, 90, 240 + 255 * k++, 1380, 240, -1, "FraStatus"});
+  const char* modes[] = {"Normal", "Hold", "Predict", "Stop", "Manual"};
+  for (k = 0; k < kControllerModeCount; ++k)
+    c.push_back({Kind::OptionButton, "OptMode", modes[k], 105, 240 + 255 * k, 1320, 240, k, "fraMode"});
+  const ChartLabel data[] = {{"zp", 120, 600}, {"conductivity", 780, 1000}, {"med size", 1840, 800},
+                             {"stdev", 2700, 600}};
+  for (k = 0; k < 4; ++k)
+    c.push_back({Kind::Label, "lblData", data[k].caption, data[k].left, 7140, data[k].width, 255, k});
+  return c;
+}
+
+std::vector<ui::MenuSpec> Menus() {
+  return {{"mnuFile", "&File"},
+          {"mnuFSaveTitration", "Save to Excel ", "mnuFile"},
+          {"mnuFSaveAs", "Save to Excel as...", "mnuFile"},
+          {"mnuFOpenLastExperiment", "Open last Experiment with Excel", "mnuFile"},
+          {"mnuFOpen", "Explore saved Excel files", "mnuFile"},
+          {"mnuFSaveTitrationDetails", "AutoSave Experiment when done to Excel", "mnuFile"},
+          {"frmPrintForm", "Print", "mnuFile"},
+          {"mnuView", "&View"},
+          {"mnuVData", "zp, pH, conductivity data", "mnuView"},
+          {"mnuVSurfaceTitration", "Surface chemistry titration", "mnuView"},
+          {"mnuVDynamicResponse", "Dynamic response", "mnuView"},
+          {"mnuOptions", "&Options"},
+          {"mnuOTestDetails", "Test Details", "mnuOptions"},
+          {"mnuOCorrectOvershoots", "Correct overshoots", "mnuOptions"},
+          {"mnuOUsePolynomialPrediction", "Use polynomial prediction", "mnuOptions"},
+          {"mnuOverlay", "Overlay Meq/pH slope", "mnuOptions"},
+          {"mnuOPlotvsPh", "Plot ml or Meq vs pH ", "mnuOptions"},
+          {"mnuOStopOnErrors", "Stop on all errors", "mnuOptions"},
+          {"mnuTest", "&Test"},
+          {"mnuTShowMessageBoxes", "Show Message Boxes", "mnuTest"},
+          {"mnuTShowPolynomialPredictionMessages", "Show polynomial prediction messages", "mnuTest"}};
+}
+
+// The items that are ticks; none is ticked at design time.
+const char* const kTicks[] = {"mnuFSaveTitrationDetails", "mnuVData", "mnuVSurfaceTitration", "mnuVDynamicResponse",
+                              "mnuOTestDetails", "mnuOCorrectOvershoots", "mnuOUsePolynomialPrediction",
+                              "mnuOverlay", "mnuOPlotvsPh", "mnuTShowMessageBoxes",
+                              "mnuTShowPolynomialPredictionMessages", "mnuOStopOnErrors"};
+
+// The charts' places as designed.
+struct ChartPlace {
+  const char* name;
+  int left, top, width, height;
+  const char* container;
+};
+constexpr ChartPlace kCharts[] = {{"grpZetaPH", 0, 345, 6855, 3375, ""},
+                                  {"Graph2", 15, 3720, 6855, 3375, ""},
+                                  {"Graph1", 75, 2520, 2205, 4545, "FraState"}};
+
+const QString kWindow = QStringLiteral("FrmTitContr");
+
+}  // namespace
+
+FrmTitContr::FrmTitContr() : Form(kWindow) {
+  buildWindow();
+  setCaption("Titration Control");
+  // Only the program closes it.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
+  setTwipsGeometry(855, 315, 11130, 8530);
+}
+
+void FrmTitContr::buildWindow() {
+  buildMenus(Menus());
+  controls_ = Controls();
+  build(controls_);
+  for (const ChartPlace& p : kCharts) {
+    auto* graph = new ui::Chart;
+    adopt(p.name, graph, p.container);
+    ui::setTwipsGeometry(graph, p.left, p.top, p.width, p.height);
+    graph->setAutoInc(0);
+    graph->installEventFilter(this);
+  }
+  for (const char* item : kTicks) menu(item)->setCheckable(true);
+  QFont courier(QStringLiteral("Courier New"));
+  courier.setPixelSize(ui::designPixels(8.25));
+  lstData()->setFont(courier);
+  QFont small(QStringLiteral("Small Fonts"));
+  small.setPixelSize(ui::designPixels(6.75));
+  lstTitration()->setFont(small);
+  QPalette red = check("ChkSimulation")->palette();
+  red.setColor(QPalette::WindowText, rt::QBColor(12));
+  check("ChkSimulation")->setPalette(red);
+  restoreDesign();
+
+  ui::onClick(CmdLoadProtocol(), [this] { CmdLoadProtocol_Click(); });
+  ui::onClick(CmdReset(), [this] { CmdReset_Click(); });
+  ui::onClick(CmdCompute(), [this] { CmdCompute_Click(); });
+  ui::onClick(CmdNextPt(), [this] { CmdNextPt_Click(); });
+  ui::onClick(ctl<QPushButton>("cmdExit"), [this] { cmdExit_Click(); });
+  ui::onClick(ctl<QPushButton>("cmdOK"), [this] { cmdOK_Click(); });
+  ui::onClick(ctl<QPushButton>("Command2"), [this] { Command2_Click(); });
+  ui::onClick(this, "OptMode", [this](int index) { OptMode_Click(index); });
+  ui::onClick(CmbSetPoint(), [this] { CmbSetPoint_Change(); });
+  ui::onChange(CmbSetPoint(), [this] { CmbSetPoint_Change(); });
+  ui::onDblClick(chart("Graph2"), [this] { Graph2_Activate(); });
+  ui::onDblClick(chart("grpZetaPH"), [this] { grpZetaPH_Activate(); });
+  for (const char* name : {"Graph2", "grpZetaPH"}) {
+    ui::Chart* graph = chart(name);
+    ui::onMouseUp(graph, [graph](int button, int, float, float) {
+      if (button == 1) graph->setDrawMode(4);
+    });
+  }
+  ui::onClick(menu("frmPrintForm"), [this] { frmPrintForm_Click(); });
+  // The toolkit ticks a checkable item before its handler runs; the handlers keep the
+  // ticks themselves, so the choice is taken back first.
+  const auto toggling = [this](const char* item, std::function<void()> handler) {
+    QAction* a = menu(item);
+    ui::onClick(a, [a, handler] {
+      a->setChecked(!a->isChecked());
+      handler();
+    });
+  };
+  toggling("mnuVData", [this] { mnuVData_Click(); });
+  toggling("mnuVSurfaceTitration", [this] { mnuVSurfaceTitration_Click(); });
+  toggling("mnuVDynamicResponse", [this] { mnuVDynamicResponse_Click(); });
+  const auto flip = [this](const char* item) {
+    return [this, item] { menu(item)->setChecked(!menu(item)->isChecked()); };
+  };
+  toggling("mnuOTestDetails", [this] { mnuOTestDetails_Click(); });
+  toggling("mnuOverlay", [this] { mnuOverlay_Click(); });
+  toggling("mnuOPlotvsPh", [this] { mnuOPlotvsPh_Click(); });
+  for (const char* item : {"mnuOCorrectOvershoots", "mnuOUsePolynomialPrediction", "mnuTShowMessageBoxes",
+                           "mnuTShowPolynomialPredictionMessages"})
+    toggling(item, flip(item));
+}
+
+// Each load starts from the design: texts, lists, ticks, places and menus as designed.
+void FrmTitContr::restoreDesign() {
+  ui::InitGuard guard(*this);
+  for (const ui::ControlSpec& spec : controls_) {
+    QObject* o = spec.index < 0 ? object(spec.name) : object(spec.name, spec.index);
+    auto* w = qobject_cast<QWidget*>(o);
+    if (!w) continue;
+    ui::setTwipsGeometry(w, spec.left, spec.top, spec.width, spec.height);
+    w->setVisible(true);
+    w->setEnabled(true);
+    if (auto* t = qobject_cast<QLineEdit*>(w)) t->setText(spec.caption);
+    if (auto* l = qobject_cast<QLabel*>(w)) l->setText(spec.caption);
+    if (auto* b = qobject_cast<QCheckBox*>(w)) b->setChecked(false);
+    if (auto* r = qobject_cast<QRadioButton*>(w)) r->setChecked(spec.index == int(ControllerMode::Manual));
+    if (auto* l = qobject_cast<QListWidget*>(w)) l->clear();
+    if (auto* b = qobject_cast<QComboBox*>(w)) {
+      b->clear();
+      b->setEditText(spec.caption);
+    }
+  }
+  for (const char* hidden : {"CmdNextPt", "Command2"}) ctl<QWidget>(hidden)->hide();
+  for (const ChartPlace& p : kCharts) {
+    ui::Chart* graph = chart(p.name);
+    ui::setTwipsGeometry(graph, p.left, p.top, p.width, p.height);
+    graph->setVisible(true);
+    graph->setNumSets(1);
+    graph->setNumPoints(0);
+    graph->DataReset();
+    graph->setBottomTitle({});
+    graph->setLeftTitle({});
+    graph->setRightTitle({});
+    graph->setOverlayType(0);
+    graph->setProperty("Tag", QVariant());
+    graph->draw();
+  }
+  for (const char* item : kTicks) menu(item)->setChecked(false);
+  for (QAction* a : findChildren<QAction*>()) a->setEnabled(true), a->setVisible(true);
+  menu("mnuFSaveTitrationDetails")->setVisible(false);
+  menu("mnuOStopOnErrors")->setVisible(false);
+  menu("mnuOStopOnErrors")->setEnabled(false);
+  // Its folder is opened by the saved-files items, which this window does not have yet.
+  menu("mnuFOpen")->setEnabled(false);
+}
+
+QLineEdit* FrmTitContr::txtTitMode() const { return box("txtTitMode"); }
+QLineEdit* FrmTitContr::txtPtsLeft() const { return box("txtPtsLeft"); }
+QLineEdit* FrmTitContr::txtReagentVolume() const { return box("txtReagentVolume"); }
+QLineEdit* FrmTitContr::txtPointNum() const { return box("txtPointNum"); }
+QLineEdit* FrmTitContr::TxtReagentA() const { return box("TxtReagentA"); }
+QLineEdit* FrmTitContr::txtReagentB() const { return box("txtReagentB"); }
+QLineEdit* FrmTitContr::txtTestSampleVolume() const { return box("txtTestSampleVolume"); }
+QLabel* FrmTitContr::lblSample() const { return ctl<QLabel>("lblSample"); }
+QListWidget* FrmTitContr::lstData() const { return ctl<QListWidget>("lstData"); }
+QListWidget* FrmTitContr::lstTitration() const { return ctl<QListWidget>("lstTitration"); }
+QComboBox* FrmTitContr::CmbSetPoint() const { return ctl<QComboBox>("CmbSetPoint"); }
+QLineEdit* FrmTitContr::box(const char* name) const { return ctl<QLineEdit>(name); }
+QCheckBox* FrmTitContr::check(const char* name) const { return ctl<QCheckBox>(name); }
+ui::Chart* FrmTitContr::chart(const char* name) const { return ctl<ui::Chart>(name); }
+
+void FrmTitContr::Form_Load() {
+  const auto step = [this](const std::function<void()>& s) { Step(kWindow, "Form_Load", s); };
+  restoreDesign();
+  step([] {
+    gSubtask = "";
+    TitControllerLoaded = -1;
+  });
+  step([this] { setTwipsGeometry(855, 315, 11130, 8530); });
+  step([this] { ui::setTwipsWidth(ctl<QWidget>("FraState"), kDetailsNarrow); });
+  step([this] { menu("mnuOTestDetails")->setChecked(true); });
+  step([this] { mnuVDynamicResponse_Click(); });
+  step([this] {
+    for (const char* item : {"mnuFSaveTitration", "mnuFSaveAs", "mnuFOpenLastExperiment"}) menu(item)->setEnabled(false);
+  });
+  step([this] { menu("mnuOCorrectOvershoots")->setChecked(false); });
+  step([this] {
+    CmbSetPoint()->addItem("0");
+    CmbSetPoint()->setCurrentIndex(0);
+  });
+  step([this] { protocol.FinalPoint = 0; });
+  step([this] {
+    box("TxtHiLimit")->setText("1");
+    box("TxtLoLimit")->setText("-1");
+    TxtDirection()->setText("1");
+  });
+  step([this] { selectMode(ControllerMode::Stop); });
+  step([this] {
+    chart("Graph2")->setVisible(true);
+    chart("Graph2")->setOverlayType(0);
+    chart("grpZetaPH")->setNumSets(1);
+  });
+  step([this] { txtTestSampleVolume()->setText(rt::Format(double(IC(8)), "##0.0")); });
+  computeCount = 0;
+}
+
+void FrmTitContr::Form_Unload(bool&) { TitControllerLoaded = 0; }
+
+void FrmTitContr::CmdLoadProtocol_Click() {
+  const double slot = rt::Val(Tag());
+  if (slot < 0 || slot > 6 || slot != rt::Int(slot))
+    rt::Raise(rt::ErrSubscript, QStringLiteral("The controller's protocol slot \"%1\" is not 0 to 6").arg(Tag()));
+  const titration::ProtocolFields f = titration::SplitProtocol(ProtocolStrings(int(slot)));
+  if (f.charsPastEnd > 0)
+    rt::Raise(rt::ErrSubscript, QStringLiteral("The titration protocol has text after its 52nd field"));
+  titration::ReadProtocolFields(f, protocol, [this, &f](int field) {
+    if (field == 26) TxtReagentA()->setText(f(26));
+    if (field == 27) txtReagentB()->setText(f(27));
+  });
+  type = titration::TypeOf(protocol.ProtocolType);
+  computeCount = 0;
+
+  if (type == TitrationType::PHStat || type == TitrationType::PHRamp || type == TitrationType::Ml) {
+    ctl<QLabel>("lblSetpoint")->setText(type == TitrationType::Ml ? "Setpoint, ml" : "Setpoint, pH");
+    const auto reagentIn = [](int burette) {
+      return ui::Forms::get<FrmBurettes>().CmbReagent(burette)->currentText();
+    };
+    QStringList missing;
+    for (int r = 0; r < 2; ++r) {
+      ReagentBurette[size_t(r)] =
+          titration::ReagentBuretteOf(protocol.ReagentsUsed & (r + 1), protocol.ReagentName[size_t(r)], reagentIn);
+      if (ReagentBurette[size_t(r)] == -1) missing << protocol.ReagentName[size_t(r)];
+    }
+    if (protocol.ReagentsUsed == 1 || protocol.ReagentsUsed == 2) menu("mnuOCorrectOvershoots")->setChecked(false);
+    if (!missing.isEmpty()) {
+      prompts::MsgBox(titration::MissingReagentsMessage(missing), prompts::OKOnly | prompts::Exclamation);
+      ChkAbort()->setChecked(true);
+    }
+  }
+  // A name without a unit has no concentration, not the one an earlier protocol left.
+  ReagentConc = {};
+  for (int r = 0; r < 2; ++r)
+    if (const auto conc = titration::ReagentConcentration(protocol.ReagentName[size_t(r)]))
+      ReagentConc[size_t(r)] = *conc;
+
+  CmbSetPoint()->clear();
+  if (const auto problem = titration::SetPointListProblem(protocol, type, f)) {
+    prompts::MsgBox(*problem, prompts::OKOnly | prompts::Exclamation);
+    ChkAbort()->setChecked(true);
+  } else {
+    CmbSetPoint()->addItems(titration::SetPointTexts(protocol, type, f));
+    CmbSetPoint()->setCurrentIndex(-1);
+  }
+
+  LastDoseTime = clk::Now();
+  StableSteps = 0;
+  menu("mnuFSaveTitrationDetails")->setChecked(m.DataPlace == 2 || m.DataPlace == 3);
+  txtTitMode()->setText(protocol.ProtocolType);
+  if (const auto layout = titration::LayoutFor(type, protocol.ReagentsUsed)) arrange(*layout);
+  InitialPointChecked = false;
+  txtPtsLeft()->setText(f(51));
+}
+
+void FrmTitContr::arrange(const titration::TypeLayout& layout) {
+  for (int k = 0; k < titration::kPairCount; ++k)
+    for (const char* name : kPairs[k]) ctl<QWidget>(name)->setVisible(layout.shown[size_t(k)]);
+  const auto titles = [](ui::Chart* graph, const titration::ChartTitles& t) {
+    if (t.x) graph->setBottomTitle(*t.x);
+    if (t.y) graph->setLeftTitle(*t.y);
+    if (t.right) graph->setRightTitle(*t.right);
+    if (t.redraw) graph->setDrawMode(3);
+  };
+  titles(chart("grpZetaPH"), layout.zetaPH);
+  titles(chart("Graph2"), layout.graph2);
+  titles(chart("Graph1"), layout.graph1);
+}
+
+void FrmTitContr::selectSetPoint(int index) {
+  if (index < -1 || index >= CmbSetPoint()->count())
+    rt::Raise(rt::ErrInvalidProperty, QStringLiteral("The set-point list has no entry %1").arg(index + 1));
+  CmbSetPoint()->setCurrentIndex(index);
+}
+
+void FrmTitContr::CmdReset_Click() {
+  if (type == TitrationType::None) {
+    ChkStatusSet()->setChecked(true);
+    ChkStatusDone()->setChecked(true);
+    return;
+  }
+  if (type == TitrationType::Time) {
+    TxtThisPoint()->setText("1");
+  } else {
+    selectSetPoint(protocol.InitialPoint - 1);
+    const int last = protocol.NumSetPoints - 1;
+    box("TxtHiLimit")->setText(CmbSetPoint()->itemText(last));
+    box("TxtHiLimit")->setProperty("Tag", QString::number(last));
+    box("TxtLoLimit")->setText(CmbSetPoint()->itemText(0));
+    box("TxtLoLimit")->setProperty("Tag", "0");
+    TxtDirection()->setText(protocol.InitialDirection);
+    TxtThisPoint()->setText(QString::number(CmbSetPoint()->currentIndex() + 1));
+  }
+  TxtThisSweep()->setText("1");
+  box("txtDoseNum")->setText("0");
+  txtPointNum()->setText("1");
+  ChkStatusDone()->setChecked(protocol.NumSetPoints <= 1);
+  ChkStatusSet()->setChecked(false);
+  check("chkLimitCondition")->setChecked(false);
+  check("ChkDataExists")->setChecked(false);
+}
+
+void FrmTitContr::CmbSetPoint_Change() {
+  box("TxtNumMeasThisSetpoint")->setText("0");
+  box("txtNumDosesThisSetpoint")->setText("0");
+  ChkStatusSet()->setChecked(false);
+}
+
+void FrmTitContr::CmdNextPt_Click() {
+  const auto step = [this](const std::function<void()>& s) { return Step(kWindow, "CmdNextPt_Click", s); };
+  step([this] { txtPtsLeft()->setText(rt::CStr(rt::Val(txtPtsLeft()->text()) - 1)); });
+  step([this] { LastDoseTime = clk::Now(); });
+  bool walk = true;
+  // "None" has nothing to walk, whatever its point count: walking would clear the set point
+  // that only its reset gives, and the run would wait for it for ever.
+  step([&] { walk = protocol.NumSetPoints != 1 && type != TitrationType::None; });
+  if (walk) {
+    bool restart = false;
+    step([&] { restart = ChkStatusDone()->isChecked(); });
+    if (restart) {
+      step([] { prompts::MsgBox("Reset protocol", prompts::OKOnly); });
+      step([this] { ui::press(CmdReset()); });
+      step([this] {
+        ChkStatusSet()->setChecked(false);
+        ChkStatusDone()->setChecked(false);
+        check("ChkStatusStable")->setChecked(false);
+      });
+    } else {
+      step([this] {
+        ++PointsSinceGapReset;
+        if (PointsSinceGapReset >= IC(9)) {
+          PointsSinceGapReset = 0;
+          ui::Forms::get<frmMotor>().mnuTForgetGap_Click();
+        }
+      });
+      step([this] {
+        ChkStatusSet()->setChecked(false);
+        check("ChkStatusStable")->setChecked(false);
+        StableSteps = 0;
+        box("TxtNumMeasThisSetpoint")->setText("0");
+        box("txtNumDosesThisSetpoint")->setText("0");
+        txtPointNum()->setText(QString::number(rt::CInt(rt::Val(txtPointNum()->text())) + 1));
+      });
+      step([this] {
+        titration::WalkPosition at;
+        at.point = rt::CInt(rt::Val(TxtThisPoint()->text()));
+        at.sweep = rt::CInt(rt::CDblText(TxtThisSweep()->text()));
+        at.direction = TxtDirection()->text();
+        const int hi = rt::CInt(rt::Val(box("TxtHiLimit")->property("Tag").toString()));
+        const int lo = rt::CInt(rt::Val(box("TxtLoLimit")->property("Tag").toString()));
+        const titration::WalkPosition next = titration::NextWalkPosition(at, hi, lo, protocol.NumSweeps);
+        TxtDirection()->setText(next.direction);
+        TxtThisSweep()->setText(QString::number(next.sweep));
+        TxtThisPoint()->setText(QString::number(next.point));
+      });
+      step([this] {
+        const int n = rt::CInt(rt::Val(TxtThisPoint()->text()));
+        if (n <= CmbSetPoint()->count()) selectSetPoint(n - 1);
+      });
+    }
+  }
+  step([this] {
+    const auto text = titration::NextPointStatusText(txtTitMode()->text(), CmbSetPoint()->currentText(),
+                                                     ElapsedSeconds);
+    if (text) SetMainStatusText(*text);
+  });
+}
+
+void FrmTitContr::OptMode_Click(int index) {
+  const auto step = [](const std::function<void()>& s) { Step(kWindow, "OptMode_click", s); };
+  step([] { gSubtask = ""; });
+  if (index == int(ControllerMode::Stop)) step([this] { TxtContrPar()->setText("0"); });
+  step([this, index] { ctl<QWidget>("FraState")->setEnabled(index == int(ControllerMode::Manual)); });
+}
+
+void FrmTitContr::cmdExit_Click() {
+  setWindowState(Qt::WindowMinimized);
+  SetMainMenuChecked("mnuVChem1Control", false);
+}
+
+void FrmTitContr::cmdOK_Click() {
+  setWindowState(Qt::WindowMinimized);
+  if (ui::Form* main = MainWindow()) main->setWindowState(Qt::WindowNoState);
+}
+
+void FrmTitContr::mouseDoubleClickEvent(QMouseEvent* event) {
+  Form::mouseDoubleClickEvent(event);
+  ui::runHandler(this, [this] { Form_DblClick(); });
+}
+
+void FrmTitContr::Form_DblClick() {
+  QWidget* details = ctl<QWidget>("FraState");
+  ui::setTwipsWidth(details, ui::twipsGeometry(details).width() == kDetailsNarrow ? 4095 : kDetailsNarrow);
+  details->setEnabled(false);
+}
+
+void FrmTitContr::Command2_Click() {
+  const QRect g = ui::twipsGeometry(this);
+  setTwipsGeometry(g.left(), g.top(), g.width() == 7850 ? 9450 : 7850, g.height());
+}
+
+int FrmTitContr::ComputeIsoelectricPoint(double&, double&) { return 0; }

@@ -36,9 +36,11 @@ QString FailureText(int code) {
 // Outcome of a checked statement: on, or leave the procedure.
 enum class Go { On, Leave };
 
+// Abort ends the analysis run, not the program: the run's closing steps still run.
 Go Failed(int code) {
-  const int answer = AskAbortRetryIgnore(FailureText(code) + QStringLiteral("Sub attenuation_scattering"),
-                                         QStringLiteral("Prediction Error"));
+  const int answer = prompts::MsgBox(FailureText(code) + QStringLiteral("Sub attenuation_scattering"),
+                                     prompts::AbortRetryIgnore | prompts::Critical, QStringLiteral("Prediction Error"));
+  if (answer == prompts::Abort) throw RunAborted{};
   return answer == prompts::Ignore ? Go::Leave : Go::On;
 }
 

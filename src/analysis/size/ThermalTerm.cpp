@@ -17,10 +17,10 @@ void DepthTanh(double xp, double& A, double& B) {
   }
   const double e2 = std::exp(2 * xp), e4 = e2 * e2;
   double s, c;
-  sincos(2 * xp, &s, &c);
-  const double N = 2 * c * e2 + 1 + e4;
-  A = (e4 - 1) / N;
-  B = -2 * e2 * s / N;
+  SinCos(2 * xp, &s, &c);
+  const double iN = 1 / (2 * c * e2 + 1 + e4);
+  A = (e4 - 1) * iN;
+  B = -2 * e2 * s * iN;
 }
 
 double DepthFunction(double xp, double xm, double k) {

@@ -24,8 +24,8 @@ bool ViscousDrag(double x, double z, double& re, double& im) {
   const double Ex = std::exp(x), Ez = std::exp(z);
   const double iEx = 1 / Ex, iEz = 1 / Ez;
   double Sx, Cx, Sz, Cz;
-  sincos(x, &Sx, &Cx);
-  sincos(z, &Sz, &Cz);
+  SinCos(x, &Sx, &Cx);
+  SinCos(z, &Sz, &Cz);
   const double ix = 1 / x, iz = 1 / z, iz2 = iz * iz, iz3 = iz2 * iz, ix2 = ix * ix;
 
   const double S1 = Sx * ix * iEx - Sz * iz * iEz;
@@ -45,26 +45,32 @@ bool ViscousDrag(double x, double z, double& re, double& im) {
   const double U3 = ((1.5 * (z - 1) * Cz - zm * Sz) * Ez - (1.5 * (x - 1) * Cx - xm * Sx) * Ex) * iz3;
   const double U4 = ((zm * Cz + 1.5 * (z - 1) * Sz) * Ez - (xm * Cx + 1.5 * (x - 1) * Sx) * Ex) * iz3;
 
-  const double Dre = 2 * iz * (S3 * U1 - S4 * U2 - S1 * U3 + S2 * U4) + (S1 - U1) * T3 - (S2 - U2) * T4 -
-                     (S3 - U3) * T1 + (S4 - U4) * T2;
-  const double Dim = 2 * iz * (S3 * U2 + S4 * U1 - S1 * U4 - S2 * U3) + (S1 - U1) * T4 + (S2 - U2) * T3 -
-                     (S3 - U3) * T2 - (S4 - U4) * T1;
-  // Divided through by Dre, so that no square of the determinant (up to e^1000) is formed.
-  const double mu = Dim / Dre;
-  const double inv = 1 / (Dre * (mu * mu + 1));
-  const double a1 = T3 - 2 * U3 * iz, b1 = T4 - 2 * U4 * iz;
-  const double a2 = T1 - 2 * U1 * iz, b2 = T2 - 2 * U2 * iz;
-  const double F1 = (a1 + mu * b1) * inv, F2 = (b1 - mu * a1) * inv;
-  const double F3 = -(a2 + mu * b2) * inv, F4 = -(b2 - mu * a2) * inv;
+  // In complex form: A = S1 + iS2, B = S3 + iS4, U = U1 + iU2, V = U3 + iU4, T = T1 + iT2,
+  // W = T3 + iT4, P = P1 + iP2, Q = P3 + iP4;
+  // Delta = (2/z)(B U - A V) + (A - U) W - (B - V) T, and the drag's
+  // Gim + i(Gre + 4x^2/9) = (x^2/3)(N1 P + N2 Q)/Delta with N1 = W - (2/z)V, N2 = (2/z)U - T.
+  const double iz2x = 2 * iz;
+  const double BUr = S3 * U1 - S4 * U2, BUi = S3 * U2 + S4 * U1;
+  const double AVr = S1 * U3 - S2 * U4, AVi = S1 * U4 + S2 * U3;
+  const double AUr = S1 - U1, AUi = S2 - U2, BVr = S3 - U3, BVi = S4 - U4;
+  const double Dre = iz2x * (BUr - AVr) + (AUr * T3 - AUi * T4) - (BVr * T1 - BVi * T2);
+  const double Dim = iz2x * (BUi - AVi) + (AUr * T4 + AUi * T3) - (BVr * T2 + BVi * T1);
 
   const double P1 = (-(2 * x + 3) * Cx + 3 * (ix + 1) * Sx) * ix2 * iEx;
   const double P2 = ((2 * x + 3) * Sx + 3 * (ix + 1) * Cx) * ix2 * iEx;
   const double P3 = ((3 - 2 * x) * Cx - 3 * (ix - 1) * Sx) * Ex * ix2;
   const double P4 = ((3 - 2 * x) * Sx + 3 * (ix - 1) * Cx) * Ex * ix2;
 
+  const double N1r = T3 - iz2x * U3, N1i = T4 - iz2x * U4;
+  const double N2r = iz2x * U1 - T1, N2i = iz2x * U2 - T2;
+  const double Nr = (N1r * P1 - N1i * P2) + (N2r * P3 - N2i * P4);
+  const double Ni = (N1r * P2 + N1i * P1) + (N2r * P4 + N2i * P3);
+  // Divided through by Dre, so that no square of the determinant (up to e^1000) is formed.
+  const double mu = Dim / Dre;
+  const double inv = 1 / (Dre * (mu * mu + 1));
   // (x^2/3)(...) * 9/(4x^2) = 0.75 (...); the real part's -4x^2/9 becomes -1.
-  const double gIm = 0.75 * (F1 * P1 - F2 * P2 + F3 * P3 - F4 * P4);
-  const double gRe = 0.75 * (F1 * P2 + F2 * P1 + F3 * P4 + F4 * P3) - 1;
+  const double gIm = 0.75 * (Nr + Ni * mu) * inv;
+  const double gRe = 0.75 * (Ni - Nr * mu) * inv - 1;
   if (!std::isfinite(gIm) || !std::isfinite(gRe)) return false;
   re = gRe;
   im = gIm;

@@ -14,6 +14,7 @@
 #include "analysis/size/SizeGrid.h"
 #include "analysis/size/SoundSpeed.h"
 #include "analysis/size/ThermalTerm.h"
+#include "analysis/size/TheoryNumbers.h"
 #include "analysis/size/ViscousDrag.h"
 #include "support/Fixture.h"
 
@@ -262,6 +263,20 @@ TEST_F(Theory_, TheLongWaveScatteringGrowsAsFCubedAndDCubedAndWithTheCoefficient
     v.particle_sound_speed = c.cP;
     v.mixture_kind = c.kind;
     EXPECT_EQ(term(1, 0.1f, 1), 0) << c.name;
+  }
+}
+
+// The layer ratios reach 500 and the depth arguments 350; the quadrants' edges included.
+TEST(TheorySinCos, IsTheLibrarysToAnUlp) {
+  std::vector<double> args;
+  for (double a = -1000; a <= 1000; a += 0.0173) args.push_back(a);
+  for (int k = -600; k <= 600; ++k)
+    for (const double d : {-1e-12, 0.0, 1e-12}) args.push_back(k * 1.5707963267948966 + d);
+  for (const double a : args) {
+    double s = 0, c = 0;
+    theory::SinCos(a, &s, &c);
+    ASSERT_NEAR(s, std::sin(a), 4.5e-16) << a;
+    ASSERT_NEAR(c, std::cos(a), 4.5e-16) << a;
   }
 }
 

@@ -33,6 +33,8 @@ class AnalysisEngine {
   void calculation_shell_coefficient();
 
   // The theory at freq_index (and class_index for one size), with the window's options.
+  // Each member reads the options anew; a search takes theory() once per evaluation and
+  // calls the size module's functions on it, so its inner loop touches no control.
   TheoryOptions theory_options();
   Theory theory();
   void calculation_layer_parameters();

@@ -28,22 +28,27 @@ bool ViscousDrag(double x, double z, double& re, double& im) {
   SinCos(z, &Sz, &Cz);
   const double ix = 1 / x, iz = 1 / z, iz2 = iz * iz, iz3 = iz2 * iz, ix2 = ix * ix;
 
-  const double S1 = Sx * ix * iEx - Sz * iz * iEz;
-  const double S2 = Cx * ix * iEx - Cz * iz * iEz;
-  const double S3 = -Sx * Ex * ix + Sz * Ez * iz;
-  const double S4 = Cx * Ex * ix - Cz * Ez * iz;
+  // The decaying and growing waves of each radius: e^-y and e^y times sin and cos.
+  const double hsx = Sx * iEx, hcx = Cx * iEx, gsx = Sx * Ex, gcx = Cx * Ex;
+  const double hsz = Sz * iEz, hcz = Cz * iEz, gsz = Sz * Ez, gcz = Cz * Ez;
 
-  const double T1 = ((z + 1) * Sz - z * Cz) * iz2 * iEz;
-  const double T2 = ((z + 1) * Cz + z * Sz) * iz2 * iEz;
-  const double T3 = ((z - 1) * Sz + z * Cz) * Ez * iz2;
-  const double T4 = ((1 - z) * Cz + z * Sz) * Ez * iz2;
+  const double S1 = hsx * ix - hsz * iz;
+  const double S2 = hcx * ix - hcz * iz;
+  const double S3 = -gsx * ix + gsz * iz;
+  const double S4 = gcx * ix - gcz * iz;
+
+  const double T1 = ((z + 1) * hsz - z * hcz) * iz2;
+  const double T2 = ((z + 1) * hcz + z * hsz) * iz2;
+  const double T3 = ((z - 1) * gsz + z * gcz) * iz2;
+  const double T4 = ((1 - z) * gcz + z * gsz) * iz2;
 
   const double z15 = z * z + 1.5 * z, x15 = x * x + 1.5 * x;
   const double zm = 1.5 * z - z * z, xm = 1.5 * x - x * x;
-  const double U1 = -(((z15 * Sz + 1.5 * (z + 1) * Cz) * iEz) - ((x15 * Sx + 1.5 * (x + 1) * Cx) * iEx)) * iz3;
-  const double U2 = -(((z15 * Cz - 1.5 * (z + 1) * Sz) * iEz) - ((x15 * Cx - 1.5 * (x + 1) * Sx) * iEx)) * iz3;
-  const double U3 = ((1.5 * (z - 1) * Cz - zm * Sz) * Ez - (1.5 * (x - 1) * Cx - xm * Sx) * Ex) * iz3;
-  const double U4 = ((zm * Cz + 1.5 * (z - 1) * Sz) * Ez - (xm * Cx + 1.5 * (x - 1) * Sx) * Ex) * iz3;
+  const double zp = 1.5 * (z + 1), xp = 1.5 * (x + 1), zn = 1.5 * (z - 1), xn = 1.5 * (x - 1);
+  const double U1 = -((z15 * hsz + zp * hcz) - (x15 * hsx + xp * hcx)) * iz3;
+  const double U2 = -((z15 * hcz - zp * hsz) - (x15 * hcx - xp * hsx)) * iz3;
+  const double U3 = ((zn * gcz - zm * gsz) - (xn * gcx - xm * gsx)) * iz3;
+  const double U4 = ((zm * gcz + zn * gsz) - (xm * gcx + xn * gsx)) * iz3;
 
   // In complex form: A = S1 + iS2, B = S3 + iS4, U = U1 + iU2, V = U3 + iU4, T = T1 + iT2,
   // W = T3 + iT4, P = P1 + iP2, Q = P3 + iP4;
@@ -56,10 +61,11 @@ bool ViscousDrag(double x, double z, double& re, double& im) {
   const double Dre = iz2x * (BUr - AVr) + (AUr * T3 - AUi * T4) - (BVr * T1 - BVi * T2);
   const double Dim = iz2x * (BUi - AVi) + (AUr * T4 + AUi * T3) - (BVr * T2 + BVi * T1);
 
-  const double P1 = (-(2 * x + 3) * Cx + 3 * (ix + 1) * Sx) * ix2 * iEx;
-  const double P2 = ((2 * x + 3) * Sx + 3 * (ix + 1) * Cx) * ix2 * iEx;
-  const double P3 = ((3 - 2 * x) * Cx - 3 * (ix - 1) * Sx) * Ex * ix2;
-  const double P4 = ((3 - 2 * x) * Sx + 3 * (ix - 1) * Cx) * Ex * ix2;
+  const double a = 2 * x + 3, b = 3 * (ix + 1), c = 3 - 2 * x, d = 3 * (ix - 1);
+  const double P1 = (-a * hcx + b * hsx) * ix2;
+  const double P2 = (a * hsx + b * hcx) * ix2;
+  const double P3 = (c * gcx - d * gsx) * ix2;
+  const double P4 = (c * gsx + d * gcx) * ix2;
 
   const double N1r = T3 - iz2x * U3, N1i = T4 - iz2x * U4;
   const double N2r = iz2x * U1 - T1, N2i = iz2x * U2 - T2;

@@ -70,3 +70,84 @@ void BM_ShellCoefficientNewGrid(benchmark::State& state) {
 BENCHMARK(BM_ShellCoefficientNewGrid);
 
 }  // namespace
+
+// The theory is the inner loop of every search: per evaluation, a 21-class log-normal with
+// the thermal term on (goals: 25 us the four terms at 18 frequencies, 3 us one size, 15 us
+// the phase speed).
+#include "analysis/size/Monodisperse.h"
+#include "analysis/size/Polydisperse.h"
+#include "analysis/size/SoundSpeed.h"
+#include "analysis/size/ViscousDrag.h"
+
+namespace {
+
+struct TheoryBench {
+  MaterialVariables v;
+  PsdModel psd;
+  TheoryVariables t;
+  std::array<float, 22> freq{};
+  TheoryBench() {
+    v.sample_temperature = 25;
+    v.medium_density = 0.997f;
+    v.particle_density = 2.2f;
+    v.medium_sound_speed = 149670;
+    v.particle_sound_speed = 596800;
+    v.medium_kinematic_viscosity = 0.00893f;
+    v.medium_thermal_conductivity = 6.07f;
+    v.particle_thermal_conductivity = 13.8f;
+    v.medium_heat_capacity = 4.18f;
+    v.particle_heat_capacity = 0.74f;
+    v.medium_thermal_expansion = 2.57f;
+    v.particle_thermal_expansion = 0.0165f;
+    v.medium_intrinsic_a1 = 0.0019f;
+    v.volume_fraction = 0.05f;
+    v.dispersion_density = 1.0574f;
+    v.mixture_sound_speed = 150500;
+    psd.class_count = 21;
+    psd.trial_median = 0.5f;
+    psd.trial_st_dev = 0.2f;
+    PsdLognormal(psd, v.volume_fraction, 0, 1000);
+    t.shell_coefficient = ShellCoefficient(psd, 1, v.volume_fraction, 0);
+    for (int i = 1; i <= 18; ++i) freq[size_t(i)] = float(std::pow(10.0, 0.5 + 1.5 * (i - 1) / 17.0));
+  }
+  Theory theory() { return Theory{v, psd, t, freq, {}}; }
+};
+
+void BM_TheoryFourTerms18(benchmark::State& state) {
+  TheoryBench b;
+  Theory th = b.theory();
+  for (auto _ : state) {
+    for (b.t.freq_index = 1; b.t.freq_index <= 18; ++b.t.freq_index) {
+      FillClassDrag(th, b.freq[size_t(b.t.freq_index)], 21);
+      AttenuationPolydisperse(th);
+    }
+    benchmark::DoNotOptimize(b.t.theory_attenuation);
+  }
+}
+BENCHMARK(BM_TheoryFourTerms18);
+
+void BM_TheoryOneSize18(benchmark::State& state) {
+  TheoryBench b;
+  b.psd.class_index = 11;
+  Theory th = b.theory();
+  for (auto _ : state) {
+    for (b.t.freq_index = 1; b.t.freq_index <= 18; ++b.t.freq_index) {
+      MonoDrag(th, b.freq[size_t(b.t.freq_index)]);
+      AttenuationMonodisperse(th);
+    }
+    benchmark::DoNotOptimize(b.t.theory_attenuation);
+  }
+}
+BENCHMARK(BM_TheoryOneSize18);
+
+void BM_TheoryPhaseSpeed18(benchmark::State& state) {
+  TheoryBench b;
+  Theory th = b.theory();
+  for (auto _ : state) {
+    CalculationSoundSpeed(th, 18);
+    benchmark::DoNotOptimize(b.t.theory_sound_speed);
+  }
+}
+BENCHMARK(BM_TheoryPhaseSpeed18);
+
+}  // namespace

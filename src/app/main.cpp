@@ -23,6 +23,7 @@
 #include "platform/SerialPort.h"
 #include "calibration/InstrumentConstants.h"
 #include "sim/SimSignalProcessor.h"
+#include "app/CellSample.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
   auto cell = std::make_shared<sim::SimCell>();
   const sim::SimulatedBoard sp = sim::MakeSimulatedSignalProcessor(
       sim::ParseSimulatedSignalProcessor(GetConfig(sim::kSimulatedSignalProcessorKey, QStringLiteral("PCI"))), cell);
+  InstallCellSample(*cell, sp.board.get());
   spbus::Install(sp.board);
   sploader::Install(sp.loader);
   motion::Install(std::make_shared<sim::SimMotion>(cell));

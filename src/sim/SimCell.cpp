@@ -38,11 +38,21 @@ FixedChannel SimCell::electroacousticChannel() const {
 }
 
 double SimCell::attenuationDbPerCm(double freqMhz) const {
+  if (spectrum)
+    if (const auto p = spectrum(freqMhz, temperatureC)) return p->attenuationDbPerCm;
   return attenuationLinearDbPerCmMhz * freqMhz + attenuationQuadraticDbPerCmMhz2 * freqMhz * freqMhz;
 }
 
 double SimCell::soundSpeedNowMs() const {
+  if (spectrum)
+    if (const auto p = spectrum(spectrumLowFrequencyMhz, temperatureC)) return p->soundSpeedMs;
   return soundSpeedMs + soundSpeedPerDegC * (temperatureC - referenceTemperatureC);
+}
+
+double SimCell::phaseSpeedMs(double freqMhz) const {
+  if (spectrum)
+    if (const auto p = spectrum(freqMhz, temperatureC)) return p->soundSpeedMs;
+  return soundSpeedNowMs();
 }
 
 double SimCell::arrivalDelay100ns() const {
@@ -51,7 +61,7 @@ double SimCell::arrivalDelay100ns() const {
 
 double SimCell::diffractionLossDb(double freqMhz) const {
   if (freqMhz <= 0 || transducerRadiusMm <= 0) return 0;
-  const double wavelengthMm = soundSpeedNowMs() / (freqMhz * 1000.0);
+  const double wavelengthMm = phaseSpeedMs(freqMhz) / (freqMhz * 1000.0);
   return diffractionDbPerFresnel * gapMm * wavelengthMm / (transducerRadiusMm * transducerRadiusMm);
 }
 
@@ -81,7 +91,7 @@ CellSignal SimCell::signal(uint16_t muxWord, double freqMhz, double cgDelay100ns
                      diffractionLossDb(freqMhz);
       const double envelope = gateEnvelope(cgDelay100ns);
       level = envelope > 1e-10 ? level + 20.0 * std::log10(envelope) : -200.0;
-      double phase = std::fmod(360.0 * freqMhz * 1000.0 * gapMm / soundSpeedNowMs(), 360.0);
+      double phase = std::fmod(360.0 * freqMhz * 1000.0 * gapMm / phaseSpeedMs(freqMhz), 360.0);
       if (phase < 0) phase += 360.0;
       return CellSignal{level, phase, level - acousticNoiseDbm, acousticNoisePulses};
     }

@@ -4,6 +4,8 @@
 // model of a dispersion until the size engine's theory takes its place.
 #include <cstdint>
 
+#include "sim/SimDispersion.h"
+
 namespace sim {
 
 // One channel's answer: the level at the sensor, its phase, and the signal-to-noise the
@@ -118,9 +120,17 @@ class SimCell {
   // reference inverts the probe's calibration, so the reduction gives conductivitySm back.
   FixedChannel conductivityChannel() const;
 
+  // The sample's spectrum at the cell's temperature, when one is installed (the size engine's
+  // theory for the sample described); where it has no value the parametric model answers.
+  CellSpectrum spectrum;
+  // The installed spectrum's low-frequency speed, which the delays follow.
+  double spectrumLowFrequencyMhz = 1;
+
   double attenuationDbPerCm(double freqMhz) const;
-  // The sound speed at the cell's temperature, which sets the acoustic delays and phases.
+  // The sound speed at the cell's temperature, which sets the acoustic delays.
   double soundSpeedNowMs() const;
+  // The phase speed at a frequency, which sets the phase and the beam's spreading there.
+  double phaseSpeedMs(double freqMhz) const;
   double arrivalDelay100ns() const;
   // The diffraction loss of the acoustic channel at the present gap, dB.
   double diffractionLossDb(double freqMhz) const;

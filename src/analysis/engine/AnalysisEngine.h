@@ -32,6 +32,23 @@ class AnalysisEngine {
   void calculation_psd_triple();
   void calculation_shell_coefficient();
 
+  // The theory at freq_index (and class_index for one size), with the window's options.
+  // Each member reads the options anew; a search takes theory() once per evaluation and
+  // calls the size module's functions on it, so its inner loop touches no control.
+  TheoryOptions theory_options();
+  Theory theory();
+  void calculation_layer_parameters();
+  void calculation_viscous_drag();
+  void attenuation_visco_thermal();
+  double depth_function_phase1(float radius, float frequency);
+  double depth_function_phase2(float radius, float frequency);
+  void scat_function();
+  void attenuation_scattering();
+  void attenuation_polydisperse();
+  void attenuation_monodisperse();
+  void calculation_sound_speed();
+  void calculation_sound_speed_point();
+
  protected:
   // The size, zeta and rheology steps of the run.
   virtual void read_experiment_spectrum();

@@ -17,12 +17,13 @@
 #include "analysis/materials/MaterialVariables.h"
 #include "analysis/size/MeasuredSpectrum.h"
 #include "analysis/size/PsdModel.h"
+#include "analysis/size/TheoryVariables.h"
 #include "analysis/zeta/ZetaVariables.h"
 
 namespace analysis {
 
 // The engine's variables, by the names its procedures give them.
-struct AnalysisState : MaterialVariables, SpectrumVariables, ZetaVariables {
+struct AnalysisState : MaterialVariables, SpectrumVariables, ZetaVariables, TheoryVariables {
   int16_t analysis_type = 0;  // AnalysisType, 1..6
   float attenuation_sum = 0;
   float freq_min_entry = 0, freq_max_entry = 0;  // MHz
@@ -31,11 +32,6 @@ struct AnalysisState : MaterialVariables, SpectrumVariables, ZetaVariables {
   int16_t fractal_particles = 0;
   float mono_size = 0;
   float mono_fit_error = 0, lognormal_fit_error = 0, bimodal_fit_error = 0;
-  float shell_exponent = 1;
-  float shell_coefficient = 0;
-
-  int16_t freq_index = 0;
-  std::array<float, 22> intrinsic_attenuation{};  // reduced unit
 
   PsdModel psd;
 

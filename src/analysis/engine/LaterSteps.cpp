@@ -4,7 +4,6 @@
 namespace analysis {
 
 void AnalysisEngine::attenuation_intrinsic_fit() {}
-void AnalysisEngine::calculation_intrinsic_attenuation() {}
 void AnalysisEngine::psd_fractal() {}
 void AnalysisEngine::calculation_monodisperse() {}
 void AnalysisEngine::psd_search() {}

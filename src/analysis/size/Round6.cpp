@@ -26,20 +26,25 @@ u128 DivideHalfEven(u128 num, u128 den) {
 }  // namespace
 
 double R6Text(double x) { return rt::Val(rt::Format(x, "0.0#####")); }
+double R5Text(double x) { return rt::Val(rt::Format(x, "0.0####")); }
 
-double R6(double x) {
+namespace {
+
+// x through "0.0" and `places` - 1 more optional decimals (5 or 6).
+double RoundPlaces(double x, int places, double (*text)(double)) {
   if (!std::isfinite(x)) return std::numeric_limits<double>::quiet_NaN();
   const double m = std::fabs(x);
-  // Below 4e-7 even the 15-digit form stays under half of the sixth decimal.
-  if (m < 4e-7) return 0;
-  if (m >= 1e36) return R6Text(x);
+  const double scale = places == 5 ? 1e5 : 1e6;
+  // Below 0.4 of the last decimal even the 15-digit form stays under its half.
+  if (m < 4 / (10 * scale)) return 0;
+  if (m >= 1e36) return text(x);
   if (m < 1e3) {
-    // The 15-digit form moves m*1e6 by less than 1e-5: away from a half the plain rounding
+    // The 15-digit form moves m*scale by less than 1e-5: away from a half the plain rounding
     // is the text's. Adding and taking away 2^52 rounds to the nearest whole without a
     // branch the data would mispredict.
-    const double y = m * 1e6;
+    const double y = m * scale;
     const double nearest = (y + 0x1p52) - 0x1p52;
-    if (std::fabs(y - nearest) < 0.5 - 1e-5) return std::copysign(nearest / 1e6, x);
+    if (std::fabs(y - nearest) < 0.5 - 1e-5) return std::copysign(nearest / scale, x);
   }
 
   int mantissaExp = 0;
@@ -62,17 +67,22 @@ double R6(double x) {
     D = DivideHalfEven(num, den);
     break;
   }
-  if (D == 0) return R6Text(x);
+  if (D == 0) return text(x);
 
   double value = 0;
-  if (S <= 6) {
-    // Six decimals hold all fifteen digits.
+  if (S <= places) {
+    // The decimals hold all fifteen digits.
     value = S >= 0 ? double(uint64_t(D)) / double(uint64_t(Pow10(S))) : double(uint64_t(D)) * std::pow(10.0, -S);
   } else {
-    const u128 unit = Pow10(S - 6);
+    const u128 unit = Pow10(S - places);
     u128 K = D / unit;
     if (2 * (D % unit) >= unit) ++K;
-    value = double(uint64_t(K)) / 1e6;
+    value = double(uint64_t(K)) / scale;
   }
   return x < 0 ? -value : value;
 }
+
+}  // namespace
+
+double R6(double x) { return RoundPlaces(x, 6, R6Text); }
+double R5(double x) { return RoundPlaces(x, 5, R5Text); }

@@ -8,3 +8,7 @@ double R6(double x);
 
 // The same through the text, for what the arithmetic does not cover.
 double R6Text(double x);
+
+// The same for "0.0####", five decimals: the monodisperse viscous term's round trip.
+double R5(double x);
+double R5Text(double x);

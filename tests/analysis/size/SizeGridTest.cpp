@@ -40,6 +40,19 @@ TEST(Round6, MatchesTheTextRoundTrip) {
   EXPECT_EQ(float(R6(4.9999995e-7)), 0.0f);
 }
 
+TEST(Round5, MatchesTheTextRoundTrip) {
+  const double table[] = {0.000005, 0.0000049999, 0.000015, 0.000025, 1.234565, 1.2345649999, 0.99999951, -1.234565,
+                          123.45675, 0, 1e-300, 3.0e20, 7.000005};
+  for (double x : table) EXPECT_EQ(float(R5(x)), rt::CSng(R5Text(x))) << x;
+  std::mt19937_64 rng(5);
+  std::uniform_real_distribution<double> exponent(-7, 5);
+  for (int k = 0; k < 20000; ++k) {
+    const double x = std::pow(10.0, exponent(rng));
+    ASSERT_EQ(float(R5(x)), rt::CSng(R5Text(x))) << x;
+  }
+  EXPECT_EQ(float(R5(4.9999e-6)), 0.0f);
+}
+
 // The grids' diameters are stored as singles: the ten-power must give pow's single always.
 TEST(TenToThe, GivesPowsSingle) {
   const double table[] = {0, 1, -1, 0.5, 29.9, -29.9, 30, -30, 38.5, -45.2, 400, -400, NAN, INFINITY, -INFINITY};

@@ -1,0 +1,16 @@
+#pragma once
+// The theoretical attenuation at one frequency of particles of one size, the diameter of
+// class class_index: the viscous term of that size's drag (mono_drag_re, mono_drag_im), the
+// intrinsic term, a scattering term and a thermal term. Particles of a structure dimension
+// strictly between 1 and 3 count as aggregates of primaries of primary_size for the
+// duration; the result is brought back to the true volume fraction.
+#include "analysis/size/TheoryVariables.h"
+
+// attenuation_monodisperse: theory_attenuation, scattering_attenuation and
+// thermal_attenuation at freq_index. A particle conductivity of 0 becomes the medium's for
+// good.
+void AttenuationMonodisperse(Theory& th);
+
+// The drag of the one size at the frequency: mono_drag_re and mono_drag_im as the class
+// drag arrays would hold them.
+void MonoDrag(Theory& th, float f);

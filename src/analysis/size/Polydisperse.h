@@ -1,0 +1,18 @@
+#pragma once
+// The theoretical attenuation of a distribution of sizes at one frequency: the viscous term
+// of the cell model from the class drag arrays, plus the intrinsic, scattering and thermal
+// terms, all in the reduced unit.
+#include "analysis/size/TheoryVariables.h"
+
+// The complex square of the wavenumber over its low-frequency value, X + iY, from the class
+// sums S1 + i S2 = sum w_k / (1 - q (R_k + i I_k)) and b = rho_s/rho_p. False when it has
+// no value.
+bool WavenumberSquare(double b, double S1, double S2, double& X, double& Y);
+
+// The viscous term of X + iY, reduced unit; 0 when M - X is not positive.
+double ViscousTerm(double X, double Y, double cm, double phi, double cs);
+
+// attenuation_polydisperse: theory_attenuation(freq_index) and viscous_attenuation(freq_index).
+// The caller has filled the class drag arrays for this frequency; with the Hooke option the
+// coefficient is added to their real column.
+void AttenuationPolydisperse(Theory& th);

@@ -1,0 +1,145 @@
+#include "analysis/size/Scattering.h"
+
+#include "analysis/size/RunAbort.h"
+#include "analysis/size/TheoryNumbers.h"
+#include "platform/Forms.h"
+#include "platform/Prompts.h"
+#include "platform/RuntimeError.h"
+
+using namespace theory;
+
+namespace {
+
+constexpr float kTable[kScatteringEntries + 1] = {
+    0,          0.00267548f, 0.0199228f, 0.055f,      0.135202f,   0.252275f,   0.388832f,   0.540621f,
+    0.700124f,  0.859823f,   1.0094f,    1.121083f,   1.19726f,    1.24f,       1.26265f,    1.268f,
+    1.2584f,    1.247f,      1.2398f,    1.237227f,   1.22599f,    1.21f,       1.20849f,    1.19f,
+    1.18023f,   1.162875f,   1.14495f,   1.1294982f,  1.1131872f,  1.0971278f,  1.08132f,    1.0657638f,
+    1.0504591f, 1.0354062f,  1.0206048f, 1.006055f,   0.9917568f,  0.9777102f,  0.9639152f,  0.9503718f,
+    0.93708f,   0.9240398f,  0.9112512f, 0.8987142f,  0.8864288f,  0.874395f,   0.8626128f,  0.8510822f,
+    0.8398032f, 0.8287758f,  0.818f,     0.725f,      0.6542857f,  0.6f,        0.5555556f,  0.52f,
+    0.48636365f, 0.45833334f, 0.43307692f, 0.4107143f, 0.39133334f, 0.371875f,  0.35470587f, 0.33888888f,
+    0.32368422f, 0.31f};
+
+constexpr double kTableFactor = (9.0 / 7) * (1 / 3.149);
+
+// The statement that failed, as the box names it.
+QString FailureText(int code) {
+  switch (code) {
+    case rt::ErrOverflow: return QStringLiteral("Overflow");
+    case rt::ErrDivisionByZero: return QStringLiteral("Division by zero ");
+    case 76: return QStringLiteral("ERROR 76: That path doesn't exist.");
+    default: return QStringLiteral("ERROR %1 occurred.").arg(code);
+  }
+}
+
+// Outcome of a checked statement: on, or leave the procedure.
+enum class Go { On, Leave };
+
+// Abort ends the analysis run, not the program: the run's closing steps still run.
+Go Failed(int code) {
+  const int answer = prompts::MsgBox(FailureText(code) + QStringLiteral("Sub attenuation_scattering"),
+                                     prompts::AbortRetryIgnore | prompts::Critical, QStringLiteral("Prediction Error"));
+  if (answer == prompts::Abort) throw RunAborted{};
+  return answer == prompts::Ignore ? Go::Leave : Go::On;
+}
+
+// target = value, the division's divisor given so that a zero one reads as the runtime's.
+Go Assign(float& target, double value, double divisor = 1) {
+  if (divisor == 0) return Failed(value == 0 || std::isnan(value) ? rt::ErrOverflow : rt::ErrDivisionByZero);
+  if (!FitsSingle(value)) return Failed(rt::ErrOverflow);
+  target = float(value);
+  return Go::On;
+}
+
+}  // namespace
+
+void ScatFunction(std::array<float, 101>& table) {
+  for (int n = 1; n <= kScatteringEntries; ++n) table[size_t(n)] = kTable[n];
+}
+
+int ScatteringIndexText(float ka) {
+  int i = 0;
+  if (ka < 5) {
+    i = int(std::lround(rt::Val(rt::Format(double(ka), "0.0")) * 10));
+  } else {
+    i = int(std::floor(double(ka))) + 45;
+  }
+  if (10.0 * ka - i > 0.5) ++i;
+  return i;
+}
+
+int ScatteringIndex(float ka) {
+  // 10 ka of a single is exact in double, and no single lies within the 15-digit text's
+  // reach of a half but the halves themselves, which the text rounds away from zero too.
+  const double y = 10.0 * double(ka);
+  int i = ka < 5 ? int(std::floor(y + 0.5)) : int(double(ka)) + 45;
+  if (y - i > 0.5) ++i;
+  return i;
+}
+
+double ScatteringContrast(double rhoP, double rhoM, double cP, double cM) {
+  const double km = 1 / (cM * cM * rhoM), kp = 1 / (cP * cP * rhoP);
+  const double D = (rhoP - rhoM) / (2 * rhoP + rhoM);
+  return km > 0 ? (1.0 / 3) * (1 - kp / km) * (1 - kp / km) + D * D : 1.0 / 3 + D * D;
+}
+
+void AttenuationScattering(Theory& th) {
+  const int fi = th.t.freq_index;
+  if (fi < 0 || fi > 21) return;
+  const MaterialVariables& v = th.v;
+  PsdModel& m = th.psd;
+  TheoryVariables& t = th.t;
+  float& out = t.scattering_attenuation[size_t(fi)];
+  const double f = th.frequency[size_t(fi)];
+  const double cm = v.medium_sound_speed;
+  const bool single = v.mixture_kind == 0;
+
+  float P0 = 0, P1 = 0, P = 0, km = 0, kp = 0, D = 0, lambda = 0, S = 0;
+  const double twoPi = 2 * kPi;
+  if (Assign(P0, twoPi * twoPi * twoPi * twoPi * 1e12 / (4 * cm * cm * cm * cm), cm) == Go::Leave) return;
+  if (Assign(P1, P0 * 8.868 * 2 / 8) == Go::Leave) return;
+  P = P1;
+  if (single) {
+    const double rp = v.particle_density, rm = v.medium_density, cp = v.particle_sound_speed;
+    if (Assign(km, 1 / (cm * cm * rm), cm * cm * rm) == Go::Leave) return;
+    if (Assign(kp, 1 / (cp * cp * rp), cp * cp * rp) == Go::Leave) return;
+    if (Assign(D, (rp - rm) / (2 * rp + rm), 2 * rp + rm) == Go::Leave) return;
+    if (km > 0) {
+      const double ratio = double(kp) / km;
+      if (Assign(P, P1 * ((1.0 / 3) * (1 - ratio) * (1 - ratio) + double(D) * D)) == Go::Leave) return;
+    } else if (Assign(P, P1 * (1.0 / 3 + double(D) * D)) == Go::Leave) {
+      return;
+    }
+  }
+  ScatFunction(t.scattering_table);
+  out = 0;
+  if (Assign(lambda, (v.mixture_sound_speed / 100.0) / f, f) == Go::Leave) return;
+  if (single) {
+    const int n = m.class_count;
+    for (m.class_index = 1; m.class_index <= n; ++m.class_index) {
+      const size_t k = size_t(m.class_index);
+      if (k > 121) {
+        if (Failed(rt::ErrSubscript) == Go::Leave) return;
+        continue;
+      }
+      const double d = m.class_diameter[k];
+      float x = 0;
+      if (Assign(x, d * 3.14 / lambda, lambda) == Go::Leave) return;
+      const double base = d * d * d * P * m.class_volume_fraction[k];
+      double term;
+      if (x < 0.3) {
+        term = base;
+      } else if (x >= 19) {
+        term = base * kTableFactor * (6.283 / x) / (double(x) * x * x);
+      } else {
+        term = base * kTableFactor * t.scattering_table[size_t(ScatteringIndex(x))] / (double(x) * x * x);
+      }
+      if (Assign(S, S + term) == Go::Leave) return;
+    }
+  }
+  if (Assign(out, f * f * f * S) == Go::Leave) return;
+  const double reduce = 1e6 * 2 * kPi * v.volume_fraction;
+  if (Assign(out, cm * out / reduce, reduce) == Go::Leave) return;
+  Assign(out, double(out) * v.scatter_coefficient);
+}

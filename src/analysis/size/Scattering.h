@@ -1,0 +1,25 @@
+#pragma once
+// The sound the particles scatter out of the beam: a long-wave law below ka = 0.3, a table
+// of the scattering function up to ka = 19 and a large-particle law above, scaled by the
+// dispersed phase's scatter coefficient. Computed for one dispersed phase only.
+#include "analysis/size/TheoryVariables.h"
+
+inline constexpr int kScatteringEntries = 65;
+
+// scat_function: entries 1..65 of the table.
+void ScatFunction(std::array<float, 101>& table);
+
+// The table entry of 0.3 <= ka < 19 by the text rule (ka to one decimal through "0.0"
+// below 5, else Int(ka) + 45, then one more when 10 ka - index > 0.5), and the same fast.
+int ScatteringIndexText(float ka);
+int ScatteringIndex(float ka);
+
+// The contrast factor of the long-wave law times the scattering prefactor, for one
+// dispersed phase (mixture kind 0).
+double ScatteringContrast(double rhoP, double rhoM, double cP, double cM);
+
+// attenuation_scattering: scattering_attenuation(freq_index) from classes 1..class_count;
+// leaves class_index at class_count + 1. A failed statement shows the "Prediction Error"
+// box: Abort ends the analysis run (RunAborted), Retry goes on with the next statement,
+// Ignore leaves with what the term holds then.
+void AttenuationScattering(Theory& th);

@@ -5,6 +5,8 @@
 
 #include "acquisition/PointRecord.h"
 #include "calibration/CalibrationWindows.h"
+#include "calibration/wizards/frmCalTemp.h"
+#include "calibration/wizards/frmpHCalib.h"
 #include "gridview/frmGrid.h"
 #include "main/CalibrationMenu.h"
 #include "platform/Forms.h"
@@ -31,4 +33,6 @@ void WireProgram() {
   SetPointTimingSwitchesSource(PointTimingSwitchesOfTheWindows);
   SetBuretteEndProgramHook([] { EndProgram(); });
   SetNonAqueousCalibrationHandler([] { mnu_Main_Cal_Cond_NonAqueous_Click(); });
+  InstallCalibrationWindow("mnu_main_cal_temperature", [] { ui::Forms::get<frmCalTemp>().show(); });
+  InstallCalibrationWindow("mnu_Main_Cal_pH", [] { ui::Forms::get<frmpHCalib>().show(); });
 }

@@ -88,6 +88,8 @@ frmCalTemp::frmCalTemp() : Form(kName) {
   });
   txtInstructions()->setReadOnly(true);
   txtInstructions()->setFrameShape(QFrame::NoFrame);
+  txtInstructions()->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  txtInstructions()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   for (int k = 0; k <= 1; ++k) TxtT(k)->setReadOnly(true);
   SetLetters(ctl<QLabel>("lblNew"), Qt::blue);
   cmdNext()->setToolTip("Click this button to proceed to next calibration step when ready");

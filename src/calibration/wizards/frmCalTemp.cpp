@@ -140,8 +140,11 @@ void frmCalTemp::Form_Load() {
 }
 
 void frmCalTemp::Form_Unload(bool&) {
-  // However the window goes, a calibration it did not save stays out of IC.
-  if (!Saved) restoreConstants();
+  // However the window goes, a calibration it did not save stays out of IC, and the menu is
+  // given back.
+  if (Saved) return;
+  restoreConstants();
+  CloseCalibrationProcedure(kItem, CalibrationTag::Set);
 }
 
 void frmCalTemp::restoreConstants() {

@@ -178,7 +178,13 @@ void frmpHCalib::Form_Load() {
   askBufferTemperature();
 }
 
-void frmpHCalib::Form_Unload(bool&) { SetNominalPhReadings(false); }
+void frmpHCalib::Form_Unload(bool&) {
+  SetNominalPhReadings(false);
+  // Closed otherwise than through Save or Cancel: as Cancel.
+  if (Closed) return;
+  measuredTemperatureBack();
+  CloseCalibrationProcedure(kItem, CalibrationTag::Keep);
+}
 
 void frmpHCalib::askBufferTemperature() {
   QString answer;
@@ -290,12 +296,13 @@ void frmpHCalib::cmdSave_Click() {
     for (int k = 0; k < 4; ++k) IC(43 + k) = inForce[size_t(k)];
     return;
   }
-  close();
+  closeCalibration();
 }
 
-void frmpHCalib::cmdCancel_Click() { close(); }
+void frmpHCalib::cmdCancel_Click() { closeCalibration(); }
 
-void frmpHCalib::close() {
+void frmpHCalib::closeCalibration() {
+  Closed = true;
   measuredTemperatureBack();
   SetNominalPhReadings(false);
   CloseCalibrationProcedure(kItem, CalibrationTag::Keep);

@@ -57,5 +57,6 @@ class frmpHCalib : public ui::Form {
  private:
   void askBufferTemperature();
   void measuredTemperatureBack();
-  void close();
+  void closeCalibration();
+  bool Closed = false;
 };

@@ -201,6 +201,7 @@ TEST_F(PhCalibration, FourBuffersOnAProbeWithItsOwnCurvatureMakeTheLiveBoxShowEa
   board->phOffset = 0.12;
   board->phSecond = 0.015;
   board->phThird = -0.003;
+  board->noiseVolts = 2e-5;
   startReadings();
   const std::array<float, 4> before = inForce();
   frmpHCalib& w = open();
@@ -284,6 +285,29 @@ TEST_F(PhCalibration, ASaveThatCannotWriteTheFileIsReportedAndLeavesTheWindowFor
   ui::press(w.cmdSave());
   EXPECT_EQ(ui::Forms::loaded<frmpHCalib>(), nullptr);
   EXPECT_NEAR(stored(44), w.NewpHConstants[1], 1e-6);
+}
+
+TEST_F(PhCalibration, EitherWindowClosedOtherwiseThanByItsButtonsActsAsCancel) {
+  startReadings();
+  const std::array<float, 4> before = inForce();
+  choose("mnu_main_cal_temperature");
+  ASSERT_TRUE(marked("mnu_main_cal_temperature"));
+  IC(41) = 1.2f;  // as a check that accepted a response would leave it
+  ui::Forms::loaded<frmCalTemp>()->close();
+  EXPECT_EQ(ui::Forms::loaded<frmCalTemp>(), nullptr);
+  EXPECT_EQ(IC(41), 1.0f);
+  EXPECT_FALSE(marked("mnu_main_cal_temperature"));
+  EXPECT_TRUE(calibrationMenuEnabled());
+
+  open("30");
+  ASSERT_TRUE(NominalPhReadings());
+  window().close();
+  EXPECT_EQ(ui::Forms::loaded<frmpHCalib>(), nullptr);
+  EXPECT_FALSE(NominalPhReadings());
+  EXPECT_EQ(inForce(), before);
+  EXPECT_FALSE(marked("mnu_Main_Cal_pH"));
+  EXPECT_TRUE(calibrationMenuEnabled());
+  EXPECT_EQ(box("txtTemperature")->property("Tag").toString(), "0");
 }
 
 TEST_F(PhCalibration, DeleteAsksWithTwoBlanksBeforeThePointAndClearsOnlyOnYes) {

@@ -44,6 +44,7 @@ TEST_F(TemperatureCalibration, HotAndRoomWaterAgainstTheThermometerMakeTheLiveBo
   board->thermal.enabled = true;
   board->thermal.ambientC = 25;
   board->thermal.timeConstantS = 60;
+  board->noiseVolts = 2e-5;  // about 0.005 C
   ASSERT_EQ(IC(41), 1.0f);
   ASSERT_EQ(IC(42), 0.0f);
   startReadings();

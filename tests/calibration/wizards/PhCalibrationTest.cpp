@@ -310,6 +310,26 @@ TEST_F(PhCalibration, EitherWindowClosedOtherwiseThanByItsButtonsActsAsCancel) {
   EXPECT_EQ(box("txtTemperature")->property("Tag").toString(), "0");
 }
 
+TEST_F(PhCalibration, CalibrateGivesBackOnlyACellTheOperatorClicked) {
+  startReadings();
+  frmpHCalib& w = open();
+  measure(3, 7);
+  // Before any click the remembered cell is the header's corner: the current row stays.
+  ui::press(w.cmdCompute());
+  EXPECT_EQ(grid().Row(), 3);
+  ui::press(w.cmdMeasure());
+  EXPECT_EQ(cell(0, 2) + cell(1, 2), "Meas.Temp.") << "no header written over";
+  // A clicked cell is remembered, copied into the hidden edit box and given back.
+  grid().setCurrentCell(4, 1);
+  w.grdpH_Click();
+  EXPECT_EQ(w.txtEdit()->text(), "pH 10.012 Carbonate");
+  grid().setRow(2);
+  ui::press(w.cmdCompute());
+  EXPECT_EQ(grid().Row(), 4);
+  EXPECT_EQ(grid().Col(), 1);
+  ui::press(w.cmdCancel());
+}
+
 TEST_F(PhCalibration, DeleteAsksWithTwoBlanksBeforeThePointAndClearsOnlyOnYes) {
   frmpHCalib& w = open();
   grid().setRow(4);

@@ -147,6 +147,26 @@ TEST_F(TemperatureCalibration, TheCheckAcceptsOnlyStrictlyInsideItsLimits) {
   }
 }
 
+TEST(TemperatureCalibrationSteps, TheWaitsHideNextAndTheInstructionStepsShowItWithoutSave) {
+  for (int step : {1, 3, 4, 6}) {
+    const tempcal::StepLayout* s = tempcal::StepLayoutOf(step);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->next, true) << step;
+    EXPECT_EQ(s->save, false) << step;
+    EXPECT_EQ(s->cancel, true) << step;
+  }
+  for (int step : {2, 5}) {
+    const tempcal::StepLayout* s = tempcal::StepLayoutOf(step);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->next, false) << step;
+    EXPECT_FALSE(s->save.has_value()) << step;
+    EXPECT_TRUE(s->others.empty()) << step;
+  }
+  EXPECT_TRUE(tempcal::StepLayoutOf(1)->blackLetters);
+  EXPECT_EQ(tempcal::StepLayoutOf(5)->text, "Please wait till measured tempeature is constant");
+  for (int step : {0, 7, 8}) EXPECT_EQ(tempcal::StepLayoutOf(step), nullptr) << step;
+}
+
 TEST_F(TemperatureCalibration, TheWaitsGoOnOnlyWhenTheReadingHoldsForThreeTicks) {
   tempcal::History h{};
   EXPECT_TRUE(tempcal::TemperatureSteady(h, 0.05)) << "the empty history holds zeros";

@@ -6,6 +6,8 @@
 #include "acquisition/PointRecord.h"
 #include "analysis/deconvolution.h"
 #include "calibration/CalibrationWindows.h"
+#include "calibration/wizards/frmCalTemp.h"
+#include "calibration/wizards/frmpHCalib.h"
 #include "gridview/frmGrid.h"
 #include "main/CalibrationMenu.h"
 #include "platform/Forms.h"
@@ -33,4 +35,6 @@ void WireProgram() {
   SetBuretteEndProgramHook([] { EndProgram(); });
   InstallAnalysisWindow();
   SetNonAqueousCalibrationHandler([] { mnu_Main_Cal_Cond_NonAqueous_Click(); });
+  InstallCalibrationWindow("mnu_main_cal_temperature", [] { ui::Forms::get<frmCalTemp>().show(); });
+  InstallCalibrationWindow("mnu_Main_Cal_pH", [] { ui::Forms::get<frmpHCalib>().show(); });
 }

@@ -33,6 +33,24 @@ std::vector<QString> SimDaq::callsNamed(const QString& name) const {
   return out;
 }
 
+namespace {
+// The probe's nominal pH - 7 whose linearisation x / R + O + C2 x^2 + C3 x^3 is pH - 7,
+// found by Newton's method from the straight line; exact for a probe without curvature.
+double ProbeDeviation(double pH, double r, double o, double c2, double c3) {
+  const double target = pH - 7.0;
+  double x = r * (target - o);
+  for (int i = 0; i < 60; ++i) {
+    const double f = x / r + o + c2 * x * x + c3 * x * x * x - target;
+    const double df = 1.0 / r + 2.0 * c2 * x + 3.0 * c3 * x * x;
+    if (std::abs(df) < 1e-12) break;
+    const double step = f / df;
+    x -= step;
+    if (std::abs(step) < 1e-13) break;
+  }
+  return x;
+}
+}  // namespace
+
 double SimDaq::volts(int channel) const {
   const double t = cell_->temperatureC;
   switch (channel) {
@@ -41,7 +59,7 @@ double SimDaq::volts(int channel) const {
       if (noProbe) return 5.0;
       if (channel1 == Channel1::ConductivityMeter)
         return 5.0 * cell_->conductivitySm / (conductivityResponse * conductivityFullScale);
-      return -(cell_->pH - 7.0) * (t + 273.15) / (1.54 * 298.15);
+      return -ProbeDeviation(cell_->pH, phResponse, phOffset, phSecond, phThird) * (t + 273.15) / (1.54 * 298.15);
     default: return channel >= 0 && channel < 8 ? otherVolts[size_t(channel)] : 0.0;
   }
 }

@@ -34,6 +34,12 @@ class SimDaq : public daq::UniversalLibrary, public daq::NiDaq, public daq::DaqT
   double temperatureOffsetC = 0;     // IC(42)
   double conductivityFullScale = 1;  // IC(39)
   double conductivityResponse = 1;   // IC(40)
+  // The pH probe's own response, offset and curvature, as IC(43..46) should describe them:
+  // the reading's conversion with these constants gives back the cell's pH.
+  double phResponse = 1;  // IC(43)
+  double phOffset = 0;    // IC(44)
+  double phSecond = 0;    // IC(45)
+  double phThird = 0;     // IC(46)
   // Channels 2..7 (spare inputs and the analogue outputs read back), volts.
   std::array<double, 8> otherVolts{};
   // Scatter of every sample, volts (standard deviation); deterministic when 0.

@@ -21,6 +21,9 @@ class SimThermal {
   double coolerDuty = 0;  // 0..1
   double timeConstantS = 180;
 
+  // The operator empties the cell and fills it with water at `waterC`: with the heater and
+  // cooler off the cell settles from where it stands to that water's temperature.
+  void fill(double waterC) { ambientC = waterC; }
   // A heater pulse from `startUs` (program time) lasting `lengthUs`.
   void heaterPulse(qint64 startUs, qint64 lengthUs);
   // Brings the cell's temperature up to program time `nowUs`; the first call after the

@@ -7,6 +7,8 @@
 #include "acquisition/frmPoint.h"
 #include "analysis/deconvolution.h"
 #include "calibration/frmCalibration.h"
+#include "calibration/wizards/frmCalTemp.h"
+#include "calibration/wizards/frmpHCalib.h"
 #include "core/ComponentStatus.h"
 #include "core/CoreState.h"
 #include "core/OptionBits.h"
@@ -122,4 +124,6 @@ TEST_F(WindowLayoutTest, EveryOtherWindowAsItOpens) {
   check(ui::Forms::get<frmTstData>());
   check(ui::Forms::get<deconvolution>());
   check(ui::Forms::get<frmCalibration>());
+  check(ui::Forms::get<frmCalTemp>());
+  check(ui::Forms::get<frmpHCalib>());
 }

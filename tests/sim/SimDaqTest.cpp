@@ -35,6 +35,25 @@ TEST_F(SimDaqTest, ChannelModelInvertsTheConversions) {
   EXPECT_EQ(board.volts(3), 0.0);
 }
 
+// A pH probe of its own: the reading's linearisation with the probe's four constants gives
+// the cell's pH back, across the scale.
+TEST_F(SimDaqTest, ThePhProbeAnswersWithItsOwnResponseOffsetAndCurvature) {
+  board.cell().temperatureC = 35;
+  board.phResponse = 0.93;
+  board.phOffset = 0.12;
+  board.phSecond = 0.015;
+  board.phThird = -0.003;
+  for (double pH : {1.5, 4.0, 7.0, 9.2, 12.5}) {
+    board.cell().pH = pH;
+    const double x = -1.54 * board.volts(1) * 298.15 / (35 + 273.15);
+    EXPECT_NEAR(7 + x / 0.93 + 0.12 + 0.015 * x * x - 0.003 * x * x * x, pH, 1e-9) << pH;
+  }
+  // A straight probe reads off by its response and offset alone.
+  board.phSecond = board.phThird = 0;
+  board.cell().pH = 9;
+  EXPECT_NEAR(-1.54 * board.volts(1) * 298.15 / (35 + 273.15), 0.93 * (9 - 7 - 0.12), 1e-12);
+}
+
 TEST_F(SimDaqTest, CountsOfBothFamilies) {
   EXPECT_EQ(SimDaq::MccVolts(0), -5.0);  // count 0 is -5 V
   EXPECT_EQ(SimDaq::MccVolts(SimDaq::MccCount(0)), 0.0);

@@ -40,6 +40,24 @@ TEST(SimThermal, SettlesExponentiallyTowardsTheRoomOrTheHeatedLevel) {
   EXPECT_DOUBLE_EQ(t.settlingC(true), 38);
 }
 
+TEST(SimThermal, TheCellSettlesToTheWaterFilledIn) {
+  sim::SimCell cell;
+  sim::SimThermal t;
+  t.enabled = true;
+  t.ambientC = 22;
+  t.timeConstantS = 60;
+  cell.temperatureC = 22;
+  t.advance(cell, 0);
+  t.fill(45);
+  t.advance(cell, 60 * kSecondUs);
+  EXPECT_NEAR(cell.temperatureC, 45 - 23 * std::exp(-1.0), 1e-9);
+  t.advance(cell, 1200 * kSecondUs);
+  EXPECT_NEAR(cell.temperatureC, 45, 1e-6);
+  t.fill(22);
+  t.advance(cell, 2400 * kSecondUs);
+  EXPECT_NEAR(cell.temperatureC, 22, 1e-6);
+}
+
 TEST(SimThermal, OffLeavesTheTemperatureAsSet) {
   sim::SimCell cell;
   sim::SimThermal t;

@@ -11,4 +11,10 @@ extern int16_t DaqLibraryStatus;
 QString DaqBoardKind();
 bool DaqIsMeasurementComputing();
 
+// While on, the reading shows the pH probe's nominal pH (response 1, no offset, no curvature)
+// whatever IC(43..46) hold: the pH calibration reads the bare probe while the calibration in
+// force stays in IC for every other reader and writer.
+void SetNominalPhReadings(bool on);
+bool NominalPhReadings();
+
 void ResetDaqState();

@@ -463,7 +463,8 @@ void frmDAQ::convertChannels() {
         temperatureForPh = box ? rt::Val(box->text()) : double(t.value);
       } else if (j == 2) {
         if (Status(ComponentIndex::pHProbe) >= 1) {
-          ChannelValue[1] = ConvertPh(v, temperatureForPh, IC(43), IC(44), IC(45), IC(46));
+          ChannelValue[1] = NominalPhReadings() ? ConvertPh(v, temperatureForPh, 1, 0, 0, 0)
+                                                : ConvertPh(v, temperatureForPh, IC(43), IC(44), IC(45), IC(46));
           auto* box = MainControl<QLineEdit>(QStringLiteral("txtChem2"));
           if (ShowsProbe(box)) box->setText(PhText(ChannelValue[1]));
         } else if (Status(ComponentIndex::NonAqConductivity) >= 1 &&

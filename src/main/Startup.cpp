@@ -23,15 +23,16 @@
 #include "main/ConstantsStartup.h"
 #include "main/ControlAvailability.h"
 #include "main/DatabaseFiles.h"
+#include "main/EndOfStartup.h"
 #include "main/HelpMenu.h"
 #include "main/InitialProtocol.h"
 #include "main/ModelTable.h"
 #include "main/SampleStartup.h"
 #include "main/SingleInstance.h"
 #include "main/StartLog.h"
+#include "main/StartupModes.h"
 #include "main/frmExpProt.h"
 #include "main/frmInstrumentStatus.h"
-#include "main/frmLogin.h"
 #include "main/frmSplash.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
@@ -360,44 +361,6 @@ void StageReferenceTest(frmExpProt& w) {
   step([] { clk::DoEvents(); });
 }
 
-// What the end of the start-up does with what exists so far: the menus held disabled come
-// back, the frames are enabled and the program is ready. Without a main database the
-// start-up still goes on (the windows that open it report their own failures), but the
-// status bar keeps saying that it cannot continue.
-void StageReady(frmExpProt& w, const QString& databaseStatus) {
-  step([] { gSubtask = "Enable menus, frames"; });
-  for (const QString& name : frmExpProt::heldDisabledMenus())
-    if (name != QLatin1String("mnuVChem1Control") && w.hasAction(name))
-      step([&] { w.menu(name)->setEnabled(true); });
-  step([&] {
-    w.ctl<QWidget>("fraSampleComposition")->setEnabled(true);
-    w.ctl<QWidget>("fraExperiment")->setEnabled(true);
-  });
-  step([] { QApplication::restoreOverrideCursor(); });
-  step([&] {
-    if (!databaseStatus.isEmpty())
-      w.setStatusText(databaseStatus);
-    else
-      w.setStatusText(demoMode() ? "Ready for demo!" : "Ready for measurements!");
-  });
-  step([] { WaitTicks(18); });
-  step([] { ui::Forms::unload<frmInstrumentStatus>(); });
-  step([] { gStartupDone = -1; });
-}
-
-void StageLogIn(frmExpProt& w) {
-  if (gOptionsStartup & OptionBits::Startup::LogInAutomatically) {
-    step([] {
-      gUserPriviledges = 7;
-      gUserInitials = "usr";
-    });
-    step([&] { w.configureForm(); });
-    step([&] { w.setCaption(MainWindowCaption(gModelCode, gModelTitle)); });
-  } else {
-    step([] { frmLogin::ShowLogin(); });
-  }
-}
-
 }  // namespace
 
 void RunStartup(frmExpProt& w) {
@@ -420,8 +383,8 @@ void RunStartup(frmExpProt& w) {
   StageReferenceTest(w);
   SetControlAvailability(w);
   SetStartupSample(w);
-  StageReady(w, databaseStatus);
-  StageLogIn(w);
+  EndOfStartup(w, databaseStatus);
+  RunStartupModes(w);
   gSilentLoad = false;
 }
 

@@ -53,7 +53,8 @@ TEST_F(StartupTest, FreshDemoStartReachesTheMainWindow) {
   EXPECT_EQ(ended, 0);
   EXPECT_EQ(gStartupDone, -1);
   EXPECT_EQ(w.caption(), " Home - Corvath Aldera Q0");
-  EXPECT_EQ(w.statusPanel(1)->text(), "Ready for demo!");
+  // The ready text follows the measurement boxes: the processor is marked installed.
+  EXPECT_EQ(w.statusPanel(1)->text(), "Ready for measurements!");
   EXPECT_FALSE(w.ctl<QPushButton>("cmdRun")->isEnabled());  // demo mode
   const QRect g = ui::twipsGeometry(&w);
   EXPECT_EQ(g.topLeft(), QPoint(0, 0));
@@ -71,9 +72,11 @@ TEST_F(StartupTest, FreshDemoStartReachesTheMainWindow) {
   EXPECT_FALSE(w.menu("mnuSetupParameters")->isVisible());
   EXPECT_TRUE(w.ctl<QWidget>("fraSOP")->isVisibleTo(&w));
   EXPECT_FALSE(w.menu("mnuMinimize")->isEnabled());
-  // The default instrument has no data-acquisition board: one notice of manual entry.
-  ASSERT_EQ(op->asked().size(), 1u);
+  // The default instrument has no data-acquisition board: one notice of manual entry; then
+  // the demo notice.
+  ASSERT_EQ(op->asked().size(), 2u);
   EXPECT_EQ(op->asked()[0].title, "Start-up Tests, Temperature and pH");
+  EXPECT_EQ(op->asked()[1].title, "Demo mode operation");
   EXPECT_EQ(w.menu("mnu_File_Exit")->text(), "&Exit");
   EXPECT_EQ(w.ctl<QWidget>("Weight_P_2")->property("HelpContextID").toInt(), 106);
   EXPECT_EQ(w.ctl<QWidget>("Weight_P_M")->property("HelpContextID").toInt(), 105);
@@ -135,7 +138,8 @@ TEST_F(StartupTest, AnUnreadableMainDatabaseIsKeptAndTheLogInReadsTheNewOne) {
       f.write(c.content);
     }
     frmExpProt& w = start();
-    EXPECT_EQ(w.statusPanel(1)->text(), "Ready for demo!");
+    // The processor is only marked installed, so the measurement boxes stay enabled.
+    EXPECT_EQ(w.statusPanel(1)->text(), "Ready for measurements!");
     EXPECT_EQ(gDatabasePath, dataFolder() + "ZQ_aco.mdb");
     // The stamp is the program clock's (its form is tested with the database files).
     QStringList kept = QDir(dataFolder()).entryList({"ZQ_aco_Bad_*.mdb"}, QDir::Files);
@@ -147,8 +151,10 @@ TEST_F(StartupTest, AnUnreadableMainDatabaseIsKeptAndTheLogInReadsTheNewOne) {
     QFile keptFile(dataFolder() + kept[0]);
     ASSERT_TRUE(keptFile.open(QIODevice::ReadOnly));
     EXPECT_EQ(keptFile.readAll(), c.content);
-    // The database's notice, then the default instrument's notice of manual temperature and pH.
-    ASSERT_EQ(op->asked().size(), 2u);
+    // The database's notice, the default instrument's notice of manual temperature and pH,
+    // then the demo notice.
+    ASSERT_EQ(op->asked().size(), 3u);
+    EXPECT_EQ(op->asked()[2].title, "Demo mode operation");
     EXPECT_EQ(op->asked()[0].text, "The database ZQ_aco.mdb could not be read and was kept as " + dataFolder() +
                                        kept[0] + ". A new database was installed.");
     EXPECT_EQ(op->asked()[1].title, "Start-up Tests, Temperature and pH");
@@ -182,8 +188,9 @@ TEST_F(StartupTest, ADataFolderThatCannotBeWrittenEndsSayingSo) {
   // report, each under its own name, that they find no materials.
   for (size_t k = 1; k < reports().size(); ++k) EXPECT_NE(reports()[k].procedureText, ".load") << reports()[k].text.toStdString();
   expectReports(int(reports().size()));
-  ASSERT_EQ(op->asked().size(), 1u);  // only the notice of manual temperature and pH
+  ASSERT_EQ(op->asked().size(), 2u);  // the notice of manual temperature and pH, the demo notice
   EXPECT_EQ(op->asked()[0].title, "Start-up Tests, Temperature and pH");
+  EXPECT_EQ(op->asked()[1].title, "Demo mode operation");
 }
 
 TEST_F(StartupTest, ModelTableTitlesCaptionsAndModes) {

@@ -18,6 +18,7 @@
 #include "main/frmInstrumentStatus.h"
 #include "main/frmLogin.h"
 #include "main/frmOptions.h"
+#include "monitoring/frmQuality.h"
 #include "protocol/FrmMeasProt.h"
 #include "protocol/frmSet.h"
 #include "protocol/frmZpSizeOptions.h"
@@ -118,4 +119,5 @@ TEST_F(WindowLayoutTest, EveryOtherWindowAsItOpens) {
   check(ui::Forms::get<FrmBurettes>());
   check(ui::Forms::get<frmSimulationParameters>());
   check(ui::Forms::get<frmTstData>());
+  check(ui::Forms::get<frmQuality>());
 }

@@ -129,9 +129,3 @@ void SetStartupSample(frmExpProt& w) {
     DefaultSample(w);
   CommonContinuation(w);
 }
-
-void frmExpProt::mnuTContent_Click() {
-  // The wizard's layout comes with the Tools menu; until then the item keeps only its mark.
-  QAction* item = menu("mnuTContent");
-  item->setChecked(!item->isChecked());
-}

@@ -16,6 +16,7 @@
 #include "devices/motion/MotionState.h"
 #include "devices/daq/DaqState.h"
 #include "main/DatabaseFiles.h"
+#include "main/Shutdown.h"
 #include "main/Startup.h"
 #include "run/state/RunState.h"
 #include "run/AfterMeasurement.h"
@@ -54,6 +55,7 @@ void ResetSharedState() {
   ResetFitState();
   ResetSettingsKeysState();
   ResetStartupState();
+  ResetShutdownState();
   ResetDatabaseFilesState();
   ResetCalibrationState();
   ResetSpState();

@@ -24,15 +24,16 @@
 #include "main/ConstantsStartup.h"
 #include "main/ControlAvailability.h"
 #include "main/DatabaseFiles.h"
+#include "main/EndOfStartup.h"
 #include "main/HelpMenu.h"
 #include "main/InitialProtocol.h"
 #include "main/ModelTable.h"
 #include "main/SampleStartup.h"
 #include "main/SingleInstance.h"
 #include "main/StartLog.h"
+#include "main/StartupModes.h"
 #include "main/frmExpProt.h"
 #include "main/frmInstrumentStatus.h"
-#include "main/frmLogin.h"
 #include "main/frmSplash.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
@@ -365,72 +366,6 @@ void StageReferenceTest(frmExpProt& w) {
   step([] { clk::DoEvents(); });
 }
 
-// The burettes: the window of a present one is loaded and its frame shown, and on the
-// operator's word each present burette is initialised (a status below 0 is absent).
-void StageBurettes(frmExpProt& w) {
-  step([] { gSubtask = "initialize burettes"; });
-  bool present[2] = {true, true};
-  step([&] {
-    present[0] = gComponentStatus[size_t(ComponentIndex::Burette1)] >= 0;
-    present[1] = gComponentStatus[size_t(ComponentIndex::Burette2)] >= 0;
-  });
-  if (!present[0] && !present[1]) return;
-  step([&] { w.menu("mnuVBuretteControl")->setEnabled(true); });
-  if (gOptionsUser & OptionBits::User::HideMessages) return;
-  for (int i = 0; i < 2; ++i) step([&] { SetBuretteFramePresent(i, present[i]); });
-  const QString lf2 = QStringLiteral("\n\n");
-  int answer = prompts::Yes;
-  step([&] {
-    answer = prompts::MsgBox("Would you like to initialize all installed burettes now?" + lf2 +
-                                 "If you plan any titration experiments it would be better to do this now" +
-                                 ", but you can do it later if you wish." + lf2 +
-                                 "To initialize now, fill test chamber with water and then click on Yes",
-                             prompts::YesNo | prompts::Information, "Start-up Tests, Burette");
-  });
-  if (answer != prompts::Yes) return;
-  for (int i = 0; i < 2; ++i)
-    if (present[i]) step([&] { PressBuretteInitialize(i); });
-}
-
-// What the end of the start-up does with what exists so far: the menus held disabled come
-// back, the frames are enabled and the program is ready. Without a main database the
-// start-up still goes on (the windows that open it report their own failures), but the
-// status bar keeps saying that it cannot continue.
-void StageReady(frmExpProt& w, const QString& databaseStatus) {
-  step([] { gSubtask = "Enable menus, frames"; });
-  for (const QString& name : frmExpProt::heldDisabledMenus())
-    if (name != QLatin1String("mnuVChem1Control") && w.hasAction(name))
-      step([&] { w.menu(name)->setEnabled(true); });
-  step([&] {
-    w.ctl<QWidget>("fraSampleComposition")->setEnabled(true);
-    w.ctl<QWidget>("fraExperiment")->setEnabled(true);
-  });
-  step([] { QApplication::restoreOverrideCursor(); });
-  StageBurettes(w);
-  step([&] {
-    if (!databaseStatus.isEmpty())
-      w.setStatusText(databaseStatus);
-    else
-      w.setStatusText(demoMode() ? "Ready for demo!" : "Ready for measurements!");
-  });
-  step([] { WaitTicks(18); });
-  step([] { ui::Forms::unload<frmInstrumentStatus>(); });
-  step([] { gStartupDone = -1; });
-}
-
-void StageLogIn(frmExpProt& w) {
-  if (gOptionsStartup & OptionBits::Startup::LogInAutomatically) {
-    step([] {
-      gUserPriviledges = 7;
-      gUserInitials = "usr";
-    });
-    step([&] { w.configureForm(); });
-    step([&] { w.setCaption(MainWindowCaption(gModelCode, gModelTitle)); });
-  } else {
-    step([] { frmLogin::ShowLogin(); });
-  }
-}
-
 }  // namespace
 
 void RunStartup(frmExpProt& w) {
@@ -453,8 +388,8 @@ void RunStartup(frmExpProt& w) {
   StageReferenceTest(w);
   SetControlAvailability(w);
   SetStartupSample(w);
-  StageReady(w, databaseStatus);
-  StageLogIn(w);
+  EndOfStartup(w, databaseStatus);
+  RunStartupModes(w);
   gSilentLoad = false;
 }
 

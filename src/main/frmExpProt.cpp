@@ -15,6 +15,7 @@
 #include "main/CalibrationMenu.h"
 #include "main/ControlAvailability.h"
 #include "main/HelpMenu.h"
+#include "main/Shutdown.h"
 #include "main/Startup.h"
 #include "main/frmAbout.h"
 #include "main/frmInstrumentStatus.h"
@@ -360,19 +361,10 @@ frmExpProt::frmExpProt() : Form("frmExpProt") {
   wire("mnuHIndex", [] {});
   wire("mnuHelpFind", [] {});
   wire("mnuCStatus", [this] { mnuCStatus_Click(); });
-  wire("mnuTOptions", [] { frmOptions::showFromMenu(); });
-  wire("mnuLogin", [] { frmLogin::ShowLogin(); });
   wire("mnu_File_Exit", [this] { mnu_File_Exit_Click(); });
-  wire("mnuSetupParameters", [this] { mnuSetupParameters_Click(); });
   wire("mnuVSet", [this] { mnuVSet_Click(); });
-  wire("mnuVGrid", [this] { ToggleGridWindow(menu("mnuVGrid")->isChecked()); });
-  wire("mnuVTemperatureControl",
-       [this] { ShowTemperatureControllerFromMenu(menu("mnuVTemperatureControl")->isChecked()); });
-  wire("mnuVBuretteControl", [this] { ShowBuretteWindowFromMenu(menu("mnuVBuretteControl")->isChecked()); });
-  wire("mnuVMotorControl", [this] { mnuVMotorControl_Click(); });
-  wire("mnuVSignalProcessor", [this] { mnuVSignalProcessor_Click(); });
-  wire("mnuVDAQ", [this] { mnuVDAQ_Click(); });
-  wire("mnuVAnalysis", [this] { mnuVAnalysis_Click(); });
+  wireMainMenus();
+  PrepareShutdown(*this);
   frmOptions::SetConfigureMainWindowHook(RunMainConfigureForm);
   SetConfigureMainWindowHook(RunMainConfigureForm);
   sample::PrepareSampleDefinition(*this);
@@ -499,10 +491,4 @@ void frmExpProt::mnuCStatus_Click() { frmInstrumentStatus::showFromMenu(); }
 void frmExpProt::mnuVSet_Click() {
   frmSet& set = ui::Forms::get<frmSet>();
   set.setVisible(set.isHidden());
-}
-
-void frmExpProt::mnuSetupParameters_Click() {
-  menu("mnuSetupParameters")->setEnabled(false);
-  ShowSetupEditorModal();
-  menu("mnuSetupParameters")->setEnabled(true);
 }

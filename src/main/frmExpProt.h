@@ -76,20 +76,35 @@ class frmExpProt : public ui::Form {
   // File > Exit: the set-up is kept, then the operator is asked (not in Start Again mode)
   // before the window closes and the program ends.
   void mnu_File_Exit_Click();
-  // View toggles of the boards' windows: marked, the window is restored and shown; unmarked,
-  // hidden and kept loaded.
+  // View toggles (the item's mark before the click decides): marked, the mark goes and the
+  // window is hidden, kept loaded; unmarked, the window is restored and shown and marked.
+  void mnuVGrid_Click();
+  void mnuVTemperatureControl_Click();
+  void mnuVChem1Control_Click();
+  void mnuVBuretteControl_Click();
   void mnuVMotorControl_Click();
   void mnuVSignalProcessor_Click();
   void mnuVDAQ_Click();
   // View > "&Analysis": the Analysis window, shown at the screen's right.
   void mnuVAnalysis_Click();
+  // The panel toggles of this window.
+  void mnuVAprioriSize_Click();
+  void mnuVRunTimeAnal_Click();
+  // The automatic start: attenuation, the set-up editor (modal), the second user preset,
+  // the time protocol in slot 4, and Run. A failing step ends it (the caller reports).
+  void AutoStart();
 
   // The highest controller slot a run fills: 5 when the temperature controller takes part.
   int16_t LastControllerSlot = 0;
 
  protected:
   void Form_Load() override;
+  // A close while a run goes asks first (Shutdown.cpp); a close during the shutdown is ignored.
+  void Form_QueryUnload(bool& cancel) override;
   void Form_Unload(bool& cancel) override;
+  // A close (the close box, File > Exit, the session's end) runs the shutdown sequence; an
+  // unload from code, which only the tests' clean-up does, ends without it.
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   QToolBar* toolbar_ = nullptr;
@@ -97,5 +112,8 @@ class frmExpProt : public ui::Form {
   QLabel* panel2_ = nullptr;
   std::map<QString, DataControl> data_;
   std::set<QString> wired_;
+  bool closing_ = false;
   void wire(const QString& name, std::function<void()> handler);
+  // The View, Tools and top-level items of MainMenus.cpp.
+  void wireMainMenus();
 };

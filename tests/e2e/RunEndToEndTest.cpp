@@ -6,6 +6,7 @@
 #include "calibration/InstrumentConstants.h"
 #include "platform/Forms.h"
 #include "core/MainWindow.h"
+#include "main/Startup.h"
 #include "platform/Clock.h"
 #include "protocol/MeasurementProtocol.h"
 #include "run/state/RunState.h"
@@ -114,6 +115,44 @@ TEST_F(RunEndToEndTest, StopInTheSecondRepetitionsPointLeavesOneRecord) {
   EXPECT_EQ(count("Measurements"), 1);
   EXPECT_EQ(caption(), "Run");
   EXPECT_EQ(tag(), "Stopped");
+}
+
+// Closing the program inside the second repetition's point: No keeps the run going; Yes stops
+// it through its Stop, and the program ends only once the run has ended, the first
+// repetition's record whole.
+TEST_F(RunEndToEndTest, ClosingDuringTheRunStopsItFirstAndKeepsItsRecord) {
+  ASSERT_TRUE(ExperimentLoopInstalled());
+  m.RepeatCount = 2;
+  int ended = 0;
+  bool runOverAtEnd = false;
+  SetEndProgramHook([&] {
+    ++ended;
+    runOverAtEnd = run::Phase() == run::RunPhase::Idle && !ExperimentLoopRunning();
+  });
+  quietStart();
+  ASSERT_EQ(tag(), "Run");
+  int closes = 0;
+  bool keptAfterNo = false;
+  clk::Timer operatorWatch;
+  operatorWatch.setInterval(100);
+  QObject::connect(&operatorWatch, &clk::Timer::timeout, [&] {
+    if (closes >= 2 || count("Measurements") != 1 || !ExperimentLoopRunning()) return;
+    ++closes;
+    op->answer(closes == 1 ? prompts::No : prompts::Yes);
+    w().close();
+    if (closes == 1) keptAfterNo = caption() == "Stop" && ended == 0 && w().isLoaded();
+  });
+  operatorWatch.setEnabled(true);
+  EXPECT_TRUE(clk::WaitUntil([&] { return ended > 0; }, 400000));
+  operatorWatch.setEnabled(false);
+  EXPECT_EQ(closes, 2);
+  EXPECT_TRUE(keptAfterNo);
+  EXPECT_EQ(ended, 1);
+  EXPECT_TRUE(runOverAtEnd);
+  EXPECT_EQ(count("Measurements"), 1);
+  int runQuestions = 0;
+  for (const auto& p : op->asked()) runQuestions += p.text.startsWith("A measurement is running.");
+  EXPECT_EQ(runQuestions, 2);
 }
 
 // The disk fills while the run measures its second repetition: that record is named in one

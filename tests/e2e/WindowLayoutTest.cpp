@@ -22,6 +22,7 @@
 #include "main/frmInstrumentStatus.h"
 #include "main/frmLogin.h"
 #include "main/frmOptions.h"
+#include "monitoring/frmQuality.h"
 #include "protocol/FrmMeasProt.h"
 #include "protocol/frmSet.h"
 #include "protocol/frmZpSizeOptions.h"
@@ -126,4 +127,5 @@ TEST_F(WindowLayoutTest, EveryOtherWindowAsItOpens) {
   check(ui::Forms::get<frmCalibration>());
   check(ui::Forms::get<frmCalTemp>());
   check(ui::Forms::get<frmpHCalib>());
+  check(ui::Forms::get<frmQuality>());
 }

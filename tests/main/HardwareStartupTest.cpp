@@ -315,7 +315,8 @@ TEST_F(HardwareStartupTest, DemoModeTouchesNoBoardAndSkipsTheReferenceTestWithou
   EXPECT_EQ(ui::Forms::loaded<frmMotor>(), nullptr);
   EXPECT_EQ(ui::Forms::loaded<frmSignalProcessor>(), nullptr);
   EXPECT_NE(ui::Forms::loaded<frmDAQ>(), nullptr);
-  EXPECT_EQ(w.statusPanel(1)->text(), "Ready for demo!");
+  // The ready text follows the measurement boxes, which a functioning processor leaves enabled.
+  EXPECT_EQ(w.statusPanel(1)->text(), "Ready for measurements!");
 }
 
 TEST_F(HardwareStartupTest, AStirrerNotInstalledStaysSoWithAWorkingMotionController) {

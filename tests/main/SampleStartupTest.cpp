@@ -96,7 +96,8 @@ TEST_F(SampleStartupTest, ThePresetLoadsTheSampleKeptAtTheLastShutdown) {
   EXPECT_NEAR(ui::twipsGeometry(&w).height(), 4800, 15);
   EXPECT_EQ(ProtocolStrings(4), "time,1,16,3,");
   EXPECT_EQ(w.ctl<QComboBox>("CmbProtoName", 4)->currentText(), "time,1,16,3,");
-  EXPECT_TRUE(w.menu("mnuTContent")->isChecked());
+  // The preset opens the content wizard; the end of the start-up closes it again.
+  EXPECT_FALSE(w.menu("mnuTContent")->isChecked());
   EXPECT_EQ(reports().size(), 0u);
 }
 
@@ -139,7 +140,7 @@ TEST_F(SampleStartupTest, AfterAFailedPresetTheStartUpOnlyLogsItsFailures) {
     startOptions(kDemoStart | (c.preset ? OptionBits::Startup::PresetSample : 0));
     QFile::remove(programFolder() + "Sample.txt");
     SetMainStatusObserver([](const QString& text) {
-      if (text == "Ready for demo!") rt::Raise(rt::ErrDeviceIO, "the status bar is gone");
+      if (text.startsWith("Ready for ")) rt::Raise(rt::ErrDeviceIO, "the status bar is gone");
     });
     const size_t before = reports().size();
     startMain();

@@ -55,7 +55,8 @@ TEST_F(StartupTest, FreshDemoStartReachesTheMainWindow) {
   EXPECT_EQ(ended, 0);
   EXPECT_EQ(gStartupDone, -1);
   EXPECT_EQ(w.caption(), " Home - Corvath Aldera Q0");
-  EXPECT_EQ(w.statusPanel(1)->text(), "Ready for demo!");
+  // The ready text follows the measurement boxes: the processor is marked installed.
+  EXPECT_EQ(w.statusPanel(1)->text(), "Ready for measurements!");
   EXPECT_FALSE(w.ctl<QPushButton>("cmdRun")->isEnabled());  // demo mode
   const QRect g = ui::twipsGeometry(&w);
   EXPECT_EQ(g.topLeft(), QPoint(0, 0));
@@ -73,9 +74,11 @@ TEST_F(StartupTest, FreshDemoStartReachesTheMainWindow) {
   EXPECT_FALSE(w.menu("mnuSetupParameters")->isVisible());
   EXPECT_TRUE(w.ctl<QWidget>("fraSOP")->isVisibleTo(&w));
   EXPECT_FALSE(w.menu("mnuMinimize")->isEnabled());
-  // The default instrument has no data-acquisition board: one notice of manual entry.
-  ASSERT_EQ(op->asked().size(), 1u);
+  // The default instrument has no data-acquisition board: one notice of manual entry; then
+  // the demo notice.
+  ASSERT_EQ(op->asked().size(), 2u);
   EXPECT_EQ(op->asked()[0].title, "Start-up Tests, Temperature and pH");
+  EXPECT_EQ(op->asked()[1].title, "Demo mode operation");
   EXPECT_EQ(w.menu("mnu_File_Exit")->text(), "&Exit");
   EXPECT_EQ(w.ctl<QWidget>("Weight_P_2")->property("HelpContextID").toInt(), 106);
   EXPECT_EQ(w.ctl<QWidget>("Weight_P_M")->property("HelpContextID").toInt(), 105);
@@ -137,7 +140,8 @@ TEST_F(StartupTest, AnUnreadableMainDatabaseIsKeptAndTheLogInReadsTheNewOne) {
       f.write(c.content);
     }
     frmExpProt& w = start();
-    EXPECT_EQ(w.statusPanel(1)->text(), "Ready for demo!");
+    // The processor is only marked installed, so the measurement boxes stay enabled.
+    EXPECT_EQ(w.statusPanel(1)->text(), "Ready for measurements!");
     EXPECT_EQ(gDatabasePath, dataFolder() + "ZQ_aco.mdb");
     // The stamp is the program clock's (its form is tested with the database files).
     QStringList kept = QDir(dataFolder()).entryList({"ZQ_aco_Bad_*.mdb"}, QDir::Files);
@@ -149,8 +153,10 @@ TEST_F(StartupTest, AnUnreadableMainDatabaseIsKeptAndTheLogInReadsTheNewOne) {
     QFile keptFile(dataFolder() + kept[0]);
     ASSERT_TRUE(keptFile.open(QIODevice::ReadOnly));
     EXPECT_EQ(keptFile.readAll(), c.content);
-    // The database's notice, then the default instrument's notice of manual temperature and pH.
-    ASSERT_EQ(op->asked().size(), 2u);
+    // The database's notice, the default instrument's notice of manual temperature and pH,
+    // then the demo notice.
+    ASSERT_EQ(op->asked().size(), 3u);
+    EXPECT_EQ(op->asked()[2].title, "Demo mode operation");
     EXPECT_EQ(op->asked()[0].text, "The database ZQ_aco.mdb could not be read and was kept as " + dataFolder() +
                                        kept[0] + ". A new database was installed.");
     EXPECT_EQ(op->asked()[1].title, "Start-up Tests, Temperature and pH");
@@ -184,8 +190,9 @@ TEST_F(StartupTest, ADataFolderThatCannotBeWrittenEndsSayingSo) {
   // report, each under its own name, that they find no materials.
   for (size_t k = 1; k < reports().size(); ++k) EXPECT_NE(reports()[k].procedureText, ".load") << reports()[k].text.toStdString();
   expectReports(int(reports().size()));
-  ASSERT_EQ(op->asked().size(), 1u);  // only the notice of manual temperature and pH
+  ASSERT_EQ(op->asked().size(), 2u);  // the notice of manual temperature and pH, the demo notice
   EXPECT_EQ(op->asked()[0].title, "Start-up Tests, Temperature and pH");
+  EXPECT_EQ(op->asked()[1].title, "Demo mode operation");
 }
 
 TEST_F(StartupTest, ModelTableTitlesCaptionsAndModes) {
@@ -324,16 +331,16 @@ TEST_F(StartupTest, TheBurettesStepInitialisesThePresentBurettesOnYes) {
     op->clear();
     settings::SaveSetting("Ostrel_meas", "Configuration", "Burette 1", "-2");
     settings::SaveSetting("Ostrel_meas", "Configuration", "Burette 2", "1");
-    op->answer(prompts::OK).answer(c.answer);
+    op->answer(prompts::OK).answer(prompts::OK).answer(c.answer);
     frmExpProt& w = start();
     std::vector<QString> titles;
     for (const prompts::Prompt& p : op->asked()) titles.push_back(p.title);
-    ASSERT_EQ(titles, (std::vector<QString>{"Start-up Tests, Temperature and pH", "Start-up Tests, Burette"}));
-    EXPECT_EQ(op->asked()[1].text,
+    ASSERT_EQ(titles, (std::vector<QString>{"Start-up Tests, Temperature and pH", "Demo mode operation", "Start-up Tests, Burette"}));
+    EXPECT_EQ(op->asked()[2].text,
               "Would you like to initialize all installed burettes now?\n\nIf you plan any titration experiments it "
               "would be better to do this now, but you can do it later if you wish.\n\nTo initialize now, fill test "
               "chamber with water and then click on Yes");
-    EXPECT_EQ(op->asked()[1].style, prompts::YesNo | prompts::Information);
+    EXPECT_EQ(op->asked()[2].style, prompts::YesNo | prompts::Information);
     FrmBurettes* b = ui::Forms::loaded<FrmBurettes>();
     ASSERT_NE(b, nullptr);
     EXPECT_FALSE(b->isVisible());

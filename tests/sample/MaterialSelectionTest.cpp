@@ -297,14 +297,15 @@ TEST_F(MaterialSelectionTest, TheListsRefillWhenTheyDropDown) {
 TEST_F(MaterialSelectionTest, TheExtraSampleDefinitionItemShowsTheTwoNameBoxes) {
   QAction* item = sample::MenuItem("mnuVExtraSampleDef");
   ASSERT_TRUE(item->isEnabled());
-  ASSERT_TRUE(item->isChecked());
+  // The end of the start-up takes the design's mark away and leaves the boxes shown.
+  ASSERT_FALSE(item->isChecked());
+  item->trigger();
+  EXPECT_TRUE(item->isChecked());
+  EXPECT_FALSE(sample::IsHidden("Trade_Name"));
   item->trigger();
   EXPECT_FALSE(item->isChecked());
   EXPECT_TRUE(sample::IsHidden("Manufacturer"));
   EXPECT_TRUE(sample::IsHidden("Trade_Name"));
-  item->trigger();
-  EXPECT_TRUE(item->isChecked());
-  EXPECT_FALSE(sample::IsHidden("Trade_Name"));
   QAction* extra = sample::MenuItem("mnuVExtraDispersedPhase");
   extra->trigger();
   EXPECT_TRUE(extra->isChecked());

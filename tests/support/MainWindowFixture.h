@@ -15,10 +15,25 @@ class BareMainWindow : public frmExpProt {
   void Form_Load() override {}
 };
 
+// The scripted operator, except that the demo start's notice is answered without being
+// written down, so that a test counts only the boxes of what it does; a test of the notice
+// sets showDemoNotice.
+class DemoStartOperator : public prompts::ScriptedOperator {
+ public:
+  int messageBox(const prompts::Prompt& p) override {
+    if (!showDemoNotice && p.title == QLatin1String("Demo mode operation")) return prompts::OK;
+    return ScriptedOperator::messageBox(p);
+  }
+  bool showDemoNotice = false;
+};
+
 class MainWindowTest : public AppTest {
  protected:
   void SetUp() override {
     AppTest::SetUp();
+    demoStartOperator = std::make_shared<DemoStartOperator>();
+    op = demoStartOperator;
+    prompts::Install(op);
     SetFreeSpaceProbe([] { return 100000.0; });
     SetEndProgramHook([] {});
     // An instrument whose data-acquisition board reads the probes: the start-up asks nothing
@@ -36,4 +51,5 @@ class MainWindowTest : public AppTest {
     AppTest::TearDown();
   }
   static frmExpProt& startMain() { return ui::Forms::get<frmExpProt>(); }
+  std::shared_ptr<DemoStartOperator> demoStartOperator;
 };

@@ -5,6 +5,7 @@
 #include "core/MainWindow.h"
 
 int32_t SecondsLeft = 0;
+float StartTemperature = -1.0f;
 
 namespace run {
 namespace {
@@ -66,6 +67,7 @@ void ResetRunState() {
   gTickDepth = 0;
   gPress = kNoPress;
   SecondsLeft = 0;
+  StartTemperature = -1.0f;
 }
 
 namespace {

@@ -93,3 +93,7 @@ void ResetRunState();
 // The seconds left to the end of the experiment: estimated by the titration protocol editor,
 // kept current by the heartbeat.
 extern int32_t SecondsLeft;
+
+// The sample temperature when the run started; negative until a run takes it (the end of
+// the start-up sets -1).
+extern float StartTemperature;

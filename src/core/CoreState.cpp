@@ -28,6 +28,7 @@ int16_t gStartupDone = 0;
 int16_t TitControllerLoaded = 0;
 int16_t TempControllerLoaded = 0;
 int16_t CalibrationInProgress = 0;
+int16_t CalibrationStep = 0;
 
 void ResetCoreState() {
   IsRoleAccount = false;
@@ -54,4 +55,5 @@ void ResetCoreState() {
   TitControllerLoaded = 0;
   TempControllerLoaded = 0;
   CalibrationInProgress = 0;
+  CalibrationStep = 0;
 }

@@ -45,5 +45,7 @@ extern int16_t TitControllerLoaded;
 extern int16_t TempControllerLoaded;
 // -1 while a zeta-potential, diffraction or quad-mixer calibration runs, 0 otherwise.
 extern int16_t CalibrationInProgress;
+// The step counter of the calibration wizard that is open; it outlives the wizards' windows.
+extern int16_t CalibrationStep;
 
 void ResetCoreState();

@@ -12,6 +12,7 @@
 #include <QStorageInfo>
 
 #include "calibration/InstrumentConstants.h"
+#include "calibration/frmCalibration.h"
 #include "core/ComponentStatus.h"
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"
@@ -357,6 +358,9 @@ void StageReferenceTest(frmExpProt& w) {
   step([] { WaitTicks(18); });
   step([&] { w.setStatusText(" Initializing all modules prior to measurements"); });
   step([] { ui::Forms::unload<frmSplash>(); });
+  // Loading the constants editor hidden checks every constant; its box shows even so.
+  step([] { ui::Forms::get<frmCalibration>().hide(); });
+  step([] { ui::Forms::unload<frmCalibration>(); });
   step([] { clk::DoEvents(); });
 }
 

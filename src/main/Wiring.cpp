@@ -4,7 +4,9 @@
 #include <QCheckBox>
 
 #include "acquisition/PointRecord.h"
+#include "calibration/CalibrationWindows.h"
 #include "gridview/frmGrid.h"
+#include "main/CalibrationMenu.h"
 #include "platform/Forms.h"
 #include "main/Startup.h"
 #include "sp/frmSignalProcessor.h"
@@ -28,4 +30,5 @@ PointTimingSwitches PointTimingSwitchesOfTheWindows() {
 void WireProgram() {
   SetPointTimingSwitchesSource(PointTimingSwitchesOfTheWindows);
   SetBuretteEndProgramHook([] { EndProgram(); });
+  SetNonAqueousCalibrationHandler([] { mnu_Main_Cal_Cond_NonAqueous_Click(); });
 }

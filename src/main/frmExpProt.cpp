@@ -12,6 +12,7 @@
 #include "core/MainWindow.h"
 #include "devices/motion/frmMotor.h"
 #include "devices/temperature/FrmTempContr.h"
+#include "main/CalibrationMenu.h"
 #include "main/ControlAvailability.h"
 #include "main/HelpMenu.h"
 #include "main/Startup.h"
@@ -381,6 +382,7 @@ frmExpProt::frmExpProt() : Form("frmExpProt") {
   records::PrepareRecords(*this);
   records::PreparePorousBody(*this, [this] { configureForm(); });
   wire("mnuConductivitySupernate", [] { records::SaveConductivitySupernate(); });
+  for (const auto& [item, handler] : CalibrationMenuHandlers(*this)) wire(item, handler);
   run::SetRepetitionConditionsSource([] { return run::RepetitionConditions{m.MeasConditions.Temp, m.MeasConditions.pH}; });
   for (const auto& [item, handler] : sample::SampleMenuHandlers(*this)) wire(item, handler);
 

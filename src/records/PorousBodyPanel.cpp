@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QSqlQuery>
 
+#include "calibration/HandOver.h"
 #include "calibration/InstrumentConstants.h"
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"
@@ -68,8 +69,9 @@ void StoreResults(const QSqlRecord& record, double porosity, double poreSize) {
   if (changed != 1) rt::Raise(db::ErrNoCurrentRecord, "The measurement record just written was not found");
 }
 
-// Rewrites "IC.dat" with the constants changed by `change`; when the file cannot be written
-// the constants go back to what they were, so memory and file agree.
+// Rewrites "IC.dat" with the constants changed by `change` and hands them over to the
+// constants editor; when the file cannot be written the constants go back to what they were,
+// so memory and file agree, and nothing is handed over.
 bool SaveConstants(const QString& procedure, const std::function<void()>& change) {
   const rt::Array<float> kept = IC;
   change();
@@ -77,12 +79,13 @@ bool SaveConstants(const QString& procedure, const std::function<void()>& change
   gSubtask = kICFileName;
   try {
     WriteICFile();
-    return true;
   } catch (const rt::RuntimeError& e) {
     IC = kept;
     ReportError(kPanel, procedure, e.number(), e.description(), gSubtask);
+    return false;
   }
-  return false;
+  HandOverConstants();
+  return true;
 }
 
 // Replaces `target` with `source` whole or not at all.

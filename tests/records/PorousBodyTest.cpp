@@ -106,6 +106,8 @@ class PorousBodyTest : public RecordsTest {
     db::InsertRow(database(), "Experiments", {"System ID", "Experiment Date"}, {1234, "2026-03-14 09:00:00"});
     setText("lblTimeExperimentStarted", "03/14/2026 9:00:10 AM");
     gSampleMode = 3;
+    // With every constant in range the hand-over saves at once and asks nothing.
+    IC = DefaultConstants();
     IC(176) = 1;
     IC(177) = 0;
     IC(178) = 39;

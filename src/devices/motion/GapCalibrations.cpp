@@ -5,9 +5,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 
+#include "calibration/HandOver.h"
 #include "calibration/InstrumentConstants.h"
 #include "core/Services.h"
-#include "devices/motion/ConstantsStore.h"
 #include "devices/motion/frmMotor.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
@@ -100,7 +100,7 @@ void frmMotor::mnuTCalibrateCompliance_Click() {
                         " mm\nInstrument Constant is being updated",
                     prompts::Information, kComplianceTitle);
     IC(29) = float(c / 1000.0 + double(IC(29)));
-    StoreInstrumentConstants();
+    HandOverConstants();
     stored = true;
   } else {
     prompts::MsgBox("No value was entered, original calibration has been restored. Repeat test or ignore.",
@@ -134,5 +134,5 @@ void frmMotor::mnuCMinimumGap_Click() {
     IC(1) = float(g / 1000.0);
   else
     prompts::MsgBox("Calibration Failed");
-  StoreInstrumentConstants();
+  HandOverConstants();
 }

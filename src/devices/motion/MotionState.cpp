@@ -4,7 +4,6 @@
 
 #include "core/ComponentStatus.h"
 #include "core/CoreState.h"
-#include "devices/motion/ConstantsStore.h"
 #include "platform/Events.h"
 #include "platform/Form.h"
 
@@ -13,7 +12,4 @@ int32_t OmsHandle = 0;
 int16_t MotorControlStatus() { return gComponentStatus[size_t(ComponentIndex::MotorControl)]; }
 void SetMotorControlStatus(int16_t code) { gComponentStatus[size_t(ComponentIndex::MotorControl)] = code; }
 
-void ResetMotionState() {
-  OmsHandle = 0;
-  SetConstantsEditorHook(nullptr);
-}
+void ResetMotionState() { OmsHandle = 0; }

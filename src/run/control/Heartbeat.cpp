@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <optional>
 
+#include "calibration/CalibrationWindows.h"
 #include "core/ComponentStatus.h"
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"
@@ -93,7 +94,8 @@ void EndSequence() {
   SetMainStatusText(StopRequested() ? " Experiment was stopped before it was complete"
                                     : " Experiment Protocol is complete");
   LockDefinitions(false);
-  SetMainMenuEnabled("mnuCalibration", true);
+  // An open calibration procedure keeps the menu locked until its window closes.
+  if (!CalibrationProcedureOpen()) SetMainMenuEnabled("mnuCalibration", true);
   if (Ticked("ChkAttenuation") || Ticked("ChkCVp") || Ticked("ChkConductivity") || Ticked("chkImpedance"))
     SetMainMenuEnabled("mnuSetupParameters", true);
   // The calibration wizards and the burette window are not part of this program yet.

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "calibration/CalibrationWindows.h"
 #include "core/ComponentStatus.h"
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"
@@ -63,7 +64,7 @@ bool AnyMeasurementTicked() {
 void Lock(bool locked) {
   LockDefinitions(locked);
   LockBuretteFrames(locked);
-  SetMainMenuEnabled("mnuCalibration", !locked);
+  SetMainMenuEnabled("mnuCalibration", !locked && !CalibrationProcedureOpen());
   SetMainMenuEnabled("mnuSetupParameters", !locked && AnyMeasurementTicked());
 }
 

@@ -1,0 +1,31 @@
+#pragma once
+// The main window's Calibration menu: each procedure item marks itself and locks the menu
+// while its window is open; the constants editor and the instrument status window open
+// modally; two dialogs keep the last CVI measurement as a null signal.
+#include <QString>
+#include <functional>
+#include <utility>
+#include <vector>
+
+class frmExpProt;
+
+// The handlers of the menu's items, for the main window to wire. Makes the marked items
+// checkable and holds the procedure items disabled while no window is installed for them.
+std::vector<std::pair<QString, std::function<void()>>> CalibrationMenuHandlers(frmExpProt& w);
+
+// Shows a procedure's window modeless (raises when it cannot); installed by the issue that
+// builds the window, before the main window loads. Empty: the item stays disabled.
+void InstallCalibrationWindow(const QString& item, std::function<void()> show);
+
+// Public: the non-aqueous window's Calibrate button calls it too.
+void mnu_Main_Cal_Cond_NonAqueous_Click();
+
+// The texts of the two null dialogs.
+extern const QString kNullBackgroundTitle;
+extern const QString kNullBackgroundQuestion;
+extern const QString kNullBackgroundSaved;
+extern const QString kNullBackgroundNotSaved;
+extern const QString kNullIonVibrationTitle;
+extern const QString kNullIonVibrationQuestion;
+extern const QString kNullIonVibrationSaved;
+extern const QString kNullIonVibrationNotSaved;

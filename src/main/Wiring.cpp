@@ -7,6 +7,7 @@
 #include "calibration/CalibrationWindows.h"
 #include "gridview/frmGrid.h"
 #include "main/CalibrationMenu.h"
+#include "main/NonAqProbeWiring.h"
 #include "platform/Forms.h"
 #include "main/Startup.h"
 #include "sp/frmSignalProcessor.h"
@@ -31,4 +32,5 @@ void WireProgram() {
   SetPointTimingSwitchesSource(PointTimingSwitchesOfTheWindows);
   SetBuretteEndProgramHook([] { EndProgram(); });
   SetNonAqueousCalibrationHandler([] { mnu_Main_Cal_Cond_NonAqueous_Click(); });
+  WireNonAqProbe();
 }

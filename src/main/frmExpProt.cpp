@@ -15,6 +15,7 @@
 #include "main/CalibrationMenu.h"
 #include "main/ControlAvailability.h"
 #include "main/HelpMenu.h"
+#include "main/NonAqProbeWiring.h"
 #include "main/Startup.h"
 #include "main/frmAbout.h"
 #include "main/frmInstrumentStatus.h"
@@ -372,6 +373,13 @@ frmExpProt::frmExpProt() : Form("frmExpProt") {
   wire("mnuVMotorControl", [this] { mnuVMotorControl_Click(); });
   wire("mnuVSignalProcessor", [this] { mnuVSignalProcessor_Click(); });
   wire("mnuVDAQ", [this] { mnuVDAQ_Click(); });
+  wire("mnuVNonAqConductivity", [] { mnuVNonAqConductivity_Click(); });
+  menu("mnuTMonitorNonaq")->setCheckable(true);
+  wire("mnuTMonitorNonaq", [this] {
+    // The toolkit flips the mark before the handler, which decides on the mark as it stood.
+    menu("mnuTMonitorNonaq")->setChecked(!menu("mnuTMonitorNonaq")->isChecked());
+    run::mnuTMonitorNonaq_Click();
+  });
   frmOptions::SetConfigureMainWindowHook(RunMainConfigureForm);
   SetConfigureMainWindowHook(RunMainConfigureForm);
   sample::PrepareSampleDefinition(*this);

@@ -146,7 +146,6 @@ void frmCalCondNAProbe::buildControls() {
 
 frmConductivityProbe& frmCalCondNAProbe::probe() { return ui::Forms::get<frmConductivityProbe>(); }
 
-QString frmCalCondNAProbe::instructions() const { return ctl<QPlainTextEdit>("txtInstructions")->toPlainText(); }
 
 QString frmCalCondNAProbe::redRow() const {
   for (const char* row : kRows)
@@ -201,7 +200,8 @@ void frmCalCondNAProbe::cmdNext_Click() {
 
 void frmCalCondNAProbe::instruct(const QStringList& lines, std::initializer_list<const char*> buttons, const char* red) {
   DefaultPointer();
-  ctl<QPlainTextEdit>("txtInstructions")->setPlainText(lines.join(QStringLiteral("\r\n")));
+  instructions_ = lines.join(QStringLiteral("\r\n"));
+  ctl<QPlainTextEdit>("txtInstructions")->setPlainText(instructions_);
   for (const char* b : kButtons) button(b)->hide();
   for (const char* b : buttons) button(b)->show();
   for (const char* row : kRows) {

@@ -29,7 +29,8 @@ class frmCalCondNAProbe : public ui::Form {
 
   QPushButton* button(const char* name) const { return ctl<QPushButton>(name); }
   QLabel* label(const char* name) const { return ctl<QLabel>(name); }
-  QString instructions() const;
+  // The instruction lines as joined, CR LF between them.
+  const QString& instructions() const { return instructions_; }
   // The one row label shown in red, empty when none.
   QString redRow() const;
   float NewLogAmpScale = 0;
@@ -56,6 +57,7 @@ class frmCalCondNAProbe : public ui::Form {
   void requestExitAfterMeasurement();
   frmConductivityProbe& probe();
 
+  QString instructions_;
   bool measuring_ = false;
   bool exitRequested_ = false;
   bool exited_ = false;

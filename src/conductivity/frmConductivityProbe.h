@@ -38,8 +38,9 @@ class frmConductivityProbe : public ui::Form, private nonaq::Sink {
   QLineEdit* box(const char* name) const { return ctl<QLineEdit>(name); }
   QCheckBox* check(const char* name) const { return ctl<QCheckBox>(name); }
   QRadioButton* Option1(int index) const { return ctl<QRadioButton>("Option1", index); }
-  ui::Chart* graWaveforms() const { return ctl<ui::Chart>("graWaveforms"); }
-  ui::Chart* graNonaqCond() const { return ctl<ui::Chart>("graNonaqCond"); }
+  // The charts are not table controls; they are found by name.
+  ui::Chart* graWaveforms() const { return findChild<ui::Chart*>(QStringLiteral("graWaveforms")); }
+  ui::Chart* graNonaqCond() const { return findChild<ui::Chart*>(QStringLiteral("graNonaqCond")); }
 
   const QString& RecordFileName() const { return recordFileName_; }
   nonaq::NonAqMeasurement& measurement() { return measurement_; }

@@ -174,8 +174,14 @@ void frmConductivityProbe::buildControls() {
 
 void frmConductivityProbe::Form_Load() {
   setTwipsGeometry(0, 0, 12000, 7560);
-  // An open calibration window owns the shared step counter.
-  if (!CalibrationProcedureOpen()) CalibrationStep = -2;
+  // An open calibration window owns the shared step counter. A main window without the
+  // calibration items has none open.
+  bool procedureOpen = false;
+  try {
+    procedureOpen = CalibrationProcedureOpen();
+  } catch (const rt::RuntimeError&) {
+  }
+  if (!procedureOpen) CalibrationStep = -2;
   Option1(0)->setChecked(true);
   Option1_Click(0);
   QComboBox* times = cmbTimes();

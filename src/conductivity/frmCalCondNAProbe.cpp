@@ -130,6 +130,8 @@ void frmCalCondNAProbe::buildControls() {
   auto* text = ctl<QPlainTextEdit>("txtInstructions");
   text->setFrameShape(QFrame::NoFrame);
   text->setReadOnly(true);
+  text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   ctl<QWidget>("Frame1")->setEnabled(false);
   ctl<QWidget>("TxtStd", 3)->hide();
   const QString blue = QStringLiteral("color: rgb(0, 0, 255);");

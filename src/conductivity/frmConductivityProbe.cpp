@@ -45,15 +45,15 @@ void frmConductivityProbe::buildControls() {
   build({
       {Kind::Label, "lblConductivity", " ", 120, 120, 5415, 855},
       {Kind::Label, "lblSetup", " ", 5640, 120, 615, 255},
-      {Kind::CommandButton, "cmdCalibrate", "Calibrate", 5640, 480, 1095, 375},
-      {Kind::Frame, "fraMsg", "", 6840, 120, 255, 255},
-      {Kind::CheckBox, "chkShowMsg", "Msgs", 7200, 120, 855, 255},
+      {Kind::CommandButton, "cmdCalibrate", "Calibrate", 6360, 120, 1095, 375},
+      {Kind::Frame, "fraMsg", "", 7560, 120, 255, 255},
+      {Kind::CheckBox, "chkShowMsg", "Msgs", 7920, 120, 855, 255},
       // "Make Measurement"
-      {Kind::Frame, "fraMeasure", "Make Measurement", 6480, 960, 2700, 855},
+      {Kind::Frame, "fraMeasure", "Make Measurement", 5640, 960, 2700, 855},
       {Kind::CommandButton, "cmdMeasure", "Start", 120, 300, 1215, 435, -1, "fraMeasure"},
       {Kind::ComboBox, "cmbTimes", "1000", 1440, 300, 1095, 435, -1, "fraMeasure"},
       // "Choose Display"
-      {Kind::Frame, "fraDisplay", "Choose Display", 6480, 1920, 2700, 2055},
+      {Kind::Frame, "fraDisplay", "Choose Display", 5640, 1920, 2700, 2055},
       {Kind::OptionButton, "Option1", "Conductivity trend", 120, 240, 2400, 255, 0, "fraDisplay"},
       {Kind::OptionButton, "Option1", "Current/voltage wavefoms", 120, 495, 2400, 255, 1, "fraDisplay"},
       {Kind::OptionButton, "Option1", "Both", 120, 750, 2400, 255, 2, "fraDisplay"},
@@ -62,7 +62,7 @@ void frmConductivityProbe::buildControls() {
       {Kind::OptionButton, "optPlot", "Logamp out", 120, 420, 2200, 240, 1, "fraWaveform"},
       {Kind::OptionButton, "optPlot", "Log I/Io", 120, 660, 2200, 240, 2, "fraWaveform"},
       // "Setup Conditions"
-      {Kind::Frame, "fraSetup", "Setup Conditions", 6480, 4080, 2700, 1815},
+      {Kind::Frame, "fraSetup", "Setup Conditions", 5640, 4080, 2700, 1815},
       {Kind::Label, "lblExitationLevel", "D/A output voltage, V", 120, 270, 1695, 255, -1, "fraSetup"},
       {Kind::TextBox, "txtExitationLevel", "5", 1860, 240, 735, 285, -1, "fraSetup"},
       {Kind::Label, "lblFrequency", "Frequency, Hz", 120, 600, 1695, 255, -1, "fraSetup"},
@@ -73,23 +73,23 @@ void frmConductivityProbe::buildControls() {
       {Kind::TextBox, "txtCycles", "3", 1860, 1230, 735, 285, -1, "fraSetup"},
       {Kind::Label, "lblCount", " ", 120, 1545, 1695, 225, -1, "fraSetup"},
       // the lower frame
-      {Kind::Frame, "fraOptions", "", 6480, 6000, 2700, 855},
+      {Kind::Frame, "fraOptions", "", 5640, 6000, 2700, 855},
       {Kind::CheckBox, "chkISO", "ISO", 120, 150, 735, 255, -1, "fraOptions"},
       {Kind::CheckBox, "chkSineExitation", "Sinewave", 960, 150, 1215, 255, -1, "fraOptions"},
       {Kind::Label, "lblCurCount", "0", 120, 480, 1095, 255, -1, "fraOptions"},
       {Kind::Label, "lblCurIndex", "0", 1320, 480, 1095, 255, -1, "fraOptions"},
       // "Record conductivity data to Excel file"
-      {Kind::Frame, "fraRecord", "Record conductivity data to Excel file", 9300, 960, 2580, 2895},
-      {Kind::CheckBox, "chkSaveFile", "Append data as collected:", 120, 270, 2340, 255, -1, "fraRecord"},
-      {Kind::TextBox, "Text2", "to filename:", 120, 600, 2340, 255, -1, "fraRecord"},
-      {Kind::TextBox, "txtFilename", "Automatically assign filename", 120, 900, 2340, 315, -1, "fraRecord"},
-      {Kind::Label, "Label1", "Include comment at start of append:", 120, 1320, 2340, 435, -1, "fraRecord"},
-      {Kind::TextBox, "Text1", " ", 120, 1800, 2340, 315, -1, "fraRecord"},
-      {Kind::CommandButton, "cmdNewFilename", "Start using a new  file name", 120, 2280, 2340, 435, -1, "fraRecord"},
+      {Kind::Frame, "fraRecord", "Record conductivity data to Excel file", 8460, 960, 3360, 2895},
+      {Kind::CheckBox, "chkSaveFile", "Append data as collected:", 120, 270, 3120, 255, -1, "fraRecord"},
+      {Kind::TextBox, "Text2", "to filename:", 120, 600, 3120, 255, -1, "fraRecord"},
+      {Kind::TextBox, "txtFilename", "Automatically assign filename", 120, 900, 3120, 315, -1, "fraRecord"},
+      {Kind::Label, "Label1", "Include comment at start of append:", 120, 1320, 3120, 435, -1, "fraRecord"},
+      {Kind::TextBox, "Text1", " ", 120, 1800, 3120, 315, -1, "fraRecord"},
+      {Kind::CommandButton, "cmdNewFilename", "Start using a new  file name", 120, 2280, 3120, 435, -1, "fraRecord"},
       // "Review conductivity recodings"
-      {Kind::Frame, "fraReview", "Review conductivity recodings", 9300, 3960, 2580, 1215},
+      {Kind::Frame, "fraReview", "Review conductivity recodings", 8460, 3960, 3360, 1215},
       {Kind::CommandButton, "cmdOpen", "Open", 120, 300, 855, 375, -1, "fraReview"},
-      {Kind::Label, "lblOpenFile", "", 120, 780, 2340, 375, -1, "fraReview"},
+      {Kind::Label, "lblOpenFile", "", 120, 780, 3120, 375, -1, "fraReview"},
       // Beyond the width the load gives the window.
       {Kind::Frame, "fraMeasured", "Measured values", 12120, 120, 4080, 1335},
       {Kind::Label, "lblTxtConductivity", "Conductivity, S/m", 120, 270, 2055, 255, -1, "fraMeasured"},
@@ -132,7 +132,7 @@ void frmConductivityProbe::buildControls() {
   for (const char* name : {"graWaveforms", "graNonaqCond"}) {
     auto* chart = new ui::Chart(client());
     chart->setObjectName(QString::fromLatin1(name));
-    ui::setTwipsGeometry(chart, 120, 1000, 6255, 6000);
+    ui::setTwipsGeometry(chart, 120, 1000, 5415, 6000);
   }
 
   auto* big = ctl<QLabel>("lblConductivity");

@@ -5,6 +5,8 @@
 #include <QPushButton>
 
 #include "acquisition/frmPoint.h"
+#include "conductivity/frmCalCondNAProbe.h"
+#include "conductivity/frmConductivityProbe.h"
 #include "core/ComponentStatus.h"
 #include "core/CoreState.h"
 #include "core/OptionBits.h"
@@ -118,4 +120,6 @@ TEST_F(WindowLayoutTest, EveryOtherWindowAsItOpens) {
   check(ui::Forms::get<FrmBurettes>());
   check(ui::Forms::get<frmSimulationParameters>());
   check(ui::Forms::get<frmTstData>());
+  check(ui::Forms::get<frmConductivityProbe>());
+  check(ui::Forms::get<frmCalCondNAProbe>());
 }

@@ -6,11 +6,14 @@
 #include <QApplication>
 #include <QLineEdit>
 
+#include "calibration/CalibrationWindows.h"
 #include "calibration/ConstantsTable.h"
 #include "calibration/InstrumentConstants.h"
+#include "conductivity/frmCalCondNAProbe.h"
 #include "conductivity/frmConductivityProbe.h"
 #include "core/ComponentStatus.h"
 #include "core/CoreState.h"
+#include "main/CalibrationMenu.h"
 #include "main/NonAqProbeWiring.h"
 #include "platform/Clock.h"
 #include "platform/DaqLibrary.h"
@@ -85,6 +88,37 @@ TEST_F(NonAqCallersTest, AClickOnTheConductivityBoxMeasuresOnceUnlessManualOrNot
   gNonAqConductivityRevision = "ABC";
   run::txtConductivity_Click();
   EXPECT_EQ(int(board->callsNamed("cbAInScan").size()), before);
+}
+
+TEST_F(NonAqCallersTest, CalibrateOpensTheWizardOnlyWhileTheCalibrationMenuIsEnabled) {
+  SetNonAqueousCalibrationHandler([] { mnu_Main_Cal_Cond_NonAqueous_Click(); });
+  w().menu("mnu_Main_Cal_pH")->setChecked(true);  // another calibration is open
+  CalibrationStep = 3;
+  frmConductivityProbe& p = probe();
+  EXPECT_EQ(CalibrationStep, 3);  // its counter is left alone
+  w().menu("mnuCalibration")->setEnabled(false);
+  ui::press(p.ctl<QPushButton>("cmdCalibrate"));
+  EXPECT_FALSE(ui::Forms::loaded<frmCalCondNAProbe>());
+  w().menu("mnu_Main_Cal_pH")->setChecked(false);
+  w().menu("mnuCalibration")->setEnabled(true);
+  ui::press(p.ctl<QPushButton>("cmdCalibrate"));
+  ASSERT_TRUE(ui::Forms::loaded<frmCalCondNAProbe>());
+  EXPECT_TRUE(w().menu("mnu_Main_Cal_Cond_NonAqueous")->isChecked());
+  EXPECT_FALSE(w().menu("mnuCalibration")->isEnabled());
+  EXPECT_EQ(CalibrationStep, 6);
+  ui::press(ui::Forms::loaded<frmCalCondNAProbe>()->button("cmdCancel"));
+  EXPECT_FALSE(w().menu("mnu_Main_Cal_Cond_NonAqueous")->isChecked());
+  EXPECT_TRUE(w().menu("mnuCalibration")->isEnabled());
+  EXPECT_EQ(w().menu("mnuCalibration")->property("Tag").toString(), "-1");
+  EXPECT_TRUE(p.cmdMeasure()->isEnabled());
+  SetNonAqueousCalibrationHandler(nullptr);
+}
+
+TEST_F(NonAqCallersTest, TheViewItemShowsTheWindow) {
+  w().menu("mnuVNonAqConductivity")->setEnabled(true);
+  w().menu("mnuVNonAqConductivity")->trigger();
+  ASSERT_TRUE(ui::Forms::loaded<frmConductivityProbe>());
+  EXPECT_TRUE(probe().isVisible());
 }
 
 }  // namespace

@@ -196,6 +196,14 @@ void frmConductivityProbe::Form_Load() {
   box("txtLeakage")->setText(rt::Format(IC(175), "0.000E+00"));
 }
 
+void frmConductivityProbe::Form_QueryUnload(bool& cancel) {
+  if (measurement_.caption() == nonaq::kCaptionStart) return;
+  // The series runs inside a press below this one and writes into this window: it is asked
+  // to stop, and the window closes once it has ended.
+  cancel = true;
+  if (measurement_.caption() == nonaq::kCaptionStop) cmdMeasure_Click();
+}
+
 nonaq::Settings frmConductivityProbe::settingsOfControls() const {
   nonaq::Settings s;
   s.exitationLevel = box("txtExitationLevel")->text();

@@ -57,6 +57,7 @@ class frmConductivityProbe : public ui::Form, private nonaq::Sink {
 
  protected:
   void Form_Load() override;
+  void Form_QueryUnload(bool& cancel) override;
 
  private:
   void buildControls();

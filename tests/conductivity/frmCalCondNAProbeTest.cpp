@@ -182,6 +182,19 @@ TEST_F(frmCalCondNAProbeTest, TheCloseBoxDuringAMeasurementEndsTheSeriesFirstThe
   EXPECT_TRUE(op->asked().empty());
 }
 
+TEST_F(frmCalCondNAProbeTest, ExitDuringAMeasurementEndsTheSeriesFirstThenExits) {
+  wizard();
+  press("cmdSkip");
+  probe().load = Load::Fixture1M;
+  window().cmbTimes()->setEditText("5");
+  at(500, [] { press("cmdCancel"); });
+  press("cmdNext");  // the 1 megohm step
+  EXPECT_FALSE(ui::Forms::loaded<frmCalCondNAProbe>());
+  EXPECT_EQ(CalibrationStep, -3);
+  EXPECT_EQ(window().cmdMeasure()->text(), "Start");
+  EXPECT_EQ(window().graNonaqCond()->NumPoints(), 1);
+}
+
 TEST_F(frmCalCondNAProbeTest, RightButtonOnExitBeforeAnyResistorLeavesTheScaleAtZero) {
   wizard();
   QTest::mousePress(wizard().button("cmdCancel"), Qt::RightButton);

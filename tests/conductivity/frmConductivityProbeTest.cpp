@@ -127,6 +127,17 @@ TEST_F(frmConductivityProbeTest, ASeriesFillsTheBoxesTheTrendAndTheRecording) {
   EXPECT_TRUE(op->asked().empty());
 }
 
+TEST_F(frmConductivityProbeTest, ClosingDuringASeriesStopsItAndKeepsTheWindow) {
+  frmConductivityProbe& w = window();
+  w.cmbTimes()->setEditText("100");
+  at(3000, [&w] { EXPECT_FALSE(w.unload()); });
+  ui::press(w.cmdMeasure());
+  ASSERT_TRUE(ui::Forms::loaded<frmConductivityProbe>());
+  EXPECT_EQ(w.cmdMeasure()->text(), "Start");
+  EXPECT_LE(w.graNonaqCond()->NumPoints(), 2);
+  EXPECT_TRUE(w.unload());
+}
+
 TEST_F(frmConductivityProbeTest, TypedNamesAndTheReview) {
   frmConductivityProbe& w = window();
   w.txtFilename_Click();

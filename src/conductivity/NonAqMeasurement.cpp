@@ -227,9 +227,19 @@ void NonAqMeasurement::runSeries() {
     }
   }
 
+  freeBuffers();
   setCaption(kCaptionStart);
   statement([&] { sink_.seriesEnded(settings_.calibrationStep <= -2); });
   statement([&] { sink_.suspendAcquisition(false); });
+}
+
+// A recording's buffers live until the next one is allocated or the series ends: the board
+// may still write into them until its scan is stopped.
+void NonAqMeasurement::freeBuffers() {
+  for (int32_t* handle : {&dacBuffer_, &adcBuffer_}) {
+    if (*handle) daq::Ul().cbWinBufFree(*handle);
+    *handle = 0;
+  }
 }
 
 void NonAqMeasurement::waitWhileRunning(bool showProgress, qint64 limitUs, const char* what) {
@@ -295,6 +305,7 @@ NonAqMeasurement::Outcome NonAqMeasurement::measure(int number) {
                                   : BuiltInSetup(setup_);
       const ScanPlan plan = PlanScan(s);
       const int n = plan.sampleCount;
+      freeBuffers();
       dacBuffer_ = daq::Ul().cbWinBufAlloc(n);
       if (!dacBuffer_) Check(daq::ul::BadBoard, "cbWinBufAlloc");
       adcBuffer_ = daq::Ul().cbWinBufAlloc(2 * n);

@@ -178,6 +178,7 @@ class NonAqMeasurement {
   void waitWhileRunning(bool showProgress, qint64 limitUs, const char* what);
   void statement(const std::function<void()>& body);
   void setCaption(const QString& caption);
+  void freeBuffers();
 
   Sink& sink_;
   Settings settings_;

@@ -10,6 +10,7 @@
 #include "calibration/wizards/frmpHCalib.h"
 #include "gridview/frmGrid.h"
 #include "main/CalibrationMenu.h"
+#include "main/NonAqProbeWiring.h"
 #include "platform/Forms.h"
 #include "main/Startup.h"
 #include "sp/frmSignalProcessor.h"
@@ -37,4 +38,5 @@ void WireProgram() {
   SetNonAqueousCalibrationHandler([] { mnu_Main_Cal_Cond_NonAqueous_Click(); });
   InstallCalibrationWindow("mnu_main_cal_temperature", [] { ui::Forms::get<frmCalTemp>().show(); });
   InstallCalibrationWindow("mnu_Main_Cal_pH", [] { ui::Forms::get<frmpHCalib>().show(); });
+  WireNonAqProbe();
 }

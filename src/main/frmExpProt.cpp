@@ -15,6 +15,7 @@
 #include "main/CalibrationMenu.h"
 #include "main/ControlAvailability.h"
 #include "main/HelpMenu.h"
+#include "main/NonAqProbeWiring.h"
 #include "main/Shutdown.h"
 #include "main/Startup.h"
 #include "main/frmAbout.h"
@@ -365,6 +366,13 @@ frmExpProt::frmExpProt() : Form("frmExpProt") {
   wire("mnuVSet", [this] { mnuVSet_Click(); });
   wireMainMenus();
   PrepareShutdown(*this);
+  wire("mnuVNonAqConductivity", [] { mnuVNonAqConductivity_Click(); });
+  menu("mnuTMonitorNonaq")->setCheckable(true);
+  wire("mnuTMonitorNonaq", [this] {
+    // The toolkit flips the mark before the handler, which decides on the mark as it stood.
+    menu("mnuTMonitorNonaq")->setChecked(!menu("mnuTMonitorNonaq")->isChecked());
+    run::mnuTMonitorNonaq_Click();
+  });
   frmOptions::SetConfigureMainWindowHook(RunMainConfigureForm);
   SetConfigureMainWindowHook(RunMainConfigureForm);
   sample::PrepareSampleDefinition(*this);

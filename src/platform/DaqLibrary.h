@@ -51,6 +51,8 @@ class UniversalLibrary {
   virtual int32_t cbDConfigBit(int32_t board, int32_t portType, int32_t bit, int32_t direction) = 0;
   // A memory handle for `samples` 16-bit samples; 0 when there is none.
   virtual int32_t cbWinBufAlloc(int32_t samples) = 0;
+  // Gives a handle's memory back; the handle is no longer valid.
+  virtual int32_t cbWinBufFree(int32_t memHandle) = 0;
   // Starts a background scan of lowChannel..highChannel into the buffer and returns at once.
   virtual int32_t cbAInScan(int32_t board, int32_t lowChannel, int32_t highChannel, int32_t count, int32_t& rate,
                             int32_t range, int32_t memHandle, int32_t options) = 0;
@@ -110,6 +112,7 @@ class AbsentUniversalLibrary : public UniversalLibrary {
   int32_t cbErrHandling(int32_t, int32_t) override { return ul::NoErrors; }
   int32_t cbDConfigBit(int32_t, int32_t, int32_t, int32_t) override { return ul::BadBoard; }
   int32_t cbWinBufAlloc(int32_t) override { return 0; }
+  int32_t cbWinBufFree(int32_t) override { return ul::BadBoard; }
   int32_t cbAInScan(int32_t, int32_t, int32_t, int32_t, int32_t&, int32_t, int32_t, int32_t) override {
     return ul::BadBoard;
   }

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <cmath>
 
@@ -25,6 +26,7 @@
 #include "reduction/ReductionParams.h"
 #include "reduction/LogPolynomial.h"
 #include "reduction/ReductionState.h"
+#include "run/NonAqProbe.h"
 #include "run/state/RunState.h"
 #include "run/state/GridArrays.h"
 #include "sp/frmSignalProcessor.h"
@@ -148,8 +150,15 @@ class GridRun {
       if (!text.isEmpty()) SetMainStatusText(text);
     });
     w_.SetStartBusy(true);
-    // The non-aqueous conductivity probe's window comes with its own work; without it the
-    // step is skipped.
+    if (ThisGrid.param == 2 && gComponentStatus[ComponentIndex::NonAqConductivity] > 0 &&
+        gNonAqConductivityRevision.left(3) == QLatin1String("ZQI"))
+      step([] {
+        if (NonAqProbeWindow* probe = NonAqProbe()) {
+          probe->selectFirstTimes();
+          probe->pressMeasure();
+          if (auto* box = MainControl<QLineEdit>(QStringLiteral("txtConductivity"))) box->setText(probe->conductivityText());
+        }
+      });
     if (ThisGrid.param == 2 && gComponentStatus[ComponentIndex::AqConductivity] < 1) return notMeasured();
     if (ThisGrid.param == 1 && ThisGrid.gnum > 0 && !ui::Forms::loaded<frmMotor>()) {
       w_.PrintStatus(QStringLiteral("No gap motor: the attenuation grid is not measured"));

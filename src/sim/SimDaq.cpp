@@ -122,6 +122,11 @@ int32_t SimDaq::cbWinBufAlloc(int32_t samples) {
   return handle;
 }
 
+int32_t SimDaq::cbWinBufFree(int32_t memHandle) {
+  log("cbWinBufFree " + Args({double(memHandle)}));
+  return buffers_.erase(memHandle) ? daq::ul::NoErrors : kBadMemHandle;
+}
+
 bool SimDaq::mccScanRunning() const { return mccScanning_ && (mcc.scanNeverEnds || !mccScanEnd_.reached()); }
 
 int32_t SimDaq::cbAInScan(int32_t board, int32_t lowChannel, int32_t highChannel, int32_t count, int32_t& rate,

@@ -137,6 +137,9 @@ class SimDaq : public daq::UniversalLibrary, public daq::NiDaq, public daq::DaqT
   int32_t cbErrHandling(int32_t report, int32_t action) override;
   int32_t cbDConfigBit(int32_t board, int32_t portType, int32_t bit, int32_t direction) override;
   int32_t cbWinBufAlloc(int32_t samples) override;
+  int32_t cbWinBufFree(int32_t memHandle) override;
+  // The buffers allocated and not yet freed.
+  int liveBuffers() const { return int(buffers_.size()); }
   int32_t cbAInScan(int32_t board, int32_t lowChannel, int32_t highChannel, int32_t count, int32_t& rate,
                     int32_t range, int32_t memHandle, int32_t options) override;
   int32_t cbGetIOStatus(int32_t board, int16_t& status, int32_t& currentCount, int32_t& currentIndex,

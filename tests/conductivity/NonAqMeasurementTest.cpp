@@ -156,6 +156,16 @@ TEST_F(NonAqMeasurementTest, BoardCallsCarryTheirArguments) {
   EXPECT_EQ(sink.captions, (std::vector<QString>{"Stop", "Start"}));
 }
 
+TEST_F(NonAqMeasurementTest, EveryRecordingsBuffersAreGivenBack) {
+  probe().liquidConductivitySm = 1e-9;  // set-up 1, again in 3, then 4
+  Settings s = AutoRanged();
+  s.times = "2";
+  run(s);
+  EXPECT_EQ(board->callsNamed("cbWinBufAlloc").size(), 6u);
+  EXPECT_EQ(board->callsNamed("cbWinBufFree").size(), 6u);
+  EXPECT_EQ(board->liveBuffers(), 0);
+}
+
 TEST_F(NonAqMeasurementTest, LowConductivityGoesToSetupThreeThenFourAndSetupThreeRecordsTwiceAtHalfDrive) {
   probe().liquidConductivitySm = 1e-9;
   Settings s = AutoRanged();

@@ -9,6 +9,8 @@
 #include "calibration/frmCalibration.h"
 #include "calibration/wizards/frmCalTemp.h"
 #include "calibration/wizards/frmpHCalib.h"
+#include "conductivity/frmCalCondNAProbe.h"
+#include "conductivity/frmConductivityProbe.h"
 #include "core/ComponentStatus.h"
 #include "core/CoreState.h"
 #include "core/OptionBits.h"
@@ -128,4 +130,6 @@ TEST_F(WindowLayoutTest, EveryOtherWindowAsItOpens) {
   check(ui::Forms::get<frmCalTemp>());
   check(ui::Forms::get<frmpHCalib>());
   check(ui::Forms::get<frmQuality>());
+  check(ui::Forms::get<frmConductivityProbe>());
+  check(ui::Forms::get<frmCalCondNAProbe>());
 }

@@ -6,7 +6,17 @@
 #include <set>
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
+
 #include "acquisition/PointRecord.h"
+#include "conductivity/frmConductivityProbe.h"
+#include "core/ComponentStatus.h"
+#include "core/CoreState.h"
+#include "main/NonAqProbeWiring.h"
+#include "platform/DaqLibrary.h"
+#include "platform/Forms.h"
+#include "run/NonAqProbe.h"
+#include "sim/SimDaq.h"
 #include "acquisition/frmPoint.h"
 #include "reduction/ReductionParams.h"
 #include "reduction/ReductionState.h"
@@ -135,6 +145,29 @@ TEST_F(GridLoopTest, GridsThatCannotBeMeasuredMarkTheirColumnNotMeasured) {
   ui::press(grid().ctl<QPushButton>("cmdStart"));
   EXPECT_EQ(grid().StatusText(), "No gap motor: the attenuation grid is not measured");
   EXPECT_EQ(m.GridResults(1, 1).status, GridStatus::NotMeasured);
+}
+
+TEST_F(GridLoopTest, AConductivityGridTakesItsValueFromTheNonAqueousProbe) {
+  auto board = std::make_shared<sim::SimDaq>();
+  board->nonAqProbe->liquidConductivitySm = 3e-9;
+  daq::InstallUniversalLibrary(board);
+  WireNonAqProbe();
+  main().build({{ui::Kind::TextBox, "txtConductivity", "", 0, 2400, 1215, 285}});
+  gNonAqConductivityRevision = "ZQI";
+  gComponentStatus[ComponentIndex::NonAqConductivity] = 1;
+  gComponentStatus[ComponentIndex::AqConductivity] = 0;  // the grid then ends
+  ThisGrid.param = 2;
+  auto& probe = ui::Forms::get<frmConductivityProbe>();
+  probe.cmbTimes()->setCurrentIndex(3);
+  ui::press(grid().ctl<QPushButton>("cmdStart"));
+  EXPECT_EQ(probe.cmbTimes()->currentText(), "1");
+  EXPECT_EQ(probe.graNonaqCond()->NumPoints(), 1);
+  const QString text = main().ctl<QLineEdit>("txtConductivity")->text();
+  EXPECT_EQ(text, probe.box("txtConductivity")->text());
+  EXPECT_NEAR(rt::Val(text), 3e-9, 1e-10);
+  ui::Forms::unloadAll();
+  run::SetNonAqProbe(nullptr);
+  daq::InstallUniversalLibrary(nullptr);
 }
 
 TEST_F(GridLoopTest, NoGapReachingTheRunLevelMovesOnlyToTheLastGap) {

@@ -2,6 +2,7 @@
 // the nonaqueous conductivity box.
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +17,7 @@
 #include "devices/motion/frmMotor.h"
 #include "platform/Forms.h"
 #include "platform/Prompts.h"
+#include "run/NonAqProbe.h"
 #include "run/control/RunControl.h"
 #include "run/control/RunSteps.h"
 #include "sample/SampleControls.h"
@@ -170,13 +172,54 @@ void lstStirSpeed_Click() {
   }
 }
 
+namespace {
+
+// What both nonaqueous callers do around a series: the run and the experiment design locked
+// and the boxes emptied while it runs.
+void HoldForProbe(bool held) {
+  if (held) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  } else {
+    while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+  }
+  SetEnabled("fraExperiment", !held);
+  SetEnabled("cmdRun", !held);
+  if (held) {
+    SetTextOf("txtConductivity", QString());
+    SetTextOf("TxtDC", QString());
+  }
+}
+
+}  // namespace
+
 void txtConductivity_Click() {
   QWidget* box = MainControl<QWidget>(QStringLiteral("txtConductivity"));
   if (!box || box->property("Tag").toString() == QLatin1String("1")) return;
   if (gNonAqConductivityRevision.left(3) != QLatin1String("ZQI")) return;
   if (gComponentStatus[ComponentIndex::NonAqConductivity] <= 0) return;
-  // The measurement belongs to the nonaqueous probe window, which this program does not have
-  // yet; without it the boxes keep their values.
+  NonAqProbeWindow* probe = NonAqProbe();
+  if (!probe) return;
+  HoldForProbe(true);
+  probe->setTimesText(QStringLiteral("1"));
+  probe->pressMeasure();
+  HoldForProbe(false);
+}
+
+void mnuTMonitorNonaq_Click() {
+  NonAqProbeWindow* probe = NonAqProbe();
+  if (!probe) return;
+  if (!MenuChecked("mnuTMonitorNonaq")) {
+    SetMainMenuChecked(QStringLiteral("mnuTMonitorNonaq"), true);
+    if (QWidget* box = MainControl<QWidget>(QStringLiteral("txtConductivity"))) box->setProperty("Tag", "0");
+    HoldForProbe(true);
+    probe->setTimesText(QStringLiteral("1000"));
+    probe->pressMeasure();
+    probe->setTimesText(QStringLiteral("1"));
+    return;
+  }
+  SetMainMenuChecked(QStringLiteral("mnuTMonitorNonaq"), false);
+  if (probe->measureCaption() == QLatin1String("Stop")) probe->cmdMeasure_Click();
+  HoldForProbe(false);
 }
 
 }  // namespace run

@@ -39,6 +39,8 @@ void lblDC_DblClick();
 void cmdStir_Click();
 void lstStirSpeed_Click();
 void txtConductivity_Click();
+// Tools > "Monitor nonaq conductivity": a series of up to 1000 measurements while ticked.
+void mnuTMonitorNonaq_Click();
 
 // The controller in slot 0..6 of the running experiment, or nullptr.
 ExperimentController* Control(int slot);

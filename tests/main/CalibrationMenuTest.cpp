@@ -164,9 +164,9 @@ TEST_F(CalibrationMenuTest, ItemsWithoutAWindowStayDisabledAndDoNothing) {
 }
 
 TEST_F(CalibrationMenuTest, TheNonAqueousWindowReachesItsHandlerThroughTheHook) {
-  install("mnu_Main_Cal_Cond_NonAqueous");
   main();
   WireProgram();
+  install("mnu_Main_Cal_Cond_NonAqueous");  // over the program's own window
   gSubtask = "before";
   CalibrateNonAqueousProbe();
   EXPECT_EQ(shows, 1);

@@ -39,8 +39,10 @@ Component ComponentOf(const rt::Array<double>& wave, int16_t p, bool takeMean) {
   mean = Sng(Div(mean, m));
   Component c;
   c.mag = Sng(std::sqrt(double(a) * a + double(b) * b) - (takeMean ? mean : 0.0f));
-  if (std::fabs(b) < 1e-20f) b = 1e-20f;
-  c.phase = Sng(std::atan(double(a) / b));
+  // The angle in its own quadrant: a current a quarter period ahead (an insulating liquid)
+  // sits where a plain arctangent flips sign.
+  if (std::fabs(b) < 1e-20f && std::fabs(a) < 1e-20f) b = 1e-20f;
+  c.phase = Sng(std::atan2(double(a), double(b)));
   c.real = Sng(c.mag * std::cos(c.phase));
   c.imag = Sng(c.mag * std::sin(c.phase));
   return c;
@@ -51,7 +53,7 @@ void Difference(const Component& first, const Component& second, float& real, fl
   real = Sng(double(second.real) - first.real);
   imag = Sng(double(second.imag) - first.imag);
   mag = Sng(std::sqrt(double(real) * real + double(imag) * imag));
-  if (std::fabs(real) > 0) phase = Sng(std::atan(double(imag) / real));
+  if (std::fabs(real) > 0 || std::fabs(imag) > 0) phase = Sng(std::atan2(double(imag), double(real)));
 }
 
 }  // namespace

@@ -284,3 +284,19 @@ TEST(NonAqTrend, LabelSpacingByPointCount) {
 }
 
 }  // namespace
+
+// A nearly insulating liquid: the current leads the drive by about 90 degrees, and noise
+// can put it just past. Its susceptance stays capacitive and its angle whole.
+TEST(NonAqAdmittance, ACurrentAtOrPastAQuarterPeriodStaysCapacitive) {
+  for (const double degrees : {89.9, 90.0, 90.1, 95.0}) {
+    const double theta = degrees * M_PI / 180, volts = 5, amps = 2e-9;
+    PressValues v;
+    v.voltage[0] = DriveComponent(Sine(volts, 0, 0, 32, 16), 32);
+    v.current[0] = CurrentComponent(Sine(amps, 0, theta, 32, 16), 32);
+    float leakage = 0;
+    MeasurementAdmittance(v, false, leakage, 10);
+    EXPECT_NEAR(v.admittancePhase, theta, 2.0 / 481) << degrees;
+    EXPECT_GT(v.admittanceImag, 0) << degrees;
+    EXPECT_GT(v.capacitancePf, 0) << degrees;
+  }
+}

@@ -235,7 +235,8 @@ TEST_F(SizeFit, UnimodalLimits) {
   for (float P : medians) EXPECT_GE(P, 0.5f);
   ASSERT_FALSE(trials.empty());
   EXPECT_NEAR(trials.front(), 1.0, 0.05);
-  for (float P : trials) EXPECT_GE(P, 0.5f);
+  // A cycle's first step is evaluated before the range is looked at: one step below at most.
+  for (float P : trials) EXPECT_GE(P, 0.5f - 0.0025f);
 
   ASSERT_TRUE(sample("Alumina", 0.05));
   // A start out of range skips the first phase: the refinement starts from the previous result.

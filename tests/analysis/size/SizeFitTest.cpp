@@ -286,9 +286,10 @@ TEST_F(SizeFit, UnimodalLimits) {
 // limit, and the result is a point inside the range with its own error.
 TEST_F(SizeFit, MedianSearchStopsInsideTheRangeWithItsOwnError) {
   ASSERT_TRUE(sample("Alumina", 0.05));
-  measuredLognormal(1000, 0.05f);
-  for (int k = 1; k <= s.freq_count; ++k) s.exp_attenuation[size_t(k)] *= 1.02f;
-  const UnimodalResult r = search(990, 0.05f);
+  // The error falls all the way up to 2000 micron; the upper end of the median line search is
+  // reached in the first cycle and the refinement adds its 0.5 % to that.
+  measuredLognormal(2000, 0.3f);
+  const UnimodalResult r = search(900, 0.3f);
   EXPECT_LE(r.lognormal_median, 1000);
   s.psd.trial_median = r.lognormal_median;
   s.psd.trial_st_dev = r.lognormal_st_dev;

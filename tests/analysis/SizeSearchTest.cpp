@@ -8,7 +8,10 @@
 #include "analysis/engine/DispersionTheory.h"
 #include "analysis/size/FitError.h"
 #include "analysis/size/SizeSearch.h"
+#include "core/CoreState.h"
 #include "main/DatabaseFiles.h"
+#include <QDir>
+#include <QFile>
 #include "platform/Forms.h"
 
 namespace {
@@ -214,6 +217,45 @@ TEST(SizeSearchChoice, FollowUps) {
       {{}, 1, 1, FollowUp::None},
   };
   for (const auto& c : cases) EXPECT_EQ(FollowUpSearch(c.o, c.rank, c.fitted), c.expected) << c.rank << c.fitted;
+}
+
+// The whole run of a record of particles on the null host: the spectrum of 0.5 micron /
+// 0.15 of alumina in water at 5 wt% comes back as that size.
+class SizeSearchRecord : public AppTest {};
+
+TEST_F(SizeSearchRecord, ARecordIsAnalysedBackToItsSize) {
+  dbfiles::EnsureStandardDatabase();
+  dbfiles::InstallMainDatabase(dbfiles::StandardDatabasePath(), dbfiles::MainDatabasePath());
+  const auto m = analysis::MaterialRow(dbfiles::MainDatabasePath(), "water");
+  const auto d = analysis::MaterialRow(dbfiles::MainDatabasePath(), "Alumina");
+  ASSERT_TRUE(m && d);
+  analysis::DispersionTheory theory(*m, *d, 0.05, 0.5, 0.15);
+  QVariantMap fields{{"Dispersed Phase", "Alumina"}, {"Medium", "water"}, {"Weight_Fraction", 0.05},
+                     {"Temp", 25.0},          {"F_low", 1.0},      {"F_high", 100.0},
+                     {"N_exp", 18.0},         {"V7", QVariant()},  {"min_size", 0.001},
+                     {"max_size", 1000.0}};
+  for (int i = 1; i <= 18; ++i) {
+    const double f = std::exp(std::log(100.0) * (i - 1) / 17);
+    const auto p = theory.at(f, 25);
+    ASSERT_TRUE(p) << f;
+    fields[QStringLiteral("A%1").arg(i)] = p->attenuationDbPerCm / f;
+  }
+  analysis::NullAnalysisHost host;
+  for (const QSqlRecord* row : {&*m, &*d}) {
+    QVariantMap r;
+    for (int i = 0; i < row->count(); ++i) r.insert(row->fieldName(i), row->value(i));
+    host.addMaterial(r);
+  }
+  host.setRecords({analysis_test::Record(fields)});
+  Dispatching engine(host);
+  engine.a_main_program();
+  const AnalysisState& s = host.state();
+  EXPECT_EQ(s.freq_count, 18);
+  EXPECT_GT(s.mono_size, 0.1f);
+  EXPECT_NEAR(s.lognormal_median, 0.5, 0.005);
+  EXPECT_NEAR(s.lognormal_st_dev, 0.15, 0.01);
+  EXPECT_NEAR(host.recordField(0, "PSM").toDouble(), 0.5, 0.005);
+  EXPECT_TRUE(QFile::exists(QDir(gDataFolder).filePath("amono.dat")));
 }
 
 }  // namespace

@@ -169,11 +169,9 @@ TEST_F(SizeFit, MonodisperseScanGrids) {
   EXPECT_NEAR(s.psd.class_diameter[1], 0.02, 1e-8);
   const double top = std::min(1.0, 0.02 * std::pow(0.6 / s.volume_fraction, 1 / 0.5));
   EXPECT_NEAR(s.psd.class_diameter[100], top, 1e-5 * top);
-  // A tie keeps the smaller size: a zero spectrum against theories all far above it gives
-  // equal sums only where the model gives none, so force the tie with an empty medium.
+  // A tie keeps the smaller size: with no kept point every diameter sums to 0.
   s.fractal_dimension = 3;
-  s.medium_kinematic_viscosity = 0;  // every layer statement fails: the same sum everywhere
-  s.exp_attenuation.fill(0);
+  s.freq_count = 0;
   r = CalculationMonodisperse(t, s, fit, {0.05f, 20});
   EXPECT_EQ(r.mono_best_index, 1);
   EXPECT_NEAR(r.mono_size, 0.05, 1e-7);

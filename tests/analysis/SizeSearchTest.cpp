@@ -144,6 +144,34 @@ TEST_F(SizeSearch, GeneralSearchShowsItsResultAndAnExtraPhaseShows1000) {
   }
 }
 
+// The window's label decides the restriction, read when the search starts.
+TEST_F(SizeSearch, TheRedDeviationLabelReleasesTheLimits) {
+  AnalysisState& s = host.state();
+  s.psd.trial_median = 0.05f;
+  s.psd.trial_st_dev = 0.5f;
+  Theory th{s, s.psd, s, s.frequency, {}};
+  FitErrorLognormal(th, s, s, 0.001f, 1000);
+  for (int k = 1; k <= 18; ++k) s.exp_attenuation[size_t(k)] = s.theory_attenuation[size_t(k)];
+  s.exp_attenuation_sum = 0;
+  for (int k = 1; k <= 18; ++k) s.exp_attenuation_sum += s.exp_attenuation[size_t(k)];
+  float dev[2] = {0, 0}, median[2] = {0, 0};
+  for (const int red : {0, 1}) {
+    host.panel().ctl("Label39", 1).foreColor = red ? analysis::kRed : analysis::kWindowText;
+    s.psd.trial_median = 0.05f;
+    s.psd.trial_st_dev = 0.1f;
+    Dispatching engine(host);
+    engine.psd_log_search();
+    dev[red] = s.lognormal_st_dev;
+    median[red] = s.lognormal_median;
+  }
+  EXPECT_LE(dev[0], UpperDeviationLimit(median[0]) + 0.001f);
+  EXPECT_GT(dev[1], UpperDeviationLimit(median[1]));
+  EXPECT_LT(dev[1], 0.6f);
+  // While it searched the boxes showed white on blue; now blue on the window's background.
+  EXPECT_EQ(host.panel().ctl("lblLogErr").backColor, 0x80000005u);
+  EXPECT_EQ(host.panel().text("txtLogDev"), rt::Format(dev[1], "0.000"));
+}
+
 TEST_F(SizeSearch, SilicaSetsTheLowerSizeBox) {
   host.panel().setText("lblDispersedPhase", "silica, Ludox");
   host.state().weight_fraction = 0.1f;

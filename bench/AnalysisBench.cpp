@@ -151,3 +151,101 @@ void BM_TheoryPhaseSpeed18(benchmark::State& state) {
 BENCHMARK(BM_TheoryPhaseSpeed18);
 
 }  // namespace
+
+// One evaluation of a size search (distribution, shell coefficient, drags, four terms and
+// the error at 18 frequencies, thermal on) against the shell coefficient above: goal 30 us.
+// The monodisperse scan 1000 x 18: 10 ms. psd_log_search from each of the three starts,
+// with its evaluation count: 30 ms. psd_search on a record with the bimodal slots empty:
+// 100 ms.
+#include "analysis/engine/AnalysisEngine.h"
+#include "analysis/engine/NullAnalysisHost.h"
+#include "analysis/size/FitError.h"
+#include "analysis/size/MonodisperseScan.h"
+#include "analysis/size/UnimodalSearch.h"
+
+namespace {
+
+// The theory's sample with a measured spectrum of its own log-normal (0.5 micron, 0.2).
+struct FitBench : TheoryBench {
+  SpectrumVariables sp;
+  FitVariables fit;
+  FitBench() {
+    sp.freq_count = 18;
+    for (int i = 1; i <= 18; ++i) sp.frequency[size_t(i)] = freq[size_t(i)];
+    Theory th = theory();
+    FitErrorLognormal(th, sp, fit, 0.001f, 1000);
+    for (int i = 1; i <= 18; ++i) {
+      sp.exp_attenuation[size_t(i)] = t.theory_attenuation[size_t(i)];
+      sp.exp_attenuation_sum += sp.exp_attenuation[size_t(i)];
+    }
+  }
+};
+
+void BM_FitErrorLognormal18(benchmark::State& state) {
+  FitBench b;
+  Theory th = b.theory();
+  bool flip = false;
+  for (auto _ : state) {
+    // A search's next trial: a new grid every time.
+    flip = !flip;
+    b.psd.trial_median = flip ? 0.52f : 0.5f;
+    benchmark::DoNotOptimize(FitErrorLognormal(th, b.sp, b.fit, 0.001f, 1000));
+  }
+}
+BENCHMARK(BM_FitErrorLognormal18);
+
+void BM_MonodisperseScan1000x18(benchmark::State& state) {
+  FitBench b;
+  Theory th = b.theory();
+  for (auto _ : state) benchmark::DoNotOptimize(CalculationMonodisperse(th, b.sp, b.fit, {0.001f, 1000}));
+}
+BENCHMARK(BM_MonodisperseScan1000x18)->Unit(benchmark::kMillisecond);
+
+void BM_PsdLogSearch(benchmark::State& state) {
+  const float starts[3][2] = {{0.45f, 0.05f}, {3.0f, 0.1f}, {0.1f, 0.3f}};
+  const auto& start = starts[state.range(0)];
+  FitBench b;
+  Theory th = b.theory();
+  int64_t evaluations = 0;
+  for (auto _ : state) {
+    b.psd.trial_median = start[0];
+    b.psd.trial_st_dev = start[1];
+    const int64_t before = b.fit.fit_evaluations;
+    benchmark::DoNotOptimize(PsdLogSearch(th, b.sp, b.fit, {0.001f, 1000}, {}));
+    evaluations = b.fit.fit_evaluations - before;
+  }
+  state.counters["evaluations"] = double(evaluations);
+}
+BENCHMARK(BM_PsdLogSearch)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+class SearchOnly : public analysis::AnalysisEngine {
+ public:
+  using AnalysisEngine::AnalysisEngine;
+  using AnalysisEngine::psd_search;
+};
+
+void BM_PsdSearch(benchmark::State& state) {
+  FitBench b;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto host = std::make_unique<analysis::NullAnalysisHost>();
+    host->setRecords({QVariantMap{{"PSM", QVariant()}}});
+    analysis::AnalysisState& s = host->state();
+    static_cast<MaterialVariables&>(s) = b.v;
+    static_cast<SpectrumVariables&>(s) = b.sp;
+    static_cast<TheoryVariables&>(s) = b.t;
+    s.psd = b.psd;
+    s.MaterialRank = 1;
+    s.thexp_fitted_flag = 1;
+    s.mono_size = 0.45f;
+    host->panel().setText("txtDmin", "0.001");
+    host->panel().setText("txtDmax", "1000");
+    SearchOnly engine(*host);
+    state.ResumeTiming();
+    engine.psd_search();
+    benchmark::DoNotOptimize(s.lognormal_median);
+  }
+}
+BENCHMARK(BM_PsdSearch)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -49,6 +49,11 @@ class AnalysisEngine {
   void calculation_sound_speed();
   void calculation_sound_speed_point();
 
+  // The size searches' evaluations and the unimodal search, on the run's variables.
+  void fit_error_lognormal();
+  void fit_error_bimodal();
+  void psd_log_search();
+
  protected:
   // The size, zeta and rheology steps of the run.
   virtual void read_experiment_spectrum();
@@ -61,6 +66,22 @@ class AnalysisEngine {
   virtual void read_cvi_experiment();
   virtual void zeta_calculation_conductivity();
   virtual void zeta_search();
+
+  // The searches psd_search hands on to, each filled by its own analysis; empty until then.
+  virtual void psd_large() {}
+  virtual void psd_log_scatter() {}
+  virtual void psd_thexp() {}
+  virtual void psd_log_thexp() {}
+  virtual void psd_structure() {}
+  virtual void psd_microviscosity() {}
+  virtual void psd_log_structure() {}
+  virtual void psd_vfr() {}
+  virtual void psd_log_vfr() {}
+  virtual void psd_bi_select_start() {}
+  virtual void psd_bi_directions() {}
+  virtual void choose_best_psd() {}
+  // The theory of a mixture of materials at freq_index, for the bimodal fitting error.
+  virtual void attenuation_bimodal_mixture() {}
 
   AnalysisHost& host_;
   AnalysisState& s_;

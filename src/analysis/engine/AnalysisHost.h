@@ -17,13 +17,14 @@
 #include "analysis/materials/MaterialVariables.h"
 #include "analysis/size/MeasuredSpectrum.h"
 #include "analysis/size/PsdModel.h"
+#include "analysis/size/SizeSearch.h"
 #include "analysis/size/TheoryVariables.h"
 #include "analysis/zeta/ZetaVariables.h"
 
 namespace analysis {
 
 // The engine's variables, by the names its procedures give them.
-struct AnalysisState : MaterialVariables, SpectrumVariables, ZetaVariables, TheoryVariables {
+struct AnalysisState : MaterialVariables, SpectrumVariables, ZetaVariables, TheoryVariables, SearchVariables {
   int16_t analysis_type = 0;  // AnalysisType, 1..6
   float attenuation_sum = 0;
   float freq_min_entry = 0, freq_max_entry = 0;  // MHz

@@ -1,0 +1,81 @@
+#include "analysis/size/FitError.h"
+
+#include <cmath>
+
+#include "analysis/size/Polydisperse.h"
+#include "analysis/size/ShellCoefficient.h"
+#include "analysis/size/SizeGrid.h"
+#include "analysis/size/TheoryNumbers.h"
+#include "analysis/size/ViscousDrag.h"
+
+using namespace theory;
+
+namespace {
+
+void ClassDrag(Theory& th, float f, bool bimodal) {
+  if (!bimodal) {
+    FillClassDrag(th, f, 21);
+    return;
+  }
+  TheoryVariables& t = th.t;
+  PsdModel& m = th.psd;
+  const double s = LayerScale(f, th.v.medium_kinematic_viscosity);
+  for (m.class_index = 1; m.class_index <= 21; ++m.class_index) {
+    const size_t k = size_t(m.class_index);
+    if (m.class_volume_fraction[k] == 0) {
+      t.class_drag_re[k] = 0;
+      t.class_drag_im[k] = 0;
+      continue;
+    }
+    LayerParameters(m.class_diameter[k], t.shell_coefficient, t.shell_exponent, s, t);
+    if (t.shell_layer_gap > kLayerLimit || t.particle_layer_ratio > kLayerLimit ||
+        t.shell_layer_ratio > kLayerLimit || t.shell_layer_ratio < -kLayerLimit) {
+      t.class_drag_re[k] = -1.5f;
+      t.class_drag_im[k] = 0;
+      continue;
+    }
+    ViscousDrag(t.particle_layer_ratio, t.shell_layer_ratio, t.drag_re, t.drag_im);
+    Store(t.class_drag_re[k], -t.drag_re);
+    Store(t.class_drag_im[k], t.drag_im);
+  }
+}
+
+}  // namespace
+
+float SpectrumFitError(Theory& th, const SpectrumVariables& sp, FitVariables& fit, bool bimodal,
+                       const std::function<void(Theory&)>& model) {
+  ++fit.fit_evaluations;
+  double E = 0;
+  fit.fit_error = 0;
+  const int M = std::min<int>(sp.freq_count, 21);
+  for (int k = 1; k <= M; ++k) {
+    th.t.freq_index = int16_t(k);
+    ClassDrag(th, th.frequency[size_t(k)], bimodal);
+    if (model) model(th);
+    const double d = std::fabs(double(th.t.theory_attenuation[size_t(k)]) - sp.exp_attenuation[size_t(k)]);
+    if (std::isfinite(d)) E += d;
+  }
+  Store(fit.fit_error, E);
+  // A measured sum of 0 fails the division and leaves the sum as it is.
+  if (sp.exp_attenuation_sum != 0) Store(fit.fit_error, E / sp.exp_attenuation_sum);
+  return fit.fit_error;
+}
+
+float FitErrorLognormal(Theory& th, const SpectrumVariables& sp, FitVariables& fit, float dmin_box, float dmax_box) {
+  th.psd.class_count = 21;
+  PsdLognormal(th.psd, th.v.volume_fraction, dmin_box, dmax_box);
+  th.t.shell_coefficient = ShellCoefficient(th.psd, th.t.shell_exponent, th.v.volume_fraction, th.t.shell_coefficient);
+  return SpectrumFitError(th, sp, fit, false, AttenuationPolydisperse);
+}
+
+float FitErrorBimodal(Theory& th, const SpectrumVariables& sp, FitVariables& fit, std::optional<float> mode2_dev,
+                      const MixtureAttenuation& mixture) {
+  th.psd.class_count = 21;
+  if (th.v.mixture_kind == 2)
+    PsdTriple(th.psd, th.v.volume_fraction);
+  else
+    PsdBimodal(th.psd, th.v.volume_fraction, mode2_dev);
+  th.t.shell_coefficient = ShellCoefficient(th.psd, th.t.shell_exponent, th.v.volume_fraction, th.t.shell_coefficient);
+  if (th.v.mixture_kind == 0) return SpectrumFitError(th, sp, fit, true, AttenuationPolydisperse);
+  return SpectrumFitError(th, sp, fit, true, mixture);
+}

@@ -1,0 +1,94 @@
+// A run on the simulator analysed back to the size its cell was given: the cell holds the
+// size engine's theory of 0.5 micron / 0.15 decades of alumina in water at 5 wt%, the run
+// measures, reduces and records one repetition of the default attenuation grid, and the
+// engine analyses that record.
+#include <cmath>
+
+#include "analysis/engine/AnalysisEngine.h"
+#include "analysis/engine/DispersionTheory.h"
+#include "analysis/engine/NullAnalysisHost.h"
+#include "main/DatabaseFiles.h"
+#include "platform/Clock.h"
+#include "protocol/MeasurementProtocol.h"
+#include "protocol/SetupPresets.h"
+#include "run/control/RunTestSupport.h"
+#include "run/state/RunState.h"
+#include "support/SimulatedInstrument.h"
+
+namespace {
+
+QVariantMap Fields(const QSqlRecord& row) {
+  QVariantMap m;
+  for (int i = 0; i < row.count(); ++i) m.insert(row.fieldName(i), row.value(i));
+  return m;
+}
+
+class SizeEndToEndTest : public RunControlTest {
+ protected:
+  void SetUp() override {
+    RunControlTest::SetUp();
+    instrument.install();
+  }
+  void TearDown() override {
+    RunControlTest::TearDown();
+    instrument.remove();
+  }
+  bool runUntilEnded(int seconds) {
+    for (int k = 0; k < seconds / 2 && run::Phase() != run::RunPhase::Idle; ++k) clk::WaitMs(2000);
+    return run::Phase() == run::RunPhase::Idle;
+  }
+  SimulatedInstrument instrument;
+};
+
+TEST_F(SizeEndToEndTest, ARunIsAnalysedBackToTheSizeOfItsCell) {
+  ASSERT_TRUE(ExperimentLoopInstalled());
+  // The shipped materials, for the cell's theory and the analysis alike.
+  dbfiles::EnsureStandardDatabase();
+  const QString shipped = dataFolder() + "shipped.mdb";
+  dbfiles::InstallMainDatabase(dbfiles::StandardDatabasePath(), shipped);
+  const auto water = analysis::MaterialRow(shipped, "water");
+  const auto alumina = analysis::MaterialRow(shipped, "Alumina");
+  ASSERT_TRUE(water && alumina);
+  auto theory = std::make_shared<analysis::DispersionTheory>(*water, *alumina, 0.05, 0.5, 0.15);
+  instrument.sp->cell().spectrum = [theory](double f, double t) -> std::optional<sim::SpectrumPoint> {
+    const auto p = theory->at(f, t);
+    if (!p) return std::nullopt;
+    return sim::SpectrumPoint{p->attenuationDbPerCm, p->soundSpeedMs};
+  };
+
+  // The sample defined alike.
+  twoPhase({.name = "water", .densityCo = 0.997, .speedCo = 1497},
+           {.name = "Alumina", .freezing = 2000, .rank = 1, .densityCo = 3.95, .speedCo = 10500});
+  setText("Weight_P_2", "5");
+  setText("Weight_P_M", "95");
+  setText("Volume_P_2", "1.311");
+  setText("Volume_P_M", "98.689");
+
+  tick("ChkAttenuation");
+  SetDefaultProtocol();
+  m.CurrentGrid = 1;
+  m.Snum = 1;
+  m.RepeatCount = 1;
+  quietStart();
+  ASSERT_EQ(tag(), "Run");
+  ASSERT_TRUE(runUntilEnded(4000));
+  const auto records = rows("Measurements");
+  ASSERT_EQ(records.size(), 1u);
+  QVariantMap record = Fields(records.front());
+  EXPECT_NEAR(record.value("Weight_Fraction").toDouble(), 0.05, 1e-4);
+
+  analysis::NullAnalysisHost host;
+  host.addMaterial(Fields(*water));
+  host.addMaterial(Fields(*alumina));
+  record["Dispersed Phase"] = "Alumina";
+  record["Medium"] = "water";
+  host.setRecords({record});
+  analysis::AnalysisEngine engine(host);
+  engine.a_main_program();
+  const analysis::AnalysisState& s = host.state();
+  EXPECT_GE(s.freq_count, 10);
+  EXPECT_NEAR(s.lognormal_median, 0.5, 0.015);
+  EXPECT_NEAR(s.lognormal_st_dev, 0.15, 0.02);
+}
+
+}  // namespace

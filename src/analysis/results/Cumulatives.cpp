@@ -103,16 +103,18 @@ CumulativeOutputs calculation_cumulatives(AnalysisState& s, const CumulativeInpu
           if (uni || bi) size = Sng(rt::Val(rt::Format(s.percentile[size_t((uni ? 5 : 10) + e)], "0.000")));
           return;
         }
-        if (100 * double(cumA[1]) >= c) {
+        // The percentages of the classes in single precision, as the comparisons take them.
+        const auto pc = [&](int p) { return 100.0f * cumA[size_t(p)]; };
+        if (pc(1) >= c) {
           size = 0;
           return;
         }
         // A percentage the last class does not exceed lies at the largest class.
         size = dA[size_t(n)];
         for (int p = 1; p <= n; ++p) {
-          if (100 * double(cumA[size_t(p)]) <= c) continue;
-          const double c0 = 100 * double(cumA[size_t(p - 1)]), d0 = dA[size_t(p - 1)];
-          size = Sng(d0 + (c - c0) * (dA[size_t(p)] - d0) / (100 * double(cumA[size_t(p)]) - c0));
+          if (pc(p) <= c) continue;
+          const double c0 = pc(p - 1), d0 = dA[size_t(p - 1)];
+          size = Sng(d0 + (c - c0) * (dA[size_t(p)] - d0) / (double(pc(p)) - c0));
           break;
         }
       });

@@ -217,3 +217,10 @@ TEST_F(ComponentTables, SecondRecordKeepsNothingOfTheFirst) {
   EXPECT_TRUE(file("AttComponents.csv").contains(R"("0.0000","0.5000")"));  // the bimodal theory column is 0
   EXPECT_EQ(file("satt.csv").split("\r\n")[1], "1,.5,.2,0,.02");
 }
+
+TEST_F(ComponentTables, TripleMixtureTakesTheBimodalFitForTheUnimodalTheory) {
+  in.triple_mixture = true;
+  run();
+  EXPECT_EQ(theory.calls.mid(0, 4), QStringList({"fit_bimodal", "bimodal", "sound_speed", "fit_lognormal"}));
+  EXPECT_EQ(s.lognormal_fit_error, 0.08f);  // the error of that first fit
+}

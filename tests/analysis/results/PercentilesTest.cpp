@@ -134,3 +134,24 @@ TEST(Percentiles, BimodalSeparatedModesSplitTheClassesAtTenAndEleven) {
   EXPECT_NEAR(s.percentile[12], 8 + 0.02 / 0.06, 1e-4);
   EXPECT_EQ(s.percentile[13], 21);
 }
+
+// With 22 classes the bounds 10.5 and 11.5 go to 10 and 12: class 11 gets no mass.
+TEST(Percentiles, BimodalClassBoundsRoundHalfToEven) {
+  AnalysisState s;
+  results_test::FixedTheory theory(s);
+  theory.bimodalGrid = [](PsdModel& g) {
+    g.class_count = 22;
+    for (int c = 1; c <= 22; ++c) {
+      g.class_diameter[size_t(c)] = float(c);
+      g.class_psd[size_t(c)] = 1;
+    }
+  };
+  s.psd.bimodal_size1 = 0.1f;
+  s.psd.bimodal_size2 = 10;
+  s.psd.bimodal_dev = 0.1f;
+  percentiles_bimodal(s, theory);
+  const double step = 0.6 / 10.5;
+  EXPECT_NEAR(s.cum_value[10], 10 * step, 1e-5);
+  EXPECT_EQ(s.cum_value[11], s.cum_value[10]);
+  EXPECT_NEAR(s.cum_value[12], 11 * step, 1e-5);
+}

@@ -67,8 +67,8 @@ class deconvolution : public ui::Form, public AnalysisWindow, public analysis::A
   void draw_attenuation_graph() override {}
   void draw_psd_graph() override {}
   void read_point_flags() override;
-  void write_components_files() override {}
-  void calculation_cumulatives() override {}
+  void write_components_files() override;
+  void calculation_cumulatives() override;
   void write_report() override;
   void WriteExcelFiles() override {}
   void AnalysisProtocolSave() override;

@@ -394,3 +394,26 @@ TEST_F(DeconvolutionRealTimeTest, ViewAnalysisShowsTheWindowAtTheScreensRight) {
 }
 
 }  // namespace
+
+TEST_F(DeconvolutionTest, TheCumulativesOfTheViewReachTheBoxes) {
+  addRecord(0, Protocol({{45, "10"}}));
+  deconvolution& w = window();
+  analysis::AnalysisState& s = w.state();
+  for (int c = 1; c <= 21; ++c) {
+    s.dlog[size_t(c)] = float(c);
+    s.cumlog[size_t(c)] = 0.06f + 0.04f * float(c - 1);
+  }
+  s.psd.class_count = 21;
+  s.percentile[5] = 1.23456f;
+  s.mean_log = 4.5f;
+  w.menu("mnulognormalonly")->setChecked(true);
+  w.menu("mnubimodalonly")->setChecked(false);
+  w.ctl<QRadioButton>("optSize", 1)->setChecked(true);
+  w.ctl<QLineEdit>("txtUserCum", 0)->setText("16");
+  w.calculation_cumulatives();
+  EXPECT_EQ(text("txtCumDecades", 0), "1.235");
+  EXPECT_EQ(w.ctl<QLabel>("lblMean")->text(), "4.500");
+  EXPECT_EQ(text("txtUserSize", 0), "3.500");
+  EXPECT_EQ(w.state().psd.class_count, 21);
+  EXPECT_TRUE(QFile::exists(dataFolder() + "acum.dat"));
+}

@@ -110,6 +110,7 @@ void AnalysisEngine::startSteps() {
 }
 
 AnalysisEngine::RecordEnd AnalysisEngine::recordSteps() {
+  s_.clearSizeResults();
   // Every record of a batch gets the window and bounds of the record the run began on.
   Step([&] { p_.setText("txtFmin", rt::StrSng(s_.freq_min_entry)); });
   Step([&] { p_.setText("txtFmax", rt::StrSng(s_.freq_max_entry)); });

@@ -36,6 +36,29 @@ struct AnalysisState : MaterialVariables, SpectrumVariables, ZetaVariables, Theo
 
   PsdModel psd;
 
+  // The unimodal result of the searches and the error the last fit left.
+  float lognormal_median = 0, lognormal_st_dev = 0;  // micron, decades
+  float fit_error = 0;
+
+  // The size results of the record: its distribution tables (classes 1..21), the cumulative
+  // the percentiles leave, percentiles E5..E14 by their field numbers, means (micron) and
+  // the speeds at the time-of-flight point (m/s; the corrected measured one is the phase speed).
+  int16_t class_multiplier = 0;
+  std::array<float, 122> cum_value{};
+  std::array<float, 122> dlog{}, psdlog{}, cumlog{}, dbi{}, psdbi{}, cumbi{}, psd1{}, psd2{};
+  std::array<float, 15> percentile{};
+  float mean_log = 0, mean_bi = 0;
+  float sound_speed_log = 0, sound_speed_bi = 0;
+  float sspeed_measured_corrected = 0;
+
+  // A record's analysis starts without the size results of the record before it.
+  void clearSizeResults() {
+    percentile.fill(0);
+    mean_log = mean_bi = 0;
+    sound_speed_log = sound_speed_bi = sspeed_measured_corrected = 0;
+    for (auto* column : {&dlog, &psdlog, &cumlog, &dbi, &psdbi, &cumbi, &psd1, &psd2}) column->fill(0);
+  }
+
   // The window's own.
   int16_t Mode1SizeFixed = 0;
   int16_t ProtocolFieldPresent = 0;

@@ -8,8 +8,5 @@ void AnalysisEngine::psd_fractal() {}
 void AnalysisEngine::calculation_monodisperse() {}
 void AnalysisEngine::psd_search() {}
 void AnalysisEngine::psd_triple_mixture() {}
-void AnalysisEngine::read_cvi_experiment() {}
-void AnalysisEngine::zeta_calculation_conductivity() {}
-void AnalysisEngine::zeta_search() {}
 
 }  // namespace analysis

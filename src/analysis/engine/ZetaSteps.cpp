@@ -197,8 +197,6 @@ void AnalysisEngine::zeta_search() {
     if (rs > 0) zeta_S = (1 - phi) * zeta_S * rho_p / rs;
     Step([&] { p_.setEnabled("mnuAdvansedCVI", false); });
   }
-  s_.zeta_classic = float(zeta_S);
-  s_.phase_classic = float(phase_S);
 
   // 6.-8. The double layer.
   double zeta_c = 0, zeta_0 = 0, zeta_t = 0, sigma = 0, phase_0 = 0, phase_c = 0, phase_t = 0;
@@ -293,6 +291,8 @@ void AnalysisEngine::zeta_search() {
   zeta_0 = results[2];
   zeta_t = results[3];
   sigma = results[4];
+  s_.zeta_classic = float(zeta_S);
+  s_.phase_classic = float(phase_S);
 
   // 13. Charges per particle, from the thick layer's charge.
   const double n_q =

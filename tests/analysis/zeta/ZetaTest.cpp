@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "analysis/AnalysisFixture.h"
+#include "analysis/size/RunAbort.h"
 #include "analysis/size/SizeGrid.h"
 #include "analysis/zeta/CviInput.h"
 #include "analysis/zeta/DoubleLayer.h"
@@ -218,6 +219,22 @@ TEST(Kernels, ConductivityFunction) {
   const std::complex<double> Q(2 * ((1 + Du) + (0.5 - Du) * phi), ((2 + er) + (1 - er) * phi) * w);
   EXPECT_NEAR(zeta_realFM(Du, w, er, phi), (F / Q).real(), 1e-15);
   EXPECT_NEAR(zeta_imagFM(Du, w, er, phi), (F / Q).imag(), 1e-15);
+}
+
+class ConductError : public AppTest {};
+
+TEST_F(ConductError, BoxAnswersAndAbortEndsTheRun) {
+  // Du = -1 with phi = 0 and w = 0 leaves F no denominator.
+  op->answer(prompts::Ignore).answer(prompts::Retry).answer(prompts::Abort);
+  EXPECT_EQ(zeta_realFM(-1, 0, 1, 0), 0);
+  EXPECT_EQ(zeta_imagFM(-1, 0, 1, 0), 0);
+  EXPECT_THROW(zeta_realFM(1e300, 1, 1, 0.1), RunAborted);
+  ASSERT_EQ(op->asked().size(), 3u);
+  EXPECT_EQ(op->asked()[0].title, "Conduct Error");
+  EXPECT_EQ(op->asked()[0].text, "Division by zero ");
+  EXPECT_EQ(op->asked()[0].style, prompts::AbortRetryIgnore | prompts::Critical);
+  EXPECT_EQ(op->asked()[1].text, "Division by zero  Sub zeta_imagF");
+  EXPECT_EQ(op->asked()[2].text, "Overflow");
 }
 
 class Dispersion : public ::testing::Test {
@@ -462,6 +479,32 @@ TEST_F(ZetaRecord, ElectricReportForTypeFourOnly) {
     EXPECT_EQ(lines[13].count(',') + 1, 8);
     EXPECT_EQ(lines[34].count(',') + 1, 6);
   }
+}
+
+TEST_F(ZetaRecord, ThickLayerAndThePorousBodyMode) {
+  // A nano-colloid in a poorly conducting medium: kappa a below 3.
+  for (int mode : {0, 3}) {
+    load({{"C1", 1e6}, {"E1", 200.0}});
+    engine.read_cvi_experiment();
+    s().cvi_frequency_low = 3;
+    p().setText("txtSizeZeta", "0.05");
+    p().setText("txtStDevZeta", "0.1");
+    p().setText("txtConductivity", "0.001");
+    p().setTicked("mnuReport", true);
+    gSampleMode = int16_t(mode);
+    engine.zeta_search();
+    EXPECT_LT(s().kappa_a, 3);
+    EXPECT_TRUE(p().visible("frmNonAqueous"));
+    EXPECT_TRUE(p().visible("frmConductivity"));
+    EXPECT_NE(p().text("lblZetaNonAq"), "0.0");
+    EXPECT_NE(p().text("lblSurfaceCharge", 1), "0.0");  // charges per particle
+    if (mode == 3)
+      EXPECT_EQ(p().text("lblZeta"), rt::Format(s().zeta_classic, "0.00"));
+    else
+      EXPECT_NEAR(p().value("lblZeta"), p().value("lblZetaNonAq"), 0.051);
+    EXPECT_EQ(p().text("lblZeta"), rt::Format(s().ZetaValue, "0.00"));
+  }
+  gSampleMode = 0;
 }
 
 }  // namespace

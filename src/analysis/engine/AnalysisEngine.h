@@ -48,6 +48,8 @@ class AnalysisEngine {
   void attenuation_monodisperse();
   void calculation_sound_speed();
   void calculation_sound_speed_point();
+  // The log-spaced CVI frequencies of the record; the zeta search itself reads one.
+  void calculation_cvi_frequencies();
 
  protected:
   // The size, zeta and rheology steps of the run.

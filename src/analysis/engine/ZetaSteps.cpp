@@ -95,6 +95,8 @@ void AnalysisEngine::read_cvi_experiment() {
   CheckCviRange(s_);
 }
 
+void AnalysisEngine::calculation_cvi_frequencies() { CalculationCviFrequencies(s_, s_.freq_index); }
+
 void AnalysisEngine::zeta_calculation_conductivity() {
   DoubleLayerInput in;
   EngineStep([&] { in.conductivity = p_.value("txtConductivity"); });
@@ -171,8 +173,11 @@ void AnalysisEngine::zeta_search() {
   const double eps_m = s_.medium_permittivity;
   CviMedium c{s_.cvi_magnitude, phi, rho_p, rho_m, s_.medium_viscosity, eps_m, 0};
   c.J = std::sqrt(double(s_.dispersion_density) * s_.mixture_sound_speed);
+  bool messages = false;
+  EngineStep([&] { messages = p_.ticked("mnuMessages"); });
+  // A failing kernel ends its call and G stays as the call before left it.
   const auto kernel = [&] {
-    GPolySurface(s_, m, s_, s_, K);
+    if (!GPolySurface(s_, m, s_, s_, K) && messages) EngineStep([] { theory::ShowFailure("zeta search"); });
     return std::hypot(double(s_.g_poly_re), double(s_.g_poly_im));
   };
   const auto phase = [&] { return PhaseOf(s_.g_poly_re, s_.g_poly_im); };

@@ -57,6 +57,7 @@ double Kernel(analysis::AnalysisState& s, double K) {
 class Engine : public analysis::AnalysisEngine {
  public:
   using AnalysisEngine::AnalysisEngine;
+  using AnalysisEngine::calculation_cvi_frequencies;
   using AnalysisEngine::read_cvi_experiment;
   using AnalysisEngine::zeta_calculation_conductivity;
   using AnalysisEngine::zeta_search;
@@ -505,6 +506,27 @@ TEST_F(ZetaRecord, ThickLayerAndThePorousBodyMode) {
     EXPECT_EQ(p().text("lblZeta"), rt::Format(s().ZetaValue, "0.00"));
   }
   gSampleMode = 0;
+}
+
+TEST_F(ZetaRecord, AFailingKernelIsReportedAndTheSearchGoesOn) {
+  load({{"C1", 1e6}, {"E1", 20.0}});
+  engine.read_cvi_experiment();
+  s().cvi_frequency_low = 3;
+  s().volume_fraction = 0;  // no cell: every kernel call fails
+  p().setTicked("mnuMessages", true);
+  engine.zeta_search();
+  ASSERT_FALSE(op->asked().empty());
+  EXPECT_EQ(op->asked()[0].text, "zeta search");
+  EXPECT_EQ(p().text("lblSizeFromPhase"), "0.000");  // the phase never reached
+  EXPECT_EQ(p().text("lblVfrReport"), "1");
+}
+
+TEST_F(ZetaRecord, CviFrequenciesOfTheRecord) {
+  load({{"K17", 1.0}, {"F_c_low", 1.0}, {"F_c_high", 100.0}, {"numfreq_c", 3}});
+  engine.read_cvi_experiment();
+  engine.calculation_cvi_frequencies();
+  EXPECT_EQ(s().freq_index, 4);
+  EXPECT_FLOAT_EQ(s().cvi_frequency_list[2], 10.0f);
 }
 
 }  // namespace

@@ -529,4 +529,28 @@ TEST_F(ZetaRecord, CviFrequenciesOfTheRecord) {
   EXPECT_FLOAT_EQ(s().cvi_frequency_list[2], 10.0f);
 }
 
+TEST_F(ZetaRecord, TheRunSearchesAgainWithTheSizeFromThePhase) {
+  const auto run = [&](const QVariant& size) {
+    analysis::NullAnalysisHost fresh;
+    fresh.addMaterial(analysis_test::Material("water", 4, 1497, 1.0));
+    fresh.addMaterial(analysis_test::Material("silica", 1, 5000, 2.2));
+    fresh.setRecords({Record({{"C1", 1e6}, {"E1", 20.0}, {"F_c_low", 3.0}, {"a_zeta", size}, {"K3", 0.2}})});
+    analysis::AnalysisEngine(fresh).a_main_program();
+    struct {
+      int turns;
+      QVariant size, dev, fromPhase;
+    } out{int(fresh.calls().count("DoEvents")), fresh.recordField(0, "a_zeta"), fresh.recordField(0, "K3"),
+          fresh.recordField(0, "K18")};
+    return out;
+  };
+  const auto given = run(0.5);
+  const auto replaced = run(QVariant());
+  EXPECT_EQ(replaced.turns, given.turns + 1);  // one more zeta search
+  EXPECT_GT(replaced.fromPhase.toDouble(), 0);
+  EXPECT_NEAR(replaced.size.toDouble(), replaced.fromPhase.toDouble(), 6e-4);
+  EXPECT_EQ(replaced.dev.toString(), "0.3");
+  EXPECT_EQ(given.size.toDouble(), 0.5);
+  EXPECT_EQ(given.dev.toDouble(), 0.2);
+}
+
 }  // namespace

@@ -274,9 +274,13 @@ void AnalysisEngine::zeta_search() {
   // 10. Impedance and sound-speed corrections.
   const double rho_s = (1 - phi) * rho_m + rho_p * phi;
   const double Zs = rho_s * c_th, Zr = 1.05 * 2362.2;
-  double T_Z = Zs / (Zs + Zr), T_c = s_.medium_sound_speed * 0.01 / c_th;
+  // A correction without a value stays 0, and a division by it leaves the result as it was.
+  const double T_Z = Finite(Zs / (Zs + Zr), 0), T_c = Finite(s_.medium_sound_speed * 0.01 / c_th, 0);
   std::array<double, 5> results{zeta_S, zeta_c, zeta_0, zeta_t, sigma};
-  for (double& r : results) r = Finite(Finite(r / T_Z, r) / T_c, Finite(r / T_Z, r));
+  for (double& r : results) {
+    r = Finite(r / T_Z, r);
+    r = Finite(r / T_c, r);
+  }
 
   // 11. The phase difference.
   bool duMW = false, du0 = false;

@@ -247,5 +247,73 @@ void BM_PsdSearch(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PsdSearch)->Unit(benchmark::kMillisecond);
+// The electroacoustic kernel over 21 classes (goal: 15 us), and one zeta search of a
+// thin-layer record with its size from the phase (goal: 10 ms).
+#include "analysis/engine/AnalysisEngine.h"
+#include "analysis/engine/NullAnalysisHost.h"
+#include "analysis/zeta/Kernels.h"
+
+namespace {
+
+void SilicaAt3MHz(analysis::AnalysisState& s) {
+  s.particle_density = 2.2f;
+  s.medium_density = 0.997f;
+  s.medium_viscosity = 0.0089f;
+  s.medium_kinematic_viscosity = 0.00893f;
+  s.medium_permittivity = 78.5f;
+  s.particle_permittivity = 4.5f;
+  s.volume_fraction = 0.05f;
+  s.dispersion_density = 1.057f;
+  s.mixture_sound_speed = 150000;
+  s.medium_sound_speed = 149700;
+  s.shell_exponent = 1;
+  s.cvi_frequency_low = 3;
+  s.mw_frequency = 2.3f;
+  s.kappa_a = 43;
+  s.debye_kappa = 86;
+}
+
+void BM_ZetaKernel(benchmark::State& state) {
+  analysis::AnalysisState s;
+  SilicaAt3MHz(s);
+  s.psd.class_count = 21;
+  s.psd.trial_median = 1;
+  s.psd.trial_st_dev = 0.2f;
+  PsdLognormal(s.psd, s.volume_fraction, 0.01f, 1000);
+  s.zeta_conducting = 40;
+  s.surface_conduction_number = 0.02f;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(GPolySurface(s, s.psd, s, s, 0.01));
+    s.surface_conduction_number = 0.02f;
+  }
+}
+BENCHMARK(BM_ZetaKernel);
+
+class ZetaBenchEngine : public analysis::AnalysisEngine {
+ public:
+  using AnalysisEngine::AnalysisEngine;
+  using AnalysisEngine::zeta_search;
+};
+
+void BM_ZetaSearchThinLayer(benchmark::State& state) {
+  analysis::NullAnalysisHost host;
+  host.setRecords({QVariantMap{{"K1", 0.01}, {"C1", 1e6}, {"E1", 20.0}, {"a_zeta", 0.5}, {"K3", 0.2}}});
+  ZetaBenchEngine engine(host);
+  for (auto _ : state) {
+    state.PauseTiming();
+    SilicaAt3MHz(host.state());
+    analysis::AnalysisPanel& p = host.panel();
+    p.setText("txtDmin", "0.01");
+    p.setText("txtDmax", "1000");
+    p.setText("txtConductivity", "0.01");
+    p.setText("txtSizeZeta", "0.5");
+    p.setText("txtStDevZeta", "0.2");
+    host.state().cvi_magnitude = 1e6;
+    host.state().cvi_phase = 20;
+    state.ResumeTiming();
+    engine.zeta_search();
+  }
+}
+BENCHMARK(BM_ZetaSearchThinLayer)->Unit(benchmark::kMillisecond);
 
 }  // namespace

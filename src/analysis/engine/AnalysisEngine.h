@@ -48,6 +48,8 @@ class AnalysisEngine {
   void attenuation_monodisperse();
   void calculation_sound_speed();
   void calculation_sound_speed_point();
+  // The log-spaced CVI frequencies of the record; the zeta search itself reads one.
+  void calculation_cvi_frequencies();
 
   // The size searches' evaluations and the unimodal search, on the run's variables.
   void fit_error_lognormal();

@@ -6,8 +6,5 @@ namespace analysis {
 void AnalysisEngine::attenuation_intrinsic_fit() {}
 void AnalysisEngine::psd_fractal() {}
 void AnalysisEngine::psd_triple_mixture() {}
-void AnalysisEngine::read_cvi_experiment() {}
-void AnalysisEngine::zeta_calculation_conductivity() {}
-void AnalysisEngine::zeta_search() {}
 
 }  // namespace analysis

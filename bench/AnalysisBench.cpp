@@ -247,6 +247,9 @@ void BM_PsdSearch(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PsdSearch)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
 // The electroacoustic kernel over 21 classes (goal: 15 us), and one zeta search of a
 // thin-layer record with its size from the phase (goal: 10 ms).
 #include "analysis/engine/AnalysisEngine.h"

@@ -55,6 +55,8 @@ class AnalysisEngine {
   void fit_error_lognormal();
   void fit_error_bimodal();
   void psd_log_search();
+  // The monodisperse scan; the results' component tables call it as well.
+  void monodisperse_scan() { calculation_monodisperse(); }
 
  protected:
   // The size, zeta and rheology steps of the run.

@@ -13,20 +13,11 @@ bool Step(const std::function<void()>& statement) { return EngineStep(statement)
 // The engine's monodisperse search and fitting errors belong to the size searches; until
 // they are there these lay the distribution on the 21-class grid and leave the theory as
 // the last evaluation left it.
-void EngineRoutines::calculation_monodisperse() {}
+void EngineRoutines::calculation_monodisperse() { engine_.monodisperse_scan(); }
 
-void EngineRoutines::fit_error_lognormal() {
-  s_.psd.class_count = 21;
-  engine_.calculation_psd_lognormal();
-}
+void EngineRoutines::fit_error_lognormal() { engine_.fit_error_lognormal(); }
 
-void EngineRoutines::fit_error_bimodal() {
-  s_.psd.class_count = 21;
-  if (s_.mixture_kind == 2)
-    engine_.calculation_psd_triple();
-  else
-    engine_.calculation_psd_bimodal();
-}
+void EngineRoutines::fit_error_bimodal() { engine_.fit_error_bimodal(); }
 
 ComponentInputs ComponentInputsOf(AnalysisHost& host) {
   ComponentInputs in;

@@ -27,16 +27,17 @@ struct FrameRow {
 
 // Design places of the frames; those of the parking zone from 12885 on. The electroacoustic
 // frames sit on the window beside "Classic theory", which has the width the layouts give it, and
-// the four keep a gap between them, so no two overlap in any layout.
+// the four keep a gap between them; "Bimodal" keeps one from the widened "Unimodal" and from
+// "Cumulatives", and "Conductivity" ends above the result row, so no two overlap in any layout.
 const FrameRow kFrames[] = {
     {"Frame5", -1, "Sample Definition", "", {15, 750, 10800, 900}},
     {"frmElectric", -1, "Classic theory", "", {30, 1665, 1365, 1110}},
     {"frmCVIexperiment", -1, "CVI experiment and input", "", {1410, 1695, 2775, 1095}},
-    {"frmConductivity", -1, "Conductivity", "", {4200, 1680, 1590, 1125}},
+    {"frmConductivity", -1, "Conductivity", "", {4200, 1680, 1590, 1095}},
     {"frmAdvancedCVI", -1, "Advanced CVI aqueous", "", {5805, 1680, 2475, 1095}},
     {"frmNonAqueous", -1, "Non-aqueous, Nano-colloids", "", {8295, 1695, 2490, 1080}},
     {"frmlognormal", -1, "Unimodal", "", {15, 2790, 2430, 1065}},
-    {"frmbimodal", -1, "Bimodal", "", {2460, 2820, 3270, 1080}},
+    {"frmbimodal", -1, "Bimodal", "", {2505, 2820, 3225, 1080}},
     {"frmUserDefinedOutput", -1, "Cumulatives", "", {5745, 2805, 5085, 1080}},
     {"frmRheology", -1, "Rheology longitudinal", "", {30, 3690, 10800, 1455}},
     {"frmSoundSpeed", -1, "Sound Speed theory [m/s]", "", {5925, 3885, 3195, 1110}},

@@ -1,6 +1,7 @@
 #include "analysis/results/AnalysisLayout.h"
 
 #include <array>
+#include <cmath>
 
 namespace analysis {
 
@@ -168,7 +169,9 @@ const std::vector<std::pair<QString, int>>& ExclusiveBoxes() {
   return boxes;
 }
 
-int ToolsWidth(int width) { return width == 12700 ? 10900 : 12700; }
+// A width set in twips reads back in whole pixels of 15 twips (12700 reads 12705), so
+// "exactly 12700" is the width that rounds to 12700's pixels.
+int ToolsWidth(int width) { return std::lround(width / 15.0) == std::lround(12700 / 15.0) ? 10900 : 12700; }
 
 int SetupParametersWidth(int width) { return width < 13000 ? 13170 : 9705; }
 

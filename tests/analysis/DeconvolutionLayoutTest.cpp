@@ -159,6 +159,7 @@ TEST_F(DeconvolutionLayoutTest, EachAnalysisTypeLaysOutFramesGraphsHeightAndMenu
     d.ctl<QListWidget>("lstMeasDate")->setCurrentRow(4 - k);
     SCOPED_TRACE("type " + std::to_string(t.type));
     ASSERT_EQ(d.state().analysis_type, t.type);
+    layoutcheck::shoot(d, QStringLiteral("deconvolution-type%1").arg(t.type));
     EXPECT_EQ(shown("frmCVIexperiment"), t.cvi);
     EXPECT_EQ(shown("frmElectric"), t.electric);
     EXPECT_FALSE(shown("frmAdvancedCVI"));

@@ -452,7 +452,11 @@ void deconvolution::noteReportAfter() {
   const QFileInfo f(ReportFile());
   const bool written =
       f.exists() && (f.lastModified().toMSecsSinceEpoch() != reportStampBefore_ || f.size() != reportSizeBefore_);
-  if (written) reportRecord_ = recordName();
+  if (!written) return;
+  reportRecord_ = recordName();
+  // A batch writes the report once a record: the last record written owns it.
+  reportStampBefore_ = f.lastModified().toMSecsSinceEpoch();
+  reportSizeBefore_ = f.size();
 }
 
 bool deconvolution::reportWritten() const {

@@ -545,6 +545,43 @@ TEST_F(DeconvolutionFileTest, SaveToExcelSaysSavedOnlyForAReportOfTheRecordOnSho
   EXPECT_FALSE(op->asked()[0].text.contains("successfully"));
 }
 
+// The window with a report writer: while `writes` is set each analysis writes the report
+// file of its record, as the results output does.
+class ReportingWindow : public deconvolution {
+ public:
+  static inline bool writes = true;
+  void setup_form() override {
+    if (writes) {
+      QFile f(QDir(gDataFolder).filePath("report.csv"));
+      if (f.open(QIODevice::WriteOnly)) f.write(("report of " + field("Measurement Date").toString()).toUtf8());
+    }
+    deconvolution::setup_form();
+  }
+};
+
+TEST_F(DeconvolutionFileTest, SaveToExcelSaysSavedForTheReportOfTheRecordOnShow) {
+  addRecord(0, 2);
+  addRecord(1, 2);
+  ReportingWindow::writes = true;
+  ReportingWindow& d = ui::Forms::get<ReportingWindow>();
+  op->clear();
+  d.mnuFAutosave_Click();
+  ASSERT_EQ(op->asked().size(), 1u);
+  EXPECT_EQ(op->asked()[0].text, "Your report has been successfully saved as Excel file " + QDir::toNativeSeparators(report()));
+  // Another record analysed without a report: the file is still the first one's.
+  ReportingWindow::writes = false;
+  d.ctl<QListWidget>("lstMeasDate")->setCurrentRow(1);
+  op->clear();
+  d.mnuFAutosave_Click();
+  ASSERT_EQ(op->asked().size(), 1u);
+  EXPECT_FALSE(op->asked()[0].text.contains("successfully"));
+  ReportingWindow::writes = true;
+  d.ctl<QListWidget>("lstMeasDate")->setCurrentRow(0);
+  op->clear();
+  d.mnuFAutosave_Click();
+  EXPECT_TRUE(op->asked()[0].text.contains("successfully"));
+}
+
 TEST_F(DeconvolutionFileTest, OpenLastReportStartsTheProgramWithTheReportAsItsOneArgument) {
   addRecord(0, 5);
   deconvolution& d = window();

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QDeadlineTimer>
 #include <QRegularExpression>
+#include <QTest>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -474,6 +475,14 @@ TEST_F(DeconvolutionLayoutTest, LabelClicksSwitchTheSearchesThroughValues) {
   EXPECT_EQ(d.state().Mode1SizeFixed, 1);
   d.lblBilbl_Click(0);
   EXPECT_EQ(d.state().Mode1SizeFixed, 0);
+  // The operator's click on a label of either array.
+  d.show();
+  QTest::mouseClick(d.ctl<QLabel>("Label39", 2), Qt::LeftButton);
+  EXPECT_EQ(d.panel().ctl("Label39", 1).foreColor, analysis::kRed);
+  QTest::mouseClick(d.ctl<QLabel>("lblBilbl", 1), Qt::LeftButton);
+  EXPECT_EQ(d.state().Mode1SizeFixed, 1);
+  QTest::mouseClick(d.ctl<QLabel>("lblBilbl", 1), Qt::RightButton);
+  EXPECT_EQ(d.state().Mode1SizeFixed, 1);
 }
 
 // ---- File ----

@@ -80,7 +80,10 @@ deconvolution::deconvolution() : Form("deconvolution") {
   engine_ = std::make_unique<analysis::AnalysisEngine>(*this);
   panelFromControls();
   panel_.takeChanged();
+  // "size 1" and its row are designed in black, not in the window-text colour.
+  for (int k = 0; k <= 5; ++k) panel_.setForeColor("lblBilbl", 0x000000, k);
   wireHandlers();
+  wireLayoutHandlers();
 }
 
 deconvolution::~deconvolution() {
@@ -98,7 +101,6 @@ void deconvolution::wireHandlers() {
   ui::onClick(ctl<QComboBox>("cmbQuery"), [this] { cmbQuery_Click(); });
   ui::onClick(ctl<QPushButton>("CommandPSD"), [this] { CommandPSD_Click(); });
   ui::onClick(menu("mnuSaveReportSetup"), [this] { mnuSaveReportSetup_Click(); });
-  ui::onClick(menu("mnuMessages"), [] {});
   // A right press shows more entries of a record list; the next choice shrinks it again.
   for (const char* name : {"lstMeasDate", "lstSampleID"}) {
     QListWidget* l = list(name);
@@ -399,7 +401,9 @@ void deconvolution::a_main_program() {
   if (engine_->running()) return;
   analysed_.push_back(position_);
   panelFromControls();
+  noteReportBefore();
   engine_->a_main_program();
+  noteReportAfter();
   controlsFromPanel();
 }
 

@@ -18,6 +18,10 @@
 class QListWidget;
 
 namespace analysis {
+struct FormLayout;
+}
+
+namespace analysis {
 class ProtocolControls;
 }
 
@@ -61,8 +65,8 @@ class deconvolution : public ui::Form, public AnalysisWindow, public analysis::A
   void setMousePointer(int pointer) override;
   void setWindowNormal() override;
   void setChartData(const QString& chart, const std::vector<analysis::ChartSet>& sets) override;
-  void PrintForm() override {}
-  void setup_form() override {}
+  void PrintForm() override;
+  void setup_form() override;
   void setup_Report() override {}
   void draw_attenuation_graph() override {}
   void draw_psd_graph() override {}
@@ -73,6 +77,42 @@ class deconvolution : public ui::Form, public AnalysisWindow, public analysis::A
   void WriteExcelFiles() override {}
   void AnalysisProtocolSave() override;
   void DataViewSearch() override;
+
+  // The option boxes: one of the group ticked disables the others.
+  void check_boxes_block();
+  void check_boxes_unblock();
+  void chkZetaBimodal_Click();
+  void chkTripleMixture_Click();
+  void chkNewtonianTest_Click();
+  void chkRheologyUnits_Click();
+  void chkPrediction_Click();
+  void chkThExpLog_Click();
+  void chkThExp_Click();
+  void chkVFRsearch_Click(int index);
+  void chkScatterAdjust_Click(int index);
+  void chkVirial_Click(int index);
+  // View, the width toggles and the search switches on labels.
+  void mnuReport_Click();
+  void mnulognormalonly_Click();
+  void mnubimodalonly_Click();
+  void mnulognormalbimodal_Click();
+  void mnuSoundSpeedFrm_Click();
+  void mnuAdvansedCVI_Click();
+  void mnuRecalculate_Click();
+  void Frame8_DblClick();
+  void Label39_Click(int index);
+  void lblBilbl_Click(int index);
+  // File.
+  void mnuFPrintAnalysis_Click();
+  void mnuFAutosave_Click();
+  void mnuSaveAs_Click();
+  void mnuFOpenLastAttFile_Click();
+  void mnuFOpen_Click();
+  void mnuMessages_Click();
+  // The file the last print of the window went to.
+  const QString& lastPrint() const { return lastPrint_; }
+  // The spreadsheet program's path as start-up found it (empty: none); installed by the wiring.
+  static void SetSpreadsheetProgramSource(std::function<QString()> source);
 
   analysis::AnalysisEngine& engine() { return *engine_; }
   db::RecordSet Data1;
@@ -105,6 +145,16 @@ class deconvolution : public ui::Form, public AnalysisWindow, public analysis::A
   void selectIndex(const char* listName, int index);
   void scrollToTop(const char* listName);
   QString recordName() const;
+  void wireLayoutHandlers();
+  QWidget* part(const QString& name, int index = -1) const;
+  void applyLayout(const analysis::FormLayout& layout);
+  void exclusionRule(const QString& name, int index = -1);
+  void runAnalysisIdle();
+  void showDistribution(int choice);
+  void setWindowWidth(int width);
+  void noteReportBefore();
+  void noteReportAfter();
+  bool reportWritten() const;
 
   analysis::AnalysisState state_;
   analysis::AnalysisPanel panel_;
@@ -119,6 +169,11 @@ class deconvolution : public ui::Form, public AnalysisWindow, public analysis::A
   std::vector<int> analysed_;
   int cursorDepth_ = 0;
   QString materialSource_;  // Data2's record source, "Materials"
+  bool vfrRefusing_ = false;
+  QString lastPrint_;
+  // The record whose analysis last wrote the report file, and that file's stamp before it.
+  QString reportRecord_;
+  qint64 reportStampBefore_ = -1, reportSizeBefore_ = -1;
 };
 
 // Installs the window as the program's analysis window.

@@ -311,6 +311,7 @@ bool deconvolution::AtEnd() { return Data1.eof(); }
 void deconvolution::write_report() {
   Edit();
   Update();
+  noteReportAfter();
 }
 
 // ---- Materials ----

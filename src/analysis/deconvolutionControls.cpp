@@ -25,16 +25,19 @@ struct FrameRow {
   Place place;
 };
 
-// Design places of the frames; those of the parking zone from 12885 on.
+// Design places of the frames; those of the parking zone from 12885 on. The electroacoustic
+// frames sit on the window beside "Classic theory", which has the width the layouts give it, and
+// the four keep a gap between them; "Bimodal" keeps one from the widened "Unimodal" and from
+// "Cumulatives", and "Conductivity" ends above the result row, so no two overlap in any layout.
 const FrameRow kFrames[] = {
     {"Frame5", -1, "Sample Definition", "", {15, 750, 10800, 900}},
-    {"frmElectric", -1, "Classic theory", "", {30, 1665, 10755, 1110}},
-    {"frmCVIexperiment", -1, "CVI experiment and input", "frmElectric", {1320, 30, 2850, 1065}},
-    {"frmConductivity", -1, "Conductivity", "frmElectric", {4185, 15, 1575, 1080}},
-    {"frmAdvancedCVI", -1, "Advanced CVI aqueous", "frmElectric", {5775, 15, 2475, 1080}},
-    {"frmNonAqueous", -1, "Non-aqueous, Nano-colloids", "frmElectric", {8265, 30, 2460, 1065}},
+    {"frmElectric", -1, "Classic theory", "", {30, 1665, 1365, 1110}},
+    {"frmCVIexperiment", -1, "CVI experiment and input", "", {1410, 1695, 2775, 1095}},
+    {"frmConductivity", -1, "Conductivity", "", {4200, 1680, 1590, 1095}},
+    {"frmAdvancedCVI", -1, "Advanced CVI aqueous", "", {5805, 1680, 2475, 1095}},
+    {"frmNonAqueous", -1, "Non-aqueous, Nano-colloids", "", {8295, 1695, 2490, 1080}},
     {"frmlognormal", -1, "Unimodal", "", {15, 2790, 2430, 1065}},
-    {"frmbimodal", -1, "Bimodal", "", {2460, 2820, 3270, 1080}},
+    {"frmbimodal", -1, "Bimodal", "", {2505, 2820, 3225, 1080}},
     {"frmUserDefinedOutput", -1, "Cumulatives", "", {5745, 2805, 5085, 1080}},
     {"frmRheology", -1, "Rheology longitudinal", "", {30, 3690, 10800, 1455}},
     {"frmSoundSpeed", -1, "Sound Speed theory [m/s]", "", {5925, 3885, 3195, 1110}},
@@ -72,6 +75,7 @@ const Row kRows[] = {
     {Kind::Label, "lblWeightFraction", -1, "", "Frame5"},
     {Kind::Label, "lblVfrReport", -1, "", "Frame5"},
     {Kind::Label, "lblExtraDispersedPhase", 0, "", "Frame5"},
+    {Kind::Label, "Label9", 0, "Total wfr", "Frame5"},
     {Kind::Label, "Label9", 2, "Extra phase wfr", "Frame5"},
     {Kind::Label, "lblExtraDispersedPhase", 1, "", "Frame5"},
     // Classic theory and its inner frames

@@ -6,12 +6,15 @@
 #include "acquisition/PointRecord.h"
 #include "analysis/deconvolution.h"
 #include "calibration/CalibrationWindows.h"
+#include "calibration/frmCalibration.h"
 #include "calibration/wizards/frmCalTemp.h"
 #include "calibration/wizards/frmpHCalib.h"
 #include "gridview/frmGrid.h"
 #include "main/CalibrationMenu.h"
 #include "main/NonAqProbeWiring.h"
+#include "main/DatabaseFiles.h"
 #include "platform/Forms.h"
+#include "platform/PrintWindow.h"
 #include "main/Startup.h"
 #include "sp/frmSignalProcessor.h"
 #include "titration/burettes/FrmBurettes.h"
@@ -35,6 +38,8 @@ void WireProgram() {
   SetPointTimingSwitchesSource(PointTimingSwitchesOfTheWindows);
   SetBuretteEndProgramHook([] { EndProgram(); });
   InstallAnalysisWindow();
+  deconvolution::SetSpreadsheetProgramSource([] { return gExcelPath; });
+  frmCalibration::SetWindowPrinter([](QWidget& w) { ui::PrintWindow(w); });
   SetNonAqueousCalibrationHandler([] { mnu_Main_Cal_Cond_NonAqueous_Click(); });
   InstallCalibrationWindow("mnu_main_cal_temperature", [] { ui::Forms::get<frmCalTemp>().show(); });
   InstallCalibrationWindow("mnu_Main_Cal_pH", [] { ui::Forms::get<frmpHCalib>().show(); });

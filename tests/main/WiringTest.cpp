@@ -1,6 +1,8 @@
 // The program's wiring, installed once before any window is loaded, serves every window
 // whichever opens first.
 #include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QCheckBox>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -8,6 +10,8 @@
 #include "acquisition/PointRecord.h"
 #include "acquisition/frmPoint.h"
 #include "calibration/InstrumentConstants.h"
+#include "calibration/ConstantsTable.h"
+#include "calibration/frmCalibration.h"
 #include "core/CoreState.h"
 #include "core/OptionBits.h"
 #include "gridview/frmGrid.h"
@@ -75,6 +79,23 @@ TEST_F(Wiring, ThePointWindowReadsTheAutoPeriodTickWhetherOrNotTheGridWindowWasO
   ui::Forms::unload<frmGrid>();
   EXPECT_EQ(computedPeriod(), 590) << "after the grid window was unloaded";
   EXPECT_FALSE(CurrentPointTimingSwitches().writeSoundSpeedFile);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Wiring, TheConstantsEditorPrintsOntoAPdfPage) {
+  IC = DefaultConstants();
+  frmCalibration& e = ui::Forms::get<frmCalibration>();
+  ui::press(e.cmdPrint());
+  EXPECT_TRUE(op->asked().empty());
+  const QStringList prints = QDir(dataFolder() + "Prints").entryList({"*.pdf"}, QDir::Files);
+  ASSERT_EQ(prints.size(), 1);
+  QFile f(dataFolder() + "Prints/" + prints[0]);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(f.readAll().startsWith("%PDF"));
+  frmCalibration::SetWindowPrinter(nullptr);
 }
 
 }  // namespace

@@ -147,8 +147,9 @@ TEST_F(DeconvolutionLayoutTest, EachAnalysisTypeLaysOutFramesGraphsHeightAndMenu
       {2, false, false, true, true, true, false, true, {5925, 2770, 4890, 7410}, 10200, 11800, true, true, true, true, false},
       {3, false, false, false, false, false, true, false, {60, 2770, 10740, 7410}, 10200, 11800, false, false, true, true, true},
       {6, true, false, false, false, false, true, false, {60, 4305, 10740, 5880}, 10200, 11800, true, false, false, true, true},
-      // Type 4 leaves the cumulatives and the attenuation graph as type 6 left them.
-      {4, true, false, false, false, false, false, false, {60, 4305, 10740, 5880}, 2850, 4450, true, false, false, false, true},
+      // Type 4 leaves the cumulatives and the attenuation graph as type 6 left them. Its
+      // layout hides "Classic theory", and the zeta search that follows shows it again.
+      {4, true, true, false, false, false, false, false, {60, 4305, 10740, 5880}, 2850, 4450, true, false, false, false, true},
   };
   // One record of each type; the lists show the newest first.
   const int types[] = {1, 2, 3, 6, 4};

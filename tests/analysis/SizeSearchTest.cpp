@@ -47,6 +47,7 @@ class SizeSearch : public AppTest {
     AppTest::SetUp();
     dbfiles::EnsureStandardDatabase();
     dbfiles::InstallMainDatabase(dbfiles::StandardDatabasePath(), dbfiles::MainDatabasePath());
+    gDataFolder = dataFolder();  // the scan's "amono.dat" goes to the test's own folder
     const auto m = analysis::MaterialRow(dbfiles::MainDatabasePath(), "water");
     const auto d = analysis::MaterialRow(dbfiles::MainDatabasePath(), "Alumina");
     ASSERT_TRUE(m && d);

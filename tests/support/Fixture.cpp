@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "core/CoreState.h"
 #include "main/SharedState.h"
 #include "platform/Clock.h"
 
@@ -16,6 +17,8 @@ void AppTest::SetUp() {
   qputenv("OSTREL_SETTINGS_FILE", (dir_->path() + "/settings.ini").toUtf8());
   qputenv("OSTREL_SHARE_FOLDER", QByteArray(OSTREL_TEST_SHARE_FOLDER));
   ResetSharedState();
+  // As the start-up leaves it: files the program writes into its data folder stay in the test's.
+  gDataFolder = dataFolder();
   op = std::make_shared<prompts::ScriptedOperator>();
   prompts::Install(op);
   desktop = std::make_shared<shell::RecordingShell>();

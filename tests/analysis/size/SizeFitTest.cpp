@@ -27,6 +27,7 @@ class SizeFit : public AppTest {
     AppTest::SetUp();
     dbfiles::EnsureStandardDatabase();
     dbfiles::InstallMainDatabase(dbfiles::StandardDatabasePath(), dbfiles::MainDatabasePath());
+    gDataFolder = dataFolder();  // the scan's "amono.dat" goes to the test's own folder
   }
 
   // A shipped phase in a shipped medium at 25 C, and the 18 frequencies 1..100 MHz.

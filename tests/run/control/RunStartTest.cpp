@@ -139,19 +139,25 @@ TEST_F(RunControlTest, AnUnderDefinedSampleStartsQuietlyButIsRefusedOtherwise) {
   EXPECT_TRUE(button("cmdRun")->isEnabled());
 }
 
-TEST_F(RunControlTest, AnotherTitrationProtocolIsRefusedWithAMessage) {
-  ProtocolStrings(4) = "pH Stat,1,2,3";
-  op->answer(prompts::No).answer(prompts::Yes);
-  pressRun();
-  EXPECT_EQ(tag(), "Stopped");
-  EXPECT_EQ(caption(), "Run");
-  EXPECT_TRUE(askedTexts().last().startsWith("This titration protocol can not be run"));
-  EXPECT_EQ(count("Experiments"), 0);
+// "meq" has no dose of its own, and a type outside the six names nothing to titrate.
+TEST_F(RunControlTest, AMeqOrUnknownTitrationTypeIsRefusedWithAMessageNamingIt) {
+  for (const char* type : {"meq", "pH Stats"}) {
+    SCOPED_TRACE(type);
+    op->clear();
+    ProtocolStrings(4) = QString(type) + ",1,2,3";
+    op->answer(prompts::No).answer(prompts::Yes);
+    pressRun();
+    EXPECT_EQ(tag(), "Stopped");
+    EXPECT_EQ(caption(), "Run");
+    EXPECT_TRUE(askedTexts().last().startsWith("This titration protocol can not be run"));
+    EXPECT_TRUE(askedTexts().last().contains(QString("\"%1\"").arg(type)));
+    EXPECT_EQ(count("Experiments"), 0);
+  }
 }
 
 TEST_F(RunControlTest, TheProtocolsTypeDecidesNotANoneAnywhereInIt) {
   // Reagent types "None" do not make a titration none.
-  ProtocolStrings(4) = "pH Stat,7,7,1,1,Lin,Incr,1,1,0.1,0.002,None,None,";
+  ProtocolStrings(4) = "meq,7,7,1,1,Lin,Incr,1,1,0.1,0.002,None,None,";
   quietStart();
   EXPECT_EQ(tag(), "Stopped");
   EXPECT_TRUE(askedTexts().last().startsWith("This titration protocol can not be run"));

@@ -273,3 +273,15 @@ TEST_F(TitrationControlLoopTest, AStepPressedInsideAStepReturnsAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TitrationControlLoopTest, TheWindowsFocusHandlersHideAndShowTheMainWindow) {
+  main->show();
+  t->Form_GotFocus();
+  EXPECT_FALSE(main->isVisible());
+  t->Form_LostFocus();
+  EXPECT_TRUE(main->isVisible());
+}
+
+}  // namespace

@@ -304,6 +304,45 @@ TEST_F(TitrationStepTest, MeasuredSlopeTestsInOrder) {
   }
 }
 
+TEST_F(TitrationStepTest, PolynomialPredictionFitSizesAndAChangeOfDirection) {
+  // Equilibria since dose 1, meq rising by 0.1 and pH by 0.2 a dose (or alternating).
+  struct Case {
+    int16_t doseNum;
+    bool alternate;
+    int coefficients;  // 0: no fit
+  } cases[] = {{3, false, 2}, {4, false, 2}, {5, false, 3}, {6, false, 3}, {7, false, 4}, {9, false, 4},
+               {2, false, 0}, {4, true, 0}};
+  ctx.usePolynomialPrediction = true;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.doseNum * 10 + k.alternate);
+    op->clear();
+    mem = {};
+    mem.FirstFitDose = 1;
+    mem.EffectiveSlope = 2;
+    c.ChkDataExists = true;
+    StableSteps = 0;
+    LastDoseTime = clk::Now().addSecs(-100);
+    DoseHistory.assign(size_t(k.doseNum + 2), {});
+    const auto meq = [&](int i) { return k.alternate ? 0.1f * float(i % 2) : 0.1f * float(i); };
+    for (int i = 0; i <= k.doseNum; ++i) DoseHistory[size_t(i)] = {5 + 0.2f * float(i), meq(i), 20};
+    c.txtDoseNum = QString::number(k.doseNum);
+    c.TxtContrPar = QString::number(double(meq(k.doseNum)));
+    step(QString::number(5 + 0.2 * k.doseNum, 'f', 4));
+    const bool fitted = !op->asked().empty() && op->asked()[0].title == "Fit to titration data";
+    EXPECT_EQ(fitted, k.coefficients > 0);
+    if (fitted) {
+      const QString table = op->asked()[0].text;
+      EXPECT_TRUE(table.contains(QString("Coef(%1)").arg(k.coefficients)));
+      EXPECT_FALSE(table.contains(QString("Coef(%1)").arg(k.coefficients + 1)));
+      EXPECT_TRUE(table.endsWith("SetPointMeq\t" + rt::Format((7 - 5) / 0.2 * 0.1, "##0.0000")));
+      const int rows = std::min(int(k.doseNum) - 1, 6);
+      EXPECT_TRUE(table.contains(rt::Format(double(rows), "00") + "\t"));
+      EXPECT_FALSE(table.contains(rt::Format(double(rows + 1), "00") + "\t"));
+    }
+    EXPECT_EQ(askedTexts().contains("PointsSameDirection = false"), k.alternate);
+  }
+}
+
 TEST_F(TitrationStepTest, DoseLimitsInOrder) {
   // A measured slope of 1 pH/meq; the dose is -ErrorFraction x error.
   struct Case {

@@ -186,6 +186,8 @@ void FrmTitContr::buildWindow() {
   ui::onClick(CmdReset(), [this] { CmdReset_Click(); });
   ui::onClick(CmdCompute(), [this] { CmdCompute_Click(); });
   ui::onClick(CmdNextPt(), [this] { CmdNextPt_Click(); });
+  ui::onGotFocus(this, [this] { Form_GotFocus(); });
+  ui::onLostFocus(this, [this] { Form_LostFocus(); });
   ui::onClick(ctl<QPushButton>("cmdExit"), [this] { cmdExit_Click(); });
   ui::onClick(ctl<QPushButton>("cmdOK"), [this] { cmdOK_Click(); });
   ui::onClick(ctl<QPushButton>("Command2"), [this] { Command2_Click(); });
@@ -515,6 +517,16 @@ void FrmTitContr::Form_DblClick() {
   QWidget* details = ctl<QWidget>("FraState");
   ui::setTwipsWidth(details, ui::twipsGeometry(details).width() == kDetailsNarrow ? 4095 : kDetailsNarrow);
   details->setEnabled(false);
+}
+
+void FrmTitContr::Form_GotFocus() {
+  if (ui::Form* main = MainWindow()) main->hide();
+}
+
+void FrmTitContr::Form_LostFocus() {
+  Step(kWindow, "Form_LostFocus", [] {
+    if (ui::Form* main = MainWindow()) main->show();
+  });
 }
 
 void FrmTitContr::Command2_Click() {

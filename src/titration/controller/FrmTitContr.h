@@ -40,6 +40,10 @@ class FrmTitContr : public ui::Form, public ExperimentController {
   void cmdExit_Click();
   void cmdOK_Click();
   void Form_DblClick();
+  // Hide and show the main window. The window's own focus events run them, and a window
+  // whose controls take the focus never gets it itself, so in practice neither runs.
+  void Form_GotFocus();
+  void Form_LostFocus();
   void Command2_Click();
 
   // ---- Graphs and menus ----

@@ -502,6 +502,48 @@ TEST_F(TitrationStepTest, ReadinessAndTheLastPointByType) {
   EXPECT_TRUE(c.ChkStatusStable && c.ChkStatusSet && c.ChkStatusDone);
 }
 
+TEST_F(TitrationStepTest, ARampsOvershootAndTheTimeLimit) {
+  p.type = TitrationType::PHRamp;
+  s.ProtocolType = "pH ramp";
+  InitialPointChecked = true;
+  struct Case {
+    bool correct;
+    bool ready;
+    size_t doses;
+  } cases[] = {{false, true, 0}, {true, false, 1}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.correct);
+    dispensed.clear();
+    ctx.correctOvershoots = k.correct;
+    mem = {};
+    mem.EffectiveSlope = 1;
+    c.ChkDataExists = true;
+    c.ChkStatusSet = false;
+    c.txtNumDosesThisSetpoint = "1";
+    c.txtDoseNum = "0";
+    StableSteps = 0;
+    LastDoseTime = clk::Now().addSecs(-100);
+    const auto r = step("7.3");
+    EXPECT_EQ(c.ChkStatusSet, k.ready);
+    EXPECT_EQ(dispensed.size(), k.doses);
+    if (k.ready) EXPECT_EQ(c.statusBar.last(), "pH overshot target but will not be corrected");
+    else EXPECT_LT(r.Dose, 0);
+    if (!k.ready) EXPECT_EQ(dispensed[0].first, 0);  // acid from burette 1
+  }
+  // Twice the longest equilibration is not too long; a second more is.
+  p.type = TitrationType::PHStat;
+  for (int extra : {0, 1}) {
+    SCOPED_TRACE(extra);
+    c.ChkStatusSet = false;
+    c.txtNumDosesThisSetpoint = "0";
+    StableSteps = 0;
+    LastDoseTime = clk::Now().addSecs(-(120 + extra));
+    const auto r = step("5");
+    EXPECT_EQ(c.ChkStatusSet, extra == 1);
+    EXPECT_EQ(r.TestDetails.contains("pH never reached equilibrium, make measurement anyway"), extra == 1);
+  }
+}
+
 TEST_F(TitrationStepTest, ADoseTheBuretteDidNotTakeIsNotCountedAndStopsTheRun) {
   burettesTake = false;
   mem.LastDoseMeq = 0.05f;

@@ -556,6 +556,11 @@ void FrmTitContr::CmdCompute_Click() {
   ++computeCount;
   if (computing_) return;
   computing_ = true;
+  // Whatever ends the step, the next one may run.
+  struct Release {
+    bool& flag;
+    ~Release() { flag = false; }
+  } release{computing_};
   const bool slot3 = rt::Val(Tag()) == 3;
   titration::StepControls c;
   c.TxtMeasVar = TxtMeasVar()->text();
@@ -650,7 +655,6 @@ void FrmTitContr::CmdCompute_Click() {
   // A new start point is a selection in the list, with its Click.
   if (c.SetPointIndex >= 0 && c.SetPointIndex < CmbSetPoint()->count() && c.SetPointIndex != CmbSetPoint()->currentIndex())
     Step(kWindow, "CmdCompute_click", [&] { CmbSetPoint()->setCurrentIndex(c.SetPointIndex); });
-  computing_ = false;
 }
 
 int FrmTitContr::ComputeIsoelectricPoint(double&, double&) { return 0; }

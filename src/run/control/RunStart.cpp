@@ -165,12 +165,16 @@ bool StartChecks() {
   return true;
 }
 
-// Only runs without titration are possible until the titration controller can titrate; the
-// protocol's type decides, not a "None" anywhere in it (reagent types "None" included).
+// The controller titrates "None", "pH Stat", "pH ramp", "ml" and "time". A "meq" protocol has
+// no dose and no readiness of its own (it would count empty doses and never measure), and a
+// type outside the six names nothing the controller knows: both are refused here.
 bool TitrationSupported() {
-  if (titration::ProtocolTypeOf(ProtocolStrings(4)) == titration::TitrationType::None) return true;
-  Critical("This titration protocol can not be run: this program does not control burettes yet. Choose the "
-           "titration protocol None and click Run again.");
+  const titration::TitrationType type = titration::ProtocolTypeOf(ProtocolStrings(4));
+  if (type != titration::TitrationType::Meq && type != titration::TitrationType::Other) return true;
+  const QString named = titration::ProtocolFields(titration::SplitProtocol(ProtocolStrings(4)))(1).trimmed();
+  Critical("This titration protocol can not be run: the titration type \"" + named +
+           "\" is not one this program titrates (None, pH Stat, pH ramp, ml or time). Choose another type and "
+           "click Run again.");
   return false;
 }
 

@@ -75,6 +75,7 @@ std::vector<ui::ControlSpec> Controls() {
       {Kind::CommandButton, "CmdCompute", "Compute", 5940, 7110, 900, 330},
       {Kind::CommandButton, "CmdNextPt", "Next ", 5940, 7110, 900, 330},
       {Kind::CommandButton, "Command2", " ", 5940, 7110, 900, 330},
+      {Kind::PictureBox, "picStatusBar", "", 0, 7470, 11010, 300},
   };
   for (int k = 0; k < titration::kPairCount; ++k) {
     const int top = 240 + 250 * k;
@@ -176,12 +177,17 @@ void FrmTitContr::buildWindow() {
   QPalette red = check("ChkSimulation")->palette();
   red.setColor(QPalette::WindowText, rt::QBColor(12));
   check("ChkSimulation")->setPalette(red);
+  auto* status = new QLabel(ctl<QWidget>("picStatusBar"));
+  status->setObjectName("picStatusBarText");
+  status->setGeometry(ctl<QWidget>("picStatusBar")->rect().adjusted(4, 0, -4, 0));
   restoreDesign();
 
   ui::onClick(CmdLoadProtocol(), [this] { CmdLoadProtocol_Click(); });
   ui::onClick(CmdReset(), [this] { CmdReset_Click(); });
   ui::onClick(CmdCompute(), [this] { CmdCompute_Click(); });
   ui::onClick(CmdNextPt(), [this] { CmdNextPt_Click(); });
+  ui::onGotFocus(this, [this] { Form_GotFocus(); });
+  ui::onLostFocus(this, [this] { Form_LostFocus(); });
   ui::onClick(ctl<QPushButton>("cmdExit"), [this] { cmdExit_Click(); });
   ui::onClick(ctl<QPushButton>("cmdOK"), [this] { cmdOK_Click(); });
   ui::onClick(ctl<QPushButton>("Command2"), [this] { Command2_Click(); });
@@ -241,6 +247,7 @@ void FrmTitContr::restoreDesign() {
     }
   }
   for (const char* hidden : {"CmdNextPt", "Command2"}) ctl<QWidget>(hidden)->hide();
+  findChild<QLabel*>("picStatusBarText")->clear();
   for (const ChartPlace& p : kCharts) {
     ui::Chart* graph = chart(p.name);
     ui::setTwipsGeometry(graph, p.left, p.top, p.width, p.height);
@@ -512,9 +519,142 @@ void FrmTitContr::Form_DblClick() {
   details->setEnabled(false);
 }
 
+void FrmTitContr::Form_GotFocus() {
+  if (ui::Form* main = MainWindow()) main->hide();
+}
+
+void FrmTitContr::Form_LostFocus() {
+  Step(kWindow, "Form_LostFocus", [] {
+    if (ui::Form* main = MainWindow()) main->show();
+  });
+}
+
 void FrmTitContr::Command2_Click() {
   const QRect g = ui::twipsGeometry(this);
   setTwipsGeometry(g.left(), g.top(), g.width() == 7850 ? 9450 : 7850, g.height());
+}
+
+QStringList FrmTitContr::statusLines() const {
+  const QString text = findChild<QLabel*>("picStatusBarText")->text();
+  return text.isEmpty() ? QStringList() : text.split('\n');
+}
+
+namespace {
+
+QString MainText(const char* name) {
+  QWidget* w = MainControl<QWidget>(QString::fromLatin1(name));
+  if (!w) return {};
+  if (auto* t = qobject_cast<QLineEdit*>(w)) return t->text();
+  if (auto* l = qobject_cast<QLabel*>(w)) return l->text();
+  if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->text();
+  return w->property("text").toString();
+}
+
+}  // namespace
+
+void FrmTitContr::CmdCompute_Click() {
+  ++computeCount;
+  if (computing_) return;
+  computing_ = true;
+  // Whatever ends the step, the next one may run.
+  struct Release {
+    bool& flag;
+    ~Release() { flag = false; }
+  } release{computing_};
+  const bool slot3 = rt::Val(Tag()) == 3;
+  titration::StepControls c;
+  c.TxtMeasVar = TxtMeasVar()->text();
+  for (int i = 0; i < CmbSetPoint()->count(); ++i) c.SetPointList << CmbSetPoint()->itemText(i);
+  c.SetPoint = CmbSetPoint()->currentText();
+  QString* const texts[] = {&c.TxtContrPar, &c.txtDoseNum, &c.TxtNumMeasThisSetpoint, &c.txtEqTime, &c.txtError,
+                            &c.TxtDeriv, &c.TxtSecDeriv, &c.TxtThisPoint, &c.TxtThisSweep, &c.TxtDirection,
+                            &c.txtErrf, &c.txtSlope, &c.txtNumDosesThisSetpoint, &c.txtDose,
+                            &c.txtTestSampleVolume, &c.txtReagentVolume};
+  const char* const names[] = {"TxtContrPar", "txtDoseNum", "TxtNumMeasThisSetpoint", "txtEqTime", "txtError",
+                               "TxtDeriv", "TxtSecDeriv", "TxtThisPoint", "TxtThisSweep", "TxtDirection",
+                               "txtErrf", "txtSlope", "txtNumDosesThisSetpoint", "txtDose",
+                               "txtTestSampleVolume", "txtReagentVolume"};
+  for (size_t k = 0; k < std::size(names); ++k) *texts[k] = box(names[k])->text();
+  bool* const ticks[] = {&c.ChkSimulation, &c.ChkStatusStable, &c.ChkDataExists, &c.ChkStatusSet, &c.ChkStatusDone,
+                         &c.chkLimitCondition};
+  const char* const tickNames[] = {"ChkSimulation", "ChkStatusStable", "ChkDataExists", "ChkStatusSet",
+                                   "ChkStatusDone", "chkLimitCondition"};
+  for (size_t k = 0; k < std::size(tickNames); ++k) *ticks[k] = check(tickNames[k])->isChecked();
+  c.slopeBlack = box("txtSlope")->property("ForeColor").toInt() == 0;
+  c.statusBar = statusLines();
+
+  titration::StepContext ctx;
+  ctx.slot3 = slot3;
+  ctx.mainPH = MainText(slot3 ? "txtChem1" : "txtChem2");
+  ctx.experimentStarted = MainText("lblTimeExperimentStarted");
+  ctx.pauseCaption = MainText("cmdPauseRestart");
+  ctx.runCaption = MainText("cmdRun");
+  ctx.stopOnErrors = menu("mnuOStopOnErrors")->isChecked();
+  ctx.usePolynomialPrediction = menu("mnuOUsePolynomialPrediction")->isChecked();
+  ctx.correctOvershoots = menu("mnuOCorrectOvershoots")->isChecked();
+  ctx.showMessageBoxes = menu("mnuTShowMessageBoxes")->isChecked();
+
+  titration::StepProtocol p{protocol, type, ReagentBurette, ReagentConc};
+  titration::StepForm form{PhError, DoseHistory, InitialPointChecked, DoseNum, LastDoseTime, StableSteps,
+                           ElapsedSeconds};
+  titration::StepHost host;
+  host.showSimulatedPH = [slot3](const QString& pH) {
+    QWidget* label = MainControl<QWidget>(slot3 ? "lblchem1" : "lblChem2");
+    auto* text = MainControl<QLineEdit>(slot3 ? "txtChem1" : "txtChem2");
+    if (label) {
+      QPalette pal = label->palette();
+      pal.setColor(QPalette::WindowText, rt::QBColor(12));
+      label->setPalette(pal);
+    }
+    if (text) {
+      text->setProperty("Tag", "1");
+      text->setText(pH);
+    }
+  };
+  host.makeGraph = [this] { MakeGraph(); };
+  host.makeTitrationGraph = [this] { MakeTitrationGraph(); };
+  host.dispense = [](int buret, const QString& volume) {
+    FrmBurettes& b = ui::Forms::get<FrmBurettes>();
+    b.CmbDispenseVolume(buret)->setCurrentText(volume);
+    // The run keeps the frames locked; the controller presses through the lock.
+    ui::runHandler(&b, [&b, buret] { b.cmdDispense_Click(buret); });
+    return LastBuretteDispenseOk(buret);
+  };
+  host.markDispensing = [](int buret) {
+    FrmBurettes& b = ui::Forms::get<FrmBurettes>();
+    b.ctl<QWidget>("Frame", buret)->setEnabled(false);
+    const auto colour = [](QWidget* w, const QColor& col, int code) {
+      QPalette pal = w->palette();
+      pal.setColor(QPalette::WindowText, col);
+      w->setPalette(pal);
+      w->setProperty("ForeColor", code);
+    };
+    for (int i = 0; i < 2; ++i) colour(b.ctl<QWidget>("Frame", i), Qt::black, 0);
+    colour(b.ctl<QWidget>("Frame", buret), QColor(255, 0, 0), 0x0000FF);
+  };
+  host.pressStop = [] {
+    auto* run = MainControl<QAbstractButton>(QStringLiteral("cmdRun"));
+    if (run && run->text() == QLatin1String("Stop")) ui::press(run);
+  };
+
+  lastStep = titration::RunTitrationStep(c, ctx, p, stepMemory, form, host);
+
+  // The window shows what the step left.
+  {
+    ui::InitGuard quiet(*this);
+    for (size_t k = 0; k < std::size(names); ++k)
+      if (box(names[k])->text() != *texts[k]) box(names[k])->setText(*texts[k]);
+    TxtMeasVar()->setText(c.TxtMeasVar);
+    for (size_t k = 1; k < std::size(tickNames); ++k) check(tickNames[k])->setChecked(*ticks[k]);
+    QPalette pal = box("txtSlope")->palette();
+    pal.setColor(QPalette::Text, c.slopeBlack ? QColor(Qt::black) : QColor(0, 0, 255));
+    box("txtSlope")->setPalette(pal);
+    box("txtSlope")->setProperty("ForeColor", c.slopeBlack ? 0 : 0xFF0000);
+    findChild<QLabel*>("picStatusBarText")->setText(c.statusBar.join('\n'));
+  }
+  // A new start point is a selection in the list, with its Click.
+  if (c.SetPointIndex >= 0 && c.SetPointIndex < CmbSetPoint()->count() && c.SetPointIndex != CmbSetPoint()->currentIndex())
+    Step(kWindow, "CmdCompute_click", [&] { CmbSetPoint()->setCurrentIndex(c.SetPointIndex); });
 }
 
 int FrmTitContr::ComputeIsoelectricPoint(double&, double&) { return 0; }

@@ -10,6 +10,7 @@
 
 #include "platform/Form.h"
 #include "titration/ExperimentController.h"
+#include "titration/controller/TitrationStep.h"
 #include "titration/controller/TitrationSteps.h"
 #include "titration/protocol/TitrationProtocol.h"
 
@@ -31,14 +32,18 @@ class FrmTitContr : public ui::Form, public ExperimentController {
   // ---- The controller interface and the window's handlers ----
   void CmdLoadProtocol_Click();
   void CmdReset_Click();
-  // The control step comes with the titration step; until then it only counts its calls.
-  void CmdCompute_Click() { ++computeCount; }
+  // One control step: reading, stability, slope, dose, readiness and dispensing.
+  void CmdCompute_Click();
   void CmdNextPt_Click();
   void OptMode_Click(int index);
   void CmbSetPoint_Change();
   void cmdExit_Click();
   void cmdOK_Click();
   void Form_DblClick();
+  // Hide and show the main window. The window's own focus events run them, and a window
+  // whose controls take the focus never gets it itself, so in practice neither runs.
+  void Form_GotFocus();
+  void Form_LostFocus();
   void Command2_Click();
 
   // ---- Graphs and menus ----
@@ -94,6 +99,11 @@ class FrmTitContr : public ui::Form, public ExperimentController {
   int16_t PointsSinceGapReset = 0;
   // The control steps since the protocol was loaded (the run's tests count them).
   int computeCount = 0;
+  titration::StepMemory stepMemory;
+  // What the last control step left (tests and the curve row read it).
+  titration::StepResult lastStep;
+  // The status picture's lines.
+  QStringList statusLines() const;
 
  protected:
   void Form_Load() override;
@@ -110,4 +120,6 @@ class FrmTitContr : public ui::Form, public ExperimentController {
 
   // The control table, kept to put every control back to its design value at each load.
   std::vector<ui::ControlSpec> controls_;
+  // A step pressed while one runs (inside a dispense's wait or a box) returns at once.
+  bool computing_ = false;
 };

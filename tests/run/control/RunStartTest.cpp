@@ -1,5 +1,6 @@
 // The Run button's start checks with the operator, its states, and the run set-up.
 #include "run/control/RunTestSupport.h"
+#include "titration/protocol/TitrationProtocol.h"
 
 namespace {
 
@@ -139,19 +140,25 @@ TEST_F(RunControlTest, AnUnderDefinedSampleStartsQuietlyButIsRefusedOtherwise) {
   EXPECT_TRUE(button("cmdRun")->isEnabled());
 }
 
-TEST_F(RunControlTest, AnotherTitrationProtocolIsRefusedWithAMessage) {
-  ProtocolStrings(4) = "pH Stat,1,2,3";
-  op->answer(prompts::No).answer(prompts::Yes);
-  pressRun();
-  EXPECT_EQ(tag(), "Stopped");
-  EXPECT_EQ(caption(), "Run");
-  EXPECT_TRUE(askedTexts().last().startsWith("This titration protocol can not be run"));
-  EXPECT_EQ(count("Experiments"), 0);
+// "meq" has no dose of its own, and a type outside the six names nothing to titrate.
+TEST_F(RunControlTest, AMeqOrUnknownTitrationTypeIsRefusedWithAMessageNamingIt) {
+  for (const char* type : {"meq", "pH Stats"}) {
+    SCOPED_TRACE(type);
+    op->clear();
+    ProtocolStrings(4) = QString(type) + ",1,2,3";
+    op->answer(prompts::No).answer(prompts::Yes);
+    pressRun();
+    EXPECT_EQ(tag(), "Stopped");
+    EXPECT_EQ(caption(), "Run");
+    EXPECT_TRUE(askedTexts().last().startsWith("This titration protocol can not be run"));
+    EXPECT_TRUE(askedTexts().last().contains(QString("\"%1\"").arg(type)));
+    EXPECT_EQ(count("Experiments"), 0);
+  }
 }
 
 TEST_F(RunControlTest, TheProtocolsTypeDecidesNotANoneAnywhereInIt) {
   // Reagent types "None" do not make a titration none.
-  ProtocolStrings(4) = "pH Stat,7,7,1,1,Lin,Incr,1,1,0.1,0.002,None,None,";
+  ProtocolStrings(4) = "meq,7,7,1,1,Lin,Incr,1,1,0.1,0.002,None,None,";
   quietStart();
   EXPECT_EQ(tag(), "Stopped");
   EXPECT_TRUE(askedTexts().last().startsWith("This titration protocol can not be run"));
@@ -269,6 +276,35 @@ TEST_F(RunControlTest, AContinuousTemperatureControllerStaysLoadedRunningAndIsCo
   const int ended = temperature.presses["CmdCompute"];
   tickHeartbeat();
   EXPECT_EQ(temperature.presses["CmdCompute"] - ended, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A time titration runs under the heartbeat: one point measured at once (the reset selects
+// no time), then one at each later time, and the run ends itself at the last.
+TEST_F(RunControlTest, ATimeTitrationRunsUnderTheHeartbeatToItsLastPoint) {
+  titration::ProtocolFields f;
+  const std::pair<int, const char*> set[] = {{1, "time"}, {2, "20"}, {3, "60"}, {4, "3"}, {5, "1"}, {6, "Lin"},
+                                             {7, "Incr"}, {8, "1"}, {9, "3"}, {25, "0"}, {51, "3"}};
+  for (const auto& [n, text] : set) f(n) = text;
+  ProtocolStrings(4) = titration::ComposeProtocol(f);
+  const qint64 startUs = clk::ElapsedUs();
+  quietStart();
+  ASSERT_EQ(tag(), "Run");
+  int ticks = 0;
+  for (; ticks < 200 && tag() != "Stopped"; ++ticks) {
+    clk::WaitMs(2000);
+    tickHeartbeat();
+    letLoopRun();
+  }
+  EXPECT_EQ(tag(), "Stopped");
+  EXPECT_EQ(caption(), "Run");
+  EXPECT_EQ(count("Measurements"), 3);
+  // The last time point is 60 s after the start.
+  EXPECT_GT(clk::ElapsedUs() - startUs, 60'000'000);
+  EXPECT_LT(clk::ElapsedUs() - startUs, 80'000'000);
 }
 
 }  // namespace

@@ -2,16 +2,20 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QPushButton>
 
 #include "acquisition/PointRecord.h"
 #include "analysis/deconvolution.h"
 #include "calibration/CalibrationWindows.h"
 #include "calibration/wizards/frmCalTemp.h"
+#include "calibration/wizards/frmQuad.h"
 #include "calibration/wizards/frmpHCalib.h"
 #include "gridview/frmGrid.h"
 #include "main/CalibrationMenu.h"
+#include "platform/Events.h"
 #include "platform/Forms.h"
 #include "main/Startup.h"
+#include "run/control/RunControl.h"
 #include "sp/frmSignalProcessor.h"
 #include "titration/burettes/FrmBurettes.h"
 
@@ -37,4 +41,9 @@ void WireProgram() {
   SetNonAqueousCalibrationHandler([] { mnu_Main_Cal_Cond_NonAqueous_Click(); });
   InstallCalibrationWindow("mnu_main_cal_temperature", [] { ui::Forms::get<frmCalTemp>().show(); });
   InstallCalibrationWindow("mnu_Main_Cal_pH", [] { ui::Forms::get<frmpHCalib>().show(); });
+  InstallCalibrationWindow("mnuCQuadMixer", [] { ui::Forms::get<frmQuad>().show(); });
+  // A wizard closed before its run ends is not reached.
+  run::SetRunEndWizardNext("mnuCQuadMixer", [] {
+    if (frmQuad* quad = ui::Forms::loaded<frmQuad>()) ui::press(quad->cmdNext());
+  });
 }

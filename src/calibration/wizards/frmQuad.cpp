@@ -129,12 +129,12 @@ frmQuad::frmQuad() : Form(kName) {
     const char* tip;
   };
   const ChartPlace charts[] = {
-      {"Graph1", 2640, 3000, 5685, 2580,
+      {"Graph1", 2640, 3000, 5685, 2760,
        "Ideal Sine and Cosine waveforms are fitted to data to compute amplitude and phase corrections."},
       {"Graph2", 60, 60, 2520, 2640,
        "Polar plot of Quad Mixer output should ideally be a circle. Deviations from ideal cause it to be somewhat "
        "elliptical"},
-      {"Graph3", 60, 2760, 2520, 2820, "Magnitude and phase are plotted over two cycles. Phase should be linear. "},
+      {"Graph3", 60, 2760, 2520, 3000, "Magnitude and phase are plotted over two cycles. Phase should be linear. "},
   };
   for (const ChartPlace& p : charts) {
     auto* c = new ui::Chart(client());
@@ -152,6 +152,7 @@ frmQuad::frmQuad() : Form(kName) {
   txtInstructions()->setReadOnly(true);
   txtInstructions()->setFrameShape(QFrame::NoFrame);
   txtInstructions()->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  txtInstructions()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   QPalette blue = ctl<QLabel>("Label4")->palette();
   blue.setColor(QPalette::WindowText, Qt::blue);
   ctl<QLabel>("Label4")->setPalette(blue);

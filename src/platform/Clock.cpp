@@ -245,11 +245,8 @@ void DoEvents(std::source_location from) {
 void DoEventsDueNow(std::source_location from) {
   State& s = S();
   RunPollHooks();
-  if (!s.virtualTime) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return;
-  }
+  // In real time as in virtual time the dispatcher is asked only at every few turns from
+  // one place: a computation turning at every step would spend its time polling.
   const bool again = from.file_name() == s.turnFile && from.line() == s.turnLine && !s.dispatcherBusy;
   s.turnFile = from.file_name();
   s.turnLine = from.line();
@@ -260,7 +257,7 @@ void DoEventsDueNow(std::source_location from) {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
-  TimerList::FireDue();
+  if (s.virtualTime) TimerList::FireDue();
 }
 
 void detail::WaitTurn(qint64 deadlineUs) {

@@ -2,20 +2,24 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QPushButton>
 
 #include "acquisition/PointRecord.h"
 #include "analysis/deconvolution.h"
 #include "calibration/CalibrationWindows.h"
 #include "calibration/frmCalibration.h"
 #include "calibration/wizards/frmCalTemp.h"
+#include "calibration/wizards/frmQuad.h"
 #include "calibration/wizards/frmpHCalib.h"
 #include "gridview/frmGrid.h"
 #include "main/CalibrationMenu.h"
 #include "main/NonAqProbeWiring.h"
 #include "main/DatabaseFiles.h"
+#include "platform/Events.h"
 #include "platform/Forms.h"
 #include "platform/PrintWindow.h"
 #include "main/Startup.h"
+#include "run/control/RunControl.h"
 #include "sp/frmSignalProcessor.h"
 #include "titration/burettes/FrmBurettes.h"
 
@@ -44,4 +48,9 @@ void WireProgram() {
   InstallCalibrationWindow("mnu_main_cal_temperature", [] { ui::Forms::get<frmCalTemp>().show(); });
   InstallCalibrationWindow("mnu_Main_Cal_pH", [] { ui::Forms::get<frmpHCalib>().show(); });
   WireNonAqProbe();
+  InstallCalibrationWindow("mnuCQuadMixer", [] { ui::Forms::get<frmQuad>().show(); });
+  // A wizard closed before its run ends is not reached.
+  run::SetRunEndWizardNext("mnuCQuadMixer", [] {
+    if (frmQuad* quad = ui::Forms::loaded<frmQuad>()) ui::press(quad->cmdNext());
+  });
 }

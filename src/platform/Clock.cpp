@@ -242,6 +242,24 @@ void DoEvents(std::source_location from) {
   if (JumpToNextDue()) RunPollHooks();
 }
 
+void DoEventsDueNow(std::source_location from) {
+  State& s = S();
+  RunPollHooks();
+  // In real time as in virtual time the dispatcher is asked only at every few turns from
+  // one place: a computation turning at every step would spend its time polling.
+  const bool again = from.file_name() == s.turnFile && from.line() == s.turnLine && !s.dispatcherBusy;
+  s.turnFile = from.file_name();
+  s.turnLine = from.line();
+  s.turnsFromThere = again ? s.turnsFromThere + 1 : 0;
+  if (s.turnsFromThere % kDispatchEvery == 0) {
+    s.dispatcherBusy = RunQtEvents();
+  } else if (QCoreApplication::instance()) {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  if (s.virtualTime) TimerList::FireDue();
+}
+
 void detail::WaitTurn(qint64 deadlineUs) {
   State& s = S();
   if (!s.virtualTime) {

@@ -37,6 +37,11 @@ void SpendUs(qint64 programUs);
 // that turns the event loop from one place over and over (a driver's poll) asks Qt's
 // dispatcher for window-system events and notifiers at every 32nd of its turns.
 void DoEvents(std::source_location from = std::source_location::current());
+// A turn of the event loop that never waits: it hands out posted events and whatever timer
+// or device event is already due, and program time stays where it is. For a long
+// computation that keeps the windows alive between its steps without being a wait, so it
+// neither spends program time nor runs timers that are not yet due.
+void DoEventsDueNow(std::source_location from = std::source_location::current());
 // Waits `programMs` while the event loop runs; each wait keeps its own deadline.
 void WaitMs(qint64 programMs);
 

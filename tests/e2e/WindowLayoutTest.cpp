@@ -8,6 +8,7 @@
 #include "analysis/deconvolution.h"
 #include "calibration/frmCalibration.h"
 #include "calibration/wizards/frmCalTemp.h"
+#include "calibration/wizards/frmQuad.h"
 #include "calibration/wizards/frmpHCalib.h"
 #include "conductivity/frmCalCondNAProbe.h"
 #include "conductivity/frmConductivityProbe.h"
@@ -129,6 +130,7 @@ TEST_F(WindowLayoutTest, EveryOtherWindowAsItOpens) {
   check(ui::Forms::get<frmCalibration>());
   check(ui::Forms::get<frmCalTemp>());
   check(ui::Forms::get<frmpHCalib>());
+  check(ui::Forms::get<frmQuad>());
   check(ui::Forms::get<frmQuality>());
   check(ui::Forms::get<frmConductivityProbe>());
   check(ui::Forms::get<frmCalCondNAProbe>());

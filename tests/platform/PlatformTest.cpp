@@ -154,6 +154,20 @@ const ClockCase kClockCases[] = {
        t.mark("turn");
      },
      {"deleted@0", "queued@10", "queued in a turn@20", "turn@20"}},
+    {"a turn that moves no time hands out what is due and nothing later",
+     [](ClockTrace& t) {
+       clk::Timer timer;
+       Marking(timer, t, "timer", 100);
+       clk::DeviceEvent later;
+       later.setAfterMs(50);
+       QMetaObject::invokeMethod(qApp, [&] { t.mark("queued"); }, Qt::QueuedConnection);
+       for (int k = 0; k < 1000; ++k) clk::DoEventsDueNow();
+       t.mark(later.reached() ? "device event reached" : "stood still");
+       clk::SleepMs(100);
+       clk::DoEventsDueNow();
+       t.mark("after");
+     },
+     {"queued@0", "stood still@0", "timer@100", "after@100"}},
     {"a modal window's wait for the operator lets timers fire",
      [](ClockTrace& t) {
        QWidget box;

@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <map>
 #include <optional>
 
 #include "calibration/CalibrationWindows.h"
@@ -30,6 +31,21 @@
 
 namespace run {
 namespace {
+
+std::map<QString, std::function<void()>>& WizardNexts() {
+  static std::map<QString, std::function<void()>> nexts;
+  return nexts;
+}
+
+// The wizard that waits for the end of its run: the geometry wizard first.
+void PressWizardNext() {
+  for (const char* item : {"mnuCAcousticGeom", "mnuCQuadMixer"}) {
+    if (!MenuChecked(item)) continue;
+    const auto it = WizardNexts().find(QString::fromLatin1(item));
+    if (it != WizardNexts().end() && it->second) it->second();
+    return;
+  }
+}
 
 std::optional<PointMark>& HeldPoint() {
   static std::optional<PointMark> point;
@@ -98,7 +114,7 @@ void EndSequence() {
   if (!CalibrationProcedureOpen()) SetMainMenuEnabled("mnuCalibration", true);
   if (Ticked("ChkAttenuation") || Ticked("ChkCVp") || Ticked("ChkConductivity") || Ticked("chkImpedance"))
     SetMainMenuEnabled("mnuSetupParameters", true);
-  // The calibration wizards and the burette window are not part of this program yet.
+  Do([] { PressWizardNext(); });
   if (FrmTitContr* t = TitrationController()) {
     Do([t] {
       if (t->txtTitMode()->text() != QLatin1String("None"))
@@ -124,6 +140,11 @@ void EndSequence() {
 }  // namespace
 
 void ReleaseHeldPoint() { HeldPoint().reset(); }
+
+void SetRunEndWizardNext(const QString& item, std::function<void()> pressNext) {
+  if (pressNext) WizardNexts()[item] = std::move(pressNext);
+  else WizardNexts().erase(item);
+}
 
 void cmdNewInfo_Click() {
   TickScope tick;

@@ -72,6 +72,11 @@ std::vector<QString> TitCurveLines(const TitrationFileHead& head, bool service);
 // access is refused, which the Run button's handler asks the operator about).
 void WriteFileWhole(const QString& path, const std::vector<QString>& lines);
 
+// The calibration wizards whose Next the end of a run presses: the Calibration menu item
+// whose mark asks for it ("mnuCAcousticGeom" before "mnuCQuadMixer") and the press. The main
+// window installs them; an empty press removes one.
+void SetRunEndWizardNext(const QString& item, std::function<void()> pressNext);
+
 void ResetRunControlState();
 
 }  // namespace run

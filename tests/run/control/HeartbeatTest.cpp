@@ -252,3 +252,33 @@ TEST_F(HeartbeatTest, AStartWhoseRecordsCannotBeStoredIsRefusedAndUnlocked) {
 }
 
 }  // namespace
+
+namespace {
+
+// The end of a run presses the Next of the wizard whose item is marked, the geometry wizard
+// before the quad mixer's, and no Next without a mark.
+TEST_F(HeartbeatTest, TheRunsEndPressesTheMarkedWizardsNextGeometryFirst) {
+  QStringList pressed;
+  for (const char* item : {"mnuCAcousticGeom", "mnuCQuadMixer"})
+    run::SetRunEndWizardNext(item, [&pressed, item] { pressed << item; });
+  gOptionsStartup |= OptionBits::Startup::DemoMode;
+  struct Case {
+    bool geometry, quad;
+    QStringList expected;
+  } cases[] = {{false, false, {}}, {false, true, {"mnuCQuadMixer"}}, {true, true, {"mnuCAcousticGeom"}}};
+  for (const Case& c : cases) {
+    pressed.clear();
+    w().menu("mnuCAcousticGeom")->setChecked(c.geometry);
+    w().menu("mnuCQuadMixer")->setChecked(c.quad);
+    ASSERT_NO_FATAL_FAILURE(start());
+    tickHeartbeat();
+    EXPECT_EQ(tag(), "Stopped");
+    EXPECT_EQ(pressed, c.expected) << c.geometry << c.quad;
+  }
+  for (const char* item : {"mnuCAcousticGeom", "mnuCQuadMixer"}) {
+    w().menu(item)->setChecked(false);
+    run::SetRunEndWizardNext(item, nullptr);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,473 @@
+#include "calibration/wizards/frmQuad.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <cmath>
+
+#include "acquisition/ProcessRF.h"
+#include "calibration/CalibrationWindows.h"
+#include "calibration/HandOver.h"
+#include "calibration/InstrumentConstants.h"
+#include "core/CoreState.h"
+#include "core/MainWindow.h"
+#include "core/Services.h"
+#include "platform/Chart.h"
+#include "platform/Clock.h"
+#include "platform/Events.h"
+#include "platform/Forms.h"
+#include "platform/Prompts.h"
+#include "platform/Random.h"
+#include "platform/RuntimeError.h"
+#include "protocol/FrmMeasProt.h"
+#include "protocol/GridRecord.h"
+#include "protocol/MeasurementProtocol.h"
+#include "protocol/TitrationEditor.h"
+#include "run/state/GridArrays.h"
+#include "sp/frmSignalProcessor.h"
+
+namespace {
+
+const QString kName = QStringLiteral("frmQuad");
+const QString kItem = QStringLiteral("mnuCQuadMixer");
+const QString CRLF = QStringLiteral("\r\n");
+constexpr int kLeft = 5000, kTop = 1400, kWidth = 8385, kHeight = 6120;
+
+const QString kStep1Text = QStringLiteral(
+    "Make sure chamber is clean. Fill chamber with distilled water. Check that stirrer is working properly. Click on "
+    "next when ready.");
+const QString kStep3Text = QStringLiteral(
+    "Please wait for calculation of gain & phase balance of Signal Processor Quad Mixer. At Left is polar plot. "
+    "Bottom left shows magnitude & phase. Bottom right show best-fit between data and ideal sine/cosine waveforms.");
+const QString kBusyText = QStringLiteral(
+    "The fit is still running. Wait for its verdict, or press 'Cancel' to stop it and close the calibration.");
+
+void NextErrorBox(int number) {
+  QString text;
+  switch (number) {
+    case 68: text = QStringLiteral("Error 68: Drive not available"); break;
+    case 76: text = QStringLiteral("Error 76: Path not Found "); break;
+    default: text = "Error " + rt::CStr(number) + " occurred"; break;
+  }
+  prompts::MsgBox(text, prompts::OKOnly, QStringLiteral("cmdNext in frmQuad"));
+}
+
+// A statement of the step handler: a failure gets the handler's own box, then the next
+// statement runs.
+void NextStep(const std::function<void()>& statement) {
+  try {
+    statement();
+  } catch (const rt::RuntimeError& e) {
+    NextErrorBox(e.number());
+  } catch (...) {
+    NextErrorBox(rt::ErrInvalidCall);
+  }
+}
+
+template <class T>
+T* Main(const char* name, int index = -1) {
+  T* c = MainControl<T>(QString::fromLatin1(name), index);
+  if (!c) rt::Raise(rt::ErrObjectVariable);
+  return c;
+}
+
+void Fill(ui::Chart* c, int set, const std::function<double(int)>& value, int n) {
+  c->setThisSet(set);
+  for (int g = 1; g <= n; ++g) {
+    c->setThisPoint(g);
+    c->setGraphData(value(g));
+  }
+}
+
+}  // namespace
+
+frmQuad::frmQuad() : Form(kName) {
+  using ui::Kind;
+  setCaption("Quad Mixer Calibration");
+  // Fixed border, no minimise, maximise or close box: the window ends through Save or Cancel.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
+  build({
+      {Kind::MultiLineTextBox, "txtInstructions", " ", 2640, 60, 4200, 1200},
+      {Kind::Label, "Label3", "  f            Freq          GainBal  PhaseBal   %Error", 2640, 1320, 4200, 210},
+      {Kind::ListBox, "List1", "", 2640, 1560, 4200, 1140},
+      {Kind::Label, "Label4", "Old Calibration", 2640, 2760, 1320, 210},
+      {Kind::Label, "lblOldGainBal", "", 4020, 2760, 900, 210},
+      {Kind::Label, "lblOldPhaseBal", "", 4980, 2760, 900, 210},
+      {Kind::Label, "lblLoopNo", "0", 6240, 2760, 600, 210},
+      {Kind::CommandButton, "cmdCancel", "Cancel", 7020, 60, 1215, 375},
+      {Kind::CommandButton, "cmdSave", "Save", 7020, 480, 1215, 375},
+      {Kind::CommandButton, "cmdNext", "Next", 7020, 900, 1215, 375},
+      {Kind::Frame, "Frame1", "", 6900, 1320, 1425, 3420},
+      {Kind::ComboBox, "cmbStartGap", "", 60, 240, 630, 315, -1, "Frame1"},
+      {Kind::ComboBox, "cmbStartFreq", "3", 735, 240, 630, 315, -1, "Frame1"},
+      {Kind::Label, "Label2", "Pass", 60, 630, 600, 210, -1, "Frame1"},
+      {Kind::DropDownList, "cmbPasses", "", 735, 600, 630, 315, -1, "Frame1"},
+      {Kind::ComboBox, "cmbFreqRange", "", 60, 960, 630, 315, -1, "Frame1"},
+      {Kind::CommandButton, "Command1", "Re-calc", 735, 960, 630, 315, -1, "Frame1"},
+      {Kind::Label, "Label1", "Per", 60, 1350, 400, 210, -1, "Frame1"},
+      {Kind::Label, "lblPeriod", "0", 480, 1350, 885, 210, -1, "Frame1"},
+      {Kind::Label, "lblBestError", " ", 60, 1650, 1305, 285, -1, "Frame1"},
+      {Kind::CheckBox, "Check1", "Details", 60, 2010, 1305, 255, -1, "Frame1"},
+      {Kind::CheckBox, "chkSimulation", "Simulate", 60, 2310, 1305, 255, -1, "Frame1"},
+      {Kind::TextBox, "txtPeriod", "10", 60, 2640, 630, 285, -1, "Frame1"},
+      {Kind::TextBox, "txtAmpBal", ".9", 735, 2640, 630, 285, -1, "Frame1"},
+      {Kind::TextBox, "txtPhaseBal", "3", 60, 3000, 630, 285, -1, "Frame1"},
+      {Kind::TextBox, "txtNoise", "1", 735, 3000, 630, 285, -1, "Frame1"},
+  });
+  struct ChartPlace {
+    const char* name;
+    int left, top, width, height;
+    const char* tip;
+  };
+  const ChartPlace charts[] = {
+      {"Graph1", 2640, 3000, 5685, 2760,
+       "Ideal Sine and Cosine waveforms are fitted to data to compute amplitude and phase corrections."},
+      {"Graph2", 60, 60, 2520, 2640,
+       "Polar plot of Quad Mixer output should ideally be a circle. Deviations from ideal cause it to be somewhat "
+       "elliptical"},
+      {"Graph3", 60, 2760, 2520, 3000, "Magnitude and phase are plotted over two cycles. Phase should be linear. "},
+  };
+  for (const ChartPlace& p : charts) {
+    auto* c = new ui::Chart(client());
+    c->setObjectName(p.name);
+    c->setToolTip(p.tip);
+    ui::setTwipsGeometry(c, p.left, p.top, p.width, p.height);
+  }
+  Graph(1)->setNumSets(4);
+  Graph(2)->setNumSets(1);
+  Graph(3)->setNumSets(1);
+  Graph(3)->setOverlayType(2);
+  ctl<QWidget>("Frame1")->raise();
+  ctl<QWidget>("Frame1")->hide();
+
+  txtInstructions()->setReadOnly(true);
+  txtInstructions()->setFrameShape(QFrame::NoFrame);
+  txtInstructions()->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  txtInstructions()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  QPalette blue = ctl<QLabel>("Label4")->palette();
+  blue.setColor(QPalette::WindowText, Qt::blue);
+  ctl<QLabel>("Label4")->setPalette(blue);
+  ctl<QLabel>("lblBestError")->setFrameShape(QFrame::Box);
+  ctl<QLabel>("lblLoopNo")->setToolTip("Current Pass");
+  cmbStartGap()->setToolTip("Starting gap");
+  cmbStartFreq()->setToolTip("Starting freq");
+  cmbFreqRange()->setToolTip("Freq range");
+  cmbPasses()->setToolTip("Select number of passes to make  through data");
+  Command1()->setToolTip("Press to recalculate instrument constant from same data");
+  ctl<QLabel>("lblBestError")->setToolTip("Best error");
+  Check1()->setToolTip("Check this box to see intermediate results during calibration.");
+  chkSimulation()->setToolTip("Check this box to run a simulation of actual data.");
+
+  ui::onClick(cmdNext(), [this] { cmdNext_Click(); });
+  ui::onClick(cmdSave(), [this] { cmdSave_Click(); });
+  ui::onClick(cmdCancel(), [this] { cmdCancel_Click(); });
+  ui::onClick(Command1(), [this] { Command1_Click(); });
+  ui::onDblClick(ctl<QWidget>("Frame1"), [this] { Frame1_DblClick(); });
+}
+
+QPlainTextEdit* frmQuad::txtInstructions() const { return ctl<QPlainTextEdit>("txtInstructions"); }
+QPushButton* frmQuad::cmdNext() const { return ctl<QPushButton>("cmdNext"); }
+QPushButton* frmQuad::cmdSave() const { return ctl<QPushButton>("cmdSave"); }
+QPushButton* frmQuad::cmdCancel() const { return ctl<QPushButton>("cmdCancel"); }
+QPushButton* frmQuad::Command1() const { return ctl<QPushButton>("Command1"); }
+QListWidget* frmQuad::List1() const { return ctl<QListWidget>("List1"); }
+QComboBox* frmQuad::cmbStartGap() const { return ctl<QComboBox>("cmbStartGap"); }
+QComboBox* frmQuad::cmbStartFreq() const { return ctl<QComboBox>("cmbStartFreq"); }
+QComboBox* frmQuad::cmbFreqRange() const { return ctl<QComboBox>("cmbFreqRange"); }
+QComboBox* frmQuad::cmbPasses() const { return ctl<QComboBox>("cmbPasses"); }
+QCheckBox* frmQuad::Check1() const { return ctl<QCheckBox>("Check1"); }
+QCheckBox* frmQuad::chkSimulation() const { return ctl<QCheckBox>("chkSimulation"); }
+ui::Chart* frmQuad::Graph(int k) const { return findChild<ui::Chart*>("Graph" + QString::number(k)); }
+
+void frmQuad::Form_Load() {
+  setTwipsGeometry(kLeft, kTop, kWidth, kHeight);
+  const QDateTime now = clk::Now();
+  setCaption("Quad Mixer Calibration  " + rt::FormatDate(now, "Short Date") + "   " +
+             rt::FormatDate(now, "Long Time"));
+  cmbPasses()->clear();
+  for (int k = 1; k <= 7; ++k) cmbPasses()->addItem(QString::number(k));
+  cmbPasses()->setCurrentIndex(4);
+  CalibrationStep = 1;
+  ui::press(cmdNext());
+  ctl<QLabel>("lblOldGainBal")->setText(rt::Format(double(IC(23)), "0.000"));
+  ctl<QLabel>("lblOldPhaseBal")->setText(rt::Format(double(IC(24)), "0.000"));
+  cmbFreqRange()->clear();
+  cmbFreqRange()->addItems({"0.01", "0.7", "1.4", "2.1", "2.8"});
+  cmbFreqRange()->setCurrentIndex(0);
+  cmbStartGap()->clear();
+  for (int g = 2; g <= 19; ++g) cmbStartGap()->addItem(QString::number(g));
+  cmbStartGap()->setCurrentIndex(3);
+}
+
+// However the window goes, the menu is given back and no calibration stays in progress. The
+// step goes back to 0 as well: a step of 3 left behind would make every later run start
+// press the diffraction wizard's Next.
+void frmQuad::Form_Unload(bool&) {
+  CloseCalibrationProcedure(kItem, CalibrationTag::Set);
+  CalibrationInProgress = 0;
+  CalibrationStep = 0;
+}
+
+void frmQuad::mouseDoubleClickEvent(QMouseEvent* event) {
+  Form::mouseDoubleClickEvent(event);
+  ui::runHandler(this, [this] { Form_DblClick(); });
+}
+
+void frmQuad::Form_DblClick() {
+  QWidget* panel = ctl<QWidget>("Frame1");
+  panel->setVisible(panel->isHidden());
+  if (panel->isVisible()) panel->raise();
+}
+
+void frmQuad::Frame1_DblClick() { ctl<QWidget>("Frame1")->hide(); }
+
+void frmQuad::cmdNext_Click() {
+  QPointer<frmQuad> self(this);
+  switch (CalibrationStep) {
+    case 1: step1(); break;
+    case 2: step2(); break;
+    case 3: step3(); break;
+    default: break;
+  }
+  // A window closed inside its step has handed the step back already.
+  if (self && !self->isUnloaded()) CalibrationStep = int16_t(CalibrationStep + 1);
+}
+
+void frmQuad::step1() {
+  NextStep([this] { txtInstructions()->setPlainText(kStep1Text); });
+  NextStep([this] {
+    cmdSave()->hide();
+    cmdCancel()->show();
+  });
+}
+
+void frmQuad::step2() {
+  NextStep([this] {
+    const QString from = cmbStartGap()->currentText();
+    txtInstructions()->setPlainText("Now measuring amplitude and phase of acoustic signal for 21 gaps from " + from +
+                                    " to " + rt::Str(rt::Val(from) + 1) +
+                                    ", repeating this six times at approximately 3 MHz. Please wait about 4 minutes "
+                                    "till measurement is complete.");
+  });
+  NextStep([this] {
+    cmdNext()->hide();
+    cmdSave()->hide();
+    cmdCancel()->show();
+  });
+  setUpMainWindow();
+  NextStep([this] { writeGrid(); });
+  NextStep([] { clk::DoEvents(); });
+  NextStep([] { ui::press(ui::Forms::get<FrmMeasProt>().ctl<QPushButton>("OK")); });
+  NextStep([] { clk::DoEvents(); });
+  if (chkSimulation()->isChecked()) return;
+  NextStep([] {
+    if (auto* sp = ui::Forms::loaded<frmSignalProcessor>()) sp->check("ChkResetBasis")->setChecked(false);
+  });
+  NextStep([] { ui::press(Main<QPushButton>("cmdRun")); });
+}
+
+void frmQuad::setUpMainWindow() {
+  NextStep([] { Main<QComboBox>("phase_2")->setCurrentIndex(-1); });
+  NextStep([] { Main<QComboBox>("Chemical_Name")->setCurrentText("Distilled water for calibration of Quad Mixer"); });
+  for (const char* box : {"ChkAttenuation", "ChkCVp", "ChkConductivity"})
+    NextStep([box] { Main<QCheckBox>(box)->setChecked(false); });
+  NextStep([] { Main<QCheckBox>("ChkAttenuation")->setChecked(true); });
+  NextStep([] { Main<QComboBox>("cmbNumMeas")->setCurrentIndex(1); });
+  NextStep([] { Main<QCheckBox>("chkRunTA")->setChecked(false); });
+  // Off and then on, so that its click runs even when it was on already.
+  NextStep([] {
+    QRadioButton* option = Main<QRadioButton>("OptProtocol", 4);
+    QButtonGroup* group = option->group();
+    if (group) group->setExclusive(false);
+    option->setChecked(false);
+    if (group) group->setExclusive(true);
+  });
+  NextStep([] { Main<QRadioButton>("OptProtocol", 4)->setChecked(true); });
+  NextStep([] { ui::press(Main<QPushButton>("CmdEdit")); });
+  NextStep([] {
+    if (TitrationEditorWindow* editor = TitProtExp()) editor->pressOK();
+  });
+  NextStep([] { ui::press(Main<QPushButton>("CmdOK")); });
+}
+
+void frmQuad::writeGrid() {
+  const float from = float(rt::Val(cmbStartFreq()->currentText()));
+  const float gap = float(rt::Val(cmbStartGap()->currentText()));
+  GridRecord& g = GridDef(1);
+  g.flo = from;
+  g.fhi = from + float(rt::Val(cmbFreqRange()->currentText()));
+  g.fnum = 7;
+  g.fscale = 0;
+  g.glo = gap;
+  g.ghi = gap + 1;
+  g.gnum = 21;
+  g.gscale = 0;
+  g.PercentErrorMax = 100;
+}
+
+void frmQuad::step3() {
+  NextStep([this] { txtInstructions()->setPlainText(kStep3Text); });
+  NextStep([this] {
+    cmdCancel()->show();
+    cmdSave()->hide();
+  });
+  NextStep([this] { ui::press(Command1()); });
+  NextStep([] { Main<QCheckBox>("ChkAttenuation")->setChecked(false); });
+}
+
+bool frmQuad::refuseWhileFitting() {
+  if (!fitting_) return false;
+  prompts::MsgBox(kBusyText, prompts::OKOnly | prompts::Exclamation, caption());
+  return true;
+}
+
+quadfit::Callbacks frmQuad::chartCallbacks() {
+  quadfit::Callbacks cb;
+  cb.row = [this](const quadfit::RowCharts& r) {
+    ui::Chart* polar = Graph(2);
+    polar->setNumPoints(r.n);
+    polar->setThisSet(1);
+    for (int g = 1; g <= r.n; ++g) {
+      polar->setThisPoint(g);
+      polar->setXPosData(r.c[g]);
+      polar->setGraphData(r.s[g]);
+    }
+    polar->draw();
+    // Both axes span the range the chart chose for the horizontal one: a circle stays round.
+    const QPointF x = polar->xRange();
+    polar->setYAxisMin(x.x());
+    polar->setYAxisMax(x.y());
+    polar->draw();
+    ui::Chart* mp = Graph(3);
+    mp->setNumPoints(r.n);
+    mp->setThisSet(1);
+    for (int g = 1; g <= r.n; ++g) {
+      mp->setThisPoint(g);
+      mp->setGraphData(r.magnitude[size_t(g)]);
+      mp->setThisPoint(g);
+      mp->setOverlayData(r.angleDeg[size_t(g)]);
+    }
+    mp->draw();
+    ui::Chart* fit = Graph(1);
+    fit->setNumPoints(r.n);
+    Fill(fit, 1, [&](int g) { return r.s[g]; }, r.n);
+    Fill(fit, 3, [&](int g) { return r.c[g]; }, r.n);
+    fit->draw();
+  };
+  cb.wave = [this](quadfit::Wave w, float a, float o, float omega) {
+    ui::Chart* fit = Graph(1);
+    const bool sine = w == quadfit::Wave::Sine;
+    Fill(fit, sine ? 2 : 4,
+         [&](int g) {
+           const double x = double((float(g) + o) * omega);
+           return double(a) * (sine ? std::sin(x) : std::cos(x));
+         },
+         fit->NumPoints());
+    fit->draw();
+  };
+  cb.iteration = [this](int k) { ctl<QLabel>("lblLoopNo")->setText(rt::Format(double(k), "#0")); };
+  cb.period = [this](float p) { ctl<QLabel>("lblPeriod")->setText(rt::Format(double(p), "#0.000")); };
+  cb.listCleared = [this] { List1()->clear(); };
+  cb.listRow = [this](int f, double freq, float gain, float phase, float error) {
+    const QString head = f == 0 ? QStringLiteral("New Calibration")
+                                : rt::Format(double(f), "00") + "\t" + rt::Format(freq, "#0.000");
+    List1()->addItem(head + "\t" + rt::Format(double(gain), "#0.000") + "\t" + rt::Format(-double(phase), "#0.00") +
+                     "\t" + rt::Format(double(error), "#00.00"));
+  };
+  cb.bestError = [this](float e) { ctl<QLabel>("lblBestError")->setText(rt::Format(double(e), "0.0000")); };
+  cb.random = [] { return rnd::Next(); };
+  return cb;
+}
+
+void frmQuad::Command1_Click() {
+  if (refuseWhileFitting()) return;
+  quadfit::Input in;
+  in.gnum = ThisGrid.gnum;
+  in.fnum = ThisGrid.fnum;
+  in.freqMhz.assign(8, 0.0);
+  for (int f = 1; f <= 7; ++f)
+    if (Freq.dimensioned() && f >= Freq.lbound() && f <= Freq.ubound()) in.freqMhz[size_t(f)] = Freq(f);
+  in.passes = cmbPasses()->currentIndex() + 1;
+  in.details = Check1()->isChecked();
+  in.sim.on = chkSimulation()->isChecked();
+  in.sim.period = float(rt::Val(ctl<QLineEdit>("txtPeriod")->text()));
+  in.sim.ampBal = float(rt::Val(ctl<QLineEdit>("txtAmpBal")->text()));
+  in.sim.phaseBal = float(rt::Val(ctl<QLineEdit>("txtPhaseBal")->text()));
+  in.sim.noise = float(rt::Val(ctl<QLineEdit>("txtNoise")->text()));
+  if (in.sim.on && !(in.sim.period > 0)) {
+    prompts::MsgBox("The simulated period must be a number of gap steps above 0.", prompts::OKOnly | prompts::Exclamation,
+                    caption());
+    return;
+  }
+
+  quadfit::Tables tables;
+  for (int f = 0; f <= quadfit::kMaxRow; ++f)
+    for (int g = 0; g <= quadfit::kMaxGap; ++g) {
+      tables.s[size_t(f)][size_t(g)] = QuadSineData(f, g);
+      tables.c[size_t(f)][size_t(g)] = QuadCosineData(f, g);
+    }
+
+  // Cancel may close the window inside any turn; from then on the fit stops and leaves
+  // the window alone.
+  QPointer<frmQuad> self(this);
+  auto alive = [self] { return self && !self->isUnloaded(); };
+  quadfit::Callbacks cb = chartCallbacks();
+  cb.turn = [alive] {
+    clk::DoEventsDueNow();
+    return alive();
+  };
+  cb.pause = [alive] {
+    WaitTicks(18);
+    return alive();
+  };
+  fitting_ = true;
+  const quadfit::Result r = quadfit::Fit(tables, in, cb);
+  if (in.sim.on)
+    for (int f = 1; f <= quadfit::kMaxRow; ++f)
+      for (int g = 1; g <= quadfit::kMaxGap; ++g) {
+        QuadSineData(f, g) = tables.s[size_t(f)][size_t(g)];
+        QuadCosineData(f, g) = tables.c[size_t(f)][size_t(g)];
+      }
+  if (!alive()) return;
+  fitting_ = false;
+  if (r.outcome == quadfit::Result::Outcome::Refused) {
+    txtInstructions()->setPlainText(QString::fromStdString(r.refusal) + CRLF + CRLF + "Press 'Cancel' and try again");
+    cmdSave()->hide();
+    cmdCancel()->show();
+    return;
+  }
+  GainBal = r.GainBal;
+  PhaseBal = r.PhaseBal;
+  if (r.accepted) {
+    txtInstructions()->setPlainText("Measurement data was acceptable, press 'Save' to calibrate Quad Mixer" + CRLF +
+                                    CRLF + "or press 'Cancel' to ignore this new data.");
+    cmdSave()->show();
+  } else {
+    txtInstructions()->setPlainText("This data is not accurate enough to justify calibration of Quad Mixer" + CRLF +
+                                    CRLF + "Press 'Cancel' and try again");
+    // Cancel only: a Save left from an earlier accepted fit would store these values.
+    cmdSave()->hide();
+    cmdCancel()->show();
+  }
+}
+
+void frmQuad::cmdSave_Click() {
+  if (refuseWhileFitting()) return;
+  IC(23) = GainBal[0];
+  IC(24) = -PhaseBal[0];
+  HandOverConstants();
+  close();
+}
+
+void frmQuad::cmdCancel_Click() { close(); }
+
+void frmQuad::close() { unload(); }

@@ -55,6 +55,7 @@ class deconvolution : public ui::Form, public AnalysisWindow, public analysis::A
   QVariant field(const QString& name) override;
   void Edit() override;
   void Update() override;
+  void setField(const QString& name, const QString& text) override;
   void MoveNext() override;
   void MoveFirst() override;
   bool AtEnd() override;
@@ -163,6 +164,8 @@ class deconvolution : public ui::Form, public AnalysisWindow, public analysis::A
   int position_ = 0;
   // Values written back, by row position, over the record set's snapshot.
   QHash<int, QVariantMap> written_;
+  // Fields no control is bound to, written at the next store.
+  std::vector<std::pair<QString, QString>> unboundChanges_;
   bool walking_ = false;
   bool inError_ = false;
   int analysesStarted_ = 0;

@@ -199,8 +199,12 @@ void deconvolution::moved() {
   if (!engine_->running()) controlsFromPanel();
 }
 
+void deconvolution::setField(const QString& name, const QString& text) { unboundChanges_.emplace_back(name, text); }
+
 void deconvolution::writeBack() {
   std::vector<std::pair<QString, QString>> changes = panel_.takeChanged();
+  changes.insert(changes.end(), unboundChanges_.begin(), unboundChanges_.end());
+  unboundChanges_.clear();
   if (changes.empty() || Data1.eof() || Data1.bof()) return;
   try {
     struct Update {

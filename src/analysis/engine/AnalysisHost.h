@@ -88,6 +88,9 @@ class AnalysisHost {
   // since the record moved.
   virtual void Edit() = 0;
   virtual void Update() = 0;
+  // Writes a field that no control is bound to (the record's analysis protocol); it is
+  // stored with the bound controls at the next Update or move.
+  virtual void setField(const QString& name, const QString& text) = 0;
   // The batch moves; a move first stores the bound controls written, then refreshes them all
   // from the record moved to.
   virtual void MoveNext() = 0;

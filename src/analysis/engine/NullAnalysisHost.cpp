@@ -61,6 +61,15 @@ QVariant NullAnalysisHost::field(const QString& name) {
   return it.value();
 }
 
+void NullAnalysisHost::setField(const QString& name, const QString& text) {
+  QVariantMap& r = currentRecord();
+  auto it = Find(r, name);
+  if (it == r.end())
+    r.insert(name, StoredValue(text));
+  else
+    it.value() = StoredValue(text);
+}
+
 void NullAnalysisHost::store() {
   if (current_ < 0 || current_ >= int(records_.size())) return;
   QVariantMap& r = records_[size_t(current_)];

@@ -28,6 +28,7 @@ class NullAnalysisHost : public AnalysisHost {
   AnalysisState& state() override { return state_; }
   AnalysisPanel& panel() override { return panel_; }
   QVariant field(const QString& name) override;
+  void setField(const QString& name, const QString& text) override;
   void Edit() override;
   void Update() override;
   void MoveNext() override;

@@ -391,7 +391,10 @@ void AnalysisEngine::zeta_search() {
   put("txtStDevZeta", m.trial_st_dev, "0.000");
   put("lblDu", s_.surface_conduction_number, "0.000");
   put("lblSizeFromPhase", a_phase, "0.000");
-  if (s_.ProtocolFieldPresent == 1) Step([&] { host_.AnalysisProtocolSave(); });
+  if (s_.ProtocolFieldPresent == 1) {
+    Step([&] { host_.AnalysisProtocolSave(); });
+    Step([&] { host_.setField(QStringLiteral("AnalysisProtocol"), s_.CurrentAnalysisString); });
+  }
   Step([&] { host_.Update(); });
 
   // 20. Frames.

@@ -554,3 +554,22 @@ TEST_F(ZetaRecord, TheRunSearchesAgainWithTheSizeFromThePhase) {
 }
 
 }  // namespace
+
+namespace {
+
+// The record keeps the protocol its zeta potential was found with, where it has the field.
+TEST_F(ZetaRecord, TheRecordKeepsTheProtocolOfItsAnalysis) {
+  for (const int present : {1, 0}) {
+    load({{"C1", 1e6}, {"E1", 20.0}, {"AnalysisProtocol", "older"}});
+    engine.read_cvi_experiment();
+    s().cvi_frequency_low = 3;
+    s().freq_count = 5;
+    s().ProtocolFieldPresent = int16_t(present);
+    s().CurrentAnalysisString = "this,analysis";
+    engine.zeta_search();
+    EXPECT_EQ(host.records().front().value("AnalysisProtocol").toString(), present ? "this,analysis" : "older")
+        << present;
+  }
+}
+
+}  // namespace

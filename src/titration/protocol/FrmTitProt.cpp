@@ -185,6 +185,7 @@ FrmTitProt::FrmTitProt() : Form(kWindow) {
   buildMenus({{"mnuView", "&View"}, {"mnuVDetails", "Details", "mnuView"}});
   build(Controls());
   auto* chart = new ui::Chart;
+  chart->setNumSets(1);
   adopt("Graph1", chart, "Frame1");
   ui::setTwipsGeometry(chart, 120, 3240, 2220, 900);
   SetToolTips(*this);

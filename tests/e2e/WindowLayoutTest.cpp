@@ -33,6 +33,7 @@
 #include "support/MainWindowFixture.h"
 #include "titration/controller/FrmTitContr.h"
 #include "titration/burettes/FrmBurettes.h"
+#include "titration/protocol/FrmTitProt.h"
 
 namespace {
 
@@ -128,4 +129,6 @@ TEST_F(WindowLayoutTest, EveryOtherWindowAsItOpens) {
   check(ui::Forms::get<frmCalTemp>());
   check(ui::Forms::get<frmpHCalib>());
   check(ui::Forms::get<frmQuality>());
+  TitProtEditor titProt;
+  check(titProt.window());
 }

@@ -32,15 +32,14 @@ const QString kWindow = QStringLiteral("FrmTitProt");
 
 std::vector<ui::ControlSpec> Controls() {
   std::vector<ui::ControlSpec> c = {
-      {Kind::Frame, "Frame1", "Path", 60, 0, 2460, 4200},
-      {Kind::DropDownList, "cmbType", "", 120, 240, 2220, 315, -1, "Frame1"},
-      {Kind::CommandButton, "cmdOK", "OK", 2640, 3720, 1215, 375},
-      {Kind::CheckBox, "chkUserDefinedSched", "User defined sched", 120, 2940, 2220, 255, -1, "Frame1"},
-      {Kind::Frame, "FraReagent", "Specified Reagents", 2580, 0, 2460, 1500},
-      {Kind::Frame, "Frame2", "Equilibrium criteria", 2580, 1560, 2460, 2040},
-      {Kind::Frame, "fraConstraints", "Constraints", 60, 4260, 4980, 2100},
+      {Kind::Frame, "Frame1", "Path", 60, 0, 2400, 4500},
+      {Kind::DropDownList, "cmbType", "", 120, 240, 2160, 315, -1, "Frame1"},
+      {Kind::CheckBox, "chkUserDefinedSched", "User defined sched", 120, 3120, 2160, 255, -1, "Frame1"},
+      {Kind::CommandButton, "cmdOK", "OK", 1200, 4080, 1080, 345, -1, "Frame1"},
+      {Kind::Frame, "FraReagent", "Specified Reagents", 2500, 0, 2540, 1380},
+      {Kind::Frame, "Frame2", "Equilibrium criteria", 2500, 1440, 2540, 1800},
+      {Kind::Frame, "fraConstraints", "Constraints", 2500, 3300, 2580, 3420},
   };
-  // Path rows: label, box.
   const char* pathRows[][3] = {{"lblMin", "Min", "cmbMin"},          {"lblMax", "Max", "CmbMax"},
                                {"lblPoints", "Points", "CmbPoints"}, {"lblSweeps", "Sweeps", "CmbSweeps"},
                                {"lblScale", "Scale", "cmbScale"},    {"lblIniDir", "Ini Dir", "cmbIniDir"},
@@ -49,23 +48,23 @@ std::vector<ui::ControlSpec> Controls() {
   int top = 600;
   for (auto& r : pathRows) {
     c.push_back({Kind::Label, r[0], r[1], 120, top + 30, 900, 255, -1, "Frame1"});
-    c.push_back({Kind::ComboBox, r[2], "", 1080, top, 1260, 315, -1, "Frame1"});
-    top += 285;
+    c.push_back({Kind::ComboBox, r[2], "", 1080, top, 1200, 300, -1, "Frame1"});
+    top += 315;
   }
   for (int i = 0; i < 2; ++i) {
-    const int y = 240 + 600 * i;
-    c.push_back({Kind::CheckBox, "chkReagent", i == 0 ? "A" : "B", 120, y, 495, 255, i, "FraReagent"});
-    c.push_back({Kind::Label, "lblReagentType", "", 660, y, 780, 255, i, "FraReagent"});
-    c.push_back({Kind::Label, "lblReagentName", "", 1440, y, 960, 255, i, "FraReagent"});
-    c.push_back({Kind::Label, "lblBuretWith", "not found", 660, y + 285, 1140, 255, i, "FraReagent"});
-    c.push_back({Kind::TextBox, "txtReagentViscosity", "", 1860, y + 255, 540, 285, i, "FraReagent"});
+    const int y = 240 + 555 * i;
+    c.push_back({Kind::CheckBox, "chkReagent", i == 0 ? "A" : "B", 120, y, 600, 255, i, "FraReagent"});
+    c.push_back({Kind::Label, "lblReagentType", "", 720, y, 720, 255, i, "FraReagent"});
+    c.push_back({Kind::Label, "lblReagentName", "", 1440, y, 1020, 255, i, "FraReagent"});
+    c.push_back({Kind::Label, "lblBuretWith", "not found", 720, y + 270, 1140, 255, i, "FraReagent"});
+    c.push_back({Kind::TextBox, "txtReagentViscosity", "", 1920, y + 255, 540, 285, i, "FraReagent"});
   }
   const char* criteria[][2] = {{"Tolerance", "cmbTolerance"}, {"Drift,  pH/s", "cmbDrift"},
                                {"pH/s/s", "cmbCurvature"},    {"Min  Eq, s", "cmbMinEqTime"},
                                {"Max Eq, s", "cmbMaxEqTime"}};
   for (int i = 0; i < 5; ++i) {
-    c.push_back({Kind::Label, "lblDetail", criteria[i][0], 120, 270 + 345 * i, 1200, 255, i + 1, "Frame2"});
-    c.push_back({Kind::ComboBox, criteria[i][1], "", 1380, 240 + 345 * i, 960, 315, -1, "Frame2"});
+    c.push_back({Kind::Label, "lblDetail", criteria[i][0], 120, 270 + 300 * i, 1200, 255, i + 1, "Frame2"});
+    c.push_back({Kind::ComboBox, criteria[i][1], "", 1380, 240 + 300 * i, 1080, 300, -1, "Frame2"});
   }
   const char* constraints[][2] = {{"Min Meq", "cmbMinMeq"},          {"Max Meq", "cmbMaxMeq"},
                                   {"Max Reag. vol, ml", "cmbMaxReagent"}, {"Max add rate, ul/s", "cmbMaxAddRate"},
@@ -74,11 +73,9 @@ std::vector<ui::ControlSpec> Controls() {
                                   {"Max \u03bb", "cmbMaxConductivity"}, {"Min \u03b6", "cmbMinZP"},
                                   {"Max \u03b6", "cmbMaxZP"}};
   for (int i = 0; i < 11; ++i) {
-    const int col = i / 6, row = i % 6;
-    c.push_back({Kind::Label, "lblDetail", constraints[i][0], 120 + 2430 * col, 270 + 300 * row, 1380, 255, i + 6,
+    c.push_back({Kind::Label, "lblDetail", constraints[i][0], 120, 270 + 285 * i, 1320, 255, i + 6,
                  "fraConstraints"});
-    c.push_back({Kind::ComboBox, constraints[i][1], "", 1560 + 2430 * col, 240 + 300 * row, 780, 315, -1,
-                 "fraConstraints"});
+    c.push_back({Kind::ComboBox, constraints[i][1], "", 1500, 240 + 285 * i, 960, 285, -1, "fraConstraints"});
   }
   return c;
 }
@@ -187,7 +184,7 @@ FrmTitProt::FrmTitProt() : Form(kWindow) {
   auto* chart = new ui::Chart;
   chart->setNumSets(1);
   adopt("Graph1", chart, "Frame1");
-  ui::setTwipsGeometry(chart, 120, 3240, 2220, 900);
+  ui::setTwipsGeometry(chart, 120, 3420, 2160, 600);
   SetToolTips(*this);
   setTwipsGeometry(0, 0, 5100, 4830);
   wire();
@@ -209,6 +206,8 @@ void FrmTitProt::Form_Load() {
   step([] { gSubtask.clear(); });
   step([&] { setTwipsGeometry(x() * 15, y() * 15, 5100, 4830); });
   step([&] { ui::setTwipsWidth(ctl<QWidget>("fraConstraints"), 2580); });
+  // The constraints lie below the window's edge until the Details view makes it tall.
+  step([&] { ctl<QWidget>("fraConstraints")->hide(); });
   for (const ValueList& list : ValueLists())
     step([&] {
       box(list.box)->clear();

@@ -303,12 +303,14 @@ void FrmTitProt::mnuVDetails_Click() {
   if (!details->isChecked()) {
     details->setChecked(true);
     ui::setTwipsHeight(this, 7000);
+    ctl<QWidget>("fraConstraints")->show();
     if (typeIndex() == kTime)
       for (const char* name : {"lblMin", "cmbMin", "lblMax", "CmbMax", "lblScale", "cmbScale"})
         ctl<QWidget>(name)->show();
   } else {
     details->setChecked(false);
     ui::setTwipsHeight(this, 4900);
+    ctl<QWidget>("fraConstraints")->hide();
   }
 }
 

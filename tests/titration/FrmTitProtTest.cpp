@@ -22,7 +22,9 @@
 #include "run/state/ProtocolStrings.h"
 #include "run/state/RunState.h"
 #include "sim/SimBurettes.h"
+#include "core/OptionBits.h"
 #include "support/FocusDriver.h"
+#include "support/MainWindowFixture.h"
 #include "support/Fixture.h"
 #include "titration/burettes/FrmBurettes.h"
 #include "titration/protocol/FrmTitProt.h"
@@ -391,6 +393,55 @@ TEST_F(FrmTitProtBuretteTest, OKInitialisesEveryPresentBuretteAndStores) {
   EXPECT_EQ(field(4, 1), "ml");
   EXPECT_EQ(field(4, 25), " 1");
   EXPECT_TRUE(w.isUnloaded());
+}
+
+// OK and closing as the main window sees them.
+class FrmTitProtDesignTest : public FrmTitProtTest {
+ protected:
+  void SetUp() override {
+    FrmTitProtTest::SetUp();
+    main = &ui::Forms::get<BareMainWindow>();
+    ui::InitGuard quiet(*main);
+    main->ctl<QCheckBox>("ChkAttenuation")->setChecked(true);
+    main->ctl<QCheckBox>("ChkCVp")->setChecked(true);
+    for (const char* c : {"ChkConductivity", "chkImpedance", "chkRunTA"}) main->ctl<QCheckBox>(c)->setChecked(false);
+    // As the Edit button leaves them.
+    main->ctl<QWidget>("fraExperiment")->setEnabled(false);
+    main->ctl<QWidget>("cmdRun")->setEnabled(false);
+  }
+  bool enabled(const char* name) { return main->ctl<QWidget>(name)->isEnabledTo(main->ctl<QWidget>(name)->parentWidget()); }
+  BareMainWindow* main = nullptr;
+};
+
+TEST_F(FrmTitProtDesignTest, OKEstimatesTheRunAndGivesTheDesignBack) {
+  FrmTitProt& w = open(Protocol({{1, "meq"}, {4, "11"}, {22, "30"}, {52, "20"}}));
+  ui::press(w.ctl<QPushButton>("cmdOK"));
+  EXPECT_EQ(SecondsLeft, 2772);
+  EXPECT_EQ(main->findChild<QLabel*>("StatusBar.Panel2")->text(), "Finish in 46 min, 12 sec");
+  QComboBox* names = main->ctl<QComboBox>("CmbProtoName", 4);
+  ASSERT_EQ(names->count(), 1);
+  EXPECT_EQ(names->currentText(), ProtocolStrings(4));
+  EXPECT_EQ(field(4, 51), "11");
+  EXPECT_TRUE(enabled("fraExperiment"));
+  EXPECT_TRUE(enabled("cmdRun"));
+}
+
+TEST_F(FrmTitProtDesignTest, DemoModeLeavesTheRunButtonAlone) {
+  gOptionsStartup |= OptionBits::Startup::DemoMode;
+  FrmTitProt& w = open(TimeProtocol());
+  ui::press(w.ctl<QPushButton>("cmdOK"));
+  EXPECT_TRUE(enabled("fraExperiment"));
+  EXPECT_FALSE(enabled("cmdRun"));
+}
+
+TEST_F(FrmTitProtDesignTest, ClosingOtherThanByOKStoresNothingAndGivesTheDesignBack) {
+  FrmTitProt& w = open(TimeProtocol());
+  ProtocolStrings(4) = "before";
+  w.close();
+  EXPECT_TRUE(w.isUnloaded());
+  EXPECT_EQ(ProtocolStrings(4), "before");
+  EXPECT_TRUE(enabled("fraExperiment"));
+  EXPECT_TRUE(enabled("cmdRun"));
 }
 
 }  // namespace

@@ -239,7 +239,7 @@ TEST_F(FrmTitProtTest, OKStoresEveryFieldAndUnloads) {
   const titration::ProtocolFields stored = titration::SplitProtocol(ProtocolStrings(4));
   const titration::ProtocolFields given = titration::SplitProtocol(TimeProtocol());
   for (int n = 1; n <= 52; ++n) {
-    if (n == 24 || n == 25) continue;  // the speed factor comes from the type's layout
+    if (n == 25) continue;
     EXPECT_EQ(stored(n), given(n)) << "field " << n;
   }
   EXPECT_EQ(stored(25), " 0");
@@ -393,6 +393,89 @@ TEST_F(FrmTitProtBuretteTest, OKInitialisesEveryPresentBuretteAndStores) {
   EXPECT_EQ(field(4, 1), "ml");
   EXPECT_EQ(field(4, 25), " 1");
   EXPECT_TRUE(w.isUnloaded());
+}
+
+TEST_F(FrmTitProtTest, EachTypeLaysOutItsDefaults) {
+  struct Case {
+    int type;
+    const char *min, *max, *points, *sweeps, *tolerance, *drift, *maxEq, *maxReagent, *speed, *rate;
+    bool reagentA, reagentB, graph, frame;
+  } cases[] = {
+      {0, "", "", "1", "1", "", "", "", "", "", "100", false, false, false, false},
+      {1, "7.", "7.", "100", "1", "0.05", "0.002", "600", "30", "5", "100", true, true, false, true},
+      {2, "4.", "10.", "5", "1", "0.25", "0.001", "300", "30", "5", "100", true, true, true, true},
+      {3, "0.0", "0.8", "5", "1", "0.25", "0.002", "300", "", "5", "100", true, false, true, true},
+      {5, "0", "16", "2", "1", "0.25", "0.002", "60", "", "5", "100", false, false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    FrmTitProt& w = open(Protocol({{1, "meq"}, {6, "Lin"}}));
+    w.box("cmbType")->setCurrentIndex(c.type);
+    EXPECT_EQ(text(w, "cmbMin"), c.min);
+    EXPECT_EQ(text(w, "CmbMax"), c.max);
+    EXPECT_EQ(text(w, "CmbPoints"), c.points);
+    EXPECT_EQ(text(w, "CmbSweeps"), c.sweeps);
+    EXPECT_EQ(text(w, "cmbTolerance"), c.tolerance);
+    EXPECT_EQ(text(w, "cmbDrift"), c.drift);
+    EXPECT_EQ(text(w, "cmbMaxEqTime"), c.maxEq);
+    EXPECT_EQ(text(w, "cmbMaxReagent"), c.maxReagent);
+    EXPECT_EQ(text(w, "cmbSpeedFactor"), c.speed);
+    EXPECT_EQ(text(w, "cmbMaxAddRate"), c.rate);
+    if (c.type != 0) {
+      EXPECT_EQ(w.chkReagent(0)->isChecked(), c.reagentA);
+      EXPECT_EQ(w.chkReagent(1)->isChecked(), c.reagentB);
+    }
+    EXPECT_EQ(!w.Graph1()->isHidden(), c.graph);
+    EXPECT_EQ(!w.ctl<QWidget>("FraReagent")->isHidden(), c.frame);
+  }
+  // A "Log" scale left by the protocol before raises the minimum, and it stays raised.
+  FrmTitProt& w = open(Protocol({{1, "meq"}, {6, "Log"}}));
+  w.box("cmbType")->setCurrentIndex(3);
+  EXPECT_EQ(text(w, "cmbMin"), "0.001");
+  EXPECT_EQ(text(w, "cmbScale"), "Lin");
+}
+
+TEST_F(FrmTitProtTest, TheListsOfTheMinimumAndMaximum) {
+  FrmTitProt& w = open(Protocol({{1, "meq"}}));
+  w.box("cmbType")->setCurrentIndex(1);
+  ASSERT_EQ(w.box("cmbMin")->count(), 25);
+  EXPECT_EQ(w.box("cmbMin")->itemText(0), "1.");
+  EXPECT_EQ(w.box("cmbMin")->itemText(1), "1.5");
+  EXPECT_EQ(w.box("cmbMin")->itemText(24), "13.");
+  // "pH Stat": the one hidden initial point is the minimum.
+  EXPECT_EQ(w.box("cmbIniPoint")->count(), 1);
+  EXPECT_EQ(w.box("cmbIniPoint")->currentText(), "7.");
+  w.box("cmbType")->setCurrentIndex(3);
+  EXPECT_EQ(w.box("CmbMax")->count(), 12);
+  EXPECT_EQ(w.box("CmbMax")->itemText(11), "102.4");
+  w.box("cmbType")->setCurrentIndex(5);
+  EXPECT_EQ(w.box("cmbMin")->count(), 20);
+  EXPECT_EQ(w.box("CmbMax")->count(), 19);
+  EXPECT_EQ(w.box("CmbMax")->itemText(18), "262144");
+  EXPECT_TRUE(w.box("cmbMin")->isHidden());
+  // "None" keeps the lists of the type before.
+  w.box("cmbType")->setCurrentIndex(0);
+  EXPECT_EQ(w.box("CmbMax")->count(), 19);
+}
+
+TEST_F(FrmTitProtTest, TheStartUpsTimeProtocolAsOtherWindowsDriveIt) {
+  open(Protocol({{1, "meq"}, {6, "Lin"}}));
+  editor->chooseType(5);
+  editor->choosePoints(9);
+  editor->pressOK();
+  EXPECT_TRUE(op->asked().empty());
+  const titration::ProtocolFields f = titration::SplitProtocol(ProtocolStrings(4));
+  const std::pair<int, const char*> expected[] = {{1, "time"}, {2, "0"},     {3, "16"},    {4, "200"},  {5, "1"},
+                                                  {6, "Lin"},  {7, "Incr"},  {10, "0.25"}, {11, "0.002"},
+                                                  {21, "0.002"}, {22, "0"},  {23, "60"},   {24, "5"},   {25, " 0"},
+                                                  {29, "0"},   {51, "200"}, {52, "100"}};
+  for (auto [n, t] : expected) EXPECT_EQ(f(n), t) << "field " << n;
+  // The wizard's "None".
+  open(ProtocolStrings(4));
+  editor->chooseType(0);
+  editor->pressOK();
+  EXPECT_EQ(field(4, 1), "None");
+  EXPECT_EQ(field(4, 51), "1");
 }
 
 // OK and closing as the main window sees them.

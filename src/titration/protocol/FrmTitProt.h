@@ -67,6 +67,8 @@ class FrmTitProt : public ui::Form {
 
  private:
   void wire();
+  // The type's own layout and defaults, between the common steps of cmbType_Click.
+  void applyTypeLayout();
   void setText(const char* name, const QString& text);
   // OK's own refusals: a "," in a box, a user schedule longer than the protocol holds.
   bool refusesToStore();

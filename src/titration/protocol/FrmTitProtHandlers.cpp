@@ -333,7 +333,7 @@ void FrmTitProt::cmbType_Click() {
   step([&] {
     for (int i = 6; i <= 9; ++i) label("lblDetail", i)->hide();
   });
-  if (typeIndex() == kPHStat) step([&] { CalcTargetPoints(); });
+  applyTypeLayout();
   step([&] { checkReagents(); });
 }
 

@@ -14,6 +14,8 @@
 #include "main/Startup.h"
 #include "sp/frmSignalProcessor.h"
 #include "titration/burettes/FrmBurettes.h"
+#include "titration/protocol/FrmTitProt.h"
+#include "protocol/TitrationEditor.h"
 
 namespace {
 
@@ -37,4 +39,5 @@ void WireProgram() {
   SetNonAqueousCalibrationHandler([] { mnu_Main_Cal_Cond_NonAqueous_Click(); });
   InstallCalibrationWindow("mnu_main_cal_temperature", [] { ui::Forms::get<frmCalTemp>().show(); });
   InstallCalibrationWindow("mnu_Main_Cal_pH", [] { ui::Forms::get<frmpHCalib>().show(); });
+  SetTitrationEditorMaker(MakeTitProtEditor);
 }

@@ -16,6 +16,9 @@
 #include "platform/Forms.h"
 #include "platform/SpProtocol.h"
 #include "protocol/GridRecord.h"
+#include "protocol/TitrationEditor.h"
+#include "run/state/ProtocolStrings.h"
+#include "titration/protocol/FrmTitProt.h"
 #include "run/state/GridArrays.h"
 #include "sp/frmSignalProcessor.h"
 #include "support/Fixture.h"
@@ -29,6 +32,7 @@ class Wiring : public AppTest {
     WireProgram();
   }
   void TearDown() override {
+    SetTitrationEditorMaker(nullptr);  // later tests start without an editor, as before the wiring
     ui::Forms::unloadAll();
     AppTest::TearDown();
   }
@@ -75,6 +79,23 @@ TEST_F(Wiring, ThePointWindowReadsTheAutoPeriodTickWhetherOrNotTheGridWindowWasO
   ui::Forms::unload<frmGrid>();
   EXPECT_EQ(computedPeriod(), 590) << "after the grid window was unloaded";
   EXPECT_FALSE(CurrentPointTimingSwitches().writeSoundSpeedFile);
+}
+
+}  // namespace
+
+namespace {
+
+// The experiment design's two titration editors are protocol editor windows, and the slot-4
+// editor stores into slot 4.
+TEST_F(Wiring, TheDesignsTitrationEditorsAreTheProtocolEditor) {
+  ASSERT_NE(TitProtExp(), nullptr);
+  ASSERT_NE(TitProtChem(), nullptr);
+  EXPECT_NE(dynamic_cast<TitProtEditor*>(TitProtExp()), nullptr);
+  ProtocolStrings(4) = "None,";
+  TitProtExp()->setTag("4");
+  TitProtExp()->chooseType(5);
+  TitProtExp()->pressOK();
+  EXPECT_TRUE(ProtocolStrings(4).startsWith("time,"));
 }
 
 }  // namespace

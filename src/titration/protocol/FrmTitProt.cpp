@@ -300,6 +300,8 @@ void FrmTitProt::cmdOK_Click() {
     stop = titration::ReagentResultStops(r);
   });
   if (stop) return;
+  // Texts the protocol cannot hold are refused before any burette is touched or anything written.
+  if (refusesToStore()) return;
   const QString type = box("cmbType")->currentText();
   if (type == QLatin1String("pH ramp") || type == QLatin1String("pH Stat") || type == QLatin1String("ml")) {
     step([&] {
@@ -326,8 +328,6 @@ void FrmTitProt::cmdOK_Click() {
     });
     if (stop) return;
   }
-  // Refusals of texts the protocol cannot hold come before anything is written.
-  if (refusesToStore()) return;
   step([] { gSubtask = "Create protocol string"; });
   titration::ProtocolFields f;
   const std::pair<int, const char*> boxes[] = {

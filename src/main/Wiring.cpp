@@ -22,6 +22,8 @@
 #include "run/control/RunControl.h"
 #include "sp/frmSignalProcessor.h"
 #include "titration/burettes/FrmBurettes.h"
+#include "titration/protocol/FrmTitProt.h"
+#include "protocol/TitrationEditor.h"
 
 namespace {
 
@@ -53,4 +55,5 @@ void WireProgram() {
   run::SetRunEndWizardNext("mnuCQuadMixer", [] {
     if (frmQuad* quad = ui::Forms::loaded<frmQuad>()) ui::press(quad->cmdNext());
   });
+  SetTitrationEditorMaker(MakeTitProtEditor);
 }

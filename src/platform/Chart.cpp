@@ -1,5 +1,7 @@
 #include "platform/Chart.h"
 
+#include "platform/Prompts.h"
+
 #include <QChart>
 #include <QChartView>
 #include <QClipboard>
@@ -193,6 +195,23 @@ void Chart::setPointFlag(int set, int point, int flag) {
 int Chart::pointFlag(int set, int point) const {
   if (set < 1 || set > NumSets() || point < 1 || point > numPoints_) return 0;
   return sets_[size_t(set - 1)].points[size_t(point - 1)].flag;
+}
+
+void Chart::openDataEditor() {
+  prompts::ChartTable table;
+  table.numSets = NumSets();
+  table.numPoints = numPoints_;
+  for (const Set& s : sets_) {
+    std::vector<double> values;
+    for (const Point& p : s.points) values.push_back(p.value);
+    table.values.push_back(std::move(values));
+  }
+  prompts::EditChartData(editorCaption_, table);
+  setNumSets(std::max(0, table.numSets));
+  setNumPoints(std::max(0, table.numPoints));
+  for (size_t s = 0; s < sets_.size() && s < table.values.size(); ++s)
+    for (size_t i = 0; i < sets_[s].points.size() && i < table.values[s].size(); ++i)
+      sets_[s].points[i].value = table.values[s][i];
 }
 
 double Chart::pointValue(int set, int point) const {

@@ -86,6 +86,15 @@ class Chart : public QWidget {
   // Base name of the image files (DrawMode 6), without extension.
   void setImageFile(const QString& baseName) { imageFile_ = baseName; }
 
+  // The modal data editor: its caption, and opening it on the sets' values (the operator may
+  // change values and both counts, which the chart takes over when the editor closes).
+  void setDataEditorCaption(const QString& text) { editorCaption_ = text; }
+  const QString& DataEditorCaption() const { return editorCaption_; }
+  void openDataEditor();
+  // Every how many points the point axis carries a label.
+  void setLabelInterval(int every) { labelInterval_ = every; }
+  int LabelInterval() const { return labelInterval_; }
+
   // Every value, x position, flag, overlay and legend back to none; counts stay.
   void DataReset();
   // 2 and 3: draw now; 4: copy the drawing to the clipboard; 6: write the image files.
@@ -148,6 +157,8 @@ class Chart : public QWidget {
   int overlayType_ = 0;
   int chartOption_ = 0;
   QString imageFile_;
+  QString editorCaption_;
+  int labelInterval_ = 1;
   int draws_ = 0;
 
   QChartView* view_ = nullptr;

@@ -1,6 +1,13 @@
 #include "platform/Prompts.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHeaderView>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QVBoxLayout>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -171,6 +178,62 @@ QString ScriptedOperator::inputBox(const Prompt& p) {
 
 QString ScriptedOperator::fileDialog(const Prompt& p) { return inputBox(p); }
 
+ScriptedOperator& ScriptedOperator::answerChart(const ChartTable& table) {
+  chartAnswers_.push_back(table);
+  return *this;
+}
+
+void ScriptedOperator::chartDataEditor(const Prompt& p, ChartTable& table) {
+  asked_.push_back(p);
+  if (chartAnswers_.empty()) {
+    ++unscripted_;
+    return;
+  }
+  table = chartAnswers_.front();
+  chartAnswers_.pop_front();
+}
+
+// A grid of sets by points with the two counts above it; the grid follows the counts, and
+// values whose cells remain are kept.
+void DialogOperator::chartDataEditor(const Prompt& p, ChartTable& table) {
+  QDialog dialog(QApplication::activeWindow());
+  dialog.setWindowTitle(p.title);
+  auto* layout = new QVBoxLayout(&dialog);
+  auto* counts = new QFormLayout;
+  auto* points = new QSpinBox(&dialog);
+  auto* sets = new QSpinBox(&dialog);
+  points->setRange(0, 10000);
+  sets->setRange(0, 100);
+  points->setValue(table.numPoints);
+  sets->setValue(table.numSets);
+  counts->addRow(QStringLiteral("Number of points"), points);
+  counts->addRow(QStringLiteral("Number of sets"), sets);
+  layout->addLayout(counts);
+  auto* grid = new QTableWidget(table.numPoints, table.numSets, &dialog);
+  for (int s = 0; s < table.numSets; ++s)
+    for (int i = 0; i < table.numPoints; ++i) {
+      const double v = size_t(s) < table.values.size() && size_t(i) < table.values[size_t(s)].size()
+                           ? table.values[size_t(s)][size_t(i)] : 0.0;
+      grid->setItem(i, s, new QTableWidgetItem(QString::number(v, 'g', 15)));
+    }
+  QObject::connect(points, &QSpinBox::valueChanged, grid, [grid](int n) { grid->setRowCount(n); });
+  QObject::connect(sets, &QSpinBox::valueChanged, grid, [grid](int n) { grid->setColumnCount(n); });
+  layout->addWidget(grid);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  layout->addWidget(buttons);
+  if (dialog.exec() != QDialog::Accepted) return;
+  ChartTable edited;
+  edited.numPoints = points->value();
+  edited.numSets = sets->value();
+  edited.values.assign(size_t(edited.numSets), std::vector<double>(size_t(edited.numPoints), 0.0));
+  for (int s = 0; s < edited.numSets; ++s)
+    for (int i = 0; i < edited.numPoints; ++i)
+      if (QTableWidgetItem* item = grid->item(i, s)) edited.values[size_t(s)][size_t(i)] = item->text().toDouble();
+  table = std::move(edited);
+}
+
 Operator& Current() { return *slot(); }
 void Install(std::shared_ptr<Operator> op) { slot() = op ? std::move(op) : std::make_shared<DialogOperator>(); }
 
@@ -209,6 +272,13 @@ QString OpenFileDialog(const QString& title, const QString& folder, const QStrin
 
 QString SaveFileDialog(const QString& title, const QString& folder, const QString& filter, const QString& fileName) {
   return FileDialog(Prompt::SaveFile, title, folder, filter, fileName);
+}
+
+void EditChartData(const QString& caption, ChartTable& table) {
+  Prompt p;
+  p.kind = Prompt::ChartData;
+  p.title = caption;
+  Current().chartDataEditor(p, table);
 }
 
 }  // namespace prompts

@@ -21,7 +21,7 @@ constexpr int OK = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No 
 QString ApplicationTitle();
 
 struct Prompt {
-  enum Kind { Message, Input, OpenFile, SaveFile };
+  enum Kind { Message, Input, OpenFile, SaveFile, ChartData };
   Kind kind = Message;
   QString text;
   QString title;
@@ -29,6 +29,14 @@ struct Prompt {
   QString defaultText;    // Input: default; file dialogs: initial file name
   QString folder;         // file dialogs: initial folder
   QString filter;         // file dialogs: "Text (*.txt)|*.txt" style filter
+};
+
+// The values of a chart's data sets as its modal data editor shows them: values[set][point],
+// every set numPoints long. The operator may change values and both counts.
+struct ChartTable {
+  int numSets = 0;
+  int numPoints = 0;
+  std::vector<std::vector<double>> values;
 };
 
 class Operator {
@@ -39,6 +47,9 @@ class Operator {
   virtual QString inputBox(const Prompt& p) = 0;
   // Returns the chosen path; empty when cancelled.
   virtual QString fileDialog(const Prompt& p) = 0;
+  // The chart's data editor, titled p.title; edits the table in place and returns when the
+  // operator closes it. The default leaves the table as it was.
+  virtual void chartDataEditor(const Prompt& p, ChartTable& table) { (void)p, (void)table; }
 };
 
 // The first button of a style and the answer its default button gives.
@@ -50,6 +61,7 @@ class DialogOperator : public Operator {
   int messageBox(const Prompt& p) override;
   QString inputBox(const Prompt& p) override;
   QString fileDialog(const Prompt& p) override;
+  void chartDataEditor(const Prompt& p, ChartTable& table) override;
 };
 
 // Answers prompts from a queue, in order, and records every prompt. A prompt with no
@@ -58,17 +70,21 @@ class ScriptedOperator : public Operator {
  public:
   ScriptedOperator& answer(int messageAnswer);
   ScriptedOperator& answerText(const QString& text);
+  // The table the chart's data editor closes with (queued apart from the boxes' answers).
+  ScriptedOperator& answerChart(const ChartTable& table);
   const std::vector<Prompt>& asked() const { return asked_; }
   int unscripted() const { return unscripted_; }
-  int pending() const { return int(answers_.size()); }
+  int pending() const { return int(answers_.size() + chartAnswers_.size()); }
   void clear();
   int messageBox(const Prompt& p) override;
   QString inputBox(const Prompt& p) override;
   QString fileDialog(const Prompt& p) override;
+  void chartDataEditor(const Prompt& p, ChartTable& table) override;
 
  private:
   struct Reply { bool isText; int code; QString text; };
   std::deque<Reply> answers_;
+  std::deque<ChartTable> chartAnswers_;
   std::vector<Prompt> asked_;
   int unscripted_ = 0;
 };
@@ -83,6 +99,8 @@ int MsgBox(const QString& text, int style = OKOnly, const QString& title = {});
 QString InputBox(const QString& text, const QString& title = {}, const QString& defaultText = {});
 QString OpenFileDialog(const QString& title, const QString& folder, const QString& filter,
                        const QString& fileName = {});
+// Opens the chart data editor on `table`, titled `caption`.
+void EditChartData(const QString& caption, ChartTable& table);
 QString SaveFileDialog(const QString& title, const QString& folder, const QString& filter,
                        const QString& fileName = {});
 

@@ -36,6 +36,7 @@
 #include "support/MainWindowFixture.h"
 #include "titration/controller/FrmTitContr.h"
 #include "titration/burettes/FrmBurettes.h"
+#include "titration/protocol/FrmTitProt.h"
 
 namespace {
 
@@ -134,4 +135,6 @@ TEST_F(WindowLayoutTest, EveryOtherWindowAsItOpens) {
   check(ui::Forms::get<frmQuality>());
   check(ui::Forms::get<frmConductivityProbe>());
   check(ui::Forms::get<frmCalCondNAProbe>());
+  TitProtEditor titProt;
+  check(titProt.window());
 }

@@ -19,6 +19,7 @@
 #include "main/Wiring.h"
 #include "platform/Events.h"
 #include "platform/Forms.h"
+#include "protocol/TitrationEditor.h"
 #include "sp/frmSignalProcessor.h"
 #include "support/MainWindowFixture.h"
 
@@ -173,6 +174,7 @@ TEST_F(CalibrationMenuTest, TheNonAqueousWindowReachesItsHandlerThroughTheHook) 
   EXPECT_EQ(gSubtask, "");
   EXPECT_TRUE(item("mnu_Main_Cal_Cond_NonAqueous")->isChecked());
   EXPECT_FALSE(menu()->isEnabled());
+  SetTitrationEditorMaker(nullptr);  // the wiring's editor stays with this test
 }
 
 TEST_F(CalibrationMenuTest, AlignmentTogglesItsMarkWithoutLocking) {

@@ -20,6 +20,9 @@
 #include "platform/Forms.h"
 #include "platform/SpProtocol.h"
 #include "protocol/GridRecord.h"
+#include "protocol/TitrationEditor.h"
+#include "run/state/ProtocolStrings.h"
+#include "titration/protocol/FrmTitProt.h"
 #include "run/state/GridArrays.h"
 #include "sp/frmSignalProcessor.h"
 #include "support/Fixture.h"
@@ -33,6 +36,7 @@ class Wiring : public AppTest {
     WireProgram();
   }
   void TearDown() override {
+    SetTitrationEditorMaker(nullptr);  // later tests start without an editor, as before the wiring
     ui::Forms::unloadAll();
     AppTest::TearDown();
   }
@@ -96,6 +100,19 @@ TEST_F(Wiring, TheConstantsEditorPrintsOntoAPdfPage) {
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_TRUE(f.readAll().startsWith("%PDF"));
   frmCalibration::SetWindowPrinter(nullptr);
+}
+
+// The experiment design's two titration editors are protocol editor windows, and the slot-4
+// editor stores into slot 4.
+TEST_F(Wiring, TheDesignsTitrationEditorsAreTheProtocolEditor) {
+  ASSERT_NE(TitProtExp(), nullptr);
+  ASSERT_NE(TitProtChem(), nullptr);
+  EXPECT_NE(dynamic_cast<TitProtEditor*>(TitProtExp()), nullptr);
+  ProtocolStrings(4) = "None,";
+  TitProtExp()->setTag("4");
+  TitProtExp()->chooseType(5);
+  TitProtExp()->pressOK();
+  EXPECT_TRUE(ProtocolStrings(4).startsWith("time,"));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 //   FocusDriver focus(window);
 //   focus.fill("Weight_P_2", "12.5%");   // enter, type, leave
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -25,8 +26,13 @@ class FocusDriver {
 
   // Gives the control the focus.
   void enter(const QString& name) { move(name); }
-  // Replaces the text of the box in focus, as typing would (no focus event).
+  // Replaces the text of the box (or editable combo box) in focus, as typing would (no focus
+  // event).
   void type(const QString& text) {
+    if (auto* combo = qobject_cast<QComboBox*>(QApplication::focusWidget()); combo && combo->isEditable()) {
+      combo->setEditText(text);
+      return;
+    }
     auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     ASSERT_NE(box, nullptr) << "no text box has the focus";
     box->setText(text);

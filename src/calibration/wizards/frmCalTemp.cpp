@@ -10,6 +10,7 @@
 #include "calibration/CalibrationWindows.h"
 #include "calibration/HandOver.h"
 #include "calibration/InstrumentConstants.h"
+#include "calibration/wizards/WizardSteps.h"
 #include "core/ErrorReport.h"
 #include "core/MainWindow.h"
 #include "core/Services.h"
@@ -24,16 +25,7 @@ const QString kName = QStringLiteral("frmCalTemp");
 const QString kItem = QStringLiteral("mnu_main_cal_temperature");
 constexpr int kWidth = 6150, kHeight = 4800;
 
-// The step handler's own box for a failure, and then the next statement.
-void NextErrorBox(int number) {
-  QString text;
-  switch (number) {
-    case 68: text = QStringLiteral("Error 68: Drive not available"); break;
-    case 76: text = QStringLiteral("Error 76: Path not Found "); break;
-    default: text = "Error " + rt::CStr(number) + " occurred"; break;
-  }
-  prompts::MsgBox(text, prompts::OKOnly, QStringLiteral("cmdNext in frmCalTemp"));
-}
+void NextErrorBox(int number) { ShowNextStepError(number, QStringLiteral("cmdNext in frmCalTemp")); }
 
 bool NextStep(const std::function<void()>& statement) {
   try {

@@ -18,6 +18,7 @@
 #include "calibration/CalibrationWindows.h"
 #include "calibration/HandOver.h"
 #include "calibration/InstrumentConstants.h"
+#include "calibration/wizards/WizardSteps.h"
 #include "core/CoreState.h"
 #include "core/MainWindow.h"
 #include "core/Services.h"
@@ -51,15 +52,7 @@ const QString kStep3Text = QStringLiteral(
 const QString kBusyText = QStringLiteral(
     "The fit is still running. Wait for its verdict, or press 'Cancel' to stop it and close the calibration.");
 
-void NextErrorBox(int number) {
-  QString text;
-  switch (number) {
-    case 68: text = QStringLiteral("Error 68: Drive not available"); break;
-    case 76: text = QStringLiteral("Error 76: Path not Found "); break;
-    default: text = "Error " + rt::CStr(number) + " occurred"; break;
-  }
-  prompts::MsgBox(text, prompts::OKOnly, QStringLiteral("cmdNext in frmQuad"));
-}
+void NextErrorBox(int number) { ShowNextStepError(number, QStringLiteral("cmdNext in frmQuad")); }
 
 // A statement of the step handler: a failure gets the handler's own box, then the next
 // statement runs.

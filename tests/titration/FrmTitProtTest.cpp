@@ -2,6 +2,7 @@
 // handlers and limits as the focus moves, the user schedule in the chart's data editor, the
 // reagent check on the window, and OK storing the protocol.
 #include <QAction>
+#include <array>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -528,3 +529,81 @@ TEST_F(FrmTitProtDesignTest, ClosingOtherThanByOKStoresNothingAndGivesTheDesignB
 }
 
 }  // namespace
+
+// Per type, what each box and label is after the layout: 'o' shown and enabled, '-' hidden and
+// disabled, 'h' hidden but enabled; labels '1' shown, '0' hidden. Types None, pH Stat, pH ramp,
+// ml, time (Details off).
+TEST_F(FrmTitProtTest, EachTypeShowsAndEnablesItsBoxes) {
+  const std::pair<const char*, const char*> boxes[] = {
+      {"cmbMin", "-oooh"},         {"CmbMax", "--ooh"},        {"CmbPoints", "-oooo"},
+      {"CmbSweeps", "--o--"},      {"cmbScale", "---oh"},      {"cmbIniDir", "--o--"},
+      {"cmbIniPoint", "-----"},    {"cmbFinPoint", "-----"},   {"cmbTolerance", "-oooh"},
+      {"cmbDrift", "-oooh"},       {"cmbCurvature", "-oooh"},  {"cmbMinEqTime", "-oooo"},
+      {"cmbMaxEqTime", "-oooh"},   {"cmbMinMeq", "-oo--"},     {"cmbMaxMeq", "-oo--"},
+      {"cmbMaxReagentA", "-oo--"}, {"cmbMaxReagentB", "-oo--"}, {"cmbMaxReagent", "-ooo-"},
+      {"cmbMaxAddRate", "-ooo-"},  {"cmbSpeedFactor", "-----"}, {"cmbMaxConductivity", "-----"},
+      {"cmbMinZP", "-----"},       {"cmbMaxZP", "-----"},
+  };
+  const std::pair<const char*, const char*> labels[] = {
+      {"lblMin", "01110"},   {"lblMax", "00110"},   {"lblPoints", "01111"}, {"lblSweeps", "00100"},
+      {"lblScale", "00010"}, {"lblIniDir", "00100"}, {"chkUserDefinedSched", "00010"},
+  };
+  // Texts the first table of defaults leaves out.
+  const std::pair<const char*, std::array<const char*, 5>> texts[] = {
+      {"cmbScale", {"", "", "Lin", "Lin", "Lin"}},     {"cmbIniDir", {"", "Incr", "Incr", "Incr", "Incr"}},
+      {"cmbCurvature", {"", "0.002", "0.002", "0.002", "0.002"}},
+      {"cmbMinEqTime", {"", "30", "30", "30", "0"}},   {"cmbMinMeq", {"", "-300", "-300", "-300", "-300"}},
+      {"cmbMaxMeq", {"", "300", "300", "300", "300"}}, {"cmbFinPoint", {"", "", nullptr, nullptr, nullptr}},
+  };
+  const int types[] = {0, 1, 2, 3, 5};
+  const char* captions[] = {nullptr, "pH val", "Min, pH", "Min, ml", "Min, sec"};
+  for (int k = 0; k < 5; ++k) {
+    SCOPED_TRACE(types[k]);
+    FrmTitProt& w = open(Protocol({{1, "meq"}, {6, "Lin"}}));
+    w.menu("mnuVDetails")->setChecked(false);
+    w.box("cmbType")->setCurrentIndex(types[k]);
+    for (auto [name, states] : boxes) {
+      const QComboBox* b = w.box(name);
+      EXPECT_EQ(b->isHidden(), states[k] != 'o') << name;
+      EXPECT_EQ(b->isEnabled(), states[k] != '-') << name;
+    }
+    for (auto [name, states] : labels) EXPECT_EQ(!w.ctl<QWidget>(name)->isHidden(), states[k] == '1') << name;
+    for (int i = 6; i <= 9; ++i) EXPECT_EQ(!w.label("lblDetail", i)->isHidden(), k != 0) << i;
+    for (auto& [name, values] : texts)
+      if (values[k]) EXPECT_EQ(text(w, name), values[k]) << name;
+    if (captions[k]) EXPECT_EQ(w.label("lblMin")->text(), captions[k]);
+  }
+}
+
+TEST_F(FrmTitProtTest, TheCascadesOfTheLayout) {
+  // A "Log" scale left from before raises the "time" minimum to "1"; the scale becomes "Lin" after.
+  FrmTitProt& w = open(Protocol({{1, "meq"}, {6, "Log"}}));
+  w.box("cmbType")->setCurrentIndex(5);
+  EXPECT_EQ(text(w, "cmbMin"), "1");
+  EXPECT_EQ(text(w, "cmbScale"), "Lin");
+  // Switching away and back brings the defaults back over the operator's entries.
+  w.box("cmbType")->setCurrentIndex(2);
+  w.box("cmbMin")->setCurrentIndex(2);
+  w.box("CmbPoints")->setCurrentIndex(5);
+  w.box("cmbDrift")->setCurrentIndex(2);
+  w.box("cmbType")->setCurrentIndex(3);
+  w.box("cmbType")->setCurrentIndex(2);
+  EXPECT_EQ(text(w, "cmbMin"), "4.");
+  EXPECT_EQ(text(w, "CmbMax"), "10.");
+  EXPECT_EQ(text(w, "CmbPoints"), "5");
+  EXPECT_EQ(text(w, "cmbDrift"), "0.001");
+  // "time" in the Details view shows its range and scale; the criteria stay hidden.
+  w.menu("mnuVDetails")->setChecked(true);
+  w.box("cmbType")->setCurrentIndex(5);
+  for (const char* name : {"lblMin", "cmbMin", "lblMax", "CmbMax", "lblScale", "cmbScale"})
+    EXPECT_FALSE(w.ctl<QWidget>(name)->isHidden()) << name;
+  EXPECT_TRUE(w.box("cmbTolerance")->isHidden());
+  EXPECT_EQ(text(w, "CmbMax"), "16");
+  // "pH Stat": the hidden maximum and the one initial point are the minimum.
+  w.box("cmbType")->setCurrentIndex(1);
+  EXPECT_TRUE(w.box("CmbMax")->isHidden());
+  EXPECT_EQ(text(w, "CmbMax"), "7.");
+  ASSERT_EQ(w.box("cmbIniPoint")->count(), 1);
+  EXPECT_EQ(text(w, "cmbIniPoint"), "7.");
+  EXPECT_EQ(text(w, "cmbFinPoint"), "");
+}

@@ -189,9 +189,11 @@ void FrmTitProt::applyTypeLayout() {
   apply("cmbMaxReagentA", {pH ? on : off});
   apply("cmbMaxReagentB", {pH ? on : off});
   apply("cmbMaxReagent", {pH || type == kMl ? on : off, pH ? 3 : -1});
-  apply("cmbMaxAddRate", {pH || type == kMl ? on : off, 9});
+  apply("cmbMaxConductivity", {off});
+  apply("cmbMinZP", {off});
   apply("cmbSpeedFactor", {off, type == kNone ? -1 : 2});
-  for (const char* name : {"cmbMaxConductivity", "cmbMinZP", "cmbMaxZP"}) apply(name, {off});
+  apply("cmbMaxAddRate", {pH || type == kMl ? on : off, 9});
+  apply("cmbMaxZP", {off});
 
   // 6. and 7.
   if (type == kPHStat) step([&] { CalcTargetPoints(); });

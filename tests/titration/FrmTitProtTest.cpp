@@ -607,3 +607,29 @@ TEST_F(FrmTitProtTest, TheCascadesOfTheLayout) {
   EXPECT_EQ(text(w, "cmbIniPoint"), "7.");
   EXPECT_EQ(text(w, "cmbFinPoint"), "");
 }
+
+// What OK stores after a type and a point count are chosen and nothing else: the type's
+// defaults, fields 2 to 25 and the add rate (field 52); no box on the way.
+TEST_F(FrmTitProtTest, EachTypeStoresItsDefaults) {
+  const std::pair<int, const char*> cases[] = {
+      {0, "None,,,5,1,,,,,,,Acid,Base,,,,,,,,,,,, 0"},
+      {1, "pH Stat,7.,7.,5,1,,Incr,1,,0.05,0.002,Acid,Base,-300,300,,,30,,,0.002,30,600,5, 3"},
+      {2, "pH ramp,4.,10.,5,1,Lin,Incr,1,5,0.25,0.001,Acid,Base,-300,300,,,30,,,0.002,30,300,5, 3"},
+      {3, "ml,0.0,0.8,5,1,Lin,Incr,1,5,0.25,0.002,Acid,Base,-300,300,,,,,,0.002,30,300,5, 1"},
+      {5, "time,0,16,5,1,Lin,Incr,1,5,0.25,0.002,Acid,Base,-300,300,,,,,,0.002,0,60,5, 0"},
+  };
+  for (auto [type, expected] : cases) {
+    SCOPED_TRACE(type);
+    open(Protocol({{1, "meq"}, {6, "Lin"}}));
+    ProtocolStrings(4) = "before";
+    op->clear();
+    editor->chooseType(type);
+    editor->choosePoints(3);
+    editor->pressOK();
+    EXPECT_TRUE(op->asked().empty());
+    const titration::ProtocolFields f = titration::SplitProtocol(ProtocolStrings(4));
+    const QStringList want = QString(expected).split(',');
+    for (int n = 1; n <= 25; ++n) EXPECT_EQ(f(n), want[n - 1]) << "field " << n;
+    EXPECT_EQ(f(52), "100");
+  }
+}

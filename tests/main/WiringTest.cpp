@@ -20,12 +20,15 @@
 #include "platform/Forms.h"
 #include "platform/SpProtocol.h"
 #include "protocol/GridRecord.h"
+#include "protocol/ExperimentDesign.h"
 #include "protocol/TitrationEditor.h"
+#include <QComboBox>
 #include "run/state/ProtocolStrings.h"
 #include "titration/protocol/FrmTitProt.h"
 #include "run/state/GridArrays.h"
 #include "sp/frmSignalProcessor.h"
 #include "support/Fixture.h"
+#include "support/MainWindowFixture.h"
 
 namespace {
 
@@ -113,6 +116,29 @@ TEST_F(Wiring, TheDesignsTitrationEditorsAreTheProtocolEditor) {
   TitProtExp()->chooseType(5);
   TitProtExp()->pressOK();
   EXPECT_TRUE(ProtocolStrings(4).startsWith("time,"));
+}
+
+// Edit on dimensions 3 and 4 opens each its own editor; both read slot 4 and write their own.
+TEST_F(Wiring, EditOpensTheEditorOfEachTitrationSlot) {
+  const QString time = "time,1,30,3,1,Lin,Incr,1,3,0.25,0.002,None,None,-300,300,,,,,,0.002,0,60,5,0,,,,0," +
+                       QString(21, ',') + "3,100,";
+  ui::Forms::get<BareMainWindow>();
+  ASSERT_NE(TitProtChem(), TitProtExp());
+  for (int slot : {3, 4}) {
+    SCOPED_TRACE(slot);
+    ProtocolStrings(3) = "before";
+    ProtocolStrings(4) = time;
+    SelectedDimension = int16_t(slot);
+    design::cmdEdit_Click();
+    auto* editor = dynamic_cast<TitProtEditor*>(slot == 3 ? TitProtChem() : TitProtExp());
+    ASSERT_NE(editor, nullptr);
+    FrmTitProt& w = editor->window();
+    EXPECT_EQ(w.box("CmbMax")->currentText(), "30");
+    w.box("CmbMax")->setCurrentIndex(5);  // "32"
+    ui::press(w.ctl<QPushButton>("cmdOK"));
+    EXPECT_TRUE(ProtocolStrings(slot).startsWith("time,1,32,")) << qPrintable(ProtocolStrings(slot));
+    if (slot == 3) EXPECT_EQ(ProtocolStrings(4), time);
+  }
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "platform/Settings.h"
 #include "protocol/FrmMeasProt.h"
 #include "protocol/TitrationEditor.h"
+#include "titration/protocol/FrmTitProt.h"
 #include "run/state/ProtocolStrings.h"
 #include "sample/SampleState.h"
 #include "main/SharedState.h"
@@ -155,6 +156,19 @@ TEST_F(StartupModesTest, OnlineSetUpRunsTheAttenuationHandlerOnce) {
     EXPECT_EQ(asked("Intrinsic Attenuation and sound speed of medium not defined!"), 1);
     EXPECT_TRUE(w.ctl<QCheckBox>("ChkAttenuation")->isChecked());
   }
+}
+
+// With the program's own editor the on-line start stores a 200-point "time" protocol into
+// slot 4 and asks nothing on the way.
+TEST_F(StartupModesTest, OnlineSetUpStoresTheEditorsTimeProtocolWithNoBox) {
+  SetTitrationEditorMaker(MakeTitProtEditor);
+  setOption("Options Startup", S::DemoMode | S::OnlineMeasurements | S::LogInAutomatically);
+  ProtocolStrings(4) = "before";
+  op->clear();
+  startMain();
+  // The slot held no scale, so the schedule raised the minimum to 1 before "Lin" was chosen.
+  EXPECT_TRUE(ProtocolStrings(4).startsWith("time,1,16,200,1,Lin,Incr,")) << qPrintable(ProtocolStrings(4));
+  for (const auto& p : op->asked()) ADD_FAILURE() << qPrintable(p.title) << ": " << qPrintable(p.text);
 }
 
 // Run is pressed first; then the main window goes down and the worksheet comes up with both

@@ -78,18 +78,15 @@ void FrmTitProt::applyTypeLayout() {
   const Shown off = Shown::Off, on = Shown::On;
 
   // 1. The minimum and maximum lists.
-  if (type != kNone)
-    step([&] {
-      box("cmbMin")->clear();
-      box("CmbMax")->clear();
-      if (type == kMl) {
-        box("cmbMin")->addItems(MlList()), box("CmbMax")->addItems(MlList());
-      } else if (type == kTime) {
-        box("cmbMin")->addItems(QStringList{"0"} + TimePowers()), box("CmbMax")->addItems(TimePowers());
-      } else {
-        box("cmbMin")->addItems(PHList()), box("CmbMax")->addItems(PHList());
-      }
-    });
+  // A failing addition leaves that one item out.
+  if (type != kNone) {
+    const QStringList min = type == kMl ? MlList() : type == kTime ? QStringList{"0"} + TimePowers() : PHList();
+    const QStringList max = type == kMl ? MlList() : type == kTime ? TimePowers() : PHList();
+    step([&] { box("cmbMin")->clear(); });
+    step([&] { box("CmbMax")->clear(); });
+    for (const QString& item : min) step([&] { box("cmbMin")->addItem(item); });
+    for (const QString& item : max) step([&] { box("CmbMax")->addItem(item); });
+  }
 
   // 2. The Path frame, top to bottom.
   if (type == kTime) {

@@ -120,11 +120,11 @@ StepResult RunTitrationStep(StepControls& c, const StepContext& ctx, StepProtoco
   step([&] { form.ElapsedSeconds = SecondsSince(rt::ParseDate(ctx.experimentStarted)); });
   gSubtask = "Compute min dose";
   constexpr double MinDose = 0.002;
-  gSubtask = "Part 1 - Determine if sample is stable";
+  gSubtask = "Stage 1 - Determine if sample is stable";
   if (type == TitrationType::None) return r;
   r.ran = true;
 
-  gSubtask = " Part 1.1 Note number of measurements...";
+  gSubtask = " Stage 1.1 Note number of measurements...";
   step([&] { c.TxtNumMeasThisSetpoint = rt::CStr(rt::Val(c.TxtNumMeasThisSetpoint) + 1); });
   int64_t TimeSinceLastDose = 0;
   step([&] { TimeSinceLastDose = SecondsSince(form.LastDoseTime); });
@@ -204,7 +204,7 @@ StepResult RunTitrationStep(StepControls& c, const StepContext& ctx, StepProtoco
   r.justStable = c.ChkStatusStable && form.StableSteps == 1 && !paused;
   const int DoseNum = form.DoseNum;
   if (r.justStable) {
-    gSubtask = "Part 2";
+    gSubtask = "Stage 2";
     if (RampOrStat(type)) {
       if (type == TitrationType::PHRamp && !form.InitialPointChecked) {
         step([&] {
@@ -229,7 +229,7 @@ StepResult RunTitrationStep(StepControls& c, const StepContext& ctx, StepProtoco
           form.InitialPointChecked = true;
         });
       }
-      gSubtask = " Part 1.10";
+      gSubtask = " Stage 1.10";
       double pha = rt::Val(c.TxtMeasVar), pHb = rt::Val(c.SetPoint), MeqLa = 0, MeqLb = 0;
       r.SlopeDilute = DiluteSlope(pha, pHb, &MeqLa, &MeqLb);
       line("pha" + QString(kTab), rt::Str(pha));
@@ -250,7 +250,7 @@ StepResult RunTitrationStep(StepControls& c, const StepContext& ctx, StepProtoco
           r.DeltapH = double(a.pH - b.pH);
           r.DeltaMeq = double(a.meq - b.meq);
         });
-        gSubtask = " Part 1.15";
+        gSubtask = " Stage 1.15";
         if (measured) {
           const bool phChanged = std::fabs(r.DeltapH) > 0.03;
           doseGiven = std::fabs(r.DeltaMeq) >= MinDose;
@@ -340,11 +340,11 @@ StepResult RunTitrationStep(StepControls& c, const StepContext& ctx, StepProtoco
       else if (mem.SlopeOK) mem.EffectiveSlope = mem.Slope;
     }
     details += kLf;
-    gSubtask = "Part 3";
+    gSubtask = "Stage 3";
 
     // ---- The dose ----
     if (RampOrStat(type)) {
-      gSubtask = " Part 3.00";
+      gSubtask = " Stage 3.00";
       float SlopeRatio = 0;
       if (mem.PrevEffectiveSlope > 0) step([&] { SlopeRatio = rt::CSng(mem.EffectiveSlope / mem.PrevEffectiveSlope); });
       const bool DirectionChanged = c.TxtDirection != mem.LastDirection;
@@ -352,7 +352,7 @@ StepResult RunTitrationStep(StepControls& c, const StepContext& ctx, StepProtoco
       r.ErrorFraction = ErrorFractionOf(std::fabs(controlError), c.ChkDataExists, SlopeRatio, DirectionChanged);
       c.txtErrf = rt::Format(r.ErrorFraction, "0.000");
       mem.PrevEffectiveSlope = mem.EffectiveSlope;
-      gSubtask = " Part 3.05";
+      gSubtask = " Stage 3.05";
       r.PolyEstimatedDose = float((double(r.SetPointMeq) - CumMeq) * r.ErrorFraction);
       if (ctx.usePolynomialPrediction && c.ChkDataExists) {
         r.Dose = r.PolyEstimatedDose;
@@ -368,7 +368,7 @@ StepResult RunTitrationStep(StepControls& c, const StepContext& ctx, StepProtoco
         r.Dose = 3 * double(mem.LastDoseMeq);
         statusLine("pH change after last dose was not significant, dose multiplied by " + rt::Str(3));
       }
-      gSubtask = " Part 3.10";
+      gSubtask = " Stage 3.10";
       const double last = std::fabs(double(mem.LastDoseMeq));
       if (std::fabs(r.Dose) > 3 * last && last > 0) {
         statusLine("Dose seems unreasonably large, reduced to just three times previous dose");
@@ -416,7 +416,7 @@ StepResult RunTitrationStep(StepControls& c, const StepContext& ctx, StepProtoco
     details += kLf;
 
     // ---- Readiness ----
-    gSubtask = "Part 4";
+    gSubtask = "Stage 4";
     const bool stable = c.ChkStatusStable;
     const bool inBand = std::fabs(form.PhError[0]) < s.Tolerance;
     const bool dosed = rt::Val(c.txtNumDosesThisSetpoint) > 0;
@@ -479,7 +479,7 @@ StepResult RunTitrationStep(StepControls& c, const StepContext& ctx, StepProtoco
       if (host.makeTitrationGraph) host.makeTitrationGraph();
     });
     if (!c.ChkStatusSet) {
-      gSubtask = "Part 5 Add reagent if required";
+      gSubtask = "Stage 5 Add reagent if required";
       QString ThisReagentType;
       int ThisReagentNo = 0;
       int& ThisBuret = r.ThisBuret;
@@ -495,7 +495,7 @@ StepResult RunTitrationStep(StepControls& c, const StepContext& ctx, StepProtoco
         // Without a reagent of the needed kind the other one would be dosed the wrong way.
         ThisBuret = matched ? p.ReagentBurette[size_t(ThisReagentNo)] : -1;
         line("ThisBuret", rt::Str(ThisBuret));
-        gSubtask = " Part 5.05";
+        gSubtask = " Stage 5.05";
         const float conc = p.ReagentConc[size_t(ThisReagentNo)];
         const QString name = s.ReagentName[size_t(ThisReagentNo)].trimmed();
         if (ThisBuret > -1 && conc <= 0) {
@@ -518,7 +518,7 @@ StepResult RunTitrationStep(StepControls& c, const StepContext& ctx, StepProtoco
                     (matched && !name.isEmpty() ? ": " + name : QString());
         }
       } else if (type == TitrationType::Ml) {
-        gSubtask = " Part 5.07";
+        gSubtask = " Stage 5.07";
         if (s.ReagentsUsed == 1 || s.ReagentsUsed == 2) {
           ThisReagentNo = s.ReagentsUsed - 1;
           ThisBuret = p.ReagentBurette[size_t(ThisReagentNo)];
@@ -536,7 +536,7 @@ StepResult RunTitrationStep(StepControls& c, const StepContext& ctx, StepProtoco
       // Anything else ("time"; "meq", which the run refuses) chooses no burette.
 
       if (ThisBuret > -1 && refusal.isEmpty()) {
-        gSubtask = " Part 5.10";
+        gSubtask = " Stage 5.10";
         bool atLimit = false;
         step([&] {
           if (rt::Val(c.txtReagentVolume) + r.DoseUl / 1000 > s.MaxReagentMl) {
@@ -560,7 +560,7 @@ StepResult RunTitrationStep(StepControls& c, const StepContext& ctx, StepProtoco
           statusLine("The reagent limit of " + rt::CStr(double(s.MaxReagentMl)) +
                      " ml is reached: this point is measured as the last.");
         } else {
-          gSubtask = " Part 5.15";
+          gSubtask = " Stage 5.15";
           step([&] { c.txtDose = rt::Format(r.DoseUl, "###0.0"); });
           line("Reagent type", s.ReagentType[size_t(ThisReagentNo)]);
           line("ThisBurette ", rt::Str(ThisBuret));
@@ -572,7 +572,7 @@ StepResult RunTitrationStep(StepControls& c, const StepContext& ctx, StepProtoco
               if (host.markDispensing) host.markDispensing(ThisBuret);
             });
             statusLine("Dispensing " + c.txtDose + " ul of " + ThisReagentType + " reagent");
-            gSubtask = " Part 5.20";
+            gSubtask = " Stage 5.20";
             mem.LastDoseMeq = float(r.Dose);
             form.DoseNum = int16_t(form.DoseNum + 1);
             c.txtDoseNum = rt::Str(form.DoseNum);

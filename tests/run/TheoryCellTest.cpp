@@ -11,13 +11,14 @@
 #include "main/DatabaseFiles.h"
 #include "protocol/SetupPresets.h"
 #include "reduction/ReductionState.h"
+#include "run/DefaultGridSupport.h"
 #include "run/RunTestSupport.h"
 #include "run/state/GridArrays.h"
 #include "sim/SimDispersion.h"
 
 namespace {
 
-class TheoryCell : public RunTest {
+class TheoryCell : public DefaultGridTest {
  protected:
   // The default sample (silica in water) of the shipped materials, as the program installs it.
   std::shared_ptr<analysis::DispersionTheory> installTheory() {
@@ -64,30 +65,9 @@ TEST_F(TheoryCell, TheCellAnswersTheTheorysAttenuationAndSpeed) {
 
 TEST_F(TheoryCell, TheDefaultGridGivesBackTheTheorysAttenuation) {
   ASSERT_TRUE(installTheory());
-  motor();
-  SetDefaultProtocol();
-  m.CurrentGrid = 1;
-  grid();
-  ThisGrid = GridDef(1);
-  ThisGrid.SNTarget = 30;
-  ThisGrid.SNAbort = 3;
-  ThisGrid.ITMax = 10;
-  ThisGrid.RunLevel = 0;
-  frmSignalProcessor& panel = ui::Forms::get<frmSignalProcessor>();
-  panel.selectEntry(panel.ctl<QComboBox>("cmbSoundSpeed"), 2);
-  GivenSoundSpeed = 1500;
-  ui::press(grid().ctl<QPushButton>("cmdStart"));
-  const sim::SimCell& cell = sp->cell();
-  int compared = 0;
-  for (int f = 1; f <= ThisGrid.fnum; ++f) {
-    const GridPoint& r = m.GridResults(f, 1);
-    if (r.status != 0) continue;  // not accepted: nothing reported to compare
-    ++compared;
-    const double freq = Freq(f);
-    const double expected = cell.attenuationDbPerCm(freq) / freq;
-    EXPECT_NEAR(r.magnitude, expected, std::max<double>(std::abs(r.SN), 0.01)) << freq << " MHz";
-  }
-  EXPECT_GE(compared, ThisGrid.fnum / 2);
+  takeDefaultGrid();
+  measureGrid();
+  expectTheCellsAttenuation();
 }
 
 }  // namespace

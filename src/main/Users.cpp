@@ -138,6 +138,13 @@ bool ConstantTimeEquals(const QByteArray& a, const QByteArray& b) {
   return diff == 0;
 }
 
+namespace {
+int gPasswordRounds = kDefaultIterations;
+}
+
+int PasswordRounds() { return gPasswordRounds; }
+void SetPasswordRounds(int rounds) { gPasswordRounds = std::clamp(rounds, 1, kMaxIterations); }
+
 QString HashPassword(const QString& normalised, int iterations) {
   std::array<quint32, kSaltBytes / 4> words{};
   QRandomGenerator::system()->fillRange(words.data(), qsizetype(words.size()));

@@ -64,6 +64,10 @@ inline constexpr const char* kMasterPasswordKey = "Master Password Hash";
 inline constexpr const char* kHashScheme = "pbkdf2-sha256";
 inline constexpr const char* kLockedPrefix = "locked$";
 inline constexpr int kDefaultIterations = 100000;
+// The rounds a new hash gets; a stored hash carries its own count, so lowering this (tests do,
+// to stay quick) never locks out a stored password.
+int PasswordRounds();
+void SetPasswordRounds(int rounds);
 inline constexpr int kSaltBytes = 16;
 
 // What was typed, in the form that is stored and compared: its first six characters in
@@ -76,7 +80,7 @@ QByteArray Pbkdf2Sha256(const QByteArray& password, const QByteArray& salt, int 
 bool ConstantTimeEquals(const QByteArray& a, const QByteArray& b);
 
 // The stored text of a normalised password, with a fresh random salt.
-QString HashPassword(const QString& normalised, int iterations = kDefaultIterations);
+QString HashPassword(const QString& normalised, int iterations = PasswordRounds());
 QString HashPassword(const QString& normalised, const QByteArray& salt, int iterations);
 // A stored text that no password opens.
 QString LockedPassword();

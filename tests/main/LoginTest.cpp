@@ -69,6 +69,7 @@ class LoginTest : public AppTest {
  protected:
   void SetUp() override {
     AppTest::SetUp();
+    users::SetPasswordRounds(1000);
     IsRoleAccount = false;
     gDatabasePath = dataFolder() + "ZQ_aco.mdb";
     NewSchemaDatabase(gDatabasePath);
@@ -77,6 +78,7 @@ class LoginTest : public AppTest {
   void TearDown() override {
     ui::Forms::unloadAll();
     SetConfigureMainWindowHook(nullptr);
+    users::SetPasswordRounds(users::kDefaultIterations);
     AppTest::TearDown();
   }
 

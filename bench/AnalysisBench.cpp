@@ -222,6 +222,11 @@ class SearchOnly : public analysis::AnalysisEngine {
  public:
   using AnalysisEngine::AnalysisEngine;
   using AnalysisEngine::psd_search;
+
+ protected:
+  // The bimodal stages have benchmarks of their own.
+  void psd_bi_select_start() override {}
+  void psd_bi_directions() override {}
 };
 
 void BM_PsdSearch(benchmark::State& state) {

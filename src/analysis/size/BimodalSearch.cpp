@@ -104,8 +104,9 @@ BimodalBest PsdBiDirections(Theory& th, const SpectrumVariables& sp, FitVariable
   eval();
   BimodalBest best{P1, P2, F, s, q.E};
 
-  // One parameter's two trials: first up, then down from the current point; `admit` tells
-  // whether the trial is evaluated, `downAlso` is the extra condition of the downward one.
+  // One parameter's two trials, up then down from the current point: `admit` tells whether
+  // a trial is evaluated, `shellDown` adds the shell test to the downward one. A trial not
+  // evaluated keeps the last error, which never beats the best.
   const auto tryMoves = [&](float& X, float h, float& saved, const std::function<bool()>& admit, bool shellDown) {
     X += h;
     if (admit()) eval();

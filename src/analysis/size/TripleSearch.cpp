@@ -164,8 +164,8 @@ TripleResult PsdTripleSearch(Theory& th, const SpectrumVariables& sp, FitVariabl
     X = X + 2 * h;
     if (admitReversed()) q.evaluate();
     if (isF2) {
-      // As the search has always done: the share moves back one step unevaluated when
-      // half of mode 3's span is below the upper end of mode 1 or mode 2.
+      // Unless half of mode 3's span reaches the upper ends of modes 1 and 2, the share
+      // steps back unevaluated and the block goes on with the error of the trial before.
       const float half = 0.5f * p.mode3_dmax - 0.5f * p.mode3_dmin;
       if (!(half >= p.mode1_dmax && half >= p.mode2_dmax && in.D1 > 0)) X = X - h;
     }

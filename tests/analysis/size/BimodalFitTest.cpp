@@ -260,6 +260,7 @@ class Choosing : public analysis::AnalysisEngine {
  public:
   using AnalysisEngine::AnalysisEngine;
   using AnalysisEngine::choose_best_psd;
+  using AnalysisEngine::psd_bi_directions;
   using AnalysisEngine::psd_bi_select_start;
   using AnalysisEngine::psd_triple_mixture;
 };
@@ -331,6 +332,21 @@ TEST_F(BimodalFit, ScanShowsItsBestInTheBoxes) {
   EXPECT_EQ(p.text("txtMode2Fr"), "0.00");
   EXPECT_EQ(p.text("lblBiErr"), "100000.0");
   EXPECT_TRUE(host.calls().contains("DoEvents"));
+
+  // Free: the scan and the refinement find the measured bimodal and show where they end.
+  measuredBimodal(0.21f, 2.1f, 0.3f, 0.1f);
+  host.state() = s;
+  hs.Mode1SizeFixed = 0;
+  Choosing engine(host);
+  engine.psd_bi_select_start();
+  engine.psd_bi_directions();
+  EXPECT_NEAR(hs.psd.bimodal_size1, 0.21, 0.002);
+  EXPECT_NEAR(hs.psd.bimodal_size2, 2.1, 0.02);
+  EXPECT_EQ(p.text("txtMode1Size"), rt::Format(hs.psd.bimodal_size1, "0.0000"));
+  EXPECT_EQ(p.text("txtMode2Size"), rt::Format(hs.psd.bimodal_size2, "0.0000"));
+  EXPECT_EQ(p.text("txtMode2Dev"), rt::Format(hs.psd.bimodal_dev, "0.000"));
+  EXPECT_EQ(p.text("txtMode2Fr"), rt::Format(hs.psd.bimodal_fraction2, "0.00"));
+  EXPECT_EQ(p.text("lblBiErr"), "0.0");
 }
 
 // The mixture theory against the one-phase polydisperse one on the same grid and drags.

@@ -222,6 +222,11 @@ class SearchOnly : public analysis::AnalysisEngine {
  public:
   using AnalysisEngine::AnalysisEngine;
   using AnalysisEngine::psd_search;
+
+ protected:
+  // The bimodal stages have benchmarks of their own.
+  void psd_bi_select_start() override {}
+  void psd_bi_directions() override {}
 };
 
 void BM_PsdSearch(benchmark::State& state) {
@@ -318,5 +323,127 @@ void BM_ZetaSearchThinLayer(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ZetaSearchThinLayer)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+// The bimodal stages on the theory's sample with a measured bimodal spectrum: the scan of
+// a default record (1386 evaluations, goal 50 ms), the refinement from its best to
+// convergence (20 ms), one evaluation of the two-material theory (35 us) and the
+// triple-mixture search (30 ms).
+#include "analysis/size/BimodalSearch.h"
+#include "analysis/size/MixtureAttenuation.h"
+#include "analysis/size/TripleSearch.h"
+
+namespace {
+
+struct BimodalBench : FitBench {
+  BimodalBench() {
+    v.particle1_density = v.particle_density;
+    v.extra_density = 3.9f;
+    v.extra_sound_speed = 1.1e6f;
+    v.extra_heat_capacity = 0.78f;
+    v.extra_thermal_conductivity = 0.3f;
+    v.extra_thermal_expansion = 0.002f;
+    psd.bimodal_size1 = 0.21f;
+    psd.bimodal_size2 = 2.1f;
+    psd.bimodal_fraction2 = 0.3f;
+    psd.bimodal_dev = 0.12f;
+    Theory th = theory();
+    FitErrorBimodal(th, sp, fit, std::nullopt, AttenuationBimodalMixture);
+    sp.exp_attenuation_sum = 0;
+    for (int i = 1; i <= 18; ++i) {
+      sp.exp_attenuation[size_t(i)] = t.theory_attenuation[size_t(i)];
+      sp.exp_attenuation_sum += sp.exp_attenuation[size_t(i)];
+    }
+  }
+  BimodalInput input() const {
+    BimodalInput in;
+    in.mixture = AttenuationBimodalMixture;
+    return in;
+  }
+};
+
+void BM_PsdBiSelectStart(benchmark::State& state) {
+  BimodalBench b;
+  Theory th = b.theory();
+  int64_t evaluations = 0;
+  for (auto _ : state) {
+    const int64_t before = b.fit.fit_evaluations;
+    benchmark::DoNotOptimize(PsdBiSelectStart(th, b.sp, b.fit, b.input()));
+    evaluations = b.fit.fit_evaluations - before;
+  }
+  state.counters["evaluations"] = double(evaluations);
+}
+BENCHMARK(BM_PsdBiSelectStart)->Unit(benchmark::kMillisecond);
+
+void BM_PsdBiDirections(benchmark::State& state) {
+  BimodalBench b;
+  Theory th = b.theory();
+  PsdBiSelectStart(th, b.sp, b.fit, b.input());
+  const PsdModel start = b.psd;
+  int64_t evaluations = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    b.psd = start;
+    state.ResumeTiming();
+    const int64_t before = b.fit.fit_evaluations;
+    benchmark::DoNotOptimize(PsdBiDirections(th, b.sp, b.fit, b.input()));
+    evaluations = b.fit.fit_evaluations - before;
+  }
+  state.counters["evaluations"] = double(evaluations);
+}
+BENCHMARK(BM_PsdBiDirections)->Unit(benchmark::kMillisecond);
+
+void BM_MixtureEvaluation18(benchmark::State& state) {
+  BimodalBench b;
+  b.v.mixture_kind = 1;
+  Theory th = b.theory();
+  bool flip = false;
+  for (auto _ : state) {
+    flip = !flip;
+    b.psd.bimodal_size2 = flip ? 2.2f : 2.1f;
+    benchmark::DoNotOptimize(FitErrorBimodal(th, b.sp, b.fit, std::nullopt, AttenuationBimodalMixture));
+  }
+}
+BENCHMARK(BM_MixtureEvaluation18);
+
+void BM_PsdTripleMixture(benchmark::State& state) {
+  BimodalBench b;
+  b.v.mixture_kind = 2;
+  // A spectrum of a third mode holding some of both phases.
+  PsdModel& m = b.psd;
+  m.mode1_size = 0.21f;
+  m.mode2_size = 2.1f;
+  m.mode1_dev = m.mode2_dev = m.mode3_dev = 0.12f;
+  m.mode2_share = 0.15f;
+  m.mode3_share = 0.3f;
+  m.mode3_size = 3;
+  m.mode3_sound_speed = b.v.extra_sound_speed;
+  m.mode3_material_density = 0.5f * (b.v.particle1_density + b.v.extra_density);
+  Theory th = b.theory();
+  FitErrorBimodal(th, b.sp, b.fit, std::nullopt, AttenuationBimodalMixture);
+  b.sp.exp_attenuation_sum = 0;
+  for (int i = 1; i <= 18; ++i) {
+    b.sp.exp_attenuation[size_t(i)] = b.t.theory_attenuation[size_t(i)];
+    b.sp.exp_attenuation_sum += b.sp.exp_attenuation[size_t(i)];
+  }
+  TripleInput in;
+  in.D1 = 0.21f;
+  in.D2 = 2.1f;
+  in.s1 = in.s2 = 0.12f;
+  in.mixture = AttenuationBimodalMixture;
+  const PsdModel start = b.psd;
+  int64_t evaluations = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    b.psd = start;
+    state.ResumeTiming();
+    const int64_t before = b.fit.fit_evaluations;
+    benchmark::DoNotOptimize(PsdTripleSearch(th, b.sp, b.fit, in));
+    evaluations = b.fit.fit_evaluations - before;
+  }
+  state.counters["evaluations"] = double(evaluations);
+}
+BENCHMARK(BM_PsdTripleMixture)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -81,11 +81,11 @@ class AnalysisEngine {
   virtual void psd_log_structure() {}
   virtual void psd_vfr() {}
   virtual void psd_log_vfr() {}
-  virtual void psd_bi_select_start() {}
-  virtual void psd_bi_directions() {}
-  virtual void choose_best_psd() {}
+  virtual void psd_bi_select_start();
+  virtual void psd_bi_directions();
+  virtual void choose_best_psd();
   // The theory of a mixture of materials at freq_index, for the bimodal fitting error.
-  virtual void attenuation_bimodal_mixture() {}
+  virtual void attenuation_bimodal_mixture();
 
   AnalysisHost& host_;
   AnalysisState& s_;

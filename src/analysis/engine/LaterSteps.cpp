@@ -5,6 +5,5 @@ namespace analysis {
 
 void AnalysisEngine::attenuation_intrinsic_fit() {}
 void AnalysisEngine::psd_fractal() {}
-void AnalysisEngine::psd_triple_mixture() {}
 
 }  // namespace analysis

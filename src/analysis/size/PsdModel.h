@@ -38,4 +38,7 @@ struct PsdModel {
   float mode1_dmin = 0, mode1_dmax = 0, mode2_dmin = 0, mode2_dmax = 0, mode3_dmin = 0, mode3_dmax = 0;
   std::array<float, 22> mode3_psd{};
   std::array<float, 22> mode3_class_fraction{};
+  // The material of mode 3: both phases' share not free, with the extra phase's speed.
+  float mode3_material_density = 0;  // g/cc
+  float mode3_sound_speed = 0;       // cm/s
 };

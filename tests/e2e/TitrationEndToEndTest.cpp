@@ -113,18 +113,19 @@ class TitrationEndToEndTest : public RunControlTest {
                   (doses + 1) * 0.005);
     }
   }
-  // The head, then one row of 11 items, each followed by its comma, per dose equilibrium.
-  void expectCurveFile() {
+  // The head, then one row of 11 items (20 for a service user), each followed by its comma,
+  // per dose equilibrium.
+  void expectCurveFile(int items = 11) {
     const auto lines = FileItems(gDataFolder + "TitCurve.csv");
     ASSERT_GE(lines.size(), 12u);
     EXPECT_EQ(lines[0], (QStringList{"Title", "Corvath Experiment"}));
-    EXPECT_EQ(lines[11].size(), 11);
+    EXPECT_EQ(lines[11].size(), items);
     EXPECT_EQ(lines[11][0], "Time");
     EXPECT_EQ(int(lines.size()) - 12, equilibria);
     for (size_t i = 12; i < lines.size(); ++i) {
       SCOPED_TRACE(i);
-      ASSERT_EQ(lines[i].size(), 12);
-      EXPECT_EQ(lines[i][11], "");
+      ASSERT_EQ(lines[i].size(), items + 1);
+      EXPECT_EQ(lines[i][items], "");
       // Each equilibrium is that of the next dose.
       if (i > 12) EXPECT_GE(rt::Val(lines[i][7]), rt::Val(lines[i - 1][7]));
     }
@@ -158,9 +159,10 @@ TEST_F(TitrationEndToEndTest, APhRampMeasuresEachSetPointAndKeepsItsFiles) {
 }
 
 // The acid burette falls silent after the second point: its message, the run stopped, the
-// two records kept and the curve file whole up to then.
+// two records kept and the curve file whole up to then (a service user's, 20 items a row).
 TEST_F(TitrationEndToEndTest, ABuretteThatFallsSilentStopsTheRunAndKeepsWhatWasMeasured) {
   ASSERT_TRUE(ExperimentLoopInstalled());
+  gUserPriviledges |= 16;
   QStringList status;
   SetMainStatusObserver([&](const QString& t) { status << t; });
   titrate(20000, [&](int records) {
@@ -175,7 +177,7 @@ TEST_F(TitrationEndToEndTest, ABuretteThatFallsSilentStopsTheRunAndKeepsWhatWasM
   EXPECT_TRUE(status.contains(" Experiment was stopped before it was complete"));
   EXPECT_EQ(tag(), "Stopped");
   expectRecordsAgree();
-  expectCurveFile();
+  expectCurveFile(20);
 }
 
 }  // namespace

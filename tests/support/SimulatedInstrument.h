@@ -21,7 +21,13 @@
 #include "platform/SerialPort.h"
 #include "platform/SpBus.h"
 #include "protocol/GridRecord.h"
+#include "devices/daq/DaqState.h"
+#include "devices/daq/frmDAQ.h"
+#include "platform/DaqLibrary.h"
 #include "sim/SimBurettes.h"
+#include "sim/SimChemistry.h"
+#include "sim/SimDaq.h"
+#include "titration/burettes/FrmBurettes.h"
 #include "sim/SimMotion.h"
 #include "sim/SimSignalProcessor.h"
 #include "sp/SpState.h"
@@ -63,6 +69,44 @@ class SimulatedInstrument {
     if (burettes->start()) serial::MapPort(2, burettes->slavePath());
     BuretteComPort = "2";
   }
+  // The data-acquisition board and the burettes on the same cell as the boards above: the
+  // burettes' doses go into the cell's chemistry, whose pH the board's channel reads, and the
+  // constants describe the board's probes as they are. The board's window is brought up, so
+  // its timer reads the probes and beats the run's heartbeat every 2 s of program time.
+  void installTitration(double acidNormality = 0.1, double baseNormality = 0.1) {
+    chemistry = std::make_shared<sim::SimChemistry>(sp->cellPtr());
+    chemistry->reset();
+    daq = std::make_shared<sim::SimDaq>(sp->cellPtr());
+    daq->chemistry = chemistry;
+    daq::InstallUniversalLibrary(daq);
+    daq::InstallNiDaq(daq);
+    daq::InstallDaqTools(daq);
+    IC(39) = 1, IC(40) = 1, IC(41) = 1, IC(42) = 0;
+    IC(43) = 1, IC(44) = 0, IC(45) = 0, IC(46) = 0;
+    DaqRevision = "MCC 6014";
+    for (int c : {ComponentIndex::DAQ, ComponentIndex::TemperatureProbe, ComponentIndex::pHProbe})
+      gComponentStatus[size_t(c)] = 2;
+    gComponentStatus[ComponentIndex::Burette1] = ComponentStatusCode::Installed;
+    gComponentStatus[ComponentIndex::Burette2] = ComponentStatusCode::Installed;
+    burettes->chemistry = chemistry;
+    burettes->burette(1).reagent = sim::Reagent::StrongAcid(acidNormality);
+    burettes->burette(2).reagent = sim::Reagent::StrongBase(baseNormality);
+    // Both burettes initialised and filled, their reagents named as the protocols name them.
+    FrmBurettes& b = ui::Forms::get<FrmBurettes>();
+    {
+      ui::InitGuard quiet(b);
+      b.CmbReagent(0)->setEditText(rt::Format(acidNormality, "0.0##") + " N HCl");
+      b.CmbReagent(1)->setEditText(rt::Format(baseNormality, "0.0##") + " N KOH");
+    }
+    for (int i = 0; i < 2; ++i) {
+      ui::press(b.ctl<QPushButton>("cmdTerminate", i));
+      ui::press(b.ctl<QPushButton>("cmdFill", i));
+    }
+    clk::WaitMs(30000);
+    // Loading the window brings its board up; one loaded before (by a demo start-up) had none.
+    ui::Forms::unload<frmDAQ>();
+    ui::press(ui::Forms::get<frmDAQ>().cmdStart());
+  }
   // The windows stay loaded: the fixture's unloading of every window takes them.
   void remove() {
     SetInstrumentStatusUpdate([] { frmInstrumentStatus::PressUpdate(); });
@@ -72,11 +116,20 @@ class SimulatedInstrument {
     motion.reset();
     serial::UnmapPort(2);
     burettes.reset();
+    if (daq) {
+      daq::InstallUniversalLibrary(nullptr);
+      daq::InstallNiDaq(nullptr);
+      daq::InstallDaqTools(nullptr);
+    }
+    daq.reset();
+    chemistry.reset();
   }
 
   std::shared_ptr<sim::SimSignalProcessor> sp;
   std::shared_ptr<sim::SimMotion> motion;
   std::shared_ptr<sim::SimBurettes> burettes;
+  std::shared_ptr<sim::SimDaq> daq;
+  std::shared_ptr<sim::SimChemistry> chemistry;
 };
 
 // A small attenuation grid: 3 frequencies from 3 to 30 MHz, 2 gaps from 2 to 4 mm.

@@ -4,6 +4,7 @@
 // doses the burettes report add up to the controller's totals; a dose the burette does
 // not take ends the titration; a step pressed inside another returns at once.
 #include <QCheckBox>
+#include <QFile>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +15,7 @@
 #include "core/ComponentStatus.h"
 #include "core/CoreState.h"
 #include "core/MainWindow.h"
+#include "platform/Chart.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
 #include "platform/Forms.h"
@@ -282,6 +284,85 @@ TEST_F(TitrationControlLoopTest, TheWindowsFocusHandlersHideAndShowTheMainWindow
   EXPECT_FALSE(main->isVisible());
   t->Form_LostFocus();
   EXPECT_TRUE(main->isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+// The curve file's rows as lists of items (quotes taken off; the comma after the last item
+// leaves an empty one at the end).
+std::vector<QStringList> CurveRows(const QString& path) {
+  std::vector<QStringList> rows;
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return rows;
+  for (const QString& line : QString::fromLatin1(f.readAll()).split("\r\n", Qt::SkipEmptyParts)) {
+    QStringList items = line.split(',');
+    for (QString& item : items) item.remove('"');
+    rows.push_back(items);
+  }
+  return rows;
+}
+
+// The row of each just-stable step reaches the file one such step later, once the curve has
+// two points; the row pending at the run's end goes in then, once; a run reloaded after one
+// that ended without it starts from its own rows.
+TEST_F(TitrationControlLoopTest, TheCurveFileGetsEachEquilibriumsRowOneStepLateAndTheLastAtTheEnd) {
+  const QString path = gDataFolder + "TitCurve.csv";
+  const QString protocol =
+      Protocol({{1, "pH Stat"}, {2, "5"}, {3, "5"}, {4, "2"}, {5, "1"}, {6, "Lin"}, {7, "Incr"}, {8, "1"},
+                {9, "2"}, {10, "0.1"}, {11, "0.002"}, {12, "Acid"}, {13, "Base"}, {14, "-10"}, {15, "10"},
+                {18, "5"}, {21, "0.01"}, {22, "10"}, {23, "60"}, {25, "3"}, {26, "0.1 N HCl"},
+                {27, "0.1 N KOH"}, {51, "2"}});
+  start(protocol);
+  int justStable = 0;
+  std::vector<QString> doseNums;  // the dose number of each just-stable step
+  bool checkedFirst = false;
+  for (int k = 0; k < 3000 && !t->ChkStatusDone()->isChecked(); ++k) {
+    tick();
+    if (t->lastStep.justStable) {
+      ++justStable;
+      doseNums.push_back(QString::number(t->lastStep.DoseNumAtStart));
+      const size_t written = CurveRows(path).size();
+      if (t->chart("Graph2")->NumPoints() <= 1) EXPECT_EQ(written, 0u) << "the curve holds one point";
+      else EXPECT_EQ(written, size_t(justStable - 1));
+      checkedFirst = true;
+    }
+    if (t->ChkStatusSet()->isChecked() && !t->ChkStatusDone()->isChecked()) ui::press(t->CmdNextPt());
+  }
+  ASSERT_TRUE(checkedFirst);
+  ASSERT_GT(justStable, 2);
+  EXPECT_EQ(CurveRows(path).size(), size_t(justStable - 1));
+  const double meq = rt::Val(rt::Format(rt::Val(t->TxtContrPar()->text()), "##0.000"));
+  // The run's end selects Stop: the last row, once.
+  t->selectMode(ControllerMode::Stop);
+  t->selectMode(ControllerMode::Normal);
+  t->selectMode(ControllerMode::Stop);
+  const auto rows = CurveRows(path);
+  ASSERT_EQ(rows.size(), size_t(justStable));
+  for (size_t i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_EQ(rows[i].size(), 12);  // 11 items and the empty one after the last comma
+    EXPECT_EQ(rows[i][7], doseNums[i]);
+  }
+  EXPECT_DOUBLE_EQ(rt::Val(rows.back()[4]), meq);
+
+  // A run that ends without its Stop leaves a row pending; the next run's rows are its own.
+  for (int k = 0; k < 200 && !t->lastStep.justStable; ++k) tick();
+  ASSERT_TRUE(t->curve.pending);
+  t->unload();
+  t->load();
+  t->setTag("4");
+  for (QLineEdit* box : {t->box("TxtContrPar"), t->box("txtReagentVolume")}) box->setText("0");
+  start(protocol);
+  for (int k = 0; k < 3000 && CurveRows(path).size() == rows.size(); ++k) {
+    tick();
+    if (t->ChkStatusSet()->isChecked() && !t->ChkStatusDone()->isChecked()) ui::press(t->CmdNextPt());
+  }
+  const auto after = CurveRows(path);
+  ASSERT_EQ(after.size(), rows.size() + 1);
+  // The row the first run left pending had its last dose's number.
+  EXPECT_EQ(after.back()[7], "0") << "the new run's first equilibrium";
 }
 
 }  // namespace

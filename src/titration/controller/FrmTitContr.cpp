@@ -203,6 +203,10 @@ void FrmTitContr::buildWindow() {
     });
   }
   ui::onClick(menu("frmPrintForm"), [this] { frmPrintForm_Click(); });
+  ui::onClick(menu("mnuFSaveTitration"), [this] { mnuFSaveTitration_Click(); });
+  ui::onClick(menu("mnuFSaveAs"), [this] { mnuFSaveAs_Click(); });
+  ui::onClick(menu("mnuFOpenLastExperiment"), [this] { mnuFOpenLastExperiment_Click(); });
+  ui::onClick(menu("mnuFOpen"), [this] { mnuFOpen_Click(); });
   // The toolkit ticks a checkable item before its handler runs; the handlers keep the
   // ticks themselves, so the choice is taken back first.
   const auto toggling = [this](const char* item, std::function<void()> handler) {
@@ -267,8 +271,6 @@ void FrmTitContr::restoreDesign() {
   menu("mnuFSaveTitrationDetails")->setVisible(false);
   menu("mnuOStopOnErrors")->setVisible(false);
   menu("mnuOStopOnErrors")->setEnabled(false);
-  // Its folder is opened by the saved-files items, which this window does not have yet.
-  menu("mnuFOpen")->setEnabled(false);
 }
 
 QLineEdit* FrmTitContr::txtTitMode() const { return box("txtTitMode"); }
@@ -288,6 +290,8 @@ ui::Chart* FrmTitContr::chart(const char* name) const { return ctl<ui::Chart>(na
 
 void FrmTitContr::Form_Load() {
   const auto step = [this](const std::function<void()>& s) { Step(kWindow, "Form_Load", s); };
+  // Each run loads the window: its curve rows start afresh, before the Stop option's click.
+  curve.startRun();
   restoreDesign();
   step([] {
     gSubtask = "";
@@ -494,6 +498,8 @@ void FrmTitContr::CmdNextPt_Click() {
 void FrmTitContr::OptMode_Click(int index) {
   const auto step = [](const std::function<void()>& s) { Step(kWindow, "OptMode_click", s); };
   step([] { gSubtask = ""; });
+  // The run ends by selecting Stop: the row still pending goes into the curve file now.
+  if (index == int(ControllerMode::Stop)) step([this] { finishCurve(); });
   if (index == int(ControllerMode::Stop)) step([this] { TxtContrPar()->setText("0"); });
   step([this, index] { ctl<QWidget>("FraState")->setEnabled(index == int(ControllerMode::Manual)); });
 }
@@ -631,6 +637,9 @@ void FrmTitContr::CmdCompute_Click() {
     };
     for (int i = 0; i < 2; ++i) colour(b.ctl<QWidget>("Frame", i), Qt::black, 0);
     colour(b.ctl<QWidget>("Frame", buret), QColor(255, 0, 0), 0x0000FF);
+  };
+  host.curveRow = [this](const titration::StepControls& sc, const titration::StepResult& sr) {
+    writeCurveRow(sc, sr);
   };
   host.pressStop = [] {
     auto* run = MainControl<QAbstractButton>(QStringLiteral("cmdRun"));

@@ -10,6 +10,7 @@
 
 #include "platform/Form.h"
 #include "titration/ExperimentController.h"
+#include "titration/controller/TitrationCurve.h"
 #include "titration/controller/TitrationStep.h"
 #include "titration/controller/TitrationSteps.h"
 #include "titration/protocol/TitrationProtocol.h"
@@ -63,8 +64,13 @@ class FrmTitContr : public ui::Form, public ExperimentController {
 
   // The isoelectric point is not computed: both stay as they are and the result is 0.
   int ComputeIsoelectricPoint(double& pH, double& meq);
-  // Copies of the titration files for the spreadsheet folder: not part of this program yet.
-  void WriteTitrationDetails() {}
+  // ---- Saved files ----
+  // The run's end: the spreadsheet copies named by the experiment's start.
+  void WriteTitrationDetails();
+  void mnuFSaveTitration_Click();
+  void mnuFSaveAs_Click();
+  void mnuFOpenLastExperiment_Click();
+  void mnuFOpen_Click();
 
   // ---- Controls the run and the record writer read ----
   QLineEdit* txtTitMode() const;
@@ -104,6 +110,8 @@ class FrmTitContr : public ui::Form, public ExperimentController {
   titration::StepResult lastStep;
   // The status picture's lines.
   QStringList statusLines() const;
+  // The curve file's row, kept from one just-stable step to the next.
+  titration::TitrationCurveFile curve;
 
  protected:
   void Form_Load() override;
@@ -117,6 +125,10 @@ class FrmTitContr : public ui::Form, public ExperimentController {
   void chooseView(const char* item);
   void selectSetPoint(int index);
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // The curve file: the previous row written and this step's built; the pending one at the end.
+  void writeCurveRow(const titration::StepControls& c, const titration::StepResult& r);
+  void finishCurve();
+  void takeCurveDeriv();
 
   // The control table, kept to put every control back to its design value at each load.
   std::vector<ui::ControlSpec> controls_;

@@ -203,6 +203,7 @@ StepResult RunTitrationStep(StepControls& c, const StepContext& ctx, StepProtoco
 
   r.justStable = c.ChkStatusStable && form.StableSteps == 1 && !paused;
   const int DoseNum = form.DoseNum;
+  r.DoseNumAtStart = DoseNum;
   if (r.justStable) {
     gSubtask = "Stage 2";
     if (RampOrStat(type)) {
@@ -232,6 +233,7 @@ StepResult RunTitrationStep(StepControls& c, const StepContext& ctx, StepProtoco
       gSubtask = " Stage 1.10";
       double pha = rt::Val(c.TxtMeasVar), pHb = rt::Val(c.SetPoint), MeqLa = 0, MeqLb = 0;
       r.SlopeDilute = DiluteSlope(pha, pHb, &MeqLa, &MeqLb);
+      r.slopeDiluteSet = true;
       line("pha" + QString(kTab), rt::Str(pha));
       line("pHb" + QString(kTab), rt::Str(pHb));
       line("MeqLa" + QString(kTab), rt::Format(MeqLa, "###.0000"));
@@ -350,6 +352,8 @@ StepResult RunTitrationStep(StepControls& c, const StepContext& ctx, StepProtoco
       const bool DirectionChanged = c.TxtDirection != mem.LastDirection;
       mem.LastDirection = c.TxtDirection;
       r.ErrorFraction = ErrorFractionOf(std::fabs(controlError), c.ChkDataExists, SlopeRatio, DirectionChanged);
+      r.errorFractionSet = true;
+      r.doseSet = true;
       c.txtErrf = rt::Format(r.ErrorFraction, "0.000");
       mem.PrevEffectiveSlope = mem.EffectiveSlope;
       gSubtask = " Stage 3.05";
@@ -410,6 +414,9 @@ StepResult RunTitrationStep(StepControls& c, const StepContext& ctx, StepProtoco
       line("ErrrorFraction", rt::Format(r.ErrorFraction, "#.###"));
     } else if (type == TitrationType::Ml) {
       r.Dose = rt::Val(c.SetPoint) - CumMeq;
+      r.doseSet = true;
+    } else if (type == TitrationType::Time) {
+      r.doseSet = true;
     }
     c.txtSlope = rt::Format(mem.EffectiveSlope, "###.0000");
     c.slopeBlack = c.ChkDataExists;
@@ -506,6 +513,7 @@ StepResult RunTitrationStep(StepControls& c, const StepContext& ctx, StepProtoco
             if (double(conc) - 0.001 == 0) rt::Raise(rt::ErrDivisionByZero);
             r.DoseUl = std::fabs(r.Dose * rt::Val(c.txtTestSampleVolume) / (double(conc) - 0.001));
           });
+          r.doseUlSet = true;
           line("Normality" + QString(kTab), rt::Format(double(conc), "###0.0"));
           if (c.ChkDataExists) {
             if (r.DoseUl < SmallDoseLimit) r.DoseUl = 0;
@@ -524,6 +532,7 @@ StepResult RunTitrationStep(StepControls& c, const StepContext& ctx, StepProtoco
           ThisBuret = p.ReagentBurette[size_t(ThisReagentNo)];
           line("ThisBuret" + QString(kTab), rt::Str(ThisBuret));
           r.DoseUl = 1000 * r.Dose;
+          r.doseUlSet = true;
           line("doseUL  " + QString(kTab), rt::Format(r.DoseUl, "00.0"));
           if (ThisBuret <= -1)
             refusal = "There is no buret with required reagent\n\n" + s.ReagentName[size_t(ThisReagentNo)].trimmed();
@@ -605,6 +614,11 @@ StepResult RunTitrationStep(StepControls& c, const StepContext& ctx, StepProtoco
       if (ctx.showMessageBoxes)
         prompts::MsgBox(details, prompts::OKOnly | prompts::Information, " Titration control");
     }
+    gSubtask = "Stage 6";
+    r.CumMeq = CumMeq;
+    step([&] {
+      if (host.curveRow) host.curveRow(c, r);
+    });
   }
 
   // ---- The operator's stop ----

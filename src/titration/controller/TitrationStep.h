@@ -82,6 +82,8 @@ struct StepHost {
   std::function<void(int buret)> markDispensing;
   // Presses the main window's Run button while its caption is "Stop".
   std::function<void()> pressStop;
+  // On a just-stable step, after the dispensing: the curve file's previous row and this one's.
+  std::function<void(const StepControls& c, const struct StepResult& r)> curveRow;
 };
 
 // What the step leaves besides the controls (the curve row and the tests read it).
@@ -95,6 +97,10 @@ struct StepResult {
   int ThisBuret = -1;
   bool dispensed = false;   // a burette took a dose on this step
   QString TestDetails;
+  int DoseNumAtStart = 0;
+  float CumMeq = 0;         // after this step's dose
+  // Which of Dose, DoseUl, ErrorFraction and SlopeDilute this step computed.
+  bool doseSet = false, doseUlSet = false, errorFractionSet = false, slopeDiluteSet = false;
 };
 
 // ---- The pieces of the step ----

@@ -123,8 +123,9 @@ void Fit(const Input& in, MaterialVariables& m, RheologyVariables& r, Captions& 
     Step([&] { curves.a_newt.at(size_t(i)) = Single(Divide(a(N) * f(i), f(N))); });
   }
 
-  // 7. Density; a Null coefficient keeps the value it had.
-  Step([&] {
+  // 7-9. Density (a Null coefficient keeps the value it had) and temperature. Without the
+  // liquid's row the density keeps its value, never a law of another property's coefficients.
+  bool densityRead = Step([&] {
     if (!in.liquid) rt::Raise(3021, "No current record.");
     float* const targets[] = {&m.property_co, &m.property_c1, &m.property_c2};
     const char* const names[] = {"Density  Co", "Density  C1", "Density  C2"};
@@ -133,20 +134,18 @@ void Fit(const Input& in, MaterialVariables& m, RheologyVariables& r, Captions& 
       if (!materials::IsNull(v)) *targets[j] = Single(materials::Number(*in.liquid, names[j], 0));
     }
   });
-
-  // 8, 9. Temperature and density.
   Step([&] { m.sample_temperature = materials::SampleTemperature(in.temperatureCaption); });
   m.reference_temperature = 25;
   const auto law = [&] {
     return materials::PropertyAt({m.property_co, m.property_c1, m.property_c2, m.property_c3}, m.sample_temperature,
                                  m.reference_temperature);
   };
-  Step([&] { m.dispersion_density = law(); });
+  if (densityRead) Step([&] { m.dispersion_density = law(); });
   const double rho = 1000 * double(m.dispersion_density);
 
   // 10. The shear viscosity of the liquid from the table.
   m.property_name = QStringLiteral("viscosity");
-  Step([&] {
+  const bool viscosityRead = Step([&] {
     if (!in.liquid) rt::Raise(3021, "No current record.");
     materials::Coefficients k{m.property_co, m.property_c1, m.property_c2, m.property_c3};
     try {
@@ -157,7 +156,7 @@ void Fit(const Input& in, MaterialVariables& m, RheologyVariables& r, Captions& 
     }
     m.property_co = k.co, m.property_c1 = k.c1, m.property_c2 = k.c2, m.property_c3 = k.c3;
   });
-  Step([&] { m.medium_viscosity = law(); });
+  if (viscosityRead) Step([&] { m.medium_viscosity = law(); });
   const double eta_s = m.medium_viscosity;
   curves.eta_s = m.medium_viscosity;
 

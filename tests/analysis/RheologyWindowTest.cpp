@@ -28,11 +28,11 @@ class RheologyWindow : public AppTest {
     MyAnalysisString = DefaultAnalysisString;
     gComponentStatus[size_t(ComponentIndex::RheologyOption)] = 1;
     db::InsertRow(*c, "Materials", {"Name", "Rank", "Standard", "Density  Co", "Viscosity  Co", "S_Speed  Co"},
-                  {"test oil", 5, 0, 1.0, 1.0, 14.0});
+                  {"Jones' oil", 5, 0, 1.0, 1.0, 14.0});
     // A Newtonian liquid of 3 cP from 3 to 100 MHz.
     const QDateTime when(QDate(2001, 5, 3), QTime(10, 0, 0));
     db::InsertRow(*c, "Samples", {"System ID", "Sample Date", "Chemical name", "Medium"},
-                  {1.0, db::DateText(when.addDays(-1)), "S0", "test oil"});
+                  {1.0, db::DateText(when.addDays(-1)), "S0", "Jones' oil"});
     db::InsertRow(*c, "Experiments", {"System ID", "Experiment Date", "Sample Date"},
                   {1.0, db::DateText(when.addSecs(-600)), db::DateText(when.addDays(-1))});
     QStringList names = {"System ID", "Experiment Date", "Measurement Date", "Weight_Fraction", "F_low", "F_high",
@@ -54,7 +54,7 @@ class RheologyWindow : public AppTest {
     AppTest::TearDown();
   }
   QVariant material(const QString& field) {
-    return c->scalar("SELECT " + db::Quote(field) + " FROM \"Materials\" WHERE \"Name\" = 'test oil'");
+    return c->scalar("SELECT " + db::Quote(field) + " FROM \"Materials\" WHERE \"Name\" = ?", {"Jones' oil"});
   }
   std::unique_ptr<db::Connection> c;
 };

@@ -333,6 +333,23 @@ TEST_F(RheologyRun, ALiquidRecordIsFittedShownStoredAndReported) {
   }
 }
 
+TEST_F(RheologyRun, InModeZeroTheReportAndTheGraphCarryTheAttenuation) {
+  Liquid(Relaxing);
+  analysis::AnalysisEngine(host).a_main_program();
+  const analysis::AnalysisState& s = host.state();
+  EXPECT_EQ(host.panel().text("frmRheology"), rheology::kNonNewtonian);
+  const std::vector<QStringList> rows = report();
+  ASSERT_EQ(rows.size(), size_t(7 + kPoints));
+  const std::vector<analysis::ChartSet>& sets = host.charts["grpAttenuation"];
+  ASSERT_EQ(sets.size(), 3u);
+  ASSERT_EQ(sets[0].y.size(), size_t(kPoints));
+  for (int i = 1; i <= kPoints; ++i) {
+    EXPECT_EQ(rows[size_t(6 + i)][1], rt::PlainNumberSng(s.exp_attenuation[size_t(i)])) << i;
+    EXPECT_FLOAT_EQ(float(sets[0].y[size_t(i - 1)]), s.exp_attenuation[size_t(i)]);
+  }
+  EXPECT_EQ(host.axisTitles["grpAttenuation"], "attenuation [dB/cm/MHz]");
+}
+
 TEST_F(RheologyRun, TheReportsWeightFractionIsTheRecordsOwn) {
   host.state().weight_fraction = 0.25f;  // left by a record of particles
   Liquid(Newtonian3cP, {{"Weight_Fraction", 0.0005}});

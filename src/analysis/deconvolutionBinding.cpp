@@ -160,7 +160,7 @@ void deconvolution::controlsFromPanel() {
     } else if (auto* option = qobject_cast<QRadioButton*>(w)) {
       if (option->isChecked() != c.ticked) option->setChecked(c.ticked);
     } else if (auto* frame = qobject_cast<QGroupBox*>(w); frame && name == QLatin1String("frmRheology")) {
-      // The rheology fit names the liquid it found in the frame's caption.
+      // The rheology fit gives its Newtonian verdict in the frame's caption.
       if (frame->title() != c.text) frame->setTitle(c.text);
     }
   }

@@ -36,8 +36,9 @@ class RheologyWindow : public AppTest {
     db::InsertRow(*c, "Experiments", {"System ID", "Experiment Date", "Sample Date"},
                   {1.0, db::DateText(when.addSecs(-600)), db::DateText(when.addDays(-1))});
     QStringList names = {"System ID", "Experiment Date", "Measurement Date", "Weight_Fraction", "F_low", "F_high",
-                         "N_exp", "V1", "Temp"};
-    QVariantList values = {1.0, db::DateText(when.addSecs(-600)), db::DateText(when), 0.0, 3.0, 100.0, 12, 1500.0, 25.0};
+                         "N_exp", "V1", "Temp", "AnalysisProtocol"};
+    QVariantList values = {1.0, db::DateText(when.addSecs(-600)), db::DateText(when), 0.0, 3.0, 100.0, 12, 1500.0, 25.0,
+                           QString(kBuiltInAnalysisString).replace(",3,99.5,", ",1,100,")};
     const double step = (std::log(100.0) - std::log(3.0)) / 11;
     for (int i = 0; i < 12; ++i) {
       const double f = rt::Val(rt::Format(std::exp(std::log(3.0) + step * i), "##0.0"));
@@ -63,6 +64,8 @@ TEST_F(RheologyWindow, TheFitIsShownStoredAndItsAttenuationSavedIntoTheLiquidsRo
   deconvolution& w = ui::Forms::get<deconvolution>();
   EXPECT_EQ(w.ctl<QGroupBox>("frmRheology")->title(), "Longitudinal rheology. Newtonian fluid");
   EXPECT_EQ(w.ctl<QLabel>("lblGprime", 0)->text(), "2.2500");
+  EXPECT_EQ(w.ctl<QLabel>("lblGprime", 7)->text(), "100.0");
+  EXPECT_NEAR(rt::Val(w.ctl<QLabel>("lblGprime", 5)->text()), 3, 0.01);
   EXPECT_DOUBLE_EQ(
       c->scalar("SELECT \"V11\" FROM \"Measurements\"").toDouble(), 2.25);
 

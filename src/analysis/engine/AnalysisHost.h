@@ -66,7 +66,7 @@ struct AnalysisState : MaterialVariables, SpectrumVariables, ZetaVariables, Theo
   int16_t ProtocolFieldPresent = 0;
   QString CurrentAnalysisString;
 
-  // The materials row read last; the saves of fitted properties write back to it.
+  // The materials row read last (the window's Data2).
   std::optional<QSqlRecord> material_row;
   // The button of the fitted-property saves pressed last.
   int16_t save_kind = 0;

@@ -80,8 +80,16 @@ QVariantMap FieldsOf(const SaveInput& in) {
 
 SaveOutcome save_material_properties(const SaveInput& in, const MaterialAccess& table) {
   SaveOutcome out;
-  out.medium_standard = in.liquid ? StandardOf(*in.liquid) : 0;
   const int16_t kind = in.save_kind;
+  // The liquid's mark as the table holds it now: the editor may have changed it since the fit.
+  std::optional<QSqlRecord> liquid = in.liquid;
+  if (liquid && (kind == 0 || kind == 4)) {
+    try {
+      if (std::optional<QSqlRecord> now = table.find(NameOf(*liquid))) liquid = now;
+    } catch (const std::exception&) {
+    }
+  }
+  out.medium_standard = liquid ? StandardOf(*liquid) : 0;
 
   if (kind == 0 || kind == 4) {
     if (out.medium_standard == 1) {

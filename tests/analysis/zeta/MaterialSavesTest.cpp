@@ -156,6 +156,17 @@ TEST_F(MaterialSaves, AReadOnlyTableWritesNothingAndTellsTheOperator) {
   }
 }
 
+TEST_F(MaterialSaves, TheLiquidsStandardMarkIsReadWhenTheButtonIsPressed) {
+  analysis::NullAnalysisHost h;
+  h.addMaterial(Material("oil", 5, 1400, 0.9, {{"Standard", false}, {"RevDate", QVariant()}}));
+  Analysed(h, "oil", "latex");
+  h.writeMaterial("oil", {{"Standard", true}});  // marked standard in the editor after the fit
+  analysis::AnalysisEngine(h).cmbSaveIntrinsicAttenuation_Click(0);
+  ASSERT_EQ(op->asked().size(), 1u);
+  EXPECT_EQ(op->asked()[0].text, saves::kStandardRefusal);
+  EXPECT_FALSE(stored(h, "oil", "RevDate").isValid());
+}
+
 TEST_F(MaterialSaves, WithoutAnAnalysedLiquidNothingIsSaved) {
   host.setRecords({Record()});
   analysis::AnalysisEngine(host).cmbSaveIntrinsicAttenuation_Click(0);

@@ -101,6 +101,9 @@ void deconvolution::wireHandlers() {
   ui::onClick(ctl<QComboBox>("cmbQuery"), [this] { cmbQuery_Click(); });
   ui::onClick(ctl<QPushButton>("CommandPSD"), [this] { CommandPSD_Click(); });
   ui::onClick(menu("mnuSaveReportSetup"), [this] { mnuSaveReportSetup_Click(); });
+  for (int index : {0, 2, 3, 4})
+    ui::onClick(ctl<QPushButton>("cmbSaveIntrinsicAttenuation", index),
+                [this, index] { cmbSaveIntrinsicAttenuation_Click(index); });
   // A right press shows more entries of a record list; the next choice shrinks it again.
   for (const char* name : {"lstMeasDate", "lstSampleID"}) {
     QListWidget* l = list(name);
@@ -395,6 +398,15 @@ void deconvolution::cmbQuery_Click() {
 }
 
 void deconvolution::CommandPSD_Click() { a_main_program(); }
+
+void deconvolution::cmbSaveIntrinsicAttenuation_Click(int index) {
+  if (engine_->running()) return;
+  Step(objectName(), "cmbSaveIntrinsicAttenuation_Click", [&] {
+    panelFromControls();
+    engine_->cmbSaveIntrinsicAttenuation_Click(index);
+    controlsFromPanel();
+  });
+}
 
 void deconvolution::a_main_program() {
   ++analysesStarted_;

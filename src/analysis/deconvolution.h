@@ -48,6 +48,8 @@ class deconvolution : public ui::Form, public AnalysisWindow, public analysis::A
   // The data control's error event: a failure in the binding's own work.
   void Data1_Error(int dataErr, const QString& description);
   void attenuation_Change(int index);
+  // The four saves of fitted properties (indexes 0, 2, 3, 4).
+  void cmbSaveIntrinsicAttenuation_Click(int index);
 
   // AnalysisHost
   analysis::AnalysisState& state() override { return state_; }
@@ -66,6 +68,7 @@ class deconvolution : public ui::Form, public AnalysisWindow, public analysis::A
   void setMousePointer(int pointer) override;
   void setWindowNormal() override;
   void setChartData(const QString& chart, const std::vector<analysis::ChartSet>& sets) override;
+  void setChartAxisTitle(const QString& chart, const QString& title) override;
   void PrintForm() override;
   void setup_form() override;
   void setup_Report() override {}

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -158,6 +159,9 @@ void deconvolution::controlsFromPanel() {
       if ((check->checkState() != Qt::Unchecked) != c.ticked) check->setChecked(c.ticked);
     } else if (auto* option = qobject_cast<QRadioButton*>(w)) {
       if (option->isChecked() != c.ticked) option->setChecked(c.ticked);
+    } else if (auto* frame = qobject_cast<QGroupBox*>(w); frame && name == QLatin1String("frmRheology")) {
+      // The rheology fit gives its Newtonian verdict in the frame's caption.
+      if (frame->title() != c.text) frame->setTitle(c.text);
     }
   }
   for (const char* name : kMirroredMenus) {
@@ -382,7 +386,18 @@ void deconvolution::setChartData(const QString& chart, const std::vector<analysi
       if (p < sets[s].x.size()) c->setXPosData(sets[s].x[p]);
       c->setGraphData(sets[s].y[p]);
     }
+  for (size_t s = 0; s < sets.size(); ++s)
+    if (!sets[s].legend.isEmpty()) {
+      c->setThisSet(int(s) + 1);
+      c->setLegendText(sets[s].legend);
+    }
   c->draw();
+}
+
+void deconvolution::setChartAxisTitle(const QString& chart, const QString& title) {
+  auto* c = findChild<ui::Chart*>(chart);
+  if (!c) rt::Raise(rt::ErrObjectVariable, chart + " is not a chart of the window");
+  c->setLeftTitle(title);
 }
 
 void deconvolution::DataViewSearch() {}

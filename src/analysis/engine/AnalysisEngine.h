@@ -55,6 +55,10 @@ class AnalysisEngine {
   void fit_error_lognormal();
   void fit_error_bimodal();
   void psd_log_search();
+  // The four buttons that save fitted properties into the materials table, by index.
+  void cmbSaveIntrinsicAttenuation_Click(int index);
+  void save_material_properties();
+
   // The monodisperse scan; the results' component tables call it as well.
   void monodisperse_scan() { calculation_monodisperse(); }
 

@@ -19,12 +19,14 @@
 #include "analysis/size/PsdModel.h"
 #include "analysis/size/SizeSearch.h"
 #include "analysis/size/TheoryVariables.h"
+#include "analysis/zeta/Rheology.h"
 #include "analysis/zeta/ZetaVariables.h"
 
 namespace analysis {
 
 // The engine's variables, by the names its procedures give them.
-struct AnalysisState : MaterialVariables, SpectrumVariables, ZetaVariables, TheoryVariables, SearchVariables {
+struct AnalysisState : MaterialVariables, SpectrumVariables, ZetaVariables, TheoryVariables, SearchVariables,
+                       RheologyVariables {
   int16_t analysis_type = 0;  // AnalysisType, 1..6
   float attenuation_sum = 0;
   float freq_min_entry = 0, freq_max_entry = 0;  // MHz
@@ -64,13 +66,16 @@ struct AnalysisState : MaterialVariables, SpectrumVariables, ZetaVariables, Theo
   int16_t ProtocolFieldPresent = 0;
   QString CurrentAnalysisString;
 
-  // The materials row read last; the saves of fitted properties write back to it.
+  // The materials row read last (the window's Data2).
   std::optional<QSqlRecord> material_row;
+  // The button of the fitted-property saves pressed last.
+  int16_t save_kind = 0;
 };
 
 // One data set of a chart: its points' x positions and values.
 struct ChartSet {
   std::vector<double> x, y;
+  QString legend;  // empty: the chart's own
 };
 
 class AnalysisHost {
@@ -110,6 +115,8 @@ class AnalysisHost {
   virtual void setWindowNormal() = 0;
 
   virtual void setChartData(const QString& chart, const std::vector<ChartSet>& sets) = 0;
+  // The title of the axis of the plotted quantity.
+  virtual void setChartAxisTitle(const QString& chart, const QString& title) { (void)chart, (void)title; }
   virtual void PrintForm() = 0;
 
   // The window's procedures the engine calls.

@@ -3,7 +3,6 @@
 
 namespace analysis {
 
-void AnalysisEngine::attenuation_intrinsic_fit() {}
 void AnalysisEngine::psd_fractal() {}
 
 }  // namespace analysis

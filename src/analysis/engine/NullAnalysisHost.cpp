@@ -136,8 +136,9 @@ void NullAnalysisHost::DoEvents() {
 void NullAnalysisHost::SleepMs(qint64 programMs) { calls_ << QStringLiteral("SleepMs %1").arg(programMs); }
 void NullAnalysisHost::setMousePointer(int pointer) { calls_ << QStringLiteral("MousePointer %1").arg(pointer); }
 void NullAnalysisHost::setWindowNormal() { calls_ << "setWindowNormal"; }
-void NullAnalysisHost::setChartData(const QString& chart, const std::vector<ChartSet>&) {
+void NullAnalysisHost::setChartData(const QString& chart, const std::vector<ChartSet>& sets) {
   calls_ << "setChartData " + chart;
+  charts[chart] = sets;
 }
 void NullAnalysisHost::PrintForm() { calls_ << "PrintForm"; }
 void NullAnalysisHost::setup_form() { calls_ << "setup_form"; }

@@ -4,6 +4,7 @@
 // the record, and every other window call does nothing but is counted.
 #include <QStringList>
 #include <functional>
+#include <map>
 
 #include "analysis/engine/AnalysisHost.h"
 
@@ -24,6 +25,9 @@ class NullAnalysisHost : public AnalysisHost {
   std::function<void(AnalysisPanel&)> onDoEvents;
   // The window calls made, in order ("setup_form", "SleepMs 1000", ...).
   const QStringList& calls() const { return calls_; }
+  // The sets each chart was given last, and its axis title.
+  std::map<QString, std::vector<ChartSet>> charts;
+  std::map<QString, QString> axisTitles;
 
   AnalysisState& state() override { return state_; }
   AnalysisPanel& panel() override { return panel_; }
@@ -41,6 +45,7 @@ class NullAnalysisHost : public AnalysisHost {
   void setMousePointer(int pointer) override;
   void setWindowNormal() override;
   void setChartData(const QString& chart, const std::vector<ChartSet>& sets) override;
+  void setChartAxisTitle(const QString& chart, const QString& title) override { axisTitles[chart] = title; }
   void PrintForm() override;
   void setup_form() override;
   void setup_Report() override;

@@ -55,6 +55,8 @@ class AnalysisEngine {
   void fit_error_lognormal();
   void fit_error_bimodal();
   void psd_log_search();
+  // The volume fraction from the measured sound speed; no option box runs it.
+  void psd_vfr_sspeed();
   // The monodisperse scan; the results' component tables call it as well.
   void monodisperse_scan() { calculation_monodisperse(); }
 
@@ -74,13 +76,13 @@ class AnalysisEngine {
   // The searches psd_search hands on to, each filled by its own analysis; empty until then.
   virtual void psd_large() {}
   virtual void psd_log_scatter() {}
-  virtual void psd_thexp() {}
-  virtual void psd_log_thexp() {}
-  virtual void psd_structure() {}
-  virtual void psd_microviscosity() {}
-  virtual void psd_log_structure() {}
-  virtual void psd_vfr() {}
-  virtual void psd_log_vfr() {}
+  virtual void psd_thexp();
+  virtual void psd_log_thexp();
+  virtual void psd_structure();
+  virtual void psd_microviscosity();
+  virtual void psd_log_structure();
+  virtual void psd_vfr();
+  virtual void psd_log_vfr();
   virtual void psd_bi_select_start() {}
   virtual void psd_bi_directions() {}
   virtual void choose_best_psd() {}

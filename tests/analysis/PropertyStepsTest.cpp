@@ -1,5 +1,5 @@
 // The property searches as the window runs them: the boxes they report in, their colours and
-// the window's width, the spectrum read again from the record for each volume fraction.
+// the window's width, and the spectrum reduced again for each volume fraction as a fresh read would.
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
@@ -41,6 +41,7 @@ class PropertySteps : public AppTest {
     host.state() = *at;
     QVariantMap r{{"F_low", 2.0}, {"F_high", 80.0}, {"N_exp", 12.0}, {"V7", QVariant()}};
     for (int i = 1; i <= 12; ++i) r[QStringLiteral("A%1").arg(i)] = 0.1 * i;
+    r["N3"] = -0.1;  // a point left out: each reduction must start from the marks as read
     host.setRecords({analysis_test::Record(r)});
     host.panel().setText("txtFmin", "1");
     host.panel().setText("txtFmax", "100");
@@ -51,7 +52,7 @@ class PropertySteps : public AppTest {
     s.saved_volume_fraction = s.volume_fraction;
     s.psd.trial_median = 0.5f;
     s.psd.trial_st_dev = 0.15f;
-    ASSERT_EQ(s.freq_count, 12);
+    ASSERT_EQ(s.freq_count, 11);
   }
   void expectDone(const char* box, int index = -1) {
     const analysis::PanelControl& c = host.panel().ctl(box, index);
@@ -62,16 +63,14 @@ class PropertySteps : public AppTest {
   Searching engine{host};
 };
 
-TEST_F(PropertySteps, VolumeFractionAloneReadsTheRecordAgainAndGivesTheSampleBack) {
+TEST_F(PropertySteps, VolumeFractionAloneColoursItsBoxAndGivesTheSampleBack) {
   AnalysisState& s = host.state();
   const AnalysisState before = s;
   bool busySeen = false;
   host.onDoEvents = [&](analysis::AnalysisPanel& p) {
     busySeen = busySeen || p.ctl("txtVFRsearch").backColor == kSearchBusyBack;
   };
-  const qsizetype reads = host.calls().count("read_point_flags");
   engine.psd_vfr();
-  EXPECT_EQ(host.calls().count("read_point_flags") - reads, 601);
   EXPECT_TRUE(busySeen);
   expectDone("txtVFRsearch");
   EXPECT_EQ(host.panel().ctl("deconvolution").width, kSearchWindowWidth);
@@ -84,6 +83,33 @@ TEST_F(PropertySteps, VolumeFractionAloneReadsTheRecordAgainAndGivesTheSampleBac
   EXPECT_EQ(s.exp_attenuation, before.exp_attenuation);
   EXPECT_EQ(s.exp_attenuation_sum, before.exp_attenuation_sum);
   EXPECT_EQ(s.shell_exponent, 1);
+}
+
+TEST_F(PropertySteps, VolumeFractionAloneFindsWhatFreshReadsFind) {
+  AnalysisState& s = host.state();
+  const AnalysisState before = s;
+  engine.psd_vfr();
+  const QString fraction = host.panel().text("txtVFRsearch"), error = host.panel().text("lblLogErr");
+  // The same search with the record read afresh for every fraction.
+  s = before;
+  SearchHooks io;
+  io.dmin_box = 0.001f;
+  io.dmax_box = 1000;
+  QString freshFraction, freshError;
+  io.show = [&](ResultBox b, double value, const char* format) {
+    if (QString(b.name) == "txtVFRsearch") freshFraction = rt::Format(value, format);
+    if (QString(b.name) == "lblLogErr") freshError = rt::Format(value, format);
+  };
+  int reads = 0;
+  Theory th = engine.theory();
+  PsdVfr(th, s, s, io, [&] {
+    ++reads;
+    engine.read_experiment_spectrum();
+  });
+  EXPECT_EQ(reads, 601);
+  EXPECT_EQ(freshFraction, fraction);
+  EXPECT_EQ(freshError, error);
+  EXPECT_EQ(s.exp_attenuation, before.exp_attenuation);
 }
 
 TEST_F(PropertySteps, VolumeFractionFromTheSoundSpeedShowsItWithTwoDecimals) {

@@ -63,6 +63,9 @@ class AnalysisEngine {
  protected:
   // The size, zeta and rheology steps of the run.
   virtual void read_experiment_spectrum();
+  // What read_experiment_spectrum reads of the record and the window (the points' marks
+  // into PointFlag), for a search that reduces the same spectrum again and again.
+  SpectrumInput experiment_spectrum_input();
   virtual void attenuation_intrinsic_fit();
   virtual void calculation_intrinsic_attenuation();
   virtual void psd_fractal();

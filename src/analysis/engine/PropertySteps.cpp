@@ -1,5 +1,7 @@
 // The property searches the dispatcher hands on to (thermal expansion, structure,
 // microviscosity, volume fraction) on the run's variables, reporting in the window's boxes.
+#include <memory>
+
 #include "analysis/engine/AnalysisEngine.h"
 #include "analysis/size/RunAbort.h"
 #include "analysis/size/StructureSearch.h"
@@ -32,6 +34,23 @@ SearchHooks Hooks(AnalysisHost& host, AnalysisPanel& p) {
     Step([&] { p.setText(b.name, rt::Format(value, format), b.index); });
   };
   return io;
+}
+
+// The volume-fraction searches reduce the record's spectrum again for every fraction they
+// try. The labels and the points' marks do not change while a search runs, so they are read
+// once (`in`, and the marks it left in PointFlag); each reduction starts from the marks as
+// read, as a fresh read would.
+std::function<void()> Rereader(AnalysisState& s, const SpectrumInput& in) {
+  auto input = std::make_shared<SpectrumInput>(in);
+  auto flags = std::make_shared<std::array<float, 22>>(s.PointFlag);
+  return [&s, input, flags] {
+    Step([&] {
+      input->medium_sound_speed = s.medium_sound_speed;
+      input->volume_fraction = s.volume_fraction;
+      s.PointFlag = *flags;
+      ReadExperimentSpectrum(*input, s);
+    });
+  };
 }
 
 }  // namespace
@@ -71,13 +90,13 @@ void AnalysisEngine::psd_log_structure() {
 
 void AnalysisEngine::psd_vfr() {
   Theory th = theory();
-  PsdVfr(th, s_, s_, Hooks(host_, p_), [&] { Step([&] { read_experiment_spectrum(); }); });
+  PsdVfr(th, s_, s_, Hooks(host_, p_), Rereader(s_, experiment_spectrum_input()));
 }
 
 void AnalysisEngine::psd_log_vfr() {
   UnimodalResult r{s_.lognormal_median, s_.lognormal_st_dev, s_.lognormal_fit_error, s_.reported_shell};
   Theory th = theory();
-  PsdLogVfr(th, s_, s_, Hooks(host_, p_), [&] { Step([&] { read_experiment_spectrum(); }); }, r);
+  PsdLogVfr(th, s_, s_, Hooks(host_, p_), Rereader(s_, experiment_spectrum_input()), r);
   s_.lognormal_median = r.lognormal_median;
   s_.lognormal_st_dev = r.lognormal_st_dev;
   s_.lognormal_fit_error = r.lognormal_fit_error;

@@ -20,6 +20,7 @@ class Searching : public analysis::AnalysisEngine {
  public:
   using AnalysisEngine::AnalysisEngine;
   using AnalysisEngine::psd_microviscosity;
+  using AnalysisEngine::psd_search;
   using AnalysisEngine::psd_thexp;
   using AnalysisEngine::psd_vfr;
   using AnalysisEngine::read_experiment_spectrum;
@@ -140,6 +141,38 @@ TEST_F(PropertySteps, ThermalExpansionAndMicroviscosityShowTheirResults) {
   EXPECT_EQ(host.panel().text("txtVirial", 3), rt::Format(s.microviscosity, "0.00"));
   EXPECT_FLOAT_EQ(s.medium_viscosity, s.medium_kinematic_viscosity * s.medium_density);
   expectDone("txtVirial", 3);
+}
+
+TEST_F(PropertySteps, TheDispatcherRunsEachSearchOnTheGivenDistribution) {
+  struct {
+    const char* box;
+    int index;
+    const char* result;
+    int resultIndex;
+  } cases[] = {
+      {"chkThExp", -1, "lblThExp", -1},
+      {"chkVirial", 1, "txtVirial", 0},
+      {"chkVirial", 2, "txtVirial", 3},
+      {"chkVFRsearch", 1, "txtVFRsearch", -1},
+  };
+  const AnalysisState start = host.state();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.box);
+    host.state() = start;
+    analysis::AnalysisPanel& p = host.panel();
+    for (const auto& other : cases) p.setTicked(other.box, false, other.index);
+    p.setTicked(c.box, true, c.index);
+    p.setText("txtLogSize", "0.5");
+    p.setText("txtLogDev", "0.15");
+    p.setText(c.result, "unset", c.resultIndex);
+    p.ctl("deconvolution").width = 0;
+    engine.psd_search();
+    EXPECT_TRUE(QRegularExpression("^\\d+\\.\\d+$").match(p.text(c.result, c.resultIndex)).hasMatch())
+        << p.text(c.result, c.resultIndex).toStdString();
+    expectDone(c.result, c.resultIndex);
+    EXPECT_EQ(p.ctl("deconvolution").width, kSearchWindowWidth);
+    EXPECT_EQ(host.state().lognormal_median, 0.5f);  // the given distribution stands
+  }
 }
 
 }  // namespace

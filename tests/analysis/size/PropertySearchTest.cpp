@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <vector>
@@ -204,12 +205,19 @@ TEST_F(PropertySearch, ThermalExpansionWithDistribution) {
   s.particle_thermal_expansion = 0;
   measured(0.3f, 0.1f);
   UnimodalResult r{0.3f, 0.1f, 0, 1};
-  std::vector<float> Ts;
-  io.evaluating = [&] { Ts.push_back(s.particle_thermal_expansion); };
+  std::vector<float> Ts, medians;
+  io.evaluating = [&] {
+    Ts.push_back(s.particle_thermal_expansion);
+    medians.push_back(s.psd.trial_median);
+  };
   Theory t = th();
   PsdLogThexp(t, s, fit, io, r);
   ASSERT_EQ(Ts.size(), 7u + 6000u);
   for (size_t i = 7; i < Ts.size(); ++i) ASSERT_EQ(Ts[i], 0.0f) << i;
+  // The first pass's median window 0.225 .. 0.375: its upper end is tried, its lower not.
+  const auto pass1 = std::minmax_element(medians.begin() + 7, medians.begin() + 3007);
+  EXPECT_NEAR(*pass1.first, 0.24, 1e-5);
+  EXPECT_NEAR(*pass1.second, 0.375, 1e-5);
   EXPECT_EQ(s.particle_thermal_expansion, 0);
   EXPECT_EQ(r.lognormal_fit_error, 0);
   EXPECT_EQ(r.lognormal_median, 0.3f);

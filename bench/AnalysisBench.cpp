@@ -445,5 +445,145 @@ void BM_PsdTripleMixture(benchmark::State& state) {
   state.counters["evaluations"] = double(evaluations);
 }
 BENCHMARK(BM_PsdTripleMixture)->Unit(benchmark::kMillisecond);
+// The property searches on the silica sample above: the refinement of psd_log_thexp (6000
+// evaluations, from a start the descent keeps): goal 200 ms; psd_vfr with the record's
+// spectrum read again for each of its 600 fractions: 25 ms; psd_structure and
+// psd_microviscosity (100 evaluations each): 5 ms each; psd_log_vfr with its march, and the
+// descent of psd_log_structure from beside the spectrum's size, with their evaluation
+// counts: 50 ms each.
+#include "analysis/size/StructureSearch.h"
+#include "analysis/size/ThermalExpansionSearch.h"
+#include "analysis/size/VolumeFractionSearch.h"
+
+namespace {
+
+SearchHooks BenchHooks() {
+  SearchHooks io;
+  io.dmin_box = 0.001f;
+  io.dmax_box = 1000;
+  return io;
+}
+
+void BM_PsdLogThexpRefinement(benchmark::State& state) {
+  FitBench b;
+  const SearchHooks io = BenchHooks();
+  int64_t evaluations = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    b.v.particle_thermal_expansion = 0.0165f;
+    UnimodalResult r{0.5f, 0.2f, 0, 1};
+    Theory th = b.theory();
+    state.ResumeTiming();
+    const int64_t before = b.fit.fit_evaluations;
+    PsdLogThexp(th, b.sp, b.fit, io, r);
+    evaluations = b.fit.fit_evaluations - before;
+    benchmark::DoNotOptimize(r);
+  }
+  state.counters["evaluations"] = double(evaluations);
+}
+BENCHMARK(BM_PsdLogThexpRefinement)->Unit(benchmark::kMillisecond);
+
+void BM_PsdStructure(benchmark::State& state) {
+  FitBench b;
+  const SearchHooks io = BenchHooks();
+  for (auto _ : state) {
+    Theory th = b.theory();
+    th.options.addHooke = true;
+    PsdStructure(th, b.sp, b.fit, io);
+    benchmark::DoNotOptimize(b.t.hooke_coefficient);
+  }
+}
+BENCHMARK(BM_PsdStructure)->Unit(benchmark::kMillisecond);
+
+void BM_PsdMicroviscosity(benchmark::State& state) {
+  FitBench b;
+  const SearchHooks io = BenchHooks();
+  for (auto _ : state) {
+    Theory th = b.theory();
+    benchmark::DoNotOptimize(PsdMicroviscosity(th, b.sp, b.fit, io));
+  }
+}
+BENCHMARK(BM_PsdMicroviscosity)->Unit(benchmark::kMillisecond);
+
+void BM_PsdLogStructure(benchmark::State& state) {
+  FitBench b;
+  const SearchHooks io = BenchHooks();
+  int64_t evaluations = 0;
+  for (auto _ : state) {
+    b.psd.trial_median = 0.45f;
+    b.psd.trial_st_dev = 0.18f;
+    UnimodalResult r{0.45f, 0.18f, 0, 1};
+    Theory th = b.theory();
+    th.options.addHooke = true;
+    const int64_t before = b.fit.fit_evaluations;
+    PsdLogStructure(th, b.sp, b.fit, io, r);
+    evaluations = b.fit.fit_evaluations - before;
+    benchmark::DoNotOptimize(r);
+  }
+  state.counters["evaluations"] = double(evaluations);
+}
+BENCHMARK(BM_PsdLogStructure)->Unit(benchmark::kMillisecond);
+
+class VfrEngine : public analysis::AnalysisEngine {
+ public:
+  using AnalysisEngine::AnalysisEngine;
+  using AnalysisEngine::psd_log_vfr;
+  using AnalysisEngine::psd_vfr;
+  using AnalysisEngine::read_experiment_spectrum;
+};
+
+// A record whose 18 points (3.16 .. 100 MHz) hold the sample's own spectrum in dB/cm/MHz,
+// read by the engine as a run reads it.
+struct VfrBench {
+  FitBench b;
+  analysis::NullAnalysisHost host;
+  VfrEngine engine{host};
+  analysis::AnalysisState start;
+  VfrBench() {
+    QVariantMap r{{"F_low", b.freq[1]}, {"F_high", b.freq[18]}, {"N_exp", 18.0}, {"V7", QVariant()}};
+    for (int i = 1; i <= 18; ++i)
+      r[QStringLiteral("A%1").arg(i)] =
+          double(b.sp.exp_attenuation[size_t(i)]) * 2 * 3.14159e6 * b.v.volume_fraction / b.v.medium_sound_speed;
+    for (int i = 1; i <= 21; ++i) r[QStringLiteral("N%1").arg(i)] = QVariant();
+    host.setRecords({r});
+    analysis::AnalysisState& s = host.state();
+    static_cast<MaterialVariables&>(s) = b.v;
+    static_cast<TheoryVariables&>(s) = b.t;
+    s.psd = b.psd;
+    s.saved_volume_fraction = s.volume_fraction;
+    host.panel().setText("txtDmin", "0.001");
+    host.panel().setText("txtDmax", "1000");
+    host.panel().setText("txtFmin", "1");
+    host.panel().setText("txtFmax", "200");
+    engine.read_experiment_spectrum();
+    s.lognormal_median = s.psd.trial_median = 0.5f;
+    s.lognormal_st_dev = s.psd.trial_st_dev = 0.2f;
+    start = s;
+  }
+};
+
+void BM_PsdVfr(benchmark::State& state) {
+  VfrBench v;
+  for (auto _ : state) {
+    state.PauseTiming();
+    v.host.state() = v.start;
+    state.ResumeTiming();
+    v.engine.psd_vfr();
+  }
+  state.counters["evaluations"] = double(v.host.state().fit_evaluations - v.start.fit_evaluations);
+}
+BENCHMARK(BM_PsdVfr)->Unit(benchmark::kMillisecond);
+
+void BM_PsdLogVfr(benchmark::State& state) {
+  VfrBench v;
+  for (auto _ : state) {
+    state.PauseTiming();
+    v.host.state() = v.start;
+    state.ResumeTiming();
+    v.engine.psd_log_vfr();
+  }
+  state.counters["evaluations"] = double(v.host.state().fit_evaluations - v.start.fit_evaluations);
+}
+BENCHMARK(BM_PsdLogVfr)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -58,6 +58,8 @@ class AnalysisEngine {
   // The four buttons that save fitted properties into the materials table, by index.
   void cmbSaveIntrinsicAttenuation_Click(int index);
   void save_material_properties();
+  // The volume fraction from the measured sound speed; no option box runs it.
+  void psd_vfr_sspeed();
 
   // The monodisperse scan; the results' component tables call it as well.
   void monodisperse_scan() { calculation_monodisperse(); }
@@ -65,6 +67,9 @@ class AnalysisEngine {
  protected:
   // The size, zeta and rheology steps of the run.
   virtual void read_experiment_spectrum();
+  // What read_experiment_spectrum reads of the record and the window (the points' marks
+  // into PointFlag), for a search that reduces the same spectrum again and again.
+  SpectrumInput experiment_spectrum_input();
   virtual void attenuation_intrinsic_fit();
   virtual void calculation_intrinsic_attenuation();
   virtual void psd_fractal();
@@ -78,13 +83,13 @@ class AnalysisEngine {
   // The searches psd_search hands on to, each filled by its own analysis; empty until then.
   virtual void psd_large() {}
   virtual void psd_log_scatter() {}
-  virtual void psd_thexp() {}
-  virtual void psd_log_thexp() {}
-  virtual void psd_structure() {}
-  virtual void psd_microviscosity() {}
-  virtual void psd_log_structure() {}
-  virtual void psd_vfr() {}
-  virtual void psd_log_vfr() {}
+  virtual void psd_thexp();
+  virtual void psd_log_thexp();
+  virtual void psd_structure();
+  virtual void psd_microviscosity();
+  virtual void psd_log_structure();
+  virtual void psd_vfr();
+  virtual void psd_log_vfr();
   virtual void psd_bi_select_start();
   virtual void psd_bi_directions();
   virtual void choose_best_psd();

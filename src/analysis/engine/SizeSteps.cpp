@@ -15,7 +15,7 @@ bool Step(const std::function<void()>& statement) { return EngineStep(statement)
 
 }  // namespace
 
-void AnalysisEngine::read_experiment_spectrum() {
+SpectrumInput AnalysisEngine::experiment_spectrum_input() {
   Step([&] { host_.read_point_flags(); });
   SpectrumInput in;
   // A field that is Null, absent or no number is empty.
@@ -39,6 +39,11 @@ void AnalysisEngine::read_experiment_spectrum() {
     Step([&] { in.attenuation[size_t(i)] = rt::CSng(p_.value("attenuation", i)); });
   in.medium_sound_speed = s_.medium_sound_speed;
   in.volume_fraction = s_.volume_fraction;
+  return in;
+}
+
+void AnalysisEngine::read_experiment_spectrum() {
+  const SpectrumInput in = experiment_spectrum_input();
   const std::vector<uint32_t> colours = ReadExperimentSpectrum(in, s_);
   for (size_t i = 0; i < colours.size(); ++i) Step([&] { p_.setForeColor("attenuation", colours[i], int(i)); });
 }

@@ -15,6 +15,7 @@ struct SearchVariables : FitVariables {
   float reported_shell = 1;
   float mono_dmin = 0, mono_dmax = 0;
   int16_t mono_grid_count = 0, mono_best_index = 0;
+  float microviscosity = 0;  // cP, the viscosity psd_microviscosity found
 };
 
 struct SearchOptions {

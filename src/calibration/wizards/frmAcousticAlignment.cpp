@@ -71,10 +71,10 @@ frmAcousticAlignment::frmAcousticAlignment() : Form(kName) {
       {Kind::Label, "lblName", "MHz", 6855, 75, 435, 240, 2},
       {Kind::TextBox, "TxtValue", " ", 5160, 300, 650, 285, 0},
       {Kind::TextBox, "TxtValue", " ", 6105, 315, 650, 285, 2},
-      {Kind::OptionButton, "optFreq", "30", 6840, 360, 480, 240, 0},
+      {Kind::OptionButton, "optFreq", "30", 6780, 360, 585, 240, 0},
       {Kind::TextBox, "TxtValue", " ", 5175, 675, 650, 285, 1},
       {Kind::TextBox, "TxtValue", " ", 6105, 705, 650, 285, 3},
-      {Kind::OptionButton, "optFreq", "90", 6840, 750, 480, 240, 1},
+      {Kind::OptionButton, "optFreq", "90", 6780, 750, 585, 240, 1},
   });
   auto* chart = new ui::Chart(client());
   adopt("Graph1", chart);
@@ -85,6 +85,8 @@ frmAcousticAlignment::frmAcousticAlignment() : Form(kName) {
   chart->setYAxisMin(0);
   chart->setYAxisMax(3);
   chart->setLabelInterval(1);
+  // The two levels side by side, not a line from one to the other.
+  chart->setGraphType(6);
   optFreq(0)->setChecked(true);
 
   ui::onClick(cmdOK(), [this] { cmdOK_Click(); });

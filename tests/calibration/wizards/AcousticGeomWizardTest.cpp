@@ -233,6 +233,19 @@ TEST_F(AcousticGeomWizardTest, ARunStartWithAStaleStepCounterLoadsNoWizard) {
   EXPECT_EQ(CalibrationStep, 3);
 }
 
+// With the wizard open and its item ticked, the start presses its Next.
+TEST_F(AcousticGeomWizardTest, ARunStartWithStepThreePressesTheOpenWizardsNext) {
+  frmAcousticGeom* g = open();
+  ASSERT_EQ(g->WizardStep, 2);
+  CalibrationStep = 3;
+  tick("ChkAttenuation", true);
+  // The design frame is held while the wizard is open: a start from elsewhere.
+  run::cmdRun_Click();
+  // The press ran step 2, whose waits let that run go on (and end) meanwhile.
+  EXPECT_GE(g->WizardStep, 3);
+  EXPECT_TRUE(gridBox("chkDoDiffractionCal") || g->WizardStep > 3);
+}
+
 // Demo mode: the editor leaves Run disabled, so no run starts and the wizard waits at the
 // water-run step until Cancel.
 TEST_F(AcousticGeomWizardTest, InDemoModeTheWizardWaitsAtTheWaterRunUntilCancel) {

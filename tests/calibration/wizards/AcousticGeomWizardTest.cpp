@@ -9,6 +9,7 @@
 #include <QPointer>
 
 #include "calibration/InstrumentConstants.h"
+#include "calibration/frmCalibration.h"
 #include "calibration/wizards/frmAcousticGeom.h"
 #include "gridview/frmGrid.h"
 #include "main/CalibrationMenu.h"
@@ -169,6 +170,23 @@ TEST_F(AcousticGeomWizardTest, TheRunsEndOffersFinishWhichSavesTheNewConstants) 
   const auto stored = ReadConstantsFile(ICFilePath()).values;
   EXPECT_FLOAT_EQ(stored.at(50), 0.005f);
   EXPECT_FLOAT_EQ(stored.at(70), 0.105f);
+  expectClosed();
+}
+
+// A constant outside its limits: Finish shows the editor for correction, writes nothing, and
+// the wizard closes all the same.
+TEST_F(AcousticGeomWizardTest, FinishWithAConstantOutsideItsLimitsShowsTheEditor) {
+  frmAcousticGeom* g = open();
+  ui::press(g->cmdNext());
+  endTheRun();
+  ASSERT_EQ(g->WizardStep, 4);
+  IC(51) = 5;  // f01's bound is 1
+  const QByteArray before = readProgramFile(kICFileName);
+  ui::press(g->cmdSave());
+  frmCalibration* editor = ui::Forms::loaded<frmCalibration>();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_TRUE(editor->isVisible());
+  EXPECT_EQ(readProgramFile(kICFileName), before);
   expectClosed();
 }
 

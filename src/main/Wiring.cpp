@@ -4,10 +4,13 @@
 #include <QCheckBox>
 #include <QPushButton>
 
+#include "acquisition/PointMeasurement.h"
 #include "acquisition/PointRecord.h"
 #include "analysis/deconvolution.h"
 #include "calibration/CalibrationWindows.h"
 #include "calibration/frmCalibration.h"
+#include "calibration/wizards/frmAcousticAlignment.h"
+#include "calibration/wizards/frmAcousticGeom.h"
 #include "calibration/wizards/frmCalTemp.h"
 #include "calibration/wizards/frmQuad.h"
 #include "calibration/wizards/frmpHCalib.h"
@@ -56,4 +59,18 @@ void WireProgram() {
     if (frmQuad* quad = ui::Forms::loaded<frmQuad>()) ui::press(quad->cmdNext());
   });
   SetTitrationEditorMaker(MakeTitProtEditor);
+  WireAcousticCalibrations();
+}
+
+void WireAcousticCalibrations() {
+  InstallCalibrationWindow("mnuCAcousticGeom", [] { ui::Forms::get<frmAcousticGeom>().show(); });
+  run::SetRunEndWizardNext("mnuCAcousticGeom", [] {
+    if (frmAcousticGeom* geom = ui::Forms::loaded<frmAcousticGeom>()) ui::press(geom->cmdNext());
+  });
+  InstallCalibrationWindow("mnuCAcousticAlign", [] { ui::Forms::get<frmAcousticAlignment>().show(); });
+  // A window that is gone is not called.
+  SetAcousticAlignmentBargraph([] {
+    if (frmAcousticAlignment* a = ui::Forms::loaded<frmAcousticAlignment>(); a && a->isLoaded())
+      a->MakeAcousticAlignmentBargraph();
+  });
 }

@@ -88,7 +88,7 @@ CellSignal SimCell::signal(uint16_t muxWord, double freqMhz, double cgDelay100ns
     case MuxCode::Acoustic: {
       const double gapCm = gapMm / 10.0;
       double level = acousticLevelDbm - transducerLossDbPerMhz * freqMhz - attenuationDbPerCm(freqMhz) * gapCm -
-                     diffractionLossDb(freqMhz);
+                     diffractionLossDb(freqMhz) - alignment.lossDb();
       const double envelope = gateEnvelope(cgDelay100ns);
       level = envelope > 1e-10 ? level + 20.0 * std::log10(envelope) : -200.0;
       double phase = std::fmod(360.0 * freqMhz * 1000.0 * gapMm / phaseSpeedMs(freqMhz), 360.0);

@@ -4,6 +4,7 @@
 // model of a dispersion until the size engine's theory takes its place.
 #include <cstdint>
 
+#include "sim/SimAlignment.h"
 #include "sim/SimDispersion.h"
 
 namespace sim {
@@ -65,6 +66,8 @@ class SimCell {
   // low frequencies. In water at 1500 m/s, 2 dB per cm at 1 MHz.
   double transducerRadiusMm = 3.0;
   double diffractionDbPerFresnel = 1.2;
+  // The sensor's x and Y adjustments; aligned by default.
+  SensorAlignment alignment;
 
   // Without transducers the reference arrives after the processing and the burst centre:
   // 62.5 for the 2.5-us burst below; every grid type measures it with its own burst.

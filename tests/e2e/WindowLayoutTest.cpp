@@ -9,6 +9,8 @@
 #include "calibration/frmCalibration.h"
 #include "calibration/wizards/frmCalTemp.h"
 #include "calibration/wizards/frmQuad.h"
+#include "calibration/wizards/frmAcousticAlignment.h"
+#include "calibration/wizards/frmAcousticGeom.h"
 #include "calibration/wizards/frmpHCalib.h"
 #include "conductivity/frmCalCondNAProbe.h"
 #include "conductivity/frmConductivityProbe.h"
@@ -132,6 +134,8 @@ TEST_F(WindowLayoutTest, EveryOtherWindowAsItOpens) {
   check(ui::Forms::get<frmCalTemp>());
   check(ui::Forms::get<frmpHCalib>());
   check(ui::Forms::get<frmQuad>());
+  check(ui::Forms::get<frmAcousticGeom>());
+  check(ui::Forms::get<frmAcousticAlignment>());
   check(ui::Forms::get<frmQuality>());
   check(ui::Forms::get<frmConductivityProbe>());
   check(ui::Forms::get<frmCalCondNAProbe>());

@@ -47,6 +47,17 @@ void PressWizardNext() {
   }
 }
 
+}  // namespace
+
+void PressDiffractionWizardNextAtStart() {
+  // The installed press reaches only a loaded window; the mark says that it is the open one.
+  if (!MenuChecked("mnuCAcousticGeom")) return;
+  const auto it = WizardNexts().find(QStringLiteral("mnuCAcousticGeom"));
+  if (it != WizardNexts().end() && it->second) it->second();
+}
+
+namespace {
+
 std::optional<PointMark>& HeldPoint() {
   static std::optional<PointMark> point;
   return point;

@@ -327,6 +327,7 @@ void cmdRun_Click() {
     return;
   }
   RunSetup();
+  if (CalibrationStep == 3) Do([] { PressDiffractionWizardNextAtStart(); });
 }
 
 }  // namespace run

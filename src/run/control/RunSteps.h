@@ -46,4 +46,9 @@ void StirOff();
 // of the set-up) leaves the run alone until the set-up has decided whether it starts.
 bool RunSetupInProgress();
 
+// The end of a run start with CalibrationStep 3: the diffraction wizard's Next, pressed only
+// while its item is ticked and through the press the main window installed for the run's
+// end, which never loads the window.
+void PressDiffractionWizardNextAtStart();
+
 }  // namespace run

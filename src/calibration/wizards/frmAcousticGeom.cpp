@@ -1,0 +1,253 @@
+#include "calibration/wizards/frmAcousticGeom.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "calibration/CalibrationWindows.h"
+#include "calibration/HandOver.h"
+#include "calibration/wizards/WizardSteps.h"
+#include "core/CoreState.h"
+#include "core/ErrorReport.h"
+#include "core/MainWindow.h"
+#include "core/Services.h"
+#include "gridview/frmGrid.h"
+#include "platform/Events.h"
+#include "platform/Forms.h"
+#include "platform/Prompts.h"
+#include "platform/RuntimeError.h"
+#include "protocol/TitrationEditor.h"
+
+const QString kAcousticGeomStep1Text = QStringLiteral(
+    "Make sure chamber is clean. Fill chamber with distilled water. Check that stirrer is working properly. Click on "
+    "'Next' when ready.");
+const QString kAcousticGeomStep2Text =
+    QStringLiteral("Please wait about 10 minutes while measuring acoustic attenuation of water sample.");
+const QString kAcousticGeomStep3Text = QStringLiteral("Analysis of measured data is complete.");
+const QString kAcousticGeomRereadFailedText = QStringLiteral(
+    "The instrument constants could not be read back from \"IC.dat\". The constants held when the calibration "
+    "was opened are in use again; the file was not changed.");
+
+namespace {
+
+const QString kName = QStringLiteral("frmAcousticGeom");
+const QString kItem = QStringLiteral("mnuCAcousticGeom");
+const char* const kFrames[] = {"fraExperiment", "fraSampleComposition"};
+
+int ErrorNumber(const std::function<void()>& statement) {
+  try {
+    statement();
+    return 0;
+  } catch (const rt::RuntimeError& e) {
+    return e.number() ? e.number() : rt::ErrInvalidCall;
+  } catch (...) {
+    return rt::ErrInvalidCall;
+  }
+}
+
+// A statement of the step handler: a failure gets the handler's own box, then the next
+// statement runs.
+void NextStep(const std::function<void()>& statement) {
+  if (const int n = ErrorNumber(statement)) ShowNextStepError(n, QStringLiteral("cmdNext in frmAcousticGeom"));
+}
+
+void LoadStep(const std::function<void()>& statement) {
+  if (ErrorNumber(statement)) prompts::MsgBox(QStringLiteral("frmCAcousticGeom"), prompts::OKOnly);
+}
+
+template <class T>
+T* Main(const char* name, int index = -1) {
+  T* c = MainControl<T>(QString::fromLatin1(name), index);
+  if (!c) rt::Raise(rt::ErrObjectVariable);
+  return c;
+}
+
+void Hourglass() {
+  if (!QApplication::overrideCursor()) QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+void DefaultPointer() {
+  while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+}
+
+void EnableFrames(bool on) {
+  for (const char* frame : kFrames)
+    if (QWidget* f = MainControl<QWidget>(QString::fromLatin1(frame))) f->setEnabled(on);
+}
+
+// A run under way holds the definitions locked and gives back, at its end, what they were
+// before: the frames this window had disabled. After the window is gone they are to come
+// back enabled.
+void ReleaseFramesAfterTheRun() {
+  QWidget* design = MainControl<QWidget>(QStringLiteral("fraExperiment"));
+  if (!design || !design->property("Locked").toBool()) return;
+  if (QWidget* sample = MainControl<QWidget>(QStringLiteral("fraSampleComposition")))
+    if (sample->property("EnabledBeforeLock").isValid()) sample->setProperty("EnabledBeforeLock", true);
+}
+
+}  // namespace
+
+frmAcousticGeom::frmAcousticGeom() : Form(kName) {
+  using ui::Kind;
+  setCaption("Acoustic Sensor Diffraction Calibration");
+  // A fixed dialog border without control box: the window ends through Finish or Cancel.
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
+  build({
+      {Kind::MultiLineTextBox, "txtInstructions", " ", 240, 120, 3255, 1335},
+      {Kind::CommandButton, "cmdNext", "Next", 3720, 120, 975, 375},
+      {Kind::CommandButton, "cmdCancel", "Cancel", 3720, 600, 975, 375},
+      {Kind::CommandButton, "cmdSave", "Finish", 3720, 1080, 975, 375},
+  });
+  QFont bold = font();
+  bold.setBold(true);
+  setFont(bold);
+  txtInstructions()->setReadOnly(true);
+  txtInstructions()->setFrameShape(QFrame::NoFrame);
+  txtInstructions()->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  txtInstructions()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setBackgroundRole(QPalette::Base);
+  setAutoFillBackground(true);
+
+  ui::onClick(cmdNext(), [this] { cmdNext_Click(); });
+  ui::onClick(cmdSave(), [this] { cmdSave_Click(); });
+  ui::onClick(cmdCancel(), [this] { cmdCancel_Click(); });
+}
+
+QPlainTextEdit* frmAcousticGeom::txtInstructions() const { return ctl<QPlainTextEdit>("txtInstructions"); }
+QPushButton* frmAcousticGeom::cmdNext() const { return ctl<QPushButton>("cmdNext"); }
+QPushButton* frmAcousticGeom::cmdCancel() const { return ctl<QPushButton>("cmdCancel"); }
+QPushButton* frmAcousticGeom::cmdSave() const { return ctl<QPushButton>("cmdSave"); }
+
+bool frmAcousticGeom::alive() const { return isLoaded(); }
+
+void frmAcousticGeom::Form_Load() {
+  openingConstants_ = IC;
+  LoadStep([this] {
+    const int top = MainWindow() ? ui::twipsGeometry(MainWindow()).height() : 0;
+    setTwipsGeometry(0, top, 4815, 1710);
+  });
+  LoadStep([this] { WizardStep = 1; });
+  LoadStep([this] { ui::press(cmdNext()); });
+}
+
+// However the window goes, the main window is given back: item, menu, frames, and no
+// calibration in progress.
+void frmAcousticGeom::Form_Unload(bool&) {
+  CloseCalibrationProcedure(kItem, CalibrationTag::Set);
+  EnableFrames(true);
+  ReleaseFramesAfterTheRun();
+  CalibrationInProgress = 0;
+  DefaultPointer();
+}
+
+void frmAcousticGeom::cmdNext_Click() {
+  QPointer<frmAcousticGeom> self(this);
+  switch (WizardStep) {
+    case 1: step1(); break;
+    case 2: step2(); break;
+    case 3: step3(); break;
+    default: break;
+  }
+  if (self && self->alive()) ++WizardStep;
+}
+
+void frmAcousticGeom::step1() {
+  NextStep([this] { txtInstructions()->setPlainText(kAcousticGeomStep1Text); });
+  NextStep([this] {
+    cmdSave()->hide();
+    cmdCancel()->show();
+  });
+}
+
+void frmAcousticGeom::step2() {
+  QPointer<frmAcousticGeom> self(this);
+  // The waits give the operator the event loop: after a Cancel there, nothing more is set
+  // up and no run starts.
+  auto gone = [self] { return !self || !self->alive(); };
+  NextStep([this] { txtInstructions()->setPlainText(kAcousticGeomStep2Text); });
+  NextStep([] { Hourglass(); });
+  NextStep([this] {
+    cmdNext()->hide();
+    cmdSave()->hide();
+    cmdCancel()->show();
+  });
+  NextStep([] { Main<QComboBox>("phase_2")->setCurrentIndex(-1); });
+  NextStep([] { Main<QComboBox>("Chemical_Name")->setCurrentText("Distilled water for diffraction calibration"); });
+  NextStep([] {
+    QCheckBox* box = Main<QCheckBox>("ChkAttenuation");
+    if (!box->isChecked()) box->setChecked(true);
+  });
+  NextStep([] { WaitTicks(40); });
+  if (gone()) return;
+  NextStep([] { Main<QCheckBox>("ChkCVp")->setChecked(false); });
+  NextStep([] { WaitTicks(40); });
+  if (gone()) return;
+  NextStep([] { Main<QCheckBox>("ChkConductivity")->setChecked(false); });
+  NextStep([] { WaitTicks(40); });
+  if (gone()) return;
+  NextStep([] { Main<QComboBox>("cmbNumMeas")->setCurrentIndex(1); });
+  NextStep([] { Main<QCheckBox>("chkRunTA")->setChecked(false); });
+  // Off and then on, so that its click runs even when it was on already.
+  NextStep([] {
+    QRadioButton* option = Main<QRadioButton>("OptProtocol", 4);
+    QButtonGroup* group = option->group();
+    if (group) group->setExclusive(false);
+    option->setChecked(false);
+    if (group) group->setExclusive(true);
+  });
+  NextStep([] { Main<QRadioButton>("OptProtocol", 4)->setChecked(true); });
+  if (gone()) return;
+  NextStep([] { ui::press(Main<QPushButton>("CmdEdit")); });
+  NextStep([] {
+    if (TitrationEditorWindow* editor = TitProtExp()) {
+      editor->chooseType(0);
+      editor->pressOK();
+    }
+  });
+  if (gone()) return;
+  NextStep([] { ui::Forms::get<frmGrid>().ctl<QCheckBox>("chkDoDiffractionCal")->setChecked(true); });
+  NextStep([] { ui::press(Main<QPushButton>("cmdRun")); });
+  if (gone()) return;
+  NextStep([] { ui::Forms::get<frmGrid>().show(); });
+}
+
+void frmAcousticGeom::step3() {
+  NextStep([this] { txtInstructions()->setPlainText(kAcousticGeomStep3Text); });
+  NextStep([] { DefaultPointer(); });
+  NextStep([] { EnableFrames(false); });
+  NextStep([this] {
+    cmdNext()->hide();
+    cmdCancel()->show();
+    cmdSave()->show();
+  });
+  NextStep([] {
+    if (frmGrid* grid = ui::Forms::loaded<frmGrid>()) grid->ctl<QCheckBox>("chkDoDiffractionCal")->setChecked(false);
+  });
+}
+
+void frmAcousticGeom::cmdSave_Click() {
+  HandOverConstants();
+  unload();
+}
+
+void frmAcousticGeom::cmdCancel_Click() {
+  gSubtask = "IC.dat";
+  if (ErrorNumber([] { RereadICFile(); })) {
+    IC = openingConstants_;
+    prompts::MsgBox(kAcousticGeomRereadFailedText, prompts::OKOnly | prompts::Exclamation, caption());
+  }
+  if (frmGrid* grid = ui::Forms::loaded<frmGrid>()) {
+    grid->ctl<QCheckBox>("chkCalAcousticFixedGap")->setChecked(false);
+    // Left ticked, every later attenuation run would rewrite IC(51..) in memory.
+    grid->ctl<QCheckBox>("chkDoDiffractionCal")->setChecked(false);
+  }
+  // The water run is stopped through its Run button, as the operator would.
+  if (WizardStep == 3)
+    if (QPushButton* run = MainControl<QPushButton>(QStringLiteral("cmdRun")); run && run->text() == "Stop")
+      ui::press(run);
+  unload();
+}

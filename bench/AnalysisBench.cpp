@@ -445,6 +445,9 @@ void BM_PsdTripleMixture(benchmark::State& state) {
   state.counters["evaluations"] = double(evaluations);
 }
 BENCHMARK(BM_PsdTripleMixture)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
 // The property searches on the silica sample above: the refinement of psd_log_thexp (6000
 // evaluations, from a start the descent keeps): goal 200 ms; psd_vfr with the record's
 // spectrum read again for each of its 600 fractions: 25 ms; psd_structure and

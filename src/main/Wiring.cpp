@@ -13,6 +13,7 @@
 #include "calibration/wizards/frmpHCalib.h"
 #include "gridview/frmGrid.h"
 #include "main/CalibrationMenu.h"
+#include "main/CalibrationRunWiring.h"
 #include "main/NonAqProbeWiring.h"
 #include "main/DatabaseFiles.h"
 #include "platform/Events.h"
@@ -56,4 +57,5 @@ void WireProgram() {
     if (frmQuad* quad = ui::Forms::loaded<frmQuad>()) ui::press(quad->cmdNext());
   });
   SetTitrationEditorMaker(MakeTitProtEditor);
+  WireCalibrationRuns();
 }

@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <vector>
 
 #include "calibration/CalibrationWindows.h"
 #include "calibration/ConstantsEditor.h"
@@ -73,8 +74,9 @@ T* Main(const char* name) {
 }
 
 QString MainText(const char* name) {
-  if (auto* box = MainControl<QLineEdit>(QString::fromLatin1(name))) return box->text();
-  if (auto* label = MainControl<QLabel>(QString::fromLatin1(name))) return label->text();
+  QWidget* c = MainControl<QWidget>(QString::fromLatin1(name));
+  if (auto* box = qobject_cast<QLineEdit*>(c)) return box->text();
+  if (auto* label = qobject_cast<QLabel*>(c)) return label->text();
   rt::Raise(rt::ErrObjectVariable);
 }
 
@@ -227,8 +229,8 @@ void frmCalCond::setBusy(bool busy) {
 void frmCalCond::instructions(int step) {
   struct Text {
     QString text;
-    std::initializer_list<const char*> buttons;
-    const char* red;
+    std::vector<const char*> buttons;
+    const char* red = nullptr;
   };
   Text t;
   switch (step) {

@@ -14,6 +14,7 @@
 #include "platform/Events.h"
 #include "platform/Forms.h"
 #include "run/state/ProtocolStrings.h"
+#include "run/state/RecordOutcome.h"
 #include "run/state/RunState.h"
 
 namespace calrun {
@@ -99,6 +100,8 @@ WaitEnd CalibrationRun::pressRun() {
   auto* run = MainControl<QPushButton>(QStringLiteral("cmdRun"));
   if (!run || !run->isEnabled() || run->text() != QLatin1String("Run") || run::Phase() != run::RunPhase::Idle)
     return WaitEnd::RunRefused;
+  // "Data ready" also comes at the end of a stopped run; only a record of this run counts.
+  run::SetRecordStored(false);
   ui::press(run);
   if (!alive()) return WaitEnd::WindowClosed;
   // A start the checks turned down leaves the run idle.
@@ -110,7 +113,7 @@ WaitEnd CalibrationRun::waitForDataReady(qint64 limitMs) {
   const qint64 end = clk::ElapsedMs() + limitMs;
   for (;;) {
     if (!alive()) return WaitEnd::WindowClosed;
-    if (DataReady()) return WaitEnd::Ready;
+    if (DataReady()) return run::RecordStored() ? WaitEnd::Ready : WaitEnd::RunEndedWithoutData;
     if (run::Phase() == run::RunPhase::Idle) return WaitEnd::RunEndedWithoutData;
     if (Deadline(end)) return WaitEnd::TimedOut;
     clk::DoEvents();

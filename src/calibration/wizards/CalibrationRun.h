@@ -62,7 +62,8 @@ class CalibrationRun {
   void setUpMainWindow(const MainSetup& setup, const Statement& statement) const;
   // Presses Run when it is enabled and reads "Run"; Ready when a run started.
   WaitEnd pressRun();
-  // Ends when "Data ready" is ticked.
+  // Ends when "Data ready" is ticked: Ready when the run wrote its record, else (a stopped
+  // run ticks it too) RunEndedWithoutData.
   WaitEnd waitForDataReady(qint64 limitMs = kDataReadyLimitMs);
 
   // Asks a running run to stop through its button, as the operator's Stop would.

@@ -9,7 +9,9 @@
 #include "calibration/frmCalibration.h"
 #include "calibration/wizards/frmCalTemp.h"
 #include "calibration/wizards/frmQuad.h"
+#include "calibration/wizards/frmZPCal.h"
 #include "calibration/wizards/frmpHCalib.h"
+#include "conductivity/frmCalCond.h"
 #include "conductivity/frmCalCondNAProbe.h"
 #include "conductivity/frmConductivityProbe.h"
 #include "core/ComponentStatus.h"
@@ -135,6 +137,8 @@ TEST_F(WindowLayoutTest, EveryOtherWindowAsItOpens) {
   check(ui::Forms::get<frmQuality>());
   check(ui::Forms::get<frmConductivityProbe>());
   check(ui::Forms::get<frmCalCondNAProbe>());
+  check(ui::Forms::get<frmCalCond>());
+  check(ui::Forms::get<frmZPCal>());
   TitProtEditor titProt;
   check(titProt.window());
 }

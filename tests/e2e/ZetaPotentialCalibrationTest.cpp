@@ -4,8 +4,11 @@
 #include <QComboBox>
 #include <QFile>
 
+#include "analysis/deconvolution.h"
 #include "e2e/CalibrationRunFixture.h"
+#include "gridview/frmGrid.h"
 #include "platform/Paths.h"
+#include "run/state/ProtocolStrings.h"
 #include "protocol/GridRecord.h"
 
 namespace {
@@ -151,6 +154,80 @@ TEST_F(ZetaPotentialCalibrationTest, CancelEndsTheTemperatureWait) {
   EXPECT_TRUE(cancel.done());
   expectClosedAndOutOfCalibration();
   EXPECT_EQ(run::Phase(), run::RunPhase::Idle);
+}
+
+inline GridRecord CviGrid() {
+  GridRecord g = SmallAttenuationGrid();
+  g.param = 3;
+  g.flo = 3;
+  g.fhi = 10;
+  g.fnum = 3;
+  g.glo = 1;
+  g.ghi = 3;
+  g.gnum = 3;
+  return g;
+}
+
+// The standard's run on the simulated instrument in multi-frequency mode: the standard's
+// set-up (CVI alone, real-time analysis), the CVI grid set to 4 frequencies from 3.3 to
+// 10 MHz, the reduction calibrating the probe spectra in memory, and Cancel putting those
+// back. The analysis engine does not yet give a zeta potential for this record, so the
+// wizard takes the failure path: no Save is offered.
+TEST_F(ZetaPotentialCalibrationTest, TheStandardsMultiFrequencyRunAndCancel) {
+  InstallAnalysisWindow();
+  addMaterial({"water", 0, 100});
+  addMaterial({"silica", 1500, 2500});
+  cell().zetaMv = -38;
+  cell().electroacousticZetaMv = -38;
+  m.Snum = 1;
+  GridDef(1) = CviGrid();
+  IC(156) = 77;
+  frmZPCal* z = open();
+  QPointer<frmZPCal> window(z);
+  z->chkMultiFreq()->setChecked(true);
+  bool spectraTicked = false;
+  OperatorAt look([] { return run::Phase() == run::RunPhase::Running; },
+                  [&] { spectraTicked = ui::Forms::get<frmGrid>().ctl<QCheckBox>("chkCalibrateCviSpectra")->isChecked(); });
+  ui::press(z->cmdNext());
+  ASSERT_TRUE(window);
+  EXPECT_TRUE(look.done());
+  EXPECT_TRUE(spectraTicked) << "the run's reduction calibrates the probe spectra";
+  EXPECT_FALSE(ui::Forms::get<frmGrid>().ctl<QCheckBox>("chkCalibrateCviSpectra")->isChecked());
+  EXPECT_EQ(CalibrationStep, 4);
+  EXPECT_TRUE(box("ChkCVp"));
+  EXPECT_FALSE(box("ChkConductivity"));
+  EXPECT_TRUE(box("chkRunTA"));
+  EXPECT_EQ(ProtocolStrings(4), "None");
+  ASSERT_EQ(m.Snum, 1);
+  EXPECT_EQ(GridDef(1).param, 3);
+  EXPECT_FLOAT_EQ(GridDef(1).flo, 3.3f);
+  EXPECT_FLOAT_EQ(GridDef(1).fhi, 10.0f);
+  EXPECT_EQ(GridDef(1).fnum, 4);
+  EXPECT_EQ(w().ctl<QLineEdit>("txtAprioriMeanSize")->text(), "0");
+  EXPECT_EQ(w().ctl<QComboBox>("Chemical_Name")->currentText(), "");
+  EXPECT_EQ(gStartupDone, -1);
+  EXPECT_EQ(text(z), "Calibration data not valid");
+  EXPECT_TRUE(z->cmdSave()->isHidden());
+  EXPECT_FALSE(z->cmdCancel()->isHidden());
+  ASSERT_TRUE(runUntilEnded(60));
+  ui::press(z->cmdCancel());
+  EXPECT_EQ(IC(156), 77.0f);
+  expectClosedAndOutOfCalibration();
+}
+
+// Cancel during the standard's run stops it through the Run button before the window closes.
+TEST_F(ZetaPotentialCalibrationTest, CancelDuringTheRunStopsIt) {
+  addMaterial({"water", 0, 100});
+  addMaterial({"silica", 1500, 2500});
+  m.Snum = 1;
+  GridDef(1) = CviGrid();
+  frmZPCal* z = open();
+  OperatorAt cancel([] { return run::Phase() == run::RunPhase::Running; }, [z] { ui::press(z->cmdCancel()); });
+  ui::press(z->cmdNext());
+  EXPECT_TRUE(cancel.done());
+  EXPECT_NE(run::Phase(), run::RunPhase::Running);
+  ASSERT_TRUE(runUntilEnded(600));
+  expectClosedAndOutOfCalibration();
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <cmath>
 
 #include "analysis/deconvolution.h"
 #include "calibration/CalibrationWindows.h"
@@ -90,7 +91,7 @@ frmZPCal::frmZPCal() : Form(kName) {
       {Kind::CommandButton, "cmdCancel", "Cancel", 3960, 990, 1095, 375},
       {Kind::CommandButton, "cmdSave", "Save", 3960, 1440, 1095, 375},
       {Kind::CommandButton, "cmdCalculate", "Calculate", 3960, 1890, 1095, 375},
-      {Kind::CheckBox, "chkMultiFreq", "Multi-Freq", 3960, 2280, 1095, 255},
+      {Kind::CheckBox, "chkMultiFreq", "Multi-Freq", 3960, 2280, 1215, 255},
       {Kind::Frame, "fraMeasured", "Measured Data", 120, 2640, 4920, 1080},
       {Kind::Label, "Label3", "Standard", 2400, 240, 1200, 210, -1, "fraMeasured"},
       {Kind::Label, "Label4", "Measured", 3600, 240, 1200, 210, -1, "fraMeasured"},
@@ -324,21 +325,26 @@ void frmZPCal::step2() {
 }
 
 void frmZPCal::step3() {
-  NextStep([this] {
-    txtInstructions()->setPlainText(
-        "  Step 3)   Click Save to save new calibration permanently, Click on Cancel to forget new calibration.");
-  });
+  // Data that Calculate refused keep its word on screen and offer Cancel alone.
+  if (calculated_)
+    NextStep([this] {
+      txtInstructions()->setPlainText(
+          "  Step 3)   Click Save to save new calibration permanently, Click on Cancel to forget new calibration.");
+    });
   NextStep([] { Main<QComboBox>("Chemical_Name")->setCurrentText(QString()); });
   NextStep([this] { setBusy(false); });
   NextStep([this] {
     cmdNext()->hide();
     cmdCancel()->show();
+    cmdSave()->setVisible(calculated_);
+    if (calculated_) cmdSave()->setFocus();
   });
 }
 
 void frmZPCal::cmdCalculate_Click() {
   NewTemp = float(rt::Val(Main<QLineEdit>("txtTemperature")->text()));
   const double measured = rt::Val(label("lblMeasuredZp")->text());
+  calculated_ = false;
   if (!(std::fabs(measured) > 0)) {
     txtInstructions()->setPlainText("Calibration data not valid");
     cmdSave()->hide();
@@ -353,6 +359,7 @@ void frmZPCal::cmdCalculate_Click() {
   const double h = zetacal::HalfChange(NewReflectionPhase, IC(kReferenceConstant));
   NewPhaseOffset = zetacal::NewPhaseOffset(rt::Val(label("lblMeasuredZpPhase")->text()), IC(47), h, actual);
   label("lblNewPhaseOffset")->setText(rt::Format(double(NewPhaseOffset), "##0.##"));
+  calculated_ = true;
   cmdSave()->show();
 }
 

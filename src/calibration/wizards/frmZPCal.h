@@ -61,6 +61,7 @@ class frmZPCal : public ui::Form {
 
   bool busy_ = false;
   bool closing_ = false;
+  bool calculated_ = false;
   // The constants a multi-frequency run's reduction sets in memory, as the window found them.
   float LoadedReference = 0;
   std::array<float, 21> LoadedPhases{};

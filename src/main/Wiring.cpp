@@ -16,6 +16,7 @@
 #include "calibration/wizards/frmpHCalib.h"
 #include "gridview/frmGrid.h"
 #include "main/CalibrationMenu.h"
+#include "main/CalibrationRunWiring.h"
 #include "main/NonAqProbeWiring.h"
 #include "main/DatabaseFiles.h"
 #include "platform/Events.h"
@@ -60,6 +61,7 @@ void WireProgram() {
   });
   SetTitrationEditorMaker(MakeTitProtEditor);
   WireAcousticCalibrations();
+  WireCalibrationRuns();
 }
 
 void WireAcousticCalibrations() {

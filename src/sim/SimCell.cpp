@@ -17,13 +17,28 @@ CellSignal FromFixed(const FixedChannel& c, double cgDelay100ns) {
 }
 }  // namespace
 
-FixedChannel SimCell::conductivityChannel() const {
+double SimCell::conductivityNowSm() const {
+  if (liquid.k25 > 0) return liquid.k25 * ((temperatureC - 25) * liquid.kPerDegC + 1);
+  return conductivitySm;
+}
+
+double SimCell::permittivityNow() const {
+  if (liquid.k25 > 0) return liquid.e25 * (1 - (temperatureC - 25) * liquid.ePerDegC);
+  return relativePermittivity;
+}
+
+FixedChannel SimCell::conductivityChannel(double freqMhz) const {
+  constexpr double kPi = 3.14159265358979;
+  constexpr double kEpsilon0 = 8.854187817e-12;
   FixedChannel channel = conductivity;
-  const double k = conductivitySm;
+  const double real = conductivityNowSm();
+  const double imaginary = 2 * kPi * freqMhz * 1e6 * kEpsilon0 * permittivityNow();
+  const double k = std::hypot(real, imaginary);
   // No conductivity, no signal.
   const double A = k > 0 ? k / (conductivityProbe.response * (1.0 + conductivityProbe.linearity * k)) : 0.0;
   channel.levelDbm = A > 0 ? reference.levelDbm + 40.0 + 20.0 * std::log10(A) : -200.0;
-  channel.phaseDeg = std::fmod(reference.phaseDeg + conductivityProbe.phaseOffsetDeg + 360.0, 360.0);
+  const double phase = k > 0 ? -std::atan2(imaginary, real) * 180.0 / kPi : 0.0;
+  channel.phaseDeg = std::fmod(reference.phaseDeg + conductivityProbe.phaseOffsetDeg + phase + 720.0, 360.0);
   return channel;
 }
 
@@ -110,7 +125,7 @@ CellSignal SimCell::signal(uint16_t muxWord, double freqMhz, double cgDelay100ns
       return FromFixed(channel, cgDelay100ns);
     }
     case MuxCode::Conduct:
-      return FromFixed(conductivityChannel(), cgDelay100ns);
+      return FromFixed(conductivityChannel(freqMhz), cgDelay100ns);
     case MuxCode::Impedance:
       return FromFixed(impedance, cgDelay100ns);
     default:

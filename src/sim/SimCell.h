@@ -95,9 +95,10 @@ class SimCell {
   // Without transducers, like the reference. Its level and phase are the probe's answer to
   // the sample (conductivityChannel); the fields here give its timing and signal-to-noise.
   FixedChannel conductivity{0, 0, 60, 100, 70};
-  // The aqueous conductivity probe as the default constants calibrate it: response IC(30),
-  // linearity IC(34), phase offset IC(10). The reduction reads
-  // k = R A / (1 - R L A) with A = 0.01 x (probe amplitude / reference amplitude).
+  // The aqueous conductivity probe's true constants (those of the default IC: response
+  // IC(30), linearity IC(34), phase offset IC(10) unless a test sets them apart). The
+  // reduction reads k = R A / (1 - R L A) with A = 0.01 x (probe amplitude / reference
+  // amplitude), and the phase less the offset.
   struct ConductivityProbe {
     double response = 100000;
     double linearity = 0.5;
@@ -113,6 +114,19 @@ class SimCell {
   // follows too), pH, conductivity (S/m).
   double pH = 7;
   double conductivitySm = 0.1;
+  // The liquid's relative permittivity; with it the probe sees the complex conductivity
+  // K + i w e0 e at the grid's frequency (0: a purely real one).
+  double relativePermittivity = 0;
+  // A liquid whose conductivity and permittivity follow the temperature (SimLiquids.h);
+  // without one (k25 of 0) conductivitySm and relativePermittivity stand as set.
+  struct LiquidLaws {
+    double k25 = 0;          // S/m at 25 deg C
+    double kPerDegC = 0;     // relative change per deg C
+    double e25 = 0;          // relative permittivity at 25 deg C
+    double ePerDegC = 0;     // relative fall per deg C
+  } liquid;
+  double conductivityNowSm() const;
+  double permittivityNow() const;
   // The particles' zeta potential. The electroacoustic fields above are the answer at
   // electroacousticZetaMv; the signal scales with zeta against it, its sign turning the phase.
   double zetaMv = -30;
@@ -121,7 +135,8 @@ class SimCell {
 
   // The conductivity probe's channel for the sample's conductivity: its level against the
   // reference inverts the probe's calibration, so the reduction gives conductivitySm back.
-  FixedChannel conductivityChannel() const;
+  // At `freqMhz` the magnitude of the complex conductivity and its phase reach the probe.
+  FixedChannel conductivityChannel(double freqMhz = 3) const;
 
   // The sample's spectrum at the cell's temperature, when one is installed (the size engine's
   // theory for the sample described); where it has no value the parametric model answers.

@@ -58,7 +58,7 @@ double SimDaq::volts(int channel) const {
     case 1:
       if (noProbe) return 5.0;
       if (channel1 == Channel1::ConductivityMeter)
-        return 5.0 * cell_->conductivitySm / (conductivityResponse * conductivityFullScale);
+        return 5.0 * cell_->conductivityNowSm() / (conductivityResponse * conductivityFullScale);
       return -ProbeDeviation(cell_->pH, phResponse, phOffset, phSecond, phThird) * (t + 273.15) / (1.54 * 298.15);
     default: return channel >= 0 && channel < 8 ? otherVolts[size_t(channel)] : 0.0;
   }

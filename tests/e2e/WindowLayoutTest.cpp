@@ -11,7 +11,9 @@
 #include "calibration/wizards/frmQuad.h"
 #include "calibration/wizards/frmAcousticAlignment.h"
 #include "calibration/wizards/frmAcousticGeom.h"
+#include "calibration/wizards/frmZPCal.h"
 #include "calibration/wizards/frmpHCalib.h"
+#include "conductivity/frmCalCond.h"
 #include "conductivity/frmCalCondNAProbe.h"
 #include "conductivity/frmConductivityProbe.h"
 #include "core/ComponentStatus.h"
@@ -139,6 +141,8 @@ TEST_F(WindowLayoutTest, EveryOtherWindowAsItOpens) {
   check(ui::Forms::get<frmQuality>());
   check(ui::Forms::get<frmConductivityProbe>());
   check(ui::Forms::get<frmCalCondNAProbe>());
+  check(ui::Forms::get<frmCalCond>());
+  check(ui::Forms::get<frmZPCal>());
   TitProtEditor titProt;
   check(titProt.window());
 }

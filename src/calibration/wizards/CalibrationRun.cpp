@@ -1,0 +1,133 @@
+#include "calibration/wizards/CalibrationRun.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPushButton>
+#include <cmath>
+
+#include "core/MainWindow.h"
+#include "devices/daq/frmDAQ.h"
+#include "platform/Clock.h"
+#include "platform/Events.h"
+#include "platform/Forms.h"
+#include "run/state/ProtocolStrings.h"
+#include "run/state/RecordOutcome.h"
+#include "run/state/RunState.h"
+
+namespace calrun {
+
+namespace {
+
+template <class T>
+T* Main(const char* name) {
+  T* c = MainControl<T>(QString::fromLatin1(name));
+  if (!c) rt::Raise(rt::ErrObjectVariable);
+  return c;
+}
+
+// The reading marker's colour; black (0) while the acquisition window is not loaded.
+QColor MarkerColour() {
+  frmDAQ* daq = ui::Forms::loaded<frmDAQ>();
+  return daq ? daq->lblTempRecord()->palette().color(QPalette::WindowText) : QColor(Qt::black);
+}
+
+bool DataReady() {
+  auto* box = MainControl<QCheckBox>(QStringLiteral("chkDataReady"));
+  return box && box->isChecked();
+}
+
+bool Deadline(qint64 end) { return clk::ElapsedMs() >= end; }
+
+}  // namespace
+
+QString WaitEndMessage(WaitEnd end) {
+  switch (end) {
+    case WaitEnd::Ready:
+    case WaitEnd::WindowClosed: return {};
+    case WaitEnd::RunEndedWithoutData:
+      return QStringLiteral("The measurement ended without data. Nothing was calculated from it; measure again.");
+    case WaitEnd::RunRefused:
+      return QStringLiteral(
+          "The measurement could not be started: the main window's Run button is not available. Wait until the "
+          "main window is idle and measure again.");
+    case WaitEnd::TimedOut:
+      return QStringLiteral("The measurement took too long and was given up. Nothing was calculated; measure again.");
+  }
+  return {};
+}
+
+CalibrationRun::CalibrationRun(ui::Form* wizard) : wizard_(wizard) {}
+
+bool CalibrationRun::alive() const { return wizard_ && !wizard_->isUnloaded(); }
+
+WaitEnd CalibrationRun::waitForStableTemperature(qint64 limitMs) {
+  const qint64 end = clk::ElapsedMs() + limitMs;
+  QColor seen(Qt::black);
+  float last = 0;
+  for (;;) {
+    clk::DoEvents();
+    if (!alive()) return WaitEnd::WindowClosed;
+    const QColor now = MarkerColour();
+    if (now != seen) {
+      const auto* box = MainControl<QLineEdit>(QStringLiteral("txtTemperature"));
+      const float t = box ? float(rt::Val(box->text())) : 0.0f;
+      const float d = std::fabs(last - t);
+      last = t;
+      if (d < kStableStepC) return WaitEnd::Ready;
+    }
+    seen = now;
+    if (Deadline(end)) return WaitEnd::TimedOut;
+  }
+}
+
+void CalibrationRun::setUpMainWindow(const MainSetup& s, const Statement& statement) const {
+  if (s.clearDispersedPhase) statement([] { Main<QComboBox>("phase_2")->setCurrentIndex(-1); });
+  statement([&] { Main<QComboBox>("Chemical_Name")->setCurrentText(s.sampleName); });
+  if (s.attenuation) statement([&] { Main<QCheckBox>("ChkAttenuation")->setChecked(*s.attenuation); });
+  if (s.afterAttenuation) statement(s.afterAttenuation);
+  if (!alive()) return;
+  if (s.cvi) statement([&] { Main<QCheckBox>("ChkCVp")->setChecked(*s.cvi); });
+  if (s.conductivity) statement([&] { Main<QCheckBox>("ChkConductivity")->setChecked(*s.conductivity); });
+  if (s.numMeasIndex) statement([&] { Main<QComboBox>("cmbNumMeas")->setCurrentIndex(*s.numMeasIndex); });
+  if (s.realTimeAnalysis) statement([&] { Main<QCheckBox>("chkRunTA")->setChecked(*s.realTimeAnalysis); });
+  if (s.slot4) statement([&] { ProtocolStrings(4) = *s.slot4; });
+}
+
+WaitEnd CalibrationRun::pressRun() {
+  auto* run = MainControl<QPushButton>(QStringLiteral("cmdRun"));
+  if (!run || !run->isEnabled() || run->text() != QLatin1String("Run") || run::Phase() != run::RunPhase::Idle)
+    return WaitEnd::RunRefused;
+  // "Data ready" also comes at the end of a stopped run; only a record of this run counts.
+  run::SetRecordStored(false);
+  ui::press(run);
+  if (!alive()) return WaitEnd::WindowClosed;
+  // A start the checks turned down leaves the run idle.
+  if (run::Phase() == run::RunPhase::Idle && !DataReady()) return WaitEnd::RunRefused;
+  return WaitEnd::Ready;
+}
+
+WaitEnd CalibrationRun::waitForDataReady(qint64 limitMs) {
+  const qint64 end = clk::ElapsedMs() + limitMs;
+  for (;;) {
+    if (!alive()) return WaitEnd::WindowClosed;
+    if (DataReady()) return run::RecordStored() ? WaitEnd::Ready : WaitEnd::RunEndedWithoutData;
+    if (run::Phase() == run::RunPhase::Idle) return WaitEnd::RunEndedWithoutData;
+    if (Deadline(end)) return WaitEnd::TimedOut;
+    clk::DoEvents();
+  }
+}
+
+void CalibrationRun::StopRunningRun() {
+  auto* run = MainControl<QPushButton>(QStringLiteral("cmdRun"));
+  if (!run || run->text() != QLatin1String("Stop")) return;
+  // The wizard may hold the button disabled for the operator; its own Stop must act.
+  const bool enabled = run->isEnabledTo(run->parentWidget());
+  run->setEnabled(true);
+  ui::press(run);
+  run->setEnabled(enabled);
+}
+
+}  // namespace calrun

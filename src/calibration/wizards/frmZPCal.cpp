@@ -1,0 +1,409 @@
+#include "calibration/wizards/frmZPCal.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPalette>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <cmath>
+
+#include "analysis/deconvolution.h"
+#include "calibration/CalibrationWindows.h"
+#include "calibration/InstrumentConstants.h"
+#include "calibration/wizards/CalibrationRun.h"
+#include "calibration/wizards/WizardSteps.h"
+#include "calibration/wizards/ZetaCalibration.h"
+#include "core/CoreState.h"
+#include "core/MainWindow.h"
+#include "core/OptionBits.h"
+#include "gridview/frmGrid.h"
+#include "platform/Clock.h"
+#include "platform/Events.h"
+#include "platform/Forms.h"
+#include "platform/Paths.h"
+#include "platform/Prompts.h"
+#include "protocol/GridRecord.h"
+#include "protocol/MeasurementProtocol.h"
+#include "records/ProcedureFiles.h"
+#include "sample/DispersionChecks.h"
+#include "sample/SampleDefinition.h"
+
+const QString frmZPCal::kStandardFile = QStringLiteral("zpStd1.DAT");
+
+namespace {
+
+const QString kName = QStringLiteral("frmZPCal");
+const QString kItem = QStringLiteral("mnu_main_cal_zetapotential");
+constexpr int kWidth = 5310, kHeight = 5445;
+constexpr int kReferenceConstant = 156, kFirstPhaseConstant = 93;
+
+const QString kStandards[] = {QStringLiteral("10 wt% Ludox silica in 0.01M KCl at pH 9.1-9.3"),
+                              QStringLiteral("0.1 MKCl at pH 5.2-5.6")};
+
+void NextErrorBox(int number) { ShowNextStepError(number, QStringLiteral("cmdNext sub in frmZPCal")); }
+
+void NextStep(const std::function<void()>& statement) {
+  try {
+    statement();
+  } catch (const rt::RuntimeError& e) {
+    NextErrorBox(e.number());
+  } catch (...) {
+    NextErrorBox(rt::ErrInvalidCall);
+  }
+}
+
+template <class T>
+T* Main(const char* name) {
+  T* c = MainControl<T>(QString::fromLatin1(name));
+  if (!c) rt::Raise(rt::ErrObjectVariable);
+  return c;
+}
+
+void SetRunEnabled(bool on) {
+  if (auto* run = MainControl<QPushButton>(QStringLiteral("cmdRun"))) run->setEnabled(on);
+}
+
+QString AnalysisCaption(const char* name) {
+  deconvolution* d = ui::Forms::loaded<deconvolution>();
+  return d ? d->ctl<QLabel>(name)->text() : QString();
+}
+
+QCheckBox* CalibrateSpectraBox() { return ui::Forms::get<frmGrid>().ctl<QCheckBox>("chkCalibrateCviSpectra"); }
+
+}  // namespace
+
+frmZPCal::frmZPCal() : Form(kName) {
+  using ui::Kind;
+  setCaption("Zeta Potential Calibration");
+  // No close, minimise or maximise box: the window ends through Save or Cancel.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
+  build({
+      {Kind::DropDownList, "cmbCalSample", "", 120, 120, 4920, 315},
+      {Kind::MultiLineTextBox, "txtInstructions", "", 120, 540, 3720, 1560},
+      {Kind::CommandButton, "cmdNext", "OK", 3960, 540, 1095, 375},
+      {Kind::CommandButton, "cmdCancel", "Cancel", 3960, 990, 1095, 375},
+      {Kind::CommandButton, "cmdSave", "Save", 3960, 1440, 1095, 375},
+      {Kind::CommandButton, "cmdCalculate", "Calculate", 3960, 1890, 1095, 375},
+      {Kind::CheckBox, "chkMultiFreq", "Multi-Freq", 3960, 2280, 1215, 255},
+      {Kind::Frame, "fraMeasured", "Measured Data", 120, 2640, 4920, 1080},
+      {Kind::Label, "Label3", "Standard", 2400, 240, 1200, 210, -1, "fraMeasured"},
+      {Kind::Label, "Label4", "Measured", 3600, 240, 1200, 210, -1, "fraMeasured"},
+      {Kind::Label, "Label2", "Zeta potential, mV", 120, 480, 2160, 210, -1, "fraMeasured"},
+      {Kind::Label, "Label5", "Cvi Phase, deg", 120, 750, 2160, 210, -1, "fraMeasured"},
+      {Kind::Label, "lblActualZp", "", 2400, 480, 1080, 210, -1, "fraMeasured"},
+      {Kind::Label, "lblActualZpPhase", "", 2400, 750, 1080, 210, -1, "fraMeasured"},
+      {Kind::Label, "lblMeasuredZp", "", 3600, 480, 1080, 210, -1, "fraMeasured"},
+      {Kind::Label, "lblMeasuredZpPhase", "", 3600, 750, 1080, 210, -1, "fraMeasured"},
+      {Kind::Frame, "fraResults", "Calibration results", 120, 3840, 4920, 1440},
+      {Kind::Label, "Label6", "Old", 2400, 240, 1200, 210, -1, "fraResults"},
+      {Kind::Label, "Label7", "New", 3600, 240, 1200, 210, -1, "fraResults"},
+      {Kind::Label, "Label8", "Cvi Response", 120, 480, 2160, 210, -1, "fraResults"},
+      {Kind::Label, "Label9", "Cvi Phase offset, deg", 120, 720, 2160, 210, -1, "fraResults"},
+      {Kind::Label, "Label10", "Reference Phase, deg", 120, 960, 2160, 210, -1, "fraResults"},
+      {Kind::Label, "Label11", "Temperature, C", 120, 1200, 2160, 210, -1, "fraResults"},
+      {Kind::Label, "lblOldResponse", "", 2400, 480, 1080, 210, -1, "fraResults"},
+      {Kind::Label, "lblNewResponse", "", 3600, 480, 1080, 210, -1, "fraResults"},
+      {Kind::Label, "lblOldPhaseOffset", "", 2400, 720, 1080, 210, -1, "fraResults"},
+      {Kind::Label, "lblNewPhaseOffset", "", 3600, 720, 1080, 210, -1, "fraResults"},
+      {Kind::Label, "lblOldReflectionPhase", "", 2400, 960, 1080, 210, -1, "fraResults"},
+      {Kind::Label, "lblNewReflectionPhase", "", 3600, 960, 1080, 210, -1, "fraResults"},
+      {Kind::Label, "lblOldTemp", "", 2400, 1200, 1080, 210, -1, "fraResults"},
+      {Kind::Label, "lblNewTemp", "", 3600, 1200, 1080, 210, -1, "fraResults"},
+  });
+  txtInstructions()->setReadOnly(true);
+  txtInstructions()->setFrameShape(QFrame::NoFrame);
+  txtInstructions()->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  txtInstructions()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  cmdCalculate()->hide();
+  QWidget* results = ctl<QWidget>("fraResults");
+  QPalette green = results->palette();
+  green.setColor(QPalette::Window, QColor(192, 255, 192));
+  green.setColor(QPalette::WindowText, Qt::blue);
+  results->setPalette(green);
+  results->setAutoFillBackground(true);
+  for (const char* l : {"Label6", "Label7", "Label8", "Label9", "Label10", "Label11", "lblOldResponse", "lblNewResponse",
+                        "lblOldPhaseOffset", "lblNewPhaseOffset", "lblOldReflectionPhase", "lblNewReflectionPhase",
+                        "lblOldTemp", "lblNewTemp"}) {
+    QPalette p = label(l)->palette();
+    p.setColor(QPalette::WindowText, Qt::black);
+    label(l)->setPalette(p);
+  }
+
+  ui::onClick(cmbCalSample(), [this] { cmbCalSample_Click(); });
+  ui::onClick(cmdNext(), [this] { cmdNext_Click(); });
+  ui::onClick(cmdCalculate(), [this] { cmdCalculate_Click(); });
+  ui::onClick(cmdSave(), [this] { cmdSave_Click(); });
+  ui::onClick(cmdCancel(), [this] { cmdCancel_Click(); });
+  ui::onDblClick(label("Label2"), [this] { Label2_DblClick(); });
+}
+
+QComboBox* frmZPCal::cmbCalSample() const { return ctl<QComboBox>("cmbCalSample"); }
+QPlainTextEdit* frmZPCal::txtInstructions() const { return ctl<QPlainTextEdit>("txtInstructions"); }
+QPushButton* frmZPCal::cmdNext() const { return ctl<QPushButton>("cmdNext"); }
+QPushButton* frmZPCal::cmdCancel() const { return ctl<QPushButton>("cmdCancel"); }
+QPushButton* frmZPCal::cmdSave() const { return ctl<QPushButton>("cmdSave"); }
+QPushButton* frmZPCal::cmdCalculate() const { return ctl<QPushButton>("cmdCalculate"); }
+QCheckBox* frmZPCal::chkMultiFreq() const { return ctl<QCheckBox>("chkMultiFreq"); }
+QLabel* frmZPCal::label(const char* name) const { return ctl<QLabel>(name); }
+
+void frmZPCal::InstallStandardFile() {
+  if (QFile::exists(paths::ProgramFile(kStandardFile))) return;
+  const QString shipped = paths::ShareFile(kStandardFile);
+  if (!QFile::exists(shipped)) return;
+  paths::EnsureFolder(paths::ProgramFolder());
+  const QString target = paths::ProgramFolder() + kStandardFile;
+  if (QFile::copy(shipped, target))
+    QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::WriteOwner);
+}
+
+void frmZPCal::Form_Load() {
+  const QDateTime now = clk::Now();
+  setCaption("Zeta Potential Calibration - " + rt::FormatDate(now, "Short Date") + "  " +
+             rt::FormatDate(now, "Long Time"));
+  const int top = MainWindow() ? ui::twipsGeometry(MainWindow()).height() : 0;
+  setTwipsGeometry(0, top, kWidth, kHeight);
+  LoadedReference = IC(kReferenceConstant);
+  for (int f = 0; f < 21; ++f) LoadedPhases[size_t(f)] = IC(kFirstPhaseConstant + f);
+  cmdSave()->hide();
+  chkMultiFreq()->setChecked(false);
+  SetRunEnabled(false);
+  CalibrationStep = 1;
+  ui::press(cmdNext());
+  cmbCalSample()->clear();
+  for (const QString& s : kStandards) cmbCalSample()->addItem(s);
+  cmbCalSample()->setCurrentIndex(0);
+  label("lblOldPhaseOffset")->setText(rt::Format(double(IC(47)), "###.00"));
+  label("lblOldResponse")->setText(rt::Format(double(IC(48)), "0.000E+00"));
+  label("lblOldReflectionPhase")->setText(rt::Format(double(IC(156)), "###.00"));
+  label("lblOldTemp")->setText(rt::Format(double(IC(158)), "##.00"));
+  CalibrationStep = 1;
+  ui::press(cmdNext());
+  cmdNext()->setFocus();
+  if (gOptionsStartup & OptionBits::Startup::DemoMode) {
+    cmdNext()->setEnabled(false);
+    cmbCalSample()->setEnabled(false);
+  }
+  InstallStandardFile();
+}
+
+// However the window goes, the main window leaves calibration; unsaved, the reference and
+// per-frequency phases a multi-frequency run's reduction set go back to the loaded values.
+void frmZPCal::Form_Unload(bool&) {
+  setBusy(false);
+  if (!closing_) {
+    IC(kReferenceConstant) = LoadedReference;
+    for (int f = 0; f < 21; ++f) IC(kFirstPhaseConstant + f) = LoadedPhases[size_t(f)];
+  }
+  CloseCalibrationProcedure(kItem, CalibrationTag::Keep);
+  SetRunEnabled(true);
+  CalibrationInProgress = 0;
+  if (ui::Forms::loaded<frmGrid>()) CalibrateSpectraBox()->setChecked(false);
+}
+
+void frmZPCal::setBusy(bool busy) {
+  if (busy && !busy_) QApplication::setOverrideCursor(Qt::WaitCursor);
+  if (!busy && busy_) QApplication::restoreOverrideCursor();
+  busy_ = busy;
+}
+
+void frmZPCal::cmbCalSample_Click() {
+  const int i = cmbCalSample()->currentIndex();
+  if (i == 0) {
+    label("Label2")->setText("Zeta potential, mV");
+    label("lblActualZp")->setText("-38");
+    label("lblActualZpPhase")->setText("180.00");
+  } else if (i == 1) {
+    label("Label2")->setText("CVI ");
+    label("lblActualZp")->setText("514813");
+  }
+  if (auto* name = MainControl<QComboBox>(QStringLiteral("Chemical_Name"))) name->setCurrentText(cmbCalSample()->currentText());
+  cmdNext()->setFocus();
+}
+
+void frmZPCal::cmdNext_Click() {
+  QPointer<frmZPCal> self(this);
+  const auto alive = [&] { return self && !self->isUnloaded(); };
+  switch (CalibrationStep) {
+    case 1: step1(); break;
+    case 2:
+      step2();
+      if (!alive()) return;
+      // A measurement that did not deliver leaves the step for OK to measure again.
+      if (CalibrationStep != 3) return;
+      step3();
+      break;
+    default: break;
+  }
+  if (alive()) CalibrationStep = int16_t(CalibrationStep + 1);
+}
+
+void frmZPCal::step1() {
+  NextStep([this] {
+    txtInstructions()->setPlainText(
+        "Step 1)   Select zp standard from combo box above. Rinse chamber with distilled water and stir. Empty "
+        "chamber and fill with standard. Click OK when ready to measure");
+  });
+  NextStep([this] { setBusy(false); });
+  NextStep([this] {
+    cmdNext()->show();
+    cmdSave()->hide();
+    cmdCancel()->show();
+  });
+}
+
+void frmZPCal::writeCalibrationGrid(int k) {
+  if (k < 1) return;  // no CVI grid: none is touched
+  GridRecord& g = GridDef(k);
+  g.flo = 3.3f;
+  g.fhi = 10.0f;
+  g.fnum = 4;
+}
+
+void frmZPCal::step2() {
+  QPointer<frmZPCal> self(this);
+  const auto alive = [&] { return self && !self->isUnloaded(); };
+  calrun::CalibrationRun run(this);
+  NextStep([this] { setBusy(true); });
+  NextStep([this] {
+    cmdNext()->hide();
+    cmdSave()->hide();
+    cmdCancel()->show();
+  });
+  NextStep([this] { txtInstructions()->setPlainText("     Waiting for temperature of sample to stabilize......"); });
+  const auto failed = [&](calrun::WaitEnd end) {
+    if (end == calrun::WaitEnd::WindowClosed || !alive()) return;
+    calrun::CalibrationRun::StopRunningRun();
+    SetRunEnabled(false);
+    prompts::MsgBox(calrun::WaitEndMessage(end), prompts::OKOnly | prompts::Exclamation, caption());
+    if (!alive()) return;
+    NextStep([this] { CalibrateSpectraBox()->setChecked(false); });
+    step1();
+  };
+  calrun::WaitEnd end = run.waitForStableTemperature();
+  if (end != calrun::WaitEnd::Ready) return failed(end);
+  NextStep([this] {
+    txtInstructions()->setPlainText("      Now measuring zeta potential of selected standard. Please wait a moment.....");
+  });
+  NextStep([] { gStartupDone = 0; });
+  NextStep([] { records::LoadProtocol(kStandardFile); });
+  // A file that could not be read has pressed Cancel.
+  if (!alive()) return;
+  int k = 0;
+  const bool multi = chkMultiFreq()->isChecked();
+  if (multi) {
+    NextStep([&] {
+      for (int i = 1; i <= m.Snum; ++i)
+        if (GridDef(i).param == 3) k = i;
+    });
+    NextStep([&] { writeCalibrationGrid(k); });
+    NextStep([] { Main<QLineEdit>("txtAprioriMeanSize")->setText("0"); });
+    NextStep([] { CalibrateSpectraBox()->setChecked(true); });
+  }
+  NextStep([] { gStartupDone = -1; });
+  NextStep([] { sample::Validate_WFR_BOX(); });
+  if (!alive()) return;
+  // The window holds Run from the operator, not from itself.
+  SetRunEnabled(true);
+  end = run.pressRun();
+  if (alive()) SetRunEnabled(false);
+  if (end == calrun::WaitEnd::Ready) end = run.waitForDataReady();
+  if (end != calrun::WaitEnd::Ready) return failed(end);
+  NextStep([this] { label("lblMeasuredZp")->setText(AnalysisCaption("lblZeta")); });
+  NextStep([this] { label("lblMeasuredZpPhase")->setText(AnalysisCaption("lblPhaseCorr")); });
+  NextStep([this] { ui::press(cmdCalculate()); });
+  if (multi) NextStep([&] { writeCalibrationGrid(k); });
+  NextStep([] { Main<QLineEdit>("txtAprioriMeanSize")->setText("0"); });
+  NextStep([] { CalibrateSpectraBox()->setChecked(false); });
+  CalibrationStep = int16_t(CalibrationStep + 1);
+}
+
+void frmZPCal::step3() {
+  // Data that Calculate refused keep its word on screen and offer Cancel alone.
+  if (calculated_)
+    NextStep([this] {
+      txtInstructions()->setPlainText(
+          "  Step 3)   Click Save to save new calibration permanently, Click on Cancel to forget new calibration.");
+    });
+  NextStep([] { Main<QComboBox>("Chemical_Name")->setCurrentText(QString()); });
+  NextStep([this] { setBusy(false); });
+  NextStep([this] {
+    cmdNext()->hide();
+    cmdCancel()->show();
+    cmdSave()->setVisible(calculated_);
+    if (calculated_) cmdSave()->setFocus();
+  });
+}
+
+void frmZPCal::cmdCalculate_Click() {
+  NewTemp = float(rt::Val(Main<QLineEdit>("txtTemperature")->text()));
+  const double measured = rt::Val(label("lblMeasuredZp")->text());
+  calculated_ = false;
+  if (!(std::fabs(measured) > 0)) {
+    txtInstructions()->setPlainText("Calibration data not valid");
+    cmdSave()->hide();
+    return;
+  }
+  label("lblNewTemp")->setText(rt::Format(double(NewTemp), "###.00"));
+  const double actual = rt::Val(label("lblActualZp")->text());
+  NewResponse = zetacal::NewResponse(actual, measured, IC(48));
+  label("lblNewResponse")->setText(rt::Format(double(NewResponse), "0.0000E+00"));
+  NewReflectionPhase = zetacal::ReferencePhase(m.GridResults(1, 1).flags);
+  label("lblNewReflectionPhase")->setText(rt::Format(double(NewReflectionPhase), "##0.##"));
+  const double h = zetacal::HalfChange(NewReflectionPhase, IC(kReferenceConstant));
+  NewPhaseOffset = zetacal::NewPhaseOffset(rt::Val(label("lblMeasuredZpPhase")->text()), IC(47), h, actual);
+  label("lblNewPhaseOffset")->setText(rt::Format(double(NewPhaseOffset), "##0.##"));
+  calculated_ = true;
+  cmdSave()->show();
+}
+
+void frmZPCal::cmdSave_Click() {
+  IC(47) = NewPhaseOffset;
+  IC(48) = NewResponse;
+  IC(kReferenceConstant) = NewReflectionPhase;
+  IC(158) = NewTemp;
+  SetMainStatusText(QStringLiteral("Saving modified Instrument Constants to file"));
+  try {
+    WriteICFile();
+  } catch (const rt::RuntimeError& e) {
+    prompts::MsgBox("The new constants could not be written to \"IC.dat\" (" + e.description() +
+                        "). They are kept in memory; save them from the constants editor.",
+                    prompts::OKOnly | prompts::Exclamation, caption());
+  }
+  closing_ = true;
+  close();
+}
+
+void frmZPCal::cmdCancel_Click() {
+  if (closing_) return;
+  calrun::CalibrationRun::StopRunningRun();
+  close();
+}
+
+void frmZPCal::close() {
+  SetRunEnabled(true);
+  if (ui::Form* main = MainWindow())
+    if (main->menu(QStringLiteral("mnuVExtraDispersedPhase"))->isChecked()) sample::mnuVExtraDispersedPhase_Click();
+  unload();
+}
+
+void frmZPCal::mouseDoubleClickEvent(QMouseEvent* event) {
+  Form::mouseDoubleClickEvent(event);
+  ui::runHandler(this, [this] { Form_DblClick(); });
+}
+
+void frmZPCal::Form_DblClick() {
+  const QRect g = ui::twipsGeometry(this);
+  setTwipsGeometry(g.x(), g.y(), g.width() >= 6000 ? 5310 : 6750, g.height());
+}
+
+void frmZPCal::Label2_DblClick() {
+  const QRect g = ui::twipsGeometry(this);
+  setTwipsGeometry(g.x(), g.y(), g.width(), g.height() > 3000 ? 2800 : 4300);
+}

@@ -1,0 +1,24 @@
+#include "main/CalibrationRunWiring.h"
+
+#include <QPushButton>
+
+#include "calibration/wizards/frmZPCal.h"
+#include "conductivity/frmCalCond.h"
+#include "main/CalibrationMenu.h"
+#include "platform/Events.h"
+#include "platform/Forms.h"
+#include "records/ProcedureFiles.h"
+
+void WireCalibrationRuns() {
+  InstallCalibrationWindow("mnu_Main_Cal_Cond", [] { ui::Forms::get<frmCalCond>().show(); });
+  InstallCalibrationWindow("mnu_main_cal_zetapotential", [] { ui::Forms::get<frmZPCal>().show(); });
+  records::SetZpCalCancelHook([] {
+    if (frmZPCal* z = ui::Forms::loaded<frmZPCal>()) ui::press(z->cmdCancel());
+  });
+}
+
+void UnwireCalibrationRuns() {
+  InstallCalibrationWindow("mnu_Main_Cal_Cond", nullptr);
+  InstallCalibrationWindow("mnu_main_cal_zetapotential", nullptr);
+  records::SetZpCalCancelHook(nullptr);
+}

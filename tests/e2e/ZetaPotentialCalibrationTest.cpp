@@ -1,0 +1,233 @@
+// The zeta potential calibration over the main window and the simulated instrument: the
+// load, the standards, Calculate and Save, Cancel (also through the set-up file loader) with
+// what a multi-frequency reduction changed put back, and Cancel inside the waits.
+#include <QComboBox>
+#include <QFile>
+
+#include "analysis/deconvolution.h"
+#include "e2e/CalibrationRunFixture.h"
+#include "gridview/frmGrid.h"
+#include "platform/Paths.h"
+#include "run/state/ProtocolStrings.h"
+#include "protocol/GridRecord.h"
+
+namespace {
+
+class ZetaPotentialCalibrationTest : public CalibrationRunTest {
+ protected:
+  frmZPCal* open() {
+    w().menu("mnu_main_cal_zetapotential")->trigger();
+    return ui::Forms::loaded<frmZPCal>();
+  }
+  static QString text(frmZPCal* z) { return z->txtInstructions()->toPlainText(); }
+  bool runEnabled() { return w().ctl<QPushButton>("cmdRun")->isEnabledTo(w().ctl<QWidget>("fraExperiment")); }
+  void expectClosedAndOutOfCalibration() {
+    EXPECT_EQ(ui::Forms::loaded<frmZPCal>(), nullptr);
+    EXPECT_FALSE(w().menu("mnu_main_cal_zetapotential")->isChecked());
+    EXPECT_TRUE(w().menu("mnuCalibration")->isEnabled());
+    EXPECT_EQ(CalibrationInProgress, 0);
+    EXPECT_TRUE(runEnabled());
+  }
+};
+
+TEST_F(ZetaPotentialCalibrationTest, OpeningShowsStepOneTheStandardsAndTheOldConstants) {
+  QFile::remove(paths::ProgramFolder() + frmZPCal::kStandardFile);
+  IC(47) = 10;
+  IC(48) = 2.5f;
+  IC(156) = 20;
+  IC(158) = 25;
+  frmZPCal* z = open();
+  ASSERT_NE(z, nullptr);
+  EXPECT_EQ(CalibrationStep, 2);
+  EXPECT_EQ(CalibrationInProgress, -1);
+  EXPECT_FALSE(runEnabled()) << "the operator's Run is held while the window is open";
+  EXPECT_TRUE(text(z).startsWith("Step 1)   Select zp standard from combo box above."));
+  EXPECT_TRUE(z->cmdSave()->isHidden());
+  EXPECT_TRUE(z->cmdCalculate()->isHidden());
+  EXPECT_FALSE(z->chkMultiFreq()->isChecked());
+  EXPECT_TRUE(z->caption().startsWith("Zeta Potential Calibration - "));
+  ASSERT_EQ(z->cmbCalSample()->count(), 2);
+  EXPECT_EQ(z->cmbCalSample()->currentIndex(), 0);
+  EXPECT_EQ(w().ctl<QComboBox>("Chemical_Name")->currentText(), "10 wt% Ludox silica in 0.01M KCl at pH 9.1-9.3");
+  EXPECT_EQ(z->label("lblActualZp")->text(), "-38");
+  EXPECT_EQ(z->label("lblActualZpPhase")->text(), "180.00");
+  EXPECT_EQ(z->label("lblOldPhaseOffset")->text(), "10.00");
+  EXPECT_EQ(z->label("lblOldResponse")->text(), "2.500E+00");
+  EXPECT_EQ(z->label("lblOldReflectionPhase")->text(), "20.00");
+  EXPECT_EQ(z->label("lblOldTemp")->text(), "25.00");
+  EXPECT_TRUE(QFile::exists(paths::ProgramFolder() + frmZPCal::kStandardFile)) << "the shipped standard is installed";
+  z->cmbCalSample()->setCurrentIndex(1);
+  EXPECT_EQ(z->label("Label2")->text(), "CVI ");
+  EXPECT_EQ(z->label("lblActualZp")->text(), "514813");
+  EXPECT_EQ(z->label("lblActualZpPhase")->text(), "180.00");
+  // The double clicks toggle the window's width and height.
+  const int width = ui::twipsGeometry(z).width();
+  z->Form_DblClick();
+  EXPECT_EQ(ui::twipsGeometry(z).width(), width >= 6000 ? 5310 : 6750);
+  // Whole pixels: within 15 twips.
+  z->Label2_DblClick();
+  EXPECT_NEAR(ui::twipsGeometry(z).height(), 2800, 15);
+  z->Label2_DblClick();
+  EXPECT_NEAR(ui::twipsGeometry(z).height(), 4300, 15);
+}
+
+TEST_F(ZetaPotentialCalibrationTest, DemoModeLeavesOnlyCancel) {
+  gOptionsStartup |= OptionBits::Startup::DemoMode;
+  frmZPCal* z = open();
+  ASSERT_NE(z, nullptr);
+  EXPECT_FALSE(z->cmdNext()->isEnabled());
+  EXPECT_FALSE(z->cmbCalSample()->isEnabled());
+  ui::press(z->cmdCancel());
+  expectClosedAndOutOfCalibration();
+}
+
+TEST_F(ZetaPotentialCalibrationTest, CalculateAndSaveStoreTheFourConstants) {
+  IC(47) = 10;
+  IC(48) = 2.5f;
+  IC(156) = 10;
+  frmZPCal* z = open();
+  w().ctl<QLineEdit>("txtTemperature")->setText("24.5");
+  z->label("lblMeasuredZp")->setText("-19");
+  z->label("lblMeasuredZpPhase")->setText("175");
+  m.GridResults(1, 1).flags = int16_t((350 - 180) * 100);
+  ui::press(z->cmdCalculate());
+  EXPECT_FLOAT_EQ(z->NewResponse, 5);
+  EXPECT_FLOAT_EQ(z->NewReflectionPhase, 350);
+  // 175 + 10 - 10 (half of -20, the short way from 10 to 350) - 180 for the negative standard.
+  EXPECT_FLOAT_EQ(z->NewPhaseOffset, 355);
+  EXPECT_FLOAT_EQ(z->NewTemp, 24.5f);
+  EXPECT_EQ(z->label("lblNewResponse")->text(), "5.0000E+00");
+  EXPECT_EQ(z->label("lblNewPhaseOffset")->text(), "355.");
+  EXPECT_FALSE(z->cmdSave()->isHidden());
+  ui::press(z->cmdSave());
+  EXPECT_FLOAT_EQ(IC(47), 355);
+  EXPECT_FLOAT_EQ(IC(48), 5);
+  EXPECT_FLOAT_EQ(IC(156), 350);
+  EXPECT_FLOAT_EQ(IC(158), 24.5f);
+  const auto stored = ReadConstantsFile(ICFilePath()).values;
+  EXPECT_FLOAT_EQ(stored.at(46), 355);
+  EXPECT_FLOAT_EQ(stored.at(47), 5);
+  EXPECT_FLOAT_EQ(stored.at(155), 350);
+  EXPECT_FLOAT_EQ(stored.at(157), 24.5f);
+  expectClosedAndOutOfCalibration();
+}
+
+TEST_F(ZetaPotentialCalibrationTest, AMeasuredZetaOfZeroIsNotValid) {
+  frmZPCal* z = open();
+  z->label("lblMeasuredZp")->setText("");
+  ui::press(z->cmdCalculate());
+  EXPECT_EQ(text(z), "Calibration data not valid");
+  EXPECT_TRUE(z->cmdSave()->isHidden());
+}
+
+// A multi-frequency run's reduction writes the reference phase and the per-frequency phases
+// in memory; Cancel gives back what the window found.
+TEST_F(ZetaPotentialCalibrationTest, CancelPutsBackWhatTheReductionChanged) {
+  IC(156) = 33;
+  for (int k = 93; k <= 113; ++k) IC(k) = float(k);
+  frmZPCal* z = open();
+  IC(156) = 1;
+  for (int k = 93; k <= 113; ++k) IC(k) = 0;
+  ui::press(z->cmdCancel());
+  EXPECT_EQ(IC(156), 33.0f);
+  for (int k = 93; k <= 113; ++k) EXPECT_EQ(IC(k), float(k)) << k;
+  expectClosedAndOutOfCalibration();
+}
+
+// The standard's file cannot be read: the loader reports it and presses Cancel, which ends
+// the calibration inside the measuring step.
+TEST_F(ZetaPotentialCalibrationTest, AStandardFileThatCannotBeReadCancels) {
+  frmZPCal* z = open();
+  QFile::remove(paths::ProgramFolder() + frmZPCal::kStandardFile);
+  expectReports(1);
+  ui::press(z->cmdNext());
+  expectClosedAndOutOfCalibration();
+  ASSERT_EQ(reports().size(), 1u);
+  EXPECT_EQ(run::Phase(), run::RunPhase::Idle);
+}
+
+TEST_F(ZetaPotentialCalibrationTest, CancelEndsTheTemperatureWait) {
+  frmZPCal* z = open();
+  OperatorAt cancel([] { return true; }, [z] { ui::press(z->cmdCancel()); });
+  EXPECT_FALSE(z->cmdCancel()->isHidden());
+  ui::press(z->cmdNext());
+  EXPECT_TRUE(cancel.done());
+  expectClosedAndOutOfCalibration();
+  EXPECT_EQ(run::Phase(), run::RunPhase::Idle);
+}
+
+inline GridRecord CviGrid() {
+  GridRecord g = SmallAttenuationGrid();
+  g.param = 3;
+  g.flo = 3;
+  g.fhi = 10;
+  g.fnum = 3;
+  g.glo = 1;
+  g.ghi = 3;
+  g.gnum = 3;
+  return g;
+}
+
+// The standard's run on the simulated instrument in multi-frequency mode: the standard's
+// set-up (CVI alone, real-time analysis), the CVI grid set to 4 frequencies from 3.3 to
+// 10 MHz, the reduction calibrating the probe spectra in memory, and Cancel putting those
+// back. The analysis engine does not yet give a zeta potential for this record, so the
+// wizard takes the failure path: no Save is offered.
+TEST_F(ZetaPotentialCalibrationTest, TheStandardsMultiFrequencyRunAndCancel) {
+  InstallAnalysisWindow();
+  addMaterial({"water", 0, 100});
+  addMaterial({"silica", 1500, 2500});
+  cell().zetaMv = -38;
+  cell().electroacousticZetaMv = -38;
+  m.Snum = 1;
+  GridDef(1) = CviGrid();
+  IC(156) = 77;
+  frmZPCal* z = open();
+  QPointer<frmZPCal> window(z);
+  z->chkMultiFreq()->setChecked(true);
+  bool spectraTicked = false;
+  OperatorAt look([] { return run::Phase() == run::RunPhase::Running; },
+                  [&] { spectraTicked = ui::Forms::get<frmGrid>().ctl<QCheckBox>("chkCalibrateCviSpectra")->isChecked(); });
+  ui::press(z->cmdNext());
+  ASSERT_TRUE(window);
+  EXPECT_TRUE(look.done());
+  EXPECT_TRUE(spectraTicked) << "the run's reduction calibrates the probe spectra";
+  EXPECT_FALSE(ui::Forms::get<frmGrid>().ctl<QCheckBox>("chkCalibrateCviSpectra")->isChecked());
+  EXPECT_EQ(CalibrationStep, 4);
+  EXPECT_TRUE(box("ChkCVp"));
+  EXPECT_FALSE(box("ChkConductivity"));
+  EXPECT_TRUE(box("chkRunTA"));
+  EXPECT_EQ(ProtocolStrings(4), "None");
+  ASSERT_EQ(m.Snum, 1);
+  EXPECT_EQ(GridDef(1).param, 3);
+  EXPECT_FLOAT_EQ(GridDef(1).flo, 3.3f);
+  EXPECT_FLOAT_EQ(GridDef(1).fhi, 10.0f);
+  EXPECT_EQ(GridDef(1).fnum, 4);
+  EXPECT_EQ(w().ctl<QLineEdit>("txtAprioriMeanSize")->text(), "0");
+  EXPECT_EQ(w().ctl<QComboBox>("Chemical_Name")->currentText(), "");
+  EXPECT_EQ(gStartupDone, -1);
+  EXPECT_EQ(text(z), "Calibration data not valid");
+  EXPECT_TRUE(z->cmdSave()->isHidden());
+  EXPECT_FALSE(z->cmdCancel()->isHidden());
+  ASSERT_TRUE(runUntilEnded(60));
+  ui::press(z->cmdCancel());
+  EXPECT_EQ(IC(156), 77.0f);
+  expectClosedAndOutOfCalibration();
+}
+
+// Cancel during the standard's run stops it through the Run button before the window closes.
+TEST_F(ZetaPotentialCalibrationTest, CancelDuringTheRunStopsIt) {
+  addMaterial({"water", 0, 100});
+  addMaterial({"silica", 1500, 2500});
+  m.Snum = 1;
+  GridDef(1) = CviGrid();
+  frmZPCal* z = open();
+  OperatorAt cancel([] { return run::Phase() == run::RunPhase::Running; }, [z] { ui::press(z->cmdCancel()); });
+  ui::press(z->cmdNext());
+  EXPECT_TRUE(cancel.done());
+  EXPECT_NE(run::Phase(), run::RunPhase::Running);
+  ASSERT_TRUE(runUntilEnded(600));
+  expectClosedAndOutOfCalibration();
+}
+
+}  // namespace

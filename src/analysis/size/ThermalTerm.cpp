@@ -1,5 +1,7 @@
 #include "analysis/size/ThermalTerm.h"
 
+#include <cstring>
+
 #include "analysis/size/TheoryNumbers.h"
 
 using namespace theory;
@@ -9,30 +11,62 @@ double ThermalScale(float f, double rho, double C, double kappa) {
   return std::isfinite(q) ? q : 0;
 }
 
+namespace {
+
+// tanh((1 + i) xp) without its guard, and the depth function of it, for one class
+// (T = double) or a lane of them (T = Lanes), statement for statement the same.
+template <class T>
+void TanhValue(const T& xp, T& A, T& B) {
+  const T e2 = LaneExp(2.0 * xp), e4 = e2 * e2;
+  T s, c;
+  SinCos(2.0 * xp, &s, &c);
+  const T iN = 1.0 / (2.0 * c * e2 + 1.0 + e4);
+  A = (e4 - 1.0) * iN;
+  B = -2.0 * e2 * s * iN;
+}
+
+template <class T>
+T DepthValue(const T& xp, const T& xm, const T& k, const T& A, const T& B, T& den) {
+  const T N1 = xp - A + k * (1.0 + xm) * A + k * xm * B;
+  const T N2 = xp + B + k * xm * A - k * (1.0 + xm) * B;
+  const T N3 = (1.0 + xm) * (xp - A) - xm * (xp + B);
+  const T N4 = xm * (xp - A) + (1.0 + xm) * (xp + B);
+  den = N1 * N1 + N2 * N2;
+  return (N3 * N1 + N4 * N2) / den;
+}
+
+// The depth function of a lane of classes.
+Lanes DepthFunctionLanes(const Lanes& xp, const Lanes& xm, double k) {
+  Lanes A, B;
+  TanhValue(xp, A, B);
+  // The guard, compared in single as the scalar one is.
+  const LanesSingle quad = __builtin_convertvector(4.0 * xp, LanesSingle);
+  const LaneBits deep = __builtin_convertvector(quad >= 700.0f, LaneBits);
+  A = deep ? 1.0 : A;
+  B = deep ? 0.0 : B;
+  Lanes den;
+  const Lanes kk = Lanes{} + k;
+  const Lanes value = DepthValue(xp, xm, kk, A, B, den);
+  return (den > 0 && LaneFinite(value)) ? value : 0.0;
+}
+
+}  // namespace
+
 void DepthTanh(double xp, double& A, double& B) {
   if (float(4 * xp) >= 700.0f) {
     A = 1;
     B = 0;
     return;
   }
-  const double e2 = std::exp(2 * xp), e4 = e2 * e2;
-  double s, c;
-  SinCos(2 * xp, &s, &c);
-  const double iN = 1 / (2 * c * e2 + 1 + e4);
-  A = (e4 - 1) * iN;
-  B = -2 * e2 * s * iN;
+  TanhValue(xp, A, B);
 }
 
 double DepthFunction(double xp, double xm, double k) {
   double A = 0, B = 0;
   DepthTanh(xp, A, B);
-  const double N1 = xp - A + k * (1 + xm) * A + k * xm * B;
-  const double N2 = xp + B + k * xm * A - k * (1 + xm) * B;
-  const double N3 = (1 + xm) * (xp - A) - xm * (xp + B);
-  const double N4 = xm * (xp - A) + (1 + xm) * (xp + B);
-  const double den = N1 * N1 + N2 * N2;
+  double den;
+  const double value = DepthValue(xp, xm, k, A, B, den);
   if (!(den > 0)) return 0;
-  const double value = (N3 * N1 + N4 * N2) / den;
   return std::isfinite(value) ? value : 0;
 }
 
@@ -82,13 +116,25 @@ void AttenuationViscoThermal(Theory& th) {
     const double qm = ThermalScale(f, v.medium_density, v.medium_heat_capacity, v.medium_thermal_conductivity);
     const double k = double(v.medium_thermal_conductivity) / v.particle_thermal_conductivity;
     PsdModel& m = th.psd;
-    for (m.class_index = 1; m.class_index <= 21; ++m.class_index) {
-      const size_t c = size_t(m.class_index);
-      const float r = float(m.class_diameter[c] / 2.0);
+    // Each class's share, a lane of classes at once; then summed in class order, as single as ever.
+    constexpr int kClasses = 21, kPadded = (kClasses + kLanes - 1) / kLanes * kLanes;
+    alignas(32) std::array<double, kPadded> radius{}, weight{}, share{};
+    for (int c = 1; c <= kClasses; ++c) {
+      radius[size_t(c - 1)] = float(m.class_diameter[size_t(c)] / 2.0);
+      weight[size_t(c - 1)] = m.class_volume_fraction[size_t(c)];
+    }
+    for (int j = 0; j < kPadded; j += kLanes) {
+      Lanes r, w;
+      std::memcpy(&r, &radius[size_t(j)], sizeof r);
+      std::memcpy(&w, &weight[size_t(j)], sizeof w);
+      const Lanes value = w / (r * r) * DepthFunctionLanes(r * qp, r * qm, k);
+      std::memcpy(&share[size_t(j)], &value, sizeof value);
+    }
+    for (m.class_index = 1; m.class_index <= kClasses; ++m.class_index) {
+      const size_t c = size_t(m.class_index - 1);
       // A class of diameter 0 has no term.
-      if (r == 0) continue;
-      const double w = m.class_volume_fraction[c];
-      Store(out, out + w / (double(r) * r) * DepthFunction(r * qp, r * qm, k));
+      if (radius[c] == 0) continue;
+      Store(out, out + share[c]);
     }
   }
   Store(out, H * out / f);

@@ -44,27 +44,68 @@ inline void SinCos(double a, double* s, double* c) {
   *c = ((q + 1) & 2) ? -cc : cc;
 }
 
-// Two classes at once, in one register of the baseline target: each operation runs on both
-// lanes, each lane rounding exactly as the scalar statement does. Only plain IEEE
-// operations, so the lanes give the scalar code's bits on every machine.
-typedef double Lanes __attribute__((vector_size(16)));
-typedef long long LaneBits __attribute__((vector_size(16)));
-typedef float LanesSingle __attribute__((vector_size(8)));
-inline constexpr int kLanes = 2;
+// A lane of classes at once: each operation runs on every lane, each lane rounding exactly
+// as the scalar statement does. Plain IEEE operations only (no fused multiply-add), so the
+// lanes give the scalar code's bits on every machine. Two lanes fill a register of the
+// baseline target, four one of a processor with AVX; the lane code is always inlined, so it
+// takes the instructions of the function it runs in.
+typedef double Lanes2 __attribute__((vector_size(16)));
+typedef double Lanes4 __attribute__((vector_size(32)));
+typedef long long LaneBits2 __attribute__((vector_size(16)));
+typedef long long LaneBits4 __attribute__((vector_size(32)));
+typedef float LanesSingle2 __attribute__((vector_size(8)));
+typedef float LanesSingle4 __attribute__((vector_size(16)));
+inline constexpr int kMaxLanes = 4;
 
-inline Lanes LaneExp(const Lanes& a) { return Lanes{std::exp(a[0]), std::exp(a[1])}; }
+template <class V> struct LaneTypes;
+template <> struct LaneTypes<Lanes2> {
+  using Bits = LaneBits2;
+  using Single = LanesSingle2;
+  static constexpr int count = 2;
+};
+template <> struct LaneTypes<Lanes4> {
+  using Bits = LaneBits4;
+  using Single = LanesSingle4;
+  static constexpr int count = 4;
+};
+template <class V> concept LaneVector = requires { LaneTypes<V>::count; };
+
+#define THEORY_LANE inline __attribute__((always_inline))
+
+// Whether the four-lane paths run: the processor has AVX. Tests turn it off to compare.
+inline bool& WideLanes() {
+  static bool on = __builtin_cpu_supports("avx");
+  return on;
+}
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"  // the lane code is inlined, never called across files
+
 inline double LaneExp(double a) { return std::exp(a); }
+template <LaneVector V>
+THEORY_LANE V LaneExp(const V& a) {
+  V e;
+  for (int i = 0; i < LaneTypes<V>::count; ++i) e[i] = std::exp(a[i]);
+  return e;
+}
 
 // True in the lanes that hold a finite value (inf - inf and NaN - NaN are NaN).
-inline LaneBits LaneFinite(const Lanes& a) { return (a - a) == 0.0; }
-inline bool AllLanes(const LaneBits& m) { return (m[0] & m[1]) != 0; }
+template <LaneVector V>
+THEORY_LANE typename LaneTypes<V>::Bits LaneFinite(const V& a) {
+  return (a - a) == 0.0;
+}
 
 // SinCos on a lane of arguments, the same bits lane by lane: nearbyint as the add-and-subtract
 // of 1.5 * 2^52, whose low bits are then the quadrant. Arguments outside 2^40 go one by one.
-inline void SinCos(const Lanes& a, Lanes* s, Lanes* c) {
-  const Lanes big = a * (a < 0 ? -1.0 : 1.0);
-  if (!AllLanes(big < 1099511627776.0)) {
-    for (int i = 0; i < kLanes; ++i) {
+template <LaneVector V>
+THEORY_LANE void SinCos(const V& a, V* s, V* c) {
+  using Bits = typename LaneTypes<V>::Bits;
+  constexpr int n = LaneTypes<V>::count;
+  const Bits small = (a < 1099511627776.0) & (a > -1099511627776.0);
+  bool all = true;
+  for (int i = 0; i < n; ++i) all = all && small[i] != 0;
+  if (!all) {
+    for (int i = 0; i < n; ++i) {
       double si, ci;
       SinCos(a[i], &si, &ci);
       (*s)[i] = si;
@@ -75,22 +116,24 @@ inline void SinCos(const Lanes& a, Lanes* s, Lanes* c) {
   constexpr double kTwoOverPi = 6.36619772367581382433e-01, kShifter = 6755399441055744.0;
   constexpr double kPio2a = 1.57079632673412561417e+00, kPio2b = 6.07710050630396597660e-11,
                    kPio2c = 2.02226624871116645580e-21;
-  const Lanes shifted = a * kTwoOverPi + kShifter;
-  const Lanes k = shifted - kShifter;
-  const Lanes r = ((a - k * kPio2a) - k * kPio2b) - k * kPio2c;
-  const Lanes z = r * r;
-  const Lanes sr = r + r * z * (-1.66666666666666324348e-01 + z * (8.33333333332248946124e-03 +
-                   z * (-1.98412698298579493134e-04 + z * (2.75573137070700676789e-06 +
-                   z * (-2.50507602534068634195e-08 + z * 1.58969099521155010221e-10)))));
-  const Lanes cr = 1.0 - 0.5 * z + z * z * (4.16666666666666019037e-02 + z * (-1.38888888888741095749e-03 +
-                   z * (2.48015872894767294178e-05 + z * (-2.75573143513906633035e-07 +
-                   z * (2.08757232129817482790e-09 + z * -1.13596475577881948265e-11)))));
-  const LaneBits q = (LaneBits)shifted & 3;
-  const LaneBits odd = (q & 1) != 0, neg_s = (q & 2) != 0, neg_c = ((q + 1) & 2) != 0;
-  const Lanes ss = odd ? cr : sr, cc = odd ? sr : cr;
+  const V shifted = a * kTwoOverPi + kShifter;
+  const V k = shifted - kShifter;
+  const V r = ((a - k * kPio2a) - k * kPio2b) - k * kPio2c;
+  const V z = r * r;
+  const V sr = r + r * z * (-1.66666666666666324348e-01 + z * (8.33333333332248946124e-03 +
+               z * (-1.98412698298579493134e-04 + z * (2.75573137070700676789e-06 +
+               z * (-2.50507602534068634195e-08 + z * 1.58969099521155010221e-10)))));
+  const V cr = 1.0 - 0.5 * z + z * z * (4.16666666666666019037e-02 + z * (-1.38888888888741095749e-03 +
+               z * (2.48015872894767294178e-05 + z * (-2.75573143513906633035e-07 +
+               z * (2.08757232129817482790e-09 + z * -1.13596475577881948265e-11)))));
+  const Bits q = (Bits)shifted & 3;
+  const Bits odd = (q & 1) != 0, neg_s = (q & 2) != 0, neg_c = ((q + 1) & 2) != 0;
+  const V ss = odd ? cr : sr, cc = odd ? sr : cr;
   *s = neg_s ? -ss : ss;
   *c = neg_c ? -cc : cc;
 }
+
+#pragma GCC diagnostic pop
 
 // The box a failed statement of `procedure` shows when the operator asked for messages.
 void ShowFailure(const char* procedure);

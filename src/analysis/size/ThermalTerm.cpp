@@ -6,6 +6,9 @@
 
 using namespace theory;
 
+// The lane code is always inlined, never called across files.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 double ThermalScale(float f, double rho, double C, double kappa) {
   const double q = std::sqrt(kPi * f * rho * C) / std::sqrt(kappa / 10);
   return std::isfinite(q) ? q : 0;
@@ -13,10 +16,13 @@ double ThermalScale(float f, double rho, double C, double kappa) {
 
 namespace {
 
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"  // the lane code is inlined
+
 // tanh((1 + i) xp) without its guard, and the depth function of it, for one class
-// (T = double) or a lane of them (T = Lanes), statement for statement the same.
+// (T = double) or a lane of them (T = Lanes2, Lanes4), statement for statement the same.
 template <class T>
-void TanhValue(const T& xp, T& A, T& B) {
+THEORY_LANE void TanhValue(const T& xp, T& A, T& B) {
   const T e2 = LaneExp(2.0 * xp), e4 = e2 * e2;
   T s, c;
   SinCos(2.0 * xp, &s, &c);
@@ -26,7 +32,7 @@ void TanhValue(const T& xp, T& A, T& B) {
 }
 
 template <class T>
-T DepthValue(const T& xp, const T& xm, const T& k, const T& A, const T& B, T& den) {
+THEORY_LANE T DepthValue(const T& xp, const T& xm, const T& k, const T& A, const T& B, T& den) {
   const T N1 = xp - A + k * (1.0 + xm) * A + k * xm * B;
   const T N2 = xp + B + k * xm * A - k * (1.0 + xm) * B;
   const T N3 = (1.0 + xm) * (xp - A) - xm * (xp + B);
@@ -35,20 +41,45 @@ T DepthValue(const T& xp, const T& xm, const T& k, const T& A, const T& B, T& de
   return (N3 * N1 + N4 * N2) / den;
 }
 
-// The depth function of a lane of classes.
-Lanes DepthFunctionLanes(const Lanes& xp, const Lanes& xm, double k) {
-  Lanes A, B;
-  TanhValue(xp, A, B);
-  // The guard, compared in single as the scalar one is.
-  const LanesSingle quad = __builtin_convertvector(4.0 * xp, LanesSingle);
-  const LaneBits deep = __builtin_convertvector(quad >= 700.0f, LaneBits);
-  A = deep ? 1.0 : A;
-  B = deep ? 0.0 : B;
-  Lanes den;
-  const Lanes kk = Lanes{} + k;
-  const Lanes value = DepthValue(xp, xm, kk, A, B, den);
-  return (den > 0 && LaneFinite(value)) ? value : 0.0;
+// Each class's share w / r^2 times its depth function, n classes (a multiple of the lanes)
+// into `share`.
+template <class V>
+THEORY_LANE void ShareLanes(const double* radius, const double* weight, double qp, double qm, double k,
+                            double* share, int n) {
+  using Bits = typename LaneTypes<V>::Bits;
+  using Single = typename LaneTypes<V>::Single;
+  const V kk = V{} + k;
+  for (int j = 0; j < n; j += LaneTypes<V>::count) {
+    V r, w;
+    std::memcpy(&r, radius + j, sizeof r);
+    std::memcpy(&w, weight + j, sizeof w);
+    const V xp = r * qp, xm = r * qm;
+    V A, B;
+    TanhValue(xp, A, B);
+    // The guard, compared in single as the scalar one is.
+    const Single quad = __builtin_convertvector(4.0 * xp, Single);
+    const Bits deep = __builtin_convertvector(quad >= 700.0f, Bits);
+    A = deep ? 1.0 : A;
+    B = deep ? 0.0 : B;
+    V den;
+    const V value = DepthValue(xp, xm, kk, A, B, den);
+    const V depth = ((den > 0) & LaneFinite(value)) ? value : 0.0;
+    const V out = w / (r * r) * depth;
+    std::memcpy(share + j, &out, sizeof out);
+  }
 }
+
+__attribute__((target("avx"))) void ShareLanesWide(const double* radius, const double* weight, double qp, double qm,
+                                                   double k, double* share, int n) {
+  ShareLanes<Lanes4>(radius, weight, qp, qm, k, share, n);
+}
+
+void ShareLanesNarrow(const double* radius, const double* weight, double qp, double qm, double k, double* share,
+                      int n) {
+  ShareLanes<Lanes2>(radius, weight, qp, qm, k, share, n);
+}
+
+#pragma GCC diagnostic pop
 
 }  // namespace
 
@@ -116,20 +147,18 @@ void AttenuationViscoThermal(Theory& th) {
     const double qm = ThermalScale(f, v.medium_density, v.medium_heat_capacity, v.medium_thermal_conductivity);
     const double k = double(v.medium_thermal_conductivity) / v.particle_thermal_conductivity;
     PsdModel& m = th.psd;
-    // Each class's share, a lane of classes at once; then summed in class order, as single as ever.
-    constexpr int kClasses = 21, kPadded = (kClasses + kLanes - 1) / kLanes * kLanes;
+    // Each class's share, a lane of classes at once; then summed in class order, as single
+    // as ever.
+    constexpr int kClasses = 21, kPadded = 24;
     alignas(32) std::array<double, kPadded> radius{}, weight{}, share{};
     for (int c = 1; c <= kClasses; ++c) {
       radius[size_t(c - 1)] = float(m.class_diameter[size_t(c)] / 2.0);
       weight[size_t(c - 1)] = m.class_volume_fraction[size_t(c)];
     }
-    for (int j = 0; j < kPadded; j += kLanes) {
-      Lanes r, w;
-      std::memcpy(&r, &radius[size_t(j)], sizeof r);
-      std::memcpy(&w, &weight[size_t(j)], sizeof w);
-      const Lanes value = w / (r * r) * DepthFunctionLanes(r * qp, r * qm, k);
-      std::memcpy(&share[size_t(j)], &value, sizeof value);
-    }
+    if (WideLanes())
+      ShareLanesWide(radius.data(), weight.data(), qp, qm, k, share.data(), kPadded);
+    else
+      ShareLanesNarrow(radius.data(), weight.data(), qp, qm, k, share.data(), kPadded);
     for (m.class_index = 1; m.class_index <= kClasses; ++m.class_index) {
       const size_t c = size_t(m.class_index - 1);
       // A class of diameter 0 has no term.

@@ -24,10 +24,13 @@ void LayerParameters(float d, float c, float D, double s, TheoryVariables& t) {
 
 namespace {
 
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"  // the lane code is inlined
+
 // The drag of one class (T = double) or of a lane of them (T = Lanes), statement for statement the
 // same, so each lane holds the scalar's bits. gRe and gIm may be non-finite.
 template <class T>
-void DragValue(const T& x, const T& z, T& gRe, T& gIm) {
+THEORY_LANE void DragValue(const T& x, const T& z, T& gRe, T& gIm) {
   const T Ex = LaneExp(x), Ez = LaneExp(z);
   const T iEx = 1.0 / Ex, iEz = 1.0 / Ez;
   T Sx, Cx, Sz, Cz;
@@ -86,6 +89,29 @@ void DragValue(const T& x, const T& z, T& gRe, T& gIm) {
   gRe = 0.75 * (Ni - Nr * mu) * inv - 1.0;
 }
 
+// The drags of n classes, n a multiple of the lanes.
+template <class V>
+THEORY_LANE void DragLanes(const double* xs, const double* zs, double* re, double* im, int n) {
+  for (int j = 0; j < n; j += LaneTypes<V>::count) {
+    V x, z, r, i;
+    std::memcpy(&x, xs + j, sizeof x);
+    std::memcpy(&z, zs + j, sizeof z);
+    DragValue(x, z, r, i);
+    std::memcpy(re + j, &r, sizeof r);
+    std::memcpy(im + j, &i, sizeof i);
+  }
+}
+
+__attribute__((target("avx"))) void DragLanesWide(const double* xs, const double* zs, double* re, double* im, int n) {
+  DragLanes<Lanes4>(xs, zs, re, im, n);
+}
+
+void DragLanesNarrow(const double* xs, const double* zs, double* re, double* im, int n) {
+  DragLanes<Lanes2>(xs, zs, re, im, n);
+}
+
+#pragma GCC diagnostic pop
+
 }  // namespace
 
 bool ViscousDrag(double x, double z, double& re, double& im) {
@@ -108,8 +134,8 @@ void FillClassDragWithin(Theory& th, float f, int count, bool bothSigns) {
   // repeats the one before it.
   constexpr int kMaxClasses = 21;
   const int n = count;
-  std::array<int, kMaxClasses + kLanes> which;
-  alignas(32) std::array<double, kMaxClasses + kLanes> xs, zs, res, ims;
+  std::array<int, kMaxClasses> which;
+  alignas(32) std::array<double, kMaxClasses + kMaxLanes> xs, zs, res, ims;
   int taken = 0;
   for (m.class_index = 1; m.class_index <= n; ++m.class_index) {
     const size_t k = size_t(m.class_index);
@@ -139,18 +165,15 @@ void FillClassDragWithin(Theory& th, float f, int count, bool bothSigns) {
   }
   if (taken == 0) return;
   // The lanes past the last class take harmless ratios.
-  for (int j = taken; j % kLanes != 0; ++j) {
+  const int lanes = WideLanes() ? 4 : 2, padded = (taken + lanes - 1) / lanes * lanes;
+  for (int j = taken; j < padded; ++j) {
     xs[size_t(j)] = 1;
     zs[size_t(j)] = 2;
   }
-  for (int j = 0; j < taken; j += kLanes) {
-    Lanes x, z, re, im;
-    std::memcpy(&x, &xs[size_t(j)], sizeof x);
-    std::memcpy(&z, &zs[size_t(j)], sizeof z);
-    DragValue(x, z, re, im);
-    std::memcpy(&res[size_t(j)], &re, sizeof re);
-    std::memcpy(&ims[size_t(j)], &im, sizeof im);
-  }
+  if (lanes == 4)
+    DragLanesWide(xs.data(), zs.data(), res.data(), ims.data(), padded);
+  else
+    DragLanesNarrow(xs.data(), zs.data(), res.data(), ims.data(), padded);
   for (int j = 0; j < taken; ++j) {
     const size_t k = size_t(which[size_t(j)]);
     if (std::isfinite(res[size_t(j)]) && std::isfinite(ims[size_t(j)])) {

@@ -14,11 +14,19 @@ double IntrinsicLaw(double a0, double a1, double a2, double a3, double f) {
 void IntrinsicAttenuation(const MaterialVariables& v, float f, float& out) {
   const double phi = v.volume_fraction, rp = v.particle_density, rm = v.medium_density;
   const double cp = v.particle_sound_speed, cm = v.medium_sound_speed;
-  double K = 0, G = 0;
-  const double kk = phi * rm * cm * cm / (rp * cp * cp) + (1 - phi);
-  if (kk >= 0) Store(K, std::sqrt(kk));
-  const double gg = (rp / rm - 1) * phi + 1;
-  if (gg >= 0) Store(G, std::sqrt(gg));
+  struct Roots {
+    double K, G;
+  };
+  const std::array<float, 5> in = {v.volume_fraction, v.particle_density, v.medium_density, v.particle_sound_speed,
+                                   v.medium_sound_speed};
+  const auto [K, G] = Remembered(in, [&] {
+    Roots r{0, 0};
+    const double kk = phi * rm * cm * cm / (rp * cp * cp) + (1 - phi);
+    if (kk >= 0) Store(r.K, std::sqrt(kk));
+    const double gg = (rp / rm - 1) * phi + 1;
+    if (gg >= 0) Store(r.G, std::sqrt(gg));
+    return r;
+  });
 
   const double Pm = IntrinsicLaw(v.medium_intrinsic_a0, v.medium_intrinsic_a1, v.medium_intrinsic_a2,
                                  v.medium_intrinsic_a3, f);

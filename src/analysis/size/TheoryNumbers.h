@@ -3,6 +3,8 @@
 // overflow, a division by zero, a root of a negative number) leaves the target as it was.
 #include <cfloat>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 
 namespace theory {
 
@@ -21,6 +23,25 @@ inline bool Store(double& target, double v) {
   return true;
 }
 
+// What `compute` gave for the last inputs equal bit for bit to `in` (a plain array, no
+// padding), one per call site and thread: the phases' constants are the same at every
+// frequency and trial of a search, so the divisions and roots they take run once.
+template <class Inputs, class F>
+const std::invoke_result_t<F>& Remembered(const Inputs& in, F compute) {
+  using Value = std::invoke_result_t<F>;
+  thread_local struct {
+    Inputs in;
+    Value value;
+    bool set = false;
+  } last;
+  if (!last.set || std::memcmp(&last.in, &in, sizeof in) != 0) {
+    last.value = compute();
+    last.in = in;
+    last.set = true;
+  }
+  return last.value;
+}
+
 // sin and cos of |a| up to a few thousand, to an ulp or two: the arguments of the drag and
 // the depth function, where the library's sincos was most of the inner loop's time.
 // Cody-Waite reduction by pi/2 in three parts (the first two exact in their products for
@@ -29,7 +50,9 @@ inline void SinCos(double a, double* s, double* c) {
   constexpr double kTwoOverPi = 6.36619772367581382433e-01;
   constexpr double kPio2a = 1.57079632673412561417e+00, kPio2b = 6.07710050630396597660e-11,
                    kPio2c = 2.02226624871116645580e-21;
-  const double k = std::nearbyint(a * kTwoOverPi);
+  // Below 2^51 adding and taking away 1.5 * 2^52 is nearbyint, without the call.
+  const double q2 = a * kTwoOverPi;
+  const double k = std::fabs(q2) < 0x1p51 ? (q2 + 0x1.8p52) - 0x1.8p52 : std::nearbyint(q2);
   const double r = ((a - k * kPio2a) - k * kPio2b) - k * kPio2c;
   const double z = r * r;
   const double sr = r + r * z * (-1.66666666666666324348e-01 + z * (8.33333333332248946124e-03 +

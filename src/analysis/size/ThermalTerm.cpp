@@ -103,13 +103,25 @@ double DepthFunction(double xp, double xm, double k) {
 
 namespace {
 
+// sqrt(3.14159 f rho C) / sqrt(kappa / 10) with the second root given.
+double ScaleWith(float f, double rho, double C, double root) {
+  const double q = std::sqrt(kPi * f * rho * C) / root;
+  return std::isfinite(q) ? q : 0;
+}
+
 double Depth(const MaterialVariables& v, double rho, double C, double kappa, float radius, float f) {
   if (!(kappa > 0)) return 0;
-  const double xp = radius * ThermalScale(f, rho, C, kappa);
-  const double xm = radius * ThermalScale(f, v.medium_density, v.medium_heat_capacity, v.medium_thermal_conductivity);
-  double k = 0;
-  Store(k, v.medium_thermal_conductivity / kappa);
-  return DepthFunction(xp, xm, k);
+  struct Roots {
+    double particle, medium, k;
+  };
+  const Roots& c = Remembered(std::array<double, 2>{kappa, v.medium_thermal_conductivity}, [&] {
+    Roots r{std::sqrt(kappa / 10), std::sqrt(v.medium_thermal_conductivity / 10.0), 0};
+    Store(r.k, v.medium_thermal_conductivity / kappa);
+    return r;
+  });
+  const double xp = radius * ScaleWith(f, rho, C, c.particle);
+  const double xm = radius * ScaleWith(f, v.medium_density, v.medium_heat_capacity, c.medium);
+  return DepthFunction(xp, xm, c.k);
 }
 
 }  // namespace
@@ -124,12 +136,17 @@ double DepthFunctionPhase2(const MaterialVariables& v, float radius, float f) {
 
 double ThermalPrefactor(const MaterialVariables& v) {
   if (!(v.particle_heat_capacity > 0 && v.medium_heat_capacity > 0)) return 0;
-  const double contrast = v.medium_thermal_expansion / (double(v.medium_density) * v.medium_heat_capacity) -
-                          v.particle_thermal_expansion / (double(v.particle_density) * v.particle_heat_capacity);
-  double H = 0;
-  Store(H, contrast * contrast * 1e-10 * 13.029 * v.medium_sound_speed * (v.sample_temperature + 273.0) *
-               v.medium_thermal_conductivity * v.medium_density);
-  return H;
+  const std::array<float, 9> in = {v.medium_thermal_expansion, v.medium_density, v.medium_heat_capacity,
+                                   v.particle_thermal_expansion, v.particle_density, v.particle_heat_capacity,
+                                   v.medium_sound_speed, v.sample_temperature, v.medium_thermal_conductivity};
+  return Remembered(in, [&] {
+    const double contrast = v.medium_thermal_expansion / (double(v.medium_density) * v.medium_heat_capacity) -
+                            v.particle_thermal_expansion / (double(v.particle_density) * v.particle_heat_capacity);
+    double H = 0;
+    Store(H, contrast * contrast * 1e-10 * 13.029 * v.medium_sound_speed * (v.sample_temperature + 273.0) *
+                 v.medium_thermal_conductivity * v.medium_density);
+    return H;
+  });
 }
 
 void AttenuationViscoThermal(Theory& th) {

@@ -11,7 +11,9 @@ double LayerScale(float f, float nu) {
   return std::isfinite(s) ? s : 0;
 }
 
-void LayerParameters(float d, float c, float D, double s, TheoryVariables& t) {
+namespace {
+
+inline void SetLayerParameters(float d, float c, float D, double s, TheoryVariables& t) {
   const double r = d / 2.0;
   const double shell = D == 1 ? r : std::pow(r, double(D));
   double x = 0, z = 0;
@@ -22,13 +24,17 @@ void LayerParameters(float d, float c, float D, double s, TheoryVariables& t) {
   Store(t.shell_layer_gap, double(t.shell_layer_ratio) - t.particle_layer_ratio);
 }
 
+}  // namespace
+
+void LayerParameters(float d, float c, float D, double s, TheoryVariables& t) { SetLayerParameters(d, c, D, s, t); }
+
 namespace {
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpsabi"  // the lane code is inlined
 
-// The drag of one class (T = double) or of a lane of them (T = Lanes), statement for statement the
-// same, so each lane holds the scalar's bits. gRe and gIm may be non-finite.
+// The drag of one class (T = double) or of a lane of them (T = Lanes2, Lanes4), statement for
+// statement the same, so each lane holds the scalar's bits. gRe and gIm may be non-finite.
 template <class T>
 THEORY_LANE void DragValue(const T& x, const T& z, T& gRe, T& gIm) {
   const T Ex = LaneExp(x), Ez = LaneExp(z);
@@ -144,7 +150,7 @@ void FillClassDragWithin(Theory& th, float f, int count, bool bothSigns) {
       t.class_drag_im[k] = 0;
       continue;
     }
-    LayerParameters(m.class_diameter[k], t.shell_coefficient, t.shell_exponent, s, t);
+    SetLayerParameters(m.class_diameter[k], t.shell_coefficient, t.shell_exponent, s, t);
     if (t.shell_layer_gap > kLayerLimit || t.particle_layer_ratio > kLayerLimit || t.shell_layer_ratio > kLayerLimit ||
         (bothSigns && t.shell_layer_ratio < -kLayerLimit)) {
       t.class_drag_re[k] = -1.5f;

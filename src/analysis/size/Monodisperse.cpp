@@ -14,8 +14,9 @@ void MonoDrag(Theory& th, float f) {
   TheoryVariables& t = th.t;
   const int c = th.psd.class_index;
   if (c < 0 || c > 1000) return;
-  LayerParameters(th.psd.class_diameter[size_t(c)], t.shell_coefficient, t.shell_exponent,
-                  LayerScale(f, th.v.medium_kinematic_viscosity), t);
+  const float nu = th.v.medium_kinematic_viscosity;
+  const double scale = RememberedAt<22>(t.freq_index, std::array<float, 2>{f, nu}, [&] { return LayerScale(f, nu); });
+  LayerParameters(th.psd.class_diameter[size_t(c)], t.shell_coefficient, t.shell_exponent, scale, t);
   if (t.shell_layer_gap > kLayerLimit || t.particle_layer_ratio > kLayerLimit || t.shell_layer_ratio > kLayerLimit) {
     t.mono_drag_re = -1.5f;
     t.mono_drag_im = 0;
@@ -126,7 +127,19 @@ void AttenuationMonodisperse(Theory& th) {
     float lambda = 0, s = 0;
     ScatFunction(t.scattering_table);
     t.scattering_attenuation[size_t(fi)] = 0;
-    if (!Store(lambda, (v.mixture_sound_speed / 100.0) / f)) fail();
+    struct Wavelength {
+      float lambda = 0;
+      bool stored = false;
+    };
+    const Wavelength w = RememberedAt<22>(fi, std::array<double, 2>{f, v.mixture_sound_speed}, [&] {
+      Wavelength l;
+      l.stored = Store(l.lambda, (v.mixture_sound_speed / 100.0) / f);
+      return l;
+    });
+    if (w.stored)
+      lambda = w.lambda;
+    else
+      fail();
     if (v.mixture_kind == 0) {
       float ka = 0;
       if (!Store(ka, d * 3.14 / lambda)) fail();
@@ -158,7 +171,20 @@ void AttenuationMonodisperse(Theory& th) {
       th_ = 0;
     } else {
       const float r = float(d / 2);
-      if (!Store(th_, phi / (double(r) * r) * DepthFunctionPhase1(v, r, float(f)))) fail();
+      // The phases' ratios per micron at this frequency, as DepthFunctionPhase1 takes them.
+      struct Scales {
+        double qp, qm, k;
+      };
+      const std::array<float, 7> in = {float(f),           v.particle_density,          v.particle_heat_capacity,
+                                       v.medium_density,   v.medium_heat_capacity,      v.particle_thermal_conductivity,
+                                       v.medium_thermal_conductivity};
+      const Scales q = RememberedAt<22>(fi, in, [&] {
+        Scales sc{ThermalScale(float(f), v.particle_density, v.particle_heat_capacity, v.particle_thermal_conductivity),
+                  ThermalScale(float(f), v.medium_density, v.medium_heat_capacity, v.medium_thermal_conductivity), 0};
+        Store(sc.k, v.medium_thermal_conductivity / double(v.particle_thermal_conductivity));
+        return sc;
+      });
+      if (!Store(th_, phi / (double(r) * r) * DepthFunction(r * q.qp, r * q.qm, q.k))) fail();
       if (!Store(th_, double(th_) * ThermalPrefactor(v) / f)) fail();
       if (!Store(th_, cm * th_ / (1e6 * 2 * kPi * phi))) fail();
     }

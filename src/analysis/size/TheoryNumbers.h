@@ -1,6 +1,7 @@
 #pragma once
 // The theory's statements check before they assign: a value that is no finite single (an
 // overflow, a division by zero, a root of a negative number) leaves the target as it was.
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -40,6 +41,27 @@ const std::invoke_result_t<F>& Remembered(const Inputs& in, F compute) {
     last.set = true;
   }
   return last.value;
+}
+
+// The same with one memory a slot (a frequency index below Slots): what depends on the
+// frequency and the phases alone stays from one trial size or distribution to the next.
+template <int Slots, class Inputs, class F>
+std::invoke_result_t<F> RememberedAt(int slot, const Inputs& in, F compute) {
+  using Value = std::invoke_result_t<F>;
+  struct Entry {
+    Inputs in;
+    Value value;
+    bool set = false;
+  };
+  thread_local std::array<Entry, Slots> last;
+  if (slot < 0 || slot >= Slots) return compute();
+  Entry& e = last[size_t(slot)];
+  if (!e.set || std::memcmp(&e.in, &in, sizeof in) != 0) {
+    e.value = compute();
+    e.in = in;
+    e.set = true;
+  }
+  return e.value;
 }
 
 // sin and cos of |a| up to a few thousand, to an ulp or two: the arguments of the drag and

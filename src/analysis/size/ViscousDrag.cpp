@@ -131,6 +131,62 @@ bool ViscousDrag(double x, double z, double& re, double& im) {
 
 void FillClassDrag(Theory& th, float f, int count) { FillClassDragWithin(th, f, count, false); }
 
+namespace {
+
+// The layer pass of FillClassDragWithin for classes 1..n (n <= 21) without a statement that
+// fails: each class's ratios in locals, the layer variables given the last class's at the
+// end. False, and nothing written, when some statement would fail; the plain pass then
+// runs, with its order of partial assignments.
+bool QuickLayers(Theory& th, double s, int n, bool bothSigns, int* which, double* xs, double* zs, int& taken) {
+  TheoryVariables& t = th.t;
+  const PsdModel& m = th.psd;
+  const double c = t.shell_coefficient, D = t.shell_exponent;
+  bool ok = true, any = false;
+  float lx = 0, lz = 0, lg = 0;
+  // What each class gets: 0 empty, 1 beyond the layer limit, 2 a drag.
+  std::array<unsigned char, 22> kind{};
+  taken = 0;
+  for (int k = 1; k <= n; ++k) {
+    if (m.class_volume_fraction[size_t(k)] == 0) continue;
+    const double r = m.class_diameter[size_t(k)] / 2.0;
+    const double shell = D == 1 ? r : std::pow(r, D);
+    const double x = r * 0.1 * s, z = (c * shell + r) * 0.1 * s;
+    ok &= FitsSingle(x) & FitsSingle(z);
+    const float xf = float(x), zf = float(z);
+    const double g = double(zf) - xf;
+    ok &= FitsSingle(g);
+    const float gf = float(g);
+    any = true;
+    lx = xf;
+    lz = zf;
+    lg = gf;
+    if (gf > kLayerLimit || xf > kLayerLimit || zf > kLayerLimit || (bothSigns && zf < -kLayerLimit)) {
+      kind[size_t(k)] = 1;
+      continue;
+    }
+    kind[size_t(k)] = 2;
+    which[taken] = k;
+    xs[taken] = xf;
+    zs[taken] = zf;
+    ++taken;
+  }
+  if (!ok) return false;
+  for (int k = 1; k <= n; ++k) {
+    if (kind[size_t(k)] == 2) continue;
+    t.class_drag_re[size_t(k)] = kind[size_t(k)] == 1 ? -1.5f : 0;
+    t.class_drag_im[size_t(k)] = 0;
+  }
+  if (any) {
+    t.particle_layer_ratio = lx;
+    t.shell_layer_ratio = lz;
+    t.shell_layer_gap = lg;
+  }
+  th.psd.class_index = int16_t(n + 1);
+  return true;
+}
+
+}  // namespace
+
 void FillClassDragWithin(Theory& th, float f, int count, bool bothSigns) {
   TheoryVariables& t = th.t;
   PsdModel& m = th.psd;
@@ -143,7 +199,10 @@ void FillClassDragWithin(Theory& th, float f, int count, bool bothSigns) {
   std::array<int, kMaxClasses> which;
   alignas(32) std::array<double, kMaxClasses + kMaxLanes> xs, zs, res, ims;
   int taken = 0;
-  for (m.class_index = 1; m.class_index <= n; ++m.class_index) {
+  const bool quick = n >= 1 && n <= kMaxClasses && QuickLayers(th, s, n, bothSigns, which.data(), xs.data(), zs.data(), taken);
+  if (!quick) taken = 0;
+  if (!quick) m.class_index = 1;
+  for (; !quick && m.class_index <= n; ++m.class_index) {
     const size_t k = size_t(m.class_index);
     if (m.class_volume_fraction[k] == 0) {
       t.class_drag_re[k] = 0;

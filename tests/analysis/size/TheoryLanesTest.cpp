@@ -23,23 +23,26 @@ struct Case {
   const char* name;
   float median, dev, kinematic, shell_exponent;
   int count;
-  // Each class k with k % empty_every == 0 is emptied; a class of diameter 0 that still
-  // holds a fraction has a drag with no value.
+  // Each class k with k % empty_every == 0 is emptied; class odd_class gets odd_diameter
+  // and a fraction of 0.01: of diameter 0 it has a drag with no value, of 3e38 a layer ratio
+  // beyond a single.
   int empty_every;
-  int zero_diameter_class;
+  int odd_class;
+  float odd_diameter;
 };
 
 const Case kCases[] = {
-    {"silica 0.5 micron", 0.5f, 0.2f, 0.00893f, 1, 21, 0, 0},
-    {"wide, small and large", 3, 0.8f, 0.00893f, 1, 21, 0, 0},
-    {"beyond the layer limit", 400, 0.3f, 0.001f, 1, 21, 0, 0},
-    {"nanometres", 0.005f, 0.3f, 0.5f, 1, 21, 0, 0},
-    {"empty classes", 1, 0.4f, 0.01f, 1, 21, 3, 0},
-    {"shell exponent 1.6", 2, 0.3f, 0.01f, 1.6f, 21, 0, 0},
-    {"fewer classes", 1, 0.2f, 0.01f, 1, 7, 0, 0},
-    {"one class", 1, 0.2f, 0.01f, 1, 1, 0, 0},
-    {"a drag with no value first", 1, 0.3f, 0.01f, 1, 21, 0, 1},
-    {"a drag with no value inside", 1, 0.3f, 0.01f, 1, 21, 4, 10},
+    {"silica 0.5 micron", 0.5f, 0.2f, 0.00893f, 1, 21, 0, 0, 0},
+    {"wide, small and large", 3, 0.8f, 0.00893f, 1, 21, 0, 0, 0},
+    {"beyond the layer limit", 400, 0.3f, 0.001f, 1, 21, 0, 0, 0},
+    {"nanometres", 0.005f, 0.3f, 0.5f, 1, 21, 0, 0, 0},
+    {"empty classes", 1, 0.4f, 0.01f, 1, 21, 3, 0, 0},
+    {"shell exponent 1.6", 2, 0.3f, 0.01f, 1.6f, 21, 0, 0, 0},
+    {"fewer classes", 1, 0.2f, 0.01f, 1, 7, 0, 0, 0},
+    {"one class", 1, 0.2f, 0.01f, 1, 1, 0, 0, 0},
+    {"a drag with no value first", 1, 0.3f, 0.01f, 1, 21, 0, 1, 0},
+    {"a drag with no value inside", 1, 0.3f, 0.01f, 1, 21, 4, 10, 0},
+    {"a layer ratio beyond a single", 1, 0.3f, 0.01f, 1, 21, 0, 15, 3e38f},
 };
 
 struct Sample {
@@ -71,9 +74,9 @@ struct Sample {
     t.shell_coefficient = ShellCoefficient(psd, t.shell_exponent, v.volume_fraction, 0);
     if (c.empty_every)
       for (int k = c.empty_every; k <= 21; k += c.empty_every) psd.class_volume_fraction[size_t(k)] = 0;
-    if (c.zero_diameter_class) {
-      psd.class_diameter[size_t(c.zero_diameter_class)] = 0;
-      psd.class_volume_fraction[size_t(c.zero_diameter_class)] = 0.01f;
+    if (c.odd_class) {
+      psd.class_diameter[size_t(c.odd_class)] = c.odd_diameter;
+      psd.class_volume_fraction[size_t(c.odd_class)] = 0.01f;
     }
     // A drag the evaluation before left, which a first drag with no value repeats.
     t.drag_re = 0.25;

@@ -91,16 +91,20 @@ inline void SinCos(double a, double* s, double* c) {
 
 // A lane of classes at once: each operation runs on every lane, each lane rounding exactly
 // as the scalar statement does. Plain IEEE operations only (no fused multiply-add), so the
-// lanes give the scalar code's bits on every machine. Two lanes fill a register of the
-// baseline target, four one of a processor with AVX; the lane code is always inlined, so it
-// takes the instructions of the function it runs in.
+// lanes give the scalar code's bits on every machine (the theory's files are compiled with
+// -ffp-contract=off). Two lanes fill a register of the baseline target, four one of AVX,
+// eight one of AVX-512; the lane code is always inlined, so it takes the instructions of the
+// function it runs in.
 typedef double Lanes2 __attribute__((vector_size(16)));
 typedef double Lanes4 __attribute__((vector_size(32)));
+typedef double Lanes8 __attribute__((vector_size(64)));
 typedef long long LaneBits2 __attribute__((vector_size(16)));
 typedef long long LaneBits4 __attribute__((vector_size(32)));
+typedef long long LaneBits8 __attribute__((vector_size(64)));
 typedef float LanesSingle2 __attribute__((vector_size(8)));
 typedef float LanesSingle4 __attribute__((vector_size(16)));
-inline constexpr int kMaxLanes = 4;
+typedef float LanesSingle8 __attribute__((vector_size(32)));
+inline constexpr int kMaxLanes = 8;
 
 template <class V> struct LaneTypes;
 template <> struct LaneTypes<Lanes2> {
@@ -113,14 +117,20 @@ template <> struct LaneTypes<Lanes4> {
   using Single = LanesSingle4;
   static constexpr int count = 4;
 };
+template <> struct LaneTypes<Lanes8> {
+  using Bits = LaneBits8;
+  using Single = LanesSingle8;
+  static constexpr int count = 8;
+};
 template <class V> concept LaneVector = requires { LaneTypes<V>::count; };
 
 #define THEORY_LANE inline __attribute__((always_inline))
 
-// Whether the four-lane paths run: the processor has AVX. Tests turn it off to compare.
-inline bool& WideLanes() {
-  static bool on = __builtin_cpu_supports("avx");
-  return on;
+// The lanes the processor runs at once: 8 with AVX-512, 4 with AVX, else 2. Tests set it
+// lower to compare the widths.
+inline int& LaneWidth() {
+  static int width = __builtin_cpu_supports("avx512f") ? 8 : __builtin_cpu_supports("avx") ? 4 : 2;
+  return width;
 }
 
 #pragma GCC diagnostic push

@@ -20,7 +20,7 @@ namespace {
 #pragma GCC diagnostic ignored "-Wpsabi"  // the lane code is inlined
 
 // tanh((1 + i) xp) without its guard, and the depth function of it, for one class
-// (T = double) or a lane of them (T = Lanes2, Lanes4), statement for statement the same.
+// (T = double) or a lane of them (T = Lanes2, 4, 8), statement for statement the same.
 template <class T>
 THEORY_LANE void TanhValue(const T& xp, T& A, T& B) {
   const T e2 = LaneExp(2.0 * xp), e4 = e2 * e2;
@@ -67,6 +67,11 @@ THEORY_LANE void ShareLanes(const double* radius, const double* weight, double q
     const V out = w / (r * r) * depth;
     std::memcpy(share + j, &out, sizeof out);
   }
+}
+
+__attribute__((target("avx512f"))) void ShareLanesWidest(const double* radius, const double* weight, double qp,
+                                                         double qm, double k, double* share, int n) {
+  ShareLanes<Lanes8>(radius, weight, qp, qm, k, share, n);
 }
 
 __attribute__((target("avx"))) void ShareLanesWide(const double* radius, const double* weight, double qp, double qm,
@@ -167,12 +172,14 @@ void AttenuationViscoThermal(Theory& th) {
     // Each class's share, a lane of classes at once; then summed in class order, as single
     // as ever.
     constexpr int kClasses = 21, kPadded = 24;
-    alignas(32) std::array<double, kPadded> radius{}, weight{}, share{};
+    alignas(64) std::array<double, kPadded> radius{}, weight{}, share{};
     for (int c = 1; c <= kClasses; ++c) {
       radius[size_t(c - 1)] = float(m.class_diameter[size_t(c)] / 2.0);
       weight[size_t(c - 1)] = m.class_volume_fraction[size_t(c)];
     }
-    if (WideLanes())
+    if (LaneWidth() == 8)
+      ShareLanesWidest(radius.data(), weight.data(), qp, qm, k, share.data(), kPadded);
+    else if (LaneWidth() == 4)
       ShareLanesWide(radius.data(), weight.data(), qp, qm, k, share.data(), kPadded);
     else
       ShareLanesNarrow(radius.data(), weight.data(), qp, qm, k, share.data(), kPadded);

@@ -33,7 +33,7 @@ namespace {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpsabi"  // the lane code is inlined
 
-// The drag of one class (T = double) or of a lane of them (T = Lanes2, Lanes4), statement for
+// The drag of one class (T = double) or of a lane of them (T = Lanes2, 4, 8), statement for
 // statement the same, so each lane holds the scalar's bits. gRe and gIm may be non-finite.
 template <class T>
 THEORY_LANE void DragValue(const T& x, const T& z, T& gRe, T& gIm) {
@@ -106,6 +106,11 @@ THEORY_LANE void DragLanes(const double* xs, const double* zs, double* re, doubl
     std::memcpy(re + j, &r, sizeof r);
     std::memcpy(im + j, &i, sizeof i);
   }
+}
+
+__attribute__((target("avx512f"))) void DragLanesWidest(const double* xs, const double* zs, double* re, double* im,
+                                                        int n) {
+  DragLanes<Lanes8>(xs, zs, re, im, n);
 }
 
 __attribute__((target("avx"))) void DragLanesWide(const double* xs, const double* zs, double* re, double* im, int n) {
@@ -197,7 +202,7 @@ void FillClassDragWithin(Theory& th, float f, int count, bool bothSigns) {
   constexpr int kMaxClasses = 21;
   const int n = count;
   std::array<int, kMaxClasses> which;
-  alignas(32) std::array<double, kMaxClasses + kMaxLanes> xs, zs, res, ims;
+  alignas(64) std::array<double, kMaxClasses + kMaxLanes> xs, zs, res, ims;
   int taken = 0;
   const bool quick = n >= 1 && n <= kMaxClasses && QuickLayers(th, s, n, bothSigns, which.data(), xs.data(), zs.data(), taken);
   if (!quick) taken = 0;
@@ -230,12 +235,14 @@ void FillClassDragWithin(Theory& th, float f, int count, bool bothSigns) {
   }
   if (taken == 0) return;
   // The lanes past the last class take harmless ratios.
-  const int lanes = WideLanes() ? 4 : 2, padded = (taken + lanes - 1) / lanes * lanes;
+  const int lanes = LaneWidth(), padded = (taken + lanes - 1) / lanes * lanes;
   for (int j = taken; j < padded; ++j) {
     xs[size_t(j)] = 1;
     zs[size_t(j)] = 2;
   }
-  if (lanes == 4)
+  if (lanes == 8)
+    DragLanesWidest(xs.data(), zs.data(), res.data(), ims.data(), padded);
+  else if (lanes == 4)
     DragLanesWide(xs.data(), zs.data(), res.data(), ims.data(), padded);
   else
     DragLanesNarrow(xs.data(), zs.data(), res.data(), ims.data(), padded);

@@ -1,4 +1,5 @@
-// The class drags and the thermal sum run a lane of classes at once (two, or four with AVX).
+// The class drags and the thermal sum run a lane of classes at once (two; four with AVX,
+// eight with AVX-512).
 // Each lane must give the bits of the one-class statements: compared here, both widths,
 // against the plain loops over the public one-class procedures, for a table of
 // distributions with empty classes, classes beyond the layer limit and drags with no value.
@@ -124,16 +125,16 @@ float PlainThermalSum(const MaterialVariables& v, const PsdModel& m, float f) {
   return out;
 }
 
-class TheoryLanes : public ::testing::TestWithParam<bool> {
+class TheoryLanes : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
-    kept_ = theory::WideLanes();
-    // Four lanes only where the processor has them; two everywhere.
-    if (GetParam() && !kept_) GTEST_SKIP() << "no AVX here";
-    theory::WideLanes() = GetParam();
+    kept_ = theory::LaneWidth();
+    // The wider lanes only where the processor has them; two everywhere.
+    if (GetParam() > kept_) GTEST_SKIP() << "no " << GetParam() << " lanes here";
+    theory::LaneWidth() = GetParam();
   }
-  void TearDown() override { theory::WideLanes() = kept_; }
-  bool kept_ = false;
+  void TearDown() override { theory::LaneWidth() = kept_; }
+  int kept_ = 2;
 };
 
 TEST_P(TheoryLanes, ClassDragsAreThePlainLoopsBits) {
@@ -195,7 +196,7 @@ TEST_P(TheoryLanes, ThermalSumIsThePlainLoopsBits) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Widths, TheoryLanes, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? std::string("Four") : std::string("Two"); });
+INSTANTIATE_TEST_SUITE_P(Widths, TheoryLanes, ::testing::Values(2, 4, 8),
+                         [](const auto& info) { return "Lanes" + std::to_string(info.param); });
 
 }  // namespace

@@ -35,14 +35,11 @@ namespace {
 
 // The drag of one class (T = double) or of a lane of them (T = Lanes2, 4, 8), statement for
 // statement the same, so each lane holds the scalar's bits. gRe and gIm may be non-finite.
+// DragFrom takes the exponentials, sines, cosines and inverses of both radii.
 template <class T>
-THEORY_LANE void DragValue(const T& x, const T& z, T& gRe, T& gIm) {
-  const T Ex = LaneExp(x), Ez = LaneExp(z);
-  const T iEx = 1.0 / Ex, iEz = 1.0 / Ez;
-  T Sx, Cx, Sz, Cz;
-  SinCos(x, &Sx, &Cx);
-  SinCos(z, &Sz, &Cz);
-  const T ix = 1.0 / x, iz = 1.0 / z, iz2 = iz * iz, iz3 = iz2 * iz, ix2 = ix * ix;
+THEORY_LANE void DragFrom(const T& x, const T& z, const T& Ex, const T& Ez, const T& iEx, const T& iEz, const T& Sx,
+                          const T& Cx, const T& Sz, const T& Cz, const T& ix, const T& iz, T& gRe, T& gIm) {
+  const T iz2 = iz * iz, iz3 = iz2 * iz, ix2 = ix * ix;
 
   // The decaying and growing waves of each radius: e^-y and e^y times sin and cos.
   const T hsx = Sx * iEx, hcx = Cx * iEx, gsx = Sx * Ex, gcx = Cx * Ex;
@@ -93,6 +90,26 @@ THEORY_LANE void DragValue(const T& x, const T& z, T& gRe, T& gIm) {
   // (x^2/3)(...) * 9/(4x^2) = 0.75 (...); the real part's -4x^2/9 becomes -1.
   gIm = 0.75 * (Nr + Ni * mu) * inv;
   gRe = 0.75 * (Ni - Nr * mu) * inv - 1.0;
+}
+
+template <class T>
+THEORY_LANE void DragValue(const T& x, const T& z, T& gRe, T& gIm) {
+  const T Ex = LaneExp(x), Ez = LaneExp(z);
+  const T iEx = 1.0 / Ex, iEz = 1.0 / Ez;
+  T Sx, Cx, Sz, Cz;
+  SinCos(x, &Sx, &Cx);
+  SinCos(z, &Sz, &Cz);
+  const T ix = 1.0 / x, iz = 1.0 / z;
+  DragFrom(x, z, Ex, Ez, iEx, iEz, Sx, Cx, Sz, Cz, ix, iz, gRe, gIm);
+}
+
+// One class: its two radii share the lanes of the exponentials, the sines and the inverses.
+inline void DragValue(const double& x, const double& z, double& gRe, double& gIm) {
+  const Lanes2 xz = {x, z};
+  const Lanes2 E = LaneExp(xz), iE = 1.0 / E, inv = 1.0 / xz;
+  Lanes2 S, C;
+  SinCos(xz, &S, &C);
+  DragFrom(x, z, E[0], E[1], iE[0], iE[1], S[0], C[0], S[1], C[1], inv[0], inv[1], gRe, gIm);
 }
 
 // The drags of n classes, n a multiple of the lanes.

@@ -10,38 +10,6 @@
 
 using namespace theory;
 
-namespace {
-
-void ClassDrag(Theory& th, float f, bool bimodal) {
-  if (!bimodal) {
-    FillClassDrag(th, f, 21);
-    return;
-  }
-  TheoryVariables& t = th.t;
-  PsdModel& m = th.psd;
-  const double s = LayerScale(f, th.v.medium_kinematic_viscosity);
-  for (m.class_index = 1; m.class_index <= 21; ++m.class_index) {
-    const size_t k = size_t(m.class_index);
-    if (m.class_volume_fraction[k] == 0) {
-      t.class_drag_re[k] = 0;
-      t.class_drag_im[k] = 0;
-      continue;
-    }
-    LayerParameters(m.class_diameter[k], t.shell_coefficient, t.shell_exponent, s, t);
-    if (t.shell_layer_gap > kLayerLimit || t.particle_layer_ratio > kLayerLimit ||
-        t.shell_layer_ratio > kLayerLimit || t.shell_layer_ratio < -kLayerLimit) {
-      t.class_drag_re[k] = -1.5f;
-      t.class_drag_im[k] = 0;
-      continue;
-    }
-    ViscousDrag(t.particle_layer_ratio, t.shell_layer_ratio, t.drag_re, t.drag_im);
-    Store(t.class_drag_re[k], -t.drag_re);
-    Store(t.class_drag_im[k], t.drag_im);
-  }
-}
-
-}  // namespace
-
 float SpectrumFitError(Theory& th, const SpectrumVariables& sp, FitVariables& fit, bool bimodal,
                        const std::function<void(Theory&)>& model) {
   ++fit.fit_evaluations;
@@ -50,7 +18,7 @@ float SpectrumFitError(Theory& th, const SpectrumVariables& sp, FitVariables& fi
   const int M = std::min<int>(sp.freq_count, 21);
   for (int k = 1; k <= M; ++k) {
     th.t.freq_index = int16_t(k);
-    ClassDrag(th, th.frequency[size_t(k)], bimodal);
+    FillClassDragWithin(th, th.frequency[size_t(k)], 21, bimodal);
     if (model) model(th);
     const double d = std::fabs(double(th.t.theory_attenuation[size_t(k)]) - sp.exp_attenuation[size_t(k)]);
     if (std::isfinite(d)) E += d;

@@ -1,5 +1,7 @@
 #include "analysis/size/Scattering.h"
 
+#include <cstring>
+
 #include "analysis/size/RunAbort.h"
 #include "analysis/size/TheoryNumbers.h"
 #include "platform/Forms.h"
@@ -55,7 +57,7 @@ Go Assign(float& target, double value, double divisor = 1) {
 }  // namespace
 
 void ScatFunction(std::array<float, 101>& table) {
-  for (int n = 1; n <= kScatteringEntries; ++n) table[size_t(n)] = kTable[n];
+  std::memcpy(&table[1], &kTable[1], kScatteringEntries * sizeof(float));
 }
 
 int ScatteringIndexText(float ka) {

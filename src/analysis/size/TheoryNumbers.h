@@ -1,8 +1,11 @@
 #pragma once
 // The theory's statements check before they assign: a value that is no finite single (an
 // overflow, a division by zero, a root of a negative number) leaves the target as it was.
+#include <array>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 
 namespace theory {
 
@@ -21,6 +24,46 @@ inline bool Store(double& target, double v) {
   return true;
 }
 
+// What `compute` gave for the last inputs equal bit for bit to `in` (a plain array, no
+// padding), one per call site and thread: the phases' constants are the same at every
+// frequency and trial of a search, so the divisions and roots they take run once.
+template <class Inputs, class F>
+const std::invoke_result_t<F>& Remembered(const Inputs& in, F compute) {
+  using Value = std::invoke_result_t<F>;
+  thread_local struct {
+    Inputs in;
+    Value value;
+    bool set = false;
+  } last;
+  if (!last.set || std::memcmp(&last.in, &in, sizeof in) != 0) {
+    last.value = compute();
+    last.in = in;
+    last.set = true;
+  }
+  return last.value;
+}
+
+// The same with one memory a slot (a frequency index below Slots): what depends on the
+// frequency and the phases alone stays from one trial size or distribution to the next.
+template <int Slots, class Inputs, class F>
+std::invoke_result_t<F> RememberedAt(int slot, const Inputs& in, F compute) {
+  using Value = std::invoke_result_t<F>;
+  struct Entry {
+    Inputs in;
+    Value value;
+    bool set = false;
+  };
+  thread_local std::array<Entry, Slots> last;
+  if (slot < 0 || slot >= Slots) return compute();
+  Entry& e = last[size_t(slot)];
+  if (!e.set || std::memcmp(&e.in, &in, sizeof in) != 0) {
+    e.value = compute();
+    e.in = in;
+    e.set = true;
+  }
+  return e.value;
+}
+
 // sin and cos of |a| up to a few thousand, to an ulp or two: the arguments of the drag and
 // the depth function, where the library's sincos was most of the inner loop's time.
 // Cody-Waite reduction by pi/2 in three parts (the first two exact in their products for
@@ -29,7 +72,9 @@ inline void SinCos(double a, double* s, double* c) {
   constexpr double kTwoOverPi = 6.36619772367581382433e-01;
   constexpr double kPio2a = 1.57079632673412561417e+00, kPio2b = 6.07710050630396597660e-11,
                    kPio2c = 2.02226624871116645580e-21;
-  const double k = std::nearbyint(a * kTwoOverPi);
+  // Below 2^51 adding and taking away 1.5 * 2^52 is nearbyint, without the call.
+  const double q2 = a * kTwoOverPi;
+  const double k = std::fabs(q2) < 0x1p51 ? (q2 + 0x1.8p52) - 0x1.8p52 : std::nearbyint(q2);
   const double r = ((a - k * kPio2a) - k * kPio2b) - k * kPio2c;
   const double z = r * r;
   const double sr = r + r * z * (-1.66666666666666324348e-01 + z * (8.33333333332248946124e-03 +
@@ -43,6 +88,107 @@ inline void SinCos(double a, double* s, double* c) {
   *s = (q & 2) ? -ss : ss;
   *c = ((q + 1) & 2) ? -cc : cc;
 }
+
+// A lane of classes at once: each operation runs on every lane, each lane rounding exactly
+// as the scalar statement does. Plain IEEE operations only (no fused multiply-add), so the
+// lanes give the scalar code's bits on every machine (the theory's files are compiled with
+// -ffp-contract=off). Two lanes fill a register of the baseline target, four one of AVX,
+// eight one of AVX-512; the lane code is always inlined, so it takes the instructions of the
+// function it runs in.
+typedef double Lanes2 __attribute__((vector_size(16)));
+typedef double Lanes4 __attribute__((vector_size(32)));
+typedef double Lanes8 __attribute__((vector_size(64)));
+typedef long long LaneBits2 __attribute__((vector_size(16)));
+typedef long long LaneBits4 __attribute__((vector_size(32)));
+typedef long long LaneBits8 __attribute__((vector_size(64)));
+typedef float LanesSingle2 __attribute__((vector_size(8)));
+typedef float LanesSingle4 __attribute__((vector_size(16)));
+typedef float LanesSingle8 __attribute__((vector_size(32)));
+inline constexpr int kMaxLanes = 8;
+
+template <class V> struct LaneTypes;
+template <> struct LaneTypes<Lanes2> {
+  using Bits = LaneBits2;
+  using Single = LanesSingle2;
+  static constexpr int count = 2;
+};
+template <> struct LaneTypes<Lanes4> {
+  using Bits = LaneBits4;
+  using Single = LanesSingle4;
+  static constexpr int count = 4;
+};
+template <> struct LaneTypes<Lanes8> {
+  using Bits = LaneBits8;
+  using Single = LanesSingle8;
+  static constexpr int count = 8;
+};
+template <class V> concept LaneVector = requires { LaneTypes<V>::count; };
+
+#define THEORY_LANE inline __attribute__((always_inline))
+
+// The lanes the processor runs at once: 8 with AVX-512, 4 with AVX, else 2. Tests set it
+// lower to compare the widths.
+inline int& LaneWidth() {
+  static int width = __builtin_cpu_supports("avx512f") ? 8 : __builtin_cpu_supports("avx") ? 4 : 2;
+  return width;
+}
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"  // the lane code is inlined, never called across files
+
+inline double LaneExp(double a) { return std::exp(a); }
+template <LaneVector V>
+THEORY_LANE V LaneExp(const V& a) {
+  V e;
+  for (int i = 0; i < LaneTypes<V>::count; ++i) e[i] = std::exp(a[i]);
+  return e;
+}
+
+// True in the lanes that hold a finite value (inf - inf and NaN - NaN are NaN).
+template <LaneVector V>
+THEORY_LANE typename LaneTypes<V>::Bits LaneFinite(const V& a) {
+  return (a - a) == 0.0;
+}
+
+// SinCos on a lane of arguments, the same bits lane by lane: nearbyint as the add-and-subtract
+// of 1.5 * 2^52, whose low bits are then the quadrant. Arguments outside 2^40 go one by one.
+template <LaneVector V>
+THEORY_LANE void SinCos(const V& a, V* s, V* c) {
+  using Bits = typename LaneTypes<V>::Bits;
+  constexpr int n = LaneTypes<V>::count;
+  const Bits small = (a < 1099511627776.0) & (a > -1099511627776.0);
+  bool all = true;
+  for (int i = 0; i < n; ++i) all = all && small[i] != 0;
+  if (!all) {
+    for (int i = 0; i < n; ++i) {
+      double si, ci;
+      SinCos(a[i], &si, &ci);
+      (*s)[i] = si;
+      (*c)[i] = ci;
+    }
+    return;
+  }
+  constexpr double kTwoOverPi = 6.36619772367581382433e-01, kShifter = 6755399441055744.0;
+  constexpr double kPio2a = 1.57079632673412561417e+00, kPio2b = 6.07710050630396597660e-11,
+                   kPio2c = 2.02226624871116645580e-21;
+  const V shifted = a * kTwoOverPi + kShifter;
+  const V k = shifted - kShifter;
+  const V r = ((a - k * kPio2a) - k * kPio2b) - k * kPio2c;
+  const V z = r * r;
+  const V sr = r + r * z * (-1.66666666666666324348e-01 + z * (8.33333333332248946124e-03 +
+               z * (-1.98412698298579493134e-04 + z * (2.75573137070700676789e-06 +
+               z * (-2.50507602534068634195e-08 + z * 1.58969099521155010221e-10)))));
+  const V cr = 1.0 - 0.5 * z + z * z * (4.16666666666666019037e-02 + z * (-1.38888888888741095749e-03 +
+               z * (2.48015872894767294178e-05 + z * (-2.75573143513906633035e-07 +
+               z * (2.08757232129817482790e-09 + z * -1.13596475577881948265e-11)))));
+  const Bits q = (Bits)shifted & 3;
+  const Bits odd = (q & 1) != 0, neg_s = (q & 2) != 0, neg_c = ((q + 1) & 2) != 0;
+  const V ss = odd ? cr : sr, cc = odd ? sr : cr;
+  *s = neg_s ? -ss : ss;
+  *c = neg_c ? -cc : cc;
+}
+
+#pragma GCC diagnostic pop
 
 // The box a failed statement of `procedure` shows when the operator asked for messages.
 void ShowFailure(const char* procedure);

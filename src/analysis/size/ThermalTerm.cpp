@@ -1,13 +1,92 @@
 #include "analysis/size/ThermalTerm.h"
 
+#include <cstring>
+
 #include "analysis/size/TheoryNumbers.h"
 
 using namespace theory;
+
+// The lane code is always inlined, never called across files.
+#pragma GCC diagnostic ignored "-Wpsabi"
 
 double ThermalScale(float f, double rho, double C, double kappa) {
   const double q = std::sqrt(kPi * f * rho * C) / std::sqrt(kappa / 10);
   return std::isfinite(q) ? q : 0;
 }
+
+namespace {
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"  // the lane code is inlined
+
+// tanh((1 + i) xp) without its guard, and the depth function of it, for one class
+// (T = double) or a lane of them (T = Lanes2, 4, 8), statement for statement the same.
+template <class T>
+THEORY_LANE void TanhValue(const T& xp, T& A, T& B) {
+  const T e2 = LaneExp(2.0 * xp), e4 = e2 * e2;
+  T s, c;
+  SinCos(2.0 * xp, &s, &c);
+  const T iN = 1.0 / (2.0 * c * e2 + 1.0 + e4);
+  A = (e4 - 1.0) * iN;
+  B = -2.0 * e2 * s * iN;
+}
+
+template <class T>
+THEORY_LANE T DepthValue(const T& xp, const T& xm, const T& k, const T& A, const T& B, T& den) {
+  const T N1 = xp - A + k * (1.0 + xm) * A + k * xm * B;
+  const T N2 = xp + B + k * xm * A - k * (1.0 + xm) * B;
+  const T N3 = (1.0 + xm) * (xp - A) - xm * (xp + B);
+  const T N4 = xm * (xp - A) + (1.0 + xm) * (xp + B);
+  den = N1 * N1 + N2 * N2;
+  return (N3 * N1 + N4 * N2) / den;
+}
+
+// Each class's share w / r^2 times its depth function, n classes (a multiple of the lanes)
+// into `share`.
+template <class V>
+THEORY_LANE void ShareLanes(const double* radius, const double* weight, double qp, double qm, double k,
+                            double* share, int n) {
+  using Bits = typename LaneTypes<V>::Bits;
+  using Single = typename LaneTypes<V>::Single;
+  const V kk = V{} + k;
+  for (int j = 0; j < n; j += LaneTypes<V>::count) {
+    V r, w;
+    std::memcpy(&r, radius + j, sizeof r);
+    std::memcpy(&w, weight + j, sizeof w);
+    const V xp = r * qp, xm = r * qm;
+    V A, B;
+    TanhValue(xp, A, B);
+    // The guard, compared in single as the scalar one is.
+    const Single quad = __builtin_convertvector(4.0 * xp, Single);
+    const Bits deep = __builtin_convertvector(quad >= 700.0f, Bits);
+    A = deep ? 1.0 : A;
+    B = deep ? 0.0 : B;
+    V den;
+    const V value = DepthValue(xp, xm, kk, A, B, den);
+    const V depth = ((den > 0) & LaneFinite(value)) ? value : 0.0;
+    const V out = w / (r * r) * depth;
+    std::memcpy(share + j, &out, sizeof out);
+  }
+}
+
+__attribute__((target("avx512f"))) void ShareLanesWidest(const double* radius, const double* weight, double qp,
+                                                         double qm, double k, double* share, int n) {
+  ShareLanes<Lanes8>(radius, weight, qp, qm, k, share, n);
+}
+
+__attribute__((target("avx"))) void ShareLanesWide(const double* radius, const double* weight, double qp, double qm,
+                                                   double k, double* share, int n) {
+  ShareLanes<Lanes4>(radius, weight, qp, qm, k, share, n);
+}
+
+void ShareLanesNarrow(const double* radius, const double* weight, double qp, double qm, double k, double* share,
+                      int n) {
+  ShareLanes<Lanes2>(radius, weight, qp, qm, k, share, n);
+}
+
+#pragma GCC diagnostic pop
+
+}  // namespace
 
 void DepthTanh(double xp, double& A, double& B) {
   if (float(4 * xp) >= 700.0f) {
@@ -15,36 +94,39 @@ void DepthTanh(double xp, double& A, double& B) {
     B = 0;
     return;
   }
-  const double e2 = std::exp(2 * xp), e4 = e2 * e2;
-  double s, c;
-  SinCos(2 * xp, &s, &c);
-  const double iN = 1 / (2 * c * e2 + 1 + e4);
-  A = (e4 - 1) * iN;
-  B = -2 * e2 * s * iN;
+  TanhValue(xp, A, B);
 }
 
 double DepthFunction(double xp, double xm, double k) {
   double A = 0, B = 0;
   DepthTanh(xp, A, B);
-  const double N1 = xp - A + k * (1 + xm) * A + k * xm * B;
-  const double N2 = xp + B + k * xm * A - k * (1 + xm) * B;
-  const double N3 = (1 + xm) * (xp - A) - xm * (xp + B);
-  const double N4 = xm * (xp - A) + (1 + xm) * (xp + B);
-  const double den = N1 * N1 + N2 * N2;
+  double den;
+  const double value = DepthValue(xp, xm, k, A, B, den);
   if (!(den > 0)) return 0;
-  const double value = (N3 * N1 + N4 * N2) / den;
   return std::isfinite(value) ? value : 0;
 }
 
 namespace {
 
+// sqrt(3.14159 f rho C) / sqrt(kappa / 10) with the second root given.
+double ScaleWith(float f, double rho, double C, double root) {
+  const double q = std::sqrt(kPi * f * rho * C) / root;
+  return std::isfinite(q) ? q : 0;
+}
+
 double Depth(const MaterialVariables& v, double rho, double C, double kappa, float radius, float f) {
   if (!(kappa > 0)) return 0;
-  const double xp = radius * ThermalScale(f, rho, C, kappa);
-  const double xm = radius * ThermalScale(f, v.medium_density, v.medium_heat_capacity, v.medium_thermal_conductivity);
-  double k = 0;
-  Store(k, v.medium_thermal_conductivity / kappa);
-  return DepthFunction(xp, xm, k);
+  struct Roots {
+    double particle, medium, k;
+  };
+  const Roots& c = Remembered(std::array<double, 2>{kappa, v.medium_thermal_conductivity}, [&] {
+    Roots r{std::sqrt(kappa / 10), std::sqrt(v.medium_thermal_conductivity / 10.0), 0};
+    Store(r.k, v.medium_thermal_conductivity / kappa);
+    return r;
+  });
+  const double xp = radius * ScaleWith(f, rho, C, c.particle);
+  const double xm = radius * ScaleWith(f, v.medium_density, v.medium_heat_capacity, c.medium);
+  return DepthFunction(xp, xm, c.k);
 }
 
 }  // namespace
@@ -59,12 +141,17 @@ double DepthFunctionPhase2(const MaterialVariables& v, float radius, float f) {
 
 double ThermalPrefactor(const MaterialVariables& v) {
   if (!(v.particle_heat_capacity > 0 && v.medium_heat_capacity > 0)) return 0;
-  const double contrast = v.medium_thermal_expansion / (double(v.medium_density) * v.medium_heat_capacity) -
-                          v.particle_thermal_expansion / (double(v.particle_density) * v.particle_heat_capacity);
-  double H = 0;
-  Store(H, contrast * contrast * 1e-10 * 13.029 * v.medium_sound_speed * (v.sample_temperature + 273.0) *
-               v.medium_thermal_conductivity * v.medium_density);
-  return H;
+  const std::array<float, 9> in = {v.medium_thermal_expansion, v.medium_density, v.medium_heat_capacity,
+                                   v.particle_thermal_expansion, v.particle_density, v.particle_heat_capacity,
+                                   v.medium_sound_speed, v.sample_temperature, v.medium_thermal_conductivity};
+  return Remembered(in, [&] {
+    const double contrast = v.medium_thermal_expansion / (double(v.medium_density) * v.medium_heat_capacity) -
+                            v.particle_thermal_expansion / (double(v.particle_density) * v.particle_heat_capacity);
+    double H = 0;
+    Store(H, contrast * contrast * 1e-10 * 13.029 * v.medium_sound_speed * (v.sample_temperature + 273.0) *
+                 v.medium_thermal_conductivity * v.medium_density);
+    return H;
+  });
 }
 
 void AttenuationViscoThermal(Theory& th) {
@@ -82,13 +169,25 @@ void AttenuationViscoThermal(Theory& th) {
     const double qm = ThermalScale(f, v.medium_density, v.medium_heat_capacity, v.medium_thermal_conductivity);
     const double k = double(v.medium_thermal_conductivity) / v.particle_thermal_conductivity;
     PsdModel& m = th.psd;
-    for (m.class_index = 1; m.class_index <= 21; ++m.class_index) {
-      const size_t c = size_t(m.class_index);
-      const float r = float(m.class_diameter[c] / 2.0);
+    // Each class's share, a lane of classes at once; then summed in class order, as single
+    // as ever.
+    constexpr int kClasses = 21, kPadded = 24;
+    alignas(64) std::array<double, kPadded> radius{}, weight{}, share{};
+    for (int c = 1; c <= kClasses; ++c) {
+      radius[size_t(c - 1)] = float(m.class_diameter[size_t(c)] / 2.0);
+      weight[size_t(c - 1)] = m.class_volume_fraction[size_t(c)];
+    }
+    if (LaneWidth() == 8)
+      ShareLanesWidest(radius.data(), weight.data(), qp, qm, k, share.data(), kPadded);
+    else if (LaneWidth() == 4)
+      ShareLanesWide(radius.data(), weight.data(), qp, qm, k, share.data(), kPadded);
+    else
+      ShareLanesNarrow(radius.data(), weight.data(), qp, qm, k, share.data(), kPadded);
+    for (m.class_index = 1; m.class_index <= kClasses; ++m.class_index) {
+      const size_t c = size_t(m.class_index - 1);
       // A class of diameter 0 has no term.
-      if (r == 0) continue;
-      const double w = m.class_volume_fraction[c];
-      Store(out, out + w / (double(r) * r) * DepthFunction(r * qp, r * qm, k));
+      if (radius[c] == 0) continue;
+      Store(out, out + share[c]);
     }
   }
   Store(out, H * out / f);

@@ -19,3 +19,6 @@ bool ViscousDrag(double x, double z, double& re, double& im);
 // (-1.5, 0) beyond the layer limit, else (-drag_re, drag_im). Uses class_index as its loop
 // index and the layer variables as the Part-named procedures do.
 void FillClassDrag(Theory& th, float f, int count);
+
+// FillClassDrag, where `bothSigns` also sends shell ratios below -kLayerLimit to (-1.5, 0).
+void FillClassDragWithin(Theory& th, float f, int count, bool bothSigns);

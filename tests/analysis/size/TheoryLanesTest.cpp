@@ -1,0 +1,202 @@
+// The class drags and the thermal sum run a lane of classes at once (two; four with AVX,
+// eight with AVX-512).
+// Each lane must give the bits of the one-class statements: compared here, both widths,
+// against the plain loops over the public one-class procedures, for a table of
+// distributions with empty classes, classes beyond the layer limit and drags with no value.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "analysis/size/ShellCoefficient.h"
+#include "analysis/size/SizeGrid.h"
+#include "analysis/size/ThermalTerm.h"
+#include "analysis/size/TheoryNumbers.h"
+#include "analysis/size/ViscousDrag.h"
+
+namespace {
+
+bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+struct Case {
+  const char* name;
+  float median, dev, kinematic, shell_exponent;
+  int count;
+  // Each class k with k % empty_every == 0 is emptied; class odd_class gets odd_diameter
+  // and a fraction of 0.01: of diameter 0 it has a drag with no value, of 3e38 a layer ratio
+  // beyond a single.
+  int empty_every;
+  int odd_class;
+  float odd_diameter;
+};
+
+const Case kCases[] = {
+    {"silica 0.5 micron", 0.5f, 0.2f, 0.00893f, 1, 21, 0, 0, 0},
+    {"wide, small and large", 3, 0.8f, 0.00893f, 1, 21, 0, 0, 0},
+    {"beyond the layer limit", 400, 0.3f, 0.001f, 1, 21, 0, 0, 0},
+    {"nanometres", 0.005f, 0.3f, 0.5f, 1, 21, 0, 0, 0},
+    {"empty classes", 1, 0.4f, 0.01f, 1, 21, 3, 0, 0},
+    {"shell exponent 1.6", 2, 0.3f, 0.01f, 1.6f, 21, 0, 0, 0},
+    {"fewer classes", 1, 0.2f, 0.01f, 1, 7, 0, 0, 0},
+    {"one class", 1, 0.2f, 0.01f, 1, 1, 0, 0, 0},
+    {"a drag with no value first", 1, 0.3f, 0.01f, 1, 21, 0, 1, 0},
+    {"a drag with no value inside", 1, 0.3f, 0.01f, 1, 21, 4, 10, 0},
+    {"a layer ratio beyond a single", 1, 0.3f, 0.01f, 1, 21, 0, 15, 3e38f},
+};
+
+struct Sample {
+  MaterialVariables v;
+  PsdModel psd;
+  TheoryVariables t;
+  std::array<float, 22> freq{};
+  explicit Sample(const Case& c) {
+    v.sample_temperature = 25;
+    v.medium_density = 0.997f;
+    v.particle_density = 2.2f;
+    v.medium_sound_speed = 149670;
+    v.particle_sound_speed = 596800;
+    v.medium_kinematic_viscosity = c.kinematic;
+    v.medium_thermal_conductivity = 6.07f;
+    v.particle_thermal_conductivity = 13.8f;
+    v.medium_heat_capacity = 4.18f;
+    v.particle_heat_capacity = 0.74f;
+    v.medium_thermal_expansion = 2.57f;
+    v.particle_thermal_expansion = 0.0165f;
+    v.volume_fraction = 0.05f;
+    v.dispersion_density = 1.0574f;
+    v.mixture_sound_speed = 150500;
+    psd.class_count = 21;
+    psd.trial_median = c.median;
+    psd.trial_st_dev = c.dev;
+    PsdLognormal(psd, v.volume_fraction, 0, 1000);
+    t.shell_exponent = c.shell_exponent;
+    t.shell_coefficient = ShellCoefficient(psd, t.shell_exponent, v.volume_fraction, 0);
+    if (c.empty_every)
+      for (int k = c.empty_every; k <= 21; k += c.empty_every) psd.class_volume_fraction[size_t(k)] = 0;
+    if (c.odd_class) {
+      psd.class_diameter[size_t(c.odd_class)] = c.odd_diameter;
+      psd.class_volume_fraction[size_t(c.odd_class)] = 0.01f;
+    }
+    // A drag the evaluation before left, which a first drag with no value repeats.
+    t.drag_re = 0.25;
+    t.drag_im = 0.125;
+  }
+  Theory theory() { return Theory{v, psd, t, freq, {}}; }
+};
+
+// The class drags one class at a time, as the procedures read.
+void PlainClassDrag(Theory& th, float f, int count) {
+  TheoryVariables& t = th.t;
+  PsdModel& m = th.psd;
+  const double s = LayerScale(f, th.v.medium_kinematic_viscosity);
+  for (m.class_index = 1; m.class_index <= count; ++m.class_index) {
+    const size_t k = size_t(m.class_index);
+    if (m.class_volume_fraction[k] == 0) {
+      t.class_drag_re[k] = 0;
+      t.class_drag_im[k] = 0;
+      continue;
+    }
+    LayerParameters(m.class_diameter[k], t.shell_coefficient, t.shell_exponent, s, t);
+    if (t.shell_layer_gap > kLayerLimit || t.particle_layer_ratio > kLayerLimit || t.shell_layer_ratio > kLayerLimit) {
+      t.class_drag_re[k] = -1.5f;
+      t.class_drag_im[k] = 0;
+      continue;
+    }
+    ViscousDrag(t.particle_layer_ratio, t.shell_layer_ratio, t.drag_re, t.drag_im);
+    theory::Store(t.class_drag_re[k], -t.drag_re);
+    theory::Store(t.class_drag_im[k], t.drag_im);
+  }
+}
+
+// The thermal sum before its prefactor, one class at a time.
+float PlainThermalSum(const MaterialVariables& v, const PsdModel& m, float f) {
+  const double qp = ThermalScale(f, v.particle_density, v.particle_heat_capacity, v.particle_thermal_conductivity);
+  const double qm = ThermalScale(f, v.medium_density, v.medium_heat_capacity, v.medium_thermal_conductivity);
+  const double k = double(v.medium_thermal_conductivity) / v.particle_thermal_conductivity;
+  float out = 0;
+  for (int c = 1; c <= 21; ++c) {
+    const float r = float(m.class_diameter[size_t(c)] / 2.0);
+    if (r == 0) continue;
+    const double w = m.class_volume_fraction[size_t(c)];
+    theory::Store(out, out + w / (double(r) * r) * DepthFunction(r * qp, r * qm, k));
+  }
+  return out;
+}
+
+class TheoryLanes : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    kept_ = theory::LaneWidth();
+    // The wider lanes only where the processor has them; two everywhere.
+    if (GetParam() > kept_) GTEST_SKIP() << "no " << GetParam() << " lanes here";
+    theory::LaneWidth() = GetParam();
+  }
+  void TearDown() override { theory::LaneWidth() = kept_; }
+  int kept_ = 2;
+};
+
+TEST_P(TheoryLanes, ClassDragsAreThePlainLoopsBits) {
+  const float freqs[] = {0.5f, 3, 17.3f, 99, 250};
+  for (const Case& c : kCases) {
+    for (float f : freqs) {
+      Sample fast(c), plain(c);
+      Theory a = fast.theory(), b = plain.theory();
+      FillClassDrag(a, f, c.count);
+      PlainClassDrag(b, f, c.count);
+      SCOPED_TRACE(testing::Message() << c.name << " at " << f << " MHz");
+      for (int k = 1; k <= 21; ++k) {
+        EXPECT_TRUE(SameBits(fast.t.class_drag_re[size_t(k)], plain.t.class_drag_re[size_t(k)])) << "class " << k;
+        EXPECT_TRUE(SameBits(fast.t.class_drag_im[size_t(k)], plain.t.class_drag_im[size_t(k)])) << "class " << k;
+      }
+      // What the procedures leave behind: the last class's layer variables and drag.
+      EXPECT_EQ(fast.psd.class_index, plain.psd.class_index);
+      EXPECT_TRUE(SameBits(fast.t.particle_layer_ratio, plain.t.particle_layer_ratio));
+      EXPECT_TRUE(SameBits(fast.t.shell_layer_ratio, plain.t.shell_layer_ratio));
+      EXPECT_TRUE(SameBits(fast.t.shell_layer_gap, plain.t.shell_layer_gap));
+      EXPECT_TRUE(SameBits(fast.t.drag_re, plain.t.drag_re));
+      EXPECT_TRUE(SameBits(fast.t.drag_im, plain.t.drag_im));
+    }
+  }
+}
+
+TEST_P(TheoryLanes, ACaseWithNoDragValueRepeatsTheOneBefore) {
+  // The guard of the table's cases: a class of diameter 0 that holds a fraction has no drag.
+  Sample s(kCases[9]);
+  Theory th = s.theory();
+  FillClassDrag(th, 3, 21);
+  EXPECT_EQ(s.t.class_drag_re[10], s.t.class_drag_re[9]);
+  EXPECT_EQ(s.t.class_drag_im[10], s.t.class_drag_im[9]);
+  Sample first(kCases[8]);
+  Theory th1 = first.theory();
+  FillClassDrag(th1, 3, 21);
+  EXPECT_EQ(first.t.class_drag_re[1], -0.25f);
+  EXPECT_EQ(first.t.class_drag_im[1], 0.125f);
+}
+
+TEST_P(TheoryLanes, ThermalSumIsThePlainLoopsBits) {
+  // Frequencies up to where the depth function's guard takes the large classes.
+  const float freqs[] = {0.5f, 3, 17.3f, 99, 250, 2500};
+  for (const Case& c : kCases) {
+    for (float f : freqs) {
+      Sample s(c);
+      s.freq[1] = f;
+      s.t.freq_index = 1;
+      const float plain = PlainThermalSum(s.v, s.psd, f);
+      float expected = plain;
+      theory::Store(expected, ThermalPrefactor(s.v) * expected / f);
+      theory::Store(expected, s.v.medium_sound_speed * double(expected) / (1e6 * 2 * theory::kPi * s.v.volume_fraction));
+      Theory th = s.theory();
+      AttenuationViscoThermal(th);
+      SCOPED_TRACE(testing::Message() << c.name << " at " << f << " MHz");
+      EXPECT_TRUE(SameBits(s.t.thermal_attenuation[1], expected)) << s.t.thermal_attenuation[1] << " " << expected;
+      EXPECT_EQ(s.psd.class_index, 22);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, TheoryLanes, ::testing::Values(2, 4, 8),
+                         [](const auto& info) { return "Lanes" + std::to_string(info.param); });
+
+}  // namespace

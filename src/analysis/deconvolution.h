@@ -45,6 +45,7 @@ class deconvolution : public ui::Form, public AnalysisWindow, public analysis::A
   void cmbQuery_Click();
   void CommandPSD_Click();
   void mnuSaveReportSetup_Click();
+  void cmdSaveVFR_Click();
   // The data control's error event: a failure in the binding's own work.
   void Data1_Error(int dataErr, const QString& description);
   void attenuation_Change(int index);
@@ -69,13 +70,15 @@ class deconvolution : public ui::Form, public AnalysisWindow, public analysis::A
   void PrintForm() override;
   void setup_form() override;
   void setup_Report() override {}
-  void draw_attenuation_graph() override {}
-  void draw_psd_graph() override {}
+  void draw_attenuation_graph() override;
+  void draw_psd_graph() override;
   void read_point_flags() override;
   void write_components_files() override;
   void calculation_cumulatives() override;
   void write_report() override;
-  void WriteExcelFiles() override {}
+  // Copies the report into the data folder's "Excel" under the record's measurement minute;
+  // false, and no copy, unless the report was written for the record on show.
+  bool WriteExcelFiles() override;
   void AnalysisProtocolSave() override;
   void DataViewSearch() override;
 
@@ -156,6 +159,9 @@ class deconvolution : public ui::Form, public AnalysisWindow, public analysis::A
   void noteReportBefore();
   void noteReportAfter();
   bool reportWritten() const;
+  void noteReportWritten(bool written);
+  // A field no control is bound to, stored at the next update when the record set has it.
+  void storeField(const QString& name, const QString& text);
 
   analysis::AnalysisState state_;
   analysis::AnalysisPanel panel_;

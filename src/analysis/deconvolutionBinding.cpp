@@ -312,12 +312,6 @@ void deconvolution::MoveFirst() {
 
 bool deconvolution::AtEnd() { return Data1.eof(); }
 
-void deconvolution::write_report() {
-  Edit();
-  Update();
-  noteReportAfter();
-}
-
 // ---- Materials ----
 
 std::optional<QSqlRecord> deconvolution::material(const QString& name) {

@@ -121,7 +121,8 @@ class AnalysisHost {
   virtual void write_components_files() = 0;
   virtual void calculation_cumulatives() = 0;
   virtual void write_report() = 0;
-  virtual void WriteExcelFiles() = 0;
+  // The spreadsheet copy of the report; false when none was made.
+  virtual bool WriteExcelFiles() = 0;
   virtual void AnalysisProtocolSave() = 0;
   // The data view's "Search" (its cmdGo_Click), when the data view is open.
   virtual void DataViewSearch() = 0;

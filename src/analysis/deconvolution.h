@@ -5,6 +5,7 @@
 // widgets in step (panel before a run, widgets at each turn the run hands over and at its
 // end). Controls bound to record fields show the current record of Data1 and carry their
 // edits back into it when the record is left or updated, in one transaction per record.
+#include <QPointer>
 #include <QSet>
 #include <functional>
 #include <memory>
@@ -163,6 +164,14 @@ class deconvolution : public ui::Form, public AnalysisWindow, public analysis::A
   // A field no control is bound to, stored at the next update when the record set has it.
   void storeField(const QString& name, const QString& text);
 
+  struct Mirror {
+    QString name;
+    int index;
+    QPointer<QWidget> widget;
+    analysis::PanelControl* control;
+  };
+  const std::vector<Mirror>& mirrored();
+
   analysis::AnalysisState state_;
   analysis::AnalysisPanel panel_;
   std::unique_ptr<analysis::AnalysisEngine> engine_;
@@ -182,6 +191,8 @@ class deconvolution : public ui::Form, public AnalysisWindow, public analysis::A
   QString lastPrint_;
   // The record whose analysis last wrote the report file, and that file's stamp before it.
   QString reportRecord_;
+  std::vector<Mirror> mirrored_;
+  bool mirroredWhole_ = false;
   qint64 reportStampBefore_ = -1, reportSizeBefore_ = -1;
 };
 

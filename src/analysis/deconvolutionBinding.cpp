@@ -38,8 +38,18 @@ QColor ColourOf(uint32_t bbggrr) { return QColor(int(bbggrr & 0xFF), int((bbggrr
 
 bool IsSystemColour(uint32_t c) { return (c & 0x80000000u) != 0; }
 
+// The sheet of each colour is made once: the mirror asks for it at every turn of a search.
+const QString& SheetOf(uint32_t colour) {
+  static QHash<uint32_t, QString> sheets;
+  auto it = sheets.constFind(colour);
+  if (it == sheets.cend())
+    it = sheets.insert(colour, IsSystemColour(colour) ? QString()
+                                                      : QStringLiteral("color: %1;").arg(ColourOf(colour).name()));
+  return *it;
+}
+
 void ShowColour(QWidget* w, uint32_t colour) {
-  const QString sheet = IsSystemColour(colour) ? QString() : QStringLiteral("color: %1;").arg(ColourOf(colour).name());
+  const QString& sheet = SheetOf(colour);
   if (w->styleSheet() != sheet) w->setStyleSheet(sheet);
 }
 
@@ -100,11 +110,30 @@ Target TargetOf(const QString& name) {
 
 // ---- The panel and the widgets ----
 
+const std::vector<deconvolution::Mirror>& deconvolution::mirrored() {
+  // The table and the panel's controls are fixed once the window is built; the searches
+  // mirror at every turn they hand over, so the widgets are looked up once.
+  // A widget not built yet is looked for again at the next mirror. The panel's controls are
+  // made with the window and never replaced, so their places hold while it is loaded.
+  if (!mirroredWhole_) {
+    mirrored_.clear();
+    mirroredWhole_ = true;
+    for (const auto& [name, index] : deconvolutionMirrored(panel_)) {
+      auto* w = qobject_cast<QWidget*>(has(name, index) ? object(name, index) : findChild<QWidget*>(name));
+      mirroredWhole_ = mirroredWhole_ && w;
+      mirrored_.push_back({name, index, w, &panel_.ctl(name, index)});
+    }
+  }
+  return mirrored_;
+}
+
 void deconvolution::panelFromControls() {
-  for (const auto& [name, index] : deconvolutionMirrored(panel_)) {
-    auto* w = qobject_cast<QWidget*>(has(name, index) ? object(name, index) : findChild<QWidget*>(name));
+  for (const Mirror& m : mirrored()) {
+    QWidget* w = m.widget;
     if (!w) continue;
-    PanelControl& c = panel_.ctl(name, index);
+    const QString& name = m.name;
+    const int index = m.index;
+    PanelControl& c = *m.control;
     c.visible = !w->isHidden();
     c.enabled = w->parentWidget() ? w->isEnabledTo(w->parentWidget()) : w->isEnabled();
     const QRect g = ui::twipsGeometry(w);
@@ -112,10 +141,11 @@ void deconvolution::panelFromControls() {
     c.top = g.top();
     c.width = g.width();
     c.height = g.height();
-    if (auto* box = qobject_cast<QLineEdit*>(w))
-      panel_.setText(name, box->text(), index);
-    else if (auto* label = qobject_cast<QLabel*>(w))
-      panel_.setText(name, label->text(), index);
+    if (auto* box = qobject_cast<QLineEdit*>(w)) {
+      if (c.text != box->text()) panel_.setText(name, box->text(), index);
+    } else if (auto* label = qobject_cast<QLabel*>(w)) {
+      if (c.text != label->text()) panel_.setText(name, label->text(), index);
+    }
     else if (auto* check = qobject_cast<QCheckBox*>(w))
       c.ticked = check->checkState() != Qt::Unchecked;
     else if (auto* option = qobject_cast<QRadioButton*>(w))
@@ -139,10 +169,10 @@ void deconvolution::panelFromControls() {
 
 void deconvolution::controlsFromPanel() {
   ui::InitGuard guard(*this);
-  for (const auto& [name, index] : deconvolutionMirrored(panel_)) {
-    auto* w = qobject_cast<QWidget*>(has(name, index) ? object(name, index) : findChild<QWidget*>(name));
+  for (const Mirror& m : mirrored()) {
+    QWidget* w = m.widget;
     if (!w) continue;
-    const PanelControl& c = panel_.ctl(name, index);
+    const PanelControl& c = *m.control;
     if (w->isHidden() == c.visible) w->setVisible(c.visible);
     const bool enabled = w->parentWidget() ? w->isEnabledTo(w->parentWidget()) : w->isEnabled();
     if (enabled != c.enabled) w->setEnabled(c.enabled);

@@ -1,7 +1,8 @@
 #include "analysis/results/ReportFile.h"
 
-#include <QSaveFile>
+#include <QFile>
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include "analysis/size/RunAbort.h"
@@ -118,13 +119,18 @@ SizeReport SizeReportOf(const AnalysisState& s, const AnalysisPanel& p) {
 }
 
 bool WriteWholeFile(const QString& path, const QByteArray& text) {
-  QSaveFile f(path);
-  if (!f.open(QIODevice::WriteOnly)) return false;
-  if (f.write(text) != text.size()) {
-    f.cancelWriting();
+  // Written beside the target and renamed over it: a reader sees the old file or the new
+  // one, and a write that fails midway leaves the old one.
+  const QString partial = path + QStringLiteral(".partial");
+  QFile f(partial);
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+  const bool written = f.write(text) == text.size() && f.flush();
+  f.close();
+  if (!written || f.error() != QFileDevice::NoError || std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(path).constData()) != 0) {
+    QFile::remove(partial);
     return false;
   }
-  return f.commit();
+  return true;
 }
 
 QString ExcelCopyName(const QDateTime& when) {

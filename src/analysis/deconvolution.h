@@ -16,7 +16,11 @@
 #include "database/RecordSet.h"
 #include "platform/Form.h"
 
+class QCheckBox;
+class QLabel;
+class QLineEdit;
 class QListWidget;
+class QRadioButton;
 
 namespace analysis {
 struct FormLayout;
@@ -169,6 +173,11 @@ class deconvolution : public ui::Form, public AnalysisWindow, public analysis::A
     int index;
     QPointer<QWidget> widget;
     analysis::PanelControl* control;
+    // The widget by its kind, one of them set (none for a frame or a chart).
+    QLineEdit* box;
+    QLabel* label;
+    QCheckBox* check;
+    QRadioButton* option;
   };
   const std::vector<Mirror>& mirrored();
 

@@ -121,7 +121,8 @@ const std::vector<deconvolution::Mirror>& deconvolution::mirrored() {
     for (const auto& [name, index] : deconvolutionMirrored(panel_)) {
       auto* w = qobject_cast<QWidget*>(has(name, index) ? object(name, index) : findChild<QWidget*>(name));
       mirroredWhole_ = mirroredWhole_ && w;
-      mirrored_.push_back({name, index, w, &panel_.ctl(name, index)});
+      mirrored_.push_back({name, index, w, &panel_.ctl(name, index), qobject_cast<QLineEdit*>(w),
+                           qobject_cast<QLabel*>(w), qobject_cast<QCheckBox*>(w), qobject_cast<QRadioButton*>(w)});
     }
   }
   return mirrored_;
@@ -141,15 +142,15 @@ void deconvolution::panelFromControls() {
     c.top = g.top();
     c.width = g.width();
     c.height = g.height();
-    if (auto* box = qobject_cast<QLineEdit*>(w)) {
+    if (QLineEdit* box = m.box) {
       if (c.text != box->text()) panel_.setText(name, box->text(), index);
-    } else if (auto* label = qobject_cast<QLabel*>(w)) {
+    } else if (QLabel* label = m.label) {
       if (c.text != label->text()) panel_.setText(name, label->text(), index);
-    }
-    else if (auto* check = qobject_cast<QCheckBox*>(w))
+    } else if (QCheckBox* check = m.check) {
       c.ticked = check->checkState() != Qt::Unchecked;
-    else if (auto* option = qobject_cast<QRadioButton*>(w))
+    } else if (QRadioButton* option = m.option) {
       c.ticked = option->isChecked();
+    }
   }
   for (const char* name : kMirroredMenus) {
     if (!panel_.has(name)) continue;
@@ -178,15 +179,15 @@ void deconvolution::controlsFromPanel() {
     if (enabled != c.enabled) w->setEnabled(c.enabled);
     if (c.width > 0 && c.height > 0 && ui::twipsGeometry(w) != QRect(c.left, c.top, c.width, c.height))
       ui::setTwipsGeometry(w, c.left, c.top, c.width, c.height);
-    if (auto* box = qobject_cast<QLineEdit*>(w)) {
+    if (QLineEdit* box = m.box) {
       if (box->text() != c.text) box->setText(c.text);
       ShowColour(w, c.foreColor);
-    } else if (auto* label = qobject_cast<QLabel*>(w)) {
+    } else if (QLabel* label = m.label) {
       if (label->text() != c.text) label->setText(c.text);
       ShowColour(w, c.foreColor);
-    } else if (auto* check = qobject_cast<QCheckBox*>(w)) {
+    } else if (QCheckBox* check = m.check) {
       if ((check->checkState() != Qt::Unchecked) != c.ticked) check->setChecked(c.ticked);
-    } else if (auto* option = qobject_cast<QRadioButton*>(w)) {
+    } else if (QRadioButton* option = m.option) {
       if (option->isChecked() != c.ticked) option->setChecked(c.ticked);
     }
   }

@@ -8,14 +8,17 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include "analysis/AnalysisState.h"
+#include "analysis/engine/DispersionTheory.h"
 #include "analysis/deconvolution.h"
 #include "analysis/results/AnalysisProtocol.h"
 #include "analysis/results/ReportFile.h"
 #include "core/CoreState.h"
 #include "database/DatabaseTestSupport.h"
+#include "main/DatabaseFiles.h"
 #include "platform/Chart.h"
 #include "platform/Forms.h"
 #include "support/Fixture.h"
@@ -334,6 +337,71 @@ TEST_F(DeconvolutionReportTest, TheGraphsDrawThePsdClassesAndTheSpectrum) {
       }
     }
   }
+}
+
+// The whole road on a measured record: alumina of 0.5 micron / 0.15 decades in water at
+// 5 wt%, its 18 points the engine's own theory.
+TEST_F(DeconvolutionReportTest, ASizeRecordIsReportedStoredAndDrawn) {
+  db::DropKeptConnection();
+  c.reset();
+  QFile::remove(gDatabasePath);
+  dbfiles::EnsureStandardDatabase();
+  dbfiles::InstallMainDatabase(dbfiles::StandardDatabasePath(), gDatabasePath);
+  c = std::make_unique<db::Connection>(gDatabasePath);
+  const auto water = analysis::MaterialRow(gDatabasePath, "water");
+  const auto alumina = analysis::MaterialRow(gDatabasePath, "Alumina");
+  ASSERT_TRUE(water && alumina);
+  analysis::DispersionTheory theory(*water, *alumina, 0.05, 0.5, 0.15);
+  const QDateTime sample = kFirst.addDays(-1), experiment = kFirst.addSecs(-600);
+  db::InsertRow(*c, "Samples", {"System ID", "Sample Date", "Chemical name", "Dispersed Phase", "Medium"},
+                {1.0, db::DateText(sample), "alumina 5%", "Alumina", "water"});
+  db::InsertRow(*c, "Experiments", {"System ID", "Experiment Date", "Sample Date"},
+                {1.0, db::DateText(experiment), db::DateText(sample)});
+  QStringList names = {"System ID", "Experiment Date", "Measurement Date", "Weight_Fraction", "Temp", "F_low",
+                       "F_high", "N_exp", "F_min", "F_max", "min_size", "max_size"};
+  QVariantList values = {1.0, db::DateText(experiment), db::DateText(kFirst), 0.05, 25.0, 1.0, 100.0, 18, 1.0, 100.0,
+                         0.01, 100.0};
+  for (int i = 1; i <= 18; ++i) {
+    const double mhz = std::exp(std::log(100.0) * (i - 1) / 17);
+    const auto p = theory.at(mhz, 25);
+    ASSERT_TRUE(p);
+    names << QStringLiteral("A%1").arg(i) << QStringLiteral("N%1").arg(i);
+    values << p->attenuationDbPerCm / mhz << 0.01;
+  }
+  db::InsertRow(*c, "Measurements", names, values);
+
+  deconvolution& d = window();
+  const analysis::AnalysisState& s = d.state();
+  ASSERT_GE(s.freq_count, 10);
+  EXPECT_NEAR(s.lognormal_median, 0.5, 0.02);
+  // The record holds what the window shows.
+  EXPECT_EQ(shown("txtLogSize"), rt::Format(s.lognormal_median, "0.0000"));
+  EXPECT_NEAR(stored(kFirst, "PSM").toDouble(), shown("txtLogSize").toDouble(), 1e-6);
+  EXPECT_NEAR(stored(kFirst, "ERR_LOG").toDouble(), shown("lblLogErr").toDouble(), 1e-6);
+  for (int n = 5; n <= 14; ++n)
+    EXPECT_FLOAT_EQ(stored(kFirst, QStringLiteral("E%1").arg(n)).toFloat(), s.percentile[size_t(n)]) << n;
+  EXPECT_EQ(stored(kFirst, "SHELL"), stored(kFirst, "SHELLbi"));
+  // The report: the spectrum lines and the 21 PSD lines of eight numbers.
+  const QList<QByteArray> lines = Read(reportPath()).split('\n');
+  ASSERT_EQ(lines.size(), 9 + s.freq_count + 2 + 21 + 1);
+  EXPECT_TRUE(lines[0].startsWith("\"Alumina\",\"in\",\"water\",\"measured at\","));
+  EXPECT_TRUE(lines[1].startsWith("\"weight fraction in %\",\"5.00\","));
+  EXPECT_EQ(lines[8], "\"ft(i)\",\"At(i)\",\"atlog(i)\",\"atbi(i)\",\"intrinsic\"\r");
+  EXPECT_EQ(lines[10 + s.freq_count].count(','), 7);
+  // Both graphs drawn from the same results.
+  auto* att = d.findChild<ui::Chart*>("grpAttenuation");
+  ASSERT_EQ(att->NumSets(), 3);
+  EXPECT_EQ(att->NumPoints(), s.freq_count);
+  EXPECT_EQ(att->LegendText(3), "bimodal");
+  EXPECT_DOUBLE_EQ(att->pointX(1, 2), s.frequency[2]);
+  EXPECT_DOUBLE_EQ(att->pointValue(2, 2), s.theory_unimodal[2]);
+  auto* psd = d.findChild<ui::Chart*>("grpPSD");
+  EXPECT_EQ(psd->LeftTitle(), "PSD,weight basis");
+  EXPECT_EQ(psd->NumPoints(), 21);
+  // Its copy for the spreadsheet.
+  QDir().mkpath(excel());
+  ASSERT_TRUE(d.WriteExcelFiles());
+  EXPECT_EQ(Read(QDir(excel()).filePath("0105030905.csv")), Read(reportPath()));
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #pragma once
 // The size report "report.csv" of one analysis, its spreadsheet copy's name, and the weight
 // fraction that "Save" of the volume-fraction search stores. Plain values in, bytes or
-// numbers out: the window reads its controls and the engine's variables into these.
+// numbers out: the window reads its controls and the engine's variables into these. The
+// other two layouts of "report.csv" are written below the engine by the steps that own
+// them: the electric-only one by the zeta search, the rheology one by the rheology fit.
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>

@@ -1,17 +1,24 @@
 // A click on the last date of 1,000 records: the window's share (seek, binding, protocol,
 // update) against the engine alone on that record through the null host. Goal: the window
-// adds under 50 ms to the engine's time.
+// adds under 50 ms to the engine's time. The whole road does the same on records with a
+// size analysis (alumina in water): the report, the result files, the record update and
+// both graphs drawn offscreen, against the engine alone on that record.
+#include <QDir>
+#include <QFileInfo>
 #include <QListWidget>
+#include <cmath>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include "BenchSupport.h"
 #include "analysis/AnalysisState.h"
 #include "analysis/deconvolution.h"
+#include "analysis/engine/DispersionTheory.h"
 #include "analysis/engine/NullAnalysisHost.h"
 #include "core/CoreState.h"
 #include "database/Database.h"
 #include "database/Schema.h"
+#include "main/DatabaseFiles.h"
 
 namespace {
 
@@ -65,5 +72,105 @@ void BM_AnalysisEngineAloneOnThatRecord(benchmark::State& state) {
   for (auto _ : state) engine.a_main_program();
 }
 BENCHMARK(BM_AnalysisEngineAloneOnThatRecord)->Unit(benchmark::kMillisecond);
+
+// Alumina of 0.5 micron / 0.15 decades in water at 5 wt%, 18 points from 1 to 100 MHz.
+QVariantMap SizeFields(int k, analysis::DispersionTheory& theory) {
+  QVariantMap f = Fields(k);
+  f["Weight_Fraction"] = 0.05;
+  f["Temp"] = 25.0;
+  f["F_low"] = 1.0;
+  f["F_high"] = 100.0;
+  f["N_exp"] = 18;
+  f["F_min"] = 1.0;
+  f["F_max"] = 100.0;
+  f["min_size"] = 0.01;
+  f["max_size"] = 100.0;
+  for (int i = 1; i <= 21; ++i) f[QStringLiteral("N%1").arg(i)] = 0.01;
+  for (int i = 1; i <= 18; ++i) {
+    const double mhz = std::exp(std::log(100.0) * (i - 1) / 17);
+    const auto p = theory.at(mhz, 25);
+    f[QStringLiteral("A%1").arg(i)] = p ? p->attenuationDbPerCm / mhz : 0.0;
+  }
+  return f;
+}
+
+QVariantMap RowFields(const QSqlRecord& row) {
+  QVariantMap m;
+  for (int i = 0; i < row.count(); ++i) m.insert(row.fieldName(i), row.value(i));
+  return m;
+}
+
+struct SizeSource {
+  std::optional<QSqlRecord> water, alumina;
+  std::unique_ptr<analysis::DispersionTheory> theory;
+  bool ok() const { return water && alumina && theory; }
+};
+
+SizeSource SizeMaterials() {
+  SizeSource s;
+  dbfiles::EnsureStandardDatabase();
+  dbfiles::InstallMainDatabase(dbfiles::StandardDatabasePath(), gDatabasePath);
+  s.water = analysis::MaterialRow(gDatabasePath, "water");
+  s.alumina = analysis::MaterialRow(gDatabasePath, "Alumina");
+  if (s.water && s.alumina) s.theory = std::make_unique<analysis::DispersionTheory>(*s.water, *s.alumina, 0.05, 0.5, 0.15);
+  return s;
+}
+
+void BM_AnalysisWindowWholeRoadOfASizeRecord(benchmark::State& state) {
+  QTemporaryDir dir;
+  StartBenchProgram(dir);
+  gDatabasePath = dir.path() + "/ZQ_aco.mdb";
+  const SizeSource m = SizeMaterials();
+  if (!m.ok()) {
+    state.SkipWithError("the shipped materials have no water or Alumina");
+    return;
+  }
+  {
+    db::Connection c(gDatabasePath);
+    db::Transaction tx(c);
+    const QString sample = db::DateText(When(0).addDays(-1)), experiment = db::DateText(When(0).addSecs(-600));
+    db::InsertRow(c, "Samples", {"System ID", "Sample Date", "Chemical name", "Dispersed Phase", "Medium"},
+                  {1.0, sample, "alumina 5%", "Alumina", "water"});
+    db::InsertRow(c, "Experiments", {"System ID", "Experiment Date", "Sample Date"}, {1.0, experiment, sample});
+    for (int k = 0; k < kRecords; ++k) {
+      const QVariantMap f = SizeFields(k, *m.theory);
+      db::InsertRow(c, "Measurements", f.keys(), f.values());
+    }
+    tx.commit();
+  }
+  deconvolution& w = ui::Forms::get<deconvolution>();
+  QListWidget* dates = w.ctl<QListWidget>("lstMeasDate");
+  int row = kRecords - 1;
+  for (auto _ : state) {
+    dates->setCurrentRow(row);
+    row = row == kRecords - 1 ? kRecords - 2 : kRecords - 1;
+  }
+  if (!QFileInfo::exists(QDir(gDataFolder).filePath("report.csv"))) state.SkipWithError("no report was written");
+  ui::Forms::unloadAll();
+  db::DropKeptConnection();
+}
+BENCHMARK(BM_AnalysisWindowWholeRoadOfASizeRecord)->Unit(benchmark::kMillisecond);
+
+void BM_AnalysisEngineAloneOnASizeRecord(benchmark::State& state) {
+  QTemporaryDir dir;
+  StartBenchProgram(dir);
+  gDatabasePath = dir.path() + "/ZQ_aco.mdb";
+  const SizeSource m = SizeMaterials();
+  if (!m.ok()) {
+    state.SkipWithError("the shipped materials have no water or Alumina");
+    return;
+  }
+  analysis::NullAnalysisHost host;
+  host.addMaterial(RowFields(*m.water));
+  host.addMaterial(RowFields(*m.alumina));
+  QVariantMap record = SizeFields(kRecords - 1, *m.theory);
+  record["Dispersed Phase"] = "Alumina";
+  record["Medium"] = "water";
+  host.setRecords({record});
+  analysis::AnalysisEngine engine(host);
+  for (auto _ : state) engine.a_main_program();
+  db::DropKeptConnection();
+}
+BENCHMARK(BM_AnalysisEngineAloneOnASizeRecord)->Unit(benchmark::kMillisecond);
 
 }  // namespace

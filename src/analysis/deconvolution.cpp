@@ -100,6 +100,7 @@ void deconvolution::wireHandlers() {
   ui::onClick(list("lstFieldSelect"), [this] { lstFieldSelect_Click(); });
   ui::onClick(ctl<QComboBox>("cmbQuery"), [this] { cmbQuery_Click(); });
   ui::onClick(ctl<QPushButton>("CommandPSD"), [this] { CommandPSD_Click(); });
+  ui::onClick(ctl<QPushButton>("cmdSaveVFR"), [this] { cmdSaveVFR_Click(); });
   ui::onClick(menu("mnuSaveReportSetup"), [this] { mnuSaveReportSetup_Click(); });
   for (int index : {0, 2, 3, 4})
     ui::onClick(ctl<QPushButton>("cmbSaveIntrinsicAttenuation", index),

@@ -5,6 +5,7 @@
 // widgets in step (panel before a run, widgets at each turn the run hands over and at its
 // end). Controls bound to record fields show the current record of Data1 and carry their
 // edits back into it when the record is left or updated, in one transaction per record.
+#include <QPointer>
 #include <QSet>
 #include <functional>
 #include <memory>
@@ -15,7 +16,11 @@
 #include "database/RecordSet.h"
 #include "platform/Form.h"
 
+class QCheckBox;
+class QLabel;
+class QLineEdit;
 class QListWidget;
+class QRadioButton;
 
 namespace analysis {
 struct FormLayout;
@@ -45,6 +50,7 @@ class deconvolution : public ui::Form, public AnalysisWindow, public analysis::A
   void cmbQuery_Click();
   void CommandPSD_Click();
   void mnuSaveReportSetup_Click();
+  void cmdSaveVFR_Click();
   // The data control's error event: a failure in the binding's own work.
   void Data1_Error(int dataErr, const QString& description);
   void attenuation_Change(int index);
@@ -72,13 +78,15 @@ class deconvolution : public ui::Form, public AnalysisWindow, public analysis::A
   void PrintForm() override;
   void setup_form() override;
   void setup_Report() override {}
-  void draw_attenuation_graph() override {}
-  void draw_psd_graph() override {}
+  void draw_attenuation_graph() override;
+  void draw_psd_graph() override;
   void read_point_flags() override;
   void write_components_files() override;
   void calculation_cumulatives() override;
   void write_report() override;
-  void WriteExcelFiles() override {}
+  // Copies the report into the data folder's "Excel" under the record's measurement minute;
+  // false, and no copy, unless the report was written for the record on show.
+  bool WriteExcelFiles() override;
   void AnalysisProtocolSave() override;
   void DataViewSearch() override;
 
@@ -159,6 +167,22 @@ class deconvolution : public ui::Form, public AnalysisWindow, public analysis::A
   void noteReportBefore();
   void noteReportAfter();
   bool reportWritten() const;
+  void noteReportWritten(bool written);
+  // A field no control is bound to, stored at the next update when the record set has it.
+  void storeField(const QString& name, const QString& text);
+
+  struct Mirror {
+    QString name;
+    int index;
+    QPointer<QWidget> widget;
+    analysis::PanelControl* control;
+    // The widget by its kind, one of them set (none for a frame or a chart).
+    QLineEdit* box;
+    QLabel* label;
+    QCheckBox* check;
+    QRadioButton* option;
+  };
+  const std::vector<Mirror>& mirrored();
 
   analysis::AnalysisState state_;
   analysis::AnalysisPanel panel_;
@@ -179,6 +203,8 @@ class deconvolution : public ui::Form, public AnalysisWindow, public analysis::A
   QString lastPrint_;
   // The record whose analysis last wrote the report file, and that file's stamp before it.
   QString reportRecord_;
+  std::vector<Mirror> mirrored_;
+  bool mirroredWhole_ = false;
   qint64 reportStampBefore_ = -1, reportSizeBefore_ = -1;
 };
 

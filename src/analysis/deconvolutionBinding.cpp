@@ -39,8 +39,18 @@ QColor ColourOf(uint32_t bbggrr) { return QColor(int(bbggrr & 0xFF), int((bbggrr
 
 bool IsSystemColour(uint32_t c) { return (c & 0x80000000u) != 0; }
 
+// The sheet of each colour is made once: the mirror asks for it at every turn of a search.
+const QString& SheetOf(uint32_t colour) {
+  static QHash<uint32_t, QString> sheets;
+  auto it = sheets.constFind(colour);
+  if (it == sheets.cend())
+    it = sheets.insert(colour, IsSystemColour(colour) ? QString()
+                                                      : QStringLiteral("color: %1;").arg(ColourOf(colour).name()));
+  return *it;
+}
+
 void ShowColour(QWidget* w, uint32_t colour) {
-  const QString sheet = IsSystemColour(colour) ? QString() : QStringLiteral("color: %1;").arg(ColourOf(colour).name());
+  const QString& sheet = SheetOf(colour);
   if (w->styleSheet() != sheet) w->setStyleSheet(sheet);
 }
 
@@ -101,11 +111,31 @@ Target TargetOf(const QString& name) {
 
 // ---- The panel and the widgets ----
 
+const std::vector<deconvolution::Mirror>& deconvolution::mirrored() {
+  // The table and the panel's controls are fixed once the window is built; the searches
+  // mirror at every turn they hand over, so the widgets are looked up once.
+  // A widget not built yet is looked for again at the next mirror. The panel's controls are
+  // made with the window and never replaced, so their places hold while it is loaded.
+  if (!mirroredWhole_) {
+    mirrored_.clear();
+    mirroredWhole_ = true;
+    for (const auto& [name, index] : deconvolutionMirrored(panel_)) {
+      auto* w = qobject_cast<QWidget*>(has(name, index) ? object(name, index) : findChild<QWidget*>(name));
+      mirroredWhole_ = mirroredWhole_ && w;
+      mirrored_.push_back({name, index, w, &panel_.ctl(name, index), qobject_cast<QLineEdit*>(w),
+                           qobject_cast<QLabel*>(w), qobject_cast<QCheckBox*>(w), qobject_cast<QRadioButton*>(w)});
+    }
+  }
+  return mirrored_;
+}
+
 void deconvolution::panelFromControls() {
-  for (const auto& [name, index] : deconvolutionMirrored(panel_)) {
-    auto* w = qobject_cast<QWidget*>(has(name, index) ? object(name, index) : findChild<QWidget*>(name));
+  for (const Mirror& m : mirrored()) {
+    QWidget* w = m.widget;
     if (!w) continue;
-    PanelControl& c = panel_.ctl(name, index);
+    const QString& name = m.name;
+    const int index = m.index;
+    PanelControl& c = *m.control;
     c.visible = !w->isHidden();
     c.enabled = w->parentWidget() ? w->isEnabledTo(w->parentWidget()) : w->isEnabled();
     const QRect g = ui::twipsGeometry(w);
@@ -113,14 +143,15 @@ void deconvolution::panelFromControls() {
     c.top = g.top();
     c.width = g.width();
     c.height = g.height();
-    if (auto* box = qobject_cast<QLineEdit*>(w))
-      panel_.setText(name, box->text(), index);
-    else if (auto* label = qobject_cast<QLabel*>(w))
-      panel_.setText(name, label->text(), index);
-    else if (auto* check = qobject_cast<QCheckBox*>(w))
+    if (QLineEdit* box = m.box) {
+      if (c.text != box->text()) panel_.setText(name, box->text(), index);
+    } else if (QLabel* label = m.label) {
+      if (c.text != label->text()) panel_.setText(name, label->text(), index);
+    } else if (QCheckBox* check = m.check) {
       c.ticked = check->checkState() != Qt::Unchecked;
-    else if (auto* option = qobject_cast<QRadioButton*>(w))
+    } else if (QRadioButton* option = m.option) {
       c.ticked = option->isChecked();
+    }
   }
   for (const char* name : kMirroredMenus) {
     if (!panel_.has(name)) continue;
@@ -140,24 +171,24 @@ void deconvolution::panelFromControls() {
 
 void deconvolution::controlsFromPanel() {
   ui::InitGuard guard(*this);
-  for (const auto& [name, index] : deconvolutionMirrored(panel_)) {
-    auto* w = qobject_cast<QWidget*>(has(name, index) ? object(name, index) : findChild<QWidget*>(name));
+  for (const Mirror& m : mirrored()) {
+    QWidget* w = m.widget;
     if (!w) continue;
-    const PanelControl& c = panel_.ctl(name, index);
+    const PanelControl& c = *m.control;
     if (w->isHidden() == c.visible) w->setVisible(c.visible);
     const bool enabled = w->parentWidget() ? w->isEnabledTo(w->parentWidget()) : w->isEnabled();
     if (enabled != c.enabled) w->setEnabled(c.enabled);
     if (c.width > 0 && c.height > 0 && ui::twipsGeometry(w) != QRect(c.left, c.top, c.width, c.height))
       ui::setTwipsGeometry(w, c.left, c.top, c.width, c.height);
-    if (auto* box = qobject_cast<QLineEdit*>(w)) {
+    if (QLineEdit* box = m.box) {
       if (box->text() != c.text) box->setText(c.text);
       ShowColour(w, c.foreColor);
-    } else if (auto* label = qobject_cast<QLabel*>(w)) {
+    } else if (QLabel* label = m.label) {
       if (label->text() != c.text) label->setText(c.text);
       ShowColour(w, c.foreColor);
-    } else if (auto* check = qobject_cast<QCheckBox*>(w)) {
+    } else if (QCheckBox* check = m.check) {
       if ((check->checkState() != Qt::Unchecked) != c.ticked) check->setChecked(c.ticked);
-    } else if (auto* option = qobject_cast<QRadioButton*>(w)) {
+    } else if (QRadioButton* option = m.option) {
       if (option->isChecked() != c.ticked) option->setChecked(c.ticked);
     } else if (auto* frame = qobject_cast<QGroupBox*>(w); frame && name == QLatin1String("frmRheology")) {
       // The rheology fit gives its Newtonian verdict in the frame's caption.
@@ -315,12 +346,6 @@ void deconvolution::MoveFirst() {
 }
 
 bool deconvolution::AtEnd() { return Data1.eof(); }
-
-void deconvolution::write_report() {
-  Edit();
-  Update();
-  noteReportAfter();
-}
 
 // ---- Materials ----
 

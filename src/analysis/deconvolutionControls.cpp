@@ -190,6 +190,7 @@ const Row kRows[] = {
     {Kind::CheckBox, "chkVFRsearch", 0, "automatic", "frmVolumeFraction"},
     {Kind::CheckBox, "chkVFRsearch", 1, "vfr only", "frmVolumeFraction"},
     {Kind::TextBox, "txtVFRsearch", -1, "1", "frmVolumeFraction"},
+    {Kind::CommandButton, "cmdSaveVFR", -1, "Save", "frmVolumeFraction"},
     {Kind::CheckBox, "chkVirial", 0, "automatic ", "frmStructure"},
     {Kind::CheckBox, "chkVirial", 1, "Hook coeff. only", "frmStructure"},
     {Kind::CheckBox, "chkVirial", 2, "microviscosity", "frmStructure"},

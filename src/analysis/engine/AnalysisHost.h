@@ -38,9 +38,9 @@ struct AnalysisState : MaterialVariables, SpectrumVariables, ZetaVariables, Theo
 
   PsdModel psd;
 
-  // The unimodal result of the searches and the error the last fit left.
+  // The unimodal result of the searches. The error the last fit left is the fits' own
+  // fit_error (FitVariables): a second one here would hide it from the result steps.
   float lognormal_median = 0, lognormal_st_dev = 0;  // micron, decades
-  float fit_error = 0;
 
   // The size results of the record: its distribution tables (classes 1..21), the cumulative
   // the percentiles leave, percentiles E5..E14 by their field numbers, means (micron) and
@@ -128,7 +128,8 @@ class AnalysisHost {
   virtual void write_components_files() = 0;
   virtual void calculation_cumulatives() = 0;
   virtual void write_report() = 0;
-  virtual void WriteExcelFiles() = 0;
+  // The spreadsheet copy of the report; false when none was made.
+  virtual bool WriteExcelFiles() = 0;
   virtual void AnalysisProtocolSave() = 0;
   // The data view's "Search" (its cmdGo_Click), when the data view is open.
   virtual void DataViewSearch() = 0;

@@ -161,7 +161,10 @@ void NullAnalysisHost::write_report() {
   Edit();
   Update();
 }
-void NullAnalysisHost::WriteExcelFiles() { calls_ << "WriteExcelFiles"; }
+bool NullAnalysisHost::WriteExcelFiles() {
+  calls_ << "WriteExcelFiles";
+  return false;
+}
 void NullAnalysisHost::AnalysisProtocolSave() { calls_ << "AnalysisProtocolSave"; }
 void NullAnalysisHost::DataViewSearch() { calls_ << "DataViewSearch"; }
 

@@ -55,7 +55,7 @@ class NullAnalysisHost : public AnalysisHost {
   void write_components_files() override;
   void calculation_cumulatives() override;
   void write_report() override;
-  void WriteExcelFiles() override;
+  bool WriteExcelFiles() override;
   void AnalysisProtocolSave() override;
   void DataViewSearch() override;
 

@@ -190,9 +190,10 @@ void deconvolution::controlsFromPanel() {
       if ((check->checkState() != Qt::Unchecked) != c.ticked) check->setChecked(c.ticked);
     } else if (QRadioButton* option = m.option) {
       if (option->isChecked() != c.ticked) option->setChecked(c.ticked);
-    } else if (auto* frame = qobject_cast<QGroupBox*>(w); frame && name == QLatin1String("frmRheology")) {
+    } else if (m.name == QLatin1String("frmRheology")) {
+      auto* frame = qobject_cast<QGroupBox*>(w);
       // The rheology fit gives its Newtonian verdict in the frame's caption.
-      if (frame->title() != c.text) frame->setTitle(c.text);
+      if (frame && frame->title() != c.text) frame->setTitle(c.text);
     }
   }
   for (const char* name : kMirroredMenus) {

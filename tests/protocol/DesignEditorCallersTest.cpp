@@ -18,6 +18,7 @@
 #include "run/state/ProtocolStrings.h"
 #include "sample/DispersionChecks.h"
 #include "sample/SampleState.h"
+#include "titration/burettes/FrmBurettes.h"
 #include "titration/protocol/FrmTitProt.h"
 #include "titration/protocol/TitrationProtocol.h"
 
@@ -139,6 +140,40 @@ TEST_F(DesignEditorCallersTest, TheWeightFractionChecksOfferStoresAOnePointTimeP
   EXPECT_EQ(askedTitles(), QStringList({kOfferTitle, kRunTitle}));
   expectTimeProtocolOf("1");
   EXPECT_EQ(ProtocolStrings(5), "None,,,1,,,,,,");
+}
+
+// The burettes' reagent names go into the protocol's reagent fields whatever the type; a
+// comma there would shift every later field, so OK refuses it and the slot keeps its text.
+TEST_F(DesignEditorCallersTest, ABuretteReagentWithACommaIsRefusedRatherThanStoredAskew) {
+  FrmBurettes& b = ui::Forms::get<FrmBurettes>();
+  {
+    ui::InitGuard quiet(b);
+    b.CmbReagent(1)->setEditText("KOH, 0.1 N");
+  }
+  op->clear();
+  ProtocolStrings(4) = "before";
+  SelectedDimension = 4;
+  ui::press(static_cast<QPushButton*>(control("CmdEdit")));
+  TitProtExp()->chooseType(5);
+  TitProtExp()->choosePoints(2);
+  TitProtExp()->pressOK();
+  ASSERT_EQ(op->asked().size(), 1u) << qPrintable(askedTitles().join(" | ")) << qPrintable(op->asked().back().text);
+  EXPECT_TRUE(op->asked()[0].text.contains("KOH, 0.1 N")) << qPrintable(op->asked()[0].text);
+  EXPECT_EQ(ProtocolStrings(4), "before");
+  EXPECT_EQ(loadedEditors(), 1);
+  // Renamed in the burette window and chosen again, the protocol stores.
+  {
+    ui::InitGuard quiet(b);
+    b.CmbReagent(1)->setEditText("KOH 0.1 N");
+  }
+  op->clear();
+  TitProtExp()->chooseType(0);
+  TitProtExp()->chooseType(5);
+  TitProtExp()->choosePoints(2);
+  TitProtExp()->pressOK();
+  EXPECT_TRUE(op->asked().empty());
+  EXPECT_EQ(field(27), "KOH 0.1 N");
+  EXPECT_EQ(field(51), "3");
 }
 
 }  // namespace

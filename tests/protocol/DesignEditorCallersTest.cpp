@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+#include "core/ComponentStatus.h"
+#include "core/CoreState.h"
 #include "core/MainWindow.h"
 #include "platform/Forms.h"
 #include "protocol/DesignProtocols.h"
@@ -32,6 +34,18 @@ class DesignEditorCallersTest : public ProtocolTest {
   void SetUp() override {
     ProtocolTest::SetUp();
     SetTitrationEditorMaker(MakeTitProtEditor);
+    // Burettes present but not initialised, their window loaded as the start-up leaves it, and
+    // a two-reagent pH ramp in slot 4 from before: a "time" protocol still asks nothing.
+    gComponentStatus[ComponentIndex::Burette1] = ComponentStatusCode::Installed;
+    gComponentStatus[ComponentIndex::Burette2] = ComponentStatusCode::Installed;
+    ui::Forms::get<FrmBurettes>();
+    titration::ProtocolFields f;
+    for (auto [n, text] : std::initializer_list<std::pair<int, const char*>>{
+             {1, "pH ramp"}, {2, "4"},  {3, "6"},    {4, "3"},     {5, "1"},     {6, "Lin"},   {7, "Decr"},
+             {10, "0.15"},   {11, "0.002"}, {12, "Acid"}, {13, "Base"}, {21, "0.01"}, {22, "10"}, {23, "60"},
+             {25, "3"},      {26, "0.1 N HCl"}, {27, "0.1 N KOH"}, {51, "3"}, {52, "20"}})
+      f(n) = text;
+    ProtocolStrings(4) = titration::ComposeProtocol(f);
     op->clear();
   }
   void TearDown() override {

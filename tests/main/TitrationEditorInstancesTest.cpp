@@ -93,6 +93,30 @@ TEST_F(TitrationEditorInstancesTest, EachSlotsEditorReadsSlotFourAtEveryLoadAndW
   EXPECT_TRUE(op->asked().empty());
 }
 
+// Edit sits outside the design frame, so the slot-3 editor can open beside an open slot-4
+// editor: it reads what slot 4 holds, not what the other window shows, and each OK writes
+// its own slot only.
+TEST_F(TitrationEditorInstancesTest, BothSlotsEditorsOpenAtOnceStayApart) {
+  ProtocolStrings(4) = TimeProtocol("30");
+  FrmTitProt& four = edit(4);
+  chooseMax(four, "64");
+  FrmTitProt& three = edit(3);
+  ASSERT_NE(&three, &four);
+  EXPECT_EQ(loadedEditors(), 2);
+  EXPECT_EQ(three.box("CmbMax")->currentText(), "30");
+  chooseMax(three, "32");
+  ui::press(three.ctl<QPushButton>("cmdOK"));
+  EXPECT_TRUE(ProtocolStrings(3).startsWith("time,1,32,3,")) << qPrintable(ProtocolStrings(3));
+  EXPECT_EQ(ProtocolStrings(4), TimeProtocol("30"));
+  ASSERT_TRUE(four.isLoaded());
+  EXPECT_EQ(four.box("CmbMax")->currentText(), "64");
+  ui::press(four.ctl<QPushButton>("cmdOK"));
+  EXPECT_TRUE(ProtocolStrings(4).startsWith("time,1,64,3,")) << qPrintable(ProtocolStrings(4));
+  EXPECT_TRUE(ProtocolStrings(3).startsWith("time,1,32,3,"));
+  EXPECT_EQ(loadedEditors(), 0);
+  EXPECT_TRUE(op->asked().empty());
+}
+
 // The data view puts a protocol into slot 4 and shows its own editor; while loaded it keeps
 // what it shows, and its OK writes no slot, no list and no estimate.
 TEST_F(TitrationEditorInstancesTest, TheDataViewsEditorShowsSlotFourAndStoresNowhere) {

@@ -46,6 +46,7 @@
 #include "sp/Attenuators.h"
 #include "sp/SpState.h"
 #include "sp/Synthesizers.h"
+#include "titration/protocol/FrmTitProt.h"
 
 // Each owner's reset is listed here explicitly, so nothing is left out by the linker.
 void ResetSharedState() {
@@ -94,4 +95,5 @@ void ResetSharedState() {
   ResetAnalysisState();
   ResetRecordsState();
   records::ResetProcedureFilesState();
+  ResetTitProtState();
 }

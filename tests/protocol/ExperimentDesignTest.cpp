@@ -66,6 +66,8 @@ class ExperimentDesignTest : public ProtocolTest {
  protected:
   void SetUp() override {
     ProtocolTest::SetUp();
+    // No editor unless a case installs one, whatever an earlier test or the wiring left.
+    SetTitrationEditorMaker(nullptr);
     design::SetInitialExperimentDesign();
     op->clear();
     QObject::connect(control<QPushButton>("cmdRun"), &QPushButton::clicked, [this] { ++runPresses_; });

@@ -279,6 +279,16 @@ bool FrmTitProt::refusesToStore() {
                           .arg(b.shownAs));
       return true;
     }
+  // The reagent labels come from the burette window whatever the type, so even a "time"
+  // protocol would carry a comma typed there into its fields.
+  for (const char* name : {"lblReagentType", "lblReagentName"})
+    for (int i = 0; i < 2; ++i)
+      if (const QString text = label(name, i)->text(); text.contains(QLatin1Char(','))) {
+        prompts::MsgBox(QStringLiteral("The reagent \"%1\" holds a comma, which the protocol cannot store. Rename it "
+                                       "in the burette window and choose the type again.")
+                            .arg(text));
+        return true;
+      }
   if (ctl<QCheckBox>("chkUserDefinedSched")->isChecked() &&
       rt::Val(box("CmbPoints")->currentText()) > titration::kUserSetPointFields + 0.5) {
     prompts::MsgBox(QStringLiteral("A user defined schedule holds at most %1 points. Choose %1 points or fewer and "

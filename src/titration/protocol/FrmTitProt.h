@@ -70,7 +70,8 @@ class FrmTitProt : public ui::Form {
   // The type's own layout and defaults, between the common steps of cmbType_Click.
   void applyTypeLayout();
   void setText(const char* name, const QString& text);
-  // OK's own refusals: a "," in a box, a user schedule longer than the protocol holds.
+  // OK's own refusals: a "," in a box or a reagent label, a user schedule longer than the
+  // protocol holds.
   bool refusesToStore();
 };
 

@@ -56,22 +56,9 @@ const Liquid kLiquids[] = {
 void NextErrorBox(int number) { ShowNextStepError(number, QStringLiteral("cmdNext sub in frmCalCond")); }
 
 // One statement of the step handler: a failure gets the handler's box, then the next runs.
-void NextStep(const std::function<void()>& statement) {
-  try {
-    statement();
-  } catch (const rt::RuntimeError& e) {
-    NextErrorBox(e.number());
-  } catch (...) {
-    NextErrorBox(rt::ErrInvalidCall);
-  }
-}
+void NextStep(const std::function<void()>& statement) { wizard::NextStatement(QStringLiteral("cmdNext sub in frmCalCond"), statement); }
 
-template <class T>
-T* Main(const char* name) {
-  T* c = MainControl<T>(QString::fromLatin1(name));
-  if (!c) rt::Raise(rt::ErrObjectVariable);
-  return c;
-}
+using wizard::Main;
 
 QString MainText(const char* name) {
   QWidget* c = MainControl<QWidget>(QString::fromLatin1(name));

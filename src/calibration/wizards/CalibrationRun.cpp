@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <cmath>
 
+#include "calibration/wizards/WizardSteps.h"
 #include "core/MainWindow.h"
 #include "devices/daq/frmDAQ.h"
 #include "platform/Clock.h"
@@ -21,12 +22,7 @@ namespace calrun {
 
 namespace {
 
-template <class T>
-T* Main(const char* name) {
-  T* c = MainControl<T>(QString::fromLatin1(name));
-  if (!c) rt::Raise(rt::ErrObjectVariable);
-  return c;
-}
+using wizard::Main;
 
 // The reading marker's colour; black (0) while the acquisition window is not loaded.
 QColor MarkerColour() {

@@ -12,3 +12,22 @@ void ShowNextStepError(int number, const QString& title) {
   }
   prompts::MsgBox(text, prompts::OKOnly, title);
 }
+
+namespace wizard {
+
+int StatementError(const std::function<void()>& statement) {
+  try {
+    statement();
+    return 0;
+  } catch (const rt::RuntimeError& e) {
+    return e.number() ? e.number() : rt::ErrInvalidCall;
+  } catch (...) {
+    return rt::ErrInvalidCall;
+  }
+}
+
+void NextStatement(const QString& title, const std::function<void()>& statement) {
+  if (const int n = StatementError(statement)) ShowNextStepError(n, title);
+}
+
+}  // namespace wizard

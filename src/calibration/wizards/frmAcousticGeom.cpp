@@ -39,33 +39,17 @@ const QString kName = QStringLiteral("frmAcousticGeom");
 const QString kItem = QStringLiteral("mnuCAcousticGeom");
 const char* const kFrames[] = {"fraExperiment", "fraSampleComposition"};
 
-int ErrorNumber(const std::function<void()>& statement) {
-  try {
-    statement();
-    return 0;
-  } catch (const rt::RuntimeError& e) {
-    return e.number() ? e.number() : rt::ErrInvalidCall;
-  } catch (...) {
-    return rt::ErrInvalidCall;
-  }
-}
-
 // A statement of the step handler: a failure gets the handler's own box, then the next
 // statement runs.
 void NextStep(const std::function<void()>& statement) {
-  if (const int n = ErrorNumber(statement)) ShowNextStepError(n, QStringLiteral("cmdNext in frmAcousticGeom"));
+  wizard::NextStatement(QStringLiteral("cmdNext in frmAcousticGeom"), statement);
 }
 
 void LoadStep(const std::function<void()>& statement) {
-  if (ErrorNumber(statement)) prompts::MsgBox(QStringLiteral("frmCAcousticGeom"), prompts::OKOnly);
+  if (wizard::StatementError(statement)) prompts::MsgBox(QStringLiteral("frmCAcousticGeom"), prompts::OKOnly);
 }
 
-template <class T>
-T* Main(const char* name, int index = -1) {
-  T* c = MainControl<T>(QString::fromLatin1(name), index);
-  if (!c) rt::Raise(rt::ErrObjectVariable);
-  return c;
-}
+using wizard::Main;
 
 void Hourglass() {
   if (!QApplication::overrideCursor()) QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -236,7 +220,7 @@ void frmAcousticGeom::cmdSave_Click() {
 
 void frmAcousticGeom::cmdCancel_Click() {
   gSubtask = "IC.dat";
-  if (ErrorNumber([] { RereadICFile(); })) {
+  if (wizard::StatementError([] { RereadICFile(); })) {
     IC = openingConstants_;
     prompts::MsgBox(kAcousticGeomRereadFailedText, prompts::OKOnly | prompts::Exclamation, caption());
   }

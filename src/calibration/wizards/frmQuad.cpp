@@ -56,22 +56,9 @@ void NextErrorBox(int number) { ShowNextStepError(number, QStringLiteral("cmdNex
 
 // A statement of the step handler: a failure gets the handler's own box, then the next
 // statement runs.
-void NextStep(const std::function<void()>& statement) {
-  try {
-    statement();
-  } catch (const rt::RuntimeError& e) {
-    NextErrorBox(e.number());
-  } catch (...) {
-    NextErrorBox(rt::ErrInvalidCall);
-  }
-}
+void NextStep(const std::function<void()>& statement) { wizard::NextStatement(QStringLiteral("cmdNext in frmQuad"), statement); }
 
-template <class T>
-T* Main(const char* name, int index = -1) {
-  T* c = MainControl<T>(QString::fromLatin1(name), index);
-  if (!c) rt::Raise(rt::ErrObjectVariable);
-  return c;
-}
+using wizard::Main;
 
 void Fill(ui::Chart* c, int set, const std::function<double(int)>& value, int n) {
   c->setThisSet(set);

@@ -49,22 +49,9 @@ const QString kStandards[] = {QStringLiteral("10 wt% Ludox silica in 0.01M KCl a
 
 void NextErrorBox(int number) { ShowNextStepError(number, QStringLiteral("cmdNext sub in frmZPCal")); }
 
-void NextStep(const std::function<void()>& statement) {
-  try {
-    statement();
-  } catch (const rt::RuntimeError& e) {
-    NextErrorBox(e.number());
-  } catch (...) {
-    NextErrorBox(rt::ErrInvalidCall);
-  }
-}
+void NextStep(const std::function<void()>& statement) { wizard::NextStatement(QStringLiteral("cmdNext sub in frmZPCal"), statement); }
 
-template <class T>
-T* Main(const char* name) {
-  T* c = MainControl<T>(QString::fromLatin1(name));
-  if (!c) rt::Raise(rt::ErrObjectVariable);
-  return c;
-}
+using wizard::Main;
 
 void SetRunEnabled(bool on) {
   if (auto* run = MainControl<QPushButton>(QStringLiteral("cmdRun"))) run->setEnabled(on);

@@ -221,6 +221,7 @@ TEST_F(ZetaPotentialCalibrationTest, TheStandardsMultiFrequencyRunAndCancel) {
   EXPECT_EQ(gStartupDone, -1);
   // The analysis window shows this run's record: the standard's own phases and its zeta.
   EXPECT_EQ(analysed("lblDispersedPhase"), "Silica");
+  EXPECT_FALSE(askedTexts().join(" | ").contains("Unable to find")) << "the set-up names materials the database has";
   EXPECT_EQ(z->label("lblMeasuredZp")->text(), analysed("lblZeta"));
   EXPECT_EQ(z->label("lblMeasuredZpPhase")->text(), analysed("lblPhaseCorr"));
   EXPECT_NE(rt::Val(analysed("lblZeta")), 0.0);

@@ -2,6 +2,7 @@
 
 #include "database/Database.h"
 #include "database/Schema.h"
+#include "platform/Clock.h"
 #include "platform/RuntimeError.h"
 
 namespace dbaccess {
@@ -9,6 +10,16 @@ namespace dbaccess {
 namespace {
 
 const char* kNotPrototype = "\"Name\" IS NOT NULL AND substr(\"Name\", 1, 1) <> '~'";
+
+// The shipped "~Today" asks the database's clock for the day; a view of that name that
+// someone defined otherwise is run as it stands.
+bool IsShippedToday(db::Connection& c, const QString& view) {
+  if (view.compare(dbschema::kTodayQuery, Qt::CaseInsensitive) != 0) return false;
+  const QString sql = c.scalar("SELECT sql FROM sqlite_master WHERE type = 'view' AND name = ?", {view}).toString();
+  for (const dbschema::StoredQuery& q : dbschema::StoredQueries())
+    if (q.name == dbschema::kTodayQuery) return sql.endsWith(" AS " + q.selectSql);
+  return false;
+}
 
 }  // namespace
 
@@ -19,6 +30,7 @@ QString RecordSourceSql(db::Connection& c, const QString& recordSource) {
   if (stored.isValid()) {
     // Tables in stored order; a stored query keeps its own order.
     const bool isTable = c.hasTable(source);
+    if (!isTable && IsShippedToday(c, stored.toString())) return dbschema::TodayQueryOn(clk::Now().date());
     return "SELECT * FROM " + db::Quote(stored.toString()) + (isTable ? " ORDER BY rowid" : "");
   }
   if (source.startsWith("SELECT ", Qt::CaseInsensitive)) return source;

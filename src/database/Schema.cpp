@@ -280,6 +280,21 @@ QStringList DataQueryColumns() {
   return out;
 }
 
+namespace {
+
+QString TodaySelect(const QString& from, const QString& until) {
+  return "SELECT * FROM \"Data\" WHERE \"Measurement Date\" >= " + from + " AND \"Measurement Date\" < " + until +
+         " ORDER BY \"Measurement Date\" DESC";
+}
+
+}  // namespace
+
+QString TodayQueryOn(const QDate& day) {
+  // Dates as digits and dashes alone: quoting them is all a literal needs.
+  const auto literal = [](const QDate& d) { return "'" + d.toString(QStringLiteral("yyyy-MM-dd")) + "'"; };
+  return TodaySelect(literal(day), literal(day.addDays(1)));
+}
+
 std::vector<StoredQuery> StoredQueries() {
   const Table* tables[] = {&MeasurementsTable(), &ExperimentsTable(), &SamplesTable()};
   const char* alias[] = {"m", "e", "s"};
@@ -297,9 +312,7 @@ std::vector<StoredQuery> StoredQueries() {
       " LEFT JOIN \"Samples\" AS s ON s.\"System ID\" = e.\"System ID\" AND s.\"Sample Date\" = e.\"Sample Date\"";
   // Newest first: the real-time analysis and the windows that open on these queries take
   // the first record, which must be the measurement just written.
-  const QString today =
-      "SELECT * FROM \"Data\" WHERE \"Measurement Date\" >= date('now', 'localtime')"
-      " AND \"Measurement Date\" < date('now', 'localtime', '+1 day') ORDER BY \"Measurement Date\" DESC";
+  const QString today = TodaySelect("date('now', 'localtime')", "date('now', 'localtime', '+1 day')");
   // The last day on which anything was measured.
   const QString demo =
       "SELECT * FROM \"Data\" WHERE \"Measurement Date\" >= (SELECT date(max(\"Measurement Date\")) FROM \"Measurements\")"

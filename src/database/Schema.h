@@ -79,6 +79,9 @@ struct StoredQuery {
 };
 // "Data", "~Today" and "~DemoQuery", in creation order ("Data" first: the others read it).
 std::vector<StoredQuery> StoredQueries();
+// "~Today" for the given day. The stored view asks the database's own clock; the program
+// selects by its own clock's day, the one its records are stamped with.
+QString TodayQueryOn(const QDate& day);
 
 // The names of the columns of "Data": every field of Measurements, then of Experiments,
 // then of Samples; a name that more than one of the three tables has is given as

@@ -13,7 +13,8 @@ QStringList SortedStoredQueryNames(db::Connection& c) {
 QString StoredQuerySelect(db::Connection& c, const QString& name) {
   if (!dbaccess::StoredQueryNames(c).contains(name))
     rt::Raise(rt::ErrDatabase, "The database has no stored query " + name);
-  return "SELECT * FROM " + db::Quote(name);
+  // "~Today" by the program's clock, as the records are stamped.
+  return dbaccess::RecordSourceSql(c, name);
 }
 
 QStringList OfferedFields(db::Connection& c, const QString& name) {

@@ -2,6 +2,7 @@
 
 #include "DatabaseTestSupport.h"
 #include "database/DataAccess.h"
+#include "platform/Clock.h"
 #include "support/Fixture.h"
 
 // A tiny fixture: two instruments' samples with the same dates, one experiment each, and
@@ -60,7 +61,9 @@ TEST_F(StoredQueriesTest, DataJoinsEachMeasurementToItsOwnExperimentAndSample) {
 }
 
 TEST_F(StoredQueriesTest, TodayHoldsTheDaysMeasurementsNewestFirstAndDemoTheLastDay) {
-  const QDate today = QDate::currentDate();
+  // The program's clock, which stamps the records, on a day the wall clock is not.
+  clk::SetNow(QDateTime(QDate(2001, 5, 17), QTime(12, 0, 0)));
+  const QDate today = clk::Now().date();
   const QDateTime yesterdayLate(today.addDays(-1), QTime(23, 59, 59));
   const QDateTime todayEarly(today, QTime(0, 0, 0));
   const QDateTime todayLate(today, QTime(23, 59, 59));
@@ -76,13 +79,28 @@ TEST_F(StoredQueriesTest, TodayHoldsTheDaysMeasurementsNewestFirstAndDemoTheLast
   addMeasurement(1234, todayEarly, 21);
   addMeasurement(99, todayLate, 22);
   addMeasurement(1234, tomorrow, 23);
-  if (QDate::currentDate() != today) GTEST_SKIP() << "the day changed during the test";
   // The first record is the newest: the measurement just written is the one analysed.
   EXPECT_EQ(dates("~Today"), QStringList({db::DateText(todayLate), db::DateText(todayEarly)}));
   const auto first = dbaccess::RecordSourceRows(*c, "~today").front();
   EXPECT_EQ(first.value("Chemical name").toString(), "Other");
   EXPECT_TRUE(first.contains("AnalysisProtocol"));
   EXPECT_TRUE(first.contains("N21"));
+}
+
+// The stored view itself asks the database's clock; the record sources select by the
+// program's. A view of that name defined otherwise runs as it stands.
+TEST_F(StoredQueriesTest, TodayFollowsTheProgramsClockUnlessTheViewWasRedefined) {
+  const QDateTime noon(QDate(2001, 5, 17), QTime(12, 0, 0));
+  clk::SetNow(noon);
+  addMeasurement(1234, noon.addSecs(-3600), 20);
+  addMeasurement(1234, noon.addDays(-1), 20);
+  EXPECT_EQ(dates("~Today"), QStringList({db::DateText(noon.addSecs(-3600))}));
+  EXPECT_TRUE(c->rows("SELECT * FROM \"~Today\"").empty()) << "the view on its own reads the wall clock";
+  clk::SetNow(noon.addDays(1));
+  EXPECT_TRUE(dates("~Today").isEmpty());
+  c->exec("DROP VIEW \"~Today\"");
+  c->exec("CREATE VIEW \"~Today\" AS SELECT * FROM \"Data\" ORDER BY \"Measurement Date\"");
+  EXPECT_EQ(dates("~Today").size(), 2);
 }
 
 TEST_F(StoredQueriesTest, LastExperimentIsReplacedNotDuplicatedAndSelectsOneExperimentInOrder) {

@@ -3,12 +3,17 @@
 // what a multi-frequency reduction changed put back, and Cancel inside the waits.
 #include <QComboBox>
 #include <QFile>
+#include <cmath>
 
 #include "analysis/deconvolution.h"
+#include "database/StandardDatabase.h"
 #include "e2e/CalibrationRunFixture.h"
 #include "gridview/frmGrid.h"
 #include "platform/Paths.h"
+#include "records/ProcedureFiles.h"
 #include "run/state/ProtocolStrings.h"
+#include "sample/DispersionChecks.h"
+#include "run/state/RecordOutcome.h"
 #include "protocol/GridRecord.h"
 
 namespace {
@@ -21,6 +26,31 @@ class ZetaPotentialCalibrationTest : public CalibrationRunTest {
   }
   static QString text(frmZPCal* z) { return z->txtInstructions()->toPlainText(); }
   bool runEnabled() { return w().ctl<QPushButton>("cmdRun")->isEnabledTo(w().ctl<QWidget>("fraExperiment")); }
+  // The silica standard in the cell, the shipped materials in the database (the standard's
+  // set-up names two of them), a CVI grid and real-time analysis in the analysis window.
+  void standardInCell() {
+    InstallAnalysisWindow();
+    dbseed::InsertStandardMaterials(database(), "Materials");
+    cell().zetaMv = -38;
+    cell().electroacousticZetaMv = -38;
+    m.Snum = 1;
+    GridDef(1) = CviGrid();
+  }
+  static QString analysed(const char* label) {
+    deconvolution* d = ui::Forms::loaded<deconvolution>();
+    return d ? d->ctl<QLabel>(label)->text() : QString();
+  }
+  static GridRecord CviGrid() {
+    GridRecord g = SmallAttenuationGrid();
+    g.param = 3;
+    g.flo = 3;
+    g.fhi = 10;
+    g.fnum = 3;
+    g.glo = 1;
+    g.ghi = 3;
+    g.gnum = 3;
+    return g;
+  }
   void expectClosedAndOutOfCalibration() {
     EXPECT_EQ(ui::Forms::loaded<frmZPCal>(), nullptr);
     EXPECT_FALSE(w().menu("mnu_main_cal_zetapotential")->isChecked());
@@ -156,32 +186,15 @@ TEST_F(ZetaPotentialCalibrationTest, CancelEndsTheTemperatureWait) {
   EXPECT_EQ(run::Phase(), run::RunPhase::Idle);
 }
 
-inline GridRecord CviGrid() {
-  GridRecord g = SmallAttenuationGrid();
-  g.param = 3;
-  g.flo = 3;
-  g.fhi = 10;
-  g.fnum = 3;
-  g.glo = 1;
-  g.ghi = 3;
-  g.gnum = 3;
-  return g;
-}
-
 // The standard's run on the simulated instrument in multi-frequency mode: the standard's
 // set-up (CVI alone, real-time analysis), the CVI grid set to 4 frequencies from 3.3 to
-// 10 MHz, the reduction calibrating the probe spectra in memory, and Cancel putting those
-// back. The analysis engine does not yet give a zeta potential for this record, so the
-// wizard takes the failure path: no Save is offered.
+// 10 MHz, the reduction calibrating the probe spectra in memory, the analysis of the run's
+// own record read back, and Cancel putting back what the reduction changed.
 TEST_F(ZetaPotentialCalibrationTest, TheStandardsMultiFrequencyRunAndCancel) {
-  InstallAnalysisWindow();
-  addMaterial({"water", 0, 100});
-  addMaterial({"silica", 1500, 2500});
-  cell().zetaMv = -38;
-  cell().electroacousticZetaMv = -38;
-  m.Snum = 1;
-  GridDef(1) = CviGrid();
+  standardInCell();
+  IC(47) = 10;
   IC(156) = 77;
+  const float response = IC(48);
   frmZPCal* z = open();
   QPointer<frmZPCal> window(z);
   z->chkMultiFreq()->setChecked(true);
@@ -206,12 +219,101 @@ TEST_F(ZetaPotentialCalibrationTest, TheStandardsMultiFrequencyRunAndCancel) {
   EXPECT_EQ(w().ctl<QLineEdit>("txtAprioriMeanSize")->text(), "0");
   EXPECT_EQ(w().ctl<QComboBox>("Chemical_Name")->currentText(), "");
   EXPECT_EQ(gStartupDone, -1);
-  EXPECT_EQ(text(z), "Calibration data not valid");
-  EXPECT_TRUE(z->cmdSave()->isHidden());
+  // The analysis window shows this run's record: the standard's own phases and its zeta.
+  EXPECT_EQ(analysed("lblDispersedPhase"), "Silica");
+  EXPECT_FALSE(askedTexts().join(" | ").contains("Unable to find")) << "the set-up names materials the database has";
+  EXPECT_EQ(z->label("lblMeasuredZp")->text(), analysed("lblZeta"));
+  EXPECT_EQ(z->label("lblMeasuredZpPhase")->text(), analysed("lblPhaseCorr"));
+  EXPECT_NE(rt::Val(analysed("lblZeta")), 0.0);
+  EXPECT_TRUE(text(z).startsWith("  Step 3)   Click Save")) << text(z).toStdString();
+  EXPECT_FALSE(z->cmdSave()->isHidden());
   EXPECT_FALSE(z->cmdCancel()->isHidden());
   ASSERT_TRUE(runUntilEnded(60));
   ui::press(z->cmdCancel());
   EXPECT_EQ(IC(156), 77.0f);
+  EXPECT_EQ(IC(47), 10.0f);
+  EXPECT_EQ(IC(48), response);
+  expectClosedAndOutOfCalibration();
+}
+
+// The calibration closes its loop: Save stores the response that scales the measured zeta
+// onto the standard's, and the offset that turns its phase to the standard's; an ordinary
+// run of the same standard then reads -38 mV. The simulated signal does not change between
+// the runs, so the second reading follows from the new constants alone.
+TEST_F(ZetaPotentialCalibrationTest, SavedConstantsMakeASecondRunReadTheStandard) {
+  standardInCell();
+  IC(47) = 10;
+  // The shipped response, far from the one this probe needs.
+  const float response = IC(48);
+  frmZPCal* z = open();
+  z->chkMultiFreq()->setChecked(true);
+  ui::press(z->cmdNext());
+  ASSERT_FALSE(z->cmdSave()->isHidden()) << text(z).toStdString();
+  const double first = rt::Val(z->label("lblMeasuredZp")->text());
+  ASSERT_NE(first, 0.0);
+  ASSERT_TRUE(runUntilEnded(60));
+  ui::press(z->cmdSave());
+  expectClosedAndOutOfCalibration();
+  EXPECT_NEAR(IC(48), 38 * double(response) / std::fabs(first), 1e-3 * IC(48));
+  EXPECT_GT(std::fabs(first) / 38, 2) << "the calibration changes the response";
+  EXPECT_FLOAT_EQ(ReadConstantsFile(ICFilePath()).values.at(47), IC(48));
+
+  run::SetRecordStored(false);
+  pressRun();
+  ASSERT_TRUE(runUntilEnded(600));
+  ASSERT_TRUE(run::RecordStored());
+  EXPECT_NEAR(rt::Val(analysed("lblZeta")), -38, 1.0) << analysed("lblZeta").toStdString();
+  // The standard's phase, 180 degrees from a positive one.
+  const double phase = std::fmod(rt::Val(analysed("lblPhaseCorr")) + 360, 360);
+  EXPECT_NEAR(phase, 180, 3) << analysed("lblPhaseCorr").toStdString();
+}
+
+// The zeta potential the analysis gives is proportional to the response IC(48) the
+// reduction applies to the electroacoustic signal.
+TEST_F(ZetaPotentialCalibrationTest, TheMeasuredZetaScalesWithTheResponse) {
+  standardInCell();
+  frmZPCal::InstallStandardFile();
+  gStartupDone = 0;
+  records::LoadProtocol(frmZPCal::kStandardFile);
+  gStartupDone = -1;
+  sample::Validate_WFR_BOX();
+  ASSERT_TRUE(box("chkRunTA"));
+  double zeta[2] = {};
+  const float response = IC(48);
+  for (int k = 0; k < 2; ++k) {
+    IC(48) = float(k + 1) * response;
+    run::SetRecordStored(false);
+    pressRun();
+    ASSERT_TRUE(runUntilEnded(600));
+    ASSERT_TRUE(run::RecordStored());
+    zeta[k] = rt::Val(analysed("lblZeta"));
+  }
+  ASSERT_NE(zeta[0], 0.0);
+  EXPECT_NEAR(zeta[1] / zeta[0], 2.0, 0.01);
+}
+
+// Run not to be had (the main window still stopping a run): the wait is told why and the
+// same OK measures again once Run is back.
+TEST_F(ZetaPotentialCalibrationTest, ARefusedRunIsToldAndOkMeasuresAgain) {
+  standardInCell();
+  frmZPCal* z = open();
+  QPushButton* run = w().ctl<QPushButton>("cmdRun");
+  run->setText("Stopping");
+  ui::press(z->cmdNext());
+  ASSERT_FALSE(op->asked().empty());
+  EXPECT_EQ(op->asked().back().text, calrun::WaitEndMessage(calrun::WaitEnd::RunRefused));
+  EXPECT_EQ(CalibrationStep, 2);
+  EXPECT_TRUE(text(z).startsWith("Step 1)")) << text(z).toStdString();
+  EXPECT_FALSE(z->cmdNext()->isHidden());
+  EXPECT_TRUE(z->cmdSave()->isHidden());
+  EXPECT_FALSE(runEnabled()) << "the operator's Run stays held while the window is open";
+  EXPECT_EQ(run::Phase(), run::RunPhase::Idle);
+  run->setText("Run");
+  ui::press(z->cmdNext());
+  EXPECT_EQ(CalibrationStep, 4);
+  EXPECT_FALSE(z->cmdSave()->isHidden()) << text(z).toStdString();
+  ASSERT_TRUE(runUntilEnded(60));
+  ui::press(z->cmdCancel());
   expectClosedAndOutOfCalibration();
 }
 

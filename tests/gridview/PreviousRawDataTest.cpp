@@ -7,9 +7,11 @@
 
 #include "core/CoreState.h"
 #include "database/DatabaseTestSupport.h"
+#include "database/Schema.h"
 #include "calibration/InstrumentConstants.h"
 #include "gridview/RawDataBrowser.h"
 #include "gridview/frmGrid.h"
+#include "platform/Clock.h"
 #include "protocol/MeasurementProtocol.h"
 #include "reduction/CviTestFile.h"
 #include "reduction/GridData.h"
@@ -95,14 +97,16 @@ TEST_F(PreviousRawDataTest, QueriesAreListedSortedAndOnlyListedNamesRun) {
   EXPECT_EQ(w.ctl<QListWidget>("lstRecordSelect")->count(), 1);
   for (const char* typed : {"Data\"; DROP TABLE \"Measurements\"; --", "data", "SELECT * FROM Measurements"})
     EXPECT_THROW(StoredQuerySelect(*c, typed), rt::RuntimeError) << typed;
-  EXPECT_EQ(StoredQuerySelect(*c, "~Today"), "SELECT * FROM \"~Today\"");
+  EXPECT_EQ(StoredQuerySelect(*c, "~DemoQuery"), "SELECT * FROM \"~DemoQuery\"");
+  // The day by the program's clock, which stamps the records.
+  EXPECT_EQ(StoredQuerySelect(*c, "~Today"), dbschema::TodayQueryOn(clk::Now().date()));
 }
 
 // The browser's Connect follows the database format by exact text; at load the box shows the
 // record source of a query that has records today.
 TEST_F(PreviousRawDataTest, TheBrowserConnectFollowsTheDatabaseFormat) {
   addRecord(1, "x");
-  c->exec("UPDATE \"Measurements\" SET \"Measurement Date\" = ?", {db::DateText(QDateTime::currentDateTime())});
+  c->exec("UPDATE \"Measurements\" SET \"Measurement Date\" = ?", {db::DateText(clk::Now())});
   const struct {
     const char* format;
     const char* connect;

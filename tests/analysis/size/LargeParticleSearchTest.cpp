@@ -277,6 +277,15 @@ TEST_F(LargeSearches, LargeFromNoSoundSpeedStartsAtZeroAndProbesATenth) {
   EXPECT_FLOAT_EQ(trials[1].S, 0.1f);
   // A fitted coefficient with neither box ticked is the material's throughout.
   for (const Trial& x : trials) ASSERT_EQ(x.C, 1.3f);
+
+  // No peak: the median stays where it was.
+  s.attenuation_peak_frequency = 0;
+  s.psd.trial_median = 7;
+  o.sound_speed = 1480;
+  trials.clear();
+  PsdLarge(t, s, fit, io, o, r);
+  ASSERT_FALSE(trials.empty());
+  EXPECT_EQ(trials[0].S, 7);
 }
 
 TEST_F(LargeSearches, LargeFitsTheCoefficientWhenAskedOrNotYetFitted) {
@@ -405,6 +414,15 @@ TEST_F(FractalAggregates, TrialsRunFromTheSmallestToTheLargestSize) {
   run();
   ASSERT_EQ(primaries.size(), 200u);
   for (float p : primaries) ASSERT_FLOAT_EQ(p, 0.01f);
+
+  // No logarithm of the smallest size: every trial keeps the primary size it had.
+  primaries.clear();
+  in.size_min = 0;
+  s.primary_size = 0.03f;
+  run();
+  ASSERT_EQ(primaries.size(), 200u);
+  for (float p : primaries) ASSERT_EQ(p, 0.03f);
+  EXPECT_EQ(s.primary_size, 0.03f);
 }
 
 TEST_F(FractalAggregates, ATieKeepsTheFirstAndNoUsableErrorLeavesNoPrimarySize) {

@@ -23,6 +23,7 @@ class Searching : public analysis::AnalysisEngine {
   using AnalysisEngine::psd_fractal;
   using AnalysisEngine::psd_large;
   using AnalysisEngine::psd_log_scatter;
+  using AnalysisEngine::psd_search;
   using AnalysisEngine::read_experiment_spectrum;
 };
 
@@ -132,6 +133,39 @@ TEST_F(LargeParticleSteps, LargeScatterOnlyShowsTheBoxesSizesUnchanged) {
   EXPECT_EQ(p.ctl("deconvolution").width, kSearchWindowWidth);
 }
 
+TEST_F(LargeParticleSteps, TheDispatcherHandsLargeAndScatteringParticlesOn) {
+  struct {
+    int rank;
+    int box;  // chkScatterAdjust ticked, -1 none
+  } cases[] = {{2, -1}, {7, -1}, {1, 0}, {3, 1}};
+  const AnalysisState start = host.state();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.rank << " " << c.box);
+    host.state() = start;
+    AnalysisState& s = host.state();
+    s.MaterialRank = int16_t(c.rank);
+    s.scatter_fitted_flag = 1;
+    s.scatter_coefficient = 0.5f;
+    s.attenuation_peak_frequency = 20;
+    analysis::AnalysisPanel& p = host.panel();
+    p.setTicked("chkScatterAdjust", c.box == 0, 0);
+    p.setTicked("chkScatterAdjust", c.box == 1, 1);
+    p.setText("txtLogSize", "2.5");
+    p.setText("txtLogDev", "0.15");
+    busySeen = false;
+    engine.psd_search();
+    EXPECT_TRUE(busySeen);
+    expectDone("txtScatterAdjust");
+    EXPECT_EQ(p.text("txtScatterAdjust"), rt::Format(s.scatter_coefficient, "0.000"));
+    // psd_large keeps a fitted coefficient unless a box asks; psd_log_scatter always fits it.
+    if (c.box < 0) {
+      EXPECT_EQ(s.scatter_coefficient, 0.5f);
+    } else {
+      EXPECT_NE(s.scatter_coefficient, 0.5f);
+    }
+  }
+}
+
 TEST_F(LargeParticleSteps, FractalAnalysisFillsTheMonodisperseFrame) {
   AnalysisState& s = host.state();
   s.fractal_dimension = 2.2f;
@@ -150,6 +184,27 @@ TEST_F(LargeParticleSteps, FractalAnalysisFillsTheMonodisperseFrame) {
   matches("^\\d+\\.\\d\\d\\d$", "lblMonoErr");
   EXPECT_GT(s.mono_size, 0);
   EXPECT_TRUE(QFileInfo::exists(QDir(gDataFolder).filePath("amono.dat")));
+}
+
+// The run of a record analyses particles of a structure dimension between 1 and 3 as
+// aggregates, in the monodisperse frame moved over the log-normal one.
+class FractalRun : public analysis_test::EngineTest {};
+
+TEST_F(FractalRun, TheRunFindsThePrimarySize) {
+  host.addMaterial(analysis_test::Material("aggregated silica", 1, 5000, 2.2, {{"Anion Z", 2.2}}));
+  QVariantMap r{{"Dispersed Phase", "aggregated silica"}, {"F_low", 2.0}, {"F_high", 80.0}, {"N_exp", 12.0},
+                {"min_size", 0.01}, {"max_size", 0.1}};
+  for (int i = 1; i <= 12; ++i) r[QStringLiteral("A%1").arg(i)] = 0.05 * i;
+  host.setRecords({analysis_test::Record(r)});
+  analysis::AnalysisEngine(host).a_main_program();
+  const analysis::AnalysisPanel& p = host.panel();
+  const AnalysisState& s = host.state();
+  EXPECT_EQ(s.fractal_particles, 1);
+  EXPECT_EQ(p.ctl("frmMono").top, p.ctl("frmlognormal").top);
+  EXPECT_GE(s.primary_size, 0.01f);
+  EXPECT_EQ(p.text("txtVirial", 2), rt::Format(s.primary_size, "0.0000"));
+  EXPECT_EQ(p.text("txtSizeMono"), rt::Format(s.mono_size, "0.0000"));
+  EXPECT_GT(s.mono_size, 0);
 }
 
 }  // namespace

@@ -9,8 +9,8 @@ std::optional<float> LargeStartMedian(float soundSpeedMs, float peakMhz) {
   return float(S);
 }
 
-void PsdLarge(Theory& th, const SpectrumVariables& sp, FitVariables& fit, const SearchHooks& io,
-              const LargeOptions& o, UnimodalResult& r) {
+void PsdLarge(Theory& th, const SpectrumVariables& sp, FitVariables& fit, const SearchHooks& io, const LargeOptions& o,
+              UnimodalResult& r) {
   ScatterFit f{th, sp, fit, io};
   io.Busy(kScatterBoxes, true);
   io.Yield();

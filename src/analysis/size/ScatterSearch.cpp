@@ -28,14 +28,16 @@ float ScatterFit::evaluate() {
 
 StepOutcome ScatterFit::medianPair() {
   const PatternParam p{&S, &hS, {0.001, 1000}, LeaveRule::Stop, true, {}};
-  return ProbePair(p, B, [this] { return evaluate(); },
-                   [this] { return ShellTestPasses(th.psd, th.t.shell_coefficient, th.t.shell_exponent); });
+  return ProbePair(
+      p, B, [this] { return evaluate(); },
+      [this] { return ShellTestPasses(th.psd, th.t.shell_coefficient, th.t.shell_exponent); });
 }
 
 StepOutcome ScatterFit::deviationPair() {
   const PatternParam p{&W, &hW, {0.01, 0.8, true}, LeaveRule::Undo, true, {}};
-  return ProbePair(p, B, [this] { return evaluate(); },
-                   [this] { return ShellTestPasses(th.psd, th.t.shell_coefficient, th.t.shell_exponent); });
+  return ProbePair(
+      p, B, [this] { return evaluate(); },
+      [this] { return ShellTestPasses(th.psd, th.t.shell_coefficient, th.t.shell_exponent); });
 }
 
 StepOutcome ScatterFit::coefficientPair() {
@@ -133,8 +135,8 @@ struct CountRestore {
 
 }  // namespace
 
-void PsdLogScatter(Theory& th, SpectrumVariables& sp, FitVariables& fit, const SearchHooks& io,
-                   const ScatterOptions& o, UnimodalResult& r) {
+void PsdLogScatter(Theory& th, SpectrumVariables& sp, FitVariables& fit, const SearchHooks& io, const ScatterOptions& o,
+                   UnimodalResult& r) {
   ScatterFit f{th, sp, fit, io};
   io.Busy(kScatterBoxes, true);
   io.Yield();

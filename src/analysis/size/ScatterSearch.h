@@ -43,12 +43,12 @@ struct ScatterFit {
 };
 
 struct ScatterOptions {
-  bool automatic = false;    // chkScatterAdjust(0)
-  bool scatterOnly = false;  // chkScatterAdjust(1): the size is the boxes'
+  bool automatic = false;             // chkScatterAdjust(0)
+  bool scatterOnly = false;           // chkScatterAdjust(1): the size is the boxes'
   float box_median = 0, box_dev = 0;  // txtLogSize, txtLogDev
 };
 
 // psd_log_scatter. sp.freq_count is cut to 7 for the first joint search and is what it was
 // on every way out. Leaves r (median, deviation, error), the trial on it and the coefficient.
-void PsdLogScatter(Theory& th, SpectrumVariables& sp, FitVariables& fit, const SearchHooks& io,
-                   const ScatterOptions& o, UnimodalResult& r);
+void PsdLogScatter(Theory& th, SpectrumVariables& sp, FitVariables& fit, const SearchHooks& io, const ScatterOptions& o,
+                   UnimodalResult& r);

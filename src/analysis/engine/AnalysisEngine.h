@@ -81,7 +81,7 @@ class AnalysisEngine {
   virtual void zeta_calculation_conductivity();
   virtual void zeta_search();
 
-  // The searches psd_search hands on to, each filled by its own analysis; empty until then.
+  // The searches psd_search hands on to.
   virtual void psd_large();
   virtual void psd_log_scatter();
   virtual void psd_thexp();

@@ -590,3 +590,78 @@ void BM_PsdLogVfr(benchmark::State& state) {
 BENCHMARK(BM_PsdLogVfr)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// The searches for large, strongly scattering and fractal particles on the theory's sample:
+// the grid of psd_log_scatter (6000 evaluations) 200 ms, psd_large with a fitted coefficient
+// 250 ms, psd_fractal (101 scans of 100 sizes at 18 frequencies) 60 ms.
+#include "analysis/size/FractalAnalysis.h"
+#include "analysis/size/LargeParticleSearch.h"
+#include "analysis/size/ScatterSearch.h"
+
+namespace {
+
+SearchHooks SizeBoxesOnly() {
+  SearchHooks io;
+  io.dmin_box = 0.001f;
+  io.dmax_box = 1000;
+  return io;
+}
+
+void BM_PsdLogScatterGrid(benchmark::State& state) {
+  FitBench b;
+  Theory th = b.theory();
+  const SearchHooks io = SizeBoxesOnly();
+  int64_t evaluations = 0;
+  for (auto _ : state) {
+    b.v.scatter_coefficient = 1;
+    ScatterFit f{th, b.sp, b.fit, io};
+    f.B = 1;
+    UnimodalResult r{0.5f, 0.2f, 1, 1};
+    const int64_t before = b.fit.fit_evaluations;
+    f.gridRefinement(true, r);
+    evaluations = b.fit.fit_evaluations - before;
+    benchmark::DoNotOptimize(r);
+  }
+  state.counters["evaluations"] = double(evaluations);
+}
+BENCHMARK(BM_PsdLogScatterGrid)->Unit(benchmark::kMillisecond);
+
+void BM_PsdLargeFittedCoefficient(benchmark::State& state) {
+  FitBench b;
+  Theory th = b.theory();
+  b.v.scatter_fitted_flag = 1;
+  b.sp.attenuation_peak_frequency = b.freq[18];
+  const SearchHooks io = SizeBoxesOnly();
+  LargeOptions o;
+  o.sound_speed = 1480;
+  int64_t evaluations = 0;
+  for (auto _ : state) {
+    UnimodalResult r;
+    const int64_t before = b.fit.fit_evaluations;
+    PsdLarge(th, b.sp, b.fit, io, o, r);
+    evaluations = b.fit.fit_evaluations - before;
+    benchmark::DoNotOptimize(r);
+  }
+  state.counters["evaluations"] = double(evaluations);
+}
+BENCHMARK(BM_PsdLargeFittedCoefficient)->Unit(benchmark::kMillisecond);
+
+void BM_PsdFractal(benchmark::State& state) {
+  FitBench b;
+  b.v.fractal_dimension = 2.2f;
+  Theory th = b.theory();
+  MonoScanInput in;
+  in.size_min = 0.01f;
+  in.size_max = 0.1f;
+  in.fractal_particles = 1;
+  int64_t evaluations = 0;
+  for (auto _ : state) {
+    const int64_t before = b.fit.fit_evaluations;
+    benchmark::DoNotOptimize(PsdFractal(th, b.sp, b.fit, in, {}));
+    evaluations = b.fit.fit_evaluations - before;
+  }
+  state.counters["evaluations"] = double(evaluations);
+}
+BENCHMARK(BM_PsdFractal)->Unit(benchmark::kMillisecond);
+
+}  // namespace

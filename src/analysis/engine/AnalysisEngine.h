@@ -5,6 +5,7 @@
 // another record. Every way out of a run, an abort or a failure included, passes its
 // closing steps, which enable the window again.
 #include "analysis/engine/AnalysisHost.h"
+#include "analysis/size/PatternStep.h"
 
 namespace analysis {
 
@@ -80,9 +81,9 @@ class AnalysisEngine {
   virtual void zeta_calculation_conductivity();
   virtual void zeta_search();
 
-  // The searches psd_search hands on to, each filled by its own analysis; empty until then.
-  virtual void psd_large() {}
-  virtual void psd_log_scatter() {}
+  // The searches psd_search hands on to.
+  virtual void psd_large();
+  virtual void psd_log_scatter();
   virtual void psd_thexp();
   virtual void psd_log_thexp();
   virtual void psd_structure();
@@ -95,6 +96,9 @@ class AnalysisEngine {
   virtual void choose_best_psd();
   // The theory of a mixture of materials at freq_index, for the bimodal fitting error.
   virtual void attenuation_bimodal_mixture();
+  // How a search reaches the window: the size boxes as read now, the event loop, the width,
+  // the colours and the boxes it reports in.
+  SearchHooks search_hooks();
 
   AnalysisHost& host_;
   AnalysisState& s_;

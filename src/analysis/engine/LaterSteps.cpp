@@ -3,6 +3,4 @@
 
 namespace analysis {
 
-void AnalysisEngine::psd_fractal() {}
-
 }  // namespace analysis

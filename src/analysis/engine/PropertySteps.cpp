@@ -55,6 +55,8 @@ std::function<void()> Rereader(AnalysisState& s, const SpectrumInput& in) {
 
 }  // namespace
 
+SearchHooks AnalysisEngine::search_hooks() { return Hooks(host_, p_); }
+
 void AnalysisEngine::psd_thexp() {
   Theory th = theory();
   PsdThexp(th, s_, s_, Hooks(host_, p_));

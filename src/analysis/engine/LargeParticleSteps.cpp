@@ -1,0 +1,74 @@
+// The searches for large, strongly scattering and fractal particles on the run's variables,
+// reporting in the window's boxes.
+#include <QDir>
+
+#include "analysis/engine/AnalysisEngine.h"
+#include "analysis/size/FractalAnalysis.h"
+#include "analysis/size/LargeParticleSearch.h"
+#include "analysis/size/RunAbort.h"
+#include "analysis/size/ScatterSearch.h"
+#include "core/CoreState.h"
+#include "platform/Forms.h"
+
+namespace analysis {
+
+namespace {
+
+bool Step(const std::function<void()>& statement) { return EngineStep(statement); }
+
+}  // namespace
+
+void AnalysisEngine::psd_log_scatter() {
+  ScatterOptions o;
+  Step([&] { o.automatic = p_.ticked("chkScatterAdjust", 0); });
+  Step([&] { o.scatterOnly = p_.ticked("chkScatterAdjust", 1); });
+  if (o.scatterOnly) {
+    Step([&] { o.box_median = rt::CSng(p_.value("txtLogSize")); });
+    Step([&] { o.box_dev = rt::CSng(p_.value("txtLogDev")); });
+  }
+  UnimodalResult r{s_.lognormal_median, s_.lognormal_st_dev, s_.lognormal_fit_error, s_.reported_shell};
+  const SearchHooks io = search_hooks();
+  Theory th = theory();
+  PsdLogScatter(th, s_, s_, io, o, r);
+  s_.lognormal_median = r.lognormal_median;
+  s_.lognormal_st_dev = r.lognormal_st_dev;
+  s_.lognormal_fit_error = r.lognormal_fit_error;
+}
+
+void AnalysisEngine::psd_large() {
+  LargeOptions o;
+  Step([&] { o.automatic = p_.ticked("chkScatterAdjust", 0); });
+  Step([&] { o.scatterOnly = p_.ticked("chkScatterAdjust", 1); });
+  Step([&] { o.sound_speed = rt::CSng(p_.value("lblSSpeedExp")); });
+  if (o.scatterOnly) {
+    Step([&] { o.box_median = rt::CSng(p_.value("txtLogSize")); });
+    Step([&] { o.box_dev = rt::CSng(p_.value("txtLogDev")); });
+  }
+  UnimodalResult r{s_.lognormal_median, s_.lognormal_st_dev, s_.lognormal_fit_error, s_.reported_shell};
+  const SearchHooks io = search_hooks();
+  Theory th = theory();
+  PsdLarge(th, s_, s_, io, o, r);
+  s_.lognormal_median = r.lognormal_median;
+  s_.lognormal_st_dev = r.lognormal_st_dev;
+  s_.lognormal_fit_error = r.lognormal_fit_error;
+}
+
+void AnalysisEngine::psd_fractal() {
+  MonoScanInput in;
+  in.size_min = s_.size_min;
+  in.size_max = s_.size_max;
+  in.fractal_particles = s_.fractal_particles;
+  Step([&] { in.path = QDir(gDataFolder).filePath(QStringLiteral("amono.dat")); });
+  in.yield = [&] { Step([&] { host_.DoEvents(); }); };
+  const SearchHooks io = search_hooks();
+  Theory th = theory();
+  const MonoScanResult r = PsdFractal(th, s_, s_, in, io);
+  s_.mono_dmin = r.mono_dmin;
+  s_.mono_dmax = r.mono_dmax;
+  s_.mono_grid_count = r.mono_grid_count;
+  s_.mono_best_index = r.mono_best_index;
+  s_.mono_size = r.mono_size;
+  s_.mono_fit_error = r.mono_fit_error;
+}
+
+}  // namespace analysis

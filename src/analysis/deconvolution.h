@@ -127,6 +127,8 @@ class deconvolution : public ui::Form, public AnalysisWindow, public analysis::A
   // side into "QATT.csv" and "QPSD.csv".
   void cmdOverlay_Click();
   void overlay();
+  // Runs just before each print of the window, as the page will show it.
+  void setBeforePrint(std::function<void()> probe) { beforePrint_ = std::move(probe); }
   // The file the last print of the window went to.
   const QString& lastPrint() const { return lastPrint_; }
   // The spreadsheet program's path as start-up found it (empty: none); installed by the wiring.
@@ -211,6 +213,7 @@ class deconvolution : public ui::Form, public AnalysisWindow, public analysis::A
   QString materialSource_;  // Data2's record source, "Materials"
   bool vfrRefusing_ = false;
   QString lastPrint_;
+  std::function<void()> beforePrint_;
   // The record whose analysis last wrote the report file, and that file's stamp before it.
   QString reportRecord_;
   std::vector<Mirror> mirrored_;

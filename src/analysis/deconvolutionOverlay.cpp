@@ -59,6 +59,9 @@ void deconvolution::setup_Report() {
       contents.steps.push_back({.name = "frmlognormal", .backColor = analysis::kUnimodalColour});
       contents.steps.push_back({.name = "Label39", .index = 0, .caption = QStringLiteral("size median [micron]")});
     } else if (!part("frmbimodal")->isHidden()) {
+      // Edits still pending in the unimodal places are stored first: they are the record's.
+      if (!running) panelFromControls();
+      writeBack();
       showUnstored("txtLogSize", TextOf(part("txtMode1Size")));
       showUnstored("txtLogDev", TextOf(part("txtMode1Dev")));
       showUnstored("lblLogErr", TextOf(part("lblBiErr")));

@@ -2,6 +2,8 @@
 // frame laid out in rows of our own, and the value holders in the parking zone right of the
 // widest layout, which the borderless window never shows.
 #include <QAction>
+#include <QButtonGroup>
+#include <QRadioButton>
 #include <QLabel>
 #include <QListWidget>
 
@@ -406,6 +408,10 @@ void deconvolution::buildControls() {
     menu(item)->setCheckable(true);
   // AutoPrint has no entry of its own: only the analysis protocol ticks it.
   for (const char* item : {"mnuFSaveAttPSD", "mnuFOpenLastPSDfile", "mnuAutoPrint"}) menu(item)->setVisible(false);
+  // The overlay's two choices exclude each other, "Unimodal" chosen at design.
+  auto* overlayChoice = new QButtonGroup(this);
+  for (int k : {0, 1}) overlayChoice->addButton(ctl<QRadioButton>("optOverlay", k));
+  ctl<QRadioButton>("optOverlay", 0)->setChecked(true);
   // The overlay draws the records chosen here with Ctrl or Shift.
   ctl<QListWidget>("lstSampleID")->setSelectionMode(QAbstractItemView::ExtendedSelection);
 

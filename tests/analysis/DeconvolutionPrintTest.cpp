@@ -24,6 +24,7 @@
 #include "platform/Chart.h"
 #include "platform/Forms.h"
 #include "platform/PrintWindow.h"
+#include "platform/SeqFile.h"
 
 namespace {
 
@@ -401,6 +402,194 @@ TEST_F(AutoPrintTest, ThePageShowsTheAnalysisLayoutAndTheReportFollows) {
     for (int x = 0; x < atPrint.width(); ++x)
       if (QColor(atPrint.pixel(x, y)) == colour) ++unimodal;
   EXPECT_GT(unimodal, 100);
+}
+
+// ---- Overlay ----
+
+// A record's overlay inputs: its points' attenuation values and distribution parameters,
+// the same in its fields and in its analysis protocol (which the window restores on a visit).
+struct OverlaySample {
+  int points;
+  std::vector<double> values;
+  double psm, psw, psm1, psm2, psw1, cont2;
+};
+
+class OverlayTest : public DeconvolutionPrintTest {
+ protected:
+  void addSample(int k, const OverlaySample& r, const QVariantMap& extra = {}) {
+    QVariantMap f{{"N_exp", r.points}, {"F_low", 1.0},     {"F_high", 100.0},  {"min_size", 0.01},
+                  {"max_size", 100.0}, {"PSM", r.psm},     {"PSW", r.psw},     {"PSM_1", r.psm1},
+                  {"PSM_2", r.psm2},   {"PSW_1", r.psw1},  {"Cont_2", r.cont2}};
+    for (int i = 1; i <= 18; ++i) f[QStringLiteral("A%1").arg(i)] = i <= int(r.values.size()) ? QVariant(r.values[size_t(i - 1)]) : QVariant();
+    for (auto it = extra.cbegin(); it != extra.cend(); ++it) f[it.key()] = it.value();
+    const auto n = [](double v) { return QString::number(v); };
+    addRecord(k, 3, f,
+              Protocol({{37, "False"}, {17, "1"}, {18, "100"}, {19, "0.01"}, {20, "100"}, {21, n(r.psm)}, {22, n(r.psw)},
+                        {23, n(r.psm1)}, {24, n(r.psm2)}, {25, n(r.psw1)}, {26, n(r.cont2)}}));
+  }
+  ui::Chart& chart(const char* name) { return *window().findChild<ui::Chart*>(name); }
+  QString file(const char* name) { return QDir(gDataFolder).filePath(name); }
+};
+
+std::vector<double> Values(int n, double first, double step) {
+  std::vector<double> v;
+  for (int i = 0; i < n; ++i) v.push_back(first + step * i);
+  return v;
+}
+
+// The frequencies of 18 and of 12 points from 1 to 100 MHz, as the spectrum read gives them.
+const QStringList kF18 = {"1", "1.3", "1.7", "2.3", "3", "3.9", "5.1", "6.7", "8.7", "11.5", "15", "19.7", "25.8",
+                          "33.8", "44.4", "58.2", "76.3", "100"};
+const QStringList kF12 = {"1", "1.5", "2.3", "3.5", "5.3", "8.1", "12.3", "18.7", "28.5", "43.3", "65.8", "100"};
+
+QString Cell(const QString& number) { return number.isEmpty() ? QStringLiteral(",") : " " + number + " ,"; }
+
+// The expected "QATT.csv": per record its frequency and value texts, rows to the longest.
+QByteArray AttenuationFile(const std::vector<std::pair<QStringList, QStringList>>& records) {
+  qsizetype rows = 0;
+  for (const auto& r : records) rows = std::max(rows, r.first.size());
+  QByteArray out;
+  for (qsizetype p = 0; p < rows; ++p) {
+    QString line;
+    for (const auto& [f, a] : records) line += Cell(p < f.size() ? f[p] : QString()) + Cell(p < a.size() ? a[p] : QString());
+    out += line.toLatin1() + "\r\n";
+  }
+  return out;
+}
+
+TEST_F(OverlayTest, TwoRecordsDrawnAndWrittenInRecordSetOrderWithEachDistribution) {
+  const OverlaySample longer{18, Values(18, 1.25, 1), 0.8, 0.2, 0.3, 3, 0.15, 0.4};
+  const OverlaySample shorter{12, Values(12, 10, 10), 2, 0.3, 0.5, 5, 0.1, 0.25};
+  addSample(0, shorter);
+  addSample(1, longer);
+  deconvolution& d = window();
+  d.show();
+  // "Unimodal" is the design's choice.
+  EXPECT_TRUE(d.ctl<QRadioButton>("optOverlay", 0)->isChecked());
+  EXPECT_FALSE(d.ctl<QRadioButton>("optOverlay", 1)->isChecked());
+  QListWidget* ids = d.ctl<QListWidget>("lstSampleID");
+  const int rowShort = rowOf("S0"), rowLong = rowOf("S1");
+  const bool longFirst = rowLong < rowShort;
+  // The later entry first, then the earlier one with Ctrl.
+  ids->setCurrentRow(std::max(rowShort, rowLong));
+  ids->setCurrentRow(std::min(rowShort, rowLong), QItemSelectionModel::Select);
+  ASSERT_TRUE(ids->item(rowShort)->isSelected());
+  ASSERT_TRUE(ids->item(rowLong)->isSelected());
+
+  const QStringList a18 = {"1.25", "2.25", "3.25", "4.25", "5.25", "6.25", "7.25", "8.25", "9.25", "10.25", "11.25",
+                           "12.25", "13.25", "14.25", "15.25", "16.25", "17.25", "18.25"};
+  const QStringList a12 = {"10", "20", "30", "40", "50", "60", "70", "80", "90", "100", "110", "120"};
+  std::vector<std::pair<QStringList, QStringList>> att = {{kF18, a18}, {kF12, a12}};
+  std::vector<const OverlaySample*> order = {&longer, &shorter};
+  std::vector<QString> legends = {"S1", "S0"};
+  if (!longFirst) {
+    std::swap(att[0], att[1]);
+    std::swap(order[0], order[1]);
+    std::swap(legends[0], legends[1]);
+  }
+
+  for (bool unimodal : {true, false}) {
+    SCOPED_TRACE(unimodal ? "unimodal" : "bimodal");
+    d.ctl<QRadioButton>("optOverlay", unimodal ? 0 : 1)->click();
+    ASSERT_FALSE(d.ctl<QRadioButton>("optOverlay", unimodal ? 1 : 0)->isChecked());
+    op->clear();
+    d.ctl<QPushButton>("cmdOverlay")->click();
+    EXPECT_TRUE(op->asked().empty());
+
+    // Every longer row is kept: the shorter record's cells stay empty.
+    EXPECT_EQ(Read(file("QATT.csv")), AttenuationFile(att));
+
+    // Each record's distribution from its own fields.
+    QByteArray psdFile;
+    std::vector<PsdModel> models;
+    for (const OverlaySample* r : order) {
+      PsdModel m;
+      m.class_count = 21;
+      if (unimodal) {
+        m.trial_median = float(r->psm);
+        m.trial_st_dev = float(r->psw);
+        PsdLognormal(m, d.state().volume_fraction, 0.01f, 100.0f);
+      } else {
+        m.bimodal_size1 = float(r->psm1);
+        m.bimodal_size2 = float(r->psm2);
+        m.bimodal_dev = float(r->psw1);
+        m.bimodal_fraction2 = float(r->cont2);
+        PsdBimodal(m, d.state().volume_fraction);
+      }
+      models.push_back(m);
+    }
+    for (int c = 1; c <= 21; ++c) {
+      QString line;
+      for (const PsdModel& m : models)
+        line += rt::StrSng(m.class_diameter[size_t(c)]) + " ," + rt::StrSng(m.class_psd[size_t(c)]) + " ,";
+      psdFile += line.toLatin1() + "\r\n";
+    }
+    EXPECT_EQ(Read(file("QPSD.csv")), psdFile);
+    EXPECT_NE(models[0].class_psd[11], models[1].class_psd[11]);
+
+    // The graphs: one set a record in record-set order, with the records' legends.
+    ui::Chart& a = chart("grpAttenuation");
+    ui::Chart& p = chart("grpPSD");
+    ASSERT_EQ(a.NumSets(), 2);
+    ASSERT_EQ(p.NumSets(), 2);
+    for (int k = 1; k <= 2; ++k) {
+      EXPECT_EQ(a.LegendText(k), legends[size_t(k - 1)]);
+      const QStringList& f = att[size_t(k - 1)].first;
+      const QStringList& v = att[size_t(k - 1)].second;
+      QList<QPointF> drawn;
+      for (const QList<QPointF>& piece : a.drawnPieces(k)) drawn += piece;
+      ASSERT_EQ(drawn.size(), f.size()) << k;
+      for (qsizetype i = 0; i < f.size(); ++i) {
+        EXPECT_NEAR(drawn[i].x(), f[i].toDouble(), 1e-4);
+        EXPECT_NEAR(drawn[i].y(), v[i].toDouble(), 1e-9);
+      }
+      for (int c = 1; c <= 21; ++c) {
+        EXPECT_FLOAT_EQ(float(p.pointX(k, c)), models[size_t(k - 1)].class_diameter[size_t(c)]);
+        EXPECT_FLOAT_EQ(float(p.pointValue(k, c)), models[size_t(k - 1)].class_psd[size_t(c)]);
+      }
+    }
+
+    // The overlay's layout.
+    EXPECT_PLACE(place("grpAttenuation"), QRect(5925, 750, 4890, 9420));
+    EXPECT_TRUE(shown("grpAttenuation"));
+    EXPECT_TRUE(shown("grpPSD"));
+    EXPECT_EQ(place("grpPSD").top(), 750);
+    EXPECT_EQ(place("grpPSD").height(), 9420);
+    for (const char* frame : {"frmCVIexperiment", "frmElectric", "frmConductivity", "frmAdvancedCVI", "frmNonAqueous",
+                              "frmlognormal", "frmbimodal", "frmUserDefinedOutput", "frmRheology", "Frame5"})
+      EXPECT_FALSE(shown(frame)) << frame;
+    EXPECT_FALSE(d.ctl<QPushButton>("CommandPSD")->isEnabled());
+    // The first record of the record set is the one on show.
+    EXPECT_EQ(d.position(), 0);
+  }
+}
+
+TEST_F(OverlayTest, AnExcludedPointPairsEachValueWithItsOwnFrequency) {
+  addSample(0, {12, Values(12, 10, 10), 2, 0.3, 0.5, 5, 0.1, 0.25}, {{"N3", -1.0}});
+  deconvolution& d = window();
+  d.ctl<QListWidget>("lstSampleID")->item(0)->setSelected(true);
+  d.overlay();
+  EXPECT_TRUE(op->asked().empty());
+  QStringList f = kF12, a = {"10", "20", "30", "40", "50", "60", "70", "80", "90", "100", "110", "120"};
+  f.removeAt(2);
+  a.removeAt(2);
+  EXPECT_EQ(Read(file("QATT.csv")), AttenuationFile({{f, a}}));
+}
+
+TEST_F(OverlayTest, WithoutASelectionNothingIsDrawnOrWritten) {
+  addSample(0, {12, Values(12, 10, 10), 2, 0.3, 0.5, 5, 0.1, 0.25});
+  deconvolution& d = window();
+  d.ctl<QListWidget>("lstSampleID")->clearSelection();
+  const int draws = chart("grpAttenuation").draws();
+  const bool frame5 = shown("Frame5");
+  d.overlay();
+  ASSERT_EQ(op->asked().size(), 1u);
+  EXPECT_EQ(op->asked()[0].text, "Use Sample ID with Ctrl for selecting individual records");
+  EXPECT_FALSE(QFile::exists(file("QATT.csv")));
+  EXPECT_FALSE(QFile::exists(file("QPSD.csv")));
+  EXPECT_EQ(chart("grpAttenuation").draws(), draws);
+  EXPECT_EQ(shown("Frame5"), frame5);
+  EXPECT_TRUE(d.ctl<QPushButton>("CommandPSD")->isEnabled());
 }
 
 }  // namespace

@@ -22,9 +22,11 @@
 #include "core/CoreState.h"
 #include "database/DatabaseTestSupport.h"
 #include "platform/Chart.h"
+#include "platform/Clock.h"
 #include "platform/Forms.h"
 #include "platform/PrintWindow.h"
 #include "platform/SeqFile.h"
+#include "support/LayoutCheck.h"
 
 namespace {
 
@@ -179,6 +181,7 @@ TEST_F(DeconvolutionPrintTest, TheReportLaysOutEachTypeAndFillsItsPanels) {
     const QString logSize = text("txtLogSize");
     const bool lognormalBefore = shown("frmlognormal"), bimodalBefore = shown("frmbimodal");
     d.setup_Report();
+    layoutcheck::shoot(d, QStringLiteral("deconvolution-report-type%1%2").arg(t.type).arg(t.bimodalView ? "-bimodal" : ""));
 
     EXPECT_EQ(shown("frmCVIexperiment"), t.cvi);
     EXPECT_EQ(shown("frmElectric"), t.electric);
@@ -549,6 +552,8 @@ TEST_F(OverlayTest, TwoRecordsDrawnAndWrittenInRecordSetOrderWithEachDistributio
       }
     }
 
+    clk::DoEvents();
+    layoutcheck::shoot(d, unimodal ? "deconvolution-overlay" : "deconvolution-overlay-bimodal");
     // The overlay's layout.
     EXPECT_PLACE(place("grpAttenuation"), QRect(5925, 750, 4890, 9420));
     EXPECT_TRUE(shown("grpAttenuation"));

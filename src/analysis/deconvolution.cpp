@@ -124,8 +124,7 @@ bool deconvolution::busy() const { return walking_ || overlaying_ || engine_->ru
 
 void deconvolution::selectIndex(const char* listName, int index) {
   QListWidget* l = list(listName);
-  // Choosing the row already current again would clear an extended selection around it.
-  if (index < 0 || index >= l->count() || l->currentRow() == index) return;
+  if (index < 0 || index >= l->count()) return;
   l->setCurrentRow(index);
 }
 

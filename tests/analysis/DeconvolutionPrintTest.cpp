@@ -473,6 +473,8 @@ TEST_F(OverlayTest, TwoRecordsDrawnAndWrittenInRecordSetOrderWithEachDistributio
   QListWidget* ids = d.ctl<QListWidget>("lstSampleID");
   const int rowShort = rowOf("S0"), rowLong = rowOf("S1");
   const bool longFirst = rowLong < rowShort;
+  // The longer record first: the file then needs more lines than the last record has.
+  ASSERT_TRUE(longFirst);
   // The later entry first, then the earlier one with Ctrl.
   ids->setCurrentRow(std::max(rowShort, rowLong));
   ids->setCurrentRow(std::min(rowShort, rowLong), QItemSelectionModel::Select);

@@ -101,6 +101,7 @@ void deconvolution::wireHandlers() {
   ui::onClick(ctl<QComboBox>("cmbQuery"), [this] { cmbQuery_Click(); });
   ui::onClick(ctl<QPushButton>("CommandPSD"), [this] { CommandPSD_Click(); });
   ui::onClick(ctl<QPushButton>("cmdSaveVFR"), [this] { cmdSaveVFR_Click(); });
+  ui::onClick(ctl<QPushButton>("cmdOverlay"), [this] { cmdOverlay_Click(); });
   ui::onClick(menu("mnuSaveReportSetup"), [this] { mnuSaveReportSetup_Click(); });
   for (int index : {0, 2, 3, 4})
     ui::onClick(ctl<QPushButton>("cmbSaveIntrinsicAttenuation", index),
@@ -119,7 +120,7 @@ void deconvolution::wireHandlers() {
 
 QListWidget* deconvolution::list(const char* name) const { return ctl<QListWidget>(name); }
 
-bool deconvolution::busy() const { return walking_ || engine_->running(); }
+bool deconvolution::busy() const { return walking_ || overlaying_ || engine_->running(); }
 
 void deconvolution::selectIndex(const char* listName, int index) {
   QListWidget* l = list(listName);
@@ -398,7 +399,11 @@ void deconvolution::cmbQuery_Click() {
   QuietStep([&] { select_record_list_boxes(); });
 }
 
-void deconvolution::CommandPSD_Click() { a_main_program(); }
+void deconvolution::CommandPSD_Click() {
+  // The overlay moves the record set between its turns of the event loop.
+  if (overlaying_) return;
+  a_main_program();
+}
 
 void deconvolution::cmbSaveIntrinsicAttenuation_Click(int index) {
   if (engine_->running()) return;

@@ -77,7 +77,9 @@ class deconvolution : public ui::Form, public AnalysisWindow, public analysis::A
   void setChartAxisTitle(const QString& chart, const QString& title) override;
   void PrintForm() override;
   void setup_form() override;
-  void setup_Report() override {}
+  // The window rearranged for print by the analysis type; the bimodal view shows mode 1 in
+  // the unimodal places for display only, so the record's unimodal fields keep their values.
+  void setup_Report() override;
   void draw_attenuation_graph() override;
   void draw_psd_graph() override;
   void read_point_flags() override;
@@ -121,6 +123,12 @@ class deconvolution : public ui::Form, public AnalysisWindow, public analysis::A
   void mnuFOpenLastAttFile_Click();
   void mnuFOpen_Click();
   void mnuMessages_Click();
+  // "Overlay": the records selected in lstSampleID drawn over one another and written side by
+  // side into "QATT.csv" and "QPSD.csv".
+  void cmdOverlay_Click();
+  void overlay();
+  // Runs just before each print of the window, as the page will show it.
+  void setBeforePrint(std::function<void()> probe) { beforePrint_ = std::move(probe); }
   // The file the last print of the window went to.
   const QString& lastPrint() const { return lastPrint_; }
   // The spreadsheet program's path as start-up found it (empty: none); installed by the wiring.
@@ -151,6 +159,9 @@ class deconvolution : public ui::Form, public AnalysisWindow, public analysis::A
   void seek(int index);
   void moved();
   void writeBack();
+  // Shows a text in a bound control without marking it for the record's next store.
+  void showUnstored(const QString& name, const QString& text, int index = -1);
+  void overlaySteps();
   void a_main_program();
   bool busy() const;
   QListWidget* list(const char* name) const;
@@ -194,6 +205,7 @@ class deconvolution : public ui::Form, public AnalysisWindow, public analysis::A
   // Fields no control is bound to, written at the next store.
   std::vector<std::pair<QString, QString>> unboundChanges_;
   bool walking_ = false;
+  bool overlaying_ = false;
   bool inError_ = false;
   int analysesStarted_ = 0;
   std::vector<int> analysed_;
@@ -201,6 +213,7 @@ class deconvolution : public ui::Form, public AnalysisWindow, public analysis::A
   QString materialSource_;  // Data2's record source, "Materials"
   bool vfrRefusing_ = false;
   QString lastPrint_;
+  std::function<void()> beforePrint_;
   // The record whose analysis last wrote the report file, and that file's stamp before it.
   QString reportRecord_;
   std::vector<Mirror> mirrored_;

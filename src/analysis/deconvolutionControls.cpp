@@ -2,6 +2,8 @@
 // frame laid out in rows of our own, and the value holders in the parking zone right of the
 // widest layout, which the borderless window never shows.
 #include <QAction>
+#include <QButtonGroup>
+#include <QRadioButton>
 #include <QLabel>
 #include <QListWidget>
 
@@ -111,8 +113,6 @@ const Row kRows[] = {
     {Kind::Label, "lblLogErr", -1, "", "frmlognormal"},
     {Kind::Label, "Label17", 5, "mean size [micron]", "frmlognormal"},
     {Kind::Label, "lblMean", -1, "", "frmlognormal"},
-    {Kind::Label, "Label39", 3, "size median mode 2 [micron]", ""},
-    {Kind::Label, "Label39", 4, "larger mode fraction vfr2/vfr ", ""},
     // Bimodal
     {Kind::Label, "lblBilbl", 0, "size 1", "frmbimodal"},
     {Kind::TextBox, "txtMode1Size", -1, "", "frmbimodal"},
@@ -277,6 +277,36 @@ const Row kRows[] = {
     {Kind::OptionButton, "optOverlay", 1, "Bimodal", ""},
 };
 
+struct PlacedRow {
+  Kind kind;
+  const char* name;
+  int index;
+  const char* caption;
+  const char* container;
+  Place place;
+};
+
+// The report's fields, right of what the narrow frames show: only the report's widths
+// (5760 and 10800) bring them into view.
+const PlacedRow kReportFields[] = {
+    {Kind::Label, "Label39", 3, "size median mode 2 [micron]", "frmlognormal", {2520, 195, 2250, 195}},
+    {Kind::Label, "lblPSDreport", 0, "none", "frmlognormal", {4800, 195, 900, 195}},
+    {Kind::Label, "Label39", 4, "larger mode fraction vfr2/vfr ", "frmlognormal", {2520, 480, 2250, 195}},
+    {Kind::Label, "lblPSDreport", 1, "none", "frmlognormal", {4800, 480, 900, 195}},
+    {Kind::Label, "lblElectricReportCaption", 0, "Conductivity [S/m]", "frmElectric", {1440, 195, 3000, 195}},
+    {Kind::Label, "lblElectricReport", 0, "", "frmElectric", {4500, 195, 1100, 195}},
+    {Kind::Label, "lblElectricReportCaption", 1, "Debye length [nm]", "frmElectric", {1440, 480, 3000, 195}},
+    {Kind::Label, "lblElectricReport", 1, "", "frmElectric", {4500, 480, 1100, 195}},
+    {Kind::Label, "lblElectricReportCaption", 2, "Surface charge 10-6 C/cm2.", "frmElectric", {1440, 765, 3000, 195}},
+    {Kind::Label, "lblElectricReport", 2, "", "frmElectric", {4500, 765, 1100, 195}},
+    {Kind::Label, "lblElectricReportCaption", 3, "Dynamic mobility [micron/sec/V/cm]", "frmElectric", {5700, 195, 3000, 195}},
+    {Kind::Label, "lblElectricReport", 3, "", "frmElectric", {8760, 195, 1100, 195}},
+    {Kind::Label, "lblElectricReportCaption", 4, "Du number", "frmElectric", {5700, 480, 3000, 195}},
+    {Kind::Label, "lblElectricReport", 4, "", "frmElectric", {8760, 480, 1100, 195}},
+    {Kind::Label, "lblElectricReportCaption", 5, "Maxwell-Wagner frequency [MHz]", "frmElectric", {5700, 765, 3000, 195}},
+    {Kind::Label, "lblElectricReport", 5, "", "frmElectric", {8760, 765, 1100, 195}},
+};
+
 // Our places inside a frame: one cell after the other, in rows; a cell as wide as its caption.
 Place CellSize(Kind kind, const QString& name, const QString& caption) {
   const int chars = int(caption.size());
@@ -349,6 +379,9 @@ void deconvolution::buildControls() {
     rowHeight[container] = std::max(rowHeight.value(container), cell.height);
     cursor[container] = QPoint(at.x() + cell.width + 45, at.y());
   }
+  for (const PlacedRow& r : kReportFields)
+    specs.emplace_back(r.kind, r.name, r.caption, r.place.left, r.place.top, r.place.width, r.place.height, r.index,
+                       r.container);
   build(specs);
 
   buildMenus({{"mnufile", "File"},
@@ -373,7 +406,14 @@ void deconvolution::buildControls() {
   for (const char* item : {"mnuMessages", "mnuAutoPrint", "mnuReport", "mnulognormalonly", "mnubimodalonly",
                            "mnulognormalbimodal", "mnuSoundSpeedFrm", "mnuAdvansedCVI"})
     menu(item)->setCheckable(true);
-  for (const char* item : {"mnuFSaveAttPSD", "mnuFOpenLastPSDfile"}) menu(item)->setVisible(false);
+  // AutoPrint has no entry of its own: only the analysis protocol ticks it.
+  for (const char* item : {"mnuFSaveAttPSD", "mnuFOpenLastPSDfile", "mnuAutoPrint"}) menu(item)->setVisible(false);
+  // The overlay's two choices exclude each other, "Unimodal" chosen at design.
+  auto* overlayChoice = new QButtonGroup(this);
+  for (int k : {0, 1}) overlayChoice->addButton(ctl<QRadioButton>("optOverlay", k));
+  ctl<QRadioButton>("optOverlay", 0)->setChecked(true);
+  // The overlay draws the records chosen here with Ctrl or Shift.
+  ctl<QListWidget>("lstSampleID")->setSelectionMode(QAbstractItemView::ExtendedSelection);
 
   // One-line lists: a date is read whole, not scrolled to.
   for (const char* name : {"lstMeasDate", "lstSampleID", "lstFieldSelect", "lstRecordSelect"})
@@ -395,6 +435,8 @@ std::vector<std::pair<QString, int>> deconvolutionMirrored(const analysis::Analy
   for (const FrameRow& f : kFrames)
     if (panel.has(f.name, f.index)) out.emplace_back(f.name, f.index);
   for (const Row& r : kRows)
+    if (panel.has(r.name, r.index)) out.emplace_back(r.name, r.index);
+  for (const PlacedRow& r : kReportFields)
     if (panel.has(r.name, r.index)) out.emplace_back(r.name, r.index);
   for (const char* chart : {"grpPSD", "grpAttenuation"}) out.emplace_back(chart, -1);
   return out;

@@ -146,7 +146,10 @@ void deconvolution::setup_form() {
   if (running) panelFromControls();
 }
 
-void deconvolution::PrintForm() { lastPrint_ = ui::PrintWindow(*this); }
+void deconvolution::PrintForm() {
+  if (beforePrint_) beforePrint_();
+  lastPrint_ = ui::PrintWindow(*this);
+}
 
 // ---- The option boxes ----
 

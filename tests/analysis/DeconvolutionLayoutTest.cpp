@@ -80,8 +80,9 @@ class DeconvolutionLayoutTest : public AppTest {
     deconvolution::SetSpreadsheetProgramSource(nullptr);
     AppTest::TearDown();
   }
-  // Measurement k (newer with k) of the given analysis type.
-  void addRecord(int k, int type, const QVariantMap& fields = {}, const QVariant& protocol = kBuiltInAnalysisString) {
+  // Measurement k (newer with k) of the given analysis type. The built-in protocol with
+  // "Report" cleared, so that each analysis ends in the layout of its type.
+  void addRecord(int k, int type, const QVariantMap& fields = {}, const QVariant& protocol = Protocol({{37, "False"}})) {
     const QDateTime sample = When(k).addDays(-1), experiment = When(k).addSecs(-600);
     db::InsertRow(*c, "Samples", {"System ID", "Sample Date", "Chemical name", "Medium", "Dispersed Phase"},
                   {1.0, db::DateText(sample), QStringLiteral("S%1").arg(k), "water", "silica"});

@@ -17,6 +17,9 @@ class AnalysisEngine {
   void a_main_program();
   void CommandPSD_Click() { a_main_program(); }
   bool running() const { return running_; }
+  // The current record's spectrum read alone (the overlay's): the kept points into the
+  // state, each attenuation label coloured by whether its point was kept.
+  void read_spectrum() { read_experiment_spectrum(); }
 
   // Marks the shown size results stale (light grey) while a run works.
   void clear_psd_results();

@@ -3,6 +3,8 @@
 #include <array>
 #include <cmath>
 
+#include "platform/Forms.h"
+
 namespace analysis {
 
 namespace {
@@ -63,6 +65,39 @@ const Row kRows[] = {
       Cell{.top = 10200}}},
 };
 
+constexpr Cell kElectricReportFrame{.visible = true, .width = 10800, .caption = "Electric properties"};
+
+const Row kReportRows[] = {
+    {"frmCVIexperiment", -1, {kHidden, kHidden, kHidden, kHidden, kShown}},
+    {"frmElectric", -1, {kElectricReportFrame, kHidden, kHidden, kElectricReportFrame, kHidden}},
+    {"frmAdvancedCVI", -1, {kHidden, kHidden, kHidden, kHidden, kHidden}},
+    {"frmNonAqueous", -1, {kHidden, kHidden, kHidden, kHidden, kHidden}},
+    {"frmConductivity", -1, {kHidden, kHidden, kHidden, kHidden, Cell{.rule = Rule::IfConductivity}}},
+    {"frmRheology", -1,
+     {kHidden, kHidden, Cell{.visible = true, .top = 1700}, kHidden, Cell{.visible = true, .top = 2790}}},
+    {"frmlognormal", -1,
+     {Cell{.visible = true, .top = 2790, .width = 5760, .caption = "Particle size parameters"},
+      Cell{.visible = true, .top = 1700, .width = 5760, .caption = "Particle size parameters"}, kHidden, kSame,
+      kHidden}},
+    {"frmbimodal", -1, {kHidden, kHidden, kHidden, kSame, kHidden}},
+    {"frmUserDefinedOutput", -1,
+     {Cell{.visible = true, .top = 2790}, Cell{.visible = true, .top = 1700}, kHidden, kSame, kHidden}},
+    {"frmTripleMixture", -1,
+     {Cell{.top = 2790, .rule = Rule::Triple}, Cell{.top = 1700, .rule = Rule::Triple}, kHidden, kSame, kSame}},
+    {"grpPSD", -1,
+     {Cell{.visible = true, .top = 3870, .height = 6315}, Cell{.visible = true, .top = 2770, .height = 7415}, kHidden,
+      kHidden, kHidden}},
+    {"grpAttenuation", -1,
+     {Cell{.visible = true, .top = 3870, .height = 6315, .left = 5926, .width = 4890},
+      Cell{.visible = true, .top = 2770, .height = 7415, .left = 5926, .width = 4890},
+      Cell{.visible = true, .top = 2770, .height = 7415, .left = 60, .width = 10740}, kSame,
+      Cell{.visible = true, .top = 4305, .height = 5880, .left = 60, .width = 10740}}},
+    {"frmSoundSpeed", -1, {kSame, Cell{.top = 2790}, kSame, kSame, kSame}},
+    {"frmGeneralInfo", -1,
+     {Cell{.top = 10200}, Cell{.top = 10200}, Cell{.top = 10200}, Cell{.rule = Rule::ZetaBimodal},
+      Cell{.top = 10200}}},
+};
+
 struct MenuRow {
   const char* name;
   std::array<MenuState, 5> byType;
@@ -85,6 +120,45 @@ const std::vector<MenuRow>& MenuRows() {
 }
 
 int Column(int type) { return type <= 4 ? type - 1 : 4; }
+
+// One type's column of a table, its rules resolved; the window height as the rules leave it.
+template <size_t N>
+void AppendColumn(const Row (&rows)[N], const LayoutInputs& in, FormLayout& out) {
+  const int col = Column(in.type);
+  for (const Row& r : rows) {
+    const Cell& c = r.byType[size_t(col)];
+    Placement p{.name = r.name, .index = r.index, .visible = c.visible, .left = c.left, .top = c.top,
+                .width = c.width, .height = c.height, .backColor = c.backColor};
+    if (c.caption) p.caption = QString::fromUtf8(c.caption);
+    switch (c.rule) {
+      case Rule::None:
+        out.steps.push_back(p);
+        break;
+      case Rule::IfConductivity:
+        p.visible = in.conductivity;
+        out.steps.push_back(p);
+        break;
+      case Rule::Triple:
+        if (in.tripleMixture) {
+          p.left = in.lognormalLeft;
+          out.steps.push_back(p);
+          out.steps.push_back({.name = "frmlognormal", .visible = false});
+        } else {
+          p.left = 12900;
+          out.steps.push_back(p);
+          out.steps.push_back({.name = "frmlognormal", .visible = true, .backColor = in.tripleShownColour});
+        }
+        break;
+      case Rule::ZetaBimodal: {
+        const FormLayout zeta = ZetaBimodalLayout(in.zetaBimodal);
+        out.steps.insert(out.steps.end(), zeta.steps.begin(), zeta.steps.end());
+        out.windowHeight = zeta.windowHeight;
+        break;
+      }
+    }
+  }
+  if (in.type != 4) out.windowHeight = 11800;
+}
 
 }  // namespace
 
@@ -116,39 +190,7 @@ FormLayout SetupFormLayout(const LayoutInputs& in) {
   out.steps.push_back({.name = "Label9", .index = 0, .caption = QStringLiteral("Total wfr")});
   if (in.type < 1 || in.type > 6 || in.type == 5) return out;
   const int col = Column(in.type);
-  for (const Row& r : kRows) {
-    const Cell& c = r.byType[size_t(col)];
-    Placement p{.name = r.name, .index = r.index, .visible = c.visible, .left = c.left, .top = c.top,
-                .width = c.width, .height = c.height, .backColor = c.backColor};
-    if (c.caption) p.caption = QString::fromUtf8(c.caption);
-    switch (c.rule) {
-      case Rule::None:
-        out.steps.push_back(p);
-        break;
-      case Rule::IfConductivity:
-        p.visible = in.conductivity;
-        out.steps.push_back(p);
-        break;
-      case Rule::Triple:
-        if (in.tripleMixture) {
-          p.left = in.lognormalLeft;
-          out.steps.push_back(p);
-          out.steps.push_back({.name = "frmlognormal", .visible = false});
-        } else {
-          p.left = 12900;
-          out.steps.push_back(p);
-          out.steps.push_back({.name = "frmlognormal", .visible = true, .backColor = kUnimodalColour});
-        }
-        break;
-      case Rule::ZetaBimodal: {
-        const FormLayout zeta = ZetaBimodalLayout(in.zetaBimodal);
-        out.steps.insert(out.steps.end(), zeta.steps.begin(), zeta.steps.end());
-        out.windowHeight = zeta.windowHeight;
-        break;
-      }
-    }
-  }
-  if (in.type != 4) out.windowHeight = 11800;
+  AppendColumn(kRows, in, out);
   if (in.type == 4)
     out.steps.push_back({.name = "Label9", .index = 0,
                          .caption = IsPorosityRecord(in.v21) ? QStringLiteral("porosity") : QStringLiteral("Total wfr")});
@@ -158,6 +200,23 @@ FormLayout SetupFormLayout(const LayoutInputs& in) {
     out.menus.push_back(s);
   }
   return out;
+}
+
+FormLayout ReportLayout(const LayoutInputs& in) {
+  FormLayout out;
+  out.steps.push_back({.name = "grpPSD", .visible = false});
+  if (in.type < 1 || in.type > 6 || in.type == 5) return out;
+  LayoutInputs report = in;
+  // The report shows the unimodal frame in the colour its contents gave it.
+  report.tripleShownColour.reset();
+  AppendColumn(kReportRows, report, out);
+  return out;
+}
+
+QString DebyeLengthReportText(const QString& kapa) { return rt::StrSng(rt::CSng(rt::Val(kapa)) * 1000.0f); }
+
+std::vector<QString> ElectricReportTexts(const ElectricSources& in) {
+  return {in.conductivity, DebyeLengthReportText(in.kapa), in.surfaceCharge, in.mobility, in.du, in.maxwellWagner};
 }
 
 const std::vector<std::pair<QString, int>>& ExclusiveBoxes() {

@@ -41,12 +41,31 @@ struct LayoutInputs {
   bool zetaBimodal = false;     // chkZetaBimodal ticked
   QVariant v21;                 // the record's "V21", invalid for Null
   int lognormalLeft = 15;       // frmlognormal's left as it stands
+  // The colour a parked triple mixture gives the unimodal frame it shows again; none: kept.
+  std::optional<uint32_t> tripleShownColour = 0x80FFFF;
 };
 
 inline constexpr uint32_t kUnimodalColour = 0x80FFFF;
 inline constexpr uint32_t kBimodalColour = 0xFFC0FF;
 
 FormLayout SetupFormLayout(const LayoutInputs& in);
+// The report's arrangement (setup_Report after its texts): the size graph hidden, then the
+// frames by type; type 5 stops after hiding the graph. The menus are left alone.
+FormLayout ReportLayout(const LayoutInputs& in);
+
+// The six values of the report's "Electric properties" panel, lblElectricReport(0..5).
+struct ElectricSources {
+  QString conductivity;   // txtConductivity
+  QString kapa;           // lblKAPA, the Debye length in micron
+  QString surfaceCharge;  // lblSurfaceCharge(0)
+  QString mobility;       // lblRDMobility
+  QString du;             // lblDu
+  QString maxwellWagner;  // lblFreqMVliq
+};
+std::vector<QString> ElectricReportTexts(const ElectricSources& in);
+// The Debye length in nm: lblKAPA's value times 1000 in single precision, in the plain form
+// (" 12.5" for "0.0125").
+QString DebyeLengthReportText(const QString& kapa);
 // The window after a change of "zeta bimodal" (also type 4's size).
 FormLayout ZetaBimodalLayout(bool ticked);
 // Type 4 labels the weight fraction "porosity" for "V21" 1 or 0.66, compared in single precision.

@@ -13,8 +13,8 @@ class frmExpProt;
 // checkable and holds the procedure items disabled while no window is installed for them.
 std::vector<std::pair<QString, std::function<void()>>> CalibrationMenuHandlers(frmExpProt& w);
 
-// Shows a procedure's window modeless (raises when it cannot); installed by the issue that
-// builds the window, before the main window loads. Empty: the item stays disabled.
+// Shows a procedure's window modeless (raises when it cannot); installed by the wiring
+// before the main window loads. Empty: the item stays disabled.
 void InstallCalibrationWindow(const QString& item, std::function<void()> show);
 
 // Public: the non-aqueous window's Calibrate button calls it too.

@@ -296,7 +296,7 @@ frmExpProt::frmExpProt() : Form("frmExpProt") {
   setCaption("Standard Operating Procedure");
   buildMenus(Menus());
   build(Controls());
-  // Items the design keeps hidden (or disabled) until a part of the program shows them.
+  // Items laid out hidden (or disabled) until a part of the program shows them.
   for (const char* hidden : {"mnuConductivitySupernate", "mnuCImpedance", "mnuPorousBody", "mnuCSeparator3",
                              "mnuCOnlinePSD", "mnuHQuickStart", "mnuHOpManualOstrel", "mnuHOpManualDoc", "mnuHIndex",
                              "mnuHelpFind", "mnuTRS232", "mnuTSearch", "mnuMinimize"})

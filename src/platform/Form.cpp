@@ -55,8 +55,8 @@ int toPixels(int twips) { return static_cast<int>(std::lround(twips / double(kTw
 int toTwips(int pixels) { return pixels * kTwipsPerPixel; }
 
 void UseDesignFont() {
-  // An Arial-metric face: still wider than the design's font, but the widest captions of
-  // the designed windows fit it at 11 pixels; DejaVu Sans, the platform's own, cuts them.
+  // An Arial-metric face: still wider than the layouts' font, but the widest captions of
+  // the windows fit it at 11 pixels; DejaVu Sans, the platform's own, cuts them.
   QFont font(QStringLiteral("Liberation Sans"));
   font.setStyleHint(QFont::SansSerif);
   font.setPixelSize(designPixels(8));

@@ -112,10 +112,10 @@ void setTwipsHeight(QWidget* w, int height);
 
 // The windows were laid out for a small 8-point sans serif at 96 dpi. UseDesignFont makes
 // a near face installed here, at that size in pixels, the font of the whole program, so
-// that every screen and the offscreen test platform lay text out alike; the design's own
+// that every screen and the offscreen test platform lay text out alike; the layouts' own
 // face name resolves to it too. Once, before the first window.
 void UseDesignFont();
-// A point size of the design in pixels at its 96 dpi: 8 points are 11 pixels.
+// A point size of the layouts in pixels at their 96 dpi: 8 points are 11 pixels.
 int designPixels(double points);
 
 // Moves a window the least distance that puts its frame inside the available area of

@@ -104,7 +104,7 @@ FrmMeasProt::FrmMeasProt() : Form("FrmMeasProt") {
   modes->setPalette(white);
   setBackColor(FraSetup(), setupcolour::LightGreen);
   FraSetup()->setToolTip("This frame allows expert user to have precise control over exact setup  parameters");
-  // The expert frame is hidden in the design; every load shows it.
+  // The expert frame is laid out hidden; every load shows it.
   FraSetup()->hide();
   ctl<QPushButton>("OK")->setToolTip("Save any changes and exit.");
   ctl<QPushButton>("Cancel")->setToolTip("Forget any changes just made and exit.");

@@ -110,7 +110,7 @@ frmSet::frmSet() : Form("frmSet") {
   menu("mnuRSinglePoint")->setShortcut(Qt::Key_F8);
   menu("mnuRSingleGap")->setShortcut(Qt::SHIFT | Qt::Key_F8);
   menu("mnuRSingleGrid")->setShortcut(Qt::CTRL | Qt::Key_F8);
-  SetRunItems("+---------");  // the design: only Start
+  SetRunItems("+---------");  // as laid out: only Start
 
   ui::onClick(ctl<QComboBox>("cboGrids"), [this] { cboGrids_Click(); });
   QObject::connect(table_, &QTableWidget::cellClicked, this,

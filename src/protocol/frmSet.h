@@ -56,7 +56,7 @@ class frmSet : public ui::Form {
   QTableWidget* table_ = nullptr;
 };
 
-// The experiment loop that Start runs; its own issue installs it.
+// The experiment loop that Start runs, installed by the grid window.
 void SetExperimentLoop(std::function<void()> loop);
 // True while the experiment loop runs (Start shows "Wait!"): Start then does nothing.
 bool ExperimentLoopRunning();

@@ -1,4 +1,4 @@
-// The design of the signal-processor window: its control table, its menus and the lists of
+// The layout of the signal-processor window: its control table, its menus and the lists of
 // its panel combos.
 #include <QAction>
 #include <QChart>
@@ -160,7 +160,7 @@ std::vector<ui::ControlSpec> Controls() {
   return c;
 }
 
-// Tool tips of the design.
+// The controls' tool tips.
 const std::pair<const char*, const char*> kToolTips[] = {
     {"Frame2", "Frame shows the various setup conditions for collecting data on last set of pulses."},
     {"cmdGetPointSpec", "Sets parameters from global structure pc"},

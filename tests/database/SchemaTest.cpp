@@ -34,7 +34,7 @@ QVariant SampleValue(const dbschema::Field& f, int i) {
 
 }  // namespace
 
-TEST_F(SchemaTest, NamesAreTheSpecifiedOnesAndNoTableHasTwoFieldsOfOneName) {
+TEST_F(SchemaTest, NamesAreTheSchemasAndNoTableHasTwoFieldsOfOneName) {
   const auto& m = dbschema::MeasurementsTable();
   for (const char* name : {"SQR(D85/D16)", "Measurement Date", "Part_S_Speed", "AnalysisProtocol", "A21", "N21",
                            "VN21", "C10", "E20", "K21", "RawData", "min_size_mix", "SHELLbi"})

@@ -57,7 +57,7 @@ class frmDAQ : public ui::Form {
   int32_t ScanRate = 150;
   int32_t SampleBufferHandle = 0;
   int16_t ScanStatus = 0;
-  std::vector<int16_t> NiSampleBuffer;  // element 1 of the design is [0]
+  std::vector<int16_t> NiSampleBuffer;  // the first element, 1, is [0]
   int16_t DAQDeviceNumber = 0;
   int32_t DAQDeviceType = 0;
   int32_t DAQDeviceSerialNumber = 0;

@@ -230,7 +230,7 @@ void FrmTitContr::buildWindow() {
     toggling(item, flip(item));
 }
 
-// Each load starts from the design: texts, lists, ticks, places and menus as designed.
+// Each load starts afresh: texts, lists, ticks, places and menus as laid out.
 void FrmTitContr::restoreDesign() {
   ui::InitGuard guard(*this);
   for (const ui::ControlSpec& spec : controls_) {

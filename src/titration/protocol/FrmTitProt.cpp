@@ -414,7 +414,7 @@ void FrmTitProt::cmdOK_Click() {
   step([&] { unload(); });
 }
 
-// Closing the window other than by OK gives the design back too; else it stays locked.
+// Closing the window other than by OK gives the design frame back too; else it stays locked.
 void FrmTitProt::Form_Unload(bool&) { GiveBackDesignAfterTitrationEditor(); }
 
 void GiveBackDesignAfterTitrationEditor() {

@@ -21,6 +21,7 @@
 #include "platform/Forms.h"
 #include "platform/Prompts.h"
 #include "protocol/GridRecord.h"
+#include "run/state/RunState.h"
 #include "sp/ApplyPoint.h"
 #include "sp/SpCollectionHandlers.h"
 #include "sp/SpState.h"
@@ -71,11 +72,7 @@ std::function<void()>& Bargraph() {
 QString Signed(double v) { return rt::Str(v); }
 QString Bool(bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); }
 
-// The main window's Run button reads "Stop" from the moment the operator stops the run.
-bool RunStopRequested() {
-  const QPushButton* run = MainControl<QPushButton>(QStringLiteral("cmdRun"));
-  return run && run->property("Tag").toString() == QLatin1String("Stop");
-}
+bool RunStopRequested() { return run::StopRequested(); }
 
 bool MainTicked(const QString& item) {
   ui::Form* main = MainWindow();

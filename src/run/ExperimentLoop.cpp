@@ -33,11 +33,7 @@ bool step(const std::function<void()>& statement) {
   return StepRetryingLocked(kWindow, kProcedure, kTitDataLocked, prompts::OKOnly | prompts::Exclamation, statement);
 }
 
-bool StopSeen() {
-  if (StopRequested()) return true;
-  auto* button = MainControl<QPushButton>(QStringLiteral("cmdRun"));
-  return button && button->property("Tag").toString() == QLatin1String("Stop");
-}
+bool StopSeen() { return StopRequested(); }
 
 void SetStartCaption(frmSet& set, bool running) {
   auto* start = set.ctl<QPushButton>(QStringLiteral("cmdStart"));

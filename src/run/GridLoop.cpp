@@ -113,11 +113,7 @@ namespace {
 const QString kWindow = QStringLiteral("frmGrid");
 const QString kProcedure = QStringLiteral("Start");
 
-bool StopSeen() {
-  if (StopRequested()) return true;
-  auto* button = MainControl<QPushButton>(QStringLiteral("cmdRun"));
-  return button && button->property("Tag").toString() == QLatin1String("Stop");
-}
+bool StopSeen() { return StopRequested(); }
 
 bool MainBoxTicked(const char* name) {
   auto* box = MainControl<QCheckBox>(QString::fromLatin1(name));

@@ -22,6 +22,7 @@
 #include "platform/Clock.h"
 #include "platform/Events.h"
 #include "platform/SpBus.h"
+#include "run/state/RunState.h"
 #include "sim/SimSignalProcessor.h"
 #include "sp/ApplyPoint.h"
 #include "sp/SpPointChart.h"
@@ -317,7 +318,7 @@ TEST_F(PointMeasurement, StopLeavesThePointNotMeasured) {
   acousticPoint();
   ui::press(point().ctl<QPushButton>("cmdStart"));
   ASSERT_TRUE(pc.Measured);
-  ui::Forms::get<FakeMain>().ctl<QPushButton>("cmdRun")->setProperty("Tag", "Stop");
+  run::SetPhase(run::RunPhase::Stopping);
   const size_t mark = board->averagesTaken().size();
   ui::press(point().ctl<QPushButton>("cmdStart"));
   EXPECT_EQ(averagesSince(mark).size(), 1u) << "the stop is read after the first pass";

@@ -32,6 +32,7 @@
 #include "run/state/ProtocolStrings.h"
 #include "sim/SimDaq.h"
 #include "devices/DaqTestSupport.h"
+#include "run/state/RunState.h"
 #include "support/Fixture.h"
 #include "support/MainWindowFixture.h"
 #include "support/RaisedError.h"
@@ -361,7 +362,7 @@ TEST_F(TempControllerTest, StatusHistoryAndPlotOfEachStep) {
   FrmTempContr& n = controller("None,,,1,,,,,,");
   n.ChkStatusSet()->setChecked(false);
   n.ChkStatusDone()->setChecked(false);
-  main->ctl<QPushButton>("cmdRun")->setText("Stopping");
+  run::SetPhase(run::RunPhase::Stopping);
   ui::press(n.CmdCompute());
   EXPECT_TRUE(set(n));
   EXPECT_TRUE(done(n));

@@ -29,6 +29,7 @@
 #include "platform/Prompts.h"
 #include "platform/SeqFile.h"
 #include "run/state/ProtocolStrings.h"
+#include "run/state/RunState.h"
 
 namespace {
 
@@ -354,7 +355,7 @@ void FrmTempContr::CmdCompute_Click() {
     const bool atSetPoint = AtSetPoint(TempErrorHistory[0], Law.TemperatureChange, Tolerance, Drift);
     ChkStatusSet()->setChecked(atSetPoint || ProtocolType == QLatin1String("Continuous"));
   }
-  if (auto* run = MainControl<QPushButton>("cmdRun"); run && run->text() == QLatin1String("Stopping")) {
+  if (run::StopRequested()) {
     ChkStatusSet()->setChecked(true);
     ChkStatusDone()->setChecked(true);
   }

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "main/SharedState.h"
+#include "main/Wiring.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"
 #include "platform/Prompts.h"
@@ -29,6 +30,7 @@ inline void StartBenchProgram(const QTemporaryDir& dir) {
   qputenv("OSTREL_PROGRAM_FOLDER", dir.path().toUtf8());
   qputenv("OSTREL_SETTINGS_FILE", (dir.path() + "/settings.ini").toUtf8());
   ResetSharedState();
+  WireStandingHooks();
   prompts::Install(std::make_shared<prompts::ScriptedOperator>());
   clk::UseVirtualTime(true);
   ui::Forms::get<RunStandInMain>();

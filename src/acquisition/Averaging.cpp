@@ -135,15 +135,3 @@ void ResetAveragingState() {
   AverageResultWords.fill(0);
 }
 
-namespace {
-// The older board's self-test judges its 500-pulse collection by the reply word; installed
-// where AVERAGE is defined, so every program that holds the collection has it. A collection
-// that gives no reply leaves 0, not the reply of an earlier one.
-[[maybe_unused]] const bool kSelfTestAverageInstalled = (SetSelfTestAverage([](int16_t hundreds, RFRecord& rf) {
-                                                           int16_t reply = 0;
-                                                           AVERAGE(hundreds, rf, reply);
-                                                           AverageReply = reply;
-                                                           return int32_t(reply);
-                                                         }),
-                                                         true);
-}  // namespace

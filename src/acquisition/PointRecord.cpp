@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "acquisition/Averaging.h"
 #include "acquisition/PointMeasurement.h"
 #include "calibration/ConstantIndex.h"
 #include "calibration/InstrumentConstants.h"
@@ -10,6 +11,7 @@
 #include "protocol/GridRecord.h"
 #include "reduction/GridData.h"
 #include "sp/ApplyPoint.h"
+#include "sp/IsaInit.h"
 
 PointComputation pc;
 rt::Array<float> PointTimes(0, 6);
@@ -27,15 +29,21 @@ PointSpec PointSpecOf(const PointComputation& p) {
                    .SoundVelocityError = p.SoundVelocityError};
 }
 
-namespace {
-// "Get point spec" reads pc, but the driver sits below the point measurement and cannot
-// include it. The source is installed where pc is defined, so every program and test that
-// holds pc has it, and no reset can lose it.
-[[maybe_unused]] const bool kPointSpecSourceInstalled =
-    (SetPointSpecSource([] { return PointSpecOf(pc); }), true);
-// The collection buttons of the same window, for the same reason.
-[[maybe_unused]] const bool kPointMeasurementInstalled = (InstallPointMeasurement(), true);
-}  // namespace
+void WireAcquisition() {
+  // "Get point spec" reads pc, but the driver sits below the point measurement and cannot
+  // include it.
+  SetPointSpecSource([] { return PointSpecOf(pc); });
+  // The collection buttons of the same window, for the same reason.
+  InstallPointMeasurement();
+  // The older board's self-test judges its 500-pulse collection by the reply word. A
+  // collection that gives no reply leaves 0, not the reply of an earlier one.
+  SetSelfTestAverage([](int16_t hundreds, RFRecord& rf) {
+    int16_t reply = 0;
+    AVERAGE(hundreds, rf, reply);
+    AverageReply = reply;
+    return int32_t(reply);
+  });
+}
 
 namespace {
 

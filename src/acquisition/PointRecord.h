@@ -94,3 +94,7 @@ bool StorePointEntry(int box, const QString& text);
 
 // pc, PointTimes and the switches' source back to their start values.
 void ResetPointState();
+
+// The hooks by which the signal-processor window and the board's self-test reach the point
+// measurement above them. Installed by the program's wiring (and by every test fixture).
+void WireAcquisition();

@@ -15,6 +15,7 @@
 #include "calibration/wizards/frmQuad.h"
 #include "calibration/wizards/frmpHCalib.h"
 #include "gridview/frmGrid.h"
+#include "core/MainWindow.h"
 #include "main/CalibrationMenu.h"
 #include "main/CalibrationRunWiring.h"
 #include "main/NonAqProbeWiring.h"
@@ -23,6 +24,7 @@
 #include "platform/Forms.h"
 #include "platform/PrintWindow.h"
 #include "main/Startup.h"
+#include "main/frmInstrumentStatus.h"
 #include "run/control/RunControl.h"
 #include "sp/frmSignalProcessor.h"
 #include "titration/burettes/FrmBurettes.h"
@@ -44,7 +46,14 @@ PointTimingSwitches PointTimingSwitchesOfTheWindows() {
 
 }  // namespace
 
+void WireStandingHooks() {
+  WireAcquisition();
+  // The hardware windows below the main window press "Update" through the core.
+  SetInstrumentStatusUpdate([] { frmInstrumentStatus::PressUpdate(); });
+}
+
 void WireProgram() {
+  WireStandingHooks();
   SetPointTimingSwitchesSource(PointTimingSwitchesOfTheWindows);
   SetBuretteEndProgramHook([] { EndProgram(); });
   InstallAnalysisWindow();

@@ -4,6 +4,11 @@
 // first finds them in place.
 void WireProgram();
 
+// The hooks every program and test holding the code needs whatever else it wires: the point
+// measurement's (WireAcquisition) and the status window's Update press. Part of WireProgram;
+// the test fixtures call it at every set-up.
+void WireStandingHooks();
+
 // The diffraction calibration and the acoustic alignment: their Calibration items, the run's
 // end pressing the diffraction wizard's Next, and the point collection's bar-graph call.
 // Part of WireProgram; tests of those windows call it alone.

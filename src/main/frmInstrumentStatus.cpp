@@ -262,9 +262,3 @@ void frmInstrumentStatus::ShowDuringSelfTest() {
   for (const char* name : {"cmdEdit", "cmdCancel", "cmdSave"}) f.ctl<QPushButton>(name)->hide();
 }
 
-namespace {
-// The hardware windows below the main window press "Update" through the core; installed
-// where the window is defined, so every program that holds the window has the press.
-[[maybe_unused]] const bool kStatusUpdateInstalled =
-    (SetInstrumentStatusUpdate([] { frmInstrumentStatus::PressUpdate(); }), true);
-}  // namespace

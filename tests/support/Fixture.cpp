@@ -5,6 +5,7 @@
 
 #include "core/CoreState.h"
 #include "main/SharedState.h"
+#include "main/Wiring.h"
 #include "platform/Clock.h"
 
 void AppTest::SetUp() {
@@ -17,6 +18,7 @@ void AppTest::SetUp() {
   qputenv("OSTREL_SETTINGS_FILE", (dir_->path() + "/settings.ini").toUtf8());
   qputenv("OSTREL_SHARE_FOLDER", QByteArray(OSTREL_TEST_SHARE_FOLDER));
   ResetSharedState();
+  WireStandingHooks();
   // As the start-up leaves it: files the program writes into its data folder stay in the test's.
   gDataFolder = dataFolder();
   op = std::make_shared<prompts::ScriptedOperator>();

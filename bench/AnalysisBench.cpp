@@ -460,6 +460,7 @@ BENCHMARK(BM_PsdTripleMixture)->Unit(benchmark::kMillisecond);
 
 namespace {
 
+// A search's window with only its size boxes: 0.001 to 1000 um.
 SearchHooks BenchHooks() {
   SearchHooks io;
   io.dmin_box = 0.001f;
@@ -600,17 +601,10 @@ BENCHMARK(BM_PsdLogVfr)->Unit(benchmark::kMillisecond);
 
 namespace {
 
-SearchHooks SizeBoxesOnly() {
-  SearchHooks io;
-  io.dmin_box = 0.001f;
-  io.dmax_box = 1000;
-  return io;
-}
-
 void BM_PsdLogScatterGrid(benchmark::State& state) {
   FitBench b;
   Theory th = b.theory();
-  const SearchHooks io = SizeBoxesOnly();
+  const SearchHooks io = BenchHooks();
   int64_t evaluations = 0;
   for (auto _ : state) {
     b.v.scatter_coefficient = 1;
@@ -631,7 +625,7 @@ void BM_PsdLargeFittedCoefficient(benchmark::State& state) {
   Theory th = b.theory();
   b.v.scatter_fitted_flag = 1;
   b.sp.attenuation_peak_frequency = b.freq[18];
-  const SearchHooks io = SizeBoxesOnly();
+  const SearchHooks io = BenchHooks();
   LargeOptions o;
   o.sound_speed = 1480;
   int64_t evaluations = 0;

@@ -1,7 +1,12 @@
 #pragma once
 // Records and materials for the engine on the null host.
+#include <QDateTime>
+#include <QStringList>
 #include <QVariantMap>
+#include <initializer_list>
+#include <utility>
 
+#include "analysis/AnalysisState.h"
 #include "analysis/engine/AnalysisEngine.h"
 #include "analysis/engine/NullAnalysisHost.h"
 #include "support/Fixture.h"
@@ -59,5 +64,30 @@ class EngineTest : public AppTest {
   }
   analysis::NullAnalysisHost host;
 };
+
+// The built-in analysis protocol with items replaced (1-based).
+inline QString Protocol(std::initializer_list<std::pair<int, QString>> items) {
+  QStringList all = kBuiltInAnalysisString.split(',');
+  for (const auto& [number, item] : items) all[number - 1] = item;
+  return all.join(',') + ",";
+}
+
+// The measurement time of the k-th fixture record.
+inline QDateTime When(int k) { return QDateTime(QDate(2001, 5, 3), QTime(10, k, 0)); }
+
+// What a record holds for each analysis type: attenuation, weight fraction, current.
+struct Content {
+  double attenuation, weightFraction, cvi;
+};
+inline Content ContentOf(int type) {
+  switch (type) {
+    case 1: return {1.0, 0.1, 1.0};
+    case 2: return {1.0, 0.1, 0.0};
+    case 3: return {1.0, 0.0, 0.0};
+    case 4: return {0.0, 0.1, 1.0};
+    case 6: return {1.0, 0.0, 1.0};
+    default: return {0.0, 0.0, 0.0};
+  }
+}
 
 }  // namespace analysis_test

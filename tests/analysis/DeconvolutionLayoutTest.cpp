@@ -33,31 +33,15 @@
 
 namespace {
 
+using analysis_test::Protocol;
+using analysis_test::When;
+using analysis_test::Content;
+using analysis_test::ContentOf;
+
 using analysis::ExclusiveBoxes;
 
-// The built-in protocol with items replaced (1-based).
-QString Protocol(std::initializer_list<std::pair<int, QString>> items) {
-  QStringList all = kBuiltInAnalysisString.split(',');
-  for (const auto& [number, item] : items) all[number - 1] = item;
-  return all.join(',') + ",";
-}
 
-QDateTime When(int k) { return QDateTime(QDate(2001, 5, 3), QTime(10, k, 0)); }
 
-// What a record holds for each analysis type: attenuation, weight fraction, current.
-struct Content {
-  double attenuation, weightFraction, cvi;
-};
-Content ContentOf(int type) {
-  switch (type) {
-    case 1: return {1.0, 0.1, 1.0};
-    case 2: return {1.0, 0.1, 0.0};
-    case 3: return {1.0, 0.0, 0.0};
-    case 4: return {0.0, 0.1, 1.0};
-    case 6: return {1.0, 0.0, 1.0};
-    default: return {0.0, 0.0, 0.0};
-  }
-}
 
 class DeconvolutionLayoutTest : public AppTest {
  protected:

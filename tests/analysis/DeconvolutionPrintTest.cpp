@@ -30,29 +30,14 @@
 
 namespace {
 
-// The built-in protocol with items replaced (1-based): 37 "Report", 38 "Unimodal", 43 AutoPrint.
-QString Protocol(std::initializer_list<std::pair<int, QString>> items) {
-  QStringList all = kBuiltInAnalysisString.split(',');
-  for (const auto& [number, item] : items) all[number - 1] = item;
-  return all.join(',') + ",";
-}
+using analysis_test::Protocol;
+using analysis_test::When;
+using analysis_test::Content;
+using analysis_test::ContentOf;
+
 const QString kPlain = Protocol({{37, "False"}});
 
-QDateTime When(int k) { return QDateTime(QDate(2001, 5, 3), QTime(10, k, 0)); }
 
-struct Content {
-  double attenuation, weightFraction, cvi;
-};
-Content ContentOf(int type) {
-  switch (type) {
-    case 1: return {1.0, 0.1, 1.0};
-    case 2: return {1.0, 0.1, 0.0};
-    case 3: return {1.0, 0.0, 0.0};
-    case 4: return {0.0, 0.1, 1.0};
-    case 6: return {1.0, 0.0, 1.0};
-    default: return {0.0, 0.0, 0.0};
-  }
-}
 
 class DeconvolutionPrintTest : public AppTest {
  protected:

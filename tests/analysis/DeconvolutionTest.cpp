@@ -23,19 +23,16 @@
 #include "platform/Forms.h"
 #include "platform/Paths.h"
 #include "run/AfterMeasurement.h"
+#include "analysis/AnalysisFixture.h"
 #include "support/LayoutCheck.h"
 #include "support/MainWindowFixture.h"
 
 namespace {
 
-// The built-in protocol with items replaced (1-based).
-QString Protocol(std::initializer_list<std::pair<int, QString>> items) {
-  QStringList all = kBuiltInAnalysisString.split(',');
-  for (const auto& [number, item] : items) all[number - 1] = item;
-  return all.join(',') + ",";
-}
+using analysis_test::Protocol;
+using analysis_test::When;
 
-QDateTime When(int k) { return QDateTime(QDate(2001, 5, 3), QTime(10, k, 0)); }
+
 
 class DeconvolutionTest : public AppTest {
  protected:

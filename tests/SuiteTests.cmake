@@ -14,12 +14,18 @@ if(NOT listed EQUAL 0)
 endif()
 string(REPLACE ";" "," listing "${listing}")
 string(REPLACE "\n" ";" lines "${listing}")
+# Temporary folders in memory where the machine has it: the tests' databases commit often,
+# and a disk's flushes would make the suite's pace the disk's.
+set(environment "QT_QPA_PLATFORM=offscreen")
+if(IS_DIRECTORY "/dev/shm")
+  list(APPEND environment "TMPDIR=/dev/shm")
+endif()
 foreach(line IN LISTS lines)
   # Suite lines start in the first column: "Suite." or "Prefix/Suite.  # TypeParam = ...".
   if(line MATCHES "^([^ #][^ ]*)\\.")
     set(suite "${CMAKE_MATCH_1}")
     add_test("${OSTREL_TEST_PREFIX}/${suite}" "${OSTREL_TEST_EXE}" "--gtest_filter=${suite}.*")
     set_tests_properties("${OSTREL_TEST_PREFIX}/${suite}" PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+      ENVIRONMENT "${environment}" TIMEOUT 300)
   endif()
 endforeach()

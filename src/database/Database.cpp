@@ -55,6 +55,14 @@ QString UriFor(const QString& path, const char* mode) {
 
 }  // namespace
 
+namespace {
+int gBusyTimeoutMs = kDefaultBusyTimeoutMs;
+}
+
+void SetBusyTimeoutMs(int ms) {
+  gBusyTimeoutMs = ms > 0 ? ms : kDefaultBusyTimeoutMs;
+}
+
 void SetPageLimit(int pages) {
   gPageLimit = pages > 0 ? pages : 0;
   DropKeptConnection();  // the limit is set when a connection opens
@@ -115,7 +123,7 @@ Connection::Connection(const QString& path, Mode mode)
     rt::Raise(rt::ErrDatabase, "The database file " + path + " already exists");
   if (mode != CreateNew && !exists) rt::Raise(rt::ErrDatabase, "The database file " + path + " does not exist");
   db_ = QSqlDatabase::addDatabase("QSQLITE", name_);
-  db_.setConnectOptions("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=2000");
+  db_.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(gBusyTimeoutMs));
   db_.setDatabaseName(UriFor(path, mode == ReadOnly ? "ro" : mode == ReadWrite ? "rw" : "rwc"));
   if (!db_.open()) {
     const QSqlError err = db_.lastError();

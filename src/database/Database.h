@@ -35,6 +35,11 @@ class StorageError : public rt::RuntimeError {
 // start value): a disk with that much room, for the tests of a disk that fills.
 void SetPageLimit(int pages);
 
+// How long a connection opened from now on waits for a file another program holds before it
+// reports it locked (2000 ms, the start value). Tests of a locked file shorten it.
+inline constexpr int kDefaultBusyTimeoutMs = 2000;
+void SetBusyTimeoutMs(int ms);
+
 // Dates are stored as text in one form, so that the keys of the three run tables match to
 // the second and sort as dates.
 inline constexpr const char* kDateTextFormat = "yyyy-MM-dd hh:mm:ss";

@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include "core/CoreState.h"
+#include "database/Database.h"
 #include "main/SharedState.h"
 #include "main/Wiring.h"
 #include "platform/Clock.h"
@@ -19,6 +20,8 @@ void AppTest::SetUp() {
   qputenv("OSTREL_SHARE_FOLDER", QByteArray(OSTREL_TEST_SHARE_FOLDER));
   ResetSharedState();
   WireStandingHooks();
+  // A locked file is one this process holds, so a longer wait would only be real time lost.
+  db::SetBusyTimeoutMs(50);
   // As the start-up leaves it: files the program writes into its data folder stay in the test's.
   gDataFolder = dataFolder();
   op = std::make_shared<prompts::ScriptedOperator>();

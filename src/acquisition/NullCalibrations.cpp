@@ -11,7 +11,7 @@
 #include "calibration/ConstantIndex.h"
 #include "calibration/InstrumentConstants.h"
 #include "core/ErrorReport.h"
-#include "core/MainWindow.h"
+#include "core/MainFace.h"
 #include "platform/Form.h"
 #include "platform/Forms.h"
 #include "protocol/GridRecord.h"

@@ -14,7 +14,7 @@
 #include "acquisition/BasisPoints.h"
 #include "acquisition/PointMeasurementWindow.h"
 #include "core/ErrorReport.h"
-#include "core/MainWindow.h"
+#include "core/MainFace.h"
 #include "core/Services.h"
 #include "platform/Clock.h"
 #include "platform/Form.h"

@@ -18,7 +18,7 @@
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"
 #include "core/LogFiles.h"
-#include "core/MainWindow.h"
+#include "core/MainFace.h"
 #include "database/DataAccess.h"
 #include "database/Database.h"
 #include "platform/Clock.h"
@@ -178,7 +178,7 @@ void deconvolution::Form_Load() {
         ->setText(QStringLiteral("Version %1.%2.%3").arg(kVersionMajor).arg(kVersionMinor).arg(kVersionRevision));
   });
   step([&] {
-    QLabel* sn = MainControl<QLabel>("lblSystemSN");
+    QLabel* sn = MainWidget<QLabel>(MainCtl::lblSystemSN);
     ctl<QLabel>("lblGeneralInfo", 1)->setText(sn ? sn->text() : QString());
   });
   step([&] {

@@ -2,7 +2,7 @@
 
 #include <QAction>
 
-#include "core/MainWindow.h"
+#include "core/MainFace.h"
 
 namespace {
 std::function<void()>& NonAqueousHandler() {
@@ -28,7 +28,7 @@ bool CalibrationProcedureOpen() {
 
 void CloseCalibrationProcedure(const QString& item, CalibrationTag tag) {
   SetMainMenuChecked(item, false);
-  SetMainMenuEnabled(QStringLiteral("mnuCalibration"), true);
+  SetMainMenuEnabled(MainMenu::mnuCalibration, true);
   if (tag == CalibrationTag::Set)
     if (ui::Form* main = MainWindow()) main->menu(QStringLiteral("mnuCalibration"))->setProperty("Tag", "-1");
 }

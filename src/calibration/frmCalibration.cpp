@@ -13,7 +13,7 @@
 #include "calibration/ConstantsTable.h"
 #include "calibration/InstrumentConstants.h"
 #include "core/ErrorReport.h"
-#include "core/MainWindow.h"
+#include "core/MainFace.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
 #include "platform/Forms.h"
@@ -322,7 +322,7 @@ void frmCalibration::cmdSave_Click() {
   step([this] { cmdSave()->setEnabled(false); });
   step([this] { unload(); });
   step([] {
-    if (auto* box = MainControl<QCheckBox>(QStringLiteral("ChkCVp"))) box->setChecked(false);
+    if (auto* box = MainWidget<QCheckBox>(MainCtl::ChkCVp)) box->setChecked(false);
   });
 }
 

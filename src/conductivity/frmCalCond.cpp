@@ -19,7 +19,7 @@
 #include "calibration/wizards/WizardSteps.h"
 #include "conductivity/AqueousCalibration.h"
 #include "core/CoreState.h"
-#include "core/MainWindow.h"
+#include "core/MainFace.h"
 #include "core/OptionBits.h"
 #include "core/Services.h"
 #include "platform/Clock.h"

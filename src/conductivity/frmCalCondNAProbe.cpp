@@ -17,7 +17,7 @@
 #include "calibration/frmCalibration.h"
 #include "conductivity/frmConductivityProbe.h"
 #include "core/CoreState.h"
-#include "core/MainWindow.h"
+#include "core/MainFace.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
 #include "platform/Forms.h"

@@ -8,7 +8,7 @@
 #include "conductivity/NonAqRecording.h"
 #include "conductivity/frmCalCondNAProbe.h"
 #include "core/CoreState.h"
-#include "core/MainWindow.h"
+#include "core/MainFace.h"
 #include "devices/daq/frmDAQ.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
@@ -462,9 +462,9 @@ void frmConductivityProbe::delivered(const nonaq::Delivery& d) {
   // quantity the measurement has and stays blank.
   box("TxtDC")->setText(rt::Format(d.permittivityValue, "##0.00"));
   box("txtCurrent")->setText(d.peakCurrent);
-  if (auto* main = MainControl<QLineEdit>(QStringLiteral("txtConductivity"))) main->setText(d.conductivity);
-  if (auto* label = MainControl<QWidget>(QStringLiteral("lblDC"))) label->show();
-  if (auto* main = MainControl<QLineEdit>(QStringLiteral("TxtDC"))) {
+  if (auto* main = MainWidget<QLineEdit>(MainCtl::txtConductivity)) main->setText(d.conductivity);
+  if (auto* label = MainWidget<QWidget>(MainCtl::lblDC)) label->show();
+  if (auto* main = MainWidget<QLineEdit>(MainCtl::TxtDC)) {
     main->show();
     main->setText(box("TxtDC")->text());
   }

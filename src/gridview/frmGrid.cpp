@@ -13,7 +13,7 @@
 #include <QResizeEvent>
 
 #include "core/ErrorReport.h"
-#include "core/MainWindow.h"
+#include "core/MainFace.h"
 #include "core/Services.h"
 #include "devices/motion/frmMotor.h"
 #include "gridview/GridViewState.h"

@@ -12,7 +12,7 @@
 
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"
-#include "core/MainWindow.h"
+#include "core/MainFace.h"
 #include "gridview/GridViewState.h"
 #include "gridview/frmGrid.h"
 #include "platform/Chart.h"
@@ -150,7 +150,7 @@ void frmGrid::Start() {
 }
 
 void frmGrid::cmdClose_Click() {
-  SetMainMenuChecked(QStringLiteral("mnuVGrid"), false);
+  SetMainMenuChecked(MainMenu::mnuVGrid, false);
   hide();
 }
 

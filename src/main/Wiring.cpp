@@ -14,8 +14,9 @@
 #include "calibration/wizards/frmCalTemp.h"
 #include "calibration/wizards/frmQuad.h"
 #include "calibration/wizards/frmpHCalib.h"
+#include "core/MainFace.h"
 #include "gridview/frmGrid.h"
-#include "core/MainWindow.h"
+#include "main/MainWindowFace.h"
 #include "main/CalibrationMenu.h"
 #include "main/CalibrationRunWiring.h"
 #include "main/NonAqProbeWiring.h"
@@ -47,6 +48,7 @@ PointTimingSwitches PointTimingSwitchesOfTheWindows() {
 }  // namespace
 
 void WireStandingHooks() {
+  mainface::Install(&MainWindowFace());
   WireAcquisition();
   // The hardware windows below the main window press "Update" through the core.
   SetInstrumentStatusUpdate([] { frmInstrumentStatus::PressUpdate(); });

@@ -9,7 +9,7 @@
 #include <QStatusBar>
 
 #include "core/ErrorReport.h"
-#include "core/MainWindow.h"
+#include "core/MainFace.h"
 #include "devices/motion/frmMotor.h"
 #include "devices/temperature/FrmTempContr.h"
 #include "main/CalibrationMenu.h"

@@ -10,7 +10,7 @@
 #include "core/ComponentStatus.h"
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"
-#include "core/MainWindow.h"
+#include "core/MainFace.h"
 #include "core/SettingsKeys.h"
 #include "main/frmExpProt.h"
 #include "platform/Clock.h"

@@ -24,10 +24,10 @@ constexpr int kLastGridRow = 4;
 // The frame shows while either size is not exactly 0, and then cannot be hidden through
 // the menu.
 void FrameAndMenuRule() {
-  const double mean = sample::Number("txtAprioriMeanSize");
-  const double extra = sample::Number("txtAprioriExtraSize");
+  const double mean = sample::Number(MainCtl::txtAprioriMeanSize);
+  const double extra = sample::Number(MainCtl::txtAprioriExtraSize);
   const bool none = mean == 0 && extra == 0;
-  sample::SetVisible("FraApriori", !none);
+  sample::SetVisible(MainCtl::FraApriori, !none);
   MenuItem("mnuVAprioriSize")->setChecked(!none);
   MenuItem("mnuVAprioriSize")->setEnabled(none);
 }
@@ -48,22 +48,22 @@ ui::Handler Event(const char* procedure, void (*handler)()) {
 void RebuildElectroacousticGrids() {
   for (int k = 1; k <= std::min<int>(m.Snum, kLastGridRow); ++k)
     if (GridDef(k).param == GridParam::CVI) GridDef(k).ParamStatus = ProtocolStatus::NotDefined;
-  sample::SetEnabled("fraExperiment", false);
+  sample::SetEnabled(MainCtl::fraExperiment, false);
   MenuItem("mnuSetupParameters")->setEnabled(false);
   CommitMeasurementSelection();
   clk::DoEvents();
-  sample::SetEnabled("fraExperiment", true);
+  sample::SetEnabled(MainCtl::fraExperiment, true);
   bool anyTicked = false;
   for (const char* box : {"ChkAttenuation", "ChkCVp", "ChkConductivity", "chkImpedance"})
     anyTicked = anyTicked || sample::W().ctl<QCheckBox>(box)->checkState() != Qt::Unchecked;
   if (anyTicked) MenuItem("mnuSetupParameters")->setEnabled(true);
 }
 
-void txtAprioriMeanSize_GotFocus() { sample::SetTag("txtAprioriMeanSize", Text("txtAprioriMeanSize")); }
+void txtAprioriMeanSize_GotFocus() { sample::SetTag(MainCtl::txtAprioriMeanSize, Text("txtAprioriMeanSize")); }
 void txtAprioriMeanSize_Click() { MenuItem("mnuVAprioriSize")->setEnabled(false); }
 void txtAprioriMeanSize_MouseUp(int, int, float, float) {}
 void txtAprioriMeanSize_LostFocus() { LeaveSizeBox("txtAprioriMeanSize"); }
-void txtAprioriExtraSize_GotFocus() { sample::SetTag("txtAprioriExtraSize", Text("txtAprioriExtraSize")); }
+void txtAprioriExtraSize_GotFocus() { sample::SetTag(MainCtl::txtAprioriExtraSize, Text("txtAprioriExtraSize")); }
 void txtAprioriExtraSize_LostFocus() { LeaveSizeBox("txtAprioriExtraSize"); }
 
 void WireAprioriSizeBoxes(ui::Form& main) {

@@ -10,7 +10,7 @@
 
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"
-#include "core/MainWindow.h"
+#include "core/MainFace.h"
 #include "devices/temperature/FrmTempProt.h"
 #include "devices/temperature/TemperatureProtocol.h"
 #include "platform/Clock.h"

@@ -16,7 +16,7 @@
 #include "calibration/ConstantIndex.h"
 #include "calibration/InstrumentConstants.h"
 #include "core/ErrorReport.h"
-#include "core/MainWindow.h"
+#include "core/MainFace.h"
 #include "core/Services.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
@@ -479,7 +479,7 @@ void FrmMeasProt::RowsToGrid() {
 
 bool FrmMeasProt::runIsMeasuring() const {
   if (RunMode == kRunModeExperimentLoop) return true;
-  const QCheckBox* collecting = MainControl<QCheckBox>("chkCollectingData");
+  const QCheckBox* collecting = MainWidget<QCheckBox>(MainCtl::chkCollectingData);
   return collecting && collecting->isChecked();
 }
 
@@ -496,11 +496,11 @@ void FrmMeasProt::OK_Click() {
     return;
   }
   ui::Form* main = MainWindow();
-  const QComboBox* repeatBox = MainControl<QComboBox>("cmbNumMeas");
+  const QComboBox* repeatBox = MainWidget<QComboBox>(MainCtl::cmbNumMeas);
   const QString repeat = repeatBox ? repeatBox->currentText() : QString();
   mEdit.RepeatCount = int16_t(std::clamp(rt::RoundHalfEven(rt::Val(repeat)), -32768.0, 32767.0));
   ProtocolStrings(0) = kMeasurementProtocolEntry;
-  if (QComboBox* names = MainControl<QComboBox>("CmbProtoName", 0)) {
+  if (QComboBox* names = MainWidget<QComboBox>(MainCtl::CmbProtoName, 0)) {
     names->clear();
     names->addItem(ProtocolStrings(0));
     names->setCurrentIndex(0);
@@ -517,7 +517,7 @@ void FrmMeasProt::OK_Click() {
   }
   QString caption = "Experiment- " + modeText;
   if (m.NomParamStatus & Modified) caption += "-Modified";
-  if (auto* frame = MainControl<QGroupBox>("fraExperiment")) frame->setTitle(caption);
+  if (auto* frame = MainWidget<QGroupBox>(MainCtl::fraExperiment)) frame->setTitle(caption);
   if (main) main->setWindowState(main->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
   SetReductionParams(m.GridDef(1), 3.0f, 20.0f, 1.0f);
   unload();

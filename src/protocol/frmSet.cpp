@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 
-#include "core/MainWindow.h"
+#include "core/MainFace.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
 #include "platform/Forms.h"
@@ -319,7 +319,7 @@ void frmSet::ResetRunMenu() {
   QFont font = start->font();
   font.setItalic(false);
   start->setFont(font);
-  if (auto* collecting = MainControl<QCheckBox>("chkCollectingData")) collecting->setChecked(false);
+  if (auto* collecting = MainWidget<QCheckBox>(MainCtl::chkCollectingData)) collecting->setChecked(false);
 }
 
 void frmSet::chkStart_Click() {

@@ -5,7 +5,7 @@
 #include <QRadioButton>
 
 #include "core/CoreState.h"
-#include "core/MainWindow.h"
+#include "core/MainFace.h"
 #include "platform/Events.h"
 #include "platform/Modal.h"
 #include "platform/Prompts.h"
@@ -20,9 +20,9 @@ constexpr int kLastGridRow = 4;
 
 // The frame shows the chosen sizes and cannot be hidden through the menu.
 void ShowAprioriFrameLocked() {
-  sample::SetVisible("FraApriori", true);
-  sample::MenuItem("mnuVAprioriSize")->setChecked(true);
-  sample::MenuItem("mnuVAprioriSize")->setEnabled(false);
+  sample::SetVisible(MainCtl::FraApriori, true);
+  sample::MenuItem(MainMenu::mnuVAprioriSize)->setChecked(true);
+  sample::MenuItem(MainMenu::mnuVAprioriSize)->setEnabled(false);
 }
 
 }  // namespace
@@ -60,8 +60,8 @@ void frmZpSizeOptions::Form_Load() {
 void frmZpSizeOptions::Option1_Click(int index) {
   switch (index) {
     case 1:
-      sample::SetText("txtAprioriMeanSize", "0.1");
-      sample::SetText("txtAprioriStDev", "0.3");
+      sample::SetText(MainCtl::txtAprioriMeanSize, "0.1");
+      sample::SetText(MainCtl::txtAprioriStDev, "0.3");
       ShowAprioriFrameLocked();
       unload();
       return;
@@ -76,16 +76,16 @@ void frmZpSizeOptions::Option1_Click(int index) {
                         prompts::OKOnly | prompts::Information, "Zeta Potential info");
         return;
       }
-      sample::SetText("txtAprioriMeanSize", size);
-      sample::SetText("txtAprioriStDev", stDev);
+      sample::SetText(MainCtl::txtAprioriMeanSize, size);
+      sample::SetText(MainCtl::txtAprioriStDev, stDev);
       ShowAprioriFrameLocked();
       unload();
       return;
     }
     case 3: {
-      sample::SetText("txtAprioriMeanSize", "0");
-      sample::SetText("txtAprioriStDev", "0");
-      sample::SetVisible("FraApriori", true);
+      sample::SetText(MainCtl::txtAprioriMeanSize, "0");
+      sample::SetText(MainCtl::txtAprioriStDev, "0");
+      sample::SetVisible(MainCtl::FraApriori, true);
       // Without an active electroacoustic grid the values land in row 0, which is measured by nobody.
       int row = 0;
       for (int k = 1; k <= std::min<int>(m.Snum, kLastGridRow); ++k)

@@ -151,7 +151,7 @@ const QString& Numbered(const char* prefix, int n) {
 }
 void Set(const char* prefix, int n, const std::function<QVariant()>& value) { Set(Numbered(prefix, n), value); }
 
-bool Ticked(const char* box) { return sample::W().ctl<QAbstractButton>(box)->isChecked(); }
+bool Ticked(MainCtl box) { return sample::Ctl<QAbstractButton>(box)->isChecked(); }
 bool Held(const char* box) { return sample::Tag(box) == QLatin1String("1"); }
 bool NonAqueousProbe() { return gComponentStatus[6] >= 1; }
 
@@ -258,16 +258,16 @@ void WriteConductivity(int k) {
       const float epsilon0 = 8.85E-12f;
       const double imaginary =
           std::fabs(magnitude * IC(28) * std::sin(kPi * phase / 180)) - double(omega * epsilon0 * IC(50));
-      if (!Held("txtConductivity") && !NonAqueousProbe()) sample::SetText("txtConductivity", rt::Format(real, "0.000E+0"));
-      if (!Held("TxtDC")) sample::SetText("TxtDC", QString());
+      if (!Held("txtConductivity") && !NonAqueousProbe()) sample::SetText(MainCtl::txtConductivity, rt::Format(real, "0.000E+0"));
+      if (!Held("TxtDC")) sample::SetText(MainCtl::TxtDC, QString());
       DataMeas.setValue("K8", Formatted(phase, "000.00"));
-      sample::SetText("lblK8", rt::Format(phase, "000.00"));
-      sample::SetText("lblK9", rt::Format(imaginary, "0.0000E+00"));
+      sample::SetText(MainCtl::lblK8, rt::Format(phase, "000.00"));
+      sample::SetText(MainCtl::lblK9, rt::Format(imaginary, "0.0000E+00"));
     });
   } else if (k == 0) {
     Attempt([] {
-      if (!Held("txtConductivity") && !NonAqueousProbe()) sample::SetText("txtConductivity", QString());
-      if (!Held("TxtDC")) sample::SetText("TxtDC", QString());
+      if (!Held("txtConductivity") && !NonAqueousProbe()) sample::SetText(MainCtl::txtConductivity, QString());
+      if (!Held("TxtDC")) sample::SetText(MainCtl::TxtDC, QString());
     });
   }
 }
@@ -365,7 +365,7 @@ void add_record() {
   step([&] {
     if (!experiment) rt::Raise(db::ErrNoCurrentRecord, "No current record.");
     const QVariant date = experiment->value(1);
-    sample::SetText("experiment_date", DisplayDate(db::ParseDateText(date.toString())));
+    sample::SetText(MainCtl::experiment_date, DisplayDate(db::ParseDateText(date.toString())));
     DataMeas.setValue("Experiment Date", date);
   });
 }
@@ -394,7 +394,7 @@ void WriteMeasurementFields() {
                         {system, experiment, db::DateText(second)});
       });
     });
-    sample::SetText("measurement_date", DisplayDate(now));
+    sample::SetText(MainCtl::measurement_date, DisplayDate(now));
     DataMeas.setValue("Measurement Date", db::DateValue(now));
   });
 
@@ -424,10 +424,10 @@ void WriteMeasurementFields() {
   });
   Set("AnalysisProtocol", [] { return MyAnalysisString; });
   if (gSampleMode == 3) Set("Us3", [] { return CurrentPorousReportName(); });
-  Attempt([] { sample::SetText("lblMeasNumber", rt::StrInt(gNewRowNumber)); });
+  Attempt([] { sample::SetText(MainCtl::lblMeasNumber, rt::StrInt(gNewRowNumber)); });
 
   Attempt([] {
-    if (sample::IsHidden("Weight_P_3") || rt::Val(Text("txtAprioriMeanSize")) <= 0) return;
+    if (sample::IsHidden(MainCtl::Weight_P_3) || rt::Val(Text("txtAprioriMeanSize")) <= 0) return;
     DataMeas.setValue("PSM_1", rt::Val(Text("txtAprioriMeanSize")));
     DataMeas.setValue("PSM_2", rt::Val(Text("txtAprioriExtraSize")));
     DataMeas.setValue("PSW_1", rt::Val(Text("txtAprioriStDev")));
@@ -464,10 +464,10 @@ void WriteMeasurementFields() {
 
   gSubtask = "Write info on what properties are measured";
   Set("Rel", [] {
-    int sum = Ticked("ChkAttenuation") ? 1 : 0;
+    int sum = Ticked(MainCtl::ChkAttenuation) ? 1 : 0;
     if (!Text("txtConductivity").isEmpty()) sum += 2;
-    if (Ticked("ChkCVp")) sum += 4;
-    if (Ticked("chkImpedance")) sum += 8;
+    if (Ticked(MainCtl::ChkCVp)) sum += 4;
+    if (Ticked(MainCtl::chkImpedance)) sum += 8;
     return rt::Format(sum, "000");
   });
 

@@ -15,7 +15,7 @@
 #include "calibration/InstrumentConstants.h"
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"
-#include "core/MainWindow.h"
+#include "core/MainFace.h"
 #include "database/Database.h"
 #include "database/Schema.h"
 #include "platform/Clock.h"
@@ -48,7 +48,7 @@ const QString kPanel = sample::kMainWindow;
 void Message(const QString& text) { prompts::MsgBox(text, prompts::OKOnly); }
 QRadioButton* Option(const char* name, int index) { return W().ctl<QRadioButton>(name, index); }
 QCheckBox* Box(const char* name) { return W().ctl<QCheckBox>(name); }
-QLabel* Pbr(int index) { return W().ctl<QLabel>("lblPBR", index); }
+QLabel* Pbr(int index) { return sample::Ctl<QLabel>(MainCtl::lblPBR, index); }
 
 BodyKind Body() {
   if (Option("OptParticleMonolith", 1)->isChecked()) return BodyKind::Monolith;
@@ -121,7 +121,7 @@ void PoreSize(bool haveRecord, const QSqlRecord& record) {
   float best = 0;
   const bool searched = Step("frmSet", "Start", [&] {
     float a[3];
-    for (int i = 0; i < 3; ++i) a[i] = float(rt::Val(W().ctl<QLabel>("lblPorousA", i)->text()));
+    for (int i = 0; i < 3; ++i) a[i] = float(rt::Val(sample::Ctl<QLabel>(MainCtl::lblPorousA, i)->text()));
     best = PoreSizeSearch(a[0], a[1], a[2], rt::Val(Pbr(7)->text()) / p);
   });
   if (!searched) return;
@@ -239,23 +239,23 @@ void optPorosityZetaSize_Click(int index) {
     gSampleMode = 3;
     step([] {
       Box("ChkCVp")->setText("SEI - for zeta potential");
-      W().ctl<QLabel>("Label12")->setText("Solid matrix");
-      W().ctl<QLabel>("Label7")->setText("%wt solid");
+      sample::Ctl<QLabel>(MainCtl::Label12)->setText("Solid matrix");
+      sample::Ctl<QLabel>(MainCtl::Label7)->setText("%wt solid");
       for (const char* name : {"Sound_M", "Sound_2", "lblWoodSpeed", "Sound_3", "FraApriori"})
         sample::SetVisible(name, false);
     });
     step([] {
       ui::setTwipsTop(Box("ChkAttenuation"), 2500);
       Box("ChkAttenuation")->setChecked(false);
-      W().ctl<QWidget>("OptProtocol", 4)->hide();
-      QWidget* name4 = W().ctl<QWidget>("CmbProtoName", 4);
+      sample::Ctl<QWidget>(MainCtl::OptProtocol, 4)->hide();
+      QWidget* name4 = sample::Ctl<QWidget>(MainCtl::CmbProtoName, 4);
       name4->show();
       ui::setTwipsTop(name4, 1300);
       ui::setTwipsLeft(name4, 1700);
       ui::setTwipsWidth(name4, 1300);
-      ui::setTwipsTop(W().ctl<QWidget>("OptProtocol", 5), 3200);
-      ui::setTwipsTop(W().ctl<QWidget>("CmbProtoName", 5), 3200);
-      QWidget* count = W().ctl<QWidget>("chkNumberMeasurements");
+      ui::setTwipsTop(sample::Ctl<QWidget>(MainCtl::OptProtocol, 5), 3200);
+      ui::setTwipsTop(sample::Ctl<QWidget>(MainCtl::CmbProtoName, 5), 3200);
+      QWidget* count = sample::Ctl<QWidget>(MainCtl::chkNumberMeasurements);
       count->show();
       ui::setTwipsTop(count, 1350);
     });
@@ -336,7 +336,7 @@ void Chemical_Name_LostFocus() {
   if (gSampleMode != 3) return;
   Step(kPanel, "frmExpProt.chemical name lost focus", [] {
     PorousReportName = PorousReportFileName(Text("Chemical_Name"), clk::Now());
-    W().ctl<QComboBox>("cmbFilePorous")->setCurrentText(PorousReportName);
+    sample::Ctl<QComboBox>(MainCtl::cmbFilePorous)->setCurrentText(PorousReportName);
   });
 }
 
@@ -344,7 +344,7 @@ void cmbFilePorous_DropDown() {
   gSubtask.clear();
   Step(kPanel, "frmExpProt.cmbFilePorous_DropDown", [] {
     const QStringList names = PorousReportNames(gDatabasePath);
-    QComboBox* list = W().ctl<QComboBox>("cmbFilePorous");
+    QComboBox* list = sample::Ctl<QComboBox>(MainCtl::cmbFilePorous);
     list->clear();
     list->addItems(names);
     if (!names.isEmpty()) list->setCurrentIndex(0);

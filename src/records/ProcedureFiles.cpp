@@ -73,7 +73,7 @@ void Paint(const char* name, bool yellow) {
 
 void ShowProtocol(int slot, const QString& text) {
   ProtocolStrings(slot) = text;
-  QComboBox* names = sample::W().ctl<QComboBox>(QStringLiteral("CmbProtoName"), slot);
+  QComboBox* names = sample::Ctl<QComboBox>(MainCtl::CmbProtoName, slot);
   names->clear();
   names->addItem(text);
   names->setCurrentIndex(0);
@@ -274,7 +274,7 @@ int16_t LoadSOP(const QString& path) {
   }
   run([&] { SetText("Weight_P_3", item(8)); });
 
-  run([] { sample::SetVisible("FraApriori", true); });
+  run([] { sample::SetVisible(MainCtl::FraApriori, true); });
   run([&] { SetText("txtAprioriMeanSize", item(18)); });
   run([] { txtAprioriMeanSize_LostFocus(); });
   run([&] { SetText("txtAprioriExtraSize", item(19)); });
@@ -346,7 +346,7 @@ int16_t LoadProtocol(const QString& fileName) {
     RestorePhases([](const std::function<void()>& statement) { statement(); }, item, 1);
     SetText("Weight_P_2", item(6));
     SetText("Weight_P_3", item(7));
-    sample::SetVisible("FraApriori", true);
+    sample::SetVisible(MainCtl::FraApriori, true);
     SetText("txtAprioriMeanSize", item(8));
     txtAprioriMeanSize_LostFocus();
     SetText("txtAprioriExtraSize", item(9));
@@ -371,7 +371,7 @@ QString SetupFileRefusal(const QString& fileName, const QString& problem) {
 void SetZpCalCancelHook(std::function<void()> press) { zpCancelHook() = std::move(press); }
 
 void filListSOP_Click() {
-  const QListWidgetItem* chosen = sample::W().ctl<QListWidget>("filListSOP")->currentItem();
+  const QListWidgetItem* chosen = sample::Ctl<QListWidget>(MainCtl::filListSOP)->currentItem();
   if (!chosen || HasFolderPart(chosen->text())) return;
   LoadSOP(ProcedureFolder() + chosen->text());
 }

@@ -29,7 +29,7 @@ const QString kProcedure = QStringLiteral(".cmdRun_click");
 
 bool Stage(const std::function<void()>& statement) { return Step(sample::kMainWindow, kProcedure, statement); }
 
-QString ProtocolName(int slot) { return sample::W().ctl<QComboBox>(QStringLiteral("CmbProtoName"), slot)->currentText(); }
+QString ProtocolName(int slot) { return sample::Ctl<QComboBox>(MainCtl::CmbProtoName, slot)->currentText(); }
 
 }  // namespace
 
@@ -64,7 +64,7 @@ WeightPercent SampleWeightPercent(const WeightPercentInput& in) {
 
 void SetSampleTitle() {
   Stage([] {
-    SampleTitle = sample::Text("Weight_P_2") + "  " + sample::Text("phase_2") + " in " + sample::Text("Medium");
+    SampleTitle = sample::Text(MainCtl::Weight_P_2) + "  " + sample::Text(MainCtl::phase_2) + " in " + sample::Text(MainCtl::Medium);
   });
 }
 
@@ -110,14 +110,14 @@ bool WriteSampleAndExperimentRecords() {
         Data2.addNew(*c, dbschema::kSamples);
       }))
     return notStored();
-  Stage([] { sample::SetText("System_ID", Text("lblSystemSN")); });
+  Stage([] { sample::SetText(MainCtl::System_ID, Text("lblSystemSN")); });
   StorageStage([&] {
     // A run started within the second of the last would share its sample's key.
     const QVariant system = rt::Val(Text("System_ID"));
     sampleDate = FreeKeySecond([&](const QDateTime& second) {
       return KeyTaken(*c, dbschema::kSamples, {"System ID", "Sample Date"}, {system, db::DateText(second)});
     });
-    sample::SetText("Sample_Date", DisplayDate(sampleDate));
+    sample::SetText(MainCtl::Sample_Date, DisplayDate(sampleDate));
   });
   if (storage) return notStored();
 
@@ -152,8 +152,8 @@ bool WriteSampleAndExperimentRecords() {
   gSubtask = " Save Sample weight fraction Sample table";
   Stage([] {
     WeightPercentInput in;
-    in.phase2Shown = !sample::IsHidden("Weight_P_2");
-    in.phase3Shown = !sample::IsHidden("Weight_P_3");
+    in.phase2Shown = !sample::IsHidden(MainCtl::Weight_P_2);
+    in.phase3Shown = !sample::IsHidden(MainCtl::Weight_P_3);
     in.weightP2 = Text("Weight_P_2");
     in.weightP3 = Text("Weight_P_3");
     in.total = Text("txtWeightFractionTotal");
@@ -164,7 +164,7 @@ bool WriteSampleAndExperimentRecords() {
     }
     Data2.setValue("wtf", w.wtf);
     if (w.writeExtra) Data2.setValue("wtf extra", w.wtfExtra);
-    if (!w.totalText.isEmpty()) sample::SetText("txtWeightFractionTotal", w.totalText);
+    if (!w.totalText.isEmpty()) sample::SetText(MainCtl::txtWeightFractionTotal, w.totalText);
   });
 
   // The store: the sample row, the experiment row that points to it by the key just
@@ -201,7 +201,7 @@ bool WriteSampleAndExperimentRecords() {
   Stage([] { gParticleDensity = rt::CSng(rt::Val(Text("Density_2")) * 1000); });
   Stage([] { GivenSoundSpeed = rt::CSng(rt::Val(Text("txtGivenSoundSpeed"))); });
   Stage([] {
-    gWeightFraction = sample::IsHidden("Weight_P_2") ? 0.0f : rt::CSng(1 - rt::Val(Text("Weight_P_M")) / 100);
+    gWeightFraction = sample::IsHidden(MainCtl::Weight_P_2) ? 0.0f : rt::CSng(1 - rt::Val(Text("Weight_P_M")) / 100);
   });
   UseMeasuredModel = 0;
   TOFSoundSpeed = 0;  // no speed of an earlier run is this run's

@@ -17,7 +17,7 @@
 #include "core/ComponentStatus.h"
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"
-#include "core/MainWindow.h"
+#include "core/MainFace.h"
 #include "core/OptionBits.h"
 #include "core/Services.h"
 #include "platform/Clock.h"
@@ -27,6 +27,7 @@
 #include "platform/RuntimeError.h"
 #include "platform/SeqFile.h"
 #include "run/state/TitDataRow.h"
+#include "sample/SampleControls.h"
 #include "run/TitrationResults.h"
 #include "titration/ExperimentController.h"
 
@@ -69,13 +70,10 @@ void SetTextOf(ui::Form& f, const QString& name, const QString& text, int index 
 }
 float Single(ui::Form& f, const QString& name, int index = -1) { return float(rt::Val(TextOf(f, name, index))); }
 
-ui::Form& Main() {
-  ui::Form* w = MainWindow();
-  if (!w) rt::Raise(rt::ErrObjectVariable, "The main window is not loaded");
-  return *w;
-}
-bool MainTicked(const char* box) {
-  auto* b = MainControl<QAbstractButton>(box);
+// Raises 91 when the main window is not loaded or lacks the control.
+QString MainText(MainCtl c) { return sample::Text(c); }
+bool MainTicked(MainCtl box) {
+  auto* b = MainWidget<QAbstractButton>(box);
   return b && b->isChecked();
 }
 
@@ -86,7 +84,7 @@ ExperimentController& Slot4() {
 }
 
 double MinutesSinceStart() {
-  const QDateTime started = rt::ParseDate(TextOf(Main(), "lblTimeExperimentStarted"));
+  const QDateTime started = rt::ParseDate(MainText(MainCtl::lblTimeExperimentStarted));
   if (!started.isValid()) rt::Raise(rt::ErrTypeMismatch, "The experiment's start time is not a date");
   return double(rt::DateDiff("n", started, clk::Now()));
 }
@@ -160,9 +158,9 @@ void SendResultMessage(ui::Form& a, const AnalysisResults& r) {
     const RepetitionConditions c = gConditions();
     in.temp = c.temp;
     in.pH = c.pH;
-    in.cviMeasured = MainTicked("ChkCVp");
-    in.conductivityMeasured = MainTicked("ChkConductivity");
-    in.attenuationMeasured = MainTicked("ChkAttenuation");
+    in.cviMeasured = MainTicked(MainCtl::ChkCVp);
+    in.conductivityMeasured = MainTicked(MainCtl::ChkConductivity);
+    in.attenuationMeasured = MainTicked(MainCtl::ChkAttenuation);
     in.weightFractionFromZeta = (gOptionsUser & OptionBits::User::CalculateWfrFromZp) != 0;
     in.results = r;
     const bool wanted = in.attenuationMeasured || (in.cviMeasured && in.weightFractionFromZeta);
@@ -192,14 +190,14 @@ void RollOverOnlineData() {
 void AfterMeasurement(bool recordWritten) {
   bool porous = false, analysis = false;
   step([&] {
-    auto* zeta = MainControl<QRadioButton>("optPorosityZetaSize", 2);
+    auto* zeta = MainWidget<QRadioButton>(MainCtl::optPorosityZetaSize, 2);
     porous = gSampleMode == 3 && !(zeta && zeta->isChecked());
   });
   if (porous) {
     if (gPorousEvaluation) step([&] { gPorousEvaluation(recordWritten); });
     return;
   }
-  step([&] { analysis = MainTicked("chkRunTA"); });
+  step([&] { analysis = MainTicked(MainCtl::chkRunTA); });
   if (analysis)
     AnalysisBranch(recordWritten);
   else
@@ -224,16 +222,16 @@ void AnalysisBranch(bool recordWritten) {
   step([&] { PlaceAnalysisWindow(a); });
   step([&] { window->setRecordSource("~Today"); });
   step([&] {
-    const QString meanSize = rt::CStr(rt::Val(TextOf(Main(), "txtAprioriMeanSize")));
-    const QString stDev = rt::CStr(rt::Val(TextOf(Main(), "txtAprioriStDev")));
+    const QString meanSize = rt::CStr(rt::Val(MainText(MainCtl::txtAprioriMeanSize)));
+    const QString stDev = rt::CStr(rt::Val(MainText(MainCtl::txtAprioriStDev)));
     SetTextOf(a, "txtLogSize", meanSize);
     SetTextOf(a, "txtSizeZeta", meanSize);
     SetTextOf(a, "txtLogDev", stDev);
     SetTextOf(a, "txtStDevZeta", stDev);
   });
   step([&] {
-    SetTextOf(a, "txtDmin", TextOf(Main(), "txtDmin"));
-    SetTextOf(a, "txtDmax", TextOf(Main(), "txtDmax"));
+    SetTextOf(a, "txtDmin", MainText(MainCtl::txtDmin));
+    SetTextOf(a, "txtDmax", MainText(MainCtl::txtDmax));
   });
   step([&] { window->select_record_list_boxes(); });
   step([&] { window->AnalysisProtocolLoad(); });

@@ -10,7 +10,7 @@
 #include "acquisition/frmPoint.h"
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"
-#include "core/MainWindow.h"
+#include "core/MainFace.h"
 #include "core/Services.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
@@ -80,7 +80,7 @@ GridsOutcome MeasureGrids(int grids, const std::function<ui::Form&()>& gridWindo
 
 void WriteRecord() {
   SetRecordStored(false);
-  auto* write = MainControl<QPushButton>(QStringLiteral("cmdWritedb"));
+  auto* write = MainWidget<QPushButton>(MainCtl::cmdWritedb);
   if (!write) {
     SetMainStatusText(QStringLiteral(" No measurement record written: the record writer is missing"));
     return;
@@ -99,9 +99,9 @@ void EndOfLoop(frmSet& set) {
   step([] { ui::Forms::unload<frmPoint>(); });
   set.SetLoopEndedMenu();
   SetStartCaption(set, false);
-  if (auto* box = MainControl<QCheckBox>(QStringLiteral("chkCollectingData"))) box->setChecked(false);
-  if (auto* box = MainControl<QCheckBox>(QStringLiteral("chkDataReady"))) box->setChecked(true);
-  if (auto* first = MainControl<QWidget>(QStringLiteral("OptProtocol"), 0)) {
+  if (auto* box = MainWidget<QCheckBox>(MainCtl::chkCollectingData)) box->setChecked(false);
+  if (auto* box = MainWidget<QCheckBox>(MainCtl::chkDataReady)) box->setChecked(true);
+  if (auto* first = MainWidget<QWidget>(MainCtl::OptProtocol, 0)) {
     QPalette palette = first->palette();
     palette.setColor(QPalette::WindowText, QColor(0, 128, 0));  // &H8000
     palette.setColor(QPalette::ButtonText, QColor(0, 128, 0));
@@ -117,7 +117,7 @@ void ExperimentLoop(const std::function<ui::Form&()>& gridWindow) {
   if (LoopRunning(Loop::Experiment)) return;
   if (LoopRunning(Loop::Grid)) {
     // The run's point is given back, so the heartbeat starts it again once the grid is done.
-    if (auto* box = MainControl<QCheckBox>(QStringLiteral("chkCollectingData"))) box->setChecked(false);
+    if (auto* box = MainWidget<QCheckBox>(MainCtl::chkCollectingData)) box->setChecked(false);
     SetMainStatusText(QStringLiteral(" The grid window is measuring: the point is measured when it has finished"));
     return;
   }

@@ -14,7 +14,7 @@
 #include "core/ComponentStatus.h"
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"
-#include "core/MainWindow.h"
+#include "core/MainFace.h"
 #include "core/NumericHelpers.h"
 #include "core/Services.h"
 #include "devices/motion/frmMotor.h"
@@ -115,8 +115,8 @@ const QString kProcedure = QStringLiteral("Start");
 
 bool StopSeen() { return StopRequested(); }
 
-bool MainBoxTicked(const char* name) {
-  auto* box = MainControl<QCheckBox>(QString::fromLatin1(name));
+bool MainBoxTicked(MainCtl name) {
+  auto* box = MainWidget<QCheckBox>(name);
   return box && box->isChecked();
 }
 
@@ -140,7 +140,7 @@ class GridRun {
     gSubtask = "Starting measurement on this grid";
     step([&] {
       const QString text = GridTypeStatusText(ThisGrid.param, [] {
-        auto* box = MainControl<QCheckBox>(QStringLiteral("ChkCVp"));
+        auto* box = MainWidget<QCheckBox>(MainCtl::ChkCVp);
         return box && box->text() == QLatin1String("Electroacoustics");
       }());
       if (!text.isEmpty()) SetMainStatusText(text);
@@ -152,7 +152,7 @@ class GridRun {
         if (NonAqProbeWindow* probe = NonAqProbe()) {
           probe->selectFirstTimes();
           probe->pressMeasure();
-          if (auto* box = MainControl<QLineEdit>(QStringLiteral("txtConductivity"))) box->setText(probe->conductivityText());
+          if (auto* box = MainWidget<QLineEdit>(MainCtl::txtConductivity)) box->setText(probe->conductivityText());
         }
       });
     if (ThisGrid.param == 2 && gComponentStatus[ComponentIndex::AqConductivity] < 1) return notMeasured();
@@ -322,7 +322,7 @@ class GridRun {
       w_.PrintStatus("Run Level " + rt::Str(ThisGrid.RunLevel) + " < Mask Value " + rt::Str(mask) +
                      ",  therefore taking data for this grid point");
     step([&] {
-      pc.Mux = GridMuxCode(ThisGrid.param, g, IC(6), MainBoxTicked("chkUseCvp"));
+      pc.Mux = GridMuxCode(ThisGrid.param, g, IC(6), MainBoxTicked(MainCtl::chkUseCvp));
       pc.Freq = Freq(f);
       pc.Gap = Gap(g);
       pc.soundvelocity = a_.ModelColloidSoundSpeed(f);

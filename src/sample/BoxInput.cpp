@@ -41,7 +41,7 @@ constexpr double kSize = 10000;     // micrometres
 
 bool densityBoxDecidesItself() {
   // The single-phase message and a frame a run owns come before any range.
-  return MenuItem("mnuVExtraDispersedPhase")->isChecked() || !IsEnabled("fraSampleComposition");
+  return MenuItem(MainMenu::mnuVExtraDispersedPhase)->isChecked() || !IsEnabled(MainCtl::fraSampleComposition);
 }
 
 const std::vector<EntryRule>& Rules() {

@@ -47,11 +47,11 @@ const char* const kContentBoxes[] = {"WEIGHT_G_M", "Weight_P_M", "WEIGHT_G_2", "
 
 void emptyContent(const char* procedure, bool withFractionTotal) {
   for (const char* box : kContentBoxes) step(procedure, [&] { SetText(box, QString()); });
-  step(procedure, [&] { SetText("txtDensityDispersion", QString()); });
-  if (withFractionTotal) step(procedure, [&] { SetText("txtWeightFractionTotal", QString()); });
+  step(procedure, [&] { SetText(MainCtl::txtDensityDispersion, QString()); });
+  if (withFractionTotal) step(procedure, [&] { SetText(MainCtl::txtWeightFractionTotal, QString()); });
   for (const char* box : kContentBoxes) step(procedure, [&] { SetWindowTextColour(box); });
-  if (withFractionTotal) step(procedure, [&] { SetWindowTextColour("txtWeightFractionTotal"); });
-  step(procedure, [&] { SetText("Density_2", rt::StrSng(SampleContent.MaterialDensity_2)); });
+  if (withFractionTotal) step(procedure, [&] { SetWindowTextColour(MainCtl::txtWeightFractionTotal); });
+  step(procedure, [&] { SetText(MainCtl::Density_2, rt::StrSng(SampleContent.MaterialDensity_2)); });
 }
 
 bool noPhase(const QString& text) { return text.isEmpty() || text == QLatin1String(" none"); }
@@ -137,7 +137,7 @@ void vol_wei_p3() {
   const double d = f2 * r2 + f3 * r3 + (100 - f2 - f3) * rm;
   write(p, "Weight_P_2", [&] { return Div(100 * f2 * r2, d); });
   write(p, "Weight_P_3", [&] { return Div(100 * f3 * r3, d); });
-  write(p, "Weight_P_M", [] { return 100 - Number("Weight_P_2") - Number("Weight_P_3"); });
+  write(p, "Weight_P_M", [] { return 100 - Number(MainCtl::Weight_P_2) - Number(MainCtl::Weight_P_3); });
 }
 
 void wei_vol() {
@@ -160,7 +160,7 @@ void wei_vol_p3() {
   const double d = w2 * r3 * rm + w3 * r2 * rm + (100 - w2 - w3) * r2 * r3;
   write(p, "Volume_P_2", [&] { return Div(100 * w2 * r3 * rm, d); });
   write(p, "Volume_P_3", [&] { return Div(100 * w3 * r2 * rm, d); });
-  write(p, "Volume_P_M", [] { return 100 - Number("Volume_P_2") - Number("Volume_P_3"); });
+  write(p, "Volume_P_M", [] { return 100 - Number(MainCtl::Volume_P_2) - Number(MainCtl::Volume_P_3); });
 }
 
 void wei_vol_p() {
@@ -197,9 +197,9 @@ void pyncnometer() {
   read(p, "Density_M", s.Density_M);
   read(p, "Density_2", s.Density_2);
   double x = 0;
-  step(p, [&] { x = Number("Weight_P_2"); });
+  step(p, [&] { x = Number(MainCtl::Weight_P_2); });
   bool twoPhase = true;
-  step(p, [&] { twoPhase = IsHidden("Weight_P_3"); });
+  step(p, [&] { twoPhase = IsHidden(MainCtl::Weight_P_3); });
   const double wt = s.Total_Weight, vt = s.Total_Volume, rm = s.Density_M, r2 = s.Density_2;
   if (wt > 0 && vt > 0 && x > 0 && rm != r2 && twoPhase) {
     write(p, "Density_2", [&] { return Div(rm * wt * (x / 100), rm * vt - wt * (1 - x / 100)); }, "###.##");
@@ -233,10 +233,10 @@ void calculate_content() {
   step(p, [] { SetTag(kCalculate, "1"); });
   // A test that cannot be evaluated counts as passed: no check, or the three-phase one.
   bool check = false;
-  step(p, [&] { check = !(noPhase(Text("phase_2")) || gSampleMode == 3); });
+  step(p, [&] { check = !(noPhase(Text(MainCtl::phase_2)) || gSampleMode == 3); });
   if (check) {
     bool threePhase = true;
-    step(p, [&] { threePhase = !IsHidden("Weight_P_3"); });
+    step(p, [&] { threePhase = !IsHidden(MainCtl::Weight_P_3); });
     const bool underDefined = threePhase ? s.Weight_P_M == 0
                                          : (s.Weight_P_M == 0 || s.Weight_P_2 == 0 || s.Volume_P_M == 0 ||
                                             s.Volume_P_2 == 0);
@@ -276,13 +276,13 @@ void wood_speed() {
   bool writeDensity = true;
   if (cm > 0 && c2 == 0) {
     c = cm;
-    step(p, [&] { SetText("txtDensityDispersion", rt::Format(s.Density_M, "##0.000")); });
+    step(p, [&] { SetText(MainCtl::txtDensityDispersion, rt::Format(s.Density_M, "##0.000")); });
     writeDensity = false;
   } else if (!(cm > 0) || !(c2 > 0)) {
     writeDensity = false;
   } else {
     bool twoPhases = true;
-    step(p, [&] { twoPhases = noPhase(Text("phase_3")); });
+    step(p, [&] { twoPhases = noPhase(Text(MainCtl::phase_3)); });
     const double m2 = double(cm) * cm, s2 = double(c2) * c2, s3 = double(c3) * c3;
     if (twoPhases) {
       step(p, [&] { rho = Sng(f2 * r2 + (1 - f2) * rm); });
@@ -294,9 +294,9 @@ void wood_speed() {
       step(p, [&] { c = Sng(Sqr(Div(k, rho))); });
     }
   }
-  if (writeDensity) step(p, [&] { SetText("txtDensityDispersion", rt::Format(rho, "##0.000")); });
-  step(p, [&] { SetText("lblWoodSpeed", rt::Format(c, "0.0")); });
-  step(p, [] { SetText("txtGivenSoundSpeed", Text("lblWoodSpeed")); });
+  if (writeDensity) step(p, [&] { SetText(MainCtl::txtDensityDispersion, rt::Format(rho, "##0.000")); });
+  step(p, [&] { SetText(MainCtl::lblWoodSpeed, rt::Format(c, "0.0")); });
+  step(p, [] { SetText(MainCtl::txtGivenSoundSpeed, Text(MainCtl::lblWoodSpeed)); });
 }
 
 }  // namespace sample

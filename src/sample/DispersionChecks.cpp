@@ -38,7 +38,7 @@ void KeepTypedWeightPercentage(const QString& procedure, const QString& typedTex
   for (double x : {s.Volume_P_M, s.Volume_P_2, s.WEIGHT_G_M, s.WEIGHT_G_2, s.Total_Weight})
     if (x > 0) relative += 0.005 / x;
   if (std::abs(back - typed) > typed * relative + 0.005) return;
-  step(procedure, [&] { SetText("Weight_P_2", typedText); });
+  step(procedure, [&] { SetText(MainCtl::Weight_P_2, typedText); });
   write(procedure, "Weight_P_M", [&] { return 100.0 - typed; });
   read(procedure, "Weight_P_2", s.Weight_P_2);
   read(procedure, "Weight_P_M", s.Weight_P_M);
@@ -49,16 +49,16 @@ void KeepTypedWeightPercentage(const QString& procedure, const QString& typedTex
 void Validate_WFR_BOX() {
   const QString p = QStringLiteral(".Weight_P_2_Validate");
   SampleContentType& s = SampleContent;
-  step(p, [] { SetText("Weight_P_2", NormalisedPercentage(Text("Weight_P_2"))); });
+  step(p, [] { SetText(MainCtl::Weight_P_2, NormalisedPercentage(Text(MainCtl::Weight_P_2))); });
   Parameters();
   // The cases test the values as they were read; the formulas read the fields as they
   // stand when they run.
   const float wm = s.Weight_P_M, w2 = s.Weight_P_2, w3 = s.Weight_P_3;
   const float fm = s.Volume_P_M, f2 = s.Volume_P_2, f3 = s.Volume_P_3;
   if (w2 > 0) {
-    if (test(p, [] { return IsHidden("Weight_P_3"); })) {
+    if (test(p, [] { return IsHidden(MainCtl::Weight_P_3); })) {
       QString typedText;
-      step(p, [&] { typedText = Text("Weight_P_2"); });
+      step(p, [&] { typedText = Text(MainCtl::Weight_P_2); });
       write(p, "Weight_P_M", [&] { return 100.0 - s.Weight_P_2; });
       wei_vol();
       wei_vol_p();
@@ -109,16 +109,16 @@ void txtDensityDispersion_Validate(bool& cancel) {
   const QString p = QStringLiteral(".Validate");
   SampleContentType& s = SampleContent;
   bool singlePhaseOnly = false;
-  step(p, [&] { singlePhaseOnly = MenuItem("mnuVExtraDispersedPhase")->isChecked(); });
+  step(p, [&] { singlePhaseOnly = MenuItem(MainMenu::mnuVExtraDispersedPhase)->isChecked(); });
   if (singlePhaseOnly) {
     message(p, "density of the dispersion can be input parameter only for single dispersed phase system");
-    step(p, [] { SetText("txtDensityDispersion", QString()); });
-    step(p, [] { SetText("Weight_P_2", QString()); });
+    step(p, [] { SetText(MainCtl::txtDensityDispersion, QString()); });
+    step(p, [] { SetText(MainCtl::Weight_P_2, QString()); });
     // The emptied box would only raise a second, misleading range message.
     return;
   }
   bool frameEnabled = true;
-  step(p, [&] { frameEnabled = IsEnabled("fraSampleComposition"); });
+  step(p, [&] { frameEnabled = IsEnabled(MainCtl::fraSampleComposition); });
   if (!frameEnabled) return;
   // The focus is still in the box while its Validate runs; asking to keep it there changes
   // nothing, so the request is left out.
@@ -131,7 +131,7 @@ void txtDensityDispersion_Validate(bool& cancel) {
   if (outside(rho)) return message(p, "density of dispersion must be in between 0.3 to 20 g/cm.cu");
   if (outside(s.Density_2)) {
     message(p, "density of dispersed phase must be in between 0.3 to 20 g/cm.cu");
-    step(p, [&] { SetText("Density_2", rt::StrSng(s.MaterialDensity_2)); });
+    step(p, [&] { SetText(MainCtl::Density_2, rt::StrSng(s.MaterialDensity_2)); });
     return;
   }
   if (outside(s.Density_M)) return message(p, "density of dispersion medium must be in in between 0.3 to 20 g/cm.cu");
@@ -139,26 +139,26 @@ void txtDensityDispersion_Validate(bool& cancel) {
   const double rm = s.Density_M, r2 = s.Density_2, w2 = s.Weight_P_2;
   bool particleDensity = false;
   step(p, [&] {
-    particleDensity = w2 > 0.1 && w2 < 90 && IsHidden("Weight_P_3") && !MenuItem("mnuTContent")->isChecked();
+    particleDensity = w2 > 0.1 && w2 < 90 && IsHidden(MainCtl::Weight_P_3) && !MenuItem(MainMenu::mnuTContent)->isChecked();
   });
   if (particleDensity) {
     float r2Derived = 0;
     step(p, [&] { r2Derived = Sng(Div(rho * rm * (w2 / 100), rm - rho * (1 - w2 / 100))); });
     if (r2Derived < 0.5f) return message(p, "there is a conflict between introduced values of densities and weight fraction");
-    step(p, [&] { SetText("Density_2", rt::Format(r2Derived, "###.##")); });
+    step(p, [&] { SetText(MainCtl::Density_2, rt::Format(r2Derived, "###.##")); });
     message(p, "You can save calculated density of particles using Define Material form");
     return;
   }
   store(p, s.Weight_P_2, [&] { return Div(100 * r2 * (1 - Div(rm, rho)), r2 - rm); });
   if (s.Weight_P_2 > 0.1 && s.Weight_P_2 < 90) {
-    step(p, [&] { SetText("Weight_P_2", rt::Format(s.Weight_P_2, "###.##")); });
-    step(p, [] { SetWindowTextColour("Weight_P_2"); });
-    step(p, [] { SetRedText("txtDensityDispersion"); });
+    step(p, [&] { SetText(MainCtl::Weight_P_2, rt::Format(s.Weight_P_2, "###.##")); });
+    step(p, [] { SetWindowTextColour(MainCtl::Weight_P_2); });
+    step(p, [] { SetRedText(MainCtl::txtDensityDispersion); });
     Validate_WFR_BOX();
   } else {
     message(p, "weight fraction of dispersed phase must be >0.1% and < 90%");
-    step(p, [] { SetText("txtDensityDispersion", QString()); });
-    step(p, [] { SetText("Weight_P_2", QString()); });
+    step(p, [] { SetText(MainCtl::txtDensityDispersion, QString()); });
+    step(p, [] { SetText(MainCtl::Weight_P_2, QString()); });
   }
 }
 

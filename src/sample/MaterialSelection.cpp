@@ -46,7 +46,7 @@ void show(const char* procedure, std::initializer_list<const char*> names) {
 // previous query again.
 void setStateQuery(const char* stateList, bool porousVariant) {
   const QString state = Text(stateList);
-  const double t = Number("Temperature");
+  const double t = Number(MainCtl::Temperature);
   dbaccess::MaterialQuery q;
   if (state == QLatin1String("Liquid")) {
     q = dbaccess::MaterialsInStateQuery(t, dbaccess::MaterialState::Liquid, false);
@@ -103,8 +103,8 @@ float SedimentSkeletonFraction(const char* procedure) {
   float p = 0, rs = 0, rm = 0, phi = 0, rp = 0, wp = 0, ws = 0;
   step(procedure, [&] { p = fieldSng("Anion Z"); });
   step(procedure, [&] { rs = fieldSng("Density  Co"); });
-  step(procedure, [&] { rm = Sng(Number("Density_M")); });
-  step(procedure, [&] { phi = Sng(1 - Number("txtVoid") / 100); });
+  step(procedure, [&] { rm = Sng(Number(MainCtl::Density_M)); });
+  step(procedure, [&] { phi = Sng(1 - Number(MainCtl::txtVoid) / 100); });
   if (!(phi > 0.005f && phi <= 1.0f && p > 0.01f && p < 0.99f)) return 0;
   step(procedure, [&] { rp = Sng(double(rm) + (1.0 - p) * (double(rs) - rm)); });
   step(procedure, [&] { wp = Sng(Div(double(phi) * rp, double(phi) * rp + (1.0 - phi) * rm)); });
@@ -145,10 +145,10 @@ void setExtraPhaseRows(bool shown) {
   for (const char* label : {"lblTemperature", "lblChem2", "lblConductivityx", "lblDC"})
     ui::setTwipsTop(w.ctl<QWidget>(label), liveTop + 30);
   ui::setTwipsHeight(w.ctl<QWidget>("fraContent"), shown ? 2500 : 1770);
-  SetVisible("txtWeightFractionTotal", shown);
-  SetText("txtWeightFractionTotal", QString());
+  SetVisible(MainCtl::txtWeightFractionTotal, shown);
+  SetText(MainCtl::txtWeightFractionTotal, QString());
   ui::setTwipsHeight(w.ctl<QWidget>("FraApriori"), shown ? 2510 : 1770);
-  if (shown) SetVisible("txtAprioriExtraSize", false);
+  if (shown) SetVisible(MainCtl::txtAprioriExtraSize, false);
 }
 
 }  // namespace
@@ -157,8 +157,8 @@ void medium_dropdown() {
   const char* p = "medium_dropdown";
   step(p, [] { gSubtask = " data refresh based on state"; });
   step(p, [] {
-    SetTag("Medium", QString::number(List("Medium")->currentIndex()));
-    List("Medium")->clear();
+    SetTag(MainCtl::Medium, QString::number(List(MainCtl::Medium)->currentIndex()));
+    List(MainCtl::Medium)->clear();
   });
   step(p, [] { setStateQuery("PH_M_C", false); });
   step(p, [] { gSubtask = " add items to cmbMedium"; });
@@ -169,37 +169,37 @@ void phase_2_DropDown() {
   const char* p = ".phase_2_dropdown";
   step(p, [] { gSubtask = "refreshing data1"; });
   refill(p, "phase_2", "PH_2_C", gSampleMode == 3, true);
-  step(p, [] { AddSorted(List("phase_2"), kNone); });
+  step(p, [] { AddSorted(List(MainCtl::phase_2), kNone); });
 }
 
 void phase_3_DropDown() {
   const char* p = ".phase_3_dropdown";
   step(p, [] { gSubtask = "Connecting query"; });
   step(p, [] {
-    SetTag("phase_3", QString::number(List("phase_3")->currentIndex()));
-    List("phase_3")->clear();
+    SetTag(MainCtl::phase_3, QString::number(List(MainCtl::phase_3)->currentIndex()));
+    List(MainCtl::phase_3)->clear();
   });
   step(p, [] { setStateQuery("PH_3_C", false); });
   step(p, [] { gSubtask = "Appending materials"; });
   addRows(p, "phase_3", false);
-  step(p, [] { AddSorted(List("phase_3"), kNone); });
+  step(p, [] { AddSorted(List(MainCtl::phase_3), kNone); });
   step(p, [] { gSubtask = "Done"; });
 }
 
 void medium_click() {
   const char* p = "frmExpProt.medium_click";
-  step(p, [] { lookUp(Text("Medium")); });
+  step(p, [] { lookUp(Text(MainCtl::Medium)); });
   step(p, [] {
-    density_definition(Data1, Text("Temperature"));
+    density_definition(Data1, Text(MainCtl::Temperature));
     formula();
   });
-  step(p, [] { SetText("Density_M", rt::Format(PropertyFormula.Value, "####.###")); });
+  step(p, [] { SetText(MainCtl::Density_M, rt::Format(PropertyFormula.Value, "####.###")); });
   step(p, [] {
-    sound_definition(Data1, Text("Temperature"));
+    sound_definition(Data1, Text(MainCtl::Temperature));
     formula();
   });
-  step(p, [] { SetText("Sound_M", rt::Format(PropertyFormula.Value, "####.")); });
-  step(p, [] { SetText("lblDielectricC", rt::Format(FieldDbl(Data1.field("Diel_Per  Co")), "#00.0")); });
+  step(p, [] { SetText(MainCtl::Sound_M, rt::Format(PropertyFormula.Value, "####.")); });
+  step(p, [] { SetText(MainCtl::lblDielectricC, rt::Format(FieldDbl(Data1.field("Diel_Per  Co")), "#00.0")); });
   if (!Step(kMainWindow, p, [] {
         const QVariant defined = Data1.field("Attenuation Err");
         MediumAttenuationUndefined = !defined.isNull() && FieldDbl(defined) != 1;
@@ -208,8 +208,8 @@ void medium_click() {
   bool prototype = false;
   step(p, [&] { prototype = Data1.field("Name").toString().startsWith('~'); });
   if (!prototype) {
-    if (test(p, [] { return IsHidden("Weight_P_3"); })) show(p, {"WEIGHT_G_M", "VOLUME_M_M"});
-    step(p, [] { SetEnabled("phase_2", true); });
+    if (test(p, [] { return IsHidden(MainCtl::Weight_P_3); })) show(p, {"WEIGHT_G_M", "VOLUME_M_M"});
+    step(p, [] { SetEnabled(MainCtl::phase_2, true); });
     step(p, [] { cut(); });
     return;
   }
@@ -221,9 +221,9 @@ void medium_click() {
   });
   hide(p, {"WEIGHT_G_M", "Weight_P_M", "VOLUME_M_M", "Volume_P_M", "Total_Weight", "Total_Volume", "WEIGHT_G_2",
            "Weight_P_2", "VOLUME_M_2", "Volume_P_2"});
-  step(p, [] { SetEnabled("phase_2", false); });
+  step(p, [] { SetEnabled(MainCtl::phase_2, false); });
   hide(p, {"Density_2", "txtDensityDispersion", "lblWoodSpeed", "Sound_2", "Label24"});
-  step(p, [] { SetText("phase_2", kNone); });
+  step(p, [] { SetText(MainCtl::phase_2, kNone); });
 }
 
 void phase_2_Click() {
@@ -232,49 +232,49 @@ void phase_2_Click() {
   step(p, [] { W().ctl<QCheckBox>("chkAprioriSize")->setChecked(false); });
   for (const char* box : {"txtAprioriMeanSize", "txtAprioriExtraSize", "txtAprioriStDev"})
     step(p, [&] { SetText(box, QString()); });
-  step(p, [] { SetVisible("FraApriori", false); });
-  step(p, [] { MenuItem("mnuVAprioriSize")->setChecked(false); });
-  step(p, [] { MenuItem("mnuVAprioriSize")->setEnabled(true); });
+  step(p, [] { SetVisible(MainCtl::FraApriori, false); });
+  step(p, [] { MenuItem(MainMenu::mnuVAprioriSize)->setChecked(false); });
+  step(p, [] { MenuItem(MainMenu::mnuVAprioriSize)->setEnabled(true); });
   for (;;) {
-    if (test(p, [] { return Text("phase_2") == kNone; })) {
-      step(p, [] { MenuItem("mnuVAprioriSize")->setEnabled(false); });
+    if (test(p, [] { return Text(MainCtl::phase_2) == kNone; })) {
+      step(p, [] { MenuItem(MainMenu::mnuVAprioriSize)->setEnabled(false); });
       hide(p, {"Weight_P_M", "Volume_P_M", "Total_Weight", "Total_Volume", "WEIGHT_G_2", "Weight_P_2", "VOLUME_M_2",
                "Volume_P_2", "Density_2", "txtDensityDispersion", "lblWoodSpeed", "Sound_2", "Label24", "Weight_P_3",
                "Volume_P_3"});
-      step(p, [] { SetEnabled("phase_3", false); });
-      step(p, [] { SetText("Density_2", QString()); });
-      step(p, [] { SetText("Sound_2", QString()); });
+      step(p, [] { SetEnabled(MainCtl::phase_3, false); });
+      step(p, [] { SetText(MainCtl::Density_2, QString()); });
+      step(p, [] { SetText(MainCtl::Sound_2, QString()); });
       step(p, [] { cut(); });
       return;
     }
-    step(p, [] { SetEnabled("phase_3", true); });
-    step(p, [] { lookUp(Text("phase_2")); });
+    step(p, [] { SetEnabled(MainCtl::phase_3, true); });
+    step(p, [] { lookUp(Text(MainCtl::phase_2)); });
     step(p, [] {
-      density_definition(Data1, Text("Temperature"));
+      density_definition(Data1, Text(MainCtl::Temperature));
       formula();
     });
-    step(p, [] { SetText("Density_2", rt::Format(PropertyFormula.Value, "####.###")); });
-    step(p, [] { SampleContent.MaterialDensity_2 = Sng(Number("Density_2")); });
+    step(p, [] { SetText(MainCtl::Density_2, rt::Format(PropertyFormula.Value, "####.###")); });
+    step(p, [] { SampleContent.MaterialDensity_2 = Sng(Number(MainCtl::Density_2)); });
     // Only an exact 0 falls back: a negative density is shown and accepted.
-    if (test(p, [] { return Number("Density_2") == 0; }) && fallBackToNone(p, "phase_2")) continue;
+    if (test(p, [] { return Number(MainCtl::Density_2) == 0; }) && fallBackToNone(p, "phase_2")) continue;
     float ws = 0;
     if (test(p, [] { return gSampleMode == 3 && fieldSng("Rank") == 7; })) ws = SedimentSkeletonFraction(p);
     step(p, [] {
-      sound_definition(Data1, Text("Temperature"));
+      sound_definition(Data1, Text(MainCtl::Temperature));
       formula();
     });
-    step(p, [] { SetText("Sound_2", rt::Format(PropertyFormula.Value, "####.")); });
+    step(p, [] { SetText(MainCtl::Sound_2, rt::Format(PropertyFormula.Value, "####.")); });
     show(p, {"Weight_P_M", "Volume_P_M", "Weight_P_2", "Volume_P_2", "Density_2", "txtDensityDispersion",
              "lblWoodSpeed", "Sound_2", "Label24"});
-    if (test(p, [] { return IsHidden("Weight_P_3"); }))
+    if (test(p, [] { return IsHidden(MainCtl::Weight_P_3); }))
       show(p, {"Total_Weight", "Total_Volume", "WEIGHT_G_2", "VOLUME_M_2"});
     step(p, [] { cut(); });
     if (test(p, [] { return fieldSng("Rank") == 7; })) {
       const char* coefficients[] = {"Attenuation  Ao", "Attenuation  A1", "Attenuation  A2"};
       for (int i = 0; i < 3; ++i)
         step(p, [&] { W().ctl<QLabel>("lblPorousA", i)->setText(rt::StrSng(fieldSng(coefficients[i]))); });
-      step(p, [&] { SetText("Weight_P_2", rt::Format(Sng(100.0 * ws), "0.00")); });
-      step(p, [&] { SetText("Weight_P_M", rt::Format(Sng(100.0 * (1.0 - ws)), "0.00")); });
+      step(p, [&] { SetText(MainCtl::Weight_P_2, rt::Format(Sng(100.0 * ws), "0.00")); });
+      step(p, [&] { SetText(MainCtl::Weight_P_M, rt::Format(Sng(100.0 * (1.0 - ws)), "0.00")); });
     }
     return;
   }
@@ -283,37 +283,37 @@ void phase_2_Click() {
 void phase_3_Click() {
   const char* p = "phase_3_click";
   step(p, [] { W().ctl<QCheckBox>("chkAprioriSize")->setChecked(false); });
-  step(p, [] { SetText("txtAprioriExtraSize", QString()); });
-  if (test(p, [] { return !IsHidden("FraApriori"); }))
-    step(p, [] { MenuItem("mnuVAprioriSize")->setEnabled(false); });
+  step(p, [] { SetText(MainCtl::txtAprioriExtraSize, QString()); });
+  if (test(p, [] { return !IsHidden(MainCtl::FraApriori); }))
+    step(p, [] { MenuItem(MainMenu::mnuVAprioriSize)->setEnabled(false); });
   for (;;) {
-    if (test(p, [] { return Text("phase_3") == kNone; })) {
-      step(p, [] { MenuItem("mnuVExtraDispersedPhase")->setEnabled(true); });
-      step(p, [] { MenuItem("mnuVExtraDispersedPhase")->setChecked(false); });
+    if (test(p, [] { return Text(MainCtl::phase_3) == kNone; })) {
+      step(p, [] { MenuItem(MainMenu::mnuVExtraDispersedPhase)->setEnabled(true); });
+      step(p, [] { MenuItem(MainMenu::mnuVExtraDispersedPhase)->setChecked(false); });
       step(p, [] { HideExtraDispersePhase(); });
       show(p, {"Total_Weight", "Total_Volume", "WEIGHT_G_2", "WEIGHT_G_M", "VOLUME_M_2", "VOLUME_M_M"});
       hide(p, {"WEIGHT_G_3", "Weight_P_3", "VOLUME_M_3", "Volume_P_3"});
-      step(p, [] { SetText("Density_3", QString()); });
+      step(p, [] { SetText(MainCtl::Density_3, QString()); });
       step(p, [] { cut(); });
       return;
     }
-    step(p, [] { SetVisible("txtAprioriExtraSize", true); });
-    step(p, [] { MenuItem("mnuVExtraDispersedPhase")->setEnabled(false); });
-    step(p, [] { lookUp(Text("phase_3")); });
+    step(p, [] { SetVisible(MainCtl::txtAprioriExtraSize, true); });
+    step(p, [] { MenuItem(MainMenu::mnuVExtraDispersedPhase)->setEnabled(false); });
+    step(p, [] { lookUp(Text(MainCtl::phase_3)); });
     step(p, [] {
-      density_definition(Data1, Text("Temperature"));
+      density_definition(Data1, Text(MainCtl::Temperature));
       formula();
     });
-    step(p, [] { SetText("Density_3", rt::Format(PropertyFormula.Value, "####.###")); });
-    if (test(p, [] { return Number("Density_3") == 0; })) {
+    step(p, [] { SetText(MainCtl::Density_3, rt::Format(PropertyFormula.Value, "####.###")); });
+    if (test(p, [] { return Number(MainCtl::Density_3) == 0; })) {
       step(p, [] { prompts::MsgBox("Material Density must be positive", prompts::OKOnly); });
       if (fallBackToNone(p, "phase_3")) continue;
     }
     step(p, [] {
-      sound_definition(Data1, Text("Temperature"));
+      sound_definition(Data1, Text(MainCtl::Temperature));
       formula();
     });
-    step(p, [] { SetText("Sound_3", rt::Format(PropertyFormula.Value, "####.")); });
+    step(p, [] { SetText(MainCtl::Sound_3, rt::Format(PropertyFormula.Value, "####.")); });
     show(p, {"Weight_P_3", "Volume_P_3"});
     hide(p, {"Total_Weight", "Total_Volume", "WEIGHT_G_2", "WEIGHT_G_M", "VOLUME_M_2", "VOLUME_M_M"});
     step(p, [] { cut(); });
@@ -325,7 +325,7 @@ void phase_2_LostFocus() { restoreIndex("phase_2"); }
 
 void phase_3_LostFocus() {
   restoreIndex("phase_3");
-  if (Text("phase_3") == kNone) HideExtraDispersePhase();
+  if (Text(MainCtl::phase_3) == kNone) HideExtraDispersePhase();
 }
 
 void ShowExtraDispersePhase() { setExtraPhaseRows(true); }
@@ -335,21 +335,21 @@ void mnuVExtraDispersedPhase_Click() {
   const char* p = "mnuVExtraDispersedPhase_Click";
   step(p, [] { gSubtask.clear(); });
   bool checked = false;
-  step(p, [&] { checked = MenuItem("mnuVExtraDispersedPhase")->isChecked(); });
+  step(p, [&] { checked = MenuItem(MainMenu::mnuVExtraDispersedPhase)->isChecked(); });
   if (checked) {
-    step(p, [] { MenuItem("mnuVExtraDispersedPhase")->setChecked(false); });
+    step(p, [] { MenuItem(MainMenu::mnuVExtraDispersedPhase)->setChecked(false); });
     step(p, [] { HideExtraDispersePhase(); });
   } else {
-    step(p, [] { MenuItem("mnuVExtraDispersedPhase")->setChecked(true); });
+    step(p, [] { MenuItem(MainMenu::mnuVExtraDispersedPhase)->setChecked(true); });
     step(p, [] { ShowExtraDispersePhase(); });
   }
 }
 
 void mnuVExtraSampleDef_Click() {
-  QAction* item = MenuItem("mnuVExtraSampleDef");
+  QAction* item = MenuItem(MainMenu::mnuVExtraSampleDef);
   item->setChecked(!item->isChecked());
-  SetVisible("Manufacturer", item->isChecked());
-  SetVisible("Trade_Name", item->isChecked());
+  SetVisible(MainCtl::Manufacturer, item->isChecked());
+  SetVisible(MainCtl::Trade_Name, item->isChecked());
 }
 
 float SkeletonWeightFraction(const char* procedure) { return SedimentSkeletonFraction(procedure); }

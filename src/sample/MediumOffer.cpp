@@ -56,7 +56,7 @@ void ResetMediumOfferState() {
 }
 
 bool MediumQuestionDue() {
-  return !Text("Medium").startsWith('~') && W().ctl<QCheckBox>("ChkAttenuation")->isChecked() &&
+  return !Text(MainCtl::Medium).startsWith('~') && W().ctl<QCheckBox>("ChkAttenuation")->isChecked() &&
          MediumAttenuationUndefined && !CalibrationInProgress;
 }
 
@@ -71,8 +71,8 @@ void OfferMediumMeasurement(const char* procedureText) {
   for (const char* box : {"WEIGHT_G_M", "Weight_P_M", "VOLUME_M_M", "Volume_P_M", "Total_Weight", "Total_Volume",
                           "WEIGHT_G_2", "Weight_P_2", "VOLUME_M_2", "Volume_P_2"})
     step(p, [&] { SetVisible(box, false); });
-  step(p, [] { SetEnabled("phase_2", false); });
-  step(p, [] { List("phase_2")->setCurrentIndex(0); });
+  step(p, [] { SetEnabled(MainCtl::phase_2, false); });
+  step(p, [] { List(MainCtl::phase_2)->setCurrentIndex(0); });
   step(p, [] { cut(); });
   step(p, [] {
     if (dimensionHook()) dimensionHook()(kProtocolDimension);

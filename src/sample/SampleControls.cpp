@@ -8,7 +8,7 @@
 #include <QLineEdit>
 #include <QPalette>
 
-#include "core/MainWindow.h"
+#include "core/MainFace.h"
 #include "platform/Form.h"
 #include "platform/Forms.h"
 
@@ -70,6 +70,38 @@ void SetRedText(const QString& name) {
 
 bool IsEnabled(const QString& name) {
   const QWidget* w = W().ctl<QWidget>(name);
+  return w->isEnabledTo(w->parentWidget());
+}
+
+QObject* Object(MainCtl c, int index) {
+  W();
+  if (QObject* o = MainObject(c, index)) return o;
+  const QString element = index < 0 ? NameOf(c) : QStringLiteral("%1(%2)").arg(NameOf(c)).arg(index);
+  rt::Raise(rt::ErrObjectVariable, QStringLiteral("frmExpProt has no control %1").arg(element));
+}
+
+QObject* CheckKind(QObject* o, bool ofKind, MainCtl c) {
+  if (!ofKind) rt::Raise(rt::ErrTypeMismatch, QStringLiteral("frmExpProt.%1 is another kind of control").arg(NameOf(c)));
+  return o;
+}
+
+QString Text(MainCtl c) { return Text(NameOf(c)); }
+void SetText(MainCtl c, const QString& text) { SetText(NameOf(c), text); }
+double Number(MainCtl c) { return rt::Val(Text(c)); }
+void SetVisible(MainCtl c, bool visible) { Ctl<QWidget>(c)->setVisible(visible); }
+bool IsHidden(MainCtl c) { return Ctl<QWidget>(c)->isHidden(); }
+void SetEnabled(MainCtl c, bool enabled) { Ctl<QWidget>(c)->setEnabled(enabled); }
+QAction* MenuItem(MainMenu item) {
+  W();
+  return MainMenuItem(item);
+}
+QComboBox* List(MainCtl c) { return Ctl<QComboBox>(c); }
+QString Tag(MainCtl c) { return Object(c)->property("Tag").toString(); }
+void SetTag(MainCtl c, const QString& text) { Object(c)->setProperty("Tag", text); }
+void SetWindowTextColour(MainCtl c) { SetWindowTextColour(NameOf(c)); }
+void SetRedText(MainCtl c) { SetRedText(NameOf(c)); }
+bool IsEnabled(MainCtl c) {
+  const QWidget* w = Ctl<QWidget>(c);
   return w->isEnabledTo(w->parentWidget());
 }
 

@@ -2,6 +2,8 @@
 // How the sample definition's procedures reach the main window's controls by name.
 #include <QString>
 
+#include "core/MainFace.h"
+
 class QAction;
 class QComboBox;
 namespace ui {
@@ -38,6 +40,29 @@ bool IsEnabled(const QString& name);
 
 // Adds an entry where a sorted list keeps it: blanks and case sort as the list compares
 // (without regard to case), an equal entry after those already there.
+// The same by the controls' typed names.
+QObject* Object(MainCtl c, int index = -1);
+// Raises 13 when the control is of another kind.
+QObject* CheckKind(QObject* o, bool ofKind, MainCtl c);
+template <class T>
+T* Ctl(MainCtl c, int index = -1) {
+  QObject* o = Object(c, index);
+  return static_cast<T*>(CheckKind(o, qobject_cast<T*>(o) != nullptr, c));
+}
+QString Text(MainCtl c);
+void SetText(MainCtl c, const QString& text);
+double Number(MainCtl c);
+void SetVisible(MainCtl c, bool visible);
+bool IsHidden(MainCtl c);
+void SetEnabled(MainCtl c, bool enabled);
+QAction* MenuItem(MainMenu item);
+QComboBox* List(MainCtl c);
+QString Tag(MainCtl c);
+void SetTag(MainCtl c, const QString& text);
+void SetWindowTextColour(MainCtl c);
+void SetRedText(MainCtl c);
+bool IsEnabled(MainCtl c);
+
 void AddSorted(QComboBox* list, const QString& entry);
 
 }  // namespace sample

@@ -137,7 +137,7 @@ constexpr Field wm = &SampleContentType::Weight_P_M, w2 = &SampleContentType::We
 constexpr Field fm = &SampleContentType::Volume_P_M, f2 = &SampleContentType::Volume_P_2,
                 f3 = &SampleContentType::Volume_P_3;
 
-bool threePhase(const QString& p) { return !test(p, [] { return IsHidden("Weight_P_3"); }); }
+bool threePhase(const QString& p) { return !test(p, [] { return IsHidden(MainCtl::Weight_P_3); }); }
 
 }  // namespace
 

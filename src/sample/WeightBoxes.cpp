@@ -30,7 +30,7 @@ void normalise(const char* box) {
   SetText(box, rt::Format(rt::Val(text), "#0.0##"));
 }
 
-bool threePhase(const QString& p) { return !test(p, [] { return IsHidden("Weight_P_3"); }); }
+bool threePhase(const QString& p) { return !test(p, [] { return IsHidden(MainCtl::Weight_P_3); }); }
 
 // One phase's side of the mirrored weight handlers.
 struct Side {
@@ -85,7 +85,7 @@ void leaveWeight(const Side& own, const Side& other, const char* procedure) {
 
 // The sum that vol_wei_p3 has just written.
 void writeFractionTotalFromBoxes(const QString& p) {
-  write(p, "txtWeightFractionTotal", [] { return Number("Weight_P_2") + Number("Weight_P_3"); });
+  write(p, "txtWeightFractionTotal", [] { return Number(MainCtl::Weight_P_2) + Number(MainCtl::Weight_P_3); });
 }
 
 }  // namespace
@@ -211,12 +211,12 @@ void txtWeightFractionTotal_LostFocus() {
   const QString p = QStringLiteral("txtWeightFractionTotal_LostFocus");
   SampleContentType& s = S();
   Parameters();
-  auto wd = [] { return Number("txtWeightFractionTotal"); };
+  auto wd = [] { return Number(MainCtl::txtWeightFractionTotal); };
   if (!test(p, [&] { return wd() > 0; })) return;
   const float wm = s.Weight_P_M, w2 = s.Weight_P_2, w3 = s.Weight_P_3;
   if (w3 == 0 && w2 == 0 && wm == 0) {
-    step(p, [] { SetText("Volume_P_2", QString()); });
-    step(p, [] { SetText("Volume_P_3", QString()); });
+    step(p, [] { SetText(MainCtl::Volume_P_2, QString()); });
+    step(p, [] { SetText(MainCtl::Volume_P_3, QString()); });
   } else if (w3 > 0 && w2 == 0 && wm == 0) {
     write(p, "Weight_P_2", [&] { return wd() - s.Weight_P_3; });
     wei_vol_p3();

@@ -5,7 +5,7 @@
 
 #include "core/ErrorReport.h"
 #include "core/LogFiles.h"
-#include "core/MainWindow.h"
+#include "core/MainFace.h"
 #include "core/SettingsKeys.h"
 #include "core/Services.h"
 #include "platform/Forms.h"

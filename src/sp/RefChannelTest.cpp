@@ -11,7 +11,7 @@
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"
 #include "core/LogFiles.h"
-#include "core/MainWindow.h"
+#include "core/MainFace.h"
 #include "core/OptionBits.h"
 #include "core/Services.h"
 #include "platform/Events.h"

@@ -12,7 +12,7 @@
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"
 #include "core/LogFiles.h"
-#include "core/MainWindow.h"
+#include "core/MainFace.h"
 #include "core/OptionBits.h"
 #include "core/Services.h"
 #include "platform/Clock.h"
@@ -276,11 +276,11 @@ void StartSignalProcessor() {
     stepM([] { AppendStartLogLine("Starting test of Signal Processor"); });
     stepM([] { ui::Forms::get<frmSignalProcessor>(); });
     stepM([] { WaitTicks(18); });
-    stepM([] { SetMainMenuEnabled(QStringLiteral("mnuVSignalProcessor"), true); });
+    stepM([] { SetMainMenuEnabled(MainMenu::mnuVSignalProcessor, true); });
   } else {
     stepM([] { SetMainStatusText("Signal Processor card not installed"); });
     stepM([] { AppendStartLogLine("Signal Processor not installed"); });
-    stepM([] { SetMainMenuEnabled(QStringLiteral("mnuVSignalProcessor"), false); });
+    stepM([] { SetMainMenuEnabled(MainMenu::mnuVSignalProcessor, false); });
   }
   stepM([] { WaitTicks(36); });
 }

@@ -20,7 +20,7 @@
 
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"
-#include "core/MainWindow.h"
+#include "core/MainFace.h"
 #include "platform/Events.h"
 #include "platform/Forms.h"
 #include "platform/Prompts.h"
@@ -192,7 +192,7 @@ void frmSignalProcessor::syncSwitches() {
 void frmSignalProcessor::Form_Unload(bool&) {
   const QString proc = QStringLiteral(".Form_Unload");
   Step(kSpObjectName, proc, [&] {
-    SetMainMenuChecked(QStringLiteral("mnuVSignalProcessor"), false);
+    SetMainMenuChecked(MainMenu::mnuVSignalProcessor, false);
   });
   Step(kSpObjectName, proc, [&] { SetAtten(1); });
 }
@@ -223,7 +223,7 @@ void frmSignalProcessor::configureForm() {
 
 void frmSignalProcessor::Command5_Click() {
   showMinimized();
-  SetMainMenuChecked(QStringLiteral("mnuVSignalProcessor"), false);
+  SetMainMenuChecked(MainMenu::mnuVSignalProcessor, false);
 }
 
 void frmSignalProcessor::setMainStatus(const QString& text) {

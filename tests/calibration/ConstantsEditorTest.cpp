@@ -10,7 +10,7 @@
 #include "calibration/ConstantsEditor.h"
 #include "calibration/InstrumentConstants.h"
 #include "calibration/frmCalibration.h"
-#include "core/MainWindow.h"
+#include "core/MainFace.h"
 #include "platform/Events.h"
 #include "platform/Forms.h"
 #include "support/FocusDriver.h"

@@ -14,7 +14,7 @@
 #include "calibration/InstrumentConstants.h"
 #include "core/ComponentStatus.h"
 #include "core/CoreState.h"
-#include "core/MainWindow.h"
+#include "core/MainFace.h"
 #include "core/OptionBits.h"
 #include "devices/daq/frmDAQ.h"
 #include "devices/temperature/FrmTempContr.h"

@@ -5,7 +5,7 @@
 #include "analysis/AnalysisState.h"
 #include "calibration/InstrumentConstants.h"
 #include "platform/Forms.h"
-#include "core/MainWindow.h"
+#include "core/MainFace.h"
 #include "main/Startup.h"
 #include "platform/Clock.h"
 #include "protocol/MeasurementProtocol.h"

@@ -3,7 +3,7 @@
 // measures it point by point, one record a point, and ends itself after the last.
 #include "run/control/RunTestSupport.h"
 
-#include "core/MainWindow.h"
+#include "core/MainFace.h"
 #include "platform/Clock.h"
 #include "protocol/ExperimentDesign.h"
 #include "protocol/MeasurementProtocol.h"

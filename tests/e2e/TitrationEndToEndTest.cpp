@@ -7,7 +7,7 @@
 #include "run/control/RunTestSupport.h"
 
 #include "calibration/InstrumentConstants.h"
-#include "core/MainWindow.h"
+#include "core/MainFace.h"
 #include "platform/Clock.h"
 #include "protocol/MeasurementProtocol.h"
 #include "run/control/RunControl.h"

@@ -13,7 +13,7 @@
 #include "calibration/InstrumentConstants.h"
 #include "calibration/frmCalibration.h"
 #include "core/CoreState.h"
-#include "core/MainWindow.h"
+#include "core/MainFace.h"
 #include "core/OptionBits.h"
 #include "main/CalibrationMenu.h"
 #include "main/Wiring.h"

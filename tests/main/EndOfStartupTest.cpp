@@ -6,7 +6,7 @@
 
 #include "core/ComponentStatus.h"
 #include "core/CoreState.h"
-#include "core/MainWindow.h"
+#include "core/MainFace.h"
 #include "core/OptionBits.h"
 #include "platform/Settings.h"
 #include "run/state/RunState.h"

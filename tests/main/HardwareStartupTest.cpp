@@ -12,7 +12,7 @@
 #include "core/ComponentStatus.h"
 #include "core/CoreState.h"
 #include "core/SettingsKeys.h"
-#include "core/MainWindow.h"
+#include "core/MainFace.h"
 #include "core/OptionBits.h"
 #include "devices/daq/frmDAQ.h"
 #include "devices/motion/frmMotor.h"

@@ -10,7 +10,7 @@
 
 #include "analysis/AnalysisState.h"
 #include "core/CoreState.h"
-#include "core/MainWindow.h"
+#include "core/MainFace.h"
 #include "core/OptionBits.h"
 #include "database/DatabaseTestSupport.h"
 #include "main/StartLog.h"

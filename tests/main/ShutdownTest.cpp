@@ -10,7 +10,7 @@
 
 #include "core/ComponentStatus.h"
 #include "core/CoreState.h"
-#include "core/MainWindow.h"
+#include "core/MainFace.h"
 #include "core/OptionBits.h"
 #include "devices/motion/frmMotor.h"
 #include "main/SharedState.h"

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "core/CoreState.h"
-#include "core/MainWindow.h"
+#include "core/MainFace.h"
 #include "core/OptionBits.h"
 #include "devices/temperature/FrmTempContr.h"
 #include "main/StartupModes.h"

@@ -11,7 +11,7 @@
 
 #include "core/ComponentStatus.h"
 #include "core/CoreState.h"
-#include "core/MainWindow.h"
+#include "core/MainFace.h"
 #include "platform/Forms.h"
 #include "protocol/DesignProtocols.h"
 #include "protocol/ExperimentDesign.h"

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "core/CoreState.h"
-#include "core/MainWindow.h"
+#include "core/MainFace.h"
 #include "core/OptionBits.h"
 #include "devices/temperature/FrmTempProt.h"
 #include "protocol/DesignProtocols.h"

@@ -5,7 +5,7 @@
 
 #include "analysis/AnalysisWindow.h"
 #include "core/ComponentStatus.h"
-#include "core/MainWindow.h"
+#include "core/MainFace.h"
 #include "core/OptionBits.h"
 #include "database/Schema.h"
 #include "protocol/MeasurementProtocol.h"

@@ -13,7 +13,7 @@
 #include "calibration/InstrumentConstants.h"
 #include "core/ComponentStatus.h"
 #include "core/CoreState.h"
-#include "core/MainWindow.h"
+#include "core/MainFace.h"
 #include "core/OptionBits.h"
 #include "devices/motion/MotionState.h"
 #include "devices/motion/frmMotor.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/CoreState.h"
-#include "core/MainWindow.h"
+#include "core/MainFace.h"
 #include "platform/Clock.h"
 #include "platform/Form.h"
 #include "platform/SpBus.h"

@@ -17,7 +17,7 @@
 
 #include "calibration/InstrumentConstants.h"
 #include "core/CoreState.h"
-#include "core/MainWindow.h"
+#include "core/MainFace.h"
 #include "devices/motion/frmMotor.h"
 #include "platform/Chart.h"
 #include "platform/Events.h"

@@ -8,7 +8,7 @@
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
-#include "core/MainWindow.h"
+#include "core/MainFace.h"
 #include "platform/Forms.h"
 #include "support/Fixture.h"
 #include "titration/controller/FrmTitContr.h"

@@ -9,7 +9,7 @@
 #include <cmath>
 
 #include "calibration/wizards/WizardSteps.h"
-#include "core/MainWindow.h"
+#include "core/MainFace.h"
 #include "devices/daq/frmDAQ.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
@@ -31,7 +31,7 @@ QColor MarkerColour() {
 }
 
 bool DataReady() {
-  auto* box = MainControl<QCheckBox>(QStringLiteral("chkDataReady"));
+  auto* box = MainWidget<QCheckBox>(MainCtl::chkDataReady);
   return box && box->isChecked();
 }
 
@@ -68,7 +68,7 @@ WaitEnd CalibrationRun::waitForStableTemperature(qint64 limitMs) {
     if (!alive()) return WaitEnd::WindowClosed;
     const QColor now = MarkerColour();
     if (now != seen) {
-      const auto* box = MainControl<QLineEdit>(QStringLiteral("txtTemperature"));
+      const auto* box = MainWidget<QLineEdit>(MainCtl::txtTemperature);
       const float t = box ? float(rt::Val(box->text())) : 0.0f;
       const float d = std::fabs(last - t);
       last = t;
@@ -93,7 +93,7 @@ void CalibrationRun::setUpMainWindow(const MainSetup& s, const Statement& statem
 }
 
 WaitEnd CalibrationRun::pressRun() {
-  auto* run = MainControl<QPushButton>(QStringLiteral("cmdRun"));
+  auto* run = MainWidget<QPushButton>(MainCtl::cmdRun);
   if (!run || !run->isEnabled() || run->text() != QLatin1String("Run") || run::Phase() != run::RunPhase::Idle)
     return WaitEnd::RunRefused;
   // "Data ready" also comes at the end of a stopped run; only a record of this run counts.
@@ -117,7 +117,7 @@ WaitEnd CalibrationRun::waitForDataReady(qint64 limitMs) {
 }
 
 void CalibrationRun::StopRunningRun() {
-  auto* run = MainControl<QPushButton>(QStringLiteral("cmdRun"));
+  auto* run = MainWidget<QPushButton>(MainCtl::cmdRun);
   if (!run || run->text() != QLatin1String("Stop")) return;
   // The wizard may hold the button disabled for the operator; its own Stop must act.
   const bool enabled = run->isEnabledTo(run->parentWidget());

@@ -4,7 +4,7 @@
 #include <QString>
 #include <functional>
 
-#include "core/MainWindow.h"
+#include "core/MainFace.h"
 #include "platform/RuntimeError.h"
 
 // "Error 68: Drive not available", "Error 76: Path not Found " or "Error N occurred", under

@@ -14,7 +14,7 @@
 #include "calibration/wizards/WizardSteps.h"
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"
-#include "core/MainWindow.h"
+#include "core/MainFace.h"
 #include "core/Services.h"
 #include "gridview/frmGrid.h"
 #include "platform/Events.h"
@@ -67,9 +67,9 @@ void EnableFrames(bool on) {
 // before: the frames this window had disabled. After the window is gone they are to come
 // back enabled.
 void ReleaseFramesAfterTheRun() {
-  QWidget* design = MainControl<QWidget>(QStringLiteral("fraExperiment"));
+  QWidget* design = MainWidget<QWidget>(MainCtl::fraExperiment);
   if (!design || !design->property("Locked").toBool()) return;
-  if (QWidget* sample = MainControl<QWidget>(QStringLiteral("fraSampleComposition")))
+  if (QWidget* sample = MainWidget<QWidget>(MainCtl::fraSampleComposition))
     if (sample->property("EnabledBeforeLock").isValid()) sample->setProperty("EnabledBeforeLock", true);
 }
 
@@ -231,7 +231,7 @@ void frmAcousticGeom::cmdCancel_Click() {
   }
   // The water run is stopped through its Run button, as the operator would.
   if (WizardStep == 3)
-    if (QPushButton* run = MainControl<QPushButton>(QStringLiteral("cmdRun")); run && run->text() == "Stop")
+    if (QPushButton* run = MainWidget<QPushButton>(MainCtl::cmdRun); run && run->text() == "Stop")
       ui::press(run);
   unload();
 }

@@ -12,7 +12,7 @@
 #include "calibration/InstrumentConstants.h"
 #include "calibration/wizards/WizardSteps.h"
 #include "core/ErrorReport.h"
-#include "core/MainWindow.h"
+#include "core/MainFace.h"
 #include "core/Services.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
@@ -145,7 +145,7 @@ void frmCalTemp::restoreConstants() {
 }
 
 QString frmCalTemp::mainTemperatureText() const {
-  auto* box = MainControl<QLineEdit>(QStringLiteral("txtTemperature"));
+  auto* box = MainWidget<QLineEdit>(MainCtl::txtTemperature);
   return box ? box->text() : QString();
 }
 

@@ -20,7 +20,7 @@
 #include "calibration/InstrumentConstants.h"
 #include "calibration/wizards/WizardSteps.h"
 #include "core/CoreState.h"
-#include "core/MainWindow.h"
+#include "core/MainFace.h"
 #include "core/Services.h"
 #include "platform/Chart.h"
 #include "platform/Clock.h"

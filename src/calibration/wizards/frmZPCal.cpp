@@ -21,7 +21,7 @@
 #include "calibration/wizards/WizardSteps.h"
 #include "calibration/wizards/ZetaCalibration.h"
 #include "core/CoreState.h"
-#include "core/MainWindow.h"
+#include "core/MainFace.h"
 #include "core/OptionBits.h"
 #include "gridview/frmGrid.h"
 #include "platform/Clock.h"
@@ -54,7 +54,7 @@ void NextStep(const std::function<void()>& statement) { wizard::NextStatement(QS
 using wizard::Main;
 
 void SetRunEnabled(bool on) {
-  if (auto* run = MainControl<QPushButton>(QStringLiteral("cmdRun"))) run->setEnabled(on);
+  if (auto* run = MainWidget<QPushButton>(MainCtl::cmdRun)) run->setEnabled(on);
 }
 
 QString AnalysisCaption(const char* name) {
@@ -210,7 +210,7 @@ void frmZPCal::cmbCalSample_Click() {
     label("Label2")->setText("CVI ");
     label("lblActualZp")->setText("514813");
   }
-  if (auto* name = MainControl<QComboBox>(QStringLiteral("Chemical_Name"))) name->setCurrentText(cmbCalSample()->currentText());
+  if (auto* name = MainWidget<QComboBox>(MainCtl::Chemical_Name)) name->setCurrentText(cmbCalSample()->currentText());
   cmdNext()->setFocus();
 }
 

@@ -10,7 +10,7 @@
 #include "calibration/InstrumentConstants.h"
 #include "calibration/wizards/PhCalibration.h"
 #include "core/ErrorReport.h"
-#include "core/MainWindow.h"
+#include "core/MainFace.h"
 #include "devices/daq/DaqState.h"
 #include "platform/Chart.h"
 #include "platform/Clock.h"
@@ -194,8 +194,8 @@ void frmpHCalib::askBufferTemperature() {
     const double t = rt::Val(answer);
     if (t >= 10 && t <= 50) break;
   }
-  auto* box = MainControl<QLineEdit>(QStringLiteral("txtTemperature"));
-  auto* caption = MainControl<QLabel>(QStringLiteral("lblTemperature"));
+  auto* box = MainWidget<QLineEdit>(MainCtl::txtTemperature);
+  auto* caption = MainWidget<QLabel>(MainCtl::lblTemperature);
   if (answer.isEmpty()) {
     measuredTemperatureBack();
     return;
@@ -209,11 +209,11 @@ void frmpHCalib::askBufferTemperature() {
 }
 
 void frmpHCalib::measuredTemperatureBack() {
-  if (auto* box = MainControl<QLineEdit>(QStringLiteral("txtTemperature"))) {
+  if (auto* box = MainWidget<QLineEdit>(MainCtl::txtTemperature)) {
     box->setProperty("Tag", "0");
     SetLetters(box, Qt::black);
   }
-  if (auto* caption = MainControl<QLabel>(QStringLiteral("lblTemperature"))) SetLetters(caption, Qt::black);
+  if (auto* caption = MainWidget<QLabel>(MainCtl::lblTemperature)) SetLetters(caption, Qt::black);
 }
 
 void frmpHCalib::cmbCalSample_Click() {

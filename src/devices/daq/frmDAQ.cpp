@@ -17,8 +17,8 @@
 #include "core/ComponentStatus.h"
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"
-#include "core/MainWindow.h"
-#include "core/MainWindow.h"
+#include "core/MainFace.h"
+#include "core/MainFace.h"
 #include "core/OptionBits.h"
 #include "core/Services.h"
 #include "devices/daq/DaqBoard.h"
@@ -320,7 +320,7 @@ void frmDAQ::Timer1_Timer() {
     }
   }
   step("12", [&] {
-    if (auto* newInfo = MainControl<QPushButton>(QStringLiteral("cmdNewInfo"))) ui::press(newInfo);
+    if (auto* newInfo = MainWidget<QPushButton>(MainCtl::cmdNewInfo)) ui::press(newInfo);
   });
   step("13", [&] {
     // A scan still running is read at the next tick; a new one would collide with it.
@@ -332,9 +332,9 @@ void frmDAQ::Timer1_Timer() {
 
 void frmDAQ::showDemoReadings() {
   // The program's one generator, so a demo session repeats from start-up.
-  if (auto* t = MainControl<QLineEdit>(QStringLiteral("txtTemperature")))
+  if (auto* t = MainWidget<QLineEdit>(MainCtl::txtTemperature))
     t->setText(DemoText(25 + 0.03 * double(rnd::Next())));
-  if (auto* ph = MainControl<QLineEdit>(QStringLiteral("txtChem2")))
+  if (auto* ph = MainWidget<QLineEdit>(MainCtl::txtChem2))
     ph->setText(DemoText(7 + 0.03 * double(rnd::Next())));
   toggleTempRecord();
 }
@@ -443,7 +443,7 @@ void frmDAQ::switchLiveBoxesToManual() {
 void frmDAQ::smoothTemperature() {
   const SmoothedTemperature s = SmoothTemperature(ChannelVolts[1], LastChannel1Volts, TemperatureValid);
   ChannelVolts[1] = s.volts;
-  auto* box = MainControl<QLineEdit>(QStringLiteral("txtTemperature"));
+  auto* box = MainWidget<QLineEdit>(MainCtl::txtTemperature);
   if (ShowsProbe(box)) SetForeColor(box, s.settled ? kBlue : kBlack);
   LastChannel1Volts = ChannelVolts[1];
 }
@@ -458,19 +458,19 @@ void frmDAQ::convertChannels() {
         const TemperatureReading t = ConvertTemperature(v, IC(41), IC(42), Status(ComponentIndex::TemperatureProbe));
         ChannelValue[0] = t.value;
         TemperatureValid = t.valid;
-        auto* box = MainControl<QLineEdit>(QStringLiteral("txtTemperature"));
+        auto* box = MainWidget<QLineEdit>(MainCtl::txtTemperature);
         if (ShowsProbe(box)) box->setText(TemperatureText(t.value, ForeColor(box) != kBlack));
         temperatureForPh = box ? rt::Val(box->text()) : double(t.value);
       } else if (j == 2) {
         if (Status(ComponentIndex::pHProbe) >= 1) {
           ChannelValue[1] = NominalPhReadings() ? ConvertPh(v, temperatureForPh, 1, 0, 0, 0)
                                                 : ConvertPh(v, temperatureForPh, IC(43), IC(44), IC(45), IC(46));
-          auto* box = MainControl<QLineEdit>(QStringLiteral("txtChem2"));
+          auto* box = MainWidget<QLineEdit>(MainCtl::txtChem2);
           if (ShowsProbe(box)) box->setText(PhText(ChannelValue[1]));
         } else if (Status(ComponentIndex::NonAqConductivity) >= 1 &&
                    gNonAqConductivityRevision.left(3) != QLatin1String("ZQI")) {
           ChannelValue[1] = ConvertConductivity(v, IC(40), IC(39));
-          auto* box = MainControl<QLineEdit>(QStringLiteral("txtConductivity"));
+          auto* box = MainWidget<QLineEdit>(MainCtl::txtConductivity);
           if (ShowsProbe(box)) box->setText(ConductivityText(ChannelValue[1]));
         }
       } else {

@@ -1,9 +1,9 @@
 #pragma once
 // Module-level state of the motion controller's link. The instrument status window's
-// Update button is pressed through core/MainWindow.h.
+// Update button is pressed through core/MainFace.h.
 #include <cstdint>
 
-#include "core/MainWindow.h"
+#include "core/MainFace.h"
 
 // Handle of the opened motion-controller device; 0 until a board answers at bring-up, and
 // again once it is closed.

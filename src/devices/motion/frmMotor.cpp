@@ -13,7 +13,7 @@
 
 #include "calibration/InstrumentConstants.h"
 #include "core/CoreState.h"
-#include "core/MainWindow.h"
+#include "core/MainFace.h"
 #include "core/OptionBits.h"
 #include "core/Services.h"
 #include "devices/motion/MotionState.h"
@@ -373,7 +373,7 @@ void frmMotor::cmdClose_Click() {
 
 void frmMotor::cmdClose2_Click() {
   showMinimized();
-  SetMainMenuChecked(QStringLiteral("mnuVMotorControl"), false);
+  SetMainMenuChecked(MainMenu::mnuVMotorControl, false);
 }
 
 // ---- stirrer and valve ----

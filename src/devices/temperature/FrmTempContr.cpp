@@ -16,7 +16,7 @@
 
 #include "core/ComponentStatus.h"
 #include "core/CoreState.h"
-#include "core/MainWindow.h"
+#include "core/MainFace.h"
 #include "core/OptionBits.h"
 #include "devices/daq/DaqState.h"
 #include "devices/daq/frmDAQ.h"
@@ -315,8 +315,8 @@ void FrmTempContr::CmdNextPt_Click() {
 }
 
 void FrmTempContr::takeTemperature() {
-  auto* mainBox = MainControl<QLineEdit>("txtTemperature");
-  auto* mainLabel = MainControl<QLabel>("lblTemperature");
+  auto* mainBox = MainWidget<QLineEdit>(MainCtl::txtTemperature);
+  auto* mainLabel = MainWidget<QLabel>(MainCtl::lblTemperature);
   if (ctl<QCheckBox>("ChkSimulation")->isChecked()) {
     setText("TxtMeasVar", rt::CStr(rt::Val(text("TxtMeasVar"))));
     if (mainBox) {
@@ -377,7 +377,7 @@ void FrmTempContr::heaterOutput(float duty) {
 }
 
 void FrmTempContr::recordStep() {
-  auto* mainBox = MainControl<QLineEdit>("txtTemperature");
+  auto* mainBox = MainWidget<QLineEdit>(MainCtl::txtTemperature);
   rt::SeqWriter file(paths::ProgramFile(kTemperatureHistoryFile), rt::FileMode::Append);
   file.write(TemperatureHistoryRow(clk::Now(), text("TxtNumMeasThisSetpoint"), text("TxtContrPar"),
                                    mainBox ? mainBox->text() : QString(), TempErrorHistory[0]));
@@ -439,7 +439,7 @@ void FrmTempContr::CmdOK_Click() { Law.IntegralTerm = 0; }
 
 void FrmTempContr::Command1_Click() {
   showMinimized();
-  SetMainMenuChecked("mnuVTemperatureControl", false);
+  SetMainMenuChecked(MainMenu::mnuVTemperatureControl, false);
 }
 
 void FrmTempContr::CmbSetPoint_Change() { setText("TxtNumMeasThisSetpoint", "0"); }
@@ -464,7 +464,7 @@ void StartContinuousTemperatureControl() {
 }
 
 bool ContinuousTemperatureControlDue() {
-  auto* option = MainControl<QWidget>("OptProtocol", kTempSlot);
+  auto* option = MainWidget<QWidget>(MainCtl::OptProtocol, kTempSlot);
   const bool editing = option && option->property(kTag).toString() == QLatin1String("1");
   return !editing && ProtocolStrings(kTempSlot).contains(QLatin1String("Continuous"), Qt::CaseSensitive);
 }

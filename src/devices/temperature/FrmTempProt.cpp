@@ -10,7 +10,7 @@
 #include <QValueAxis>
 
 #include "core/CoreState.h"
-#include "core/MainWindow.h"
+#include "core/MainFace.h"
 #include "core/OptionBits.h"
 #include "devices/temperature/FrmTempContr.h"
 #include "devices/temperature/TemperatureProtocol.h"
@@ -87,8 +87,8 @@ QString NumberField(const QString& text) {
 }  // namespace
 
 void GiveBackExperimentDesign() {
-  if (auto* frame = MainControl<QWidget>("fraExperiment")) frame->setEnabled(true);
-  if (auto* run = MainControl<QWidget>("cmdRun"); run && !DemoMode()) run->setEnabled(true);
+  if (auto* frame = MainWidget<QWidget>(MainCtl::fraExperiment)) frame->setEnabled(true);
+  if (auto* run = MainWidget<QWidget>(MainCtl::cmdRun); run && !DemoMode()) run->setEnabled(true);
 }
 
 FrmTempProt::FrmTempProt() : Form("FrmTempProt") {
@@ -377,7 +377,7 @@ void FrmTempProt::cmdOK_Click() {
   f[tempfield::Drift] = NumberField(box("cmbDrift")->currentText());
   ProtocolStrings(kTempSlot) = JoinTemperatureProtocol(f);
 
-  if (QComboBox* names = MainControl<QComboBox>("CmbProtoName", kTempSlot)) {
+  if (QComboBox* names = MainWidget<QComboBox>(MainCtl::CmbProtoName, kTempSlot)) {
     names->clear();
     names->addItem(ProtocolStrings(kTempSlot));
     names->setCurrentIndex(0);
@@ -395,6 +395,6 @@ void FrmTempProt::cmdOK_Click() {
                     "temperature.\r\rMake sure stirrer is on and sample is being stirred properly.",
                     prompts::OKOnly | prompts::Exclamation);
   }
-  if (auto* option = MainControl<QWidget>("OptProtocol", kTempSlot)) option->setProperty("Tag", QStringLiteral("0"));
+  if (auto* option = MainWidget<QWidget>(MainCtl::OptProtocol, kTempSlot)) option->setProperty("Tag", QStringLiteral("0"));
   unload();
 }

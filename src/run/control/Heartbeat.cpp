@@ -14,7 +14,7 @@
 #include "core/ComponentStatus.h"
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"
-#include "core/MainWindow.h"
+#include "core/MainFace.h"
 #include "core/NumericHelpers.h"
 #include "core/OptionBits.h"
 #include "core/Services.h"
@@ -39,9 +39,9 @@ std::map<QString, std::function<void()>>& WizardNexts() {
 
 // The wizard that waits for the end of its run: the geometry wizard first.
 void PressWizardNext() {
-  for (const char* item : {"mnuCAcousticGeom", "mnuCQuadMixer"}) {
+  for (MainMenu item : {MainMenu::mnuCAcousticGeom, MainMenu::mnuCQuadMixer}) {
     if (!MenuChecked(item)) continue;
-    const auto it = WizardNexts().find(QString::fromLatin1(item));
+    const auto it = WizardNexts().find(NameOf(item));
     if (it != WizardNexts().end() && it->second) it->second();
     return;
   }
@@ -51,8 +51,8 @@ void PressWizardNext() {
 
 void PressDiffractionWizardNextAtStart() {
   // The installed press reaches only a loaded window; the mark says that it is the open one.
-  if (!MenuChecked("mnuCAcousticGeom")) return;
-  const auto it = WizardNexts().find(QStringLiteral("mnuCAcousticGeom"));
+  if (!MenuChecked(MainMenu::mnuCAcousticGeom)) return;
+  const auto it = WizardNexts().find(NameOf(MainMenu::mnuCAcousticGeom));
   if (it != WizardNexts().end() && it->second) it->second();
 }
 
@@ -70,7 +70,7 @@ void Press(QAbstractButton* b) {
 }
 
 void Colour(int slot, int bgr) {
-  if (auto* o = MainControl<QRadioButton>(QStringLiteral("OptProtocol"), slot)) {
+  if (auto* o = MainWidget<QRadioButton>(MainCtl::OptProtocol, slot)) {
     QPalette p = o->palette();
     if (bgr < 0) p.setColor(QPalette::WindowText, QPalette().color(QPalette::WindowText));
     else p.setColor(QPalette::WindowText, QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF));
@@ -115,16 +115,16 @@ void EndSequence() {
     Do([i] {
       if (ExperimentController* c = Control(i); c && !ContinuousTemperature(i)) c->selectMode(ControllerMode::Stop);
     });
-  SetTicked("chkGridPointSet", false);
-  SetTicked("chkLastGridPoint", false);
-  SetTicked("chkProtocolDone", true);
+  SetTicked(MainCtl::chkGridPointSet, false);
+  SetTicked(MainCtl::chkLastGridPoint, false);
+  SetTicked(MainCtl::chkProtocolDone, true);
   SetMainStatusText(StopRequested() ? " Experiment was stopped before it was complete"
                                     : " Experiment Protocol is complete");
   LockDefinitions(false);
   // An open calibration procedure keeps the menu locked until its window closes.
-  if (!CalibrationProcedureOpen()) SetMainMenuEnabled("mnuCalibration", true);
-  if (Ticked("ChkAttenuation") || Ticked("ChkCVp") || Ticked("ChkConductivity") || Ticked("chkImpedance"))
-    SetMainMenuEnabled("mnuSetupParameters", true);
+  if (!CalibrationProcedureOpen()) SetMainMenuEnabled(MainMenu::mnuCalibration, true);
+  if (Ticked(MainCtl::ChkAttenuation) || Ticked(MainCtl::ChkCVp) || Ticked(MainCtl::ChkConductivity) || Ticked(MainCtl::chkImpedance))
+    SetMainMenuEnabled(MainMenu::mnuSetupParameters, true);
   Do([] { PressWizardNext(); });
   if (FrmTitContr* t = TitrationController()) {
     Do([t] {
@@ -163,7 +163,7 @@ void cmdNewInfo_Click() {
 
   gSubtask = "Display time to complete experiment";
   Do([] {
-    auto* run = MainControl<QPushButton>(QStringLiteral("cmdRun"));
+    auto* run = MainWidget<QPushButton>(MainCtl::cmdRun);
     if (!run || run->text() == QLatin1String("Run") || Phase() != RunPhase::Running || !TitrationTimed()) return;
     if (!Paused()) SecondsLeft = int32_t(clk::Now().secsTo(FinishTime));
     SetPanel2("Finish in " + SecondsToText(SecondsLeft));
@@ -179,13 +179,13 @@ void cmdNewInfo_Click() {
   // A point given up after Stop is no longer collected, whatever the loop left in the box.
   if (HeldPoint() && !StartPending() && !ExperimentLoopRunning()) {
     HeldPoint().reset();
-    if (StopRequested()) SetTicked("chkCollectingData", false);
+    if (StopRequested()) SetTicked(MainCtl::chkCollectingData, false);
   }
 
   if (Phase() == RunPhase::Certified) {
     gSubtask = "Set cmdRun properties";
     SetRunButton(RunButtonState::Running);
-    if (auto* pause = MainControl<QPushButton>(QStringLiteral("cmdPauseRestart"))) {
+    if (auto* pause = MainWidget<QPushButton>(MainCtl::cmdPauseRestart)) {
       pause->setText("Pause");
       pause->setEnabled(true);
     }
@@ -207,7 +207,7 @@ void cmdNewInfo_Click() {
     bool done = true;
     for (int i = 4; i <= last; ++i)
       if (ExperimentController* c = Control(i); !c || !c->ChkStatusDone()->isChecked()) done = false;
-    SetTicked("chkLastGridPoint", done);
+    SetTicked(MainCtl::chkLastGridPoint, done);
   });
   gSubtask = "Is MatrixPoint set? ";
   Do([last] {
@@ -218,26 +218,26 @@ void cmdNewInfo_Click() {
       Colour(i, at ? kGreen : kRed);
       set = set && at;
     }
-    SetTicked("chkGridPointSet", set);
+    SetTicked(MainCtl::chkGridPointSet, set);
   });
-  if (StopRequested()) SetTicked("chkProtocolDone", true);
+  if (StopRequested()) SetTicked(MainCtl::chkProtocolDone, true);
 
   // A tick inside another (a demo wait, a message box, a wizard's Next) only keeps the
   // display, the control steps and the status boxes current.
   if (TickDepth() > 1) return;
 
   gSubtask = "Make measurement";
-  if (Ticked("chkGridPointSet") && !Ticked("chkCollectingData") && !Ticked("chkDataReady") &&
-      !Ticked("chkProtocolDone") && !PointActive()) {
-    SetTicked("chkCollectingData", true);
+  if (Ticked(MainCtl::chkGridPointSet) && !Ticked(MainCtl::chkCollectingData) && !Ticked(MainCtl::chkDataReady) &&
+      !Ticked(MainCtl::chkProtocolDone) && !PointActive()) {
+    SetTicked(MainCtl::chkCollectingData, true);
     Colour(0, kRed);
     if (gOptionsStartup & OptionBits::Startup::DemoMode) {
       PointMark point;
       SetMainStatusText(" Measuring hardware not available in Demo Mode. No data measured.");
       Do([] { WaitTicks(72); });
-      SetTicked("chkCollectingData", false);
-      SetTicked("chkDataReady", true);
-      SetTicked("chkProtocolDone", true);
+      SetTicked(MainCtl::chkCollectingData, false);
+      SetTicked(MainCtl::chkDataReady, true);
+      SetTicked(MainCtl::chkProtocolDone, true);
     } else {
       HeldPoint().emplace();
       Do([] { ui::Forms::get<frmSet>().ctl<QCheckBox>("chkStart")->setChecked(true); });
@@ -246,7 +246,7 @@ void cmdNewInfo_Click() {
   }
 
   gSubtask = "Go to next gridpoint? ";
-  if (Ticked("chkDataReady") && !Ticked("chkLastGridPoint") && !StopRequested() && !Paused() && !PointActive()) {
+  if (Ticked(MainCtl::chkDataReady) && !Ticked(MainCtl::chkLastGridPoint) && !StopRequested() && !Paused() && !PointActive()) {
     Do([] {
       const QDateTime now = clk::Now();
       const qint64 perPoint = PointStartTime.isValid() ? PointStartTime.secsTo(now) : 0;
@@ -269,12 +269,12 @@ void cmdNewInfo_Click() {
       Do([k] {
         if (ExperimentController* c = Control(k)) Press(c->CmdNextPt());
       });
-    SetTicked("chkDataReady", false);
+    SetTicked(MainCtl::chkDataReady, false);
     Colour(0, kWindowText);
   }
 
   if (PointActive()) return;
-  if ((Ticked("chkDataReady") && Ticked("chkLastGridPoint")) || (StopRequested() && !Ticked("chkCollectingData")))
+  if ((Ticked(MainCtl::chkDataReady) && Ticked(MainCtl::chkLastGridPoint)) || (StopRequested() && !Ticked(MainCtl::chkCollectingData)))
     EndSequence();
 }
 

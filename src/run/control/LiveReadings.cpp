@@ -13,7 +13,7 @@
 #include "core/ComponentStatus.h"
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"
-#include "core/MainWindow.h"
+#include "core/MainFace.h"
 #include "devices/motion/frmMotor.h"
 #include "platform/Forms.h"
 #include "platform/Prompts.h"
@@ -24,39 +24,33 @@
 
 namespace run {
 
-bool Ticked(const char* box) {
-  auto* b = MainControl<QAbstractButton>(QString::fromLatin1(box));
+bool Ticked(MainCtl box) {
+  auto* b = MainWidget<QAbstractButton>(box);
   return b && b->isChecked();
 }
-void SetTicked(const char* box, bool on) {
-  if (auto* b = MainControl<QAbstractButton>(QString::fromLatin1(box))) b->setChecked(on);
+void SetTicked(MainCtl box, bool on) {
+  if (auto* b = MainWidget<QAbstractButton>(box)) b->setChecked(on);
 }
-QString TextOf(const char* control) {
-  return MainWindow() && MainWindow()->has(control) ? sample::Text(QString::fromLatin1(control)) : QString();
+QString TextOf(MainCtl control) { return MainObject(control) ? sample::Text(control) : QString(); }
+void SetTextOf(MainCtl control, const QString& text) {
+  if (MainObject(control)) sample::SetText(control, text);
 }
-void SetTextOf(const char* control, const QString& text) {
-  if (MainWindow() && MainWindow()->has(control)) sample::SetText(QString::fromLatin1(control), text);
+void SetEnabled(MainCtl control, bool on) {
+  if (auto* w = MainWidget<QWidget>(control)) w->setEnabled(on);
 }
-void SetEnabled(const char* control, bool on) {
-  if (auto* w = MainControl<QWidget>(QString::fromLatin1(control))) w->setEnabled(on);
-}
-bool MenuChecked(const char* item) {
-  ui::Form* main = MainWindow();
-  return main && main->menu(item)->isChecked();
-}
-void SetPanel2(const QString& text) {
-  if (ui::Form* main = MainWindow())
-    if (auto* panel = main->findChild<QLabel*>(QStringLiteral("StatusBar.Panel2"))) panel->setText(text);
-}
+bool MenuChecked(MainMenu item) { return MainMenuChecked(item); }
+void SetPanel2(const QString& text) { SetMainPanel2Text(text); }
 
 // Unlocking gives each control back the state it had before the lock, so boxes the start-up
 // disabled for missing components stay disabled after a run.
 void LockDefinitions(bool locked) {
-  QWidget* frame = MainControl<QWidget>(QStringLiteral("fraExperiment"));
+  QWidget* frame = MainWidget<QWidget>(MainCtl::fraExperiment);
   if (!frame || frame->property("Locked").toBool() == locked) return;
-  static const QStringList kRunControls = {"cmdRun", "cmdPauseRestart", "cmdStir", "lstStirSpeed", "lblStir"};
+  static const QStringList kRunControls = {NameOf(MainCtl::cmdRun), NameOf(MainCtl::cmdPauseRestart),
+                                           NameOf(MainCtl::cmdStir), NameOf(MainCtl::lstStirSpeed),
+                                           NameOf(MainCtl::lblStir)};
   std::vector<QWidget*> held;
-  if (auto* sample = MainControl<QWidget>(QStringLiteral("fraSampleComposition"))) held.push_back(sample);
+  if (auto* sample = MainWidget<QWidget>(MainCtl::fraSampleComposition)) held.push_back(sample);
   for (QWidget* child : frame->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
     if (!kRunControls.contains(child->objectName())) held.push_back(child);
   for (QWidget* w : held) {
@@ -87,9 +81,9 @@ void SetForeColour(QWidget* w, int bgr) {
 }
 
 // "0" to "1" paints the pair red (manual entry); anything else back to "0", black.
-bool FlipEntryMode(const char* box, const char* label) {
-  QWidget* b = MainControl<QWidget>(QString::fromLatin1(box));
-  QWidget* l = MainControl<QWidget>(QString::fromLatin1(label));
+bool FlipEntryMode(MainCtl box, MainCtl label) {
+  QWidget* b = MainWidget<QWidget>(box);
+  QWidget* l = MainWidget<QWidget>(label);
   if (!b || !l) return false;
   const bool toManual = b->property("Tag").toString() == QLatin1String("0");
   b->setProperty("Tag", toManual ? "1" : "0");
@@ -98,7 +92,7 @@ bool FlipEntryMode(const char* box, const char* label) {
   return toManual;
 }
 
-QPushButton* StirButton() { return MainControl<QPushButton>(QStringLiteral("cmdStir")); }
+QPushButton* StirButton() { return MainWidget<QPushButton>(MainCtl::cmdStir); }
 
 void PaintStir(bool on) {
   QPushButton* b = StirButton();
@@ -121,13 +115,13 @@ bool StirWhite() {
 void lblConductivityx_DblClick() {
   gSubtask.clear();
   QuietStep([] {
-    if (FlipEntryMode("txtConductivity", "lblConductivityx")) SetMainMenuChecked("mnuTMonitorNonaq", false);
+    if (FlipEntryMode(MainCtl::txtConductivity, MainCtl::lblConductivityx)) SetMainMenuChecked(MainMenu::mnuTMonitorNonaq, false);
   });
 }
 
 void lblDC_DblClick() {
   gSubtask.clear();
-  Step("frmExpProt", "frmExpProt.lblDC_DblClick", [] { FlipEntryMode("TxtDC", "lblDC"); });
+  Step("frmExpProt", "frmExpProt.lblDC_DblClick", [] { FlipEntryMode(MainCtl::TxtDC, MainCtl::lblDC); });
 }
 
 bool StirOn() {
@@ -140,7 +134,7 @@ bool StirOn() {
   PaintStir(true);
   float speed = StirSpeed;
   motor->Stir("On", speed);
-  if (auto* list = MainControl<QListWidget>(QStringLiteral("lstStirSpeed"))) list->setFocus();
+  if (auto* list = MainWidget<QListWidget>(MainCtl::lstStirSpeed)) list->setFocus();
   return true;
 }
 
@@ -158,7 +152,7 @@ void cmdStir_Click() {
 }
 
 void lstStirSpeed_Click() {
-  auto* list = MainControl<QListWidget>(QStringLiteral("lstStirSpeed"));
+  auto* list = MainWidget<QListWidget>(MainCtl::lstStirSpeed);
   if (!list || !list->currentItem()) return;
   const QString text = list->currentItem()->text();
   StirSpeed = float(rt::Val(text));
@@ -182,18 +176,18 @@ void HoldForProbe(bool held) {
   } else {
     while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
   }
-  SetEnabled("fraExperiment", !held);
-  SetEnabled("cmdRun", !held);
+  SetEnabled(MainCtl::fraExperiment, !held);
+  SetEnabled(MainCtl::cmdRun, !held);
   if (held) {
-    SetTextOf("txtConductivity", QString());
-    SetTextOf("TxtDC", QString());
+    SetTextOf(MainCtl::txtConductivity, QString());
+    SetTextOf(MainCtl::TxtDC, QString());
   }
 }
 
 }  // namespace
 
 void txtConductivity_Click() {
-  QWidget* box = MainControl<QWidget>(QStringLiteral("txtConductivity"));
+  QWidget* box = MainWidget<QWidget>(MainCtl::txtConductivity);
   if (!box || box->property("Tag").toString() == QLatin1String("1")) return;
   if (gNonAqConductivityRevision.left(3) != QLatin1String("ZQI")) return;
   if (gComponentStatus[ComponentIndex::NonAqConductivity] <= 0) return;
@@ -208,16 +202,16 @@ void txtConductivity_Click() {
 void mnuTMonitorNonaq_Click() {
   NonAqProbeWindow* probe = NonAqProbe();
   if (!probe) return;
-  if (!MenuChecked("mnuTMonitorNonaq")) {
-    SetMainMenuChecked(QStringLiteral("mnuTMonitorNonaq"), true);
-    if (QWidget* box = MainControl<QWidget>(QStringLiteral("txtConductivity"))) box->setProperty("Tag", "0");
+  if (!MenuChecked(MainMenu::mnuTMonitorNonaq)) {
+    SetMainMenuChecked(MainMenu::mnuTMonitorNonaq, true);
+    if (QWidget* box = MainWidget<QWidget>(MainCtl::txtConductivity)) box->setProperty("Tag", "0");
     HoldForProbe(true);
     probe->setTimesText(QStringLiteral("1000"));
     probe->pressMeasure();
     probe->setTimesText(QStringLiteral("1"));
     return;
   }
-  SetMainMenuChecked(QStringLiteral("mnuTMonitorNonaq"), false);
+  SetMainMenuChecked(MainMenu::mnuTMonitorNonaq, false);
   if (probe->measureCaption() == QLatin1String("Stop")) probe->cmdMeasure_Click();
   HoldForProbe(false);
 }

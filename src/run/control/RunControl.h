@@ -73,7 +73,7 @@ std::vector<QString> TitCurveLines(const TitrationFileHead& head, bool service);
 void WriteFileWhole(const QString& path, const std::vector<QString>& lines);
 
 // The calibration wizards whose Next the end of a run presses: the Calibration menu item
-// whose mark asks for it ("mnuCAcousticGeom" before "mnuCQuadMixer") and the press. The main
+// whose mark asks for it (MainMenu::mnuCAcousticGeom before MainMenu::mnuCQuadMixer) and the press. The main
 // window installs them; an empty press removes one.
 void SetRunEndWizardNext(const QString& item, std::function<void()> pressNext);
 

@@ -6,7 +6,7 @@
 #include <QPushButton>
 
 #include "core/ErrorReport.h"
-#include "core/MainWindow.h"
+#include "core/MainFace.h"
 #include "devices/temperature/FrmTempContr.h"
 #include "platform/Events.h"
 #include "platform/Forms.h"
@@ -86,7 +86,7 @@ ExperimentController* Control(int slot) {
 // ---- The Run button ----
 
 void SetRunButton(RunButtonState state) {
-  auto* b = MainControl<QPushButton>(QStringLiteral("cmdRun"));
+  auto* b = MainWidget<QPushButton>(MainCtl::cmdRun);
   const auto look = [&](const char* caption, bool enabled) {
     if (!b) return;
     b->setText(QString::fromLatin1(caption));
@@ -140,12 +140,12 @@ void SetRunButton(RunButtonState state) {
 }
 
 bool Paused() {
-  auto* b = MainControl<QPushButton>(QStringLiteral("cmdPauseRestart"));
+  auto* b = MainWidget<QPushButton>(MainCtl::cmdPauseRestart);
   return b && b->text() != QLatin1String("Pause");
 }
 
 void cmdPauseRestart_Click() {
-  auto* b = MainControl<QPushButton>(QStringLiteral("cmdPauseRestart"));
+  auto* b = MainWidget<QPushButton>(MainCtl::cmdPauseRestart);
   if (!b) return;
   if (b->text() == QLatin1String("Pause")) {
     b->setText("Resume");

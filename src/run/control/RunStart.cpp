@@ -11,7 +11,7 @@
 #include "core/ComponentStatus.h"
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"
-#include "core/MainWindow.h"
+#include "core/MainFace.h"
 #include "core/OptionBits.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
@@ -46,26 +46,26 @@ void Critical(const QString& text) { prompts::MsgBox(text, prompts::Critical, kC
 
 bool NoPhase(const QString& phase) { return phase.isEmpty() || phase == QLatin1String(" none"); }
 
-bool Chosen(const char* option, int index) {
-  auto* o = MainControl<QRadioButton>(QString::fromLatin1(option), index);
+bool Chosen(MainCtl option, int index) {
+  auto* o = MainWidget<QRadioButton>(option, index);
   return o && o->isChecked();
 }
 
 bool MeasurementBoxEnabled() {
-  for (const char* box : {"ChkAttenuation", "ChkCVp", "ChkConductivity", "chkImpedance"})
-    if (auto* b = MainControl<QWidget>(QString::fromLatin1(box)); b && b->isEnabledTo(b->parentWidget())) return true;
+  for (MainCtl box : {MainCtl::ChkAttenuation, MainCtl::ChkCVp, MainCtl::ChkConductivity, MainCtl::chkImpedance})
+    if (auto* b = MainWidget<QWidget>(box); b && b->isEnabledTo(b->parentWidget())) return true;
   return false;
 }
 
 bool AnyMeasurementTicked() {
-  return Ticked("ChkAttenuation") || Ticked("ChkCVp") || Ticked("ChkConductivity") || Ticked("chkImpedance");
+  return Ticked(MainCtl::ChkAttenuation) || Ticked(MainCtl::ChkCVp) || Ticked(MainCtl::ChkConductivity) || Ticked(MainCtl::chkImpedance);
 }
 
 void Lock(bool locked) {
   LockDefinitions(locked);
   LockBuretteFrames(locked);
-  SetMainMenuEnabled("mnuCalibration", !locked && !CalibrationProcedureOpen());
-  SetMainMenuEnabled("mnuSetupParameters", !locked && AnyMeasurementTicked());
+  SetMainMenuEnabled(MainMenu::mnuCalibration, !locked && !CalibrationProcedureOpen());
+  SetMainMenuEnabled(MainMenu::mnuSetupParameters, !locked && AnyMeasurementTicked());
 }
 
 // The start checks; true when the run set-up may follow.
@@ -76,13 +76,13 @@ bool StartChecks() {
   SetMainStatusText(" Checking user information");
   Do([] { records::SetSampleTitle(); });
   Do([] {
-    for (const char* box : {"txtConductivity", "TxtDC"})
-      if (auto* b = MainControl<QLineEdit>(QString::fromLatin1(box)); b && rt::Val(b->property("Tag").toString()) == 0)
+    for (MainCtl box : {MainCtl::txtConductivity, MainCtl::TxtDC})
+      if (auto* b = MainWidget<QLineEdit>(box); b && rt::Val(b->property("Tag").toString()) == 0)
         b->clear();
   });
-  const bool attenuation = Ticked("ChkAttenuation"), cvi = Ticked("ChkCVp");
-  const bool conductivity = Ticked("ChkConductivity"), impedance = Ticked("chkImpedance");
-  const double dielectric = rt::Val(TextOf("lblDielectricC"));
+  const bool attenuation = Ticked(MainCtl::ChkAttenuation), cvi = Ticked(MainCtl::ChkCVp);
+  const bool conductivity = Ticked(MainCtl::ChkConductivity), impedance = Ticked(MainCtl::chkImpedance);
+  const double dielectric = rt::Val(TextOf(MainCtl::lblDielectricC));
   if (cvi && dielectric < 1) {
     Critical("The dielectric constant for this medium is not defined. You must enter correct value in Material "
              "Table before proceeding.");
@@ -106,9 +106,9 @@ bool StartChecks() {
         prompts::Yes)
       return false;
   }
-  const QString medium = TextOf("Medium");
-  if (medium.isEmpty() || medium == QLatin1String(" none")) Do([] { SetTextOf("Medium", "water"); });
-  const bool phaseDefined = !NoPhase(TextOf("phase_2"));
+  const QString medium = TextOf(MainCtl::Medium);
+  if (medium.isEmpty() || medium == QLatin1String(" none")) Do([] { SetTextOf(MainCtl::Medium, "water"); });
+  const bool phaseDefined = !NoPhase(TextOf(MainCtl::phase_2));
   if (attenuation && !phaseDefined && gModelCode != QLatin1String("U0") &&
       Ask("You have not defined any disperse phase? Do you want to measure the Intrinsic attenuation of the media?",
           prompts::Information) == prompts::No)
@@ -123,38 +123,38 @@ bool StartChecks() {
       return false;
   }
   Do([] { sample::calculate_content(); });
-  if (auto* calc = MainControl<QWidget>(QStringLiteral("cmdCalculateSampleContent"));
+  if (auto* calc = MainWidget<QWidget>(MainCtl::cmdCalculateSampleContent);
       calc && rt::Val(calc->property("Tag").toString()) == 0)
     return false;
   if (cvi || attenuation) {
-    const double w2 = rt::Val(TextOf("Weight_P_2"));
+    const double w2 = rt::Val(TextOf(MainCtl::Weight_P_2));
     const QString sure = QStringLiteral("  Are you sure you want to continue?");
     QString question;
     if (w2 < 1 && phaseDefined && !porous)
       question = " The weight fraction should be greater than 1% for accurate measurements of particle size or zeta "
                  "potential.";
-    else if (w2 < 1 && Chosen("optPorosityZetaSize", 2) && phaseDefined)
+    else if (w2 < 1 && Chosen(MainCtl::optPorosityZetaSize, 2) && phaseDefined)
       question = " The porosity should be greater than 1% for accurate measurements of zeta potential.";
-    else if (rt::Val(TextOf("txtPorosity")) < 1 && Chosen("optPorosityZetaSize", 1) && phaseDefined)
+    else if (rt::Val(TextOf(MainCtl::txtPorosity)) < 1 && Chosen(MainCtl::optPorosityZetaSize, 1) && phaseDefined)
       question = " The porosity should be greater than 1% for accurate measurements of pore size.";
     if (!question.isEmpty() && Ask(question + sure, prompts::Information) == prompts::No) return false;
   }
-  if ((attenuation || cvi || impedance) && !Ticked("chkRunTA") && !MenuChecked("mnuCAcousticGeom") &&
-      !MenuChecked("mnuCQuadMixer") && !MenuChecked("mnu_Main_Cal_Cond") &&
-      (Chosen("optPorosityZetaSize", 2) || gSampleMode < 3) &&
+  if ((attenuation || cvi || impedance) && !Ticked(MainCtl::chkRunTA) && !MenuChecked(MainMenu::mnuCAcousticGeom) &&
+      !MenuChecked(MainMenu::mnuCQuadMixer) && !MenuChecked(MainMenu::mnu_Main_Cal_Cond) &&
+      (Chosen(MainCtl::optPorosityZetaSize, 2) || gSampleMode < 3) &&
       Ask("Analyze data to determine particle size or zeta potential while collecting data?", 0) == prompts::Yes)
-    SetTicked("chkRunTA", true);
+    SetTicked(MainCtl::chkRunTA, true);
   gSubtask = " Check zp size options";
-  if (!attenuation && cvi && Ticked("chkRunTA") && !mediaOnly &&
-      (rt::Val(TextOf("txtAprioriMeanSize")) <= 0 || rt::Val(TextOf("txtAprioriStDev")) <= 0)) {
+  if (!attenuation && cvi && Ticked(MainCtl::chkRunTA) && !mediaOnly &&
+      (rt::Val(TextOf(MainCtl::txtAprioriMeanSize)) <= 0 || rt::Val(TextOf(MainCtl::txtAprioriStDev)) <= 0)) {
     if (!porous) {
       Do([] { ShowZpSizeOptionsModal(); });
     } else {
-      SetTextOf("txtAprioriMeanSize", "0.1");
-      SetTextOf("txtAprioriStDev", "0.3");
-      if (auto* frame = MainControl<QWidget>(QStringLiteral("FraApriori"))) frame->show();
-      SetMainMenuChecked("mnuVAprioriSize", true);
-      SetMainMenuEnabled("mnuVAprioriSize", false);
+      SetTextOf(MainCtl::txtAprioriMeanSize, "0.1");
+      SetTextOf(MainCtl::txtAprioriStDev, "0.3");
+      if (auto* frame = MainWidget<QWidget>(MainCtl::FraApriori)) frame->show();
+      SetMainMenuChecked(MainMenu::mnuVAprioriSize, true);
+      SetMainMenuEnabled(MainMenu::mnuVAprioriSize, false);
     }
   }
   if (!titration::IsNoTitrationProtocol(ProtocolStrings(4)) &&
@@ -189,8 +189,8 @@ void PressEach(int last, const char* subtask, const std::function<void(Experimen
 }
 
 int SlotOf(int order) {
-  const double value = rt::Val(MainControl<QLineEdit>(QStringLiteral("txtOrder"), order)
-                                   ? MainControl<QLineEdit>(QStringLiteral("txtOrder"), order)->text()
+  const double value = rt::Val(MainWidget<QLineEdit>(MainCtl::txtOrder, order)
+                                   ? MainWidget<QLineEdit>(MainCtl::txtOrder, order)->text()
                                    : QString::number(order));
   const int slot = rt::CInt(value);
   if (slot < 0 || slot > 6) rt::Raise(rt::ErrSubscript, QStringLiteral("Controller slot %1 is outside 0..6").arg(slot));
@@ -200,12 +200,12 @@ int SlotOf(int order) {
 // The heads of the titration files (through Do: a file held elsewhere is asked about).
 void WriteTitrationHeads(FrmTitContr& titration) {
   TitrationFileHead head;
-  head.started = TextOf("lblTimeExperimentStarted");
-  head.sampleId = TextOf("Chemical_Name");
-  head.manufacturer = TextOf("Manufacturer");
-  head.particles = TextOf("phase_2");
-  head.media = TextOf("Medium");
-  head.weightPercent = TextOf("Weight_P_2");
+  head.started = TextOf(MainCtl::lblTimeExperimentStarted);
+  head.sampleId = TextOf(MainCtl::Chemical_Name);
+  head.manufacturer = TextOf(MainCtl::Manufacturer);
+  head.particles = TextOf(MainCtl::phase_2);
+  head.media = TextOf(MainCtl::Medium);
+  head.weightPercent = TextOf(MainCtl::Weight_P_2);
   head.protocol = ProtocolStrings(4);
   head.reagentA = titration.TxtReagentA()->text();
   head.reagentB = titration.txtReagentB()->text();
@@ -237,7 +237,7 @@ void RunSetup() {
   SetRunButton(RunButtonState::Certified);
   Do([] {
     const QDateTime now = clk::Now();
-    SetTextOf("lblTimeExperimentStarted", rt::FormatDate(now, "General Date"));
+    SetTextOf(MainCtl::lblTimeExperimentStarted, rt::FormatDate(now, "General Date"));
     PointStartTime = now;
     SetMainStatusText(" Starting Experiment Protocol");
   });
@@ -254,18 +254,18 @@ void RunSetup() {
   Do([] {
     if (TitControllerLoaded == -1 && TitrationController()) TitrationController()->unload();
   });
-  SetMainMenuEnabled("mnuVChem1Control", false);
+  SetMainMenuEnabled(MainMenu::mnuVChem1Control, false);
   Do([last] {
     if (last != 5 || TempControllerLoaded != -1) return;
     ExperimentController* t = TemperatureController();
     if (t && ProtocolTypeOf(t) != QLatin1String("Continuous")) t->controllerWindow().unload();
   });
-  SetMainMenuEnabled("mnuVTemperatureControl", false);
+  SetMainMenuEnabled(MainMenu::mnuVTemperatureControl, false);
   Do([] { NextMaskValid = 0; });
-  for (const char* box : {"chkGridPointSet", "chkCollectingData", "chkDataReady", "chkLastGridPoint", "chkProtocolDone"})
+  for (MainCtl box : {MainCtl::chkGridPointSet, MainCtl::chkCollectingData, MainCtl::chkDataReady, MainCtl::chkLastGridPoint, MainCtl::chkProtocolDone})
     SetTicked(box, false);
-  SetEnabled("CmdOK", true);
-  SetEnabled("CmdEdit", true);
+  SetEnabled(MainCtl::CmdOK, true);
+  SetEnabled(MainCtl::CmdEdit, true);
 
   gSubtask = " Define array 'Control'";
   gControl = {};
@@ -275,15 +275,15 @@ void RunSetup() {
     gControl.titrationSlot = SlotOf(4);
   });
   if (last == 5) Do([] { gControl.temperatureSlot = SlotOf(5); });
-  SetMainMenuEnabled("mnuVChem1Control", true);
-  SetMainMenuChecked("mnuVChem1Control", true);
+  SetMainMenuEnabled(MainMenu::mnuVChem1Control, true);
+  SetMainMenuChecked(MainMenu::mnuVChem1Control, true);
 
   gSubtask = " Set properties on titration form";
   FrmTitContr* titration = TitrationController();
   TitrationMeqSeries = TitrationPHSeries = TitrationZetaSeries = {0};
   Do([titration] {
-    titration->lblSample()->setText(TextOf("Weight_P_2") + " wt % " + TextOf("phase_2") + " in " + TextOf("Medium") +
-                                    " ; " + TextOf("Sample_Date") + " ID: " + TextOf("Chemical_Name"));
+    titration->lblSample()->setText(TextOf(MainCtl::Weight_P_2) + " wt % " + TextOf(MainCtl::phase_2) + " in " + TextOf(MainCtl::Medium) +
+                                    " ; " + TextOf(MainCtl::Sample_Date) + " ID: " + TextOf(MainCtl::Chemical_Name));
     titration->lstData()->clear();
     titration->lstData()->addItem("     pH   zeta     cond     ml");
     QWidget* graph = titration->ctl<QWidget>("grpZetaPH");
@@ -310,12 +310,12 @@ void RunSetup() {
 }
 
 void cmdRun_Click() {
-  auto* button = MainControl<QPushButton>(QStringLiteral("cmdRun"));
+  auto* button = MainWidget<QPushButton>(MainCtl::cmdRun);
   if (!button) return;
   const QString caption = button->text();
   if (caption == QLatin1String("Stop")) {
     SetRunButton(RunButtonState::Stopping);
-    SetEnabled("cmdPauseRestart", false);
+    SetEnabled(MainCtl::cmdPauseRestart, false);
     return;
   }
   if (caption != QLatin1String("Run")) {

@@ -2,6 +2,8 @@
 // What the run's start, heartbeat and live readings share inside the run control.
 #include <QString>
 
+#include "core/MainFace.h"
+
 #include "titration/ExperimentController.h"
 
 class FrmTitContr;
@@ -24,14 +26,14 @@ QString ProtocolTypeOf(ExperimentController* c);
 // experiment loop has run and returned.
 void ReleaseHeldPoint();
 
-// The main window's controls by name; nothing (or 0) when the window or control is absent.
+// The main window's controls; nothing (or 0) when the window or control is absent.
 // SetTextOf on a pick-only list chooses the entry and raises 380 when there is none.
-bool Ticked(const char* box);
-void SetTicked(const char* box, bool on);
-QString TextOf(const char* control);
-void SetTextOf(const char* control, const QString& text);
-void SetEnabled(const char* control, bool on);
-bool MenuChecked(const char* item);
+bool Ticked(MainCtl box);
+void SetTicked(MainCtl box, bool on);
+QString TextOf(MainCtl control);
+void SetTextOf(MainCtl control, const QString& text);
+void SetEnabled(MainCtl control, bool on);
+bool MenuChecked(MainMenu item);
 void SetPanel2(const QString& text);
 // Locks or releases the sample and experiment frames. The Run, Pause and stirrer controls sit
 // in the experiment frame and stay usable: the frame's other controls are locked instead.

@@ -2,7 +2,7 @@
 
 #include <QPushButton>
 
-#include "core/MainWindow.h"
+#include "core/MainFace.h"
 
 int32_t SecondsLeft = 0;
 float StartTemperature = -1.0f;
@@ -34,7 +34,7 @@ void SetPhase(RunPhase phase) {
   gPhase = phase;
   const QString tag = TagOf(phase);
   if (tag.isEmpty()) return;
-  if (auto* button = MainControl<QPushButton>(QStringLiteral("cmdRun"))) button->setProperty("Tag", tag);
+  if (auto* button = MainWidget<QPushButton>(MainCtl::cmdRun)) button->setProperty("Tag", tag);
 }
 
 bool LoopRunning(Loop loop) { return gLoops[int(loop)]; }

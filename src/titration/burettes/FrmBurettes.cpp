@@ -19,7 +19,7 @@
 #include "core/ComponentStatus.h"
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"
-#include "core/MainWindow.h"
+#include "core/MainFace.h"
 #include "core/OptionBits.h"
 #include "core/Services.h"
 #include "platform/Clock.h"
@@ -577,7 +577,7 @@ void FrmBurettes::cmdDispense_Click(int index) {
 
 void FrmBurettes::Command1_Click() {
   setWindowState((windowState() & ~Qt::WindowMaximized) | Qt::WindowMinimized);
-  SetMainMenuChecked(QStringLiteral("mnuVBuretteControl"), false);
+  SetMainMenuChecked(MainMenu::mnuVBuretteControl, false);
 }
 
 void FrmBurettes::cmbType_Click(int index) {

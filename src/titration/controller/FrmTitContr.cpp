@@ -14,7 +14,7 @@
 #include "calibration/InstrumentConstants.h"
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"
-#include "core/MainWindow.h"
+#include "core/MainFace.h"
 #include "devices/motion/frmMotor.h"
 #include "platform/Chart.h"
 #include "platform/Clock.h"
@@ -506,7 +506,7 @@ void FrmTitContr::OptMode_Click(int index) {
 
 void FrmTitContr::cmdExit_Click() {
   setWindowState(Qt::WindowMinimized);
-  SetMainMenuChecked("mnuVChem1Control", false);
+  SetMainMenuChecked(MainMenu::mnuVChem1Control, false);
 }
 
 void FrmTitContr::cmdOK_Click() {
@@ -642,7 +642,7 @@ void FrmTitContr::CmdCompute_Click() {
     writeCurveRow(sc, sr);
   };
   host.pressStop = [] {
-    auto* run = MainControl<QAbstractButton>(QStringLiteral("cmdRun"));
+    auto* run = MainWidget<QAbstractButton>(MainCtl::cmdRun);
     if (run && run->text() == QLatin1String("Stop")) ui::press(run);
   };
 

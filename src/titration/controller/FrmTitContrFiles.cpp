@@ -9,7 +9,7 @@
 
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"
-#include "core/MainWindow.h"
+#include "core/MainFace.h"
 #include "core/Services.h"
 #include "platform/Chart.h"
 #include "platform/Clock.h"

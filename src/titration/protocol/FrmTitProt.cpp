@@ -11,7 +11,7 @@
 #include "core/ComponentStatus.h"
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"
-#include "core/MainWindow.h"
+#include "core/MainFace.h"
 #include "core/NumericHelpers.h"
 #include "core/OptionBits.h"
 #include "platform/Chart.h"
@@ -170,8 +170,8 @@ const FieldBox kFieldBoxes[] = {
     {"cmbMaxAddRate", "Max add rate, ul/s"},
 };
 
-bool Ticked(const char* name) {
-  auto* tick = MainControl<QCheckBox>(name);
+bool Ticked(MainCtl name) {
+  auto* tick = MainWidget<QCheckBox>(name);
   return tick && tick->checkState() != Qt::Unchecked;
 }
 
@@ -384,7 +384,7 @@ void FrmTitProt::cmdOK_Click() {
   });
   if (stored) {
     step([&] {
-      QComboBox* names = MainControl<QComboBox>("CmbProtoName", slot);
+      QComboBox* names = MainWidget<QComboBox>(MainCtl::CmbProtoName, slot);
       if (!names) return;
       names->clear();
       names->addItem(ProtocolStrings(slot));
@@ -393,11 +393,11 @@ void FrmTitProt::cmdOK_Click() {
     step([&] {
       gSubtask = "Compute ExperimentTimeLeft";
       titration::EstimateInput e;
-      e.attenuation = Ticked("ChkAttenuation");
-      e.conductivity = Ticked("ChkConductivity");
-      e.cvi = Ticked("ChkCVp");
-      e.impedance = Ticked("chkImpedance");
-      e.rta = Ticked("chkRunTA");
+      e.attenuation = Ticked(MainCtl::ChkAttenuation);
+      e.conductivity = Ticked(MainCtl::ChkConductivity);
+      e.cvi = Ticked(MainCtl::ChkCVp);
+      e.impedance = Ticked(MainCtl::chkImpedance);
+      e.rta = Ticked(MainCtl::chkRunTA);
       e.minEqTime = rt::Val(box("cmbMinEqTime")->currentText());
       e.pointCount = rt::Val(f(51));
       e.timeType = type == QLatin1String("time");
@@ -418,8 +418,8 @@ void FrmTitProt::cmdOK_Click() {
 void FrmTitProt::Form_Unload(bool&) { GiveBackDesignAfterTitrationEditor(); }
 
 void GiveBackDesignAfterTitrationEditor() {
-  if (auto* frame = MainControl<QWidget>("fraExperiment")) frame->setEnabled(true);
-  if (auto* run = MainControl<QWidget>("cmdRun"); run && !(gOptionsStartup & OptionBits::Startup::DemoMode))
+  if (auto* frame = MainWidget<QWidget>(MainCtl::fraExperiment)) frame->setEnabled(true);
+  if (auto* run = MainWidget<QWidget>(MainCtl::cmdRun); run && !(gOptionsStartup & OptionBits::Startup::DemoMode))
     run->setEnabled(true);
 }
 

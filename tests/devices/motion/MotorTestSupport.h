@@ -12,7 +12,7 @@
 #include "calibration/InstrumentConstants.h"
 #include "devices/motion/frmMotor.h"
 #include "platform/Clock.h"
-#include "core/MainWindow.h"
+#include "core/MainFace.h"
 #include "main/frmInstrumentStatus.h"
 #include "platform/Forms.h"
 #include "platform/MotionLibrary.h"

@@ -1,7 +1,7 @@
 // The heartbeat with stand-in controllers and a stand-in experiment loop.
 #include "run/control/RunTestSupport.h"
 
-#include "core/MainWindow.h"
+#include "core/MainFace.h"
 #include "platform/Clock.h"
 
 namespace {

@@ -1,0 +1,101 @@
+#include "core/MainFace.h"
+
+#include <QAction>
+#include <QHash>
+#include <QObject>
+#include <QWidget>
+
+namespace {
+
+const char* const kControlNames[] = {
+#define OSTREL_MAIN_NAME(n) #n,
+    OSTREL_MAIN_CONTROLS(OSTREL_MAIN_NAME)
+#undef OSTREL_MAIN_NAME
+};
+const char* const kMenuNames[] = {
+#define OSTREL_MAIN_NAME(n) #n,
+    OSTREL_MAIN_MENUS(OSTREL_MAIN_NAME)
+#undef OSTREL_MAIN_NAME
+};
+
+mainface::Window*& Face() {
+  static mainface::Window* face = nullptr;
+  return face;
+}
+
+std::function<void(const QString&)>& StatusObserver() {
+  static std::function<void(const QString&)> observer;
+  return observer;
+}
+
+std::function<void()>& StatusUpdatePress() {
+  static std::function<void()> press;
+  return press;
+}
+
+}  // namespace
+
+QString NameOf(MainCtl c) { return QString::fromLatin1(kControlNames[static_cast<int>(c)]); }
+QString NameOf(MainMenu m) { return QString::fromLatin1(kMenuNames[static_cast<int>(m)]); }
+
+std::optional<MainCtl> MainCtlNamed(const QString& name) {
+  static const QHash<QString, MainCtl> byName = [] {
+    QHash<QString, MainCtl> h;
+    for (int i = 0; i < int(std::size(kControlNames)); ++i) h.insert(QString::fromLatin1(kControlNames[i]), MainCtl(i));
+    return h;
+  }();
+  const auto it = byName.constFind(name);
+  if (it == byName.cend()) return std::nullopt;
+  return *it;
+}
+
+namespace mainface {
+
+Window* Install(Window* face) { return std::exchange(Face(), face); }
+Window* Installed() { return Face(); }
+
+}  // namespace mainface
+
+QWidget* MainFrame() { return Face() ? Face()->frame() : nullptr; }
+QObject* MainObject(MainCtl c, int index) { return Face() ? Face()->control(c, index) : nullptr; }
+QAction* MainMenuItem(MainMenu m) { return Face() ? Face()->menu(m) : nullptr; }
+
+bool MainMenuChecked(MainMenu m) {
+  QAction* item = MainMenuItem(m);
+  return item && item->isChecked();
+}
+
+void SetMainMenuChecked(MainMenu m, bool checked) {
+  if (QAction* item = MainMenuItem(m)) item->setChecked(checked);
+}
+
+void SetMainMenuEnabled(MainMenu m, bool enabled) {
+  if (QAction* item = MainMenuItem(m)) item->setEnabled(enabled);
+}
+
+void SetMainStatusObserver(std::function<void(const QString&)> observer) { StatusObserver() = std::move(observer); }
+
+void SetMainStatusText(const QString& text) {
+  if (StatusObserver()) StatusObserver()(text);
+  if (Face()) Face()->setPanel(1, text);
+}
+
+void SetMainPanel2Text(const QString& text) {
+  if (Face()) Face()->setPanel(2, text);
+}
+
+void PressInstrumentStatusUpdate() {
+  if (StatusUpdatePress()) StatusUpdatePress()();
+}
+
+void SetInstrumentStatusUpdate(std::function<void()> press) { StatusUpdatePress() = std::move(press); }
+
+ui::Form* MainWindow() { return qobject_cast<ui::Form*>(MainFrame()); }
+
+void SetMainMenuChecked(const QString& item, bool checked) {
+  if (ui::Form* main = MainWindow()) main->menu(item)->setChecked(checked);
+}
+
+void SetMainMenuEnabled(const QString& item, bool enabled) {
+  if (ui::Form* main = MainWindow()) main->menu(item)->setEnabled(enabled);
+}

@@ -1,0 +1,110 @@
+#pragma once
+// The main window as the subsystems reach it. It sits above them, so they see it through
+// this face, installed by the layer that owns it: controls and menu items by typed names (a
+// misspelt one fails to compile; the main window's test checks each is on the window), the
+// status panels, and its frame for placing windows beside it. Nothing is there when no face
+// is installed or the window is not loaded.
+#include <QString>
+#include <functional>
+#include <optional>
+
+#include "platform/Form.h"
+
+class QAction;
+class QObject;
+class QWidget;
+
+// The main window's controls the subsystems act on, under their names on the window.
+#define OSTREL_MAIN_CONTROLS(X) \
+  X(Chemical_Name) X(ChkAttenuation) X(ChkCVp) X(ChkConductivity) X(CmbProtoName) X(CmdEdit) X(CmdOK) \
+  X(Density_2) X(Density_3) X(Density_M) X(FraApriori) X(Label12) X(Label7) X(Manufacturer) X(Medium) \
+  X(OptProtocol) X(Sample_Date) X(Sound_2) X(Sound_3) X(Sound_M) X(Spin1) X(System_ID) X(Temperature) \
+  X(Trade_Name) X(TxtDC) X(Volume_P_2) X(Volume_P_3) X(Weight_P_2) X(Weight_P_3) X(Weight_P_M) \
+  X(chkCollectingData) X(chkDataReady) X(chkGridPointSet) X(chkImpedance) X(chkLastGridPoint) \
+  X(chkNumberMeasurements) X(chkProtocolDone) X(chkRunTA) X(chkUseCvp) X(cmbFilePorous) X(cmbNumMeas) \
+  X(cmdCalculateSampleContent) X(cmdNewInfo) X(cmdPauseRestart) X(cmdRun) X(cmdStir) X(cmdWritedb) \
+  X(experiment_date) X(filListSOP) X(fraExperiment) X(fraSampleComposition) X(lblConductivityx) X(lblDC) \
+  X(lblDielectricC) X(lblK8) X(lblK9) X(lblMeasNumber) X(lblPBR) X(lblPorousA) X(lblStir) X(lblSystemSN) \
+  X(lblTemperature) X(lblTimeExperimentStarted) X(lblWoodSpeed) X(lstStirSpeed) X(measurement_date) \
+  X(optPorosityZetaSize) X(phase_2) X(phase_3) X(txtAprioriExtraSize) X(txtAprioriMeanSize) \
+  X(txtAprioriStDev) X(txtChem2) X(txtConductivity) X(txtDensityDispersion) X(txtDmax) X(txtDmin) \
+  X(txtGivenSoundSpeed) X(txtOrder) X(txtPorosity) X(txtTemperature) X(txtVoid) X(txtWeightFractionTotal)
+// The main window's menu items the subsystems tick, read or enable.
+#define OSTREL_MAIN_MENUS(X) \
+  X(mnuCAcousticGeom) X(mnuCQuadMixer) X(mnuCalibration) X(mnuSetupParameters) X(mnuTContent) \
+  X(mnuTMonitorNonaq) X(mnuVAprioriSize) X(mnuVBuretteControl) X(mnuVChem1Control) X(mnuVExtraDispersedPhase) \
+  X(mnuVExtraSampleDef) X(mnuVGrid) X(mnuVMotorControl) X(mnuVSignalProcessor) X(mnuVTemperatureControl) \
+  X(mnu_Main_Cal_Cond)
+
+enum class MainCtl {
+#define OSTREL_MAIN_ENUM(n) n,
+  OSTREL_MAIN_CONTROLS(OSTREL_MAIN_ENUM)
+#undef OSTREL_MAIN_ENUM
+};
+enum class MainMenu {
+#define OSTREL_MAIN_ENUM(n) n,
+  OSTREL_MAIN_MENUS(OSTREL_MAIN_ENUM)
+#undef OSTREL_MAIN_ENUM
+};
+
+// The control's and the item's names on the window, for messages and for the window's side.
+QString NameOf(MainCtl c);
+QString NameOf(MainMenu m);
+// The control of that name, for test scripts that name controls as an operator reads them.
+std::optional<MainCtl> MainCtlNamed(const QString& name);
+
+namespace mainface {
+
+class Window {
+ public:
+  virtual ~Window() = default;
+  // The control, or element `index` of a control array; nullptr when the window is not loaded
+  // or lacks it.
+  virtual QObject* control(MainCtl c, int index) const = 0;
+  virtual QAction* menu(MainMenu m) const = 0;
+  // The window itself, for placement and showing; nullptr when not loaded.
+  virtual QWidget* frame() const = 0;
+  // Status bar panel 1 or 2; nothing when not loaded.
+  virtual void setPanel(int panel, const QString& text) = 0;
+};
+
+// The face the subsystems see; nullptr takes it away. Returns the one it replaces.
+Window* Install(Window* face);
+Window* Installed();
+
+}  // namespace mainface
+
+// The main window, loaded, or nullptr.
+QWidget* MainFrame();
+QObject* MainObject(MainCtl c, int index = -1);
+template <class T>
+T* MainWidget(MainCtl c, int index = -1) {
+  return qobject_cast<T*>(MainObject(c, index));
+}
+// nullptr when the window is not loaded.
+QAction* MainMenuItem(MainMenu m);
+bool MainMenuChecked(MainMenu m);
+void SetMainMenuChecked(MainMenu item, bool checked);
+void SetMainMenuEnabled(MainMenu item, bool enabled);
+// The text of the status bar's first panel.
+void SetMainStatusText(const QString& text);
+void SetMainPanel2Text(const QString& text);
+// Sees every text SetMainStatusText is given, loaded main window or not (tests read the
+// succession of texts a procedure shows); empty: none.
+void SetMainStatusObserver(std::function<void(const QString&)> observer);
+
+// Presses the instrument status window's hidden "Update" (it shows gComponentStatus and
+// stores every status in the settings store). That window sits above the subsystems; its
+// layer installs the press, and without it nothing happens.
+void PressInstrumentStatusUpdate();
+void SetInstrumentStatusUpdate(std::function<void()> press);
+
+// Lookups by name, while the last callers move to the typed names above.
+ui::Form* MainWindow();
+template <class T>
+T* MainControl(const QString& name, int index = -1) {
+  ui::Form* main = MainWindow();
+  return main && main->has(name, index) ? main->ctl<T>(name, index) : nullptr;
+}
+void SetMainMenuChecked(const QString& item, bool checked);
+void SetMainMenuEnabled(const QString& item, bool enabled);

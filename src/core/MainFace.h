@@ -18,17 +18,17 @@ class QWidget;
 #define OSTREL_MAIN_CONTROLS(X) \
   X(Chemical_Name) X(ChkAttenuation) X(ChkCVp) X(ChkConductivity) X(CmbProtoName) X(CmdEdit) X(CmdOK) \
   X(Density_2) X(Density_3) X(Density_M) X(FraApriori) X(Label12) X(Label7) X(Manufacturer) X(Medium) \
-  X(OptProtocol) X(Sample_Date) X(Sound_2) X(Sound_3) X(Sound_M) X(Spin1) X(System_ID) X(Temperature) \
-  X(Trade_Name) X(TxtDC) X(Volume_P_2) X(Volume_P_3) X(Weight_P_2) X(Weight_P_3) X(Weight_P_M) \
-  X(chkCollectingData) X(chkDataReady) X(chkGridPointSet) X(chkImpedance) X(chkLastGridPoint) \
-  X(chkNumberMeasurements) X(chkProtocolDone) X(chkRunTA) X(chkUseCvp) X(cmbFilePorous) X(cmbNumMeas) \
-  X(cmdCalculateSampleContent) X(cmdNewInfo) X(cmdPauseRestart) X(cmdRun) X(cmdStir) X(cmdWritedb) \
-  X(experiment_date) X(filListSOP) X(fraExperiment) X(fraSampleComposition) X(lblConductivityx) X(lblDC) \
-  X(lblDielectricC) X(lblK8) X(lblK9) X(lblMeasNumber) X(lblPBR) X(lblPorousA) X(lblStir) X(lblSystemSN) \
-  X(lblTemperature) X(lblTimeExperimentStarted) X(lblWoodSpeed) X(lstStirSpeed) X(measurement_date) \
-  X(optPorosityZetaSize) X(phase_2) X(phase_3) X(txtAprioriExtraSize) X(txtAprioriMeanSize) \
-  X(txtAprioriStDev) X(txtChem2) X(txtConductivity) X(txtDensityDispersion) X(txtDmax) X(txtDmin) \
-  X(txtGivenSoundSpeed) X(txtOrder) X(txtPorosity) X(txtTemperature) X(txtVoid) X(txtWeightFractionTotal)
+  X(OptProtocol) X(Sample_Date) X(Sound_2) X(Sound_3) X(Sound_M) X(System_ID) X(Temperature) X(Trade_Name) \
+  X(TxtDC) X(Volume_P_2) X(Volume_P_3) X(Weight_P_2) X(Weight_P_3) X(Weight_P_M) X(chkCollectingData) \
+  X(chkDataReady) X(chkGridPointSet) X(chkImpedance) X(chkLastGridPoint) X(chkNumberMeasurements) \
+  X(chkProtocolDone) X(chkRunTA) X(chkUseCvp) X(cmbFilePorous) X(cmbNumMeas) X(cmdCalculateSampleContent) \
+  X(cmdNewInfo) X(cmdPauseRestart) X(cmdRun) X(cmdStir) X(cmdWritedb) X(experiment_date) X(filListSOP) \
+  X(fraExperiment) X(fraSampleComposition) X(lblConductivityx) X(lblDC) X(lblDielectricC) X(lblK8) X(lblK9) \
+  X(lblMeasNumber) X(lblPBR) X(lblPorousA) X(lblStir) X(lblSystemSN) X(lblTemperature) \
+  X(lblTimeExperimentStarted) X(lblWoodSpeed) X(lstStirSpeed) X(measurement_date) X(optPorosityZetaSize) \
+  X(phase_2) X(phase_3) X(txtAprioriExtraSize) X(txtAprioriMeanSize) X(txtAprioriStDev) X(txtChem2) \
+  X(txtConductivity) X(txtDensityDispersion) X(txtDmax) X(txtDmin) X(txtGivenSoundSpeed) X(txtOrder) \
+  X(txtPorosity) X(txtTemperature) X(txtVoid) X(txtWeightFractionTotal)
 // The main window's menu items the subsystems tick, read or enable.
 #define OSTREL_MAIN_MENUS(X) \
   X(mnuCAcousticGeom) X(mnuCQuadMixer) X(mnuCalibration) X(mnuSetupParameters) X(mnuTContent) \

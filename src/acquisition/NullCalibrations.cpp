@@ -90,8 +90,7 @@ void NullElectroacoustic(frmSignalProcessor& w) {
     const double k = std::pow(10.0, double(GainDb) / 20.0);
     const double sine = rt::CDblText(w.lblOutputData(0)->text());
     const double cosine = rt::CDblText(w.lblOutputData(1)->text());
-    ui::Form* main = MainWindow();
-    const bool ionVibration = main && main->menu(QStringLiteral("mnuCNullIonVibration"))->isChecked();
+    const bool ionVibration = MainMenuChecked(MainMenu::mnuCNullIonVibration);
     if (ionVibration) {
       if (ThisGrid.AuxInfo2 == 1) {
         IC(icx::ElectroAcousticOffsetSine) = rt::CSng(double(IC(icx::ElectroAcousticOffsetSine)) + sine / k);

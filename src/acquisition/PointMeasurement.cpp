@@ -74,11 +74,6 @@ QString Bool(bool b) { return b ? QStringLiteral("True") : QStringLiteral("False
 
 bool RunStopRequested() { return run::StopRequested(); }
 
-bool MainTicked(const QString& item) {
-  ui::Form* main = MainWindow();
-  return main && main->menu(item)->isChecked();
-}
-
 void StatusText(const QString& text) {
   ClearSpStatusLine();
   PrintSpStatusLine(text);
@@ -289,7 +284,7 @@ void CollectPoint(frmSignalProcessor& w) {
     // 26..29
     RunPointFollowUp(w, RepeatPoint);
     const bool repeatTicked = w.ticked("mnuTDRepeatCollectPoint");
-    if (repeatTicked && MainTicked(QStringLiteral("mnuCAcousticAlign")) && Bargraph()) Do([] { Bargraph()(); });
+    if (repeatTicked && MainMenuChecked(MainMenu::mnuCAcousticAlign) && Bargraph()) Do([] { Bargraph()(); });
     if (repeatTicked) Do([&] { AppendTestLogRow(PanelTestLogRow(w, StartTime)); });
     if (repeatTicked) continue;
     // A repetition asked for by the follow-up whose condition no longer holds would stand

@@ -11,26 +11,25 @@ std::function<void()>& NonAqueousHandler() {
 }
 }  // namespace
 
-const QStringList& CalibrationProcedureItems() {
-  static const QStringList items = {"mnu_main_cal_temperature", "mnu_Main_Cal_pH", "mnu_main_cal_zetapotential",
-                                    "mnu_Main_Cal_Cond",        "mnu_Main_Cal_Cond_NonAqueous",
-                                    "mnuCAcousticGeom",         "mnuCQuadMixer"};
+const std::vector<MainMenu>& CalibrationProcedureItems() {
+  static const std::vector<MainMenu> items = {
+      MainMenu::mnu_main_cal_temperature, MainMenu::mnu_Main_Cal_pH,   MainMenu::mnu_main_cal_zetapotential,
+      MainMenu::mnu_Main_Cal_Cond,        MainMenu::mnu_Main_Cal_Cond_NonAqueous,
+      MainMenu::mnuCAcousticGeom,         MainMenu::mnuCQuadMixer};
   return items;
 }
 
 bool CalibrationProcedureOpen() {
-  ui::Form* main = MainWindow();
-  if (!main) return false;
-  for (const QString& item : CalibrationProcedureItems())
-    if (main->menu(item)->isChecked()) return true;
+  for (MainMenu item : CalibrationProcedureItems())
+    if (MainMenuChecked(item)) return true;
   return false;
 }
 
-void CloseCalibrationProcedure(const QString& item, CalibrationTag tag) {
+void CloseCalibrationProcedure(MainMenu item, CalibrationTag tag) {
   SetMainMenuChecked(item, false);
   SetMainMenuEnabled(MainMenu::mnuCalibration, true);
   if (tag == CalibrationTag::Set)
-    if (ui::Form* main = MainWindow()) main->menu(QStringLiteral("mnuCalibration"))->setProperty("Tag", "-1");
+    if (QAction* calibration = MainMenuItem(MainMenu::mnuCalibration)) calibration->setProperty("Tag", "-1");
 }
 
 void CalibrateNonAqueousProbe() {

@@ -5,9 +5,12 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
+
+#include "core/MainFace.h"
 
 // The seven procedure items; a mark on one means its window is open.
-const QStringList& CalibrationProcedureItems();
+const std::vector<MainMenu>& CalibrationProcedureItems();
 
 // True while a procedure item of the main window carries its mark.
 bool CalibrationProcedureOpen();
@@ -15,7 +18,7 @@ bool CalibrationProcedureOpen();
 // What a closing procedure window does to the menu: its item unmarked, the Calibration menu
 // enabled again, and, where its window does so, the menu's Tag set to "-1".
 enum class CalibrationTag { Keep, Set };
-void CloseCalibrationProcedure(const QString& item, CalibrationTag tag);
+void CloseCalibrationProcedure(MainMenu item, CalibrationTag tag);
 
 // The menu's "Conductivity Non Aqueous" handler; nothing until the main window installs it.
 void CalibrateNonAqueousProbe();

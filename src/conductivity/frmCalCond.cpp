@@ -30,7 +30,7 @@
 namespace {
 
 const QString kName = QStringLiteral("frmCalCond");
-const QString kItem = QStringLiteral("mnu_Main_Cal_Cond");
+constexpr MainMenu kItem = MainMenu::mnu_Main_Cal_Cond;
 const QString CRLF = QStringLiteral("\r\n");
 constexpr int kWidth = 5445, kHeight = 6200;
 const char* const kRows[] = {"Label1", "Label2", "Label9", "Label10"};
@@ -60,8 +60,8 @@ void NextStep(const std::function<void()>& statement) { wizard::NextStatement(QS
 
 using wizard::Main;
 
-QString MainText(const char* name) {
-  QWidget* c = MainControl<QWidget>(QString::fromLatin1(name));
+QString RequiredMainText(MainCtl name) {
+  QWidget* c = MainWidget<QWidget>(name);
   if (auto* box = qobject_cast<QLineEdit*>(c)) return box->text();
   if (auto* label = qobject_cast<QLabel*>(c)) return label->text();
   rt::Raise(rt::ErrObjectVariable);
@@ -171,7 +171,7 @@ void frmCalCond::Form_Load() {
   const QDateTime now = clk::Now();
   setCaption("Aqueous Conductivity Calibration  " + rt::FormatDate(now, "Short Date") + "  " +
              rt::FormatDate(now, "HH:mm"));
-  const int top = MainWindow() ? ui::twipsGeometry(MainWindow()).height() : 0;
+  const int top = MainFrame() ? ui::twipsGeometry(MainFrame()).height() : 0;
   setTwipsGeometry(0, top, kWidth, kHeight);
   QWidget* f1 = ctl<QWidget>("Frame1");
   const QRect r1 = ui::twipsGeometry(f1);
@@ -266,11 +266,11 @@ void frmCalCond::instructions(int step) {
     for (const char* row : kRows)
       SetLetters(label(row), t.red && QLatin1String(t.red) == QLatin1String(row) ? QColor(255, 0, 0) : QColor(0, 0, 0));
   });
-  if (step == 3) NextStep([] { Main<QComboBox>("Chemical_Name")->setCurrentText("0.1 M KCl for calibration"); });
+  if (step == 3) NextStep([] { Main<QComboBox>(MainCtl::Chemical_Name)->setCurrentText("0.1 M KCl for calibration"); });
   if (step == 5) {
     NextStep([this] { label("lblResponseNew")->setText(Fmt(NewResponse, "0.000E+00")); });
     NextStep([this] { label("lblLinearityNew")->setText(Fmt(NewLinearity, "0.0000")); });
-    NextStep([] { Main<QComboBox>("Chemical_Name")->setCurrentText(QString()); });
+    NextStep([] { Main<QComboBox>(MainCtl::Chemical_Name)->setCurrentText(QString()); });
   }
 }
 
@@ -337,8 +337,8 @@ bool frmCalCond::measure(int step) {
 
 void frmCalCond::evaluateWater() {
   float P = 0, T = 0;
-  NextStep([&] { P = float(rt::Val(MainText("lblK8"))); });
-  NextStep([&] { T = float(rt::Val(MainText("txtTemperature"))); });
+  NextStep([&] { P = float(rt::Val(RequiredMainText(MainCtl::lblK8))); });
+  NextStep([&] { T = float(rt::Val(RequiredMainText(MainCtl::txtTemperature))); });
   NextStep([&] { NewPhaseOffset = aqcal::EvaluateWater(P, T, IC(10)).offset; });
   NextStep([&] { IC(10) = NewPhaseOffset; });
   NextStep([&] { label("lblPhaseNew")->setText(Fmt(NewPhaseOffset, "##0.00")); });
@@ -346,9 +346,9 @@ void frmCalCond::evaluateWater() {
 
 void frmCalCond::evaluateStandard(int k) {
   const aqcal::Liquid law = k == 0 ? aqcal::Liquid::Kcl001 : aqcal::Liquid::Kcl01;
-  NextStep([&] { box("TxtT", k)->setText(MainText("txtTemperature")); });
+  NextStep([&] { box("TxtT", k)->setText(RequiredMainText(MainCtl::txtTemperature)); });
   NextStep([&] {
-    const QString read = MainText("txtConductivity");
+    const QString read = RequiredMainText(MainCtl::txtConductivity);
     box("txtK", k)->setText(read.trimmed().isEmpty() ? QString() : Fmt(rt::Val(read), "#0.0000"));
   });
   double T = 0;
@@ -356,7 +356,7 @@ void frmCalCond::evaluateStandard(int k) {
   NextStep([&] { box("TxtStd", k)->setText(Fmt(aqcal::ReferenceConductivity(law, T), "#0.0000")); });
   NextStep([&] { box("TxtStdE", k)->setText(Fmt(aqcal::ReferencePermittivity(T), "#0.0000")); });
   NextStep([&] {
-    const float imaginary = float(rt::Val(MainText("lblK9")));
+    const float imaginary = float(rt::Val(RequiredMainText(MainCtl::lblK9)));
     box("TxtE", k)->setText(Fmt(double(imaginary / (aqcal::kOmega * aqcal::kEpsilon0)), "#0.0000"));
   });
   NextStep([&] {

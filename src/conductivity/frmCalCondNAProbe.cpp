@@ -27,7 +27,7 @@ namespace {
 
 using ui::Kind;
 
-const QString kItem = QStringLiteral("mnu_Main_Cal_Cond_NonAqueous");
+constexpr MainMenu kItem = MainMenu::mnu_Main_Cal_Cond_NonAqueous;
 const char* const kButtons[] = {"cmdNext", "cmdSkip", "cmdSave", "cmdCancel"};
 const char* const kRows[] = {"lbl9", "lbl10", "lbl11", "lbl14", "Label3"};
 // What the resistor steps measure: the standard's text and the name of the step.
@@ -157,7 +157,7 @@ QString frmCalCondNAProbe::redRow() const {
 
 void frmCalCondNAProbe::Form_Load() {
   int mainHeight = 0;
-  if (ui::Form* main = MainWindow()) mainHeight = ui::twipsGeometry(main).height();
+  if (QWidget* main = MainFrame()) mainHeight = ui::twipsGeometry(main).height();
   setTwipsGeometry(0, mainHeight, 5400, 4300);
   ui::setTwipsHeight(ctl<QWidget>("Frame1"), 1275);
   ui::setTwipsTop(ctl<QWidget>("Frame2"), 2835);

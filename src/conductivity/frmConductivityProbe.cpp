@@ -227,8 +227,8 @@ void frmConductivityProbe::cmdMeasure_Click() { measurement_.cmdMeasure_Click(se
 
 void frmConductivityProbe::cmdCalibrate_Click() {
   // The Calibration menu is disabled while any calibration window is open.
-  if (ui::Form* main = MainWindow())
-    if (!main->menu(QStringLiteral("mnuCalibration"))->isEnabled()) return;
+  if (QAction* calibration = MainMenuItem(MainMenu::mnuCalibration))
+    if (!calibration->isEnabled()) return;
   CalibrateNonAqueousProbe();
 }
 

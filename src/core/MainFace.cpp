@@ -1,6 +1,10 @@
 #include "core/MainFace.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QHash>
 #include <QObject>
 #include <QWidget>
@@ -49,6 +53,12 @@ std::optional<MainCtl> MainCtlNamed(const QString& name) {
   return *it;
 }
 
+std::optional<MainMenu> MainMenuNamed(const QString& name) {
+  for (int i = 0; i < int(std::size(kMenuNames)); ++i)
+    if (name == QLatin1String(kMenuNames[i])) return MainMenu(i);
+  return std::nullopt;
+}
+
 namespace mainface {
 
 Window* Install(Window* face) { return std::exchange(Face(), face); }
@@ -58,6 +68,15 @@ Window* Installed() { return Face(); }
 
 QWidget* MainFrame() { return Face() ? Face()->frame() : nullptr; }
 QObject* MainObject(MainCtl c, int index) { return Face() ? Face()->control(c, index) : nullptr; }
+QString MainText(MainCtl c, int index) {
+  QObject* o = MainObject(c, index);
+  if (auto* box = qobject_cast<QLineEdit*>(o)) return box->text();
+  if (auto* label = qobject_cast<QLabel*>(o)) return label->text();
+  if (auto* button = qobject_cast<QAbstractButton*>(o)) return button->text();
+  if (auto* list = qobject_cast<QComboBox*>(o)) return list->currentText();
+  return o ? o->property("text").toString() : QString();
+}
+
 QAction* MainMenuItem(MainMenu m) { return Face() ? Face()->menu(m) : nullptr; }
 
 bool MainMenuChecked(MainMenu m) {

@@ -17,24 +17,27 @@ class QWidget;
 // The main window's controls the subsystems act on, under their names on the window.
 #define OSTREL_MAIN_CONTROLS(X) \
   X(Chemical_Name) X(ChkAttenuation) X(ChkCVp) X(ChkConductivity) X(CmbProtoName) X(CmdEdit) X(CmdOK) \
-  X(Density_2) X(Density_3) X(Density_M) X(FraApriori) X(Label12) X(Label7) X(Manufacturer) X(Medium) \
-  X(OptProtocol) X(Sample_Date) X(Sound_2) X(Sound_3) X(Sound_M) X(System_ID) X(Temperature) X(Trade_Name) \
-  X(TxtDC) X(Volume_P_2) X(Volume_P_3) X(Weight_P_2) X(Weight_P_3) X(Weight_P_M) X(chkCollectingData) \
-  X(chkDataReady) X(chkGridPointSet) X(chkImpedance) X(chkLastGridPoint) X(chkNumberMeasurements) \
-  X(chkProtocolDone) X(chkRunTA) X(chkUseCvp) X(cmbFilePorous) X(cmbNumMeas) X(cmdCalculateSampleContent) \
-  X(cmdNewInfo) X(cmdPauseRestart) X(cmdRun) X(cmdStir) X(cmdWritedb) X(experiment_date) X(filListSOP) \
-  X(fraExperiment) X(fraSampleComposition) X(lblConductivityx) X(lblDC) X(lblDielectricC) X(lblK8) X(lblK9) \
-  X(lblMeasNumber) X(lblPBR) X(lblPorousA) X(lblStir) X(lblSystemSN) X(lblTemperature) \
-  X(lblTimeExperimentStarted) X(lblWoodSpeed) X(lstStirSpeed) X(measurement_date) X(optPorosityZetaSize) \
-  X(phase_2) X(phase_3) X(txtAprioriExtraSize) X(txtAprioriMeanSize) X(txtAprioriStDev) X(txtChem2) \
-  X(txtConductivity) X(txtDensityDispersion) X(txtDmax) X(txtDmin) X(txtGivenSoundSpeed) X(txtOrder) \
-  X(txtPorosity) X(txtTemperature) X(txtVoid) X(txtWeightFractionTotal)
+  X(Density_2) X(Density_3) X(Density_M) X(FraApriori) X(Label12) X(Label24) X(Label7) X(Manufacturer) \
+  X(Medium) X(OptProtocol) X(Sample_Date) X(Sound_2) X(Sound_3) X(Sound_M) X(System_ID) X(Temperature) \
+  X(Total_Volume) X(Total_Weight) X(Trade_Name) X(TxtDC) X(VOLUME_M_2) X(VOLUME_M_M) X(Volume_P_2) \
+  X(Volume_P_3) X(Volume_P_M) X(WEIGHT_G_2) X(WEIGHT_G_M) X(Weight_P_2) X(Weight_P_3) X(Weight_P_M) \
+  X(chkCollectingData) X(chkDataReady) X(chkGridPointSet) X(chkImpedance) X(chkLastGridPoint) \
+  X(chkNumberMeasurements) X(chkProtocolDone) X(chkRunTA) X(chkUseCvp) X(cmbFilePorous) X(cmbNumMeas) \
+  X(cmdCalculateSampleContent) X(cmdNewInfo) X(cmdPauseRestart) X(cmdRun) X(cmdStir) X(cmdWritedb) \
+  X(experiment_date) X(filListSOP) X(fraExperiment) X(fraSampleComposition) X(lblChem2) X(lblConductivityx) \
+  X(lblDC) X(lblDielectricC) X(lblK8) X(lblK9) X(lblMeasNumber) X(lblPBR) X(lblPorousA) X(lblStir) \
+  X(lblSystemSN) X(lblTemperature) X(lblTimeExperimentStarted) X(lblWoodSpeed) X(lstStirSpeed) \
+  X(measurement_date) X(optPorosityZetaSize) X(phase_2) X(phase_3) X(txtAprioriExtraSize) \
+  X(txtAprioriMeanSize) X(txtAprioriStDev) X(txtChem2) X(txtConductivity) X(txtDensityDispersion) X(txtDmax) \
+  X(txtDmin) X(txtGivenSoundSpeed) X(txtOrder) X(txtPorosity) X(txtTemperature) X(txtVoid) \
+  X(txtWeightFractionTotal)
 // The main window's menu items the subsystems tick, read or enable.
 #define OSTREL_MAIN_MENUS(X) \
-  X(mnuCAcousticGeom) X(mnuCQuadMixer) X(mnuCalibration) X(mnuSetupParameters) X(mnuTContent) \
-  X(mnuTMonitorNonaq) X(mnuVAprioriSize) X(mnuVBuretteControl) X(mnuVChem1Control) X(mnuVExtraDispersedPhase) \
-  X(mnuVExtraSampleDef) X(mnuVGrid) X(mnuVMotorControl) X(mnuVSignalProcessor) X(mnuVTemperatureControl) \
-  X(mnu_Main_Cal_Cond)
+  X(mnuCAcousticAlign) X(mnuCAcousticGeom) X(mnuCNullIonVibration) X(mnuCQuadMixer) X(mnuCalibration) \
+  X(mnuSetupParameters) X(mnuTContent) X(mnuTMonitorNonaq) X(mnuVAprioriSize) X(mnuVBuretteControl) \
+  X(mnuVChem1Control) X(mnuVExtraDispersedPhase) X(mnuVExtraSampleDef) X(mnuVGrid) X(mnuVMotorControl) \
+  X(mnuVSignalProcessor) X(mnuVTemperatureControl) X(mnu_Main_Cal_Cond) X(mnu_Main_Cal_Cond_NonAqueous) \
+  X(mnu_Main_Cal_pH) X(mnu_main_cal_temperature) X(mnu_main_cal_zetapotential)
 
 enum class MainCtl {
 #define OSTREL_MAIN_ENUM(n) n,
@@ -52,6 +55,7 @@ QString NameOf(MainCtl c);
 QString NameOf(MainMenu m);
 // The control of that name, for test scripts that name controls as an operator reads them.
 std::optional<MainCtl> MainCtlNamed(const QString& name);
+std::optional<MainMenu> MainMenuNamed(const QString& name);
 
 namespace mainface {
 
@@ -81,6 +85,9 @@ template <class T>
 T* MainWidget(MainCtl c, int index = -1) {
   return qobject_cast<T*>(MainObject(c, index));
 }
+// The text of a box, the caption of a label or button, the text of a list; empty when the
+// window is not loaded or lacks the control.
+QString MainText(MainCtl c, int index = -1);
 // nullptr when the window is not loaded.
 QAction* MainMenuItem(MainMenu m);
 bool MainMenuChecked(MainMenu m);
@@ -98,6 +105,7 @@ void SetMainStatusObserver(std::function<void(const QString&)> observer);
 // layer installs the press, and without it nothing happens.
 void PressInstrumentStatusUpdate();
 void SetInstrumentStatusUpdate(std::function<void()> press);
+
 
 // Lookups by name, while the last callers move to the typed names above.
 ui::Form* MainWindow();

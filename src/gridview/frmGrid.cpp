@@ -90,8 +90,8 @@ class GridWindowHost final : public ReductionHost {
     box->addItems(gaps);
   }
   void PlotArrays() override { w_.PlotArrays(); }
-  QString MainWindowText(const QString& control) const override {
-    QObject* o = MainControl<QObject>(control);
+  QString MainWindowText(MainCtl control) const override {
+    QObject* o = MainObject(control);
     if (auto* label = qobject_cast<QLabel*>(o)) return label->text();
     if (auto* box = qobject_cast<QLineEdit*>(o)) return box->text();
     return {};

@@ -155,7 +155,7 @@ void frmGrid::cmdClose_Click() {
 }
 
 void frmGrid::configureForm() {
-  ui::Form* main = MainWindow();
+  QWidget* main = MainFrame();
   const int top = main ? ui::twipsGeometry(main).height() : 0;
   setCaption(QStringLiteral("Grid "));
   if (has("fraPreviousRawData")) {

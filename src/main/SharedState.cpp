@@ -77,7 +77,6 @@ void ResetSharedState() {
   ResetGridViewState();
   ResetSampleState();
   FrmMeasProt::mEdit = MeasurementProtocol{};
-  ResetGridTableState();
   ResetExperimentDesignState();
   ResetMotionState();
   ResetDaqState();

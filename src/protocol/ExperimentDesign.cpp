@@ -23,6 +23,7 @@
 #include "protocol/TitrationEditor.h"
 #include "sample/MediumOffer.h"
 #include "run/state/ProtocolStrings.h"
+#include "sample/SampleControls.h"
 #include "sample/SampleDefinition.h"
 #include "sample/SampleState.h"
 #include "titration/burettes/FrmBurettes.h"
@@ -37,13 +38,13 @@ const QString kWindow = QStringLiteral("frmExpProt");
 constexpr int kProtocolSlot = 4;
 
 // The loaded main window; raises 91 when there is none.
-ui::Form& W() {
-  if (ui::Form* w = MainWindow()) return *w;
+QWidget& W() {
+  if (QWidget* w = MainFrame()) return *w;
   rt::Raise(rt::ErrObjectVariable, QStringLiteral("The main window is not loaded"));
 }
 template <class T = QWidget>
-T* C(const QString& name, int index = -1) {
-  return W().ctl<T>(name, index);
+T* C(MainCtl name, int index = -1) {
+  return sample::Ctl<T>(name, index);
 }
 
 // One procedure's steps: a failing one is reported with the procedure's text and the next runs.
@@ -53,7 +54,7 @@ struct Steps {
 };
 
 bool AnyPropertyTicked() {
-  for (const char* box : {"ChkAttenuation", "ChkCVp", "ChkConductivity", "chkImpedance"})
+  for (MainCtl box : {MainCtl::ChkAttenuation, MainCtl::ChkCVp, MainCtl::ChkConductivity, MainCtl::chkImpedance})
     if (C<QCheckBox>(box)->isChecked()) return true;
   return false;
 }
@@ -62,25 +63,25 @@ bool AnyPropertyTicked() {
 // the boxes' choice while the frame and the menu item are held off.
 void RebuildFromProperties(const Steps& step, bool clearSubtask) {
   if (clearSubtask) step([] { gSubtask.clear(); });
-  step([] { C("fraExperiment")->setEnabled(false); });
-  step([] { W().menu("mnuSetupParameters")->setEnabled(false); });
+  step([] { C(MainCtl::fraExperiment)->setEnabled(false); });
+  step([] { sample::MenuItem(MainMenu::mnuSetupParameters)->setEnabled(false); });
   step([] { CommitMeasurementSelection(); });
   step([] { clk::DoEvents(); });
-  step([] { C("fraExperiment")->setEnabled(true); });
-  step([] { W().menu("mnuSetupParameters")->setEnabled(AnyPropertyTicked()); });
+  step([] { C(MainCtl::fraExperiment)->setEnabled(true); });
+  step([] { sample::MenuItem(MainMenu::mnuSetupParameters)->setEnabled(AnyPropertyTicked()); });
 }
 
 // The sample definition reduced to the medium alone.
 void ReduceSampleToMedium(const Steps& step) {
-  for (const char* box : {"WEIGHT_G_M", "Weight_P_M", "VOLUME_M_M", "Volume_P_M", "Total_Weight", "Total_Volume",
-                          "WEIGHT_G_2", "Weight_P_2", "VOLUME_M_2", "Volume_P_2"})
+  for (MainCtl box : {MainCtl::WEIGHT_G_M, MainCtl::Weight_P_M, MainCtl::VOLUME_M_M, MainCtl::Volume_P_M, MainCtl::Total_Weight, MainCtl::Total_Volume,
+                          MainCtl::WEIGHT_G_2, MainCtl::Weight_P_2, MainCtl::VOLUME_M_2, MainCtl::Volume_P_2})
     step([box] { C(box)->hide(); });
-  step([] { C("phase_2")->setEnabled(false); });
-  for (const char* control : {"Density_2", "txtDensityDispersion", "lblWoodSpeed", "Sound_2", "Label24"})
+  step([] { C(MainCtl::phase_2)->setEnabled(false); });
+  for (MainCtl control : {MainCtl::Density_2, MainCtl::txtDensityDispersion, MainCtl::lblWoodSpeed, MainCtl::Sound_2, MainCtl::Label24})
     step([control] { C(control)->hide(); });
   // A list never dropped down holds no phase, so there is nothing to select.
   step([] {
-    QComboBox* phase = C<QComboBox>("phase_2");
+    QComboBox* phase = C<QComboBox>(MainCtl::phase_2);
     if (phase->count() > 0) phase->setCurrentIndex(0);
   });
   step([] { sample::cut(); });
@@ -111,14 +112,14 @@ void MeasureMediumFirst(const Steps& step) {
     if (TitrationEditorWindow* editor = TitProtExp()) editor->pressOK();
   });
   step([] { ProtocolStrings(5) = kDefaultTemperatureProtocol; });
-  step([] { C<QCheckBox>("ChkAttenuation")->setChecked(true); });
+  step([] { C<QCheckBox>(MainCtl::ChkAttenuation)->setChecked(true); });
   step([] { clk::DoEvents(); });
   int run = prompts::Cancel;
   step([&] {
     run = prompts::MsgBox(" Load sample, press OK to Run, or Cancel to abort ", prompts::OKCancel,
                           "Measure attenuation and sound speed of medium");
   });
-  if (run == prompts::OK) step([] { ui::press(C<QPushButton>("cmdRun")); });
+  if (run == prompts::OK) step([] { ui::press(C<QPushButton>(MainCtl::cmdRun)); });
 }
 
 }  // namespace
@@ -136,24 +137,24 @@ void chkImpedance_Click() { RebuildFromProperties({"frmExpProt.chkImpedance_clic
 void cmbNumMeas_Click() {
   const Steps step{"frmExpProt.cmbNumMeas_click"};
   step([] { gSubtask.clear(); });
-  step([] { m.RepeatCount = rt::CInt(rt::Val(C<QComboBox>("cmbNumMeas")->currentText())); });
+  step([] { m.RepeatCount = rt::CInt(rt::Val(C<QComboBox>(MainCtl::cmbNumMeas)->currentText())); });
 }
 
 void chkNumberMeasurements_Click() {
   const Steps step{"frmExpProt.chkNumberMeasurements_click"};
-  step([] { C("OptProtocol", kProtocolSlot)->setProperty("Tag", QStringLiteral("1")); });
+  step([] { C(MainCtl::OptProtocol, kProtocolSlot)->setProperty("Tag", QStringLiteral("1")); });
   step([] { SelectedDimension = kProtocolSlot; });
   step([] { ProtocolStrings(kProtocolSlot) = BuiltInTimeProtocol(); });
-  step([] { ui::press(C<QPushButton>("CmdEdit")); });
+  step([] { ui::press(C<QPushButton>(MainCtl::CmdEdit)); });
   step([] { clk::DoEvents(); });
 }
 
 void chkUseCvp_Click() {
-  C<QCheckBox>("ChkCVp")->setText(C<QCheckBox>("chkUseCvp")->isChecked() ? "CVP for zp" : "CVI for zp");
+  C<QCheckBox>(MainCtl::ChkCVp)->setText(C<QCheckBox>(MainCtl::chkUseCvp)->isChecked() ? "CVP for zp" : "CVI for zp");
 }
 
 void Label6_DblClick() {
-  QWidget* box = C("chkUseCvp");
+  QWidget* box = C(MainCtl::chkUseCvp);
   box->setVisible(box->isHidden());
 }
 
@@ -165,9 +166,9 @@ void OptProtocol_Click(int16_t index) {
 
 void OptProtocol_DblClick(int16_t index) {
   const Steps step{"OptProtocol_DblClick"};
-  step([index] { C("OptProtocol", index)->setProperty("Tag", QStringLiteral("1")); });
+  step([index] { C(MainCtl::OptProtocol, index)->setProperty("Tag", QStringLiteral("1")); });
   step([index] { SelectedDimension = index; });
-  step([] { ui::press(C<QPushButton>("CmdEdit")); });
+  step([] { ui::press(C<QPushButton>(MainCtl::CmdEdit)); });
 }
 
 void cmdEdit_Click() {
@@ -180,8 +181,8 @@ void cmdEdit_Click() {
             (dimension == kProtocolSlot && TitProtExp());
   });
   if (!opens) return;
-  step([] { C("fraExperiment")->setEnabled(false); });
-  step([] { C("cmdRun")->setEnabled(false); });
+  step([] { C(MainCtl::fraExperiment)->setEnabled(false); });
+  step([] { C(MainCtl::cmdRun)->setEnabled(false); });
   switch (dimension) {
     case 0:
       step([] { ui::Forms::get<FrmMeasProt>().setCaption("Measurement Protocol"); });
@@ -253,14 +254,14 @@ void SetInitialExperimentDesign() {
   for (int slot = 0; slot <= 6; ++slot) {
     step([slot] { ProtocolStrings(slot) = StartProtocolText(slot); });
     step([slot] {
-      QComboBox* names = C<QComboBox>("CmbProtoName", slot);
+      QComboBox* names = C<QComboBox>(MainCtl::CmbProtoName, slot);
       names->clear();
       names->addItem(ProtocolStrings(slot));
       names->setCurrentIndex(0);
     });
   }
   step([] {
-    QComboBox* repeat = C<QComboBox>("cmbNumMeas");
+    QComboBox* repeat = C<QComboBox>(MainCtl::cmbNumMeas);
     repeat->clear();
     repeat->addItems(kRepetitionEntries);
     repeat->setCurrentIndex(1);

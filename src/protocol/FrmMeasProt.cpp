@@ -43,14 +43,14 @@ constexpr int kFirstColumnRows[] = {10, 23};  // rows that begin columns 2 and 3
 
 // The main window's measured-property boxes, in the order of the grids they make.
 struct Property {
-  const char* box;
+  MainCtl box;
   const char* name;
   int32_t param;
 };
-const Property kProperties[] = {{"ChkAttenuation", "Attenuation", GridParam::Attenuation},
-                                {"ChkConductivity", "Conductivity", GridParam::Conductivity},
-                                {"ChkCVp", "CVI", GridParam::CVI},
-                                {"chkImpedance", "Impedance", GridParam::Impedance}};
+const Property kProperties[] = {{MainCtl::ChkAttenuation, "Attenuation", GridParam::Attenuation},
+                                {MainCtl::ChkConductivity, "Conductivity", GridParam::Conductivity},
+                                {MainCtl::ChkCVp, "CVI", GridParam::CVI},
+                                {MainCtl::chkImpedance, "Impedance", GridParam::Impedance}};
 
 // The caption an option has in the design: a built-in mode's name, or "U1:" .. "U6:".
 QString DesignCaption(int mode) {
@@ -152,7 +152,7 @@ int FrmMeasProt::selectedModeFromTag() const {
 
 void FrmMeasProt::Form_Load() {
   IgnoreSetup = false;
-  ui::Form* main = MainWindow();
+  QWidget* main = MainFrame();
   setTwipsGeometry(0, main ? ui::twipsGeometry(main).height() : 0, 13000, 5200);
   ui::setTwipsWidth(FraSetup(), 11000);
   FraSetup()->setEnabled(true);
@@ -178,7 +178,7 @@ void FrmMeasProt::Form_Load() {
   mEdit.Snum = 0;
   mEdit.GridDef(1).ParamStatus = 1;
   for (const Property& p : kProperties) {
-    const QCheckBox* box = MainControl<QCheckBox>(p.box);
+    const QCheckBox* box = MainWidget<QCheckBox>(p.box);
     const bool ticked = box && box->isChecked();
     if (!ticked) continue;
     ++mEdit.Snum;
@@ -495,7 +495,7 @@ void FrmMeasProt::OK_Click() {
     if (isHidden()) unload();
     return;
   }
-  ui::Form* main = MainWindow();
+  QWidget* main = MainFrame();
   const QComboBox* repeatBox = MainWidget<QComboBox>(MainCtl::cmbNumMeas);
   const QString repeat = repeatBox ? repeatBox->currentText() : QString();
   mEdit.RepeatCount = int16_t(std::clamp(rt::RoundHalfEven(rt::Val(repeat)), -32768.0, 32767.0));

@@ -32,7 +32,6 @@ std::function<void()>& Loop() {
   static std::function<void()> loop;
   return loop;
 }
-bool gLoopRunning = false;
 
 std::vector<ui::ControlSpec> Controls() {
   return {
@@ -90,9 +89,8 @@ QString GridCellText(const GridRecord& g, int row) {
 }
 
 void SetExperimentLoop(std::function<void()> loop) { Loop() = std::move(loop); }
-bool ExperimentLoopRunning() { return gLoopRunning; }
+bool ExperimentLoopRunning() { return run::LoopRunning(run::Loop::Experiment); }
 bool ExperimentLoopInstalled() { return bool(Loop()); }
-void ResetGridTableState() { gLoopRunning = false; }
 
 frmSet::frmSet() : Form("frmSet") {
   setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -335,23 +333,20 @@ void frmSet::TimerSet_Timer() {
 }
 
 void frmSet::cmdStart_Click() {
-  // The loop lets events in while it runs; a second start inside it would nest a second run.
-  if (gLoopRunning || !Loop()) return;
-  gLoopRunning = true;
-  struct Done {
-    ~Done() { gLoopRunning = false; }
-  } done;
+  // The loop lets events in while it runs and marks itself running; a second start inside it
+  // would nest a second run.
+  if (run::LoopRunning(run::Loop::Experiment) || !Loop()) return;
   Loop()();
 }
 
 int frmSet::GetConditions(MeasConditionsRecord& c) {
-  auto number = [](const char* name) {
-    const QLineEdit* box = MainControl<QLineEdit>(name);
+  auto number = [](MainCtl name) {
+    const QLineEdit* box = MainWidget<QLineEdit>(name);
     return box ? rt::Val(box->text()) : 0.0;
   };
   c.Zero1 = 0;
-  c.Temp = number("txtTemperature");
-  c.pH = number("txtChem2");
+  c.Temp = number(MainCtl::txtTemperature);
+  c.pH = number(MainCtl::txtChem2);
   c.Zero2 = 0;
   c.When = clk::Now();
   return 0;

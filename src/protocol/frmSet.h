@@ -66,4 +66,3 @@ bool ExperimentLoopInstalled();
 // The table's text of row 1..11 of a grid, in the blank-signed form; empty for other rows.
 QString GridCellText(const GridRecord& g, int row);
 
-void ResetGridTableState();

@@ -102,7 +102,7 @@ void frmZpSizeOptions::Option1_Click(int index) {
 
 void ShowZpSizeOptionsModal() {
   frmZpSizeOptions& f = ui::Forms::get<frmZpSizeOptions>();
-  if (const ui::Form* main = MainWindow())
+  if (const QWidget* main = MainFrame())
     f.move(main->frameGeometry().center() - f.frameGeometry().center() + f.pos());
   ui::keepOnScreen(&f);
   ui::RunModal(&f);

@@ -63,8 +63,8 @@ void WriteAttenTestRow(ReductionRun& r) {
   if (!r.step([&] { file.emplace(paths::ProgramFile(kAttenTestFileName), rt::FileMode::Append); })) return;
   QString row;
   const bool built = r.step([&] {
-    row = AttenTestRow(r, clk::Now(), r.host.MainWindowText(QStringLiteral("lblTimeExperimentStarted")),
-                       r.host.MainWindowText(QStringLiteral("txtTemperature")));
+    row = AttenTestRow(r, clk::Now(), r.host.MainWindowText(MainCtl::lblTimeExperimentStarted),
+                       r.host.MainWindowText(MainCtl::txtTemperature));
   });
   // A row that could not be built whole is not written in part.
   if (built) r.step([&] { file->print(row); });

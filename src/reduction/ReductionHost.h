@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/MainFace.h"
 #include "platform/Forms.h"
 
 class ReductionHost {
@@ -59,7 +60,7 @@ class ReductionHost {
 
   // The text or caption of a control of the main window ("measurement_date",
   // "txtTemperature"); empty when there is none.
-  virtual QString MainWindowText(const QString& control) const {
+  virtual QString MainWindowText(MainCtl control) const {
     (void)control;
     return {};
   }

@@ -71,7 +71,7 @@ void SetTextOf(ui::Form& f, const QString& name, const QString& text, int index 
 float Single(ui::Form& f, const QString& name, int index = -1) { return float(rt::Val(TextOf(f, name, index))); }
 
 // Raises 91 when the main window is not loaded or lacks the control.
-QString MainText(MainCtl c) { return sample::Text(c); }
+QString RequiredMainText(MainCtl c) { return sample::Text(c); }
 bool MainTicked(MainCtl box) {
   auto* b = MainWidget<QAbstractButton>(box);
   return b && b->isChecked();
@@ -84,7 +84,7 @@ ExperimentController& Slot4() {
 }
 
 double MinutesSinceStart() {
-  const QDateTime started = rt::ParseDate(MainText(MainCtl::lblTimeExperimentStarted));
+  const QDateTime started = rt::ParseDate(RequiredMainText(MainCtl::lblTimeExperimentStarted));
   if (!started.isValid()) rt::Raise(rt::ErrTypeMismatch, "The experiment's start time is not a date");
   return double(rt::DateDiff("n", started, clk::Now()));
 }
@@ -222,16 +222,16 @@ void AnalysisBranch(bool recordWritten) {
   step([&] { PlaceAnalysisWindow(a); });
   step([&] { window->setRecordSource("~Today"); });
   step([&] {
-    const QString meanSize = rt::CStr(rt::Val(MainText(MainCtl::txtAprioriMeanSize)));
-    const QString stDev = rt::CStr(rt::Val(MainText(MainCtl::txtAprioriStDev)));
+    const QString meanSize = rt::CStr(rt::Val(RequiredMainText(MainCtl::txtAprioriMeanSize)));
+    const QString stDev = rt::CStr(rt::Val(RequiredMainText(MainCtl::txtAprioriStDev)));
     SetTextOf(a, "txtLogSize", meanSize);
     SetTextOf(a, "txtSizeZeta", meanSize);
     SetTextOf(a, "txtLogDev", stDev);
     SetTextOf(a, "txtStDevZeta", stDev);
   });
   step([&] {
-    SetTextOf(a, "txtDmin", MainText(MainCtl::txtDmin));
-    SetTextOf(a, "txtDmax", MainText(MainCtl::txtDmax));
+    SetTextOf(a, "txtDmin", RequiredMainText(MainCtl::txtDmin));
+    SetTextOf(a, "txtDmax", RequiredMainText(MainCtl::txtDmax));
   });
   step([&] { window->select_record_list_boxes(); });
   step([&] { window->AnalysisProtocolLoad(); });

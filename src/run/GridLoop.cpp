@@ -98,7 +98,7 @@ void MarkGridResults(int grid, int16_t status) {
 void SettleAfterGapMove(float equilibrateTimeS) {
   if (equilibrateTimeS <= 1.0f) return;
   // Panel 1 is the status bar's, not a control of the main window's table.
-  ui::Form* main = MainWindow();
+  QWidget* main = MainFrame();
   auto* panel = main ? main->findChild<QLabel*>(QStringLiteral("StatusBar.Panel1")) : nullptr;
   const QString kept = panel ? panel->text() : QString();
   SetMainStatusText(kept + " - Waiting " + rt::Format(equilibrateTimeS, "####0") + " seconds");

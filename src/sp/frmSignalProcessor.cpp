@@ -199,7 +199,7 @@ void frmSignalProcessor::Form_Unload(bool&) {
 
 void frmSignalProcessor::configureForm() {
   int mainWidth = 0, mainHeight = 0;
-  if (ui::Form* main = MainWindow()) {
+  if (QWidget* main = MainFrame()) {
     const QRect g = ui::twipsGeometry(main);
     mainWidth = g.width();
     mainHeight = g.height();

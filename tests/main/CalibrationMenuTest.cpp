@@ -31,7 +31,7 @@ class frmProcedureFixture : public ui::Form {
   frmProcedureFixture() : Form("frmProcedureFixture") {
     build({{ui::Kind::CommandButton, "cmdCancel", "Cancel", 120, 120, 1215, 375}});
     ui::onClick(ctl<QPushButton>("cmdCancel"), [this] {
-      CloseCalibrationProcedure(item, CalibrationTag::Set);
+      CloseCalibrationProcedure(*MainMenuNamed(item), CalibrationTag::Set);
       unload();
     });
   }
@@ -48,7 +48,7 @@ class CalibrationMenuTest : public AppTest {
   }
   void TearDown() override {
     ui::Forms::unloadAll();
-    for (const QString& item : CalibrationProcedureItems()) InstallCalibrationWindow(item, nullptr);
+    for (MainMenu item : CalibrationProcedureItems()) InstallCalibrationWindow(NameOf(item), nullptr);
     InstallCalibrationWindow(kAlign, nullptr);
     AppTest::TearDown();
   }
@@ -150,7 +150,8 @@ TEST_F(CalibrationMenuTest, AWindowThatFailsToShowGivesBackTheMarkAndTheLock) {
 }
 
 TEST_F(CalibrationMenuTest, ItemsWithoutAWindowStayDisabledAndDoNothing) {
-  QStringList items = CalibrationProcedureItems();
+  QStringList items;
+  for (MainMenu m : CalibrationProcedureItems()) items << NameOf(m);
   items << kAlign;
   for (const QString& name : items) {
     EXPECT_FALSE(item(name)->isEnabled()) << name.toStdString();

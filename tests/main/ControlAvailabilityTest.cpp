@@ -77,7 +77,7 @@ class ControlAvailabilityTest : public AppTest {
   // The calibration items whose windows exist follow the components; stand-ins for them.
   void SetUp() override {
     AppTest::SetUp();
-    for (const QString& item : CalibrationProcedureItems()) InstallCalibrationWindow(item, [] {});
+    for (MainMenu item : CalibrationProcedureItems()) InstallCalibrationWindow(NameOf(item), [] {});
   }
   void apply(const std::map<int, int>& present) {
     gComponentStatus.fill(ComponentStatusCode::NotInstalled);
@@ -88,7 +88,7 @@ class ControlAvailabilityTest : public AppTest {
   }
   void TearDown() override {
     ui::Forms::unloadAll();
-    for (const QString& item : CalibrationProcedureItems()) InstallCalibrationWindow(item, nullptr);
+    for (MainMenu item : CalibrationProcedureItems()) InstallCalibrationWindow(NameOf(item), nullptr);
     AppTest::TearDown();
   }
   frmExpProt* w = nullptr;

@@ -6,6 +6,7 @@
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
+#include "run/state/RunState.h"
 #include "platform/Clock.h"
 #include "protocol/ProtocolTestSupport.h"
 #include "protocol/frmSet.h"
@@ -136,6 +137,7 @@ TEST_F(GridTableTest, TheStartBoxStartsTheLoopOnce100msLater) {
   int runs = 0;
   qint64 startedAt = -1;
   SetExperimentLoop([&] {
+    const run::LoopMark running(run::Loop::Experiment);  // as the experiment loop marks itself
     ++runs;
     startedAt = clk::ElapsedMs();
     ui::press(set().ctl<QPushButton>("cmdStart"));  // pressed again inside the loop: ignored

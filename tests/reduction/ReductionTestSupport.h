@@ -48,5 +48,5 @@ class RecordingHost : public ReductionHost {
     ++plots;
     statuses << "<plot>";
   }
-  QString MainWindowText(const QString& control) const override { return mainTexts.value(control); }
+  QString MainWindowText(MainCtl control) const override { return mainTexts.value(NameOf(control)); }
 };

@@ -1,16 +1,18 @@
 #pragma once
 // A stand-in main window with what the run loops touch of it: the Run button's Tag, panel 1,
 // the design boxes, "Write db" (counted; it stores as told) and the View and Calibration items.
+// It is the face the subsystems see while it lives; a test may build more controls on it.
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 
+#include "core/MainFace.h"
 #include "platform/Events.h"
 #include "platform/Forms.h"
 #include "run/state/RecordOutcome.h"
 
-class RunStandInMain : public ui::Form {
+class RunStandInMain : public ui::Form, public mainface::Window {
  public:
   RunStandInMain() : Form("frmExpProt") {
     build({{ui::Kind::CommandButton, "cmdRun", "Run", 0, 0, 1215, 620},
@@ -26,7 +28,7 @@ class RunStandInMain : public ui::Form {
                 {"mnuCNullIonVibration", "Save last CVI as Ion Vibration ", "mnuCalibration"},
                 {"mnuCAcousticAlign", "&Acoustic alignment", "mnuCalibration"}});
     for (const char* item : {"mnuVMotorControl", "mnuVGrid", "mnuCNullIonVibration", "mnuCAcousticAlign"})
-      menu(item)->setCheckable(true);
+      Form::menu(item)->setCheckable(true);
     panel = new QLabel(client());
     panel->setObjectName("StatusBar.Panel1");
     ui::onClick(ctl<QPushButton>("cmdWritedb"), [this] {
@@ -34,8 +36,22 @@ class RunStandInMain : public ui::Form {
       run::SetRecordStored(storeRecords);
     });
     setTwipsGeometry(0, 0, 6000, 4800);
+    replaced_ = mainface::Install(this);
+  }
+  ~RunStandInMain() override { mainface::Install(replaced_); }
+
+  QObject* control(MainCtl c, int index) const override {
+    return isLoaded() && has(NameOf(c), index) ? object(NameOf(c), index) : nullptr;
+  }
+  QAction* menu(MainMenu m) const override { return isLoaded() ? Form::menu(NameOf(m)) : nullptr; }
+  QWidget* frame() const override { return isLoaded() ? const_cast<RunStandInMain*>(this) : nullptr; }
+  void setPanel(int n, const QString& text) override {
+    if (n == 1) panel->setText(text);
   }
   QLabel* panel = nullptr;
   int writes = 0;
   bool storeRecords = true;
+
+ private:
+  mainface::Window* replaced_ = nullptr;
 };

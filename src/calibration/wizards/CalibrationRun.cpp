@@ -80,15 +80,15 @@ WaitEnd CalibrationRun::waitForStableTemperature(qint64 limitMs) {
 }
 
 void CalibrationRun::setUpMainWindow(const MainSetup& s, const Statement& statement) const {
-  if (s.clearDispersedPhase) statement([] { Main<QComboBox>("phase_2")->setCurrentIndex(-1); });
-  statement([&] { Main<QComboBox>("Chemical_Name")->setCurrentText(s.sampleName); });
-  if (s.attenuation) statement([&] { Main<QCheckBox>("ChkAttenuation")->setChecked(*s.attenuation); });
+  if (s.clearDispersedPhase) statement([] { Main<QComboBox>(MainCtl::phase_2)->setCurrentIndex(-1); });
+  statement([&] { Main<QComboBox>(MainCtl::Chemical_Name)->setCurrentText(s.sampleName); });
+  if (s.attenuation) statement([&] { Main<QCheckBox>(MainCtl::ChkAttenuation)->setChecked(*s.attenuation); });
   if (s.afterAttenuation) statement(s.afterAttenuation);
   if (!alive()) return;
-  if (s.cvi) statement([&] { Main<QCheckBox>("ChkCVp")->setChecked(*s.cvi); });
-  if (s.conductivity) statement([&] { Main<QCheckBox>("ChkConductivity")->setChecked(*s.conductivity); });
-  if (s.numMeasIndex) statement([&] { Main<QComboBox>("cmbNumMeas")->setCurrentIndex(*s.numMeasIndex); });
-  if (s.realTimeAnalysis) statement([&] { Main<QCheckBox>("chkRunTA")->setChecked(*s.realTimeAnalysis); });
+  if (s.cvi) statement([&] { Main<QCheckBox>(MainCtl::ChkCVp)->setChecked(*s.cvi); });
+  if (s.conductivity) statement([&] { Main<QCheckBox>(MainCtl::ChkConductivity)->setChecked(*s.conductivity); });
+  if (s.numMeasIndex) statement([&] { Main<QComboBox>(MainCtl::cmbNumMeas)->setCurrentIndex(*s.numMeasIndex); });
+  if (s.realTimeAnalysis) statement([&] { Main<QCheckBox>(MainCtl::chkRunTA)->setChecked(*s.realTimeAnalysis); });
   if (s.slot4) statement([&] { ProtocolStrings(4) = *s.slot4; });
 }
 

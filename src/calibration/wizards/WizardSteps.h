@@ -22,8 +22,8 @@ void NextStatement(const QString& title, const std::function<void()>& statement)
 
 // A main-window control a wizard cannot do without; a missing one raises Object variable.
 template <class T>
-T* Main(const char* name, int index = -1) {
-  T* c = MainControl<T>(QString::fromLatin1(name), index);
+T* Main(MainCtl name, int index = -1) {
+  T* c = MainWidget<T>(name, index);
   if (!c) rt::Raise(rt::ErrObjectVariable);
   return c;
 }

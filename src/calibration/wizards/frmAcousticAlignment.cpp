@@ -24,7 +24,7 @@
 namespace {
 
 const QString kName = QStringLiteral("frmAcousticAlignment");
-const QString kItem = QStringLiteral("mnuCAcousticAlign");
+constexpr MainMenu kItem = MainMenu::mnuCAcousticAlign;
 const QString kRepeat = QStringLiteral("mnuTDRepeatCollectPoint");
 const QString CRLF = QStringLiteral("\r\n");
 constexpr int kSignalLevel = 6;

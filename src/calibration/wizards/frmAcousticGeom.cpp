@@ -36,8 +36,8 @@ const QString kAcousticGeomRereadFailedText = QStringLiteral(
 namespace {
 
 const QString kName = QStringLiteral("frmAcousticGeom");
-const QString kItem = QStringLiteral("mnuCAcousticGeom");
-const char* const kFrames[] = {"fraExperiment", "fraSampleComposition"};
+constexpr MainMenu kItem = MainMenu::mnuCAcousticGeom;
+constexpr MainCtl kFrames[] = {MainCtl::fraExperiment, MainCtl::fraSampleComposition};
 
 // A statement of the step handler: a failure gets the handler's own box, then the next
 // statement runs.
@@ -59,8 +59,8 @@ void DefaultPointer() {
 }
 
 void EnableFrames(bool on) {
-  for (const char* frame : kFrames)
-    if (QWidget* f = MainControl<QWidget>(QString::fromLatin1(frame))) f->setEnabled(on);
+  for (MainCtl frame : kFrames)
+    if (QWidget* f = MainWidget<QWidget>(frame)) f->setEnabled(on);
 }
 
 // A run under way holds the definitions locked and gives back, at its end, what they were
@@ -111,7 +111,7 @@ bool frmAcousticGeom::alive() const { return isLoaded(); }
 void frmAcousticGeom::Form_Load() {
   openingConstants_ = IC;
   LoadStep([this] {
-    const int top = MainWindow() ? ui::twipsGeometry(MainWindow()).height() : 0;
+    const int top = MainFrame() ? ui::twipsGeometry(MainFrame()).height() : 0;
     setTwipsGeometry(0, top, 4815, 1710);
   });
   LoadStep([this] { WizardStep = 1; });
@@ -159,33 +159,33 @@ void frmAcousticGeom::step2() {
     cmdSave()->hide();
     cmdCancel()->show();
   });
-  NextStep([] { Main<QComboBox>("phase_2")->setCurrentIndex(-1); });
-  NextStep([] { Main<QComboBox>("Chemical_Name")->setCurrentText("Distilled water for diffraction calibration"); });
+  NextStep([] { Main<QComboBox>(MainCtl::phase_2)->setCurrentIndex(-1); });
+  NextStep([] { Main<QComboBox>(MainCtl::Chemical_Name)->setCurrentText("Distilled water for diffraction calibration"); });
   NextStep([] {
-    QCheckBox* box = Main<QCheckBox>("ChkAttenuation");
+    QCheckBox* box = Main<QCheckBox>(MainCtl::ChkAttenuation);
     if (!box->isChecked()) box->setChecked(true);
   });
   NextStep([] { WaitTicks(40); });
   if (gone()) return;
-  NextStep([] { Main<QCheckBox>("ChkCVp")->setChecked(false); });
+  NextStep([] { Main<QCheckBox>(MainCtl::ChkCVp)->setChecked(false); });
   NextStep([] { WaitTicks(40); });
   if (gone()) return;
-  NextStep([] { Main<QCheckBox>("ChkConductivity")->setChecked(false); });
+  NextStep([] { Main<QCheckBox>(MainCtl::ChkConductivity)->setChecked(false); });
   NextStep([] { WaitTicks(40); });
   if (gone()) return;
-  NextStep([] { Main<QComboBox>("cmbNumMeas")->setCurrentIndex(1); });
-  NextStep([] { Main<QCheckBox>("chkRunTA")->setChecked(false); });
+  NextStep([] { Main<QComboBox>(MainCtl::cmbNumMeas)->setCurrentIndex(1); });
+  NextStep([] { Main<QCheckBox>(MainCtl::chkRunTA)->setChecked(false); });
   // Off and then on, so that its click runs even when it was on already.
   NextStep([] {
-    QRadioButton* option = Main<QRadioButton>("OptProtocol", 4);
+    QRadioButton* option = Main<QRadioButton>(MainCtl::OptProtocol, 4);
     QButtonGroup* group = option->group();
     if (group) group->setExclusive(false);
     option->setChecked(false);
     if (group) group->setExclusive(true);
   });
-  NextStep([] { Main<QRadioButton>("OptProtocol", 4)->setChecked(true); });
+  NextStep([] { Main<QRadioButton>(MainCtl::OptProtocol, 4)->setChecked(true); });
   if (gone()) return;
-  NextStep([] { ui::press(Main<QPushButton>("CmdEdit")); });
+  NextStep([] { ui::press(Main<QPushButton>(MainCtl::CmdEdit)); });
   NextStep([] {
     if (TitrationEditorWindow* editor = TitProtExp()) {
       editor->chooseType(0);
@@ -194,7 +194,7 @@ void frmAcousticGeom::step2() {
   });
   if (gone()) return;
   NextStep([] { ui::Forms::get<frmGrid>().ctl<QCheckBox>("chkDoDiffractionCal")->setChecked(true); });
-  NextStep([] { ui::press(Main<QPushButton>("cmdRun")); });
+  NextStep([] { ui::press(Main<QPushButton>(MainCtl::cmdRun)); });
   if (gone()) return;
   NextStep([] { ui::Forms::get<frmGrid>().show(); });
 }

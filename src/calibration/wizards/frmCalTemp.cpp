@@ -22,7 +22,7 @@
 namespace {
 
 const QString kName = QStringLiteral("frmCalTemp");
-const QString kItem = QStringLiteral("mnu_main_cal_temperature");
+constexpr MainMenu kItem = MainMenu::mnu_main_cal_temperature;
 constexpr int kWidth = 6150, kHeight = 4800;
 
 void NextErrorBox(int number) { ShowNextStepError(number, QStringLiteral("cmdNext in frmCalTemp")); }
@@ -119,7 +119,7 @@ void frmCalTemp::Form_Load() {
   const QDateTime now = clk::Now();
   setCaption("Temperature Calibration - " + rt::FormatDate(now, "Short Date") + "  " +
              rt::FormatDate(now, "Long Time"));
-  const int top = MainWindow() ? ui::twipsGeometry(MainWindow()).height() : 0;
+  const int top = MainFrame() ? ui::twipsGeometry(MainFrame()).height() : 0;
   setTwipsGeometry(0, top, kWidth, kHeight);
   OldResponse = IC(41);
   OldOffset = IC(42);

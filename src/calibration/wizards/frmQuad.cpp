@@ -39,7 +39,7 @@
 namespace {
 
 const QString kName = QStringLiteral("frmQuad");
-const QString kItem = QStringLiteral("mnuCQuadMixer");
+constexpr MainMenu kItem = MainMenu::mnuCQuadMixer;
 const QString CRLF = QStringLiteral("\r\n");
 constexpr int kLeft = 5000, kTop = 1400, kWidth = 8385, kHeight = 6120;
 
@@ -252,31 +252,31 @@ void frmQuad::step2() {
   NextStep([] {
     if (auto* sp = ui::Forms::loaded<frmSignalProcessor>()) sp->check("ChkResetBasis")->setChecked(false);
   });
-  NextStep([] { ui::press(Main<QPushButton>("cmdRun")); });
+  NextStep([] { ui::press(Main<QPushButton>(MainCtl::cmdRun)); });
 }
 
 void frmQuad::setUpMainWindow() {
-  NextStep([] { Main<QComboBox>("phase_2")->setCurrentIndex(-1); });
-  NextStep([] { Main<QComboBox>("Chemical_Name")->setCurrentText("Distilled water for calibration of Quad Mixer"); });
-  for (const char* box : {"ChkAttenuation", "ChkCVp", "ChkConductivity"})
+  NextStep([] { Main<QComboBox>(MainCtl::phase_2)->setCurrentIndex(-1); });
+  NextStep([] { Main<QComboBox>(MainCtl::Chemical_Name)->setCurrentText("Distilled water for calibration of Quad Mixer"); });
+  for (MainCtl box : {MainCtl::ChkAttenuation, MainCtl::ChkCVp, MainCtl::ChkConductivity})
     NextStep([box] { Main<QCheckBox>(box)->setChecked(false); });
-  NextStep([] { Main<QCheckBox>("ChkAttenuation")->setChecked(true); });
-  NextStep([] { Main<QComboBox>("cmbNumMeas")->setCurrentIndex(1); });
-  NextStep([] { Main<QCheckBox>("chkRunTA")->setChecked(false); });
+  NextStep([] { Main<QCheckBox>(MainCtl::ChkAttenuation)->setChecked(true); });
+  NextStep([] { Main<QComboBox>(MainCtl::cmbNumMeas)->setCurrentIndex(1); });
+  NextStep([] { Main<QCheckBox>(MainCtl::chkRunTA)->setChecked(false); });
   // Off and then on, so that its click runs even when it was on already.
   NextStep([] {
-    QRadioButton* option = Main<QRadioButton>("OptProtocol", 4);
+    QRadioButton* option = Main<QRadioButton>(MainCtl::OptProtocol, 4);
     QButtonGroup* group = option->group();
     if (group) group->setExclusive(false);
     option->setChecked(false);
     if (group) group->setExclusive(true);
   });
-  NextStep([] { Main<QRadioButton>("OptProtocol", 4)->setChecked(true); });
-  NextStep([] { ui::press(Main<QPushButton>("CmdEdit")); });
+  NextStep([] { Main<QRadioButton>(MainCtl::OptProtocol, 4)->setChecked(true); });
+  NextStep([] { ui::press(Main<QPushButton>(MainCtl::CmdEdit)); });
   NextStep([] {
     if (TitrationEditorWindow* editor = TitProtExp()) editor->pressOK();
   });
-  NextStep([] { ui::press(Main<QPushButton>("CmdOK")); });
+  NextStep([] { ui::press(Main<QPushButton>(MainCtl::CmdOK)); });
 }
 
 void frmQuad::writeGrid() {
@@ -301,7 +301,7 @@ void frmQuad::step3() {
     cmdSave()->hide();
   });
   NextStep([this] { ui::press(Command1()); });
-  NextStep([] { Main<QCheckBox>("ChkAttenuation")->setChecked(false); });
+  NextStep([] { Main<QCheckBox>(MainCtl::ChkAttenuation)->setChecked(false); });
 }
 
 bool frmQuad::refuseWhileFitting() {

@@ -40,7 +40,7 @@ const QString frmZPCal::kStandardFile = QStringLiteral("zpStd1.DAT");
 namespace {
 
 const QString kName = QStringLiteral("frmZPCal");
-const QString kItem = QStringLiteral("mnu_main_cal_zetapotential");
+constexpr MainMenu kItem = MainMenu::mnu_main_cal_zetapotential;
 constexpr int kWidth = 5310, kHeight = 5445;
 constexpr int kReferenceConstant = 156, kFirstPhaseConstant = 93;
 
@@ -154,7 +154,7 @@ void frmZPCal::Form_Load() {
   const QDateTime now = clk::Now();
   setCaption("Zeta Potential Calibration - " + rt::FormatDate(now, "Short Date") + "  " +
              rt::FormatDate(now, "Long Time"));
-  const int top = MainWindow() ? ui::twipsGeometry(MainWindow()).height() : 0;
+  const int top = MainFrame() ? ui::twipsGeometry(MainFrame()).height() : 0;
   setTwipsGeometry(0, top, kWidth, kHeight);
   LoadedReference = IC(kReferenceConstant);
   for (int f = 0; f < 21; ++f) LoadedPhases[size_t(f)] = IC(kFirstPhaseConstant + f);
@@ -290,7 +290,7 @@ void frmZPCal::step2() {
         if (GridDef(i).param == 3) k = i;
     });
     NextStep([&] { writeCalibrationGrid(k); });
-    NextStep([] { Main<QLineEdit>("txtAprioriMeanSize")->setText("0"); });
+    NextStep([] { Main<QLineEdit>(MainCtl::txtAprioriMeanSize)->setText("0"); });
     NextStep([] { CalibrateSpectraBox()->setChecked(true); });
   }
   NextStep([] { gStartupDone = -1; });
@@ -306,7 +306,7 @@ void frmZPCal::step2() {
   NextStep([this] { label("lblMeasuredZpPhase")->setText(AnalysisCaption("lblPhaseCorr")); });
   NextStep([this] { ui::press(cmdCalculate()); });
   if (multi) NextStep([&] { writeCalibrationGrid(k); });
-  NextStep([] { Main<QLineEdit>("txtAprioriMeanSize")->setText("0"); });
+  NextStep([] { Main<QLineEdit>(MainCtl::txtAprioriMeanSize)->setText("0"); });
   NextStep([] { CalibrateSpectraBox()->setChecked(false); });
   CalibrationStep = int16_t(CalibrationStep + 1);
 }
@@ -318,7 +318,7 @@ void frmZPCal::step3() {
       txtInstructions()->setPlainText(
           "  Step 3)   Click Save to save new calibration permanently, Click on Cancel to forget new calibration.");
     });
-  NextStep([] { Main<QComboBox>("Chemical_Name")->setCurrentText(QString()); });
+  NextStep([] { Main<QComboBox>(MainCtl::Chemical_Name)->setCurrentText(QString()); });
   NextStep([this] { setBusy(false); });
   NextStep([this] {
     cmdNext()->hide();
@@ -329,7 +329,7 @@ void frmZPCal::step3() {
 }
 
 void frmZPCal::cmdCalculate_Click() {
-  NewTemp = float(rt::Val(Main<QLineEdit>("txtTemperature")->text()));
+  NewTemp = float(rt::Val(Main<QLineEdit>(MainCtl::txtTemperature)->text()));
   const double measured = rt::Val(label("lblMeasuredZp")->text());
   calculated_ = false;
   if (!(std::fabs(measured) > 0)) {
@@ -375,8 +375,7 @@ void frmZPCal::cmdCancel_Click() {
 
 void frmZPCal::close() {
   SetRunEnabled(true);
-  if (ui::Form* main = MainWindow())
-    if (main->menu(QStringLiteral("mnuVExtraDispersedPhase"))->isChecked()) sample::mnuVExtraDispersedPhase_Click();
+  if (MainMenuChecked(MainMenu::mnuVExtraDispersedPhase)) sample::mnuVExtraDispersedPhase_Click();
   unload();
 }
 

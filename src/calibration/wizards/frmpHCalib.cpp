@@ -22,7 +22,7 @@
 namespace {
 
 const QString kName = QStringLiteral("frmpHCalib");
-const QString kItem = QStringLiteral("mnu_Main_Cal_pH");
+constexpr MainMenu kItem = MainMenu::mnu_Main_Cal_pH;
 constexpr int kWidth = 10680, kHeight = 5100;
 constexpr int kRows = 7, kCols = 5, kFirstPoint = 2, kLastPoint = 6;
 const int kColWidths[kCols] = {500, 1700, 600, 600, 900};
@@ -42,10 +42,6 @@ QString TemperaturePrompt() {
       "Click Cancel to use measured temperature in chamber");
 }
 
-QString MainText(const char* box) {
-  auto* b = MainControl<QLineEdit>(QString::fromLatin1(box));
-  return b ? b->text() : QString();
-}
 
 }  // namespace
 
@@ -129,7 +125,7 @@ QLabel* frmpHCalib::label(const char* name) const { return ctl<QLabel>(QString::
 void frmpHCalib::Form_Load() {
   const QDateTime now = clk::Now();
   setCaption("pH Calibration - " + rt::FormatDate(now, "Short Date") + "  " + rt::FormatDate(now, "Long Time"));
-  const int top = MainWindow() ? ui::twipsGeometry(MainWindow()).height() : 0;
+  const int top = MainFrame() ? ui::twipsGeometry(MainFrame()).height() : 0;
   setTwipsGeometry(0, top, kWidth, kHeight);
   cmdCompute()->hide();
   cmdSave()->hide();
@@ -228,8 +224,8 @@ void frmpHCalib::cmbCalSample_Click() {
 void frmpHCalib::cmdMeasure_Click() {
   ui::FlexGrid* g = grdpH();
   const int row = g->Row();
-  g->setTextMatrix(row, 2, MainText("txtTemperature"));
-  g->setTextMatrix(row, 4, MainText("txtChem2"));
+  g->setTextMatrix(row, 2, MainText(MainCtl::txtTemperature));
+  g->setTextMatrix(row, 4, MainText(MainCtl::txtChem2));
   const float pH = phcal::BufferpH(g->TextMatrix(row, 1), float(rt::Val(g->TextMatrix(row, 2))));
   g->setTextMatrix(row, 3, rt::Format(double(pH), "#0.00"));
   cmdCompute()->show();

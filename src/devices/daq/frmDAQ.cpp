@@ -427,11 +427,11 @@ void frmDAQ::probeAlert(bool demo) {
 }
 
 void frmDAQ::switchLiveBoxesToManual() {
-  const std::pair<const char*, const char*> boxes[] = {{"txtTemperature", "22"}, {"txtChem2", "7"}};
-  const char* labels[] = {"lblTemperature", "lblChem2"};
+  const std::pair<MainCtl, const char*> boxes[] = {{MainCtl::txtTemperature, "22"}, {MainCtl::txtChem2, "7"}};
+  const MainCtl labels[] = {MainCtl::lblTemperature, MainCtl::lblChem2};
   for (int i = 0; i < 2; ++i) {
-    auto* box = MainControl<QLineEdit>(QString::fromLatin1(boxes[i].first));
-    auto* label = MainControl<QLabel>(QString::fromLatin1(labels[i]));
+    auto* box = MainWidget<QLineEdit>(boxes[i].first);
+    auto* label = MainWidget<QLabel>(labels[i]);
     if (!box || !label) continue;
     box->setProperty(kTag, QStringLiteral("1"));
     SetForeColor(box, kRed);

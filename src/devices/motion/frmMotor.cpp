@@ -130,7 +130,7 @@ void frmMotor::setDesiredIndex(QComboBox* box, int index) {
 
 void frmMotor::Form_Load() {
   int left = 0;
-  if (ui::Form* main = MainWindow()) {
+  if (QWidget* main = MainFrame()) {
     const QRect g = ui::twipsGeometry(main);
     left = g.x() + g.width();
   }
@@ -485,13 +485,12 @@ void StartMotorControl() {
   if (gOptionsStartup & OptionBits::Startup::DemoMode) return;
   if (MotorControlStatus() < -1) return;
   ui::Forms::get<frmMotor>();
-  if (ui::Form* main = MainWindow()) main->menu(QStringLiteral("mnuVMotorControl"))->setEnabled(true);
+  SetMainMenuEnabled(MainMenu::mnuVMotorControl, true);
   WaitTicks(2);
 }
 
 void ToggleMotorControlWindow(bool ticked) {
-  QAction* item = nullptr;
-  if (ui::Form* main = MainWindow()) item = main->menu(QStringLiteral("mnuVMotorControl"));
+  QAction* item = MainMenuItem(MainMenu::mnuVMotorControl);
   frmMotor& w = ui::Forms::get<frmMotor>();
   if (ticked) {
     item->setChecked(false);

@@ -451,7 +451,7 @@ void ShowTemperatureControllerFromMenu(bool marked) {
     return;
   }
   c.showNormal();
-  const int mainHeight = MainWindow() ? ui::twipsGeometry(MainWindow()).height() : 0;
+  const int mainHeight = MainFrame() ? ui::twipsGeometry(MainFrame()).height() : 0;
   ui::setTwipsTop(&c, mainHeight + 400);
   ui::setTwipsLeft(&c, 0);
 }

@@ -305,7 +305,7 @@ void FrmBurettes::Form_Load() {
   Loading = true;
   step([&] {
     int top = 0;
-    if (ui::Form* main = MainWindow()) top = ui::twipsGeometry(main).height();
+    if (QWidget* main = MainFrame()) top = ui::twipsGeometry(main).height();
     setTwipsGeometry(0, top, 4800, kHeightTest);
     setCaption("Burette Control");
     ctl<QLineEdit>("txtMaxAddRate")->setText("100");

@@ -511,7 +511,7 @@ void FrmTitContr::cmdExit_Click() {
 
 void FrmTitContr::cmdOK_Click() {
   setWindowState(Qt::WindowMinimized);
-  if (ui::Form* main = MainWindow()) main->setWindowState(Qt::WindowNoState);
+  if (QWidget* main = MainFrame()) main->setWindowState(Qt::WindowNoState);
 }
 
 void FrmTitContr::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -526,12 +526,12 @@ void FrmTitContr::Form_DblClick() {
 }
 
 void FrmTitContr::Form_GotFocus() {
-  if (ui::Form* main = MainWindow()) main->hide();
+  if (QWidget* main = MainFrame()) main->hide();
 }
 
 void FrmTitContr::Form_LostFocus() {
   Step(kWindow, "Form_LostFocus", [] {
-    if (ui::Form* main = MainWindow()) main->show();
+    if (QWidget* main = MainFrame()) main->show();
   });
 }
 
@@ -547,14 +547,6 @@ QStringList FrmTitContr::statusLines() const {
 
 namespace {
 
-QString MainText(const char* name) {
-  QWidget* w = MainControl<QWidget>(QString::fromLatin1(name));
-  if (!w) return {};
-  if (auto* t = qobject_cast<QLineEdit*>(w)) return t->text();
-  if (auto* l = qobject_cast<QLabel*>(w)) return l->text();
-  if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->text();
-  return w->property("text").toString();
-}
 
 }  // namespace
 
@@ -591,10 +583,10 @@ void FrmTitContr::CmdCompute_Click() {
 
   titration::StepContext ctx;
   ctx.slot3 = slot3;
-  ctx.mainPH = MainText(slot3 ? "txtChem1" : "txtChem2");
-  ctx.experimentStarted = MainText("lblTimeExperimentStarted");
-  ctx.pauseCaption = MainText("cmdPauseRestart");
-  ctx.runCaption = MainText("cmdRun");
+  ctx.mainPH = slot3 ? QString() : MainText(MainCtl::txtChem2);  // no chemistry-1 box on the window
+  ctx.experimentStarted = MainText(MainCtl::lblTimeExperimentStarted);
+  ctx.pauseCaption = MainText(MainCtl::cmdPauseRestart);
+  ctx.runCaption = MainText(MainCtl::cmdRun);
   ctx.stopOnErrors = menu("mnuOStopOnErrors")->isChecked();
   ctx.usePolynomialPrediction = menu("mnuOUsePolynomialPrediction")->isChecked();
   ctx.correctOvershoots = menu("mnuOCorrectOvershoots")->isChecked();
@@ -605,8 +597,9 @@ void FrmTitContr::CmdCompute_Click() {
                            ElapsedSeconds};
   titration::StepHost host;
   host.showSimulatedPH = [slot3](const QString& pH) {
-    QWidget* label = MainControl<QWidget>(slot3 ? "lblchem1" : "lblChem2");
-    auto* text = MainControl<QLineEdit>(slot3 ? "txtChem1" : "txtChem2");
+    // The window has no chemistry-1 pair, so slot 3 shows nothing there.
+    QWidget* label = slot3 ? nullptr : MainWidget<QWidget>(MainCtl::lblChem2);
+    auto* text = slot3 ? nullptr : MainWidget<QLineEdit>(MainCtl::txtChem2);
     if (label) {
       QPalette pal = label->palette();
       pal.setColor(QPalette::WindowText, rt::QBColor(12));

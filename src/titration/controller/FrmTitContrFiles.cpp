@@ -31,14 +31,6 @@ struct Hourglass {
   ~Hourglass() { QApplication::restoreOverrideCursor(); }
 };
 
-QString MainText(const char* name) {
-  QWidget* w = MainControl<QWidget>(QString::fromLatin1(name));
-  if (!w) return {};
-  if (auto* t = qobject_cast<QLineEdit*>(w)) return t->text();
-  if (auto* l = qobject_cast<QLabel*>(w)) return l->text();
-  if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->text();
-  return w->property("text").toString();
-}
 
 QString Shown(const QString& path) { return QDir::toNativeSeparators(path); }
 
@@ -67,7 +59,7 @@ void FrmTitContr::writeCurveRow(const titration::StepControls& c, const titratio
 
   titration::CurveRowValues v;
   v.now = clk::Now();
-  v.experimentStarted = MainText("lblTimeExperimentStarted");
+  v.experimentStarted = MainText(MainCtl::lblTimeExperimentStarted);
   v.reagentVolume = c.txtReagentVolume;
   step([&] {
     if (r.DoseNumAtStart < 0 || size_t(r.DoseNumAtStart) >= DoseHistory.size())
@@ -75,7 +67,7 @@ void FrmTitContr::writeCurveRow(const titration::StepControls& c, const titratio
     v.equilibriumPH = DoseHistory[size_t(r.DoseNumAtStart)].pH;
   });
   v.cumMeq = r.CumMeq;
-  v.temperature = MainText("txtTemperature");
+  v.temperature = MainText(MainCtl::txtTemperature);
   step([&] {
     if (graph->NumPoints() < 1) return;
     graph->setThisPoint(graph->NumPoints());
@@ -111,7 +103,7 @@ void FrmTitContr::WriteTitrationDetails() {
     QString stamp;
     for (;;) {
       try {
-        stamp = titration::StartStamp(MainText("lblTimeExperimentStarted"));
+        stamp = titration::StartStamp(MainText(MainCtl::lblTimeExperimentStarted));
         break;
       } catch (const rt::RuntimeError& e) {
         if (prompts::MsgBox(titration::CopyErrorMessage(e.number()), prompts::OKCancel) == prompts::Cancel) {

@@ -405,7 +405,7 @@ void FrmTitProt::cmdOK_Click() {
       SecondsLeft = titration::EstimateSecondsLeft(e);
     });
     step([&] {
-      if (ui::Form* main = MainWindow())
+      if (QWidget* main = MainFrame())
         if (auto* panel = main->findChild<QLabel*>(QStringLiteral("StatusBar.Panel2")))
           panel->setText("Finish in " + SecondsToText(SecondsLeft));
     });

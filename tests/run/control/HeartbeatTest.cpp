@@ -1,4 +1,5 @@
 // The heartbeat with stand-in controllers and a stand-in experiment loop.
+#include "run/state/RunState.h"
 #include "run/control/RunTestSupport.h"
 
 #include "core/MainFace.h"
@@ -35,6 +36,7 @@ class HeartbeatTest : public RunControlTest {
   // A loop that measures its point and records it.
   void installRecordingLoop(std::function<void()> inside = {}) {
     SetExperimentLoop([this, inside] {
+      const run::LoopMark running(run::Loop::Experiment);  // as the experiment loop marks itself
       ++loops;
       if (inside) inside();
       if (run::StopRequested()) return;  // the point gives up

@@ -14,3 +14,7 @@ void AttenuationMonodisperse(Theory& th);
 // The drag of the one size at the frequency: mono_drag_re and mono_drag_im as the class
 // drag arrays would hold them.
 void MonoDrag(Theory& th, float f);
+
+// MonoDrag and AttenuationMonodisperse at frequencies 1..count in turn, as a loop over
+// freq_index calls them and leaves it (count + 1), a lane of frequencies at once.
+void MonodisperseSpectrum(Theory& th, int count);

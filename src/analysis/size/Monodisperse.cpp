@@ -226,6 +226,8 @@ struct MonoConstants {
   double d = 0;            // diameter, micron
   double xScale = 0;       // r 0.1, x = xScale s
   double zScale = 0;       // (c r^D + r) 0.1
+  bool byDivisor = false;  // z = x / shellDivisor instead
+  double shellDivisor = 0;
   double phi = 0, cm = 0, b = 0, dr = 0, phiDr = 0;
   double viscousScale = 0;
   float L1 = 0;                    // the scattering prefactor with its contrast
@@ -288,7 +290,7 @@ THEORY_LANE bool MonoLanes(const MonoConstants& k, const MonoInputs& in, const s
     const V s = Load<V>(in.s.data() + j), f = Load<V>(in.f.data() + j);
 
     // MonoDrag: the layer ratios as singles, then the drag unless beyond the limit.
-    const V xd = k.xScale * s, zd = k.zScale * s;
+    const V xd = k.xScale * s, zd = k.byDivisor ? xd / k.shellDivisor : k.zScale * s;
     ok &= Fits(xd) & Fits(zd);
     const V x = Single(xd), z = Single(zd);
     const V gd = z - x;
@@ -391,11 +393,15 @@ void PlainSpectrum(Theory& th, int count) {
 }  // namespace
 
 void MonodisperseSpectrum(Theory& th, int count) {
+  if (!MonodisperseLanes(th, count, 0)) PlainSpectrum(th, count);
+}
+
+bool MonodisperseLanes(Theory& th, int count, double shellDivisor) {
   MaterialVariables& v = th.v;
   TheoryVariables& t = th.t;
   const int ci = th.psd.class_index;
   const bool aggregates = 1 < v.fractal_dimension && v.fractal_dimension < 3;
-  if (count < 1 || count > 21 || ci < 0 || ci > 1000 || aggregates) return PlainSpectrum(th, count);
+  if (count < 1 || count > 21 || ci < 0 || ci > 1000 || aggregates) return false;
 
   // What the first frequency's statements would leave for good.
   if (v.particle_thermal_conductivity == 0 && v.medium_thermal_conductivity > 0)
@@ -405,7 +411,7 @@ void MonodisperseSpectrum(Theory& th, int count) {
   for (t.freq_index = 1; t.freq_index <= count; ++t.freq_index) CalculationIntrinsicAttenuation(th);
   const auto plain = [&] {
     t.intrinsic_attenuation = keptIntrinsic;
-    PlainSpectrum(th, count);
+    return false;
   };
 
   // The phases' part, the same at every frequency and size of a search.
@@ -498,6 +504,8 @@ void MonodisperseSpectrum(Theory& th, int count) {
   const double shell = t.shell_exponent == 1 ? r : std::pow(r, double(t.shell_exponent));
   k.xScale = r * 0.1;
   k.zScale = (t.shell_coefficient * shell + r) * 0.1;
+  k.byDivisor = shellDivisor != 0;
+  k.shellDivisor = shellDivisor;
   const double d = dClass;
   k.d = d;
   k.base = d * d * d * k.L1 * k.phi;
@@ -553,4 +561,5 @@ void MonodisperseSpectrum(Theory& th, int count) {
   t.mono_drag_re = float(o.monoRe[last]);
   t.mono_drag_im = float(o.monoIm[last]);
   t.freq_index = int16_t(count + 1);
+  return true;
 }

@@ -211,9 +211,9 @@ void AttenuationMonodisperse(Theory& th) {
 
 // The one size's spectrum runs a lane of frequencies at once: the statements of MonoDrag
 // and AttenuationMonodisperse lane by lane, each rounding as the scalar one does (the
-// singles through a conversion and back). Nothing is written unless every statement at
-// every frequency stores; otherwise the plain loop runs, with its messages and its order
-// of partial assignments.
+// singles through a conversion and back, no fused multiply-add). Nothing is written unless
+// every statement at every frequency stores; otherwise the plain loop runs, with its
+// messages and its order of partial assignments.
 namespace {
 
 #pragma GCC diagnostic push
@@ -408,9 +408,11 @@ bool MonodisperseLanes(Theory& th, int count, double shellDivisor) {
     v.particle_thermal_conductivity = v.medium_thermal_conductivity;
   ScatFunction(t.scattering_table);
   const std::array<float, 22> keptIntrinsic = t.intrinsic_attenuation;
+  const int16_t keptIndex = t.freq_index;
   for (t.freq_index = 1; t.freq_index <= count; ++t.freq_index) CalculationIntrinsicAttenuation(th);
   const auto plain = [&] {
     t.intrinsic_attenuation = keptIntrinsic;
+    t.freq_index = keptIndex;
     return false;
   };
 

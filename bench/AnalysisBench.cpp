@@ -214,7 +214,7 @@ std::string OneSizeDifference(const OneSizeCase& c, int width) {
 
 void BM_TheoryOneSize18(benchmark::State& state) {
   for (const OneSizeCase& c : kOneSizeCases)
-    for (const int width : {2, 4, 8}) {
+    for (const int width : {2, 4}) {
       if (width > theory::LaneWidth()) continue;
       const std::string difference = OneSizeDifference(c, width);
       if (!difference.empty()) {

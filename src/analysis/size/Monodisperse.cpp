@@ -219,7 +219,7 @@ namespace {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpsabi"  // the lane code is inlined
 
-constexpr int kMonoSlots = 21 + kMaxLanes;
+constexpr int kMonoSlots = 21 + 4;
 
 // What the one size shares at every frequency.
 struct MonoConstants {
@@ -364,11 +364,6 @@ THEORY_LANE bool MonoLanes(const MonoConstants& k, const MonoInputs& in, const s
   bool all = true;
   for (int i = 0; i < w; ++i) all = all && ok[i] != 0;
   return all;
-}
-
-__attribute__((target("avx512f"))) bool MonoLanesWidest(const MonoConstants& k, const MonoInputs& in,
-                                                        const std::array<float, 101>& table, MonoOutputs& o, int n) {
-  return MonoLanes<Lanes8>(k, in, table, o, n);
 }
 
 __attribute__((target("avx"))) bool MonoLanesWide(const MonoConstants& k, const MonoInputs& in,
@@ -516,11 +511,12 @@ bool MonodisperseLanes(Theory& th, int count, double shellDivisor) {
   k.rT = rT;
   k.rT2 = k.phi / (double(rT) * rT);
 
-  const int lanes = LaneWidth(), padded = (count + lanes - 1) / lanes * lanes;
+  // Four lanes at most: the exponentials and the text's round trip go lane by lane anyway,
+  // and 18 frequencies fill five blocks of four better than three of eight.
+  const int lanes = std::min(LaneWidth(), 4), padded = (count + lanes - 1) / lanes * lanes;
   MonoOutputs o;
-  const bool ok = lanes == 8   ? MonoLanesWidest(k, ph.in, t.scattering_table, o, padded)
-                  : lanes == 4 ? MonoLanesWide(k, ph.in, t.scattering_table, o, padded)
-                               : MonoLanesNarrow(k, ph.in, t.scattering_table, o, padded);
+  const bool ok = lanes == 4 ? MonoLanesWide(k, ph.in, t.scattering_table, o, padded)
+                             : MonoLanesNarrow(k, ph.in, t.scattering_table, o, padded);
   if (!ok) return plain();
 
   // The sums, in the statements' order, through the text where the viscous term is.

@@ -130,8 +130,8 @@ void BM_TheoryFourTerms18(benchmark::State& state) {
 BENCHMARK(BM_TheoryFourTerms18);
 
 // The one size's spectrum a lane of frequencies at once must leave the bits the loop over
-// the frequencies leaves: checked here on samples that take every branch, at each lane width
-// the machine has, before it is timed.
+// the frequencies leaves: checked here on samples that take every branch, at two lanes and at
+// four where the machine has them, before it is timed.
 struct OneSizeCase {
   const char* name;
   float diameter, kinematic, conductivity, scatter_speed;

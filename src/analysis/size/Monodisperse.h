@@ -21,7 +21,7 @@ void MonodisperseSpectrum(Theory& th, int count);
 
 // The lanes of MonodisperseSpectrum; with a shellDivisor other than 0 the cell's ratio is
 // x / shellDivisor in place of the shell rule's, as the monodisperse scan takes it. False
-// when some statement would not store: then nothing is written but what the first
-// frequency's statements leave for good (the table, a particle conductivity of 0 made the
-// medium's), and the caller runs its loop.
+// for aggregates and when some statement would not store: then nothing is written but what
+// the first frequency's statements leave for good (the table, a particle conductivity of 0
+// made the medium's), and the caller runs its loop.
 bool MonodisperseLanes(Theory& th, int count, double shellDivisor);

@@ -1,6 +1,8 @@
 // The distributions and the shell coefficient run in every evaluation of every size search;
 // they should take no noticeable share of one (goals: 2 us a distribution, 0.2 us a shell).
 #include <benchmark/benchmark.h>
+#include <cstring>
+#include <string>
 
 #include "analysis/size/ShellCoefficient.h"
 #include "analysis/size/SizeGrid.h"
@@ -77,6 +79,7 @@ BENCHMARK(BM_ShellCoefficientNewGrid);
 #include "analysis/size/Monodisperse.h"
 #include "analysis/size/Polydisperse.h"
 #include "analysis/size/SoundSpeed.h"
+#include "analysis/size/TheoryNumbers.h"
 #include "analysis/size/ViscousDrag.h"
 
 namespace {
@@ -126,7 +129,111 @@ void BM_TheoryFourTerms18(benchmark::State& state) {
 }
 BENCHMARK(BM_TheoryFourTerms18);
 
+// The one size's spectrum a lane of frequencies at once must leave the bits the loop over
+// the frequencies leaves: checked here on samples that take every branch, at two lanes and at
+// four where the machine has them, before it is timed.
+struct OneSizeCase {
+  const char* name;
+  float diameter, kinematic, conductivity, scatter_speed;
+  int16_t kind;
+  int count;
+  float particle_density = 2.2f;
+  float medium_a1 = 0.0019f;
+  float shell_exponent = 1;
+};
+
+const OneSizeCase kOneSizeCases[] = {
+    {"the bench's sample", 0, 0.00893f, 13.8f, 150500, 0, 18},
+    {"large: table and large-particle scattering", 120, 0.00893f, 13.8f, 150500, 0, 18},
+    {"beyond the layer limit at the top", 900, 0.0005f, 13.8f, 150500, 0, 18},
+    {"no thermal term", 2, 0.00893f, -1, 150500, 0, 18},
+    {"a particle conductivity of 0", 2, 0.00893f, 0, 150500, 0, 18},
+    {"two dispersed phases", 5, 0.00893f, 13.8f, 150500, 1, 18},
+    {"three frequencies", 0.2f, 0.00893f, 13.8f, 150500, 0, 3},
+    {"shell exponent 1.6", 3, 0.00893f, 13.8f, 150500, 0, 18, 2.2f, 0.0019f, 1.6f},
+    {"ka on the table from 0.3", 30, 0.01f, 13.8f, 9000, 0, 21},
+    {"statements that fail: a particle density of 0", 2, 0.00893f, 13.8f, 150500, 0, 18, 0},
+    {"and an intrinsic law beyond a single", 2, 0.00893f, 13.8f, 150500, 0, 18, 0, 3e38f},
+};
+
+template <class T>
+bool Same(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+void Apply(const OneSizeCase& c, TheoryBench& b) {
+  b.v.medium_kinematic_viscosity = c.kinematic;
+  b.v.particle_thermal_conductivity = c.conductivity;
+  b.v.mixture_sound_speed = c.scatter_speed;
+  b.v.mixture_kind = c.kind;
+  b.v.particle_density = c.particle_density;
+  b.v.medium_intrinsic_a1 = c.medium_a1;
+  // What a failed statement keeps is what the arrays held before.
+  b.t.theory_attenuation.fill(0.5f);
+  b.t.intrinsic_attenuation.fill(0.25f);
+  b.t.shell_exponent = c.shell_exponent;
+  b.psd.class_index = 11;
+  if (c.diameter > 0) b.psd.class_diameter[11] = c.diameter;
+  for (int i = 19; i <= 21; ++i) b.freq[size_t(i)] = float(std::pow(10.0, 0.5 + 1.5 * (i - 1) / 17.0));
+}
+
+bool SameState(const TheoryBench& plain, const TheoryBench& lanes) {
+  const TheoryVariables &p = plain.t, &q = lanes.t;
+  return Same(p.freq_index, q.freq_index) && Same(p.theory_attenuation, q.theory_attenuation) &&
+         Same(p.viscous_attenuation, q.viscous_attenuation) && Same(p.intrinsic_attenuation, q.intrinsic_attenuation) &&
+         Same(p.scattering_attenuation, q.scattering_attenuation) &&
+         Same(p.thermal_attenuation, q.thermal_attenuation) && Same(p.particle_layer_ratio, q.particle_layer_ratio) &&
+         Same(p.shell_layer_ratio, q.shell_layer_ratio) && Same(p.shell_layer_gap, q.shell_layer_gap) &&
+         Same(p.drag_re, q.drag_re) && Same(p.drag_im, q.drag_im) && Same(p.mono_drag_re, q.mono_drag_re) &&
+         Same(p.mono_drag_im, q.mono_drag_im) && Same(p.scattering_table, q.scattering_table) &&
+         Same(p.aggregate_density, q.aggregate_density) &&
+         Same(p.aggregate_volume_fraction, q.aggregate_volume_fraction) &&
+         Same(plain.v.particle_thermal_conductivity, lanes.v.particle_thermal_conductivity) &&
+         Same(plain.v.volume_fraction, lanes.v.volume_fraction) &&
+         Same(plain.v.particle_density, lanes.v.particle_density) &&
+         Same(plain.v.dispersion_density, lanes.v.dispersion_density) &&
+         Same(plain.psd.class_index, lanes.psd.class_index);
+}
+
+std::string OneSizeDifference(const OneSizeCase& c, int width) {
+  TheoryBench plain, lanes;
+  Apply(c, plain);
+  Apply(c, lanes);
+  Theory a = plain.theory(), z = lanes.theory();
+  for (plain.t.freq_index = 1; plain.t.freq_index <= c.count; ++plain.t.freq_index) {
+    MonoDrag(a, plain.freq[size_t(plain.t.freq_index)]);
+    AttenuationMonodisperse(a);
+  }
+  const int kept = theory::LaneWidth();
+  theory::LaneWidth() = width;
+  MonodisperseSpectrum(z, c.count);
+  theory::LaneWidth() = kept;
+  if (!SameState(plain, lanes)) return std::string(c.name) + ", " + std::to_string(width) + " lanes";
+  return {};
+}
+
 void BM_TheoryOneSize18(benchmark::State& state) {
+  for (const OneSizeCase& c : kOneSizeCases)
+    for (const int width : {2, 4}) {
+      if (width > theory::LaneWidth()) continue;
+      const std::string difference = OneSizeDifference(c, width);
+      if (!difference.empty()) {
+        state.SkipWithError(("the lanes differ from the loop: " + difference).c_str());
+        return;
+      }
+    }
+  TheoryBench b;
+  b.psd.class_index = 11;
+  Theory th = b.theory();
+  for (auto _ : state) {
+    MonodisperseSpectrum(th, 18);
+    benchmark::DoNotOptimize(b.t.theory_attenuation);
+  }
+}
+BENCHMARK(BM_TheoryOneSize18);
+
+// The same a frequency at a time: MonoDrag, then AttenuationMonodisperse.
+void BM_TheoryOneSize18PerFrequency(benchmark::State& state) {
   TheoryBench b;
   b.psd.class_index = 11;
   Theory th = b.theory();
@@ -138,7 +245,7 @@ void BM_TheoryOneSize18(benchmark::State& state) {
     benchmark::DoNotOptimize(b.t.theory_attenuation);
   }
 }
-BENCHMARK(BM_TheoryOneSize18);
+BENCHMARK(BM_TheoryOneSize18PerFrequency);
 
 void BM_TheoryPhaseSpeed18(benchmark::State& state) {
   TheoryBench b;
@@ -194,7 +301,33 @@ void BM_FitErrorLognormal18(benchmark::State& state) {
 }
 BENCHMARK(BM_FitErrorLognormal18);
 
+// The scan's lanes leave the bits of its loop a frequency at a time, at every size of the
+// grid, on the samples of the one size's check.
+std::string ScanDifference(const OneSizeCase& c) {
+  FitBench plain, lanes;
+  Apply(c, plain);
+  Apply(c, lanes);
+  plain.sp.freq_count = lanes.sp.freq_count = int16_t(c.count);
+  Theory a = plain.theory(), z = lanes.theory();
+  CalculationMonodisperse(a, plain.sp, plain.fit, {0.001f, 1000});
+  lanes.psd = plain.psd;
+  lanes.t = plain.t;
+  lanes.v = plain.v;
+  for (int i = 1; i <= 1000; ++i) {
+    const double sa = MonoScanSumPlain(a, plain.sp, i), sz = MonoScanSum(z, lanes.sp, i);
+    if (!Same(sa, sz) || !SameState(plain, lanes)) return std::string(c.name) + ", size " + std::to_string(i);
+  }
+  return {};
+}
+
 void BM_MonodisperseScan1000x18(benchmark::State& state) {
+  for (const OneSizeCase& c : kOneSizeCases) {
+    const std::string difference = ScanDifference(c);
+    if (!difference.empty()) {
+      state.SkipWithError(("the scan's lanes differ from its loop: " + difference).c_str());
+      return;
+    }
+  }
   FitBench b;
   Theory th = b.theory();
   for (auto _ : state) benchmark::DoNotOptimize(CalculationMonodisperse(th, b.sp, b.fit, {0.001f, 1000}));

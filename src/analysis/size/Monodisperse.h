@@ -14,3 +14,14 @@ void AttenuationMonodisperse(Theory& th);
 // The drag of the one size at the frequency: mono_drag_re and mono_drag_im as the class
 // drag arrays would hold them.
 void MonoDrag(Theory& th, float f);
+
+// MonoDrag and AttenuationMonodisperse at frequencies 1..count in turn, as a loop over
+// freq_index calls them and leaves it (count + 1), a lane of frequencies at once.
+void MonodisperseSpectrum(Theory& th, int count);
+
+// The lanes of MonodisperseSpectrum; with a shellDivisor other than 0 the cell's ratio is
+// x / shellDivisor in place of the shell rule's, as the monodisperse scan takes it. False
+// for aggregates and when some statement would not store: then nothing is written but what
+// the first frequency's statements leave for good (the table, a particle conductivity of 0
+// made the medium's), and the caller runs its loop.
+bool MonodisperseLanes(Theory& th, int count, double shellDivisor);

@@ -20,7 +20,7 @@ void Yield(const MonoScanInput& in) {
 
 }  // namespace
 
-double MonoScanSum(Theory& th, const SpectrumVariables& sp, int i) {
+double MonoScanSumPlain(Theory& th, const SpectrumVariables& sp, int i) {
   MaterialVariables& v = th.v;
   TheoryVariables& t = th.t;
   PsdModel& m = th.psd;
@@ -50,6 +50,27 @@ double MonoScanSum(Theory& th, const SpectrumVariables& sp, int i) {
       t.mono_drag_im = 0;
     }
     AttenuationMonodisperse(th);
+    const double diff = std::fabs(double(t.theory_attenuation[size_t(k)]) - sp.exp_attenuation[size_t(k)]);
+    if (std::isfinite(diff)) S += diff;
+  }
+  return S;
+}
+
+double MonoScanSum(Theory& th, const SpectrumVariables& sp, int i) {
+  const MaterialVariables& v = th.v;
+  TheoryVariables& t = th.t;
+  if (i < 1 || i > 1000) return 0;
+  th.psd.class_index = int16_t(i);
+  const double Df = v.fractal_dimension, phi = v.volume_fraction;
+  // Aggregates and statements that fail go the plain way.
+  const bool aggregates = 1 < Df && Df < 3;
+  const int M = std::min<int>(sp.freq_count, 21);
+  const double shellDivisor = std::cbrt(phi);
+  if (aggregates || shellDivisor == 0 || !MonodisperseLanes(th, M, shellDivisor)) return MonoScanSumPlain(th, sp, i);
+  // The plain loop's index stops at its last frequency.
+  t.freq_index = int16_t(M);
+  double S = 0;
+  for (int k = 1; k <= M; ++k) {
     const double diff = std::fabs(double(t.theory_attenuation[size_t(k)]) - sp.exp_attenuation[size_t(k)]);
     if (std::isfinite(diff)) S += diff;
   }

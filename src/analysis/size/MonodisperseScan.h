@@ -27,6 +27,10 @@ struct MonoScanResult {
 // that diameter's spectrum.
 double MonoScanSum(Theory& th, const SpectrumVariables& sp, int i);
 
+// The same a frequency at a time, the drag and the one size's attenuation in turn; the
+// lanes of MonoScanSum must leave its bits.
+double MonoScanSumPlain(Theory& th, const SpectrumVariables& sp, int i);
+
 // calculation_monodisperse: theory_attenuation holds the best diameter's spectrum and
 // fit.fit_error its error; a file that cannot be opened leaves the scan itself whole.
 MonoScanResult CalculationMonodisperse(Theory& th, const SpectrumVariables& sp, FitVariables& fit,

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "analysis/size/DepthLanes.h"
 #include "analysis/size/TheoryNumbers.h"
 
 using namespace theory;
@@ -19,52 +20,17 @@ namespace {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpsabi"  // the lane code is inlined
 
-// tanh((1 + i) xp) without its guard, and the depth function of it, for one class
-// (T = double) or a lane of them (T = Lanes2, 4, 8), statement for statement the same.
-template <class T>
-THEORY_LANE void TanhValue(const T& xp, T& A, T& B) {
-  const T e2 = LaneExp(2.0 * xp), e4 = e2 * e2;
-  T s, c;
-  SinCos(2.0 * xp, &s, &c);
-  const T iN = 1.0 / (2.0 * c * e2 + 1.0 + e4);
-  A = (e4 - 1.0) * iN;
-  B = -2.0 * e2 * s * iN;
-}
-
-template <class T>
-THEORY_LANE T DepthValue(const T& xp, const T& xm, const T& k, const T& A, const T& B, T& den) {
-  const T N1 = xp - A + k * (1.0 + xm) * A + k * xm * B;
-  const T N2 = xp + B + k * xm * A - k * (1.0 + xm) * B;
-  const T N3 = (1.0 + xm) * (xp - A) - xm * (xp + B);
-  const T N4 = xm * (xp - A) + (1.0 + xm) * (xp + B);
-  den = N1 * N1 + N2 * N2;
-  return (N3 * N1 + N4 * N2) / den;
-}
-
 // Each class's share w / r^2 times its depth function, n classes (a multiple of the lanes)
 // into `share`.
 template <class V>
 THEORY_LANE void ShareLanes(const double* radius, const double* weight, double qp, double qm, double k,
                             double* share, int n) {
-  using Bits = typename LaneTypes<V>::Bits;
-  using Single = typename LaneTypes<V>::Single;
   const V kk = V{} + k;
   for (int j = 0; j < n; j += LaneTypes<V>::count) {
     V r, w;
     std::memcpy(&r, radius + j, sizeof r);
     std::memcpy(&w, weight + j, sizeof w);
-    const V xp = r * qp, xm = r * qm;
-    V A, B;
-    TanhValue(xp, A, B);
-    // The guard, compared in single as the scalar one is.
-    const Single quad = __builtin_convertvector(4.0 * xp, Single);
-    const Bits deep = __builtin_convertvector(quad >= 700.0f, Bits);
-    A = deep ? 1.0 : A;
-    B = deep ? 0.0 : B;
-    V den;
-    const V value = DepthValue(xp, xm, kk, A, B, den);
-    const V depth = ((den > 0) & LaneFinite(value)) ? value : 0.0;
-    const V out = w / (r * r) * depth;
+    const V out = w / (r * r) * DepthLanes(r * qp, r * qm, kk);
     std::memcpy(share + j, &out, sizeof out);
   }
 }

@@ -21,6 +21,7 @@
 #include "platform/Clock.h"
 #include "platform/Events.h"
 #include "platform/Forms.h"
+#include "platform/Hourglass.h"
 #include "platform/Prompts.h"
 #include "platform/RuntimeError.h"
 #include "records/PorousBody.h"
@@ -200,7 +201,7 @@ void PorousEvaluation(bool recordWritten) {
 void optPorosityZetaSize_Click(int index) {
   const QString p = "frmExpProt.optPorosityZetaSize_Click";
   const auto step = [&p](const std::function<void()>& f) { Step(kPanel, p, f); };
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  ui::Hourglass pointer;
   if (index == 0) {
     step([] { Box("ChkAttenuation")->setChecked(false); });
     step([] {
@@ -270,7 +271,6 @@ void optPorosityZetaSize_Click(int index) {
       }
     }
   }
-  QApplication::restoreOverrideCursor();
 }
 
 void OptParticleMonolith_Click(int index) { SetText("txtVoid", index == 1 ? "0" : "40"); }

@@ -14,6 +14,7 @@
 #include "platform/Chart.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"
+#include "platform/Hourglass.h"
 #include "platform/Paths.h"
 #include "platform/Prompts.h"
 #include "platform/RuntimeError.h"
@@ -164,7 +165,7 @@ void FrmTitContr::mnuFSaveAs_Click() {
 }
 
 void FrmTitContr::mnuFOpenLastExperiment_Click() {
-  Hourglass wait;
+  ui::Hourglass wait;
   const auto open = [](const QString& path) {
     const long code = OpenDocument(path);
     if (code <= 32) prompts::MsgBox(ShellResultText(code), prompts::OKOnly);
@@ -176,7 +177,7 @@ void FrmTitContr::mnuFOpenLastExperiment_Click() {
 void FrmTitContr::mnuFOpen_Click() {
   long code = 0;
   {
-    Hourglass wait;
+    ui::Hourglass wait;
     QString folder = titration::SpreadsheetFolder();
     folder.chop(1);
     code = OpenDocument(folder);

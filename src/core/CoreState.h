@@ -28,6 +28,16 @@ extern std::array<int16_t, 20> gComponentStatus;
 
 // The logged-in user.
 extern int32_t gUserPriviledges;
+// The rights bits of gUserPriviledges; bit i belongs to the log-in window's rights box i.
+namespace UserRight {
+constexpr int32_t Reader = 1;
+constexpr int32_t Guest = 2;
+constexpr int32_t User = 4;
+constexpr int32_t Expert = 8;
+constexpr int32_t Service = 16;
+constexpr int32_t Administrator = 32;
+constexpr int32_t SalesAgent = 64;
+}  // namespace UserRight
 extern QString gUserInitials;
 extern QString gProject;
 // Whether the logged-in account is one of the role accounts rather than a person.

@@ -164,10 +164,11 @@ void frmExpProt::configureForm() {
   // Reset, then each right shows its items.
   for (const char* name : {"mnuSetupParameters", "mnuCAcousticAlign", "mnuCQuadMixer", "mnuTDatabase", "mnuVDAQ"})
     item(name)->setVisible(false);
-  for (int32_t right : {2, 4, 8, 16, 32}) {
+  for (int32_t right :
+       {UserRight::Guest, UserRight::User, UserRight::Expert, UserRight::Service, UserRight::Administrator}) {
     if (!(gUserPriviledges & right)) continue;
     item("mnuSetupParameters")->setVisible(true);
-    if (right == 16)
+    if (right == UserRight::Service)
       for (const char* name : {"mnuCQuadMixer", "mnuCAcousticAlign", "mnuTDatabase", "mnuVDAQ", "mnuTOptions"})
         item(name)->setVisible(true);
   }

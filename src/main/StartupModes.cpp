@@ -88,7 +88,7 @@ void StageQualityControl(frmExpProt& w) {
 void StageLogIn(frmExpProt& w) {
   if (Option(gOptionsStartup, S::LogInAutomatically)) {
     step([] {
-      gUserPriviledges = 7;
+      gUserPriviledges = UserRight::Reader | UserRight::Guest | UserRight::User;
       gUserInitials = "usr";
     });
     step([&] { w.configureForm(); });

@@ -25,8 +25,6 @@
 
 namespace {
 
-constexpr int32_t kServiceRight = 16;
-constexpr int32_t kAdministratorRight = 32;
 const char* const kTag = "Tag";
 const char* const kDeviceNames[] = {"OmsPci1", "OmsPcx1"};
 
@@ -193,11 +191,11 @@ void frmMotor::Form_Load() {
 void frmMotor::configureForm() {
   menu("mnuTest")->setVisible(false);
   ui::setTwipsHeight(this, 5400);
-  if (gUserPriviledges & kServiceRight) {
+  if (gUserPriviledges & UserRight::Service) {
     menu("mnuTest")->setVisible(true);
     ui::setTwipsHeight(this, 5700);
   }
-  if (gUserPriviledges & kAdministratorRight) menu("mnuTest")->setVisible(true);
+  if (gUserPriviledges & UserRight::Administrator) menu("mnuTest")->setVisible(true);
   ui::keepOnScreen(this);
 }
 
@@ -423,7 +421,7 @@ void frmMotor::SetValve(int16_t degrees) {
 // ---- the Test menu ----
 
 bool frmMotor::testMenuAllowed() {
-  if (gUserPriviledges & (kServiceRight | kAdministratorRight)) return true;
+  if (gUserPriviledges & (UserRight::Service | UserRight::Administrator)) return true;
   prompts::MsgBox("The Test menu of the motor control is for Service and Administrator users only.",
                   prompts::Exclamation, "Motor Control");
   return false;

@@ -212,7 +212,7 @@ void WriteTitrationHeads(FrmTitContr& titration) {
   gSubtask = "Create headings for TitData";
   Do([&] { WriteFileWhole(gDataFolder + "TitData.csv", TitDataLines(head)); });
   gSubtask = "Create headings for titcurve.csv";
-  Do([&] { WriteFileWhole(gDataFolder + "TitCurve.csv", TitCurveLines(head, gUserPriviledges & 0x10)); });
+  Do([&] { WriteFileWhole(gDataFolder + "TitCurve.csv", TitCurveLines(head, gUserPriviledges & UserRight::Service)); });
 }
 
 }  // namespace

@@ -33,7 +33,6 @@ namespace {
 
 using ui::Kind;
 
-constexpr int kServiceRight = 16;
 constexpr int kHeightPlain = 4005, kHeightTest = 4325, kHeightPanes = 10140;
 const char* const kOperations[] = {"Terminate", "Flush", "Fill", "Empty", "Dispense"};
 const char* const kQueryItems[] = {"mnuTQueryStatus", "mnuTQuerySupplyVoltage", "mnuTQuerySyringePos",
@@ -296,7 +295,7 @@ void FrmBurettes::setHeight(int twips) {
   setTwipsGeometry(g.x(), g.y(), g.width(), twips);
 }
 
-bool FrmBurettes::serviceUser() const { return gUserPriviledges & kServiceRight; }
+bool FrmBurettes::serviceUser() const { return gUserPriviledges & UserRight::Service; }
 
 void FrmBurettes::Form_Load() {
   const QString proc = QStringLiteral("Form_load");

@@ -24,13 +24,6 @@
 namespace {
 
 const QString kWindow = QStringLiteral("FrmTitContr");
-constexpr int32_t kServiceRight = 16;
-
-// Restores the pointer however the handler ends.
-struct Hourglass {
-  Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~Hourglass() { QApplication::restoreOverrideCursor(); }
-};
 
 QString MainText(const char* name) {
   QWidget* w = MainControl<QWidget>(QString::fromLatin1(name));
@@ -43,7 +36,7 @@ QString MainText(const char* name) {
 
 QString Shown(const QString& path) { return QDir::toNativeSeparators(path); }
 
-bool Service() { return (gUserPriviledges & kServiceRight) != 0; }
+bool Service() { return (gUserPriviledges & UserRight::Service) != 0; }
 
 }  // namespace
 

@@ -16,6 +16,14 @@ extern QString gSignalProcessorRevision;
 extern QString gModelCode;
 extern QString gModelTitle;
 extern int16_t gSampleMode;
+// Values of gSampleMode, as the sample-mode tool bar names them; any other configures nothing.
+namespace SampleMode {
+constexpr int16_t Suspension = 0;
+constexpr int16_t Emulsion = 1;
+constexpr int16_t Liquid = 2;
+constexpr int16_t Porous = 3;
+constexpr int16_t Rheology = 4;  // configured like Liquid
+}  // namespace SampleMode
 extern QString BuretteComPort;
 extern QString gRS232ComPort;
 extern QString gAccessFormat;

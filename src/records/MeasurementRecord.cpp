@@ -423,7 +423,7 @@ void WriteMeasurementFields() {
     return gNewRowNumber;
   });
   Set("AnalysisProtocol", [] { return MyAnalysisString; });
-  if (gSampleMode == 3) Set("Us3", [] { return CurrentPorousReportName(); });
+  if (gSampleMode == SampleMode::Porous) Set("Us3", [] { return CurrentPorousReportName(); });
   Attempt([] { sample::SetText(MainCtl::lblMeasNumber, rt::StrInt(gNewRowNumber)); });
 
   Attempt([] {

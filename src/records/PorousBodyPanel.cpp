@@ -234,10 +234,10 @@ void optPorosityZetaSize_Click(int index) {
   } else if (index == 2) {
     // The zeta choice measures as a suspension would, so the window takes that layout first.
     step([] {
-      gSampleMode = 0;
+      gSampleMode = SampleMode::Suspension;
       if (gConfigureForm) gConfigureForm();
     });
-    gSampleMode = 3;
+    gSampleMode = SampleMode::Porous;
     step([] {
       Box("ChkCVp")->setText("SEI - for zeta potential");
       sample::Ctl<QLabel>(MainCtl::Label12)->setText("Solid matrix");

@@ -200,7 +200,7 @@ void frmGrid::lblFreqList_Click() {
 
 void frmGrid::ListFreq_Click() {
   auto* list = ctl<QListWidget>("ListFreq");
-  if (ui::twipsGeometry(list).height() <= 1000 || ThisGrid.param != 1) return;
+  if (ui::twipsGeometry(list).height() <= 1000 || ThisGrid.param != GridParam::Attenuation) return;
   const auto& loss = arrays.ColloidLoss;
   if (!loss.dimensioned()) return;
   for (const char* name : {"graColloidLoss", "graLossResidual"}) {

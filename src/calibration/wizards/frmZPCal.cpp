@@ -287,7 +287,7 @@ void frmZPCal::step2() {
   if (multi) {
     NextStep([&] {
       for (int i = 1; i <= m.Snum; ++i)
-        if (GridDef(i).param == 3) k = i;
+        if (GridDef(i).param == GridParam::CVI) k = i;
     });
     NextStep([&] { writeCalibrationGrid(k); });
     NextStep([] { Main<QLineEdit>("txtAprioriMeanSize")->setText("0"); });

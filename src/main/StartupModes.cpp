@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "calibration/ConstantIndex.h"
 #include "calibration/InstrumentConstants.h"
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"
@@ -107,7 +108,7 @@ void FinalFills(frmExpProt& w) {
   step([] { sample::Manufacturer_DropDown(); });
   step([] { sample::Trade_Name_DropDown(); });
   step([] { PorousReportName = rt::FormatDate(clk::Now(), "yymmddHhmm"); });
-  step([&] { w.ctl<QLineEdit>("txtVoid")->setText(rt::Format(double(IC(178)), "0.0")); });
+  step([&] { w.ctl<QLineEdit>("txtVoid")->setText(rt::Format(double(IC(icx::PorousVoidsInSediment)), "0.0")); });
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "acquisition/PointRecord.h"
 #include "acquisition/frmPoint.h"
+#include "calibration/ConstantIndex.h"
 #include "calibration/InstrumentConstants.h"
 #include "core/ComponentStatus.h"
 #include "core/CoreState.h"
@@ -324,7 +325,7 @@ class GridRun {
       w_.PrintStatus("Run Level " + rt::Str(ThisGrid.RunLevel) + " < Mask Value " + rt::Str(mask) +
                      ",  therefore taking data for this grid point");
     step([&] {
-      pc.Mux = GridMuxCode(ThisGrid.param, g, IC(6), MainBoxTicked(MainCtl::chkUseCvp));
+      pc.Mux = GridMuxCode(ThisGrid.param, g, IC(icx::ElectroAcousticGap), MainBoxTicked(MainCtl::chkUseCvp));
       pc.Freq = Freq(f);
       pc.Gap = Gap(g);
       pc.soundvelocity = a_.ModelColloidSoundSpeed(f);

@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 
+#include "calibration/ConstantIndex.h"
 #include "calibration/InstrumentConstants.h"
 #include "core/CoreState.h"
 #include "core/MainFace.h"
@@ -169,7 +170,7 @@ void frmMotor::Form_Load() {
   }
 
   gap = GapAxisSettings{};
-  gap.GapScale = IC(38);
+  gap.GapScale = IC(icx::GapScale);
   axis = GapAxisState{};
   ValveScale = 0.025f;
   ValveVelocity = 2000;
@@ -220,7 +221,8 @@ void frmMotor::DisplayTimer_Timer() {
   const QString position = motion::ReplyText(reply);
   ctl<QLineEdit>("txtActualPos")->setText(position);
   ctl<QLineEdit>("txtStatus")->setText(HexByte(status) + "   " + HexByte(done));
-  const float gapMm = GapOfCount(ZeroOffsetMm(IC(1), IC(29)), gap.GapScale, rt::Val(position));
+  const float gapMm =
+      GapOfCount(ZeroOffsetMm(IC(icx::GapStop), IC(icx::GapCompliance)), gap.GapScale, rt::Val(position));
   lblGapNow()->setText(rt::Format(gapMm, "#00.000"));
   graGauge_->setGap(gapMm);
   if ((status & 8) || (done & 1)) {
@@ -263,7 +265,8 @@ void frmMotor::mnuTForgetGap_Click() {
 void frmMotor::SetGap(int16_t& mode, float& target) {
   QCheckBox* complete = chkGapMoveComplete();
   complete->setProperty(kTag, QString::number(mode));
-  const GapPlan plan = PlanGapMove(mode, target, cmbGapDesired()->currentText(), gap, axis, IC(1), IC(29));
+  const GapPlan plan =
+      PlanGapMove(mode, target, cmbGapDesired()->currentText(), gap, axis, IC(icx::GapStop), IC(icx::GapCompliance));
   if (plan.refused) {
     prompts::MsgBox(plan.message, prompts::Exclamation, "Motor Control");
     return;

@@ -52,11 +52,11 @@ constexpr int DiffractionF1 = 51;
 constexpr int ElectroAcousticResponseF1 = 72;
 constexpr int ElectroAcousticPhaseF1 = 93;
 // The electroacoustic reduction's three tables in those rows, frequency f at base + f,
-// 10 frequencies each: response correction, reflection phase of f less
-// ElectroAcousticPhaseReflection, phase correction (degrees).
-constexpr int CviResponseTable = 81;
+// 10 frequencies each: response correction (rows f11..f20), reflection phase of f less
+// ElectroAcousticPhaseReflection (phase f1..f10), phase correction in degrees (phase f11..f20).
+constexpr int CviResponseTable = ElectroAcousticResponseF1 + 9;
 constexpr int CviReflectionPhaseTable = ElectroAcousticPhaseF1 - 1;
-constexpr int CviPhaseTable = 102;
+constexpr int CviPhaseTable = ElectroAcousticPhaseF1 + 9;
 constexpr int ImpedanceBufferImpedance = 114;        // "Impedance probe Buffer impedance, x10^-6"
 constexpr int ImpedanceBufferLoss = 115;             // "Impedance probe Buffer loss, db"
 constexpr int ImpedanceBufferLossPerMhz = 116;       // "Impedance probe Buffer loss, db/MHz"

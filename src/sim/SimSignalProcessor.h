@@ -164,7 +164,7 @@ class SimSignalProcessor : public spbus::SpBus {
   // What the simulated loader program does with the board; returns whether it configured it.
   bool takeFpgaLoad(const QString& program, const QStringList& arguments, const QString& folder);
 
-  // Board register indexes (BoardReg) as this board's callers name them; inside, BoardReg.
+  // Board register indexes (BoardReg) under short names, for callers of boardRegister().
   enum Reg {
     kGateControl = BoardReg::GateControl,
     kDSPLoadAddr = BoardReg::DSPLoadAddr,

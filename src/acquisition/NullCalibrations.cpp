@@ -14,6 +14,7 @@
 #include "core/MainFace.h"
 #include "platform/Form.h"
 #include "platform/Forms.h"
+#include "platform/Hourglass.h"
 #include "protocol/GridRecord.h"
 #include "sp/ApplyPoint.h"
 #include "sp/SpState.h"
@@ -56,7 +57,7 @@ void NullConverter(frmSignalProcessor& w) {
   auto step = [&](const std::function<void()>& f) { Step(kSpObjectName, proc, f); };
   QPushButton* button = w.button("cmdNull");
   step([&] { button->setEnabled(false); });
-  step([] { QApplication::setOverrideCursor(Qt::WaitCursor); });
+  ui::Hourglass pointer;
   step([] {
     ClearSpStatusLine();
     PrintSpStatusLine("Null Signal Processor Ofset");
@@ -79,7 +80,6 @@ void NullConverter(frmSignalProcessor& w) {
   step([] { ThisGrid.SNAbort = 3; });
   step([] { WriteICFile(); });
   step([&] { button->setEnabled(true); });
-  step([] { QApplication::restoreOverrideCursor(); });
 }
 
 void NullElectroacoustic(frmSignalProcessor& w) {

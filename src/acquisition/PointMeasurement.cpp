@@ -37,7 +37,7 @@ std::optional<float> SearchAttenuator(float attErr, float attNoUsed, int minAttN
     if (attNoUsed < float(minAttNo)) next = float(minAttNo);
     return next;
   }
-  if (param >= 1 && param <= 4) {
+  if (param >= GridParam::Attenuation && param <= GridParam::Impedance) {
     if (attNoUsed < float(kTopSearchAttNo)) next = attNoUsed + 1;
   } else if (attNoUsed < 12) {
     next = attNoUsed + 2;

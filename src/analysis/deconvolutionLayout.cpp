@@ -22,6 +22,7 @@
 #include "platform/Clock.h"
 #include "platform/Events.h"
 #include "platform/Forms.h"
+#include "platform/Hourglass.h"
 #include "platform/PrintWindow.h"
 #include "platform/Prompts.h"
 #include "platform/Shell.h"
@@ -62,12 +63,6 @@ std::function<QString()>& SpreadsheetProgramSource() {
 }
 
 QString SpreadsheetProgram() { return SpreadsheetProgramSource() ? SpreadsheetProgramSource()() : QString(); }
-
-// The hourglass for the time of a start.
-struct Hourglass {
-  Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~Hourglass() { QApplication::restoreOverrideCursor(); }
-};
 
 }  // namespace
 
@@ -414,7 +409,7 @@ void deconvolution::mnuFOpenLastAttFile_Click() {
   const QString gExcelPath = SpreadsheetProgram();
   bool started = false;
   {
-    Hourglass wait;
+    ui::Hourglass wait;
     if (gExcelPath.isEmpty())
       started = shell::Current().open(report) > 32;
     else
@@ -433,7 +428,7 @@ void deconvolution::mnuFOpen_Click() {
   }
   int result = 0;
   {
-    Hourglass wait;
+    ui::Hourglass wait;
     result = shell::Current().open(folder);
   }
   if (result <= 32) prompts::MsgBox("The folder " + Shown(folder) + " could not be opened.");

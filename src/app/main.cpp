@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "calibration/ConstantIndex.h"
 #include "core/ErrorReport.h"
 #include "core/SettingsKeys.h"
 #include "main/Main.h"
@@ -60,7 +61,7 @@ int main(int argc, char** argv) {
   if (GetConfig(sim::kSimulatedBurettesKey, QStringLiteral("1")).trimmed() != QLatin1String("0")) {
     burettes = std::make_unique<sim::SimBurettes>();
     // The program takes the small syringe only for exactly 24000 steps.
-    burettes->stroke = [] { return IC(166) == 24000.0f ? 24000 : 48000; };
+    burettes->stroke = [] { return IC(icx::BuretteStepsToEmpty) == 24000.0f ? 24000 : 48000; };
     burettes->chemistry = chemistry;
     if (burettes->start()) serial::MapPort(int(rt::Val(GetConfig("Burette Com Port", "2"))), burettes->slavePath());
   }

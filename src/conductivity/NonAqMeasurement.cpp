@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "calibration/ConstantIndex.h"
 #include "calibration/InstrumentConstants.h"
 #include "core/ErrorReport.h"
 #include "platform/Clock.h"
@@ -140,7 +141,7 @@ void NonAqMeasurement::cmdMeasure_Click(const Settings& settings) {
 std::optional<QString> NonAqMeasurement::refusal() const {
   if (!settings_.sineExitation) return "Only a sine wave drive can be measured: tick Sinewave." + kNothingMeasured;
   if (settings_.iso) return "The ISO method is not available: untick ISO." + kNothingMeasured;
-  if (IC(170) == 0)
+  if (IC(icx::NonAqLogAmpScale) == 0)
     return "The log amplifier scale, instrument constant 170, is 0: the probe's current cannot be computed. "
            "Correct it in the instrument constants." +
            kNothingMeasured;
@@ -190,15 +191,17 @@ void NonAqMeasurement::runSeries() {
   setCaption(kCaptionStop);
   statement([&] { sink_.suspendAcquisition(true); });
 
-  strayCapacitancePf_ = IC(168);
-  CellConstant = IC(169);
-  leakage_ = IC(175);
+  strayCapacitancePf_ = IC(icx::NonAqStrayCapacitance);
+  CellConstant = IC(icx::NonAqCellConstant);
+  leakage_ = IC(icx::NonAqLeakage);
   LogAmpC0 = 0;
-  LogAmpScale = IC(170);
-  logAmpI0_ = IC(171);
+  LogAmpScale = IC(icx::NonAqLogAmpScale);
+  logAmpI0_ = IC(icx::NonAqLogAmpOffset);
   statement([&] {
-    sink_.constantsShown({QStringLiteral("0"), rt::Format(IC(168), "#0.000"), rt::Format(IC(169), "#0.000"),
-                          rt::Format(IC(170), "0.000"), Sci(IC(171)), Sci(IC(175))});
+    sink_.constantsShown({QStringLiteral("0"), rt::Format(IC(icx::NonAqStrayCapacitance), "#0.000"),
+                          rt::Format(IC(icx::NonAqCellConstant), "#0.000"),
+                          rt::Format(IC(icx::NonAqLogAmpScale), "0.000"), Sci(IC(icx::NonAqLogAmpOffset)),
+                          Sci(IC(icx::NonAqLeakage))});
   });
   statement([&] { sink_.resultsCleared(); });
   start_ = clk::Now();
@@ -367,7 +370,7 @@ NonAqMeasurement::Outcome NonAqMeasurement::measure(int number) {
                           prompts::OKOnly | prompts::Information, QStringLiteral("Setup 3, Bias current"));
       }
       if (!settings_.iso && MeasurementAdmittance(press_, setup_ == 3 && settings_.autoZero, leakage_, s.frequencyHz)) {
-        IC(175) = leakage_;
+        IC(icx::NonAqLeakage) = leakage_;
         statement([&] { sink_.handOverConstants(); });
       }
 

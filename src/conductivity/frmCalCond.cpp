@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "calibration/CalibrationWindows.h"
+#include "calibration/ConstantIndex.h"
 #include "calibration/ConstantsEditor.h"
 #include "calibration/ConstantsTable.h"
 #include "calibration/HandOver.h"
@@ -181,17 +182,17 @@ void frmCalCond::Form_Load() {
   if (gOptionsStartup & OptionBits::Startup::DemoMode) cmdNext()->setEnabled(false);
   CalibrationStep = -1;
   ui::press(cmdNext());
-  label("lblResponseOld")->setText(Fmt(IC(30), "0.000E+00"));
-  label("lblLinearityOld")->setText(Fmt(IC(34), "0.0000"));
-  label("lblPhaseOld")->setText(Fmt(IC(10), "##0.00"));
-  label("lblStrayOld")->setText(Fmt(IC(50), "#0.000"));
-  label("lblExtraOld")->setText(Fmt(IC(28), "#0.000"));
-  NewResponse = IC(30);
-  NewLinearity = IC(34);
-  NewPhaseOffset = IC(10);
-  NewStray = IC(50);
-  NewExtra = IC(28);
-  LoadedPhaseOffset = IC(10);
+  label("lblResponseOld")->setText(Fmt(IC(icx::AqConductivityResponse), "0.000E+00"));
+  label("lblLinearityOld")->setText(Fmt(IC(icx::AqConductivityLinearity), "0.0000"));
+  label("lblPhaseOld")->setText(Fmt(IC(icx::AqConductivityPhaseOffset), "##0.00"));
+  label("lblStrayOld")->setText(Fmt(IC(icx::AqConductivityExtraDielectric), "#0.000"));
+  label("lblExtraOld")->setText(Fmt(IC(icx::AqConductivityExtra), "#0.000"));
+  NewResponse = IC(icx::AqConductivityResponse);
+  NewLinearity = IC(icx::AqConductivityLinearity);
+  NewPhaseOffset = IC(icx::AqConductivityPhaseOffset);
+  NewStray = IC(icx::AqConductivityExtraDielectric);
+  NewExtra = IC(icx::AqConductivityExtra);
+  LoadedPhaseOffset = IC(icx::AqConductivityPhaseOffset);
   for (const char* n : {"lblResponseNew", "lblLinearityNew", "lblPhaseNew", "lblStrayNew", "lblExtraNew"})
     label(n)->clear();
   for (const char* shown : {"lblResponseNew", "lblLinearityNew", "lblPhase", "lblStray", "lblExtra", "lblPhaseOld",
@@ -203,7 +204,7 @@ void frmCalCond::Form_Load() {
 // set goes back to the value the window found.
 void frmCalCond::Form_Unload(bool&) {
   setBusy(false);
-  if (!Saved) IC(10) = LoadedPhaseOffset;
+  if (!Saved) IC(icx::AqConductivityPhaseOffset) = LoadedPhaseOffset;
   CloseCalibrationProcedure(kItem, CalibrationTag::Set);
 }
 
@@ -339,8 +340,8 @@ void frmCalCond::evaluateWater() {
   float P = 0, T = 0;
   NextStep([&] { P = float(rt::Val(RequiredMainText(MainCtl::lblK8))); });
   NextStep([&] { T = float(rt::Val(RequiredMainText(MainCtl::txtTemperature))); });
-  NextStep([&] { NewPhaseOffset = aqcal::EvaluateWater(P, T, IC(10)).offset; });
-  NextStep([&] { IC(10) = NewPhaseOffset; });
+  NextStep([&] { NewPhaseOffset = aqcal::EvaluateWater(P, T, IC(icx::AqConductivityPhaseOffset)).offset; });
+  NextStep([&] { IC(icx::AqConductivityPhaseOffset) = NewPhaseOffset; });
   NextStep([&] { label("lblPhaseNew")->setText(Fmt(NewPhaseOffset, "##0.00")); });
 }
 
@@ -361,7 +362,7 @@ void frmCalCond::evaluateStandard(int k) {
   });
   NextStep([&] {
     const double K = rt::Val(box("txtK", k)->text());
-    const double raw = aqcal::RawReading(K, IC(30), IC(34));
+    const double raw = aqcal::RawReading(K, IC(icx::AqConductivityResponse), IC(icx::AqConductivityLinearity));
     (k == 0 ? loss0 : loss1) = raw;
   });
 }
@@ -391,11 +392,11 @@ bool frmCalCond::allWithinLimits() const {
 void frmCalCond::cmdSave_Click() {
   if (NewResponse < 0)
     prompts::MsgBox(" Save constants, but run calibration again", prompts::OKOnly | prompts::Information);
-  IC(10) = NewPhaseOffset;
-  IC(28) = NewExtra;
-  IC(30) = NewResponse;
-  IC(34) = NewLinearity;
-  IC(50) = NewStray;
+  IC(icx::AqConductivityPhaseOffset) = NewPhaseOffset;
+  IC(icx::AqConductivityExtra) = NewExtra;
+  IC(icx::AqConductivityResponse) = NewResponse;
+  IC(icx::AqConductivityLinearity) = NewLinearity;
+  IC(icx::AqConductivityExtraDielectric) = NewStray;
   label("lblResponseNew")->setText(Fmt(NewResponse, "0.000E+00"));
   label("lblLinearityNew")->setText(Fmt(NewLinearity, "0.0000"));
   label("lblPhaseNew")->setText(Fmt(NewPhaseOffset, "##0.00"));

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "calibration/CalibrationWindows.h"
+#include "calibration/ConstantIndex.h"
 #include "calibration/HandOver.h"
 #include "calibration/InstrumentConstants.h"
 #include "calibration/frmCalibration.h"
@@ -167,10 +168,10 @@ void frmCalCondNAProbe::Form_Load() {
   p.Option1_Click(1);
   CalibrationStep = -2;
   cmdNext_Click();
-  label("lblStrayCapOld")->setText(rt::Format(IC(168), "#0.00"));
-  label("lblCellConstantOld")->setText(rt::Format(IC(169), "#0.000"));
-  label("lblLogampScaleOld")->setText(rt::Format(IC(170), "#0.000"));
-  label("lblLogampOffsetOld")->setText(rt::Format(IC(171), "0.000E+00"));
+  label("lblStrayCapOld")->setText(rt::Format(IC(icx::NonAqStrayCapacitance), "#0.00"));
+  label("lblCellConstantOld")->setText(rt::Format(IC(icx::NonAqCellConstant), "#0.000"));
+  label("lblLogampScaleOld")->setText(rt::Format(IC(icx::NonAqLogAmpScale), "#0.000"));
+  label("lblLogampOffsetOld")->setText(rt::Format(IC(icx::NonAqLogAmpOffset), "0.000E+00"));
   for (const char* old : {"lblStrayCapOld", "lblCellConstantOld", "lblLogampScaleOld", "lblLogampOffsetOld"})
     label(old)->show();
   for (const char* fresh : {"lblStrayCapNew", "lblCellConstantNew", "lblLogampScaleNew", "lblLogampOffsetNew"})
@@ -272,12 +273,14 @@ void frmCalCondNAProbe::measureResistor(int k) {
   Attempt([&] { ctl<QLineEdit>("txtK", k)->setText(p.box("txtMeasuredR")->text()); });
   auto value = [this](const char* name, int i) { return rt::Val(ctl<QLineEdit>(name, i)->text()); };
   if (k == 0) {
-    Attempt([&] { NewLogAmpOffset = Single(Divide(rt::Val(p.box("txtMeasuredR")->text()), 1e6) * IC(171)); });
+    Attempt([&] {
+      NewLogAmpOffset = Single(Divide(rt::Val(p.box("txtMeasuredR")->text()), 1e6) * IC(icx::NonAqLogAmpOffset));
+    });
     Attempt([&] { label("lblLogampOffsetNew")->setText(rt::Format(NewLogAmpOffset, "0.000E+00")); });
     return;
   }
   Attempt([&] {
-    NewLogAmpScale = Single(Divide(double(IC(170)) * Ln(Divide(value("txtK", k), value("txtK", 0))),
+    NewLogAmpScale = Single(Divide(double(IC(icx::NonAqLogAmpScale)) * Ln(Divide(value("txtK", k), value("txtK", 0))),
                                    Ln(Divide(value("TxtStd", k), value("TxtStd", 0)))));
   });
   if (k == 2) Attempt([&] { label("lblLogampOffsetNew")->setText(rt::Format(NewLogAmpOffset, "0.000E+00")); });
@@ -347,7 +350,7 @@ void frmCalCondNAProbe::runStep(int step) {
       break;
     case 9: {
       startMeasuring({"Now measuring dielectric constant of toluene.", "Please wait a moment."}, "Label3");
-      Attempt([this] { ctl<QLineEdit>("TxtStd", 3)->setText(rt::Format(IC(172), "0.000E+00")); });
+      Attempt([this] { ctl<QLineEdit>("TxtStd", 3)->setText(rt::Format(IC(icx::NonAqCondStd), "0.000E+00")); });
       frmConductivityProbe& p = probe();
       Attempt([&] {
         p.check("chkAutoRange")->setChecked(true);
@@ -387,8 +390,8 @@ void frmCalCondNAProbe::cmdSkip_Click() {
 void frmCalCondNAProbe::cmdSave_Click() {
   const int step = CalibrationStep;
   if (step == 6) {
-    IC(170) = NewLogAmpScale;
-    IC(171) = NewLogAmpOffset;
+    IC(icx::NonAqLogAmpScale) = NewLogAmpScale;
+    IC(icx::NonAqLogAmpOffset) = NewLogAmpOffset;
     ui::press(button("cmdNext"));
   } else if (step == 11) {
     const auto stray = NumberIn(label("lblStrayCapNew")->text());
@@ -399,11 +402,11 @@ void frmCalCondNAProbe::cmdSave_Click() {
                       prompts::OKOnly | prompts::Exclamation);
       return;
     }
-    IC(168) = *stray;
-    IC(169) = *cell;
+    IC(icx::NonAqStrayCapacitance) = *stray;
+    IC(icx::NonAqCellConstant) = *cell;
     frmConductivityProbe& p = probe();
-    p.box("txtStrayCapacitance")->setText(rt::Format(IC(168), "#0.00"));
-    p.box("txtCellConstant")->setText(rt::Format(IC(169), "#0.000"));
+    p.box("txtStrayCapacitance")->setText(rt::Format(IC(icx::NonAqStrayCapacitance), "#0.00"));
+    p.box("txtCellConstant")->setText(rt::Format(IC(icx::NonAqCellConstant), "#0.000"));
     ui::press(button("cmdNext"));
   }
   handOver();

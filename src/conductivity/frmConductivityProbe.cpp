@@ -3,6 +3,7 @@
 #include <QAction>
 
 #include "calibration/CalibrationWindows.h"
+#include "calibration/ConstantIndex.h"
 #include "calibration/HandOver.h"
 #include "calibration/InstrumentConstants.h"
 #include "conductivity/NonAqRecording.h"
@@ -188,12 +189,12 @@ void frmConductivityProbe::Form_Load() {
   times->clear();
   times->addItems({"1", "2", "5", "10", "20", "50", "100", "200", "500", "1000"});
   times->setCurrentIndex(5);
-  box("txtStrayCapacitance")->setText(rt::Format(IC(168), "#0.000"));
-  box("txtCellConstant")->setText(rt::Format(IC(169), "#0.000"));
-  box("txtLogAmpScale")->setText(rt::Format(IC(170), "0.000"));
-  box("txtLogAmpI0")->setText(rt::Format(IC(171), "0.000E+00"));
+  box("txtStrayCapacitance")->setText(rt::Format(IC(icx::NonAqStrayCapacitance), "#0.000"));
+  box("txtCellConstant")->setText(rt::Format(IC(icx::NonAqCellConstant), "#0.000"));
+  box("txtLogAmpScale")->setText(rt::Format(IC(icx::NonAqLogAmpScale), "0.000"));
+  box("txtLogAmpI0")->setText(rt::Format(IC(icx::NonAqLogAmpOffset), "0.000E+00"));
   box("txtLogAmpC0")->setText(QStringLiteral("0"));
-  box("txtLeakage")->setText(rt::Format(IC(175), "0.000E+00"));
+  box("txtLeakage")->setText(rt::Format(IC(icx::NonAqLeakage), "0.000E+00"));
 }
 
 void frmConductivityProbe::Form_QueryUnload(bool& cancel) {

@@ -8,7 +8,7 @@ int32_t gOptionsTest = 0;
 QString gSignalProcessorRevision;
 QString gModelCode;
 QString gModelTitle;
-int16_t gSampleMode = 0;
+int16_t gSampleMode = SampleMode::Suspension;
 QString BuretteComPort;
 QString gRS232ComPort;
 QString gAccessFormat;
@@ -36,7 +36,7 @@ void ResetCoreState() {
   gSignalProcessorRevision.clear();
   gModelCode.clear();
   gModelTitle.clear();
-  gSampleMode = 0;
+  gSampleMode = SampleMode::Suspension;
   BuretteComPort.clear();
   gRS232ComPort.clear();
   gAccessFormat.clear();

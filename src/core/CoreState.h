@@ -16,6 +16,14 @@ extern QString gSignalProcessorRevision;
 extern QString gModelCode;
 extern QString gModelTitle;
 extern int16_t gSampleMode;
+// Values of gSampleMode, as the sample-mode tool bar names them; any other configures nothing.
+namespace SampleMode {
+constexpr int16_t Suspension = 0;
+constexpr int16_t Emulsion = 1;
+constexpr int16_t Liquid = 2;
+constexpr int16_t Porous = 3;
+constexpr int16_t Rheology = 4;  // configured like Liquid
+}  // namespace SampleMode
 extern QString BuretteComPort;
 extern QString gRS232ComPort;
 extern QString gAccessFormat;
@@ -28,6 +36,16 @@ extern std::array<int16_t, 20> gComponentStatus;
 
 // The logged-in user.
 extern int32_t gUserPriviledges;
+// The rights bits of gUserPriviledges; bit i belongs to the log-in window's rights box i.
+namespace UserRight {
+constexpr int32_t Reader = 1;
+constexpr int32_t Guest = 2;
+constexpr int32_t User = 4;
+constexpr int32_t Expert = 8;
+constexpr int32_t Service = 16;
+constexpr int32_t Administrator = 32;
+constexpr int32_t SalesAgent = 64;
+}  // namespace UserRight
 extern QString gUserInitials;
 extern QString gProject;
 // Whether the logged-in account is one of the role accounts rather than a person.

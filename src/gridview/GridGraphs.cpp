@@ -4,12 +4,10 @@
 #include <initializer_list>
 
 #include "platform/Forms.h"
+#include "protocol/GridRecord.h"
 
 namespace {
 
-constexpr int kCvi = 3;
-constexpr int kConductivity = 2;
-constexpr int kAttenuation = 1;
 constexpr int kPointsAlone = 6;
 constexpr int kLines = 16;
 constexpr int kOnline = 0x4;
@@ -81,10 +79,10 @@ void SensorLevelGraph(const GridGraphInputs& in, GridGraphs& out) {
     for (int g = 0; g <= e.g; ++g) {
       if (g == 0) {
         p.legends.push_back({1, QStringLiteral("0_Ref")});
-      } else if (in.param == kCvi) {
+      } else if (in.param == GridParam::CVI) {
         p.legends.push_back({g + 1, CviGapLegend(g, "_CVI")});
         p.chartOption = 1;
-      } else if (in.param == kConductivity) {
+      } else if (in.param == GridParam::Conductivity) {
         if (g == 1) p.legends.push_back({2, QStringLiteral("3 MHz")});
         if (g == 2) p.legends.push_back({3, QStringLiteral("10 MHz")});
       } else {
@@ -130,8 +128,8 @@ void SensorLossGraph(const GridGraphInputs& in, GridGraphs& out) {
     p.numPoints = e.f;
     p.numSets = e.g;
     for (int g = 1; g <= e.g; ++g) {
-      p.legends.push_back({g, in.param == kCvi ? CviGapLegend(g, " CVI") : Fmt((*in.Gap)(g), "##.###")});
-      p.chartOption = in.param == kCvi ? 1 : 0;
+      p.legends.push_back({g, in.param == GridParam::CVI ? CviGapLegend(g, " CVI") : Fmt((*in.Gap)(g), "##.###")});
+      p.chartOption = in.param == GridParam::CVI ? 1 : 0;
       for (int f = 1; f <= e.f; ++f)
         p.points.push_back({g, f, (*in.Freq)(f), loss(f, g).magnitude, StatusFlag(loss(f, g))});
     }
@@ -144,7 +142,7 @@ void ColloidLossGraph(const GridGraphInputs& in, GridGraphs& out) {
   GraphPass p = Start("graColloidLoss", "ColloidLoss", e);
   if (p.drawn) {
     const auto& loss = *in.ColloidLoss;
-    if (in.param == kCvi) {
+    if (in.param == GridParam::CVI) {
       // Without an electroacoustic gap the first gap is not a colloid measurement.
       p.numSets = e.g;
       p.numPoints = e.f;
@@ -171,7 +169,8 @@ void ColloidLossGraph(const GridGraphInputs& in, GridGraphs& out) {
 void AttenuationGraph(const GridGraphInputs& in, GridGraphs& out) {
   const GridGraphSwitches& sw = in.sw;
   const bool online = (in.optionsStartup & kOnline) != 0;
-  const rt::Array<float>* fit = in.param != kAttenuation ? nullptr : online ? in.OnlineAttenuation : in.AttenuationFit;
+  const rt::Array<float>* fit =
+      in.param != GridParam::Attenuation ? nullptr : online ? in.OnlineAttenuation : in.AttenuationFit;
   const Extent e = ExtentOf(in, {{in.Freq}, {fit}, {nullptr, nullptr, in.ColloidLoss}});
   GraphPass p = Start("graColloidAttenuation", "ColloidAttenuation", e);
   p.drawn = p.drawn && (sw.attenuation || sw.relativeDynamicMobility);
@@ -191,7 +190,7 @@ void AttenuationGraph(const GridGraphInputs& in, GridGraphs& out) {
                {3, sw.showPolynomialFit ? QStringLiteral("Polynomial fit") : QString()}};
   p.chartOption = 0;
   const auto& loss = *in.ColloidLoss;
-  const bool att = in.param == kAttenuation;
+  const bool att = in.param == GridParam::Attenuation;
   for (int f = 1; f <= e.f; ++f) {
     const GridPoint& r = loss(f, 0);
     const int s = StatusFlag(r);
@@ -340,7 +339,7 @@ void TimeOfFlightGraph(const GridGraphInputs& in, GridGraphs& out) {
   const Extent e = ExtentOf(in, {{in.Freq}, {nullptr, in.Gap}, {nullptr, nullptr, in.SensorLevel},
                                  {nullptr, nullptr, in.ColloidLoss}});
   GraphPass p = Start("graTimeofFlight", "TOF", e);
-  p.drawn = p.drawn && in.param == kAttenuation;
+  p.drawn = p.drawn && in.param == GridParam::Attenuation;
   if (!p.drawn) {
     p.shortArrays = false;
     out.passes.push_back(std::move(p));

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QRadioButton>
 
+#include "calibration/ConstantIndex.h"
 #include "calibration/InstrumentConstants.h"
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"
@@ -82,7 +83,7 @@ void frmGrid::PlotArrays() {
     sw.diffractionCal = ctl<QCheckBox>("chkDoDiffractionCal")->isChecked();
     sw.fixedGapCal = ctl<QCheckBox>("chkCalAcousticFixedGap")->checkState() != Qt::Unchecked;
   });
-  Step(objectName(), procedure, [&] { in.IC6 = IC(6); });
+  Step(objectName(), procedure, [&] { in.IC6 = IC(icx::ElectroAcousticGap); });
   GridGraphs graphs;
   Step(objectName(), procedure, [&] { graphs = ComputeGridGraphs(in); });
   if (graphs.givenSoundSpeedDefaulted) GivenSoundSpeed = 1500;

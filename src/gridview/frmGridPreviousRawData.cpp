@@ -16,6 +16,7 @@
 #include "gridview/frmGrid.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
+#include "platform/Hourglass.h"
 #include "platform/Prompts.h"
 #include "protocol/GridRecord.h"
 #include "reduction/GridData.h"
@@ -26,12 +27,6 @@ namespace {
 
 constexpr int kBaseHeight = 6800;
 constexpr int kOpenHeight = 3200;
-
-// Restores the pointer however the handler ends.
-struct Hourglass {
-  Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~Hourglass() { QApplication::restoreOverrideCursor(); }
-};
 
 int UpperOr0(const rt::Array<float>& a) { return a.dimensioned() ? a.ubound() : 0; }
 
@@ -156,7 +151,7 @@ void frmGrid::cmbQuery_Click() {
 void frmGrid::lstRecordSelect_Click() {
   // A click while a reduction waits must not change the grid under it.
   if (reducing_) return;
-  Hourglass pointer;
+  ui::Hourglass pointer;
   PrintStatus(QStringLiteral("Getting previously saved rawdata from database"));
   const int index = ctl<QListWidget>("lstRecordSelect")->currentRow();
   QuietStep([&] { Data1.moveFirst(); });

@@ -15,15 +15,11 @@
 #include "gridview/frmTstData.h"
 #include "platform/Chart.h"
 #include "platform/Forms.h"
+#include "platform/Hourglass.h"
 #include "platform/Paths.h"
 #include "platform/Picture.h"
 
 namespace {
-
-struct Hourglass {
-  Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~Hourglass() { QApplication::restoreOverrideCursor(); }
-};
 
 // The file's existing spelling when there is one, so each name stays one file.
 QString ProgramFileBase(const QString& base, const QString& ext) {
@@ -57,7 +53,7 @@ void frmGrid::mnuVAllGraphs_Click() {
 
 void frmGrid::SaveAllGraphsToWord() {
   const QString procedure = QStringLiteral("ExportToExcel");
-  Hourglass pointer;
+  ui::Hourglass pointer;
   gSubtask = QStringLiteral("SaveAllGraphsToWord routine");
   gSubtask = QStringLiteral("Assign references");
   gridreport::ReportBuild built =

@@ -169,16 +169,16 @@ void frmGrid::configureForm() {
   for (const char* top : {"mnuFile", "mnuEdit", "mnuTest"}) ShowTopMenu(*this, top, false);
   ctl<QWidget>("fraReject")->hide();
   int width = kNarrowWidth;
-  if (gUserPriviledges & 8) {
+  if (gUserPriviledges & UserRight::Expert) {
     width = kWideWidth;
     ShowTopMenu(*this, "mnuFile", true);
   }
-  if (gUserPriviledges & 16) {
+  if (gUserPriviledges & UserRight::Service) {
     width = kWideWidth;
     for (const char* top : {"mnuFile", "mnuTest", "mnuEdit"}) ShowTopMenu(*this, top, true);
     ctl<QWidget>("fraReject")->show();
   }
-  if (gUserPriviledges & 32) {
+  if (gUserPriviledges & UserRight::Administrator) {
     width = kWideWidth;
     for (const char* top : {"mnuFile", "mnuTest", "mnuEdit"}) ShowTopMenu(*this, top, true);
     ctl<QWidget>("fraReject")->hide();
@@ -200,7 +200,7 @@ void frmGrid::lblFreqList_Click() {
 
 void frmGrid::ListFreq_Click() {
   auto* list = ctl<QListWidget>("ListFreq");
-  if (ui::twipsGeometry(list).height() <= 1000 || ThisGrid.param != 1) return;
+  if (ui::twipsGeometry(list).height() <= 1000 || ThisGrid.param != GridParam::Attenuation) return;
   const auto& loss = arrays.ColloidLoss;
   if (!loss.dimensioned()) return;
   for (const char* name : {"graColloidLoss", "graLossResidual"}) {

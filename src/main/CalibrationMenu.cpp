@@ -71,8 +71,8 @@ void RunProcedure(frmExpProt& w, const Procedure& p) {
   if (p.own == Own::ClearSubtaskFirst) step([] { gSubtask.clear(); });
   if (p.porousReset)
     step([&] {
-      if (gSampleMode == 3) {
-        gSampleMode = 0;
+      if (gSampleMode == SampleMode::Porous) {
+        gSampleMode = SampleMode::Suspension;
         w.configureForm();
       }
     });

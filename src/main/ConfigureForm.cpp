@@ -40,7 +40,8 @@ void SelectByText(QComboBox* box, const QString& text) {
 }
 
 void ApplySampleMode(frmExpProt& w, int mode) {
-  const bool suspension = mode == 0, emulsion = mode == 1, porous = mode == 3;
+  const bool suspension = mode == SampleMode::Suspension, emulsion = mode == SampleMode::Emulsion,
+             porous = mode == SampleMode::Porous;
   const bool dispersion = suspension || emulsion;
   auto show = [&w](const char* name, bool visible) { w.ctl<QWidget>(name)->setVisible(visible); };
   auto caption = [&w](const char* name, const QString& text) { w.ctl<QLabel>(name)->setText(text); };
@@ -164,10 +165,11 @@ void frmExpProt::configureForm() {
   // Reset, then each right shows its items.
   for (const char* name : {"mnuSetupParameters", "mnuCAcousticAlign", "mnuCQuadMixer", "mnuTDatabase", "mnuVDAQ"})
     item(name)->setVisible(false);
-  for (int32_t right : {2, 4, 8, 16, 32}) {
+  for (int32_t right :
+       {UserRight::Guest, UserRight::User, UserRight::Expert, UserRight::Service, UserRight::Administrator}) {
     if (!(gUserPriviledges & right)) continue;
     item("mnuSetupParameters")->setVisible(true);
-    if (right == 16)
+    if (right == UserRight::Service)
       for (const char* name : {"mnuCQuadMixer", "mnuCAcousticAlign", "mnuTDatabase", "mnuVDAQ", "mnuTOptions"})
         item(name)->setVisible(true);
   }
@@ -217,7 +219,7 @@ void frmExpProt::configureForm() {
   ctl<QWidget>("lstStirSpeed")->setVisible(stirrer);
   ctl<QWidget>("lblStir")->show();
 
-  if (gSampleMode >= 0 && gSampleMode <= 4) ApplySampleMode(*this, gSampleMode);
+  if (gSampleMode >= SampleMode::Suspension && gSampleMode <= SampleMode::Rheology) ApplySampleMode(*this, gSampleMode);
 
   // The motor window's Test menu follows the rights of whoever is logged in now.
   if (frmMotor* motor = ui::Forms::loaded<frmMotor>()) motor->configureForm();

@@ -4,6 +4,7 @@
 #include <QCursor>
 
 #include "core/Services.h"
+#include "platform/Hourglass.h"
 #include "platform/Paths.h"
 #include "platform/Prompts.h"
 
@@ -23,12 +24,11 @@ void OpenManual(ManualItem item) {
     OpenDocument(path);
     return;
   }
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  ui::Hourglass pointer;
   const long result = OpenDocument(path);
   if (result <= 32) {
     QString text = ShellResultText(result);
     if (item == ManualItem::Pdf && result == 2) text = "File not found " + path;
     prompts::MsgBox(text, prompts::OKOnly);
   }
-  QApplication::restoreOverrideCursor();
 }

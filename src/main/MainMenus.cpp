@@ -20,6 +20,7 @@
 #include "main/frmOptions.h"
 #include "platform/Events.h"
 #include "platform/Forms.h"
+#include "platform/Hourglass.h"
 #include "protocol/FrmMeasProt.h"
 #include "run/control/RunControl.h"
 #include "sp/frmSignalProcessor.h"
@@ -175,7 +176,7 @@ void frmExpProt::mnuVAnalysis_Click() {
   const QString procedure = QStringLiteral("frmExpProt.mnuVAnalysis_Click");
   auto step = [&](const std::function<void()>& statement) { Step(objectName(), procedure, statement); };
   step([] { gSubtask = "Starting Analysis"; });
-  step([] { QApplication::setOverrideCursor(Qt::WaitCursor); });
+  ui::Hourglass pointer;
   step([] {
     deconvolution& w = ui::Forms::get<deconvolution>();
     w.show();
@@ -185,5 +186,4 @@ void frmExpProt::mnuVAnalysis_Click() {
     const QRect g = ui::twipsGeometry(&w);
     ui::setTwipsGeometry(&w, screenTwips - g.width() - 2100, 0, g.width(), g.height());
   });
-  QApplication::restoreOverrideCursor();
 }

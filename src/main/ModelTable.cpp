@@ -1,5 +1,7 @@
 #include "main/ModelTable.h"
 
+#include "core/CoreState.h"
+
 namespace {
 
 const QStringList kPoreSize = {"optPorosityZetaSize(1)", "lblPBR(1)", "lblPBR(3)", "lblPBR(5)", "lblPBR(7)"};
@@ -33,7 +35,7 @@ ModelRow LookupModel(const QString& code) {
     row.hides = QStringList{"mnuCAcousticGeom", "mnuVExtraDispersedPhase", "ExpProtToolbar(5)"} + kPoreSize;
   } else if (is({"R50"})) {
     row.title = "Dorvin" + code;
-    row.sampleMode = 3;
+    row.sampleMode = SampleMode::Porous;
     row.hides = QStringList{"mnuCAcousticGeom", "mnuVExtraDispersedPhase", "ExpProtToolbar(5)", "ExpProtToolbar(1)",
                             "ExpProtToolbar(2)"} +
                 kPoreSize;
@@ -45,7 +47,7 @@ ModelRow LookupModel(const QString& code) {
     row.title = "Fenwold" + code;
   } else if (is({"U0"})) {
     row.title = "Garrow" + code;
-    row.sampleMode = 2;
+    row.sampleMode = SampleMode::Liquid;
     row.hides = {"mnuVBuretteControl", "mnuVNonAqConductivity", "mnuVExtraDispersedPhase", "mnuVAprioriSize",
                  "mnu_main_cal_zetapotential", "mnuCNullIonVibration", "mnuCNullBackground", "mnu_Main_Cal_Cond",
                  "mnu_Main_Cal_Cond_NonAqueous", "mnuCImpedance", "mnuTContent", "mnuTRS232", "mnuTSearch",
@@ -54,7 +56,7 @@ ModelRow LookupModel(const QString& code) {
     row.moveAttenuationCheck = true;
   } else if (is({"W0"})) {
     row.title = "Ravello Electroacoustic Porosimeter";
-    row.sampleMode = 3;
+    row.sampleMode = SampleMode::Porous;
     row.hides = {"mnuVBuretteControl", "mnuVNonAqConductivity", "mnuVExtraDispersedPhase", "mnuVAprioriSize",
                  "mnuTSaveSOP", "mnuVChem1Control", "mnuVGraph", "mnuVMotorControl", "mnuTContent", "mnuTOptions"};
   } else {

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "calibration/ConstantIndex.h"
 #include "calibration/InstrumentConstants.h"
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"
@@ -88,7 +89,7 @@ void StageQualityControl(frmExpProt& w) {
 void StageLogIn(frmExpProt& w) {
   if (Option(gOptionsStartup, S::LogInAutomatically)) {
     step([] {
-      gUserPriviledges = 7;
+      gUserPriviledges = UserRight::Reader | UserRight::Guest | UserRight::User;
       gUserInitials = "usr";
     });
     step([&] { w.configureForm(); });
@@ -107,7 +108,7 @@ void FinalFills(frmExpProt& w) {
   step([] { sample::Manufacturer_DropDown(); });
   step([] { sample::Trade_Name_DropDown(); });
   step([] { PorousReportName = rt::FormatDate(clk::Now(), "yymmddHhmm"); });
-  step([&] { w.ctl<QLineEdit>("txtVoid")->setText(rt::Format(double(IC(178)), "0.0")); });
+  step([&] { w.ctl<QLineEdit>("txtVoid")->setText(rt::Format(double(IC(icx::PorousVoidsInSediment)), "0.0")); });
 }
 
 }  // namespace

@@ -18,6 +18,8 @@
 #include <optional>
 #include <vector>
 
+#include "core/CoreState.h"
+
 namespace db {
 class Connection;
 }
@@ -26,13 +28,13 @@ namespace users {
 
 // The rights bits of `gUserPriviledges`; bit i belongs to rights box i.
 enum Right : int32_t {
-  Reader = 1,
-  Guest = 2,
-  User = 4,
-  Expert = 8,
-  Service = 16,
-  Administrator = 32,
-  SalesAgent = 64,
+  Reader = UserRight::Reader,
+  Guest = UserRight::Guest,
+  User = UserRight::User,
+  Expert = UserRight::Expert,
+  Service = UserRight::Service,
+  Administrator = UserRight::Administrator,
+  SalesAgent = UserRight::SalesAgent,
 };
 inline constexpr int kRightsBoxes = 7;
 // The rights of the "Administrator" role: every right below Sales agent.

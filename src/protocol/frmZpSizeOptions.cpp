@@ -51,7 +51,8 @@ void frmZpSizeOptions::Form_Load() {
     int32_t right;
     bool shown;
   };
-  const Rule rules[] = {{1, false}, {2, false}, {4, false}, {8, true}, {16, true}, {32, true}};
+  const Rule rules[] = {{UserRight::Reader, false}, {UserRight::Guest, false}, {UserRight::User, false},
+                       {UserRight::Expert, true}, {UserRight::Service, true}, {UserRight::Administrator, true}};
   QRadioButton* automatic = ctl<QRadioButton>("Option1", 3);
   for (const Rule& r : rules)
     if (gUserPriviledges & r.right) automatic->setVisible(r.shown);

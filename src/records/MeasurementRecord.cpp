@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "analysis/AnalysisState.h"
+#include "calibration/ConstantIndex.h"
 #include "calibration/InstrumentConstants.h"
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"
@@ -222,8 +223,8 @@ void WriteCvi(int c, bool saveNull) {
   Set("F_c_low", [&] { return double(g.flo); });
   Set("F_c_high", [&] { return double(g.fhi); });
   Set("numfreq_c", [&] { return int(g.fnum); });
-  Set("K17", [] { return double(IC(6)); });
-  const bool layoutA = IC(6) == 0;
+  Set("K17", [] { return double(IC(icx::ElectroAcousticGap)); });
+  const bool layoutA = IC(icx::ElectroAcousticGap) == 0;
   for (int n = 1; n <= g.fnum; ++n) {
     if (layoutA && n <= 4) {
       Attempt([&] {
@@ -240,10 +241,10 @@ void WriteCvi(int c, bool saveNull) {
     Set("VN", n, [&] { return Value(n, c, 4); });
   }
   if (gOptionsUser & OptionBits::User::CalculateWfrFromZp) {
-    Set("V15", [] { return Formatted(IC(161), "###.0"); });
-    Set("V16", [] { return Formatted(IC(162), "0.000"); });
-    Set("V17", [] { return Formatted(IC(163), "#0.0"); });
-    Set("V18", [] { return Formatted(IC(164), "0.0000"); });
+    Set("V15", [] { return Formatted(IC(icx::WfrZpReference), "###.0"); });
+    Set("V16", [] { return Formatted(IC(icx::WfrMedianSizeReference), "0.000"); });
+    Set("V17", [] { return Formatted(IC(icx::WfrStandardDeviationReference), "#0.0"); });
+    Set("V18", [] { return Formatted(IC(icx::WfrConductivityReference), "0.0000"); });
   }
 }
 
@@ -256,8 +257,8 @@ void WriteConductivity(int k) {
       const double real = magnitude * std::cos(kPi * phase / 180);
       const float omega = float(2 * kPi * 3000000);
       const float epsilon0 = 8.85E-12f;
-      const double imaginary =
-          std::fabs(magnitude * IC(28) * std::sin(kPi * phase / 180)) - double(omega * epsilon0 * IC(50));
+      const double imaginary = std::fabs(magnitude * IC(icx::AqConductivityExtra) * std::sin(kPi * phase / 180)) -
+                               double(omega * epsilon0 * IC(icx::AqConductivityExtraDielectric));
       if (!Held("txtConductivity") && !NonAqueousProbe()) sample::SetText(MainCtl::txtConductivity, rt::Format(real, "0.000E+0"));
       if (!Held("TxtDC")) sample::SetText(MainCtl::TxtDC, QString());
       DataMeas.setValue("K8", Formatted(phase, "000.00"));
@@ -423,7 +424,7 @@ void WriteMeasurementFields() {
     return gNewRowNumber;
   });
   Set("AnalysisProtocol", [] { return MyAnalysisString; });
-  if (gSampleMode == 3) Set("Us3", [] { return CurrentPorousReportName(); });
+  if (gSampleMode == SampleMode::Porous) Set("Us3", [] { return CurrentPorousReportName(); });
   Attempt([] { sample::SetText(MainCtl::lblMeasNumber, rt::StrInt(gNewRowNumber)); });
 
   Attempt([] {

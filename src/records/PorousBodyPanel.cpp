@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QSqlQuery>
 
+#include "calibration/ConstantIndex.h"
 #include "calibration/HandOver.h"
 #include "calibration/InstrumentConstants.h"
 #include "core/CoreState.h"
@@ -21,6 +22,7 @@
 #include "platform/Clock.h"
 #include "platform/Events.h"
 #include "platform/Forms.h"
+#include "platform/Hourglass.h"
 #include "platform/Prompts.h"
 #include "platform/RuntimeError.h"
 #include "records/PorousBody.h"
@@ -185,7 +187,8 @@ void PorousEvaluation(bool recordWritten) {
   } else if (conductivity && porosity) {
     PorosityResult r;
     measured = step([&] {
-      r = PorosityFromConductivity({Number("txtConductivity"), IC(176), Body(), IC(177), IC(178)});
+      r = PorosityFromConductivity({Number("txtConductivity"), IC(icx::PorousSupernateConductivity), Body(),
+                                    IC(icx::PorousMonolithConstant), IC(icx::PorousVoidsInSediment)});
       SetText("txtPorosity", r.text);
     });
     if (measured && r.voidsInvalid) Message(kVoidsInvalid);
@@ -200,7 +203,7 @@ void PorousEvaluation(bool recordWritten) {
 void optPorosityZetaSize_Click(int index) {
   const QString p = "frmExpProt.optPorosityZetaSize_Click";
   const auto step = [&p](const std::function<void()>& f) { Step(kPanel, p, f); };
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  ui::Hourglass pointer;
   if (index == 0) {
     step([] { Box("ChkAttenuation")->setChecked(false); });
     step([] {
@@ -233,10 +236,10 @@ void optPorosityZetaSize_Click(int index) {
   } else if (index == 2) {
     // The zeta choice measures as a suspension would, so the window takes that layout first.
     step([] {
-      gSampleMode = 0;
+      gSampleMode = SampleMode::Suspension;
       if (gConfigureForm) gConfigureForm();
     });
-    gSampleMode = 3;
+    gSampleMode = SampleMode::Porous;
     step([] {
       Box("ChkCVp")->setText("SEI - for zeta potential");
       sample::Ctl<QLabel>(MainCtl::Label12)->setText("Solid matrix");
@@ -270,7 +273,6 @@ void optPorosityZetaSize_Click(int index) {
       }
     }
   }
-  QApplication::restoreOverrideCursor();
 }
 
 void OptParticleMonolith_Click(int index) { SetText("txtVoid", index == 1 ? "0" : "40"); }
@@ -279,10 +281,10 @@ void txtVoid_LostFocus() {
   const double v = Number("txtVoid");
   if (!(v > 25 && v < 45)) {
     Message(kVoidRange);
-    SetText("txtVoid", rt::StrSng(IC(178)));
+    SetText("txtVoid", rt::StrSng(IC(icx::PorousVoidsInSediment)));
     return;
   }
-  SaveConstants("frmExpProt.txtVoid_LostFocus", [v] { IC(178) = float(v); });
+  SaveConstants("frmExpProt.txtVoid_LostFocus", [v] { IC(icx::PorousVoidsInSediment) = float(v); });
 }
 
 void txtPorosity_LostFocus() { SetText("Weight_P_2", Text("txtPorosity")); }
@@ -323,17 +325,17 @@ void SaveConductivitySupernate() {
   const double conductivity = Number("txtConductivity");
   const double temperature = Number("txtTemperature");
   if (!SaveConstants("frmExpProt.SaveConductivitySupernate", [&] {
-        IC(176) = float(conductivity);
-        IC(179) = float(temperature);
+        IC(icx::PorousSupernateConductivity) = float(conductivity);
+        IC(icx::PorousSupernateTemperature) = float(temperature);
       }))
     return;
   Box("chkConductivitySupernate")->setChecked(true);
-  Pbr(11)->setText(rt::StrSng(IC(176)));
+  Pbr(11)->setText(rt::StrSng(IC(icx::PorousSupernateConductivity)));
   Message("OK, the Conductivity of this medium was saved.");
 }
 
 void Chemical_Name_LostFocus() {
-  if (gSampleMode != 3) return;
+  if (gSampleMode != SampleMode::Porous) return;
   Step(kPanel, "frmExpProt.chemical name lost focus", [] {
     PorousReportName = PorousReportFileName(Text("Chemical_Name"), clk::Now());
     sample::Ctl<QComboBox>(MainCtl::cmbFilePorous)->setCurrentText(PorousReportName);

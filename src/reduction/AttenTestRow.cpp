@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <optional>
 
+#include "calibration/ConstantIndex.h"
 #include "calibration/InstrumentConstants.h"
 #include "core/ErrorReport.h"
 #include "platform/Clock.h"
@@ -49,7 +50,7 @@ QString AttenTestRow(ReductionRun& r, const QDateTime& now, const QString& start
   }
   fields << Field(r.w.SensorLoss(1, 0).magnitude) << Field(r.w.SensorLoss(1, 0).phase);
   fields << Field(r.w.ColloidLoss(1, 0).magnitude) << Field(r.w.ColloidLoss(1, 0).phase);
-  fields << rt::Format(IC(12), QStringLiteral("0.000E+00"));
+  fields << rt::Format(IC(icx::SpVideoDelay), QStringLiteral("0.000E+00"));
   return fields.join(',');
 }
 

@@ -121,24 +121,27 @@ void ReduceFrequency(ReductionRun& r, int f, const ProbeModel& probe, bool calib
   });
   r.step([&] { w.ColloidLoss(f, 0).flags = ReflectionPhaseFlags(w.SensorLoss(f, 2).phase); });
   if (calibrate) {
-    if (f == 1) r.step([&] { IC(cvix::ReflectionPhase) = w.SensorLoss(1, 2).phase; });
-    r.step([&] { IC(cvix::ReflectionPhaseTable + f) = w.SensorLoss(f, 2).phase - IC(cvix::ReflectionPhase); });
+    if (f == 1) r.step([&] { IC(icx::ElectroAcousticPhaseReflection) = w.SensorLoss(1, 2).phase; });
+    r.step([&] {
+      IC(icx::CviReflectionPhaseTable + f) = w.SensorLoss(f, 2).phase - IC(icx::ElectroAcousticPhaseReflection);
+    });
   }
   r.step([&] {
-    const float reference = IC(cvix::ReflectionPhase) + IC(cvix::ReflectionPhaseTable + f);
+    const float reference = IC(icx::ElectroAcousticPhaseReflection) + IC(icx::CviReflectionPhaseTable + f);
     d = w.SensorLoss(f, 2).phase - reference;
   });
   r.step([&] { h = HalfPhaseDifference(d); });
   r.step([&] {
-    dbg.BufferRodLoss = (IC(cvix::BufferRodLossPerMhz) * F + IC(cvix::BufferRodLoss) +
-                         IC(cvix::BufferRodLossPerMhz2) * F * F) *
-                        IC(cvix::BufferRodLength) * 100.0f;
+    dbg.BufferRodLoss = (IC(icx::ElectroAcousticBufferRodLossPerMhz) * F + IC(icx::ElectroAcousticBufferRodLoss) +
+                         IC(icx::ElectroAcousticBufferRodLossPerMhz2) * F * F) *
+                        IC(icx::ElectroAcousticBufferRodLength) * 100.0f;
   });
   r.step([&] {
     dbg.BufferRodPhaseShift = PhaseReduce(float(360.0 * F * double(IC(icx::ElectroAcousticBufferRodDelay)) * 1e7));
   });
   r.step([&] {
-    last.ExpectedPhaseChange = float((temperatureC - double(IC(cvix::CalibrationTemp))) * IC(cvix::PhaseTempCoef));
+    last.ExpectedPhaseChange = float((temperatureC - double(IC(icx::ElectroAcousticCalibrationTemp))) *
+                                     IC(icx::ElectroAcousticPhaseTempCoef));
   });
   r.step([&] {
     last.DeltaPhaseAtReflection = h + 90.0f * float(ReflectionBranch(h, last.ExpectedPhaseChange));

@@ -7,22 +7,7 @@
 
 #include "reduction/CalculateArrays.h"
 
-// Indices of the constants the electroacoustic reduction reads beyond those of
-// calibration/ConstantIndex.h; the three per-frequency tables start one above their base
-// (frequency f at base + f) and hold 10 frequencies each without overlapping.
 namespace cvix {
-constexpr int BufferRodLength = 17;        // m
-constexpr int BufferRodLoss = 20;          // dB/cm
-constexpr int BufferRodLossPerMhz = 21;    // dB/cm/MHz
-constexpr int BufferRodLossPerMhz2 = 22;   // dB/cm/MHz^2
-constexpr int Phase = 47;                  // degrees
-constexpr int Response = 48;
-constexpr int ResponseTable = 81;          // response correction of frequency f
-constexpr int ReflectionPhaseTable = 92;   // reflection phase of f relative to ReflectionPhase
-constexpr int CviPhaseTable = 102;         // phase correction of f, degrees
-constexpr int ReflectionPhase = 156;       // of the first frequency at calibration, degrees
-constexpr int PhaseTempCoef = 157;         // degrees per degree C
-constexpr int CalibrationTemp = 158;       // degrees C
 // A calibration of more frequencies would write one table into the next.
 constexpr int MaxCalibratedFrequencies = 10;
 }  // namespace cvix

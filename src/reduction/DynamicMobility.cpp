@@ -122,20 +122,23 @@ void ReduceDynamicMobility(ReductionRun& r, bool calibrate, const CviLastFrequen
       });
       r.step([&] { F = Freq(f); });
       r.step([&] {
-        w.ColloidLoss(f, 0).magnitude = Finite(IC(cvix::Response) * IC(cvix::ResponseTable + f) * RawDynMob * F);
+        w.ColloidLoss(f, 0).magnitude =
+            Finite(IC(icx::ElectroAcousticResponse) * IC(icx::CviResponseTable + f) * RawDynMob * F);
         w.ColloidLoss(f, 0).status = 0;
       });
-      r.step([&] { w.ColloidLoss(f, 0).phase = PhaseReduce(P - IC(cvix::CviPhaseTable + f) - IC(cvix::Phase)); });
+      r.step([&] {
+        w.ColloidLoss(f, 0).phase = PhaseReduce(P - IC(icx::CviPhaseTable + f) - IC(icx::ElectroAcousticPhase1));
+      });
       if (calibrate) {
         r.step([&] {
           const float here = w.ColloidLoss(f, 0).magnitude;
           if (here == 0) rt::Raise(rt::ErrDivisionByZero);
-          IC(cvix::ResponseTable + f) =
-              Finite(IC(cvix::ResponseTable + f) * w.ColloidLoss(1, 0).magnitude / here);
+          IC(icx::CviResponseTable + f) =
+              Finite(IC(icx::CviResponseTable + f) * w.ColloidLoss(1, 0).magnitude / here);
         });
         r.step([&] {
-          IC(cvix::CviPhaseTable + f) =
-              CalibratedCviPhase(IC(cvix::CviPhaseTable + f), w.ColloidLoss(1, 0).phase, w.ColloidLoss(f, 0).phase);
+          IC(icx::CviPhaseTable + f) =
+              CalibratedCviPhase(IC(icx::CviPhaseTable + f), w.ColloidLoss(1, 0).phase, w.ColloidLoss(f, 0).phase);
         });
       }
       r.step([&] {

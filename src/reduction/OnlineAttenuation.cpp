@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "calibration/ConstantIndex.h"
 #include "calibration/InstrumentConstants.h"
 #include "core/LsqFit.h"
 #include "platform/Forms.h"
@@ -71,5 +72,5 @@ void CheckGapResiduals(ReductionRun& r) {
       });
   const float average = count > 0 ? sum / float(count) : 0.0f;
   r.step([&] { r.host.SetCaption(QStringLiteral("lblAbsResid"), rt::Format(average, "#0.00")); });
-  if (average > IC(7)) r.step([&] { r.host.ForgetGapPosition(); });
+  if (average > IC(icx::ResidualLimit)) r.step([&] { r.host.ForgetGapPosition(); });
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "calibration/ConstantIndex.h"
 #include "calibration/InstrumentConstants.h"
 #include "core/LsqFit.h"
 #include "platform/Clock.h"
@@ -49,7 +50,8 @@ void FixedGapZeroDelay(ReductionRun& r, SoundSpeedRunState& st) {
   // Without a first-gap time of flight there is nothing to calibrate from.
   if (!celsius || !st.firstGapDelay) return;
   r.step([&] {
-    IC(26) = rt::CSng(double(*st.firstGapDelay) * 1e-7 - double(IC(27)) / double(WaterSoundSpeed(*celsius)));
+    IC(icx::ZeroGapDelayFixedGap) =
+        rt::CSng(double(*st.firstGapDelay) * 1e-7 - double(IC(icx::FixedGap)) / double(WaterSoundSpeed(*celsius)));
   });
 }
 
@@ -58,7 +60,8 @@ void DiffractionLossCorrection(ReductionRun& r) {
   for (int f = 1; f <= r.grid.fnum; ++f)
     r.step([&] {
       float& atten = r.w.ColloidLoss(f, 0).magnitude;
-      atten = rt::CSng(double(atten) - double(IC(37)) / std::pow(double(Freq(f)), double(IC(49))));
+      atten = rt::CSng(double(atten) - double(IC(icx::DiffractionLoss)) /
+                                           std::pow(double(Freq(f)), double(IC(icx::DiffractionExponent))));
     });
 }
 
@@ -141,7 +144,7 @@ void DiffractionCalibration(ReductionRun& r) {
   });
   if (highAverage < 0.05f) {
     for (int f = 1; f <= fnum && f <= kTableEntries; ++f)
-      r.step([&] { IC(50 + f) = r.w.ColloidLoss(f, 0).status != 0 ? 0.0f : resid(f); });
+      r.step([&] { IC(icx::DiffractionF1 + f - 1) = r.w.ColloidLoss(f, 0).status != 0 ? 0.0f : resid(f); });
   } else {
     r.step([] {
       prompts::MsgBox(QStringLiteral(" Sorry, data is not accurate enough to use for calibration, try again."),
@@ -173,7 +176,7 @@ void FixedGapTransducerLoss(ReductionRun& r, SoundSpeedRunState& st) {
 
 void DiffractionTableCorrection(ReductionRun& r) {
   if (!NormalOrSingleGap(r) || r.grid.fnum != 18) return;
-  for (int f = 1; f <= 18; ++f) r.step([&] { r.w.ColloidLoss(f, 0).magnitude -= IC(50 + f); });
+  for (int f = 1; f <= 18; ++f) r.step([&] { r.w.ColloidLoss(f, 0).magnitude -= IC(icx::DiffractionF1 + f - 1); });
 }
 
 void PiezoLossConstants(ReductionRun& r, float transmissionLossDb) {
@@ -182,6 +185,6 @@ void PiezoLossConstants(ReductionRun& r, float transmissionLossDb) {
   for (int f = 1; f <= r.grid.fnum && f <= kTableEntries; ++f)
     r.step([&] {
       const GridPoint& t = r.w.SensorLoss(f, 0);
-      if ((t.status & 0xFFF) == 0 || fixedGap) IC(122 + f) = t.magnitude - transmissionLossDb;
+      if ((t.status & 0xFFF) == 0 || fixedGap) IC(icx::PiezoLossF1 + f - 1) = t.magnitude - transmissionLossDb;
     });
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "calibration/ConstantIndex.h"
 #include "calibration/InstrumentConstants.h"
 #include "core/ErrorReport.h"
 #include "core/LsqFit.h"
@@ -62,8 +63,8 @@ void FitOnce(ReductionRun& r, SoundSpeedRunState& st, int f, Rejection& rej, Tof
   if (singleGap) {
     r.step([&] {
       double zero = 0;
-      if (r.grid.GapMode == 0 || r.grid.GapMode == 1) zero = double(IC(25)) * 1e7;
-      else if (r.grid.GapMode == 2) zero = double(IC(26)) * 1e7;
+      if (r.grid.GapMode == 0 || r.grid.GapMode == 1) zero = double(IC(icx::ZeroGapDelaySingleGap)) * 1e7;
+      else if (r.grid.GapMode == 2) zero = double(IC(icx::ZeroGapDelayFixedGap)) * 1e7;
       index.push_back(0);
       FitX(n + 1) = 0;
       FitY(n + 1) = zero;
@@ -264,7 +265,8 @@ void TimeOfFlightPass(ReductionRun& r, SoundSpeedRunState& st) {
     st.noSpeedReason = "err " + rt::Format(candidateError, "0.0") + " m/s";
   }
   r.step([&] {
-    if (!st.lastFitSingleGap && st.intercept > 100 && st.intercept < 140) IC(25) = float(double(st.intercept) * 1e-7);
+    if (!st.lastFitSingleGap && st.intercept > 100 && st.intercept < 140)
+      IC(icx::ZeroGapDelaySingleGap) = float(double(st.intercept) * 1e-7);
   });
 }
 

@@ -191,7 +191,7 @@ void AfterMeasurement(bool recordWritten) {
   bool porous = false, analysis = false;
   step([&] {
     auto* zeta = MainWidget<QRadioButton>(MainCtl::optPorosityZetaSize, 2);
-    porous = gSampleMode == 3 && !(zeta && zeta->isChecked());
+    porous = gSampleMode == SampleMode::Porous && !(zeta && zeta->isChecked());
   });
   if (porous) {
     if (gPorousEvaluation) step([&] { gPorousEvaluation(recordWritten); });

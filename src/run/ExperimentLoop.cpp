@@ -64,7 +64,7 @@ GridsOutcome MeasureGrids(int grids, const std::function<ui::Form&()>& gridWindo
     ui::Form* grid = nullptr;
     step([&] { grid = &gridWindow(); });
     step([i] { ThisGrid = GridDef(i); });
-    if (!(NextMaskValid && ThisGrid.param == 1)) ThisGrid.RunLevel = 0;
+    if (!(NextMaskValid && ThisGrid.param == GridParam::Attenuation)) ThisGrid.RunLevel = 0;
     bool refused = false;
     if (grid)
       step([grid, &refused] {

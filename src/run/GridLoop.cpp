@@ -10,6 +10,7 @@
 
 #include "acquisition/PointRecord.h"
 #include "acquisition/frmPoint.h"
+#include "calibration/ConstantIndex.h"
 #include "calibration/InstrumentConstants.h"
 #include "core/ComponentStatus.h"
 #include "core/CoreState.h"
@@ -21,6 +22,7 @@
 #include "platform/Clock.h"
 #include "platform/Events.h"
 #include "platform/Forms.h"
+#include "platform/SpProtocol.h"
 #include "protocol/MeasurementProtocol.h"
 #include "protocol/frmSet.h"
 #include "reduction/ReductionParams.h"
@@ -34,15 +36,15 @@
 namespace run {
 
 int16_t GridMuxCode(int32_t param, int gapIndex, float electroacousticGapM, bool useCvp) {
-  if (gapIndex == 0) return 0x2000;
+  if (gapIndex == 0) return MuxCode::Reference;
   switch (param) {
-    case 0: return 0x2000;
-    case 1: return int16_t(0x8020);
-    case 2: return 0x4048;
-    case 3:
-      if (electroacousticGapM == 0 && (gapIndex == 1 || gapIndex == 2)) return 0x100C;
-      return useCvp ? int16_t(0x800C) : int16_t(0x200C);
-    default: return 0x101C;
+    case GridParam::Reference: return MuxCode::Reference;
+    case GridParam::Attenuation: return MuxCode::Acoustic;
+    case GridParam::Conductivity: return MuxCode::Conduct;
+    case GridParam::CVI:
+      if (electroacousticGapM == 0 && (gapIndex == 1 || gapIndex == 2)) return MuxCode::CviShortGap;
+      return useCvp ? MuxCode::CVP : MuxCode::CVI;
+    default: return MuxCode::Impedance;
   }
 }
 
@@ -78,11 +80,11 @@ bool BreakWaitGoesOn(int16_t runMode, bool continueEnabled, bool stopRequested) 
 
 QString GridTypeStatusText(int32_t param, bool streamingCurrent) {
   switch (param) {
-    case 1: return QStringLiteral(" Measuring Acoustic Attenuation Spectra");
-    case 2: return QStringLiteral(" Measuring Conductivity");
-    case 3: return streamingCurrent ? QStringLiteral(" Measuring Streaming Current")
-                                    : QStringLiteral(" Measuring Colloid Vibration Current");
-    case 4: return QStringLiteral(" Measuring Acoustic Impedance");
+    case GridParam::Attenuation: return QStringLiteral(" Measuring Acoustic Attenuation Spectra");
+    case GridParam::Conductivity: return QStringLiteral(" Measuring Conductivity");
+    case GridParam::CVI: return streamingCurrent ? QStringLiteral(" Measuring Streaming Current")
+                                              : QStringLiteral(" Measuring Colloid Vibration Current");
+    case GridParam::Impedance: return QStringLiteral(" Measuring Acoustic Impedance");
     default: return {};
   }
 }
@@ -146,7 +148,7 @@ class GridRun {
       if (!text.isEmpty()) SetMainStatusText(text);
     });
     w_.SetStartBusy(true);
-    if (ThisGrid.param == 2 && gComponentStatus[ComponentIndex::NonAqConductivity] > 0 &&
+    if (ThisGrid.param == GridParam::Conductivity && gComponentStatus[ComponentIndex::NonAqConductivity] > 0 &&
         gNonAqConductivityRevision.left(3) == QLatin1String("ZQI"))
       step([] {
         if (NonAqProbeWindow* probe = NonAqProbe()) {
@@ -155,8 +157,9 @@ class GridRun {
           if (auto* box = MainWidget<QLineEdit>(MainCtl::txtConductivity)) box->setText(probe->conductivityText());
         }
       });
-    if (ThisGrid.param == 2 && gComponentStatus[ComponentIndex::AqConductivity] < 1) return notMeasured();
-    if (ThisGrid.param == 1 && ThisGrid.gnum > 0 && !ui::Forms::loaded<frmMotor>()) {
+    if (ThisGrid.param == GridParam::Conductivity && gComponentStatus[ComponentIndex::AqConductivity] < 1)
+      return notMeasured();
+    if (ThisGrid.param == GridParam::Attenuation && ThisGrid.gnum > 0 && !ui::Forms::loaded<frmMotor>()) {
       w_.PrintStatus(QStringLiteral("No gap motor: the attenuation grid is not measured"));
       return notMeasured();
     }
@@ -229,7 +232,7 @@ class GridRun {
     });
     step([&] {
       SensorLevel.redim(1, ThisGrid.fnum, 0, ThisGrid.gnum);
-      const bool masks = ThisGrid.param == 1 && NextMaskValid && a_.RunMask.dimensioned() &&
+      const bool masks = ThisGrid.param == GridParam::Attenuation && NextMaskValid && a_.RunMask.dimensioned() &&
                          a_.RunMask.ubound(1) == ThisGrid.fnum && a_.RunMask.ubound(2) == ThisGrid.gnum;
       if (!masks) return;
       for (int f = 1; f <= ThisGrid.fnum; ++f)
@@ -237,7 +240,7 @@ class GridRun {
           SensorLevel(f, g).flags = int16_t((SensorLevel(f, g).flags & ~GridFlags::MaskBits) |
                                             (a_.RunMask(f, g).flags & GridFlags::MaskBits));
     });
-    if (ThisGrid.param == 1) step([&] { timeOfFlightFrequency(); });
+    if (ThisGrid.param == GridParam::Attenuation) step([&] { timeOfFlightFrequency(); });
     pc.SoundVelocityError = 0;
     pc.OntheFlySSCorrection = 0;
   }
@@ -265,7 +268,7 @@ class GridRun {
     });
     ThisGrid.gn = int16_t(g);
     step([&] { w_.SelectGap(g); });
-    if (ThisGrid.param == 1 && ThisGrid.gnum > 0) step([&] { moveGap(g); });
+    if (ThisGrid.param == GridParam::Attenuation && ThisGrid.gnum > 0) step([&] { moveGap(g); });
     for (int f = 1; f <= ThisGrid.fnum; ++f) {
       ThisGrid.fn = int16_t(f);
       step([&] { w_.SelectFrequency(f - 1); });
@@ -322,7 +325,7 @@ class GridRun {
       w_.PrintStatus("Run Level " + rt::Str(ThisGrid.RunLevel) + " < Mask Value " + rt::Str(mask) +
                      ",  therefore taking data for this grid point");
     step([&] {
-      pc.Mux = GridMuxCode(ThisGrid.param, g, IC(6), MainBoxTicked(MainCtl::chkUseCvp));
+      pc.Mux = GridMuxCode(ThisGrid.param, g, IC(icx::ElectroAcousticGap), MainBoxTicked(MainCtl::chkUseCvp));
       pc.Freq = Freq(f);
       pc.Gap = Gap(g);
       pc.soundvelocity = a_.ModelColloidSoundSpeed(f);
@@ -335,7 +338,7 @@ class GridRun {
     p.phase = pc.Phase;
     p.SN = pc.SNR;
     if (g > 0) {
-      if (!(SensorLevel(f, 0).flags & GridFlags::TimeOfFlightNotTaken) && ThisGrid.param == 1) {
+      if (!(SensorLevel(f, 0).flags & GridFlags::TimeOfFlightNotTaken) && ThisGrid.param == GridParam::Attenuation) {
         if (pc.CGDelayOptimum > 0) {
           p.CGDelayOptimum = pc.CGDelayOptimum;
           p.flags &= ~(GridFlags::NoTimeOfFlight | GridFlags::TimeOfFlightNotTaken);
@@ -377,22 +380,22 @@ class GridRun {
       SetReductionParams(ThisGrid, 1.0f, 50.0f, 5.0f, 14);
       // The start-up grid leaves the degree at 0, which fits no slope and would report the
       // diffraction correction alone as the attenuation; the grid table offers 1 to 3.
-      if (ThisGrid.param == 1 && DataReductionParams(12) < 1) DataReductionParams(12) = 1;
+      if (ThisGrid.param == GridParam::Attenuation && DataReductionParams(12) < 1) DataReductionParams(12) = 1;
     });
     // Every type gets the reduction's common work; only types 1 to 4 give results.
     w_.Reduce();
     GridOutcome outcome = GridOutcome::Reduced;
-    if (ThisGrid.param < 1 || ThisGrid.param > 4) {
+    if (ThisGrid.param < GridParam::Attenuation || ThisGrid.param > GridParam::Impedance) {
       // Nothing to store as a result: the column must not keep older ones as new.
       step([] { MarkGridResults(m.CurrentGrid, GridStatus::NotComputed); });
       outcome = GridOutcome::NotReduced;
     } else {
       for (int f = 1; f <= ThisGrid.fnum; ++f)
         step([&] {
-          const auto& source = ThisGrid.param == 2 ? a_.SensorLoss : a_.ColloidLoss;
+          const auto& source = ThisGrid.param == GridParam::Conductivity ? a_.SensorLoss : a_.ColloidLoss;
           m.GridResults(f, m.CurrentGrid) = source(f, 0);
         });
-      if (ThisGrid.param == 1) m.RawDataText = a_.rawAttenData;
+      if (ThisGrid.param == GridParam::Attenuation) m.RawDataText = a_.rawAttenData;
     }
     breakCheck(3);
     return outcome;

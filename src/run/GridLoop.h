@@ -16,9 +16,9 @@ namespace run {
 
 // ---- Rules ----
 
-// The multiplexer code of a point: the reference channel at gap index 0 (and for type 0),
-// otherwise by type; a CVI grid without an electroacoustic gap (IC(6) = 0) takes its first two
-// gaps on 0x100C, the others on 0x800C with "meas cvp" ticked, else 0x200C.
+// The multiplexer code (MuxCode) of a point: Reference at gap index 0 (and for type 0),
+// otherwise by type; a CVI grid whose icx::ElectroAcousticGap is 0 takes its first two gaps
+// on CviShortGap, the others on CVP with "meas cvp" ticked, else CVI.
 int16_t GridMuxCode(int32_t param, int gapIndex, float electroacousticGapM, bool useCvp);
 // The smallest k from 0 with 100 x 2^k at least `count`, at most 15.
 int PulseCountCode(int32_t count);

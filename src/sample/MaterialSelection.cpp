@@ -168,7 +168,7 @@ void medium_dropdown() {
 void phase_2_DropDown() {
   const char* p = ".phase_2_dropdown";
   step(p, [] { gSubtask = "refreshing data1"; });
-  refill(p, "phase_2", "PH_2_C", gSampleMode == 3, true);
+  refill(p, "phase_2", "PH_2_C", gSampleMode == SampleMode::Porous, true);
   step(p, [] { AddSorted(List(MainCtl::phase_2), kNone); });
 }
 
@@ -258,7 +258,8 @@ void phase_2_Click() {
     // Only an exact 0 falls back: a negative density is shown and accepted.
     if (test(p, [] { return Number(MainCtl::Density_2) == 0; }) && fallBackToNone(p, "phase_2")) continue;
     float ws = 0;
-    if (test(p, [] { return gSampleMode == 3 && fieldSng("Rank") == 7; })) ws = SedimentSkeletonFraction(p);
+    if (test(p, [] { return gSampleMode == SampleMode::Porous && fieldSng("Rank") == 7; }))
+      ws = SedimentSkeletonFraction(p);
     step(p, [] {
       sound_definition(Data1, Text(MainCtl::Temperature));
       formula();

@@ -6,9 +6,11 @@
 
 namespace sim {
 
-bool SimSignalProcessor::transmitGateOn() const { return boardReg_[kGateControl] & GateControlBit::Transmit; }
-bool SimSignalProcessor::receiveGateOn() const { return boardReg_[kGateControl] & GateControlBit::ReceiveGate; }
-bool SimSignalProcessor::randomCoding() const { return boardReg_[kGateControl] & GateControlBit::Random; }
+bool SimSignalProcessor::transmitGateOn() const { return boardReg_[BoardReg::GateControl] & GateControlBit::Transmit; }
+bool SimSignalProcessor::receiveGateOn() const {
+  return boardReg_[BoardReg::GateControl] & GateControlBit::ReceiveGate;
+}
+bool SimSignalProcessor::randomCoding() const { return boardReg_[BoardReg::GateControl] & GateControlBit::Random; }
 
 CellSignal SimSignalProcessor::collectionSignal() const {
   CellSignal signal = cell_->signal(muxWord(), frequencyMhz(), cgDelay100ns(), std::max(0, tgWidth100ns()));

@@ -10,49 +10,14 @@ namespace sim {
 
 namespace {
 
-// The board's protocol (platform/SpProtocol.h) under the short names of this file.
-constexpr uint32_t kCommandFlag = DSPMailbox::CommandFlag;
-constexpr uint32_t kCommand = DSPMailbox::Command;
-constexpr uint32_t kH2DBuffer = DSPMailbox::HostToDspBuffer;
-constexpr uint32_t kH2DFlag = DSPMailbox::HostToDspFlag;
-constexpr uint32_t kH2DPageSize = DSPMailbox::HostToDspPageSize;
-constexpr uint32_t kH2DPage = DSPMailbox::HostToDspPage;
-constexpr uint32_t kH2DCount = DSPMailbox::HostToDspCount;
-constexpr uint32_t kH2DOffset = DSPMailbox::HostToDspOffset;
-constexpr uint32_t kReplyFlag = DSPMailbox::ReplyFlag;
-constexpr uint32_t kReply = DSPMailbox::Reply;
-constexpr uint32_t kD2HBuffer = DSPMailbox::DspToHostBuffer;
-constexpr uint32_t kD2HFlag = DSPMailbox::DspToHostFlag;
-constexpr uint32_t kD2HPageSize = DSPMailbox::DspToHostPageSize;
-constexpr uint32_t kD2HPage = DSPMailbox::DspToHostPage;
-constexpr uint32_t kD2HCount = DSPMailbox::DspToHostCount;
-constexpr uint32_t kD2HOffset = DSPMailbox::DspToHostOffset;
-// Mailbox and buffers are the firmware's; stuck data bits do not touch them.
-constexpr uint32_t kMailboxStart = DSPMailbox::FirmwareFirst;
-constexpr uint32_t kMailboxEnd = DSPMailbox::FirmwareEnd;
 constexpr int32_t kMaxBlockWords = 4096;
 
-constexpr int32_t kBuiltInTest = DSPCommand::BuiltInTest;
-constexpr int32_t kHostToDsp = DSPCommand::HostToDspData;
-constexpr int32_t kDspToHost = DSPCommand::DspToHostData;
-constexpr int32_t kAverage = DSPCommand::Average;
-
 // Older board, offsets from the base port.
-constexpr int32_t kStatusPort = SpRegister::IsaHostStatus;
-constexpr int32_t kCommandPort = SpRegister::IsaDSPCommand;
-constexpr int32_t kDataPort = SpRegister::IsaHostData;
-constexpr int32_t kOptoFirst = SpRegister::IsaOptoFirst;
 constexpr int32_t kOptoLast = SpRegister::IsaOptoFirst + SpRegister::IsaOptoCount - 1;
-constexpr int32_t kBoardRegFirst = SpRegister::BoardFirst;
 constexpr int32_t kBoardRegEnd = SpRegister::BoardFirst + SpRegister::IsaBoardStep * SpRegister::BoardCount;
 
 // Status bits: those that read back as written, and the DSP-on-bus echo.
-constexpr uint16_t kDspRunning = HostStatusBit::DspRunning;
-constexpr uint16_t kDspOnBus = HostStatusBit::DspOnBus;
-constexpr uint16_t kStatusReadBack = 0xF000 | kDspOnBus | kDspRunning;
-constexpr uint16_t kDspOnBusState = HostStatusBit::DspOnBusState;
-constexpr uint16_t kAcknowledge = HostStatusBit::Acknowledge;
-constexpr uint16_t kHostDataFlag = HostStatusBit::HostDataFlag;
+constexpr uint16_t kStatusReadBack = 0xF000 | HostStatusBit::DspOnBus | HostStatusBit::DspRunning;
 
 constexpr uint16_t kPowerOnGates = GateControlBit::Transmit | GateControlBit::ReceiveGate | GateControlBit::Random;
 
@@ -66,11 +31,11 @@ SimSignalProcessor::SimSignalProcessor(std::shared_ptr<SimCell> cell)
 void SimSignalProcessor::powerOn() {
   rng_.seed(noiseSeed);
   boardReg_.fill(0);
-  boardReg_[kGateControl] = kPowerOnGates;
+  boardReg_[BoardReg::GateControl] = kPowerOnGates;
   region2_.fill(0);
   region3Reg0_ = 0;
   hpia_ = 0;
-  statusWritten_ = HostStatusBit::XilinxIoRunning | kDspRunning;
+  statusWritten_ = HostStatusBit::XilinxIoRunning | HostStatusBit::DspRunning;
   opto_.fill(0);
   sram_.fill(0);
   sramAddr_ = progAddr_ = 0;
@@ -124,7 +89,7 @@ uint16_t SimSignalProcessor::programWord(uint32_t address) const {
   return it == program_.end() ? 0 : it->second;
 }
 
-bool SimSignalProcessor::dspRunning() const { return bus == Bus::Pci || (statusWritten_ & kDspRunning); }
+bool SimSignalProcessor::dspRunning() const { return bus == Bus::Pci || (statusWritten_ & HostStatusBit::DspRunning); }
 
 // ---- PCI card ----
 
@@ -193,17 +158,17 @@ uint32_t SimSignalProcessor::InPortWord(int32_t port) {
   clk::SpendUs(accessUs);
   if (!isaAlive()) return 0xFFFFu;
   const int32_t rel = port - isaBase;
-  if (rel == kStatusPort) {
+  if (rel == SpRegister::IsaHostStatus) {
     settle();
     uint16_t v = statusWord();
     if (dspRunning()) {
-      if (isaAckCommand_ || isaReply_) v |= kAcknowledge;
+      if (isaAckCommand_ || isaReply_) v |= HostStatusBit::Acknowledge;
       else isaAckSeenClear_ = true;
-      if (dataFlag()) v |= kHostDataFlag;
+      if (dataFlag()) v |= HostStatusBit::HostDataFlag;
     }
     return v;
   }
-  if (rel == kCommandPort) {
+  if (rel == SpRegister::IsaDSPCommand) {
     settle();
     if (isaReply_) {
       lastReply_ = *isaReply_;
@@ -216,7 +181,7 @@ uint32_t SimSignalProcessor::InPortWord(int32_t port) {
     }
     return uint16_t(lastReply_);
   }
-  if (rel == kDataPort) {
+  if (rel == SpRegister::IsaHostData) {
     settle();
     if (!out_.empty()) {
       lastOut_ = out_.front();
@@ -224,8 +189,9 @@ uint32_t SimSignalProcessor::InPortWord(int32_t port) {
     }
     return uint16_t(lastOut_);
   }
-  if (rel >= kOptoFirst && rel <= kOptoLast) return opto_[size_t(rel - kOptoFirst)];
-  if (rel >= kBoardRegFirst && rel < kBoardRegEnd && rel % 2 == 0) return readBoardReg((rel - kBoardRegFirst) / 2);
+  if (rel >= SpRegister::IsaOptoFirst && rel <= kOptoLast) return opto_[size_t(rel - SpRegister::IsaOptoFirst)];
+  if (rel >= SpRegister::BoardFirst && rel < kBoardRegEnd && rel % 2 == 0)
+    return readBoardReg((rel - SpRegister::BoardFirst) / 2);
   return 0xFFFFu;
 }
 
@@ -234,9 +200,9 @@ void SimSignalProcessor::OutPortWord(int32_t port, uint16_t word) {
   if (!isaAlive()) return;
   ++writes_;
   const int32_t rel = port - isaBase;
-  if (rel == kStatusPort) {
+  if (rel == SpRegister::IsaHostStatus) {
     writeStatus(word);
-  } else if (rel == kCommandPort) {
+  } else if (rel == SpRegister::IsaDSPCommand) {
     if (word != 0) {
       if (dspRunning() && !faults.noAcknowledge) {
         isaAckCommand_ = true;
@@ -246,31 +212,31 @@ void SimSignalProcessor::OutPortWord(int32_t port, uint16_t word) {
     } else if (!faults.acknowledgeStuck) {
       isaAckCommand_ = false;
     }
-  } else if (rel == kDataPort) {
+  } else if (rel == SpRegister::IsaHostData) {
     if (dspRunning()) dspDataIn(int16_t(word));
-  } else if (rel >= kOptoFirst && rel <= kOptoLast) {
-    opto_[size_t(rel - kOptoFirst)] = uint8_t(word & 0xFF);
-  } else if (rel >= kBoardRegFirst && rel < kBoardRegEnd && rel % 2 == 0) {
-    writeBoardReg((rel - kBoardRegFirst) / 2, word);
+  } else if (rel >= SpRegister::IsaOptoFirst && rel <= kOptoLast) {
+    opto_[size_t(rel - SpRegister::IsaOptoFirst)] = uint8_t(word & 0xFF);
+  } else if (rel >= SpRegister::BoardFirst && rel < kBoardRegEnd && rel % 2 == 0) {
+    writeBoardReg((rel - SpRegister::BoardFirst) / 2, word);
   }
 }
 
 // A byte access that is not an opto port is the word access, and costs what it costs.
 uint32_t SimSignalProcessor::InPortByte(int32_t port) {
   const int32_t rel = port - isaBase;
-  if (isaAlive() && !(rel >= kOptoFirst && rel <= kOptoLast)) return InPortWord(port) & 0xFFu;
+  if (isaAlive() && !(rel >= SpRegister::IsaOptoFirst && rel <= kOptoLast)) return InPortWord(port) & 0xFFu;
   clk::SpendUs(accessUs);
   if (!isaAlive()) return 0xFFu;
-  return opto_[size_t(rel - kOptoFirst)];
+  return opto_[size_t(rel - SpRegister::IsaOptoFirst)];
 }
 
 void SimSignalProcessor::OutPortByte(int32_t port, uint8_t value) {
   const int32_t rel = port - isaBase;
-  if (!isaAlive() || (rel >= kOptoFirst && rel <= kOptoLast)) clk::SpendUs(accessUs);
+  if (!isaAlive() || (rel >= SpRegister::IsaOptoFirst && rel <= kOptoLast)) clk::SpendUs(accessUs);
   if (!isaAlive()) return;
-  if (rel >= kOptoFirst && rel <= kOptoLast) {
+  if (rel >= SpRegister::IsaOptoFirst && rel <= kOptoLast) {
     ++writes_;
-    opto_[size_t(rel - kOptoFirst)] = value;
+    opto_[size_t(rel - SpRegister::IsaOptoFirst)] = value;
   } else {
     OutPortWord(port, value);
   }
@@ -281,7 +247,7 @@ void SimSignalProcessor::OutPortByte(int32_t port, uint8_t value) {
 uint16_t SimSignalProcessor::statusWord() const {
   uint16_t v = statusWritten_ & kStatusReadBack;
   if (bus == Bus::Isa && bringUpFaults.isaProbeFails) v &= 0x0FFF;
-  if (statusWritten_ & kDspOnBus) v |= kDspOnBusState;
+  if (statusWritten_ & HostStatusBit::DspOnBus) v |= HostStatusBit::DspOnBusState;
   return v;
 }
 
@@ -302,12 +268,12 @@ void SimSignalProcessor::writeStatus(uint16_t value) {
 
 uint16_t SimSignalProcessor::readBoardReg(int k) {
   switch (k) {
-    case kDSPLoadData: {
+    case BoardReg::DSPLoadData: {
       const uint16_t v = programWord(progAddr_);
       ++progAddr_;
       return v;
     }
-    case kSRAMData: {
+    case BoardReg::SRAMData: {
       const uint16_t v = uint16_t((sram_[sramAddr_] | faults.sramStuckHigh) & ~faults.sramStuckLow);
       sramAddr_ = (sramAddr_ + 1) & 0x7F;
       return v;
@@ -320,17 +286,17 @@ uint16_t SimSignalProcessor::readBoardReg(int k) {
 void SimSignalProcessor::writeBoardReg(int k, uint16_t value) {
   boardReg_[size_t(k)] = value;
   switch (k) {
-    case kDSPLoadAddr: progAddr_ = value; break;
-    case kDSPLoadData:
+    case BoardReg::DSPLoadAddr: progAddr_ = value; break;
+    case BoardReg::DSPLoadData:
       if (!bringUpFaults.programLoadRefused) program_[progAddr_] = value;
       ++progAddr_;
       break;
-    case kSRAMAddr: sramAddr_ = value & 0x7F; break;
-    case kSRAMData:
+    case BoardReg::SRAMAddr: sramAddr_ = value & 0x7F; break;
+    case BoardReg::SRAMData:
       sram_[sramAddr_] = value;
       sramAddr_ = (sramAddr_ + 1) & 0x7F;
       break;
-    case kSynthLoad: latchSynthWord(); break;
+    case BoardReg::SynthLoad: latchSynthWord(); break;
     default: break;
   }
 }
@@ -339,11 +305,12 @@ void SimSignalProcessor::writeBoardReg(int k, uint16_t value) {
 // register holds LoadBase - length.
 void SimSignalProcessor::latchSynthWord() {
   Bound(synthLoads_);
-  synthLoads_.push_back({boardReg_[kSynthWord1], boardReg_[kSynthWord2], boardReg_[kSynthLoad]});
-  const int length = SynthWord::LoadBase - int16_t(boardReg_[kSynthLoad]);
+  synthLoads_.push_back(
+      {boardReg_[BoardReg::SynthWord1], boardReg_[BoardReg::SynthWord2], boardReg_[BoardReg::SynthLoad]});
+  const int length = SynthWord::LoadBase - int16_t(boardReg_[BoardReg::SynthLoad]);
   if (length != SynthWord::ControlLength && length != SynthWord::ReferenceLength && length != SynthWord::CounterLength)
     return;
-  const uint32_t both = (uint32_t(boardReg_[kSynthWord1]) << 16) | boardReg_[kSynthWord2];
+  const uint32_t both = (uint32_t(boardReg_[BoardReg::SynthWord1]) << 16) | boardReg_[BoardReg::SynthWord2];
   const uint32_t word = both >> (32 - length);
   auto retune = [this] {
     for (int i = 0; i < 2; ++i)
@@ -398,18 +365,18 @@ void SimSignalProcessor::takeCommand(int32_t command) {
     expect_ = Expect::Nothing;
   }
   switch (command) {
-    case kBuiltInTest:
+    case DSPCommand::BuiltInTest:
       queueReply(faults.selfTestReplies, clk::ElapsedUs() + selfTestMs * 1000);
       break;
-    case kHostToDsp:
+    case DSPCommand::HostToDspData:
       if (bus == Bus::Isa) expect_ = Expect::WriteAddress;
       else pciBlockIn();
       break;
-    case kDspToHost:
+    case DSPCommand::DspToHostData:
       if (bus == Bus::Isa) expect_ = Expect::ReadAddress;
       else pciBlockOut();
       break;
-    case kAverage:
+    case DSPCommand::Average:
       if (bus == Bus::Isa) expect_ = Expect::AverageArgument;
       else pciAwaitingArgument_ = true;
       break;
@@ -477,19 +444,20 @@ void SimSignalProcessor::dspDataIn(int32_t word) {
 
 uint32_t SimSignalProcessor::readMemory(uint32_t address) const {
   const uint32_t v = dspWord(address);
-  if (bus == Bus::Pci && address >= kMailboxStart && address < kMailboxEnd) return v;
+  // Mailbox and buffers are the firmware's; stuck data bits do not touch them.
+  if (bus == Bus::Pci && address >= DSPMailbox::FirmwareFirst && address < DSPMailbox::FirmwareEnd) return v;
   return (v | faults.memoryStuckHigh) & ~faults.memoryStuckLow;
 }
 
 uint32_t SimSignalProcessor::hostRead(uint32_t address) {
-  if (address == kReplyFlag) {
+  if (address == DSPMailbox::ReplyFlag) {
     settle();
     // A reply is raised only when the host looks for it, so the flag clear that ends every
     // command cannot wipe it.
-    if (dspWord(kReplyFlag) == 0 && replyDue()) {
-      dsp_[kReply] = uint32_t(replies_.front());
+    if (dspWord(DSPMailbox::ReplyFlag) == 0 && replyDue()) {
+      dsp_[DSPMailbox::Reply] = uint32_t(replies_.front());
       replies_.pop_front();
-      dsp_[kReplyFlag] = 1;
+      dsp_[DSPMailbox::ReplyFlag] = 1;
     }
   }
   return readMemory(address);
@@ -497,19 +465,21 @@ uint32_t SimSignalProcessor::hostRead(uint32_t address) {
 
 void SimSignalProcessor::hostWrite(uint32_t address, uint32_t value) {
   dsp_[address] = value;
-  if (address == kCommandFlag && value != 0 && !faults.noAcknowledge) {
-    dsp_[kCommandFlag] = 0;
-    takeCommand(int32_t(dspWord(kCommand)));
+  if (address == DSPMailbox::CommandFlag && value != 0 && !faults.noAcknowledge) {
+    dsp_[DSPMailbox::CommandFlag] = 0;
+    takeCommand(int32_t(dspWord(DSPMailbox::Command)));
   }
 }
 
 void SimSignalProcessor::pciBlockIn() {
-  if (dspWord(kH2DFlag) == 0) return;
-  const uint32_t start = dspWord(kH2DBuffer) + dspWord(kH2DPage) * dspWord(kH2DPageSize) + dspWord(kH2DOffset);
-  const int32_t count = std::clamp(int32_t(dspWord(kH2DCount)), 0, kMaxBlockWords);
+  if (dspWord(DSPMailbox::HostToDspFlag) == 0) return;
+  const uint32_t start = dspWord(DSPMailbox::HostToDspBuffer) +
+                         dspWord(DSPMailbox::HostToDspPage) * dspWord(DSPMailbox::HostToDspPageSize) +
+                         dspWord(DSPMailbox::HostToDspOffset);
+  const int32_t count = std::clamp(int32_t(dspWord(DSPMailbox::HostToDspCount)), 0, kMaxBlockWords);
   std::vector<int32_t> words;
   for (int32_t i = 0; i < count; ++i) words.push_back(int32_t(readMemory(start + 4 * uint32_t(i))));
-  if (!faults.transferFlagStuck) dsp_[kH2DFlag] = 0;
+  if (!faults.transferFlagStuck) dsp_[DSPMailbox::HostToDspFlag] = 0;
   if (pciAwaitingArgument_ && !words.empty()) {
     pciAwaitingArgument_ = false;
     startAverage(words.front());
@@ -518,11 +488,13 @@ void SimSignalProcessor::pciBlockIn() {
 
 void SimSignalProcessor::pciBlockOut() {
   settle();
-  const uint32_t start = dspWord(kD2HBuffer) + dspWord(kD2HPage) * dspWord(kD2HPageSize) + dspWord(kD2HOffset);
-  const int32_t count = std::clamp(int32_t(dspWord(kD2HCount)), 0, kMaxBlockWords);
+  const uint32_t start = dspWord(DSPMailbox::DspToHostBuffer) +
+                         dspWord(DSPMailbox::DspToHostPage) * dspWord(DSPMailbox::DspToHostPageSize) +
+                         dspWord(DSPMailbox::DspToHostOffset);
+  const int32_t count = std::clamp(int32_t(dspWord(DSPMailbox::DspToHostCount)), 0, kMaxBlockWords);
   for (int32_t i = 0; i < count; ++i)
     dsp_[start + 4 * uint32_t(i)] = i < 16 ? uint32_t(results_[size_t(i)]) : 0;
-  if (!faults.transferFlagStuck) dsp_[kD2HFlag] = 1;
+  if (!faults.transferFlagStuck) dsp_[DSPMailbox::DspToHostFlag] = 1;
 }
 
 }  // namespace sim

@@ -85,20 +85,20 @@ class SimSignalProcessor : public spbus::SpBus {
   int synthGainCode(int which) const { return synthGain_[size_t(which - 1)]; }
   int referenceDivider() const { return refDivider_; }
   uint16_t muxWord() const { return sram_[0]; }
-  int attenuatorNumber() const { return boardReg_[kAttNo] & 0x7F; }
+  int attenuatorNumber() const { return boardReg_[BoardReg::AttNo] & 0x7F; }
   uint16_t attenuatorDriveWord() const { return sram_[size_t(attenuatorNumber())]; }
   double attenuationDb() const;
   // The routed part of the multiplexer word, and its receive and transmit fields.
   uint16_t channelCode() const { return muxWord() & uint16_t(MuxMask::Whole); }
   uint16_t receiveField() const { return muxWord() & uint16_t(MuxMask::Receive); }
   uint16_t transmitField() const { return muxWord() & uint16_t(MuxMask::Transmit); }
-  int tgStart100ns() const { return int16_t(boardReg_[kTGStart]); }
-  int tgWidth100ns() const { return int16_t(boardReg_[kTGEnd]) - int16_t(boardReg_[kTGStart]); }
-  int rgDelay100ns() const { return int16_t(boardReg_[kRGStart]); }
-  int rgWidth100ns() const { return int16_t(boardReg_[kRGEnd]) - int16_t(boardReg_[kRGStart]); }
-  int cgDelay100ns() const { return int16_t(boardReg_[kCGStart]); }
-  int cgWidth100ns() const { return int16_t(boardReg_[kCGEnd]) - int16_t(boardReg_[kCGStart]); }
-  int period100ns() const { return int16_t(boardReg_[kPeriod]); }
+  int tgStart100ns() const { return int16_t(boardReg_[BoardReg::TGStart]); }
+  int tgWidth100ns() const { return int16_t(boardReg_[BoardReg::TGEnd]) - int16_t(boardReg_[BoardReg::TGStart]); }
+  int rgDelay100ns() const { return int16_t(boardReg_[BoardReg::RGStart]); }
+  int rgWidth100ns() const { return int16_t(boardReg_[BoardReg::RGEnd]) - int16_t(boardReg_[BoardReg::RGStart]); }
+  int cgDelay100ns() const { return int16_t(boardReg_[BoardReg::CGStart]); }
+  int cgWidth100ns() const { return int16_t(boardReg_[BoardReg::CGEnd]) - int16_t(boardReg_[BoardReg::CGStart]); }
+  int period100ns() const { return int16_t(boardReg_[BoardReg::Period]); }
   // The gain the processing will subtract for the settings in force.
   double receiveGainDb() const;
   // The gate switches of the gate control register.
@@ -164,7 +164,7 @@ class SimSignalProcessor : public spbus::SpBus {
   // What the simulated loader program does with the board; returns whether it configured it.
   bool takeFpgaLoad(const QString& program, const QStringList& arguments, const QString& folder);
 
-  // Board register indexes (BoardReg), by short names.
+  // Board register indexes (BoardReg) under short names, for callers of boardRegister().
   enum Reg {
     kGateControl = BoardReg::GateControl,
     kDSPLoadAddr = BoardReg::DSPLoadAddr,

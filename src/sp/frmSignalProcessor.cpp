@@ -32,7 +32,6 @@
 
 namespace {
 
-constexpr int kServiceRight = 16;
 constexpr int16_t kTransmitBit = int16_t(GateControlBit::Transmit);
 constexpr int16_t kReceiveBit = GateControlBit::ReceiveGate;
 constexpr int16_t kRandomBit = GateControlBit::Random;
@@ -209,7 +208,7 @@ void frmSignalProcessor::configureForm() {
   auto* picture = ctl<QWidget>("picStatusBar");
   picture->hide();
   menu("mnuTest")->setVisible(false);
-  if (gUserPriviledges & kServiceRight) {
+  if (gUserPriviledges & UserRight::Service) {
     setTwipsGeometry(left, top, 6650, 7050);
     menu("mnuTest")->setVisible(true);
     picture->show();

@@ -1,6 +1,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include "calibration/ConstantIndex.h"
 #include "calibration/InstrumentConstants.h"
 #include "platform/Clock.h"
 #include "reduction/CalculateArrays.h"
@@ -36,9 +37,9 @@ class CviReductionTest : public AppTest {
     DataReductionParams(5) = -200;  // level, dBm
     DataReductionParams(6) = 500;   // sensor loss, dB
     IC(48) = 1e10f;
-    for (int f = 1; f <= cvix::MaxCalibratedFrequencies; ++f) IC(cvix::ResponseTable + f) = 1;
-    IC(cvix::CalibrationTemp) = 25;
-    IC(cvix::PhaseTempCoef) = 6;
+    for (int f = 1; f <= cvix::MaxCalibratedFrequencies; ++f) IC(icx::CviResponseTable + f) = 1;
+    IC(icx::ElectroAcousticCalibrationTemp) = 25;
+    IC(icx::ElectroAcousticPhaseTempCoef) = 6;
     w.s.redim(0, 3);
     w.s(0) = 1500;
   }
@@ -132,10 +133,10 @@ TEST_F(CviReductionTest, CalibrationAtTheCalibrationTemperatureGivesPhaseZero) {
   host.temperature = 25;
   host.checked["chkCalibrateCviSpectra"] = true;
   reduce(g);
-  EXPECT_FLOAT_EQ(IC(cvix::ReflectionPhase), 200.5f);
+  EXPECT_FLOAT_EQ(IC(icx::ElectroAcousticPhaseReflection), 200.5f);
   for (int f = 1; f <= 4; ++f) {
     EXPECT_NEAR(w.SensorLoss(f, 0).phase, 0, 1e-4) << f;
-    EXPECT_FLOAT_EQ(IC(cvix::ReflectionPhaseTable + f), reflection[f] - 200.5f) << f;
+    EXPECT_FLOAT_EQ(IC(icx::CviReflectionPhaseTable + f), reflection[f] - 200.5f) << f;
   }
   EXPECT_FALSE(host.checked.value("chkCalibrateCviSpectra"));
 }
@@ -161,7 +162,7 @@ TEST_F(CviReductionTest, PhaseFoldingBranchAndFlags) {
 TEST_F(CviReductionTest, DynamicMobilityOfOneGap) {
   IC(6) = 0;
   const ReductionGrid g = grid(1, 3);
-  IC(cvix::ReflectionPhase) = 180;
+  IC(icx::ElectroAcousticPhaseReflection) = 180;
   echoes(1, 20, 180);
   point(1, 3, 40, 0);
   TOFSoundSpeedError = 7.5f;
@@ -214,13 +215,13 @@ TEST_F(CviReductionTest, FlaggedGapsLeaveNoResultButTheCollectionBitCounts) {
 TEST_F(CviReductionTest, ACalibrationMakesTheSameDataFlat) {
   IC(6) = 0;
   const ReductionGrid g = grid(4, 5);
-  IC(cvix::Phase) = 12;
+  IC(icx::ElectroAcousticPhase1) = 12;
   for (int f = 1; f <= 4; ++f) {
     echoes(f, 18 + f, 170 + 7 * f);
     point(f, 3, 30 + 3 * f, 20 + 60 * f);
     point(f, 4, 31 + 2 * f, 25 + 61 * f);
     point(f, 5, 29 + 4 * f, 18 + 59 * f);
-    IC(cvix::CviPhaseTable + f) = 30.0f * f;
+    IC(icx::CviPhaseTable + f) = 30.0f * f;
   }
   host.temperature = 31;
   host.checked["chkCalibrateCviSpectra"] = true;
@@ -297,7 +298,7 @@ TEST_F(CviReductionTest, ZetaMessageBoxesInOrder) {
 TEST_F(CviReductionTest, TestFileRowOfTheFirstFrequencyWithTheLastPhases) {
   IC(6) = 0;
   IC(12) = 1.25e-7f;
-  IC(cvix::PhaseTempCoef) = 2;
+  IC(icx::ElectroAcousticPhaseTempCoef) = 2;
   clk::SetNow(QDateTime(QDate(2026, 12, 15), QTime(10, 2, 5)));
   host.temperature = 27.5;  // expected phase change 5 degrees
   host.mainTexts["txtTemperature"] = "27.50 ";
@@ -305,7 +306,7 @@ TEST_F(CviReductionTest, TestFileRowOfTheFirstFrequencyWithTheLastPhases) {
   host.attenuator = "07";
   host.checked["mnuTWriteCviFile"] = true;
   const ReductionGrid g = grid(2, 3);
-  IC(cvix::ReflectionPhase) = 100;
+  IC(icx::ElectroAcousticPhaseReflection) = 100;
   echoes(1, 20, 120);  // h 10
   echoes(2, 20, 160);  // h 30: the last frequency's reflection
   point(1, 3, 40, 0);

@@ -364,7 +364,7 @@ void AnalysisEngine::zeta_search() {
   Step([&] { host_.Edit(); });
   bool report = false;
   Step([&] { report = p_.ticked("mnuReport"); });
-  const bool thickShown = report && gSampleMode != 3 && s_.kappa_a < 3 && K > 0;
+  const bool thickShown = report && gSampleMode != SampleMode::Porous && s_.kappa_a < 3 && K > 0;
   const double shown = thickShown ? zeta_t : zeta_S;
   s_.ZetaValue = float(shown);
   const auto put = [&](const char* name, double value, const char* format, int index = -1) {

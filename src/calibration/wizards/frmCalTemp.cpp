@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "calibration/CalibrationWindows.h"
+#include "calibration/ConstantIndex.h"
 #include "calibration/HandOver.h"
 #include "calibration/InstrumentConstants.h"
 #include "calibration/wizards/WizardSteps.h"
@@ -121,10 +122,10 @@ void frmCalTemp::Form_Load() {
              rt::FormatDate(now, "Long Time"));
   const int top = MainFrame() ? ui::twipsGeometry(MainFrame()).height() : 0;
   setTwipsGeometry(0, top, kWidth, kHeight);
-  OldResponse = IC(41);
-  OldOffset = IC(42);
-  lblOldResponse()->setText(rt::Format(double(IC(41)), "0.000"));
-  lblOldOffset()->setText(rt::Format(double(IC(42)), "#0.000"));
+  OldResponse = IC(icx::TemperatureProbeResponse);
+  OldOffset = IC(icx::TemperatureProbeOffset);
+  lblOldResponse()->setText(rt::Format(double(IC(icx::TemperatureProbeResponse)), "0.000"));
+  lblOldOffset()->setText(rt::Format(double(IC(icx::TemperatureProbeOffset)), "#0.000"));
   CalTempStep = 0;
   TempHistory = {};
   Timer1()->setEnabled(true);
@@ -140,8 +141,8 @@ void frmCalTemp::Form_Unload(bool&) {
 }
 
 void frmCalTemp::restoreConstants() {
-  IC(41) = OldResponse;
-  IC(42) = OldOffset;
+  IC(icx::TemperatureProbeResponse) = OldResponse;
+  IC(icx::TemperatureProbeOffset) = OldOffset;
 }
 
 QString frmCalTemp::mainTemperatureText() const {
@@ -190,8 +191,8 @@ void frmCalTemp::check() {
   });
   tempcal::ResponseCheck response;
   NextStep([&] {
-    response = tempcal::CheckResponse(double(IC(41)), rt::Val(TxtT(0)->text()), rt::Val(TxtT(1)->text()),
-                                      rt::Val(TxtStd(0)->text()), rt::Val(TxtStd(1)->text()));
+    response = tempcal::CheckResponse(double(IC(icx::TemperatureProbeResponse)), rt::Val(TxtT(0)->text()),
+                                      rt::Val(TxtT(1)->text()), rt::Val(TxtStd(0)->text()), rt::Val(TxtStd(1)->text()));
   });
   if (!response.computed) {
     setInstructions(response.text, true);
@@ -203,21 +204,24 @@ void frmCalTemp::check() {
     setInstructions(response.text, true);
     return;
   }
-  IC(41) = float(NewResponse);
+  IC(icx::TemperatureProbeResponse) = float(NewResponse);
   // The acquisition timer shows a temperature computed with the new response meanwhile;
   // Cancel may close the window during the wait, and then nothing more is done.
   QPointer<frmCalTemp> self(this);
   NextStep([] { WaitTicks(36); });
   if (!self || self->isUnloaded()) return;
   tempcal::OffsetCheck offset;
-  NextStep([&] { offset = tempcal::CheckOffset(double(IC(42)), rt::Val(mainTemperatureText()), rt::Val(TxtStd(1)->text())); });
+  NextStep([&] {
+    offset = tempcal::CheckOffset(double(IC(icx::TemperatureProbeOffset)), rt::Val(mainTemperatureText()),
+                                  rt::Val(TxtStd(1)->text()));
+  });
   NewOffset = offset.offset;
   NextStep([this] { lblNewOffset()->setText(rt::Format(NewOffset, "#0.000")); });
   if (!offset.accepted) {
     setInstructions(offset.text, true);
     return;
   }
-  IC(42) = float(NewOffset);
+  IC(icx::TemperatureProbeOffset) = float(NewOffset);
   NextStep([&] {
     cmdSave()->show();
     setInstructions(offset.text, false);
@@ -242,8 +246,8 @@ void frmCalTemp::Timer1_Timer() {
 }
 
 void frmCalTemp::cmdSave_Click() {
-  IC(41) = float(NewResponse);
-  IC(42) = float(NewOffset);
+  IC(icx::TemperatureProbeResponse) = float(NewResponse);
+  IC(icx::TemperatureProbeOffset) = float(NewOffset);
   SetMainStatusText(" Modified Instrument Constants being saved");
   gSubtask = "IC.dat";
   // A file that cannot be written keeps what it held; IC goes back with it, and the window

@@ -16,6 +16,7 @@
 
 #include "acquisition/ProcessRF.h"
 #include "calibration/CalibrationWindows.h"
+#include "calibration/ConstantIndex.h"
 #include "calibration/HandOver.h"
 #include "calibration/InstrumentConstants.h"
 #include "calibration/wizards/WizardSteps.h"
@@ -178,8 +179,8 @@ void frmQuad::Form_Load() {
   cmbPasses()->setCurrentIndex(4);
   CalibrationStep = 1;
   ui::press(cmdNext());
-  ctl<QLabel>("lblOldGainBal")->setText(rt::Format(double(IC(23)), "0.000"));
-  ctl<QLabel>("lblOldPhaseBal")->setText(rt::Format(double(IC(24)), "0.000"));
+  ctl<QLabel>("lblOldGainBal")->setText(rt::Format(double(IC(icx::SpQuadGainBalance)), "0.000"));
+  ctl<QLabel>("lblOldPhaseBal")->setText(rt::Format(double(IC(icx::SpQuadPhaseBalance)), "0.000"));
   cmbFreqRange()->clear();
   cmbFreqRange()->addItems({"0.01", "0.7", "1.4", "2.1", "2.8"});
   cmbFreqRange()->setCurrentIndex(0);
@@ -442,8 +443,8 @@ void frmQuad::Command1_Click() {
 
 void frmQuad::cmdSave_Click() {
   if (refuseWhileFitting()) return;
-  IC(23) = GainBal[0];
-  IC(24) = -PhaseBal[0];
+  IC(icx::SpQuadGainBalance) = GainBal[0];
+  IC(icx::SpQuadPhaseBalance) = -PhaseBal[0];
   HandOverConstants();
   close();
 }

@@ -16,6 +16,7 @@
 
 #include "analysis/deconvolution.h"
 #include "calibration/CalibrationWindows.h"
+#include "calibration/ConstantIndex.h"
 #include "calibration/InstrumentConstants.h"
 #include "calibration/wizards/CalibrationRun.h"
 #include "calibration/wizards/WizardSteps.h"
@@ -42,7 +43,6 @@ namespace {
 const QString kName = QStringLiteral("frmZPCal");
 constexpr MainMenu kItem = MainMenu::mnu_main_cal_zetapotential;
 constexpr int kWidth = 5310, kHeight = 5445;
-constexpr int kReferenceConstant = 156, kFirstPhaseConstant = 93;
 
 const QString kStandards[] = {QStringLiteral("10 wt% Ludox silica in 0.01M KCl at pH 9.1-9.3"),
                               QStringLiteral("0.1 MKCl at pH 5.2-5.6")};
@@ -156,8 +156,8 @@ void frmZPCal::Form_Load() {
              rt::FormatDate(now, "Long Time"));
   const int top = MainFrame() ? ui::twipsGeometry(MainFrame()).height() : 0;
   setTwipsGeometry(0, top, kWidth, kHeight);
-  LoadedReference = IC(kReferenceConstant);
-  for (int f = 0; f < 21; ++f) LoadedPhases[size_t(f)] = IC(kFirstPhaseConstant + f);
+  LoadedReference = IC(icx::ElectroAcousticPhaseReflection);
+  for (int f = 0; f < 21; ++f) LoadedPhases[size_t(f)] = IC(icx::ElectroAcousticPhaseF1 + f);
   cmdSave()->hide();
   chkMultiFreq()->setChecked(false);
   SetRunEnabled(false);
@@ -166,10 +166,10 @@ void frmZPCal::Form_Load() {
   cmbCalSample()->clear();
   for (const QString& s : kStandards) cmbCalSample()->addItem(s);
   cmbCalSample()->setCurrentIndex(0);
-  label("lblOldPhaseOffset")->setText(rt::Format(double(IC(47)), "###.00"));
-  label("lblOldResponse")->setText(rt::Format(double(IC(48)), "0.000E+00"));
-  label("lblOldReflectionPhase")->setText(rt::Format(double(IC(156)), "###.00"));
-  label("lblOldTemp")->setText(rt::Format(double(IC(158)), "##.00"));
+  label("lblOldPhaseOffset")->setText(rt::Format(double(IC(icx::ElectroAcousticPhase1)), "###.00"));
+  label("lblOldResponse")->setText(rt::Format(double(IC(icx::ElectroAcousticResponse)), "0.000E+00"));
+  label("lblOldReflectionPhase")->setText(rt::Format(double(IC(icx::ElectroAcousticPhaseReflection)), "###.00"));
+  label("lblOldTemp")->setText(rt::Format(double(IC(icx::ElectroAcousticCalibrationTemp)), "##.00"));
   CalibrationStep = 1;
   ui::press(cmdNext());
   cmdNext()->setFocus();
@@ -185,8 +185,8 @@ void frmZPCal::Form_Load() {
 void frmZPCal::Form_Unload(bool&) {
   setBusy(false);
   if (!closing_) {
-    IC(kReferenceConstant) = LoadedReference;
-    for (int f = 0; f < 21; ++f) IC(kFirstPhaseConstant + f) = LoadedPhases[size_t(f)];
+    IC(icx::ElectroAcousticPhaseReflection) = LoadedReference;
+    for (int f = 0; f < 21; ++f) IC(icx::ElectroAcousticPhaseF1 + f) = LoadedPhases[size_t(f)];
   }
   CloseCalibrationProcedure(kItem, CalibrationTag::Keep);
   SetRunEnabled(true);
@@ -287,7 +287,7 @@ void frmZPCal::step2() {
   if (multi) {
     NextStep([&] {
       for (int i = 1; i <= m.Snum; ++i)
-        if (GridDef(i).param == 3) k = i;
+        if (GridDef(i).param == GridParam::CVI) k = i;
     });
     NextStep([&] { writeCalibrationGrid(k); });
     NextStep([] { Main<QLineEdit>(MainCtl::txtAprioriMeanSize)->setText("0"); });
@@ -339,22 +339,23 @@ void frmZPCal::cmdCalculate_Click() {
   }
   label("lblNewTemp")->setText(rt::Format(double(NewTemp), "###.00"));
   const double actual = rt::Val(label("lblActualZp")->text());
-  NewResponse = zetacal::NewResponse(actual, measured, IC(48));
+  NewResponse = zetacal::NewResponse(actual, measured, IC(icx::ElectroAcousticResponse));
   label("lblNewResponse")->setText(rt::Format(double(NewResponse), "0.0000E+00"));
   NewReflectionPhase = zetacal::ReferencePhase(m.GridResults(1, 1).flags);
   label("lblNewReflectionPhase")->setText(rt::Format(double(NewReflectionPhase), "##0.##"));
-  const double h = zetacal::HalfChange(NewReflectionPhase, IC(kReferenceConstant));
-  NewPhaseOffset = zetacal::NewPhaseOffset(rt::Val(label("lblMeasuredZpPhase")->text()), IC(47), h, actual);
+  const double h = zetacal::HalfChange(NewReflectionPhase, IC(icx::ElectroAcousticPhaseReflection));
+  NewPhaseOffset =
+      zetacal::NewPhaseOffset(rt::Val(label("lblMeasuredZpPhase")->text()), IC(icx::ElectroAcousticPhase1), h, actual);
   label("lblNewPhaseOffset")->setText(rt::Format(double(NewPhaseOffset), "##0.##"));
   calculated_ = true;
   cmdSave()->show();
 }
 
 void frmZPCal::cmdSave_Click() {
-  IC(47) = NewPhaseOffset;
-  IC(48) = NewResponse;
-  IC(kReferenceConstant) = NewReflectionPhase;
-  IC(158) = NewTemp;
+  IC(icx::ElectroAcousticPhase1) = NewPhaseOffset;
+  IC(icx::ElectroAcousticResponse) = NewResponse;
+  IC(icx::ElectroAcousticPhaseReflection) = NewReflectionPhase;
+  IC(icx::ElectroAcousticCalibrationTemp) = NewTemp;
   SetMainStatusText(QStringLiteral("Saving modified Instrument Constants to file"));
   try {
     WriteICFile();

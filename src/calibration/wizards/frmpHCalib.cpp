@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "calibration/CalibrationWindows.h"
+#include "calibration/ConstantIndex.h"
 #include "calibration/InstrumentConstants.h"
 #include "calibration/wizards/PhCalibration.h"
 #include "core/ErrorReport.h"
@@ -163,11 +164,12 @@ void frmpHCalib::Form_Load() {
   }
   g->setRow(2);
 
-  label("lblOldpHOffset")->setText(rt::Format(double(IC(44)), "0.000"));
-  label("lblOldpHResponse")->setText(rt::Format(double(IC(43)), "0.000"));
-  label("lblOldC2")->setText(rt::Format(double(IC(45)), "0.0000"));
-  label("lblOldC3")->setText(rt::Format(double(IC(46)), "0.0000"));
-  OldpHConstants = {IC(43), IC(44), IC(45), IC(46)};
+  label("lblOldpHOffset")->setText(rt::Format(double(IC(icx::PhProbeOffset)), "0.000"));
+  label("lblOldpHResponse")->setText(rt::Format(double(IC(icx::PhProbeResponse)), "0.000"));
+  label("lblOldC2")->setText(rt::Format(double(IC(icx::PhProbeSecondDeriv)), "0.0000"));
+  label("lblOldC3")->setText(rt::Format(double(IC(icx::PhProbeThirdDeriv)), "0.0000"));
+  OldpHConstants = {IC(icx::PhProbeResponse), IC(icx::PhProbeOffset), IC(icx::PhProbeSecondDeriv),
+                    IC(icx::PhProbeThirdDeriv)};
   // The live pH box shows the bare probe; IC keeps the calibration in force, so nothing that
   // writes "IC.dat" meanwhile can store neutral constants.
   SetNominalPhReadings(true);
@@ -282,14 +284,15 @@ void frmpHCalib::grdpH_Click() {
 }
 
 void frmpHCalib::cmdSave_Click() {
-  const std::array<float, 4> inForce = {IC(43), IC(44), IC(45), IC(46)};
-  for (int k = 0; k < 4; ++k) IC(43 + k) = NewpHConstants[size_t(k)];
+  const std::array<float, 4> inForce = {IC(icx::PhProbeResponse), IC(icx::PhProbeOffset), IC(icx::PhProbeSecondDeriv),
+                                        IC(icx::PhProbeThirdDeriv)};
+  for (int k = 0; k < 4; ++k) IC(icx::PhProbeResponse + k) = NewpHConstants[size_t(k)];
   SetMainStatusText(" Modified Instrument Constants being saved");
   gSubtask = "IC.dat";
   // A file that cannot be written keeps the calibration in force, in IC as in the file; the
   // window stays for another Save or a Cancel.
   if (!Step(objectName(), "cmdSave_Click", [] { WriteICFile(); })) {
-    for (int k = 0; k < 4; ++k) IC(43 + k) = inForce[size_t(k)];
+    for (int k = 0; k < 4; ++k) IC(icx::PhProbeResponse + k) = inForce[size_t(k)];
     return;
   }
   closeCalibration();

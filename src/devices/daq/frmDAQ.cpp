@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <cmath>
 
+#include "calibration/ConstantIndex.h"
 #include "calibration/InstrumentConstants.h"
 #include "core/ComponentStatus.h"
 #include "core/CoreState.h"
@@ -455,7 +456,9 @@ void frmDAQ::convertChannels() {
     Step(kName, proc, [&] {
       const double v = ChannelVolts[size_t(j)];
       if (j == 1) {
-        const TemperatureReading t = ConvertTemperature(v, IC(41), IC(42), Status(ComponentIndex::TemperatureProbe));
+        const TemperatureReading t =
+            ConvertTemperature(v, IC(icx::TemperatureProbeResponse), IC(icx::TemperatureProbeOffset),
+                               Status(ComponentIndex::TemperatureProbe));
         ChannelValue[0] = t.value;
         TemperatureValid = t.valid;
         auto* box = MainWidget<QLineEdit>(MainCtl::txtTemperature);
@@ -463,13 +466,16 @@ void frmDAQ::convertChannels() {
         temperatureForPh = box ? rt::Val(box->text()) : double(t.value);
       } else if (j == 2) {
         if (Status(ComponentIndex::pHProbe) >= 1) {
-          ChannelValue[1] = NominalPhReadings() ? ConvertPh(v, temperatureForPh, 1, 0, 0, 0)
-                                                : ConvertPh(v, temperatureForPh, IC(43), IC(44), IC(45), IC(46));
+          ChannelValue[1] = NominalPhReadings()
+                                ? ConvertPh(v, temperatureForPh, 1, 0, 0, 0)
+                                : ConvertPh(v, temperatureForPh, IC(icx::PhProbeResponse), IC(icx::PhProbeOffset),
+                                            IC(icx::PhProbeSecondDeriv), IC(icx::PhProbeThirdDeriv));
           auto* box = MainWidget<QLineEdit>(MainCtl::txtChem2);
           if (ShowsProbe(box)) box->setText(PhText(ChannelValue[1]));
         } else if (Status(ComponentIndex::NonAqConductivity) >= 1 &&
                    gNonAqConductivityRevision.left(3) != QLatin1String("ZQI")) {
-          ChannelValue[1] = ConvertConductivity(v, IC(40), IC(39));
+          ChannelValue[1] =
+              ConvertConductivity(v, IC(icx::ConductivityMeterResponse), IC(icx::ConductivityMeterFullScale));
           auto* box = MainWidget<QLineEdit>(MainCtl::txtConductivity);
           if (ShowsProbe(box)) box->setText(ConductivityText(ChannelValue[1]));
         }

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 
+#include "calibration/ConstantIndex.h"
 #include "calibration/HandOver.h"
 #include "calibration/InstrumentConstants.h"
 #include "core/Services.h"
@@ -59,9 +60,9 @@ void frmMotor::fillCalibrationLists(int numbers, const std::function<QString(int
 
 void frmMotor::mnuTCalibrateCompliance_Click() {
   if (!testMenuAllowed()) return;
-  const float kept = IC(29);
-  IC(29) = 0;
-  auto giveUp = [&] { IC(29) = kept; };
+  const float kept = IC(icx::GapCompliance);
+  IC(icx::GapCompliance) = 0;
+  auto giveUp = [&] { IC(icx::GapCompliance) = kept; };
 
   selectGap(GapRequestMode::Max);
   if (!waitForMove(false)) return giveUp();
@@ -71,9 +72,9 @@ void frmMotor::mnuTCalibrateCompliance_Click() {
   selectGap(GapRequestMode::Min);
   if (!waitForMove(false)) return giveUp();
 
-  const double stopMm = double(IC(1)) * 1000.0;
+  const double stopMm = double(IC(icx::GapStop)) * 1000.0;
   fillCalibrationLists(
-      40, [](int k) { return rt::Format((double(IC(1)) + (41 - k) * 0.00001) * 1000.0, "00.000"); }, 1, 40);
+      40, [](int k) { return rt::Format((double(IC(icx::GapStop)) + (41 - k) * 0.00001) * 1000.0, "00.000"); }, 1, 40);
   setDesiredIndex(cmbGapNoDesired(), 0);
 
   bool cancelled = false;
@@ -96,16 +97,16 @@ void frmMotor::mnuTCalibrateCompliance_Click() {
   bool stored = false;
   if (!cancelled) {
     const double c = rt::Val(cmbGapDesired()->currentText()) - stopMm;
-    prompts::MsgBox("Measured Compliance is  " + rt::Format(double(IC(29)) * 1000.0 + c, "0.0000") +
+    prompts::MsgBox("Measured Compliance is  " + rt::Format(double(IC(icx::GapCompliance)) * 1000.0 + c, "0.0000") +
                         " mm\nInstrument Constant is being updated",
                     prompts::Information, kComplianceTitle);
-    IC(29) = float(c / 1000.0 + double(IC(29)));
+    IC(icx::GapCompliance) = float(c / 1000.0 + double(IC(icx::GapCompliance)));
     HandOverConstants();
     stored = true;
   } else {
     prompts::MsgBox("No value was entered, original calibration has been restored. Repeat test or ignore.",
                     prompts::Information, kComplianceTitle);
-    IC(29) = kept;
+    IC(icx::GapCompliance) = kept;
   }
   selectGap(GapRequestMode::Max);
   waitForMove(stored);
@@ -128,10 +129,10 @@ void frmMotor::mnuCMinimumGap_Click() {
   SleepMs(1000);
 
   const double measured = rt::Val(prompts::InputBox(kMinimumGapPrompt));
-  const double g = double(IC(1)) * 1000.0 + (measured - rt::Val(cmbGapDesired()->currentText()));
+  const double g = double(IC(icx::GapStop)) * 1000.0 + (measured - rt::Val(cmbGapDesired()->currentText()));
   prompts::MsgBox("Measured Minimum Gap is  " + rt::Format(g, "0.0000") + " mm");
   if (g > 0 && g < 0.8)
-    IC(1) = float(g / 1000.0);
+    IC(icx::GapStop) = float(g / 1000.0);
   else
     prompts::MsgBox("Calibration Failed");
   HandOverConstants();

@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 
+#include "calibration/ConstantIndex.h"
 #include "calibration/InstrumentConstants.h"
 #include "core/CoreState.h"
 #include "core/MainFace.h"
@@ -25,8 +26,6 @@
 
 namespace {
 
-constexpr int32_t kServiceRight = 16;
-constexpr int32_t kAdministratorRight = 32;
 const char* const kTag = "Tag";
 const char* const kDeviceNames[] = {"OmsPci1", "OmsPcx1"};
 
@@ -171,7 +170,7 @@ void frmMotor::Form_Load() {
   }
 
   gap = GapAxisSettings{};
-  gap.GapScale = IC(38);
+  gap.GapScale = IC(icx::GapScale);
   axis = GapAxisState{};
   ValveScale = 0.025f;
   ValveVelocity = 2000;
@@ -193,11 +192,11 @@ void frmMotor::Form_Load() {
 void frmMotor::configureForm() {
   menu("mnuTest")->setVisible(false);
   ui::setTwipsHeight(this, 5400);
-  if (gUserPriviledges & kServiceRight) {
+  if (gUserPriviledges & UserRight::Service) {
     menu("mnuTest")->setVisible(true);
     ui::setTwipsHeight(this, 5700);
   }
-  if (gUserPriviledges & kAdministratorRight) menu("mnuTest")->setVisible(true);
+  if (gUserPriviledges & UserRight::Administrator) menu("mnuTest")->setVisible(true);
   ui::keepOnScreen(this);
 }
 
@@ -222,7 +221,8 @@ void frmMotor::DisplayTimer_Timer() {
   const QString position = motion::ReplyText(reply);
   ctl<QLineEdit>("txtActualPos")->setText(position);
   ctl<QLineEdit>("txtStatus")->setText(HexByte(status) + "   " + HexByte(done));
-  const float gapMm = GapOfCount(ZeroOffsetMm(IC(1), IC(29)), gap.GapScale, rt::Val(position));
+  const float gapMm =
+      GapOfCount(ZeroOffsetMm(IC(icx::GapStop), IC(icx::GapCompliance)), gap.GapScale, rt::Val(position));
   lblGapNow()->setText(rt::Format(gapMm, "#00.000"));
   graGauge_->setGap(gapMm);
   if ((status & 8) || (done & 1)) {
@@ -265,7 +265,8 @@ void frmMotor::mnuTForgetGap_Click() {
 void frmMotor::SetGap(int16_t& mode, float& target) {
   QCheckBox* complete = chkGapMoveComplete();
   complete->setProperty(kTag, QString::number(mode));
-  const GapPlan plan = PlanGapMove(mode, target, cmbGapDesired()->currentText(), gap, axis, IC(1), IC(29));
+  const GapPlan plan =
+      PlanGapMove(mode, target, cmbGapDesired()->currentText(), gap, axis, IC(icx::GapStop), IC(icx::GapCompliance));
   if (plan.refused) {
     prompts::MsgBox(plan.message, prompts::Exclamation, "Motor Control");
     return;
@@ -423,7 +424,7 @@ void frmMotor::SetValve(int16_t degrees) {
 // ---- the Test menu ----
 
 bool frmMotor::testMenuAllowed() {
-  if (gUserPriviledges & (kServiceRight | kAdministratorRight)) return true;
+  if (gUserPriviledges & (UserRight::Service | UserRight::Administrator)) return true;
   prompts::MsgBox("The Test menu of the motor control is for Service and Administrator users only.",
                   prompts::Exclamation, "Motor Control");
   return false;

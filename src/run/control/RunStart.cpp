@@ -70,7 +70,7 @@ void Lock(bool locked) {
 
 // The start checks; true when the run set-up may follow.
 bool StartChecks() {
-  const bool porous = gSampleMode == 3;
+  const bool porous = gSampleMode == SampleMode::Porous;
   Do([] { FinishTime = clk::Now().addSecs(SecondsLeft); });
   SetRunButton(RunButtonState::Checking);
   SetMainStatusText(" Checking user information");
@@ -141,7 +141,7 @@ bool StartChecks() {
   }
   if ((attenuation || cvi || impedance) && !Ticked(MainCtl::chkRunTA) && !MenuChecked(MainMenu::mnuCAcousticGeom) &&
       !MenuChecked(MainMenu::mnuCQuadMixer) && !MenuChecked(MainMenu::mnu_Main_Cal_Cond) &&
-      (Chosen(MainCtl::optPorosityZetaSize, 2) || gSampleMode < 3) &&
+      (Chosen(MainCtl::optPorosityZetaSize, 2) || gSampleMode < SampleMode::Porous) &&
       Ask("Analyze data to determine particle size or zeta potential while collecting data?", 0) == prompts::Yes)
     SetTicked(MainCtl::chkRunTA, true);
   gSubtask = " Check zp size options";
@@ -212,7 +212,7 @@ void WriteTitrationHeads(FrmTitContr& titration) {
   gSubtask = "Create headings for TitData";
   Do([&] { WriteFileWhole(gDataFolder + "TitData.csv", TitDataLines(head)); });
   gSubtask = "Create headings for titcurve.csv";
-  Do([&] { WriteFileWhole(gDataFolder + "TitCurve.csv", TitCurveLines(head, gUserPriviledges & 0x10)); });
+  Do([&] { WriteFileWhole(gDataFolder + "TitCurve.csv", TitCurveLines(head, gUserPriviledges & UserRight::Service)); });
 }
 
 }  // namespace
@@ -230,7 +230,7 @@ void RunSetup() {
   const int last = LastControllerSlot();
   bool stirred = false;
   if (gComponentStatus[ComponentIndex::DigitalStirrer] == 2 && (gOptionsUser & OptionBits::User::AutoStirOnAtStart) &&
-      gSampleMode != 3)
+      gSampleMode != SampleMode::Porous)
     Do([&stirred] { stirred = StirOn(); });
   Do([] { Lock(true); });
   gSubtask = " Certify that measurement can start";

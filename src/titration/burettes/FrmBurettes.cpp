@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "calibration/ConstantIndex.h"
 #include "calibration/InstrumentConstants.h"
 #include "core/ComponentStatus.h"
 #include "core/CoreState.h"
@@ -33,7 +34,6 @@ namespace {
 
 using ui::Kind;
 
-constexpr int kServiceRight = 16;
 constexpr int kHeightPlain = 4005, kHeightTest = 4325, kHeightPanes = 10140;
 const char* const kOperations[] = {"Terminate", "Flush", "Fill", "Empty", "Dispense"};
 const char* const kQueryItems[] = {"mnuTQueryStatus", "mnuTQuerySupplyVoltage", "mnuTQuerySyringePos",
@@ -296,7 +296,7 @@ void FrmBurettes::setHeight(int twips) {
   setTwipsGeometry(g.x(), g.y(), g.width(), twips);
 }
 
-bool FrmBurettes::serviceUser() const { return gUserPriviledges & kServiceRight; }
+bool FrmBurettes::serviceUser() const { return gUserPriviledges & UserRight::Service; }
 
 void FrmBurettes::Form_Load() {
   const QString proc = QStringLiteral("Form_load");
@@ -393,8 +393,9 @@ ComponentIndex::Value BuretteComponent(int index) {
 }  // namespace
 
 burettes::BuretteParameters FrmBurettes::parameters(int index) {
-  const burettes::BuretteParameters p = burettes::SetBuretteParameters(
-      IC(166), ReagentViscosity[size_t(index == 1)], rt::Val(ctl<QLineEdit>("txtMaxAddRate")->text()));
+  const burettes::BuretteParameters p =
+      burettes::SetBuretteParameters(IC(icx::BuretteStepsToEmpty), ReagentViscosity[size_t(index == 1)],
+                                     rt::Val(ctl<QLineEdit>("txtMaxAddRate")->text()));
   for (int i = 0; i < 2; ++i) ctl<QProgressBar>("Gauge", i)->setProperty("ScaleMax", p.gaugeMax);
   SyringeSteps = p.SyringeSteps;
   StartSpeed = p.StartSpeed;
@@ -423,7 +424,7 @@ void FrmBurettes::setPosition(int index, const QString& text) {
 void FrmBurettes::UpdateSyringeGauge(int index) {
   auto* gauge = ctl<QProgressBar>("Gauge", index);
   const double p = position(index);
-  const float stroke = IC(166);
+  const float stroke = IC(icx::BuretteStepsToEmpty);
   const double value1 = double(stroke) - p;
   gauge->setProperty("Value1", value1);
   gauge->setProperty("Value2", p);
@@ -510,7 +511,7 @@ void FrmBurettes::CmdFlush_Click(int index) {
   SetForeColour(CmbReagent(index), kBlack);
   setOperationColours(index, OpFlush);
   // 1000 or 2000 steps less than the last intake: the air drawn first.
-  if (ok) setPosition(index, IC(166) == 24000.0f ? "4000" : "8000");
+  if (ok) setPosition(index, IC(icx::BuretteStepsToEmpty) == 24000.0f ? "4000" : "8000");
   UpdateSyringeGauge(index);
 }
 
@@ -518,7 +519,7 @@ void FrmBurettes::cmdFill_Click(int index) {
   const burettes::BuretteParameters p = parameters(index);
   const bool ok = sendOperation(index, p.FillBody, "FIll", true);
   setOperationColours(index, OpFill);
-  if (ok) setPosition(index, rt::StrSng(IC(166)));
+  if (ok) setPosition(index, rt::StrSng(IC(icx::BuretteStepsToEmpty)));
   UpdateSyringeGauge(index);
 }
 

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "calibration/ConstantIndex.h"
 #include "calibration/InstrumentConstants.h"
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"
@@ -321,7 +322,7 @@ void FrmTitContr::Form_Load() {
     chart("Graph2")->setOverlayType(0);
     chart("grpZetaPH")->setNumSets(1);
   });
-  step([this] { txtTestSampleVolume()->setText(rt::Format(double(IC(8)), "##0.0")); });
+  step([this] { txtTestSampleVolume()->setText(rt::Format(double(IC(icx::SampleVolume)), "##0.0")); });
   computeCount = 0;
 }
 
@@ -457,7 +458,7 @@ void FrmTitContr::CmdNextPt_Click() {
     } else {
       step([this] {
         ++PointsSinceGapReset;
-        if (PointsSinceGapReset >= IC(9)) {
+        if (PointsSinceGapReset >= IC(icx::RecalibrationFreq)) {
           PointsSinceGapReset = 0;
           ui::Forms::get<frmMotor>().mnuTForgetGap_Click();
         }

@@ -14,6 +14,7 @@
 #include "platform/Chart.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"
+#include "platform/Hourglass.h"
 #include "platform/Paths.h"
 #include "platform/Prompts.h"
 #include "platform/RuntimeError.h"
@@ -23,18 +24,11 @@
 namespace {
 
 const QString kWindow = QStringLiteral("FrmTitContr");
-constexpr int32_t kServiceRight = 16;
-
-// Restores the pointer however the handler ends.
-struct Hourglass {
-  Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~Hourglass() { QApplication::restoreOverrideCursor(); }
-};
 
 
 QString Shown(const QString& path) { return QDir::toNativeSeparators(path); }
 
-bool Service() { return (gUserPriviledges & kServiceRight) != 0; }
+bool Service() { return (gUserPriviledges & UserRight::Service) != 0; }
 
 }  // namespace
 
@@ -156,7 +150,7 @@ void FrmTitContr::mnuFSaveAs_Click() {
 }
 
 void FrmTitContr::mnuFOpenLastExperiment_Click() {
-  Hourglass wait;
+  ui::Hourglass wait;
   const auto open = [](const QString& path) {
     const long code = OpenDocument(path);
     if (code <= 32) prompts::MsgBox(ShellResultText(code), prompts::OKOnly);
@@ -168,7 +162,7 @@ void FrmTitContr::mnuFOpenLastExperiment_Click() {
 void FrmTitContr::mnuFOpen_Click() {
   long code = 0;
   {
-    Hourglass wait;
+    ui::Hourglass wait;
     QString folder = titration::SpreadsheetFolder();
     folder.chop(1);
     code = OpenDocument(folder);

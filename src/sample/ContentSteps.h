@@ -25,12 +25,12 @@ inline bool test(const QString& procedure, const std::function<bool()>& conditio
 }
 
 // The box's value (leading-number rule) into a field.
-inline void read(const QString& procedure, const char* box, float& field) {
+inline void read(const QString& procedure, MainCtl box, float& field) {
   step(procedure, [&] { field = Sng(Number(box)); });
 }
 
 // box := value, reduced to single precision and written with the pattern.
-inline void write(const QString& procedure, const char* box, const std::function<double()>& value,
+inline void write(const QString& procedure, MainCtl box, const std::function<double()>& value,
                   const char* pattern = "####.##") {
   step(procedure, [&] { SetText(box, rt::Format(Sng(value()), pattern)); });
 }
@@ -42,7 +42,7 @@ inline void store(const QString& procedure, float& field, const std::function<do
 
 // field => box: the value is stored before it is written, a faulty one too (as NaN), so the
 // write that follows fails in its own step and the box keeps its text.
-inline void storeThenWrite(const QString& procedure, const char* box, float& field,
+inline void storeThenWrite(const QString& procedure, MainCtl box, float& field,
                            const std::function<double()>& value) {
   step(procedure, [&] {
     double v = 0;

@@ -63,7 +63,9 @@ void txtAprioriMeanSize_GotFocus() { sample::SetTag(MainCtl::txtAprioriMeanSize,
 void txtAprioriMeanSize_Click() { MenuItem(MainMenu::mnuVAprioriSize)->setEnabled(false); }
 void txtAprioriMeanSize_MouseUp(int, int, float, float) {}
 void txtAprioriMeanSize_LostFocus() { LeaveSizeBox(MainCtl::txtAprioriMeanSize); }
-void txtAprioriExtraSize_GotFocus() { sample::SetTag(MainCtl::txtAprioriExtraSize, Text(MainCtl::txtAprioriExtraSize)); }
+void txtAprioriExtraSize_GotFocus() {
+  sample::SetTag(MainCtl::txtAprioriExtraSize, Text(MainCtl::txtAprioriExtraSize));
+}
 void txtAprioriExtraSize_LostFocus() { LeaveSizeBox(MainCtl::txtAprioriExtraSize); }
 
 void WireAprioriSizeBoxes(ui::Form& main) {

@@ -258,7 +258,8 @@ void WriteConductivity(int k) {
       const float epsilon0 = 8.85E-12f;
       const double imaginary =
           std::fabs(magnitude * IC(28) * std::sin(kPi * phase / 180)) - double(omega * epsilon0 * IC(50));
-      if (!Held(MainCtl::txtConductivity) && !NonAqueousProbe()) sample::SetText(MainCtl::txtConductivity, rt::Format(real, "0.000E+0"));
+      if (!Held(MainCtl::txtConductivity) && !NonAqueousProbe())
+        sample::SetText(MainCtl::txtConductivity, rt::Format(real, "0.000E+0"));
       if (!Held(MainCtl::TxtDC)) sample::SetText(MainCtl::TxtDC, QString());
       DataMeas.setValue("K8", Formatted(phase, "000.00"));
       sample::SetText(MainCtl::lblK8, rt::Format(phase, "000.00"));

@@ -240,7 +240,8 @@ void optPorosityZetaSize_Click(int index) {
       Box(MainCtl::ChkCVp)->setText("SEI - for zeta potential");
       sample::Ctl<QLabel>(MainCtl::Label12)->setText("Solid matrix");
       sample::Ctl<QLabel>(MainCtl::Label7)->setText("%wt solid");
-      for (MainCtl name : {MainCtl::Sound_M, MainCtl::Sound_2, MainCtl::lblWoodSpeed, MainCtl::Sound_3, MainCtl::FraApriori})
+      for (MainCtl name :
+           {MainCtl::Sound_M, MainCtl::Sound_2, MainCtl::lblWoodSpeed, MainCtl::Sound_3, MainCtl::FraApriori})
         sample::SetVisible(name, false);
     });
     step([] {

@@ -267,7 +267,8 @@ int16_t LoadSOP(const QString& path) {
   run([&] { Paint(MainCtl::Weight_P_2, item(7).isEmpty() || item(7).startsWith(QLatin1Char('?'))); });
   run([&] { SetText(MainCtl::Weight_P_2, item(7)); });
   run([] { sample::Validate_WFR_BOX(); });
-  const std::pair<MainCtl, int> names[] = {{MainCtl::Chemical_Name, 9}, {MainCtl::Manufacturer, 10}, {MainCtl::Trade_Name, 11}};
+  const std::pair<MainCtl, int> names[] = {
+      {MainCtl::Chemical_Name, 9}, {MainCtl::Manufacturer, 10}, {MainCtl::Trade_Name, 11}};
   for (const auto& [name, k] : names) {
     run([&] { Paint(name, item(k).startsWith(QLatin1Char('?'))); });
     run([&] { SetText(name, item(k)); });
@@ -284,7 +285,7 @@ int16_t LoadSOP(const QString& path) {
 
   // Their handlers may rebuild m; the grid items below are written after them and prevail.
   const MainCtl boxes[] = {MainCtl::ChkAttenuation, MainCtl::ChkConductivity, MainCtl::ChkCVp, MainCtl::chkImpedance,
-                          MainCtl::chkRunTA};
+                           MainCtl::chkRunTA};
   for (int k = 0; k < 5; ++k) run([&] { SetCheckValue(boxes[k], ItemInt(item(23 + k))); });
 
   run([&] { ShowProtocol(4, item(29)); });

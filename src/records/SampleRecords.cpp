@@ -126,9 +126,10 @@ bool WriteSampleAndExperimentRecords() {
     const char* field;
     MainCtl list;
   };
-  for (const Copy& s : {Copy{" Save Medium to Sample table", "Medium", MainCtl::Medium},
-                        Copy{" Save Dispersed Phase to Sample table", "Dispersed Phase", MainCtl::phase_2},
-                        Copy{" Save Extra Dispersed Phase to Sample table", "Extra Dispersed Phase", MainCtl::phase_3}}) {
+  for (const Copy& s :
+       {Copy{" Save Medium to Sample table", "Medium", MainCtl::Medium},
+        Copy{" Save Dispersed Phase to Sample table", "Dispersed Phase", MainCtl::phase_2},
+        Copy{" Save Extra Dispersed Phase to Sample table", "Extra Dispersed Phase", MainCtl::phase_3}}) {
     gSubtask = s.subtask;
     Stage([&] { Data2.setValue(s.field, Text(s.list).left(50)); });
   }
@@ -201,7 +202,8 @@ bool WriteSampleAndExperimentRecords() {
   Stage([] { gParticleDensity = rt::CSng(rt::Val(Text(MainCtl::Density_2)) * 1000); });
   Stage([] { GivenSoundSpeed = rt::CSng(rt::Val(Text(MainCtl::txtGivenSoundSpeed))); });
   Stage([] {
-    gWeightFraction = sample::IsHidden(MainCtl::Weight_P_2) ? 0.0f : rt::CSng(1 - rt::Val(Text(MainCtl::Weight_P_M)) / 100);
+    gWeightFraction =
+        sample::IsHidden(MainCtl::Weight_P_2) ? 0.0f : rt::CSng(1 - rt::Val(Text(MainCtl::Weight_P_M)) / 100);
   });
   UseMeasuredModel = 0;
   TOFSoundSpeed = 0;  // no speed of an earlier run is this run's

@@ -141,8 +141,8 @@ void setExtraPhaseRows(bool shown) {
     ui::setTwipsHeight(Ctl<QWidget>(frame), shown ? 3090 : 2460);
   // The live readings stay just below the frames.
   const int liveTop = shown ? 3820 : 3120;
-  for (MainCtl box : {MainCtl::txtTemperature, MainCtl::txtChem2, MainCtl::txtConductivity, MainCtl::TxtDC,
-                      MainCtl::cmdNewInfo})
+  for (MainCtl box :
+       {MainCtl::txtTemperature, MainCtl::txtChem2, MainCtl::txtConductivity, MainCtl::TxtDC, MainCtl::cmdNewInfo})
     ui::setTwipsTop(Ctl<QWidget>(box), liveTop);
   for (MainCtl label : {MainCtl::lblTemperature, MainCtl::lblChem2, MainCtl::lblConductivityx, MainCtl::lblDC})
     ui::setTwipsTop(Ctl<QWidget>(label), liveTop + 30);
@@ -221,10 +221,11 @@ void medium_click() {
         "New Material",
         prompts::OKOnly);
   });
-  hide(p, {MainCtl::WEIGHT_G_M, MainCtl::Weight_P_M, MainCtl::VOLUME_M_M, MainCtl::Volume_P_M, MainCtl::Total_Weight, MainCtl::Total_Volume, MainCtl::WEIGHT_G_2,
-           MainCtl::Weight_P_2, MainCtl::VOLUME_M_2, MainCtl::Volume_P_2});
+  hide(p, {MainCtl::WEIGHT_G_M, MainCtl::Weight_P_M, MainCtl::VOLUME_M_M, MainCtl::Volume_P_M, MainCtl::Total_Weight,
+           MainCtl::Total_Volume, MainCtl::WEIGHT_G_2, MainCtl::Weight_P_2, MainCtl::VOLUME_M_2, MainCtl::Volume_P_2});
   step(p, [] { SetEnabled(MainCtl::phase_2, false); });
-  hide(p, {MainCtl::Density_2, MainCtl::txtDensityDispersion, MainCtl::lblWoodSpeed, MainCtl::Sound_2, MainCtl::Label24});
+  hide(p,
+       {MainCtl::Density_2, MainCtl::txtDensityDispersion, MainCtl::lblWoodSpeed, MainCtl::Sound_2, MainCtl::Label24});
   step(p, [] { SetText(MainCtl::phase_2, kNone); });
 }
 
@@ -240,9 +241,10 @@ void phase_2_Click() {
   for (;;) {
     if (test(p, [] { return Text(MainCtl::phase_2) == kNone; })) {
       step(p, [] { MenuItem(MainMenu::mnuVAprioriSize)->setEnabled(false); });
-      hide(p, {MainCtl::Weight_P_M, MainCtl::Volume_P_M, MainCtl::Total_Weight, MainCtl::Total_Volume, MainCtl::WEIGHT_G_2, MainCtl::Weight_P_2, MainCtl::VOLUME_M_2,
-               MainCtl::Volume_P_2, MainCtl::Density_2, MainCtl::txtDensityDispersion, MainCtl::lblWoodSpeed, MainCtl::Sound_2, MainCtl::Label24, MainCtl::Weight_P_3,
-               MainCtl::Volume_P_3});
+      hide(p, {MainCtl::Weight_P_M, MainCtl::Volume_P_M, MainCtl::Total_Weight, MainCtl::Total_Volume,
+               MainCtl::WEIGHT_G_2, MainCtl::Weight_P_2, MainCtl::VOLUME_M_2, MainCtl::Volume_P_2, MainCtl::Density_2,
+               MainCtl::txtDensityDispersion, MainCtl::lblWoodSpeed, MainCtl::Sound_2, MainCtl::Label24,
+               MainCtl::Weight_P_3, MainCtl::Volume_P_3});
       step(p, [] { SetEnabled(MainCtl::phase_3, false); });
       step(p, [] { SetText(MainCtl::Density_2, QString()); });
       step(p, [] { SetText(MainCtl::Sound_2, QString()); });
@@ -266,8 +268,8 @@ void phase_2_Click() {
       formula();
     });
     step(p, [] { SetText(MainCtl::Sound_2, rt::Format(PropertyFormula.Value, "####.")); });
-    show(p, {MainCtl::Weight_P_M, MainCtl::Volume_P_M, MainCtl::Weight_P_2, MainCtl::Volume_P_2, MainCtl::Density_2, MainCtl::txtDensityDispersion,
-             MainCtl::lblWoodSpeed, MainCtl::Sound_2, MainCtl::Label24});
+    show(p, {MainCtl::Weight_P_M, MainCtl::Volume_P_M, MainCtl::Weight_P_2, MainCtl::Volume_P_2, MainCtl::Density_2,
+             MainCtl::txtDensityDispersion, MainCtl::lblWoodSpeed, MainCtl::Sound_2, MainCtl::Label24});
     if (test(p, [] { return IsHidden(MainCtl::Weight_P_3); }))
       show(p, {MainCtl::Total_Weight, MainCtl::Total_Volume, MainCtl::WEIGHT_G_2, MainCtl::VOLUME_M_2});
     step(p, [] { cut(); });
@@ -293,7 +295,8 @@ void phase_3_Click() {
       step(p, [] { MenuItem(MainMenu::mnuVExtraDispersedPhase)->setEnabled(true); });
       step(p, [] { MenuItem(MainMenu::mnuVExtraDispersedPhase)->setChecked(false); });
       step(p, [] { HideExtraDispersePhase(); });
-      show(p, {MainCtl::Total_Weight, MainCtl::Total_Volume, MainCtl::WEIGHT_G_2, MainCtl::WEIGHT_G_M, MainCtl::VOLUME_M_2, MainCtl::VOLUME_M_M});
+      show(p, {MainCtl::Total_Weight, MainCtl::Total_Volume, MainCtl::WEIGHT_G_2, MainCtl::WEIGHT_G_M,
+               MainCtl::VOLUME_M_2, MainCtl::VOLUME_M_M});
       hide(p, {MainCtl::WEIGHT_G_3, MainCtl::Weight_P_3, MainCtl::VOLUME_M_3, MainCtl::Volume_P_3});
       step(p, [] { SetText(MainCtl::Density_3, QString()); });
       step(p, [] { cut(); });
@@ -317,7 +320,8 @@ void phase_3_Click() {
     });
     step(p, [] { SetText(MainCtl::Sound_3, rt::Format(PropertyFormula.Value, "####.")); });
     show(p, {MainCtl::Weight_P_3, MainCtl::Volume_P_3});
-    hide(p, {MainCtl::Total_Weight, MainCtl::Total_Volume, MainCtl::WEIGHT_G_2, MainCtl::WEIGHT_G_M, MainCtl::VOLUME_M_2, MainCtl::VOLUME_M_M});
+    hide(p, {MainCtl::Total_Weight, MainCtl::Total_Volume, MainCtl::WEIGHT_G_2, MainCtl::WEIGHT_G_M,
+             MainCtl::VOLUME_M_2, MainCtl::VOLUME_M_M});
     step(p, [] { cut(); });
     return;
   }

@@ -68,9 +68,9 @@ void OfferMediumMeasurement(const char* procedureText) {
     answer = prompts::MsgBox(MediumOfferQuestion(), prompts::YesNo, "Intrinsic Attenuation and sound speed of medium not defined!");
   });
   if (answer != prompts::Yes) return;
-  for (MainCtl box : {MainCtl::WEIGHT_G_M, MainCtl::Weight_P_M, MainCtl::VOLUME_M_M, MainCtl::Volume_P_M,
-                      MainCtl::Total_Weight, MainCtl::Total_Volume, MainCtl::WEIGHT_G_2, MainCtl::Weight_P_2,
-                      MainCtl::VOLUME_M_2, MainCtl::Volume_P_2})
+  for (MainCtl box :
+       {MainCtl::WEIGHT_G_M, MainCtl::Weight_P_M, MainCtl::VOLUME_M_M, MainCtl::Volume_P_M, MainCtl::Total_Weight,
+        MainCtl::Total_Volume, MainCtl::WEIGHT_G_2, MainCtl::Weight_P_2, MainCtl::VOLUME_M_2, MainCtl::Volume_P_2})
     step(p, [&] { SetVisible(box, false); });
   step(p, [] { SetEnabled(MainCtl::phase_2, false); });
   step(p, [] { List(MainCtl::phase_2)->setCurrentIndex(0); });

@@ -28,7 +28,8 @@ QObject* Object(MainCtl c, int index) {
 }
 
 QObject* CheckKind(QObject* o, bool ofKind, MainCtl c) {
-  if (!ofKind) rt::Raise(rt::ErrTypeMismatch, QStringLiteral("frmExpProt.%1 is another kind of control").arg(NameOf(c)));
+  if (!ofKind)
+    rt::Raise(rt::ErrTypeMismatch, QStringLiteral("frmExpProt.%1 is another kind of control").arg(NameOf(c)));
   return o;
 }
 

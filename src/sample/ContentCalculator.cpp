@@ -7,6 +7,8 @@
 #include "platform/Clock.h"
 #include "platform/Forms.h"
 #include "platform/Prompts.h"
+#include "sample/ContentFormulas.h"
+#include "sample/ContentSteps.h"
 #include "sample/SampleControls.h"
 #include "sample/SampleDefinition.h"
 #include "sample/SampleNumbers.h"
@@ -27,9 +29,13 @@ void read(const char* procedure, MainCtl box, float& field) {
   step(procedure, [&] { field = Sng(Number(box)); });
 }
 // Writes a formula's result, reduced to single precision, with a pattern.
-void write(const char* procedure, MainCtl box, const std::function<double()>& value,
-           const char* pattern = "####.##") {
+void write(const char* procedure, MainCtl box, const std::function<double()>& value, const char* pattern = "####.##") {
   step(procedure, [&] { SetText(box, rt::Format(Sng(value()), pattern)); });
+}
+
+// Each derived box in its own step, from the fields as the reads left them.
+bool derive(const char* procedure, const formulas::Derivation& derivation) {
+  return content::writeDerived(QString::fromUtf8(procedure), derivation);
 }
 
 void readDensities(const char* procedure) {
@@ -87,14 +93,7 @@ void calculation() {
   read(p, MainCtl::WEIGHT_G_2, s.WEIGHT_G_2);
   read(p, MainCtl::Total_Weight, s.Total_Weight);
   readDensities(p);
-  const double wm = s.WEIGHT_G_M, w2 = s.WEIGHT_G_2, wt = s.Total_Weight, rm = s.Density_M, r2 = s.Density_2;
-  write(p, MainCtl::Weight_P_M, [&] { return Div(100 * wm, wt); });
-  write(p, MainCtl::Weight_P_2, [&] { return Div(100 * w2, wt); });
-  write(p, MainCtl::VOLUME_M_M, [&] { return Div(wm, rm); });
-  write(p, MainCtl::VOLUME_M_2, [&] { return Div(w2, r2); });
-  write(p, MainCtl::Total_Volume, [&] { return Div(wm, rm) + Div(w2, r2); });
-  write(p, MainCtl::Volume_P_M, [&] { return Div(100 * Div(wm, rm), Div(wm, rm) + Div(w2, r2)); });
-  write(p, MainCtl::Volume_P_2, [&] { return Div(100 * Div(w2, r2), Div(wm, rm) + Div(w2, r2)); });
+  derive(p, formulas::FromWeightsInGrams());
   read(p, MainCtl::Weight_P_M, s.Weight_P_M);
   read(p, MainCtl::Weight_P_2, s.Weight_P_2);
   read(p, MainCtl::Weight_P_3, s.Weight_P_3);
@@ -125,19 +124,15 @@ void vol_wei() {
   read(p, MainCtl::Volume_P_2, s.Volume_P_2);
   read(p, MainCtl::Volume_P_3, s.Volume_P_3);
   readDensities(p);
-  const double fm = s.Volume_P_M, f2 = s.Volume_P_2, rm = s.Density_M, r2 = s.Density_2;
-  write(p, MainCtl::Weight_P_M, [&] { return Div(100 * fm * rm, fm * rm + f2 * r2); });
-  write(p, MainCtl::Weight_P_2, [&] { return Div(100 * f2 * r2, fm * rm + f2 * r2); });
+  derive(p, {{MainCtl::Weight_P_M, &formulas::WeightPercentMFromVolumes},
+             {MainCtl::Weight_P_2, &formulas::WeightPercent2FromVolumes}});
 }
 
 void vol_wei_p3() {
-  SampleContentType& s = SampleContent;
   const char* p = "vol_wei_p3";
   Parameters();
-  const double f2 = s.Volume_P_2, f3 = s.Volume_P_3, rm = s.Density_M, r2 = s.Density_2, r3 = s.Density_3;
-  const double d = f2 * r2 + f3 * r3 + (100 - f2 - f3) * rm;
-  write(p, MainCtl::Weight_P_2, [&] { return Div(100 * f2 * r2, d); });
-  write(p, MainCtl::Weight_P_3, [&] { return Div(100 * f3 * r3, d); });
+  derive(p, {{MainCtl::Weight_P_2, &formulas::WeightPercent2FromVolumesP3},
+             {MainCtl::Weight_P_3, &formulas::WeightPercent3FromVolumesP3}});
   write(p, MainCtl::Weight_P_M, [] { return 100 - Number(MainCtl::Weight_P_2) - Number(MainCtl::Weight_P_3); });
 }
 
@@ -148,19 +143,15 @@ void wei_vol() {
   read(p, MainCtl::Weight_P_2, s.Weight_P_2);
   read(p, MainCtl::Weight_P_3, s.Weight_P_3);
   readDensities(p);
-  const double wm = s.Weight_P_M, w2 = s.Weight_P_2, rm = s.Density_M, r2 = s.Density_2;
-  write(p, MainCtl::Volume_P_M, [&] { return Div(100 * wm * r2, wm * r2 + w2 * rm); });
-  write(p, MainCtl::Volume_P_2, [&] { return Div(100 * w2 * rm, wm * r2 + w2 * rm); });
+  derive(p, {{MainCtl::Volume_P_M, &formulas::VolumePercentMFromWeights},
+             {MainCtl::Volume_P_2, &formulas::VolumePercent2FromWeights}});
 }
 
 void wei_vol_p3() {
-  SampleContentType& s = SampleContent;
   const char* p = "wei_vol_p3";
   Parameters();
-  const double w2 = s.Weight_P_2, w3 = s.Weight_P_3, rm = s.Density_M, r2 = s.Density_2, r3 = s.Density_3;
-  const double d = w2 * r3 * rm + w3 * r2 * rm + (100 - w2 - w3) * r2 * r3;
-  write(p, MainCtl::Volume_P_2, [&] { return Div(100 * w2 * r3 * rm, d); });
-  write(p, MainCtl::Volume_P_3, [&] { return Div(100 * w3 * r2 * rm, d); });
+  derive(p, {{MainCtl::Volume_P_2, &formulas::VolumePercent2FromWeightsP3},
+             {MainCtl::Volume_P_3, &formulas::VolumePercent3FromWeightsP3}});
   write(p, MainCtl::Volume_P_M, [] { return 100 - Number(MainCtl::Volume_P_2) - Number(MainCtl::Volume_P_3); });
 }
 
@@ -168,26 +159,7 @@ void wei_vol_p() {
   SampleContentType& s = SampleContent;
   const char* p = "wei_vol_p";
   Parameters();
-  const double wm = s.Weight_P_M, w2 = s.Weight_P_2, fm = s.Volume_P_M, f2 = s.Volume_P_2;
-  const double Wm = s.WEIGHT_G_M, W2 = s.WEIGHT_G_2, Wt = s.Total_Weight, Vt = s.Total_Volume;
-  const double rm = s.Density_M, r2 = s.Density_2;
-  if (Wm > 0) {
-    write(p, MainCtl::WEIGHT_G_2, [&] { return Div(w2 * Wm, wm); });
-    write(p, MainCtl::Total_Weight, [&] { return Div(w2 * Wm, wm) + Wm; });
-  } else if (W2 > 0) {
-    write(p, MainCtl::WEIGHT_G_M, [&] { return Div(wm * W2, w2); });
-    write(p, MainCtl::Total_Weight, [&] { return Div(wm * W2, w2) + W2; });
-  } else if (Wt > 0) {
-    write(p, MainCtl::WEIGHT_G_M, [&] { return wm * Wt / 100; });
-    write(p, MainCtl::WEIGHT_G_2, [&] { return w2 * Wt / 100; });
-  } else if (Vt > 0) {
-    write(p, MainCtl::WEIGHT_G_M, [&] { return fm * rm * Vt / 100; });
-    write(p, MainCtl::WEIGHT_G_2, [&] { return f2 * r2 * Vt / 100; });
-    write(p, MainCtl::Total_Weight, [&] { return fm * rm * Vt / 100 + f2 * r2 * Vt / 100; });
-  } else {
-    return;
-  }
-  calculation();
+  if (derive(p, formulas::WeightsFromPercentages(s))) calculation();
 }
 
 void pyncnometer() {
@@ -203,7 +175,8 @@ void pyncnometer() {
   step(p, [&] { twoPhase = IsHidden(MainCtl::Weight_P_3); });
   const double wt = s.Total_Weight, vt = s.Total_Volume, rm = s.Density_M, r2 = s.Density_2;
   if (wt > 0 && vt > 0 && x > 0 && rm != r2 && twoPhase) {
-    write(p, MainCtl::Density_2, [&] { return Div(rm * wt * (x / 100), rm * vt - wt * (1 - x / 100)); }, "###.##");
+    const auto density = [&] { return formulas::PycnometerDensity(s, x); };
+    write(p, MainCtl::Density_2, density, "###.##");
     step(p, [] { clk::DoEvents(); });
   } else {
     step(p, [] { prompts::MsgBox("Pyncnometer works only for two-phase system", prompts::OKOnly); });

@@ -28,11 +28,11 @@ void FrameAndMenuRule() {
   const double extra = sample::Number(MainCtl::txtAprioriExtraSize);
   const bool none = mean == 0 && extra == 0;
   sample::SetVisible(MainCtl::FraApriori, !none);
-  MenuItem("mnuVAprioriSize")->setChecked(!none);
-  MenuItem("mnuVAprioriSize")->setEnabled(none);
+  MenuItem(MainMenu::mnuVAprioriSize)->setChecked(!none);
+  MenuItem(MainMenu::mnuVAprioriSize)->setEnabled(none);
 }
 
-void LeaveSizeBox(const char* box) {
+void LeaveSizeBox(MainCtl box) {
   FrameAndMenuRule();
   if (Text(box) == sample::Tag(box)) return;
   RebuildElectroacousticGrids();
@@ -49,22 +49,24 @@ void RebuildElectroacousticGrids() {
   for (int k = 1; k <= std::min<int>(m.Snum, kLastGridRow); ++k)
     if (GridDef(k).param == GridParam::CVI) GridDef(k).ParamStatus = ProtocolStatus::NotDefined;
   sample::SetEnabled(MainCtl::fraExperiment, false);
-  MenuItem("mnuSetupParameters")->setEnabled(false);
+  MenuItem(MainMenu::mnuSetupParameters)->setEnabled(false);
   CommitMeasurementSelection();
   clk::DoEvents();
   sample::SetEnabled(MainCtl::fraExperiment, true);
   bool anyTicked = false;
-  for (const char* box : {"ChkAttenuation", "ChkCVp", "ChkConductivity", "chkImpedance"})
-    anyTicked = anyTicked || sample::W().ctl<QCheckBox>(box)->checkState() != Qt::Unchecked;
-  if (anyTicked) MenuItem("mnuSetupParameters")->setEnabled(true);
+  for (MainCtl box : {MainCtl::ChkAttenuation, MainCtl::ChkCVp, MainCtl::ChkConductivity, MainCtl::chkImpedance})
+    anyTicked = anyTicked || sample::Ctl<QCheckBox>(box)->checkState() != Qt::Unchecked;
+  if (anyTicked) MenuItem(MainMenu::mnuSetupParameters)->setEnabled(true);
 }
 
-void txtAprioriMeanSize_GotFocus() { sample::SetTag(MainCtl::txtAprioriMeanSize, Text("txtAprioriMeanSize")); }
-void txtAprioriMeanSize_Click() { MenuItem("mnuVAprioriSize")->setEnabled(false); }
+void txtAprioriMeanSize_GotFocus() { sample::SetTag(MainCtl::txtAprioriMeanSize, Text(MainCtl::txtAprioriMeanSize)); }
+void txtAprioriMeanSize_Click() { MenuItem(MainMenu::mnuVAprioriSize)->setEnabled(false); }
 void txtAprioriMeanSize_MouseUp(int, int, float, float) {}
-void txtAprioriMeanSize_LostFocus() { LeaveSizeBox("txtAprioriMeanSize"); }
-void txtAprioriExtraSize_GotFocus() { sample::SetTag(MainCtl::txtAprioriExtraSize, Text("txtAprioriExtraSize")); }
-void txtAprioriExtraSize_LostFocus() { LeaveSizeBox("txtAprioriExtraSize"); }
+void txtAprioriMeanSize_LostFocus() { LeaveSizeBox(MainCtl::txtAprioriMeanSize); }
+void txtAprioriExtraSize_GotFocus() {
+  sample::SetTag(MainCtl::txtAprioriExtraSize, Text(MainCtl::txtAprioriExtraSize));
+}
+void txtAprioriExtraSize_LostFocus() { LeaveSizeBox(MainCtl::txtAprioriExtraSize); }
 
 void WireAprioriSizeBoxes(ui::Form& main) {
   auto* mean = main.ctl<QLineEdit>("txtAprioriMeanSize");

@@ -153,7 +153,7 @@ const QString& Numbered(const char* prefix, int n) {
 void Set(const char* prefix, int n, const std::function<QVariant()>& value) { Set(Numbered(prefix, n), value); }
 
 bool Ticked(MainCtl box) { return sample::Ctl<QAbstractButton>(box)->isChecked(); }
-bool Held(const char* box) { return sample::Tag(box) == QLatin1String("1"); }
+bool Held(MainCtl box) { return sample::Tag(box) == QLatin1String("1"); }
 bool NonAqueousProbe() { return gComponentStatus[6] >= 1; }
 
 double Value(int n, int grid, int which) {
@@ -257,18 +257,19 @@ void WriteConductivity(int k) {
       const double real = magnitude * std::cos(kPi * phase / 180);
       const float omega = float(2 * kPi * 3000000);
       const float epsilon0 = 8.85E-12f;
-      const double imaginary = std::fabs(magnitude * IC(icx::AqConductivityExtra) * std::sin(kPi * phase / 180)) -
-                               double(omega * epsilon0 * IC(icx::AqConductivityExtraDielectric));
-      if (!Held("txtConductivity") && !NonAqueousProbe()) sample::SetText(MainCtl::txtConductivity, rt::Format(real, "0.000E+0"));
-      if (!Held("TxtDC")) sample::SetText(MainCtl::TxtDC, QString());
+      const double imaginary =
+          std::fabs(magnitude * IC(icx::AqConductivityExtra) * std::sin(kPi * phase / 180)) - double(omega * epsilon0 * IC(icx::AqConductivityExtraDielectric));
+      if (!Held(MainCtl::txtConductivity) && !NonAqueousProbe())
+        sample::SetText(MainCtl::txtConductivity, rt::Format(real, "0.000E+0"));
+      if (!Held(MainCtl::TxtDC)) sample::SetText(MainCtl::TxtDC, QString());
       DataMeas.setValue("K8", Formatted(phase, "000.00"));
       sample::SetText(MainCtl::lblK8, rt::Format(phase, "000.00"));
       sample::SetText(MainCtl::lblK9, rt::Format(imaginary, "0.0000E+00"));
     });
   } else if (k == 0) {
     Attempt([] {
-      if (!Held("txtConductivity") && !NonAqueousProbe()) sample::SetText(MainCtl::txtConductivity, QString());
-      if (!Held("TxtDC")) sample::SetText(MainCtl::TxtDC, QString());
+      if (!Held(MainCtl::txtConductivity) && !NonAqueousProbe()) sample::SetText(MainCtl::txtConductivity, QString());
+      if (!Held(MainCtl::TxtDC)) sample::SetText(MainCtl::TxtDC, QString());
     });
   }
 }
@@ -293,7 +294,7 @@ void FillTitDataRow() {
     TitDataRow(1) = rt::Format(rt::ToDateSerial(when), "#0.00");
   });
   Attempt([] {
-    const QDateTime started = rt::ParseDate(Text("lblTimeExperimentStarted"));
+    const QDateTime started = rt::ParseDate(Text(MainCtl::lblTimeExperimentStarted));
     if (!started.isValid()) rt::Raise(rt::ErrTypeMismatch, "The experiment's start time is not a date");
     TitDataRow(2) = rt::Format(double(rt::DateDiff("n", started, clk::Now())), "##0.00");
   });
@@ -428,10 +429,10 @@ void WriteMeasurementFields() {
   Attempt([] { sample::SetText(MainCtl::lblMeasNumber, rt::StrInt(gNewRowNumber)); });
 
   Attempt([] {
-    if (sample::IsHidden(MainCtl::Weight_P_3) || rt::Val(Text("txtAprioriMeanSize")) <= 0) return;
-    DataMeas.setValue("PSM_1", rt::Val(Text("txtAprioriMeanSize")));
-    DataMeas.setValue("PSM_2", rt::Val(Text("txtAprioriExtraSize")));
-    DataMeas.setValue("PSW_1", rt::Val(Text("txtAprioriStDev")));
+    if (sample::IsHidden(MainCtl::Weight_P_3) || rt::Val(Text(MainCtl::txtAprioriMeanSize)) <= 0) return;
+    DataMeas.setValue("PSM_1", rt::Val(Text(MainCtl::txtAprioriMeanSize)));
+    DataMeas.setValue("PSM_2", rt::Val(Text(MainCtl::txtAprioriExtraSize)));
+    DataMeas.setValue("PSW_1", rt::Val(Text(MainCtl::txtAprioriStDev)));
   });
   // "E17" to "E19" come from the titration controller in slot 4 of the run's controllers;
   // until a run loads one they stay Null.
@@ -450,10 +451,10 @@ void WriteMeasurementFields() {
   WriteConductivity(g.k);
   struct Box {
     const char* field;
-    const char* box;
+    MainCtl box;
     const char* pattern;
   };
-  for (const Box& b : {Box{"K1", "txtConductivity", "0.000E+00"}, Box{"K11", "TxtDC", "#00.00"}}) {
+  for (const Box& b : {Box{"K1", MainCtl::txtConductivity, "0.000E+00"}, Box{"K11", MainCtl::TxtDC, "#00.00"}}) {
     Set(b.field, [&] {
       const QString text = Text(b.box);
       if (text.isEmpty()) return saveNull ? Null() : QVariant(0);
@@ -466,7 +467,7 @@ void WriteMeasurementFields() {
   gSubtask = "Write info on what properties are measured";
   Set("Rel", [] {
     int sum = Ticked(MainCtl::ChkAttenuation) ? 1 : 0;
-    if (!Text("txtConductivity").isEmpty()) sum += 2;
+    if (!Text(MainCtl::txtConductivity).isEmpty()) sum += 2;
     if (Ticked(MainCtl::ChkCVp)) sum += 4;
     if (Ticked(MainCtl::chkImpedance)) sum += 8;
     return rt::Format(sum, "000");

@@ -41,20 +41,19 @@ namespace {
 using sample::Number;
 using sample::SetText;
 using sample::Text;
-using sample::W;
 
 std::function<void()> gConfigureForm;
 
 const QString kPanel = sample::kMainWindow;
 
 void Message(const QString& text) { prompts::MsgBox(text, prompts::OKOnly); }
-QRadioButton* Option(const char* name, int index) { return W().ctl<QRadioButton>(name, index); }
-QCheckBox* Box(const char* name) { return W().ctl<QCheckBox>(name); }
+QRadioButton* Option(MainCtl name, int index) { return sample::Ctl<QRadioButton>(name, index); }
+QCheckBox* Box(MainCtl name) { return sample::Ctl<QCheckBox>(name); }
 QLabel* Pbr(int index) { return sample::Ctl<QLabel>(MainCtl::lblPBR, index); }
 
 BodyKind Body() {
-  if (Option("OptParticleMonolith", 1)->isChecked()) return BodyKind::Monolith;
-  if (Option("OptParticleMonolith", 0)->isChecked()) return BodyKind::Sediment;
+  if (Option(MainCtl::OptParticleMonolith, 1)->isChecked()) return BodyKind::Monolith;
+  if (Option(MainCtl::OptParticleMonolith, 0)->isChecked()) return BodyKind::Sediment;
   return BodyKind::None;
 }
 
@@ -114,7 +113,7 @@ void PoreSize(bool haveRecord, const QSqlRecord& record) {
     Pbr(7)->setText(c1.isNull() ? QString() : rt::CStrSng(c1.toFloat()));
   });
   double p = 0;
-  step([&] { p = Number("txtPorosity"); });
+  step([&] { p = Number(MainCtl::txtPorosity); });
   if (p < 1 || p > 99) {
     Message(kPorosityRange);
     step([] { Pbr(5)->setText("0"); });
@@ -174,10 +173,10 @@ void PorousEvaluation(bool recordWritten) {
   const bool haveRecord = recordWritten && step([&] { record = DataMeas.current(); });
   bool conductivity = false, porosity = false, supernate = false, poreSize = false;
   step([&] {
-    conductivity = Box("ChkConductivity")->isChecked();
-    porosity = Option("optPorosityZetaSize", 0)->isChecked();
-    supernate = Box("chkConductivitySupernate")->isChecked();
-    poreSize = Option("optPorosityZetaSize", 1)->isChecked();
+    conductivity = Box(MainCtl::ChkConductivity)->isChecked();
+    porosity = Option(MainCtl::optPorosityZetaSize, 0)->isChecked();
+    supernate = Box(MainCtl::chkConductivitySupernate)->isChecked();
+    poreSize = Option(MainCtl::optPorosityZetaSize, 1)->isChecked();
   });
   // Whether the porosity box now holds this sample's porosity: one computed from this
   // record, or the one its pores were sized with. The box's earlier text is not.
@@ -187,9 +186,8 @@ void PorousEvaluation(bool recordWritten) {
   } else if (conductivity && porosity) {
     PorosityResult r;
     measured = step([&] {
-      r = PorosityFromConductivity({Number("txtConductivity"), IC(icx::PorousSupernateConductivity), Body(),
-                                    IC(icx::PorousMonolithConstant), IC(icx::PorousVoidsInSediment)});
-      SetText("txtPorosity", r.text);
+      r = PorosityFromConductivity({Number(MainCtl::txtConductivity), IC(icx::PorousSupernateConductivity), Body(), IC(icx::PorousMonolithConstant), IC(icx::PorousVoidsInSediment)});
+      SetText(MainCtl::txtPorosity, r.text);
     });
     if (measured && r.voidsInvalid) Message(kVoidsInvalid);
   } else if (poreSize) {
@@ -197,7 +195,7 @@ void PorousEvaluation(bool recordWritten) {
     measured = true;
   }
   if (haveRecord && measured)
-    step([&] { StoreResults(record, Number("txtPorosity"), rt::Val(Pbr(5)->text())); });
+    step([&] { StoreResults(record, Number(MainCtl::txtPorosity), rt::Val(Pbr(5)->text())); });
 }
 
 void optPorosityZetaSize_Click(int index) {
@@ -205,32 +203,32 @@ void optPorosityZetaSize_Click(int index) {
   const auto step = [&p](const std::function<void()>& f) { Step(kPanel, p, f); };
   ui::Hourglass pointer;
   if (index == 0) {
-    step([] { Box("ChkAttenuation")->setChecked(false); });
+    step([] { Box(MainCtl::ChkAttenuation)->setChecked(false); });
     step([] {
       Pbr(5)->setText("0");
       Pbr(7)->setText("0");
     });
     step([] {
-      Box("ChkCVp")->setChecked(false);
-      Box("ChkCVp")->setEnabled(false);
+      Box(MainCtl::ChkCVp)->setChecked(false);
+      Box(MainCtl::ChkCVp)->setEnabled(false);
     });
     step([] {
-      Box("ChkConductivity")->setEnabled(true);
-      Box("ChkConductivity")->setChecked(true);
+      Box(MainCtl::ChkConductivity)->setEnabled(true);
+      Box(MainCtl::ChkConductivity)->setChecked(true);
     });
     clk::DoEvents();
   } else if (index == 1) {
-    step([] { Box("ChkAttenuation")->setChecked(false); });
+    step([] { Box(MainCtl::ChkAttenuation)->setChecked(false); });
     step([] {
-      Box("ChkCVp")->setEnabled(true);
-      Box("ChkConductivity")->setEnabled(false);
-      Box("ChkCVp")->setChecked(true);
-      Box("ChkConductivity")->setChecked(false);
+      Box(MainCtl::ChkCVp)->setEnabled(true);
+      Box(MainCtl::ChkConductivity)->setEnabled(false);
+      Box(MainCtl::ChkCVp)->setChecked(true);
+      Box(MainCtl::ChkConductivity)->setChecked(false);
     });
     step([] {
       Pbr(5)->setText(" ");
       Pbr(11)->setText(" ");
-      Box("chkConductivitySupernate")->setChecked(false);
+      Box(MainCtl::chkConductivitySupernate)->setChecked(false);
     });
     clk::DoEvents();
   } else if (index == 2) {
@@ -241,15 +239,16 @@ void optPorosityZetaSize_Click(int index) {
     });
     gSampleMode = SampleMode::Porous;
     step([] {
-      Box("ChkCVp")->setText("SEI - for zeta potential");
+      Box(MainCtl::ChkCVp)->setText("SEI - for zeta potential");
       sample::Ctl<QLabel>(MainCtl::Label12)->setText("Solid matrix");
       sample::Ctl<QLabel>(MainCtl::Label7)->setText("%wt solid");
-      for (const char* name : {"Sound_M", "Sound_2", "lblWoodSpeed", "Sound_3", "FraApriori"})
+      for (MainCtl name :
+           {MainCtl::Sound_M, MainCtl::Sound_2, MainCtl::lblWoodSpeed, MainCtl::Sound_3, MainCtl::FraApriori})
         sample::SetVisible(name, false);
     });
     step([] {
-      ui::setTwipsTop(Box("ChkAttenuation"), 2500);
-      Box("ChkAttenuation")->setChecked(false);
+      ui::setTwipsTop(Box(MainCtl::ChkAttenuation), 2500);
+      Box(MainCtl::ChkAttenuation)->setChecked(false);
       sample::Ctl<QWidget>(MainCtl::OptProtocol, 4)->hide();
       QWidget* name4 = sample::Ctl<QWidget>(MainCtl::CmbProtoName, 4);
       name4->show();
@@ -263,43 +262,43 @@ void optPorosityZetaSize_Click(int index) {
       ui::setTwipsTop(count, 1350);
     });
     bool sediment = false;
-    step([&] { sediment = Text("phase_2") != " none"; });
+    step([&] { sediment = Text(MainCtl::phase_2) != " none"; });
     if (sediment) {
       const float ws = sample::SkeletonWeightFraction("frmExpProt.optPorosityZetaSize_Click");
       // Outside the formula's bounds nothing is written.
       if (ws > 0) {
-        step([&] { SetText("Weight_P_2", rt::Format(float(100.0 * ws), "0.00")); });
-        step([&] { SetText("Weight_P_M", rt::Format(float(100.0 * (1.0 - ws)), "0.00")); });
+        step([&] { SetText(MainCtl::Weight_P_2, rt::Format(float(100.0 * ws), "0.00")); });
+        step([&] { SetText(MainCtl::Weight_P_M, rt::Format(float(100.0 * (1.0 - ws)), "0.00")); });
       }
     }
   }
 }
 
-void OptParticleMonolith_Click(int index) { SetText("txtVoid", index == 1 ? "0" : "40"); }
+void OptParticleMonolith_Click(int index) { SetText(MainCtl::txtVoid, index == 1 ? "0" : "40"); }
 
 void txtVoid_LostFocus() {
-  const double v = Number("txtVoid");
+  const double v = Number(MainCtl::txtVoid);
   if (!(v > 25 && v < 45)) {
     Message(kVoidRange);
-    SetText("txtVoid", rt::StrSng(IC(icx::PorousVoidsInSediment)));
+    SetText(MainCtl::txtVoid, rt::StrSng(IC(icx::PorousVoidsInSediment)));
     return;
   }
   SaveConstants("frmExpProt.txtVoid_LostFocus", [v] { IC(icx::PorousVoidsInSediment) = float(v); });
 }
 
-void txtPorosity_LostFocus() { SetText("Weight_P_2", Text("txtPorosity")); }
+void txtPorosity_LostFocus() { SetText(MainCtl::Weight_P_2, Text(MainCtl::txtPorosity)); }
 
 void cmdUpdatePorosity_Click() {
   Step(kPanel, "frmExpProt.cmdUpdatePorosity_Click", [] {
     const QSqlRecord row = Data1.current();
-    const QString name = Text("phase_2");
+    const QString name = Text(MainCtl::phase_2);
     // The current row is that of the last name looked up, which need not be the material chosen.
     if (row.value("Name").toString() != name || row.value("Rank").toInt() != 7) {
       Message("The porosity is stored with the porous material chosen in the list. Choose the porous material "
               "first; nothing was stored.");
       return;
     }
-    const double porosity = Number("txtPorosity") / 100;
+    const double porosity = Number(MainCtl::txtPorosity) / 100;
     db::Connection c(gDatabasePath);
     QSqlQuery q = c.exec("UPDATE " + db::Quote(dbschema::kMaterials) +
                              " SET \"Anion Z\" = ? WHERE rowid = (SELECT rowid FROM " + db::Quote(dbschema::kMaterials) +
@@ -322,14 +321,14 @@ void SaveConductivitySupernate() {
     Message("OK, Conductivity was not saved.");
     return;
   }
-  const double conductivity = Number("txtConductivity");
-  const double temperature = Number("txtTemperature");
+  const double conductivity = Number(MainCtl::txtConductivity);
+  const double temperature = Number(MainCtl::txtTemperature);
   if (!SaveConstants("frmExpProt.SaveConductivitySupernate", [&] {
         IC(icx::PorousSupernateConductivity) = float(conductivity);
         IC(icx::PorousSupernateTemperature) = float(temperature);
       }))
     return;
-  Box("chkConductivitySupernate")->setChecked(true);
+  Box(MainCtl::chkConductivitySupernate)->setChecked(true);
   Pbr(11)->setText(rt::StrSng(IC(icx::PorousSupernateConductivity)));
   Message("OK, the Conductivity of this medium was saved.");
 }
@@ -337,7 +336,7 @@ void SaveConductivitySupernate() {
 void Chemical_Name_LostFocus() {
   if (gSampleMode != SampleMode::Porous) return;
   Step(kPanel, "frmExpProt.chemical name lost focus", [] {
-    PorousReportName = PorousReportFileName(Text("Chemical_Name"), clk::Now());
+    PorousReportName = PorousReportFileName(Text(MainCtl::Chemical_Name), clk::Now());
     sample::Ctl<QComboBox>(MainCtl::cmbFilePorous)->setCurrentText(PorousReportName);
   });
 }
@@ -357,8 +356,8 @@ bool WriteReportFile() {
   return Step(kPanel, "frmExpProt.WriteReportFile", [] {
     const QString path = PorosityReportPath();
     gSubtask = path;
-    const std::vector<ReportRecord> rows = PorousReportRecords(gDatabasePath, Text("cmbFilePorous"));
-    const auto lines = ReportLines(Text("Chemical_Name"), Text("phase_2"), rows);
+    const std::vector<ReportRecord> rows = PorousReportRecords(gDatabasePath, Text(MainCtl::cmbFilePorous));
+    const auto lines = ReportLines(Text(MainCtl::Chemical_Name), Text(MainCtl::phase_2), rows);
     // Written beside the report and put in its place, so a failed write leaves the last one.
     WriteBeside(path, [&](rt::SeqWriter& out) {
       for (const auto& line : lines) {
@@ -371,7 +370,7 @@ bool WriteReportFile() {
 
 void cmdSaveReport_Click() {
   if (!WriteReportFile()) return;  // already reported
-  const QString name = Text("cmbFilePorous");
+  const QString name = Text(MainCtl::cmbFilePorous);
   if (!IsBareFileName(name)) {
     Message("The report name \"" + name + "\" is not a file name. Choose a name without a folder, \"..\" or \":\"; "
             "the report was not copied.");

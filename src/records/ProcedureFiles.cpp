@@ -46,10 +46,10 @@ bool step(const QString& procedure, const std::function<void()>& statement) {
   return Step(sample::kMainWindow, procedure, statement);
 }
 
-QCheckBox* Box(const char* name) { return sample::W().ctl<QCheckBox>(name); }
+QCheckBox* Box(MainCtl name) { return sample::Ctl<QCheckBox>(name); }
 
 // A check box's state number: 0 unticked, 1 ticked, 2 grey.
-int16_t CheckValue(const char* name) {
+int16_t CheckValue(MainCtl name) {
   switch (Box(name)->checkState()) {
     case Qt::Unchecked: return 0;
     case Qt::Checked: return 1;
@@ -58,14 +58,14 @@ int16_t CheckValue(const char* name) {
   return 0;
 }
 // Setting a state runs the box's click handler when the state changes.
-void SetCheckValue(const char* name, int16_t value) {
+void SetCheckValue(MainCtl name, int16_t value) {
   if (value < 0 || value > 2)
-    rt::Raise(rt::ErrInvalidProperty, QStringLiteral("%1 cannot take the state %2").arg(name).arg(value));
+    rt::Raise(rt::ErrInvalidProperty, QStringLiteral("%1 cannot take the state %2").arg(NameOf(name)).arg(value));
   Box(name)->setCheckState(value == 0 ? Qt::Unchecked : value == 1 ? Qt::Checked : Qt::PartiallyChecked);
 }
 
-void Paint(const char* name, bool yellow) {
-  QWidget* w = sample::W().ctl<QWidget>(name);
+void Paint(MainCtl name, bool yellow) {
+  QWidget* w = sample::Ctl<QWidget>(name);
   QPalette p = w->palette();
   p.setColor(QPalette::Base, yellow ? QColor(255, 255, 0) : QColor(255, 255, 255));
   w->setPalette(p);
@@ -82,31 +82,31 @@ void ShowProtocol(int slot, const QString& text) {
 // The sample and measurement boxes both files keep.
 template <class Setup>
 void ReadSharedBoxes(Setup& s) {
-  s.medium = Text("Medium");
-  s.phase2State = Text("PH_2_C");
-  s.phase2 = Text("phase_2");
-  s.phase3State = Text("PH_3_C");
-  s.phase3 = Text("phase_3");
-  s.weightP2 = Text("Weight_P_2");
-  s.weightP3 = Text("Weight_P_3");
-  s.aprioriMean = Text("txtAprioriMeanSize");
-  s.aprioriExtra = Text("txtAprioriExtraSize");
-  s.aprioriStDev = Text("txtAprioriStDev");
-  s.aprioriSize = CheckValue("chkAprioriSize");
-  s.attenuation = CheckValue("ChkAttenuation");
-  s.conductivity = CheckValue("ChkConductivity");
-  s.cvi = CheckValue("ChkCVp");
-  s.impedance = CheckValue("chkImpedance");
-  s.runTA = CheckValue("chkRunTA");
+  s.medium = Text(MainCtl::Medium);
+  s.phase2State = Text(MainCtl::PH_2_C);
+  s.phase2 = Text(MainCtl::phase_2);
+  s.phase3State = Text(MainCtl::PH_3_C);
+  s.phase3 = Text(MainCtl::phase_3);
+  s.weightP2 = Text(MainCtl::Weight_P_2);
+  s.weightP3 = Text(MainCtl::Weight_P_3);
+  s.aprioriMean = Text(MainCtl::txtAprioriMeanSize);
+  s.aprioriExtra = Text(MainCtl::txtAprioriExtraSize);
+  s.aprioriStDev = Text(MainCtl::txtAprioriStDev);
+  s.aprioriSize = CheckValue(MainCtl::chkAprioriSize);
+  s.attenuation = CheckValue(MainCtl::ChkAttenuation);
+  s.conductivity = CheckValue(MainCtl::ChkConductivity);
+  s.cvi = CheckValue(MainCtl::ChkCVp);
+  s.impedance = CheckValue(MainCtl::chkImpedance);
+  s.runTA = CheckValue(MainCtl::chkRunTA);
   s.titrationProtocol = ProtocolStrings(4);
 }
 
 SopSetup CurrentSopSetup() {
   SopSetup s;
   ReadSharedBoxes(s);
-  s.chemicalName = Text("Chemical_Name");
-  s.manufacturer = Text("Manufacturer");
-  s.tradeName = Text("Trade_Name");
+  s.chemicalName = Text(MainCtl::Chemical_Name);
+  s.manufacturer = Text(MainCtl::Manufacturer);
+  s.tradeName = Text(MainCtl::Trade_Name);
   s.temperatureProtocol = ProtocolStrings(5);
   s.repeatCount = m.RepeatCount;
   s.nomParamStatus = m.NomParamStatus;
@@ -168,24 +168,24 @@ QString GridLimitRefusal(const QString& path, const std::function<QString(int)>&
 // restore them: `at` gives the item of the medium and the four that follow it.
 void RestorePhases(const std::function<void(const std::function<void()>&)>& run,
                    const std::function<QString(int)>& item, int at) {
-  run([] { List("PH_M_C")->setCurrentIndex(0); });
+  run([] { List(MainCtl::PH_M_C)->setCurrentIndex(0); });
   run([] { sample::medium_dropdown(); });
-  run([&] { EntrySearch(List("Medium"), item(at)); });
+  run([&] { EntrySearch(List(MainCtl::Medium), item(at)); });
   run([&] {
-    if (Text("Medium") != item(at)) prompts::MsgBox("Unable to find media " + item(at), prompts::OKOnly);
+    if (Text(MainCtl::Medium) != item(at)) prompts::MsgBox("Unable to find media " + item(at), prompts::OKOnly);
   });
-  run([&] { EntrySearch(List("PH_2_C"), item(at + 1)); });
+  run([&] { EntrySearch(List(MainCtl::PH_2_C), item(at + 1)); });
   run([] { sample::phase_2_DropDown(); });
-  run([&] { EntrySearch(List("phase_2"), item(at + 2)); });
+  run([&] { EntrySearch(List(MainCtl::phase_2), item(at + 2)); });
   run([&] {
-    if (Text("phase_2") != item(at + 2))
+    if (Text(MainCtl::phase_2) != item(at + 2))
       prompts::MsgBox("Unable to find disperse phase " + item(at + 2), prompts::OKOnly);
   });
-  run([&] { EntrySearch(List("PH_3_C"), item(at + 3)); });
+  run([&] { EntrySearch(List(MainCtl::PH_3_C), item(at + 3)); });
   run([] { sample::phase_3_DropDown(); });
-  run([&] { EntrySearch(List("phase_3"), item(at + 4)); });
+  run([&] { EntrySearch(List(MainCtl::phase_3), item(at + 4)); });
   run([&] {
-    if (Text("phase_3") != item(at + 4))
+    if (Text(MainCtl::phase_3) != item(at + 4))
       prompts::MsgBox("Unable to find extra disperse phase " + item(at + 4), prompts::OKOnly);
   });
 }
@@ -264,26 +264,28 @@ int16_t LoadSOP(const QString& path) {
 
   RestorePhases(run, item, 2);
   run([] { sample::Weight_P_2_GotFocus(); });
-  run([&] { Paint("Weight_P_2", item(7).isEmpty() || item(7).startsWith(QLatin1Char('?'))); });
-  run([&] { SetText("Weight_P_2", item(7)); });
+  run([&] { Paint(MainCtl::Weight_P_2, item(7).isEmpty() || item(7).startsWith(QLatin1Char('?'))); });
+  run([&] { SetText(MainCtl::Weight_P_2, item(7)); });
   run([] { sample::Validate_WFR_BOX(); });
-  const std::pair<const char*, int> names[] = {{"Chemical_Name", 9}, {"Manufacturer", 10}, {"Trade_Name", 11}};
+  const std::pair<MainCtl, int> names[] = {
+      {MainCtl::Chemical_Name, 9}, {MainCtl::Manufacturer, 10}, {MainCtl::Trade_Name, 11}};
   for (const auto& [name, k] : names) {
     run([&] { Paint(name, item(k).startsWith(QLatin1Char('?'))); });
     run([&] { SetText(name, item(k)); });
   }
-  run([&] { SetText("Weight_P_3", item(8)); });
+  run([&] { SetText(MainCtl::Weight_P_3, item(8)); });
 
   run([] { sample::SetVisible(MainCtl::FraApriori, true); });
-  run([&] { SetText("txtAprioriMeanSize", item(18)); });
+  run([&] { SetText(MainCtl::txtAprioriMeanSize, item(18)); });
   run([] { txtAprioriMeanSize_LostFocus(); });
-  run([&] { SetText("txtAprioriExtraSize", item(19)); });
+  run([&] { SetText(MainCtl::txtAprioriExtraSize, item(19)); });
   run([] { txtAprioriExtraSize_LostFocus(); });
-  run([&] { SetText("txtAprioriStDev", item(20)); });
-  run([&] { SetCheckValue("chkAprioriSize", ItemInt(item(21))); });
+  run([&] { SetText(MainCtl::txtAprioriStDev, item(20)); });
+  run([&] { SetCheckValue(MainCtl::chkAprioriSize, ItemInt(item(21))); });
 
   // Their handlers may rebuild m; the grid items below are written after them and prevail.
-  const char* boxes[] = {"ChkAttenuation", "ChkConductivity", "ChkCVp", "chkImpedance", "chkRunTA"};
+  const MainCtl boxes[] = {MainCtl::ChkAttenuation, MainCtl::ChkConductivity, MainCtl::ChkCVp, MainCtl::chkImpedance,
+                           MainCtl::chkRunTA};
   for (int k = 0; k < 5; ++k) run([&] { SetCheckValue(boxes[k], ItemInt(item(23 + k))); });
 
   run([&] { ShowProtocol(4, item(29)); });
@@ -344,19 +346,19 @@ int16_t LoadProtocol(const QString& fileName) {
     const auto item = [&items](int k) { return items.value(k - 1); };
     // The first failure ends the load.
     RestorePhases([](const std::function<void()>& statement) { statement(); }, item, 1);
-    SetText("Weight_P_2", item(6));
-    SetText("Weight_P_3", item(7));
+    SetText(MainCtl::Weight_P_2, item(6));
+    SetText(MainCtl::Weight_P_3, item(7));
     sample::SetVisible(MainCtl::FraApriori, true);
-    SetText("txtAprioriMeanSize", item(8));
+    SetText(MainCtl::txtAprioriMeanSize, item(8));
     txtAprioriMeanSize_LostFocus();
-    SetText("txtAprioriExtraSize", item(9));
+    SetText(MainCtl::txtAprioriExtraSize, item(9));
     txtAprioriExtraSize_LostFocus();
-    SetText("txtAprioriStDev", item(10));
-    SetCheckValue("chkAprioriSize", ItemInt(item(11)));
-    const char* boxes[] = {"ChkAttenuation", "ChkConductivity", "ChkCVp", "chkImpedance"};
+    SetText(MainCtl::txtAprioriStDev, item(10));
+    SetCheckValue(MainCtl::chkAprioriSize, ItemInt(item(11)));
+    const MainCtl boxes[] = {MainCtl::ChkAttenuation, MainCtl::ChkConductivity, MainCtl::ChkCVp, MainCtl::chkImpedance};
     for (int k = 0; k < 4; ++k) SetCheckValue(boxes[k], ItemInt(item(12 + k)));
     ProtocolStrings(4) = item(16);
-    SetCheckValue("chkRunTA", ItemInt(item(17)));
+    SetCheckValue(MainCtl::chkRunTA, ItemInt(item(17)));
     gSampleMode = ItemInt(item(18));
   });
   if (!loaded) cancelZp();

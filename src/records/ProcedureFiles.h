@@ -2,7 +2,7 @@
 // The main window's set-up files: a procedure file (*.SOP) saved under a name the operator
 // chooses and restored whole with one click in procedure mode, and the preset sample file
 // "Sample.txt" that every shutdown writes and the next start-up may read back. Their
-// procedures act on the loaded main window's controls by name.
+// procedures act on the loaded main window's controls.
 #include <QString>
 #include <cstdint>
 #include <functional>

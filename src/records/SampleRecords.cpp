@@ -110,10 +110,10 @@ bool WriteSampleAndExperimentRecords() {
         Data2.addNew(*c, dbschema::kSamples);
       }))
     return notStored();
-  Stage([] { sample::SetText(MainCtl::System_ID, Text("lblSystemSN")); });
+  Stage([] { sample::SetText(MainCtl::System_ID, Text(MainCtl::lblSystemSN)); });
   StorageStage([&] {
     // A run started within the second of the last would share its sample's key.
-    const QVariant system = rt::Val(Text("System_ID"));
+    const QVariant system = rt::Val(Text(MainCtl::System_ID));
     sampleDate = FreeKeySecond([&](const QDateTime& second) {
       return KeyTaken(*c, dbschema::kSamples, {"System ID", "Sample Date"}, {system, db::DateText(second)});
     });
@@ -124,17 +124,18 @@ bool WriteSampleAndExperimentRecords() {
   struct Copy {
     const char* subtask;
     const char* field;
-    const char* list;
+    MainCtl list;
   };
-  for (const Copy& s : {Copy{" Save Medium to Sample table", "Medium", "Medium"},
-                        Copy{" Save Dispersed Phase to Sample table", "Dispersed Phase", "phase_2"},
-                        Copy{" Save Extra Dispersed Phase to Sample table", "Extra Dispersed Phase", "phase_3"}}) {
+  for (const Copy& s :
+       {Copy{" Save Medium to Sample table", "Medium", MainCtl::Medium},
+        Copy{" Save Dispersed Phase to Sample table", "Dispersed Phase", MainCtl::phase_2},
+        Copy{" Save Extra Dispersed Phase to Sample table", "Extra Dispersed Phase", MainCtl::phase_3}}) {
     gSubtask = s.subtask;
     Stage([&] { Data2.setValue(s.field, Text(s.list).left(50)); });
   }
-  for (const Copy& s : {Copy{" Save Manufacturer to Sample table", "Manufacturer", "Manufacturer"},
-                        Copy{" Save Trade Name to Sample table", "Trade Name", "Trade_Name"},
-                        Copy{" Save Chemical Name to Sample table", "Chemical Name", "Chemical_Name"}}) {
+  for (const Copy& s : {Copy{" Save Manufacturer to Sample table", "Manufacturer", MainCtl::Manufacturer},
+                        Copy{" Save Trade Name to Sample table", "Trade Name", MainCtl::Trade_Name},
+                        Copy{" Save Chemical Name to Sample table", "Chemical Name", MainCtl::Chemical_Name}}) {
     gSubtask = s.subtask;
     Stage([&] {
       sample::SetText(s.list, CleanName(Text(s.list)));
@@ -142,7 +143,7 @@ bool WriteSampleAndExperimentRecords() {
     });
   }
   gSubtask = " Save Sysstem ID to Sample table";
-  Stage([] { Data2.setValue("System ID", rt::Val(Text("System_ID"))); });
+  Stage([] { Data2.setValue("System ID", rt::Val(Text(MainCtl::System_ID))); });
   Stage([&] { Data2.setValue("Sample Date", db::DateValue(sampleDate)); });
   gSubtask = " Save gUserInitials to Sample table";
   Stage([] { Data2.setValue("Initials", gUserInitials.isEmpty() ? QStringLiteral(" ") : gUserInitials); });
@@ -154,9 +155,9 @@ bool WriteSampleAndExperimentRecords() {
     WeightPercentInput in;
     in.phase2Shown = !sample::IsHidden(MainCtl::Weight_P_2);
     in.phase3Shown = !sample::IsHidden(MainCtl::Weight_P_3);
-    in.weightP2 = Text("Weight_P_2");
-    in.weightP3 = Text("Weight_P_3");
-    in.total = Text("txtWeightFractionTotal");
+    in.weightP2 = Text(MainCtl::Weight_P_2);
+    in.weightP3 = Text(MainCtl::Weight_P_3);
+    in.total = Text(MainCtl::txtWeightFractionTotal);
     const WeightPercent w = SampleWeightPercent(in);
     if (w.reread) {
       SampleContent.Weight_P_2 = w.w2;
@@ -176,12 +177,12 @@ bool WriteSampleAndExperimentRecords() {
     if (!sampleDate.isValid()) rt::Raise(rt::ErrInvalidCall, "The sample has no date");
     Data2.update(*c);
     experiment.addNew(*c, dbschema::kExperiments);
-    const QVariant system = rt::Val(Text("lblSystemSN"));
+    const QVariant system = rt::Val(Text(MainCtl::lblSystemSN));
     experimentDate = FreeKeySecond([&](const QDateTime& second) {
       return KeyTaken(*c, dbschema::kExperiments, {"System ID", "Experiment Date"}, {system, db::DateText(second)});
     });
     experiment.setValue("Experiment Date", db::DateValue(experimentDate));
-    experiment.setValue("System ID", rt::Val(Text("lblSystemSN")));
+    experiment.setValue("System ID", rt::Val(Text(MainCtl::lblSystemSN)));
     experiment.setValue("Titration Protocol", ProtocolName(4).left(50));
     experiment.setValue("Experiment Text", ProtocolName(5).left(50));
     experiment.setValue("Sample Date", Data2.field("sample date"));
@@ -197,11 +198,12 @@ bool WriteSampleAndExperimentRecords() {
   c->close();
 
   // The run values, once the run's records stand.
-  Stage([] { gParticleSoundSpeed = rt::CSng(rt::Val(Text("Sound_2"))); });
-  Stage([] { gParticleDensity = rt::CSng(rt::Val(Text("Density_2")) * 1000); });
-  Stage([] { GivenSoundSpeed = rt::CSng(rt::Val(Text("txtGivenSoundSpeed"))); });
+  Stage([] { gParticleSoundSpeed = rt::CSng(rt::Val(Text(MainCtl::Sound_2))); });
+  Stage([] { gParticleDensity = rt::CSng(rt::Val(Text(MainCtl::Density_2)) * 1000); });
+  Stage([] { GivenSoundSpeed = rt::CSng(rt::Val(Text(MainCtl::txtGivenSoundSpeed))); });
   Stage([] {
-    gWeightFraction = sample::IsHidden(MainCtl::Weight_P_2) ? 0.0f : rt::CSng(1 - rt::Val(Text("Weight_P_M")) / 100);
+    gWeightFraction =
+        sample::IsHidden(MainCtl::Weight_P_2) ? 0.0f : rt::CSng(1 - rt::Val(Text(MainCtl::Weight_P_M)) / 100);
   });
   UseMeasuredModel = 0;
   TOFSoundSpeed = 0;  // no speed of an earlier run is this run's

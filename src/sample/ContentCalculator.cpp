@@ -7,6 +7,8 @@
 #include "platform/Clock.h"
 #include "platform/Forms.h"
 #include "platform/Prompts.h"
+#include "sample/ContentFormulas.h"
+#include "sample/ContentSteps.h"
 #include "sample/SampleControls.h"
 #include "sample/SampleDefinition.h"
 #include "sample/SampleNumbers.h"
@@ -18,38 +20,43 @@ namespace {
 
 const char* const kPositive = "All intensive parameters must be positive";
 const char* const kTitle = "Sample definition";
-const char* const kCalculate = "cmdCalculateSampleContent";
+constexpr MainCtl kCalculate = MainCtl::cmdCalculateSampleContent;
 
 void step(const char* procedure, const std::function<void()>& f) { Step(kMainWindow, QString::fromUtf8(procedure), f); }
 
 // Reads a box by the leading-number rule into a field.
-void read(const char* procedure, const char* box, float& field) {
+void read(const char* procedure, MainCtl box, float& field) {
   step(procedure, [&] { field = Sng(Number(box)); });
 }
 // Writes a formula's result, reduced to single precision, with a pattern.
-void write(const char* procedure, const char* box, const std::function<double()>& value,
-           const char* pattern = "####.##") {
+void write(const char* procedure, MainCtl box, const std::function<double()>& value, const char* pattern = "####.##") {
   step(procedure, [&] { SetText(box, rt::Format(Sng(value()), pattern)); });
+}
+
+// Each derived box in its own step, from the fields as the reads left them.
+bool derive(const char* procedure, const formulas::Derivation& derivation) {
+  return content::writeDerived(QString::fromUtf8(procedure), derivation);
 }
 
 void readDensities(const char* procedure) {
   SampleContentType& s = SampleContent;
-  read(procedure, "Density_M", s.Density_M);
-  read(procedure, "Density_2", s.Density_2);
-  read(procedure, "Density_3", s.Density_3);
+  read(procedure, MainCtl::Density_M, s.Density_M);
+  read(procedure, MainCtl::Density_2, s.Density_2);
+  read(procedure, MainCtl::Density_3, s.Density_3);
 }
 
 // The boxes the content procedures empty, in their order; the clean-up also empties the
 // dispersed system's total.
-const char* const kContentBoxes[] = {"WEIGHT_G_M", "Weight_P_M", "WEIGHT_G_2", "Weight_P_2",
-                                     "Weight_P_3", "Total_Weight", "VOLUME_M_M", "Volume_P_M",
-                                     "VOLUME_M_2", "Volume_P_2", "Volume_P_3", "Total_Volume"};
+constexpr MainCtl kContentBoxes[] = {MainCtl::WEIGHT_G_M, MainCtl::Weight_P_M, MainCtl::WEIGHT_G_2,
+                                     MainCtl::Weight_P_2, MainCtl::Weight_P_3, MainCtl::Total_Weight,
+                                     MainCtl::VOLUME_M_M, MainCtl::Volume_P_M, MainCtl::VOLUME_M_2,
+                                     MainCtl::Volume_P_2, MainCtl::Volume_P_3, MainCtl::Total_Volume};
 
 void emptyContent(const char* procedure, bool withFractionTotal) {
-  for (const char* box : kContentBoxes) step(procedure, [&] { SetText(box, QString()); });
+  for (MainCtl box : kContentBoxes) step(procedure, [&] { SetText(box, QString()); });
   step(procedure, [&] { SetText(MainCtl::txtDensityDispersion, QString()); });
   if (withFractionTotal) step(procedure, [&] { SetText(MainCtl::txtWeightFractionTotal, QString()); });
-  for (const char* box : kContentBoxes) step(procedure, [&] { SetWindowTextColour(box); });
+  for (MainCtl box : kContentBoxes) step(procedure, [&] { SetWindowTextColour(box); });
   if (withFractionTotal) step(procedure, [&] { SetWindowTextColour(MainCtl::txtWeightFractionTotal); });
   step(procedure, [&] { SetText(MainCtl::Density_2, rt::StrSng(SampleContent.MaterialDensity_2)); });
 }
@@ -61,50 +68,43 @@ bool noPhase(const QString& text) { return text.isEmpty() || text == QLatin1Stri
 void Parameters() {
   SampleContentType& s = SampleContent;
   const char* p = "Parameters";
-  read(p, "WEIGHT_G_M", s.WEIGHT_G_M);
-  read(p, "WEIGHT_G_2", s.WEIGHT_G_2);
-  read(p, "WEIGHT_G_3", s.WEIGHT_G_3);
-  read(p, "Weight_P_M", s.Weight_P_M);
-  read(p, "Weight_P_2", s.Weight_P_2);
-  read(p, "Weight_P_3", s.Weight_P_3);
-  read(p, "VOLUME_M_M", s.VOLUME_M_M);
-  read(p, "VOLUME_M_2", s.VOLUME_M_2);
-  read(p, "VOLUME_M_3", s.VOLUME_M_3);
-  read(p, "Volume_P_M", s.Volume_P_M);
-  read(p, "Volume_P_2", s.Volume_P_2);
-  read(p, "Volume_P_3", s.Volume_P_3);
+  read(p, MainCtl::WEIGHT_G_M, s.WEIGHT_G_M);
+  read(p, MainCtl::WEIGHT_G_2, s.WEIGHT_G_2);
+  read(p, MainCtl::WEIGHT_G_3, s.WEIGHT_G_3);
+  read(p, MainCtl::Weight_P_M, s.Weight_P_M);
+  read(p, MainCtl::Weight_P_2, s.Weight_P_2);
+  read(p, MainCtl::Weight_P_3, s.Weight_P_3);
+  read(p, MainCtl::VOLUME_M_M, s.VOLUME_M_M);
+  read(p, MainCtl::VOLUME_M_2, s.VOLUME_M_2);
+  read(p, MainCtl::VOLUME_M_3, s.VOLUME_M_3);
+  read(p, MainCtl::Volume_P_M, s.Volume_P_M);
+  read(p, MainCtl::Volume_P_2, s.Volume_P_2);
+  read(p, MainCtl::Volume_P_3, s.Volume_P_3);
   readDensities(p);
-  read(p, "Total_Weight", s.Total_Weight);
-  read(p, "Total_Volume", s.Total_Volume);
+  read(p, MainCtl::Total_Weight, s.Total_Weight);
+  read(p, MainCtl::Total_Volume, s.Total_Volume);
 }
 
 void calculation() {
   SampleContentType& s = SampleContent;
   const char* p = "frmExpProt.calculation";
   gSubtask.clear();
-  read(p, "WEIGHT_G_M", s.WEIGHT_G_M);
-  read(p, "WEIGHT_G_2", s.WEIGHT_G_2);
-  read(p, "Total_Weight", s.Total_Weight);
+  read(p, MainCtl::WEIGHT_G_M, s.WEIGHT_G_M);
+  read(p, MainCtl::WEIGHT_G_2, s.WEIGHT_G_2);
+  read(p, MainCtl::Total_Weight, s.Total_Weight);
   readDensities(p);
-  const double wm = s.WEIGHT_G_M, w2 = s.WEIGHT_G_2, wt = s.Total_Weight, rm = s.Density_M, r2 = s.Density_2;
-  write(p, "Weight_P_M", [&] { return Div(100 * wm, wt); });
-  write(p, "Weight_P_2", [&] { return Div(100 * w2, wt); });
-  write(p, "VOLUME_M_M", [&] { return Div(wm, rm); });
-  write(p, "VOLUME_M_2", [&] { return Div(w2, r2); });
-  write(p, "Total_Volume", [&] { return Div(wm, rm) + Div(w2, r2); });
-  write(p, "Volume_P_M", [&] { return Div(100 * Div(wm, rm), Div(wm, rm) + Div(w2, r2)); });
-  write(p, "Volume_P_2", [&] { return Div(100 * Div(w2, r2), Div(wm, rm) + Div(w2, r2)); });
-  read(p, "Weight_P_M", s.Weight_P_M);
-  read(p, "Weight_P_2", s.Weight_P_2);
-  read(p, "Weight_P_3", s.Weight_P_3);
-  read(p, "VOLUME_M_M", s.VOLUME_M_M);
-  read(p, "VOLUME_M_2", s.VOLUME_M_2);
-  read(p, "VOLUME_M_3", s.VOLUME_M_3);
-  read(p, "Volume_P_M", s.Volume_P_M);
-  read(p, "Volume_P_2", s.Volume_P_2);
-  read(p, "Volume_P_3", s.Volume_P_3);
-  read(p, "Total_Weight", s.Total_Weight);
-  read(p, "Total_Volume", s.Total_Volume);
+  derive(p, formulas::FromWeightsInGrams());
+  read(p, MainCtl::Weight_P_M, s.Weight_P_M);
+  read(p, MainCtl::Weight_P_2, s.Weight_P_2);
+  read(p, MainCtl::Weight_P_3, s.Weight_P_3);
+  read(p, MainCtl::VOLUME_M_M, s.VOLUME_M_M);
+  read(p, MainCtl::VOLUME_M_2, s.VOLUME_M_2);
+  read(p, MainCtl::VOLUME_M_3, s.VOLUME_M_3);
+  read(p, MainCtl::Volume_P_M, s.Volume_P_M);
+  read(p, MainCtl::Volume_P_2, s.Volume_P_2);
+  read(p, MainCtl::Volume_P_3, s.Volume_P_3);
+  read(p, MainCtl::Total_Weight, s.Total_Weight);
+  read(p, MainCtl::Total_Volume, s.Total_Volume);
   bool negative = false;
   step(p, [&] {
     for (float v : {s.WEIGHT_G_M, s.WEIGHT_G_2, s.Total_Weight, s.Weight_P_M, s.Weight_P_2, s.VOLUME_M_M,
@@ -120,89 +120,63 @@ void calculation() {
 void vol_wei() {
   SampleContentType& s = SampleContent;
   const char* p = "vol_wei";
-  read(p, "Volume_P_M", s.Volume_P_M);
-  read(p, "Volume_P_2", s.Volume_P_2);
-  read(p, "Volume_P_3", s.Volume_P_3);
+  read(p, MainCtl::Volume_P_M, s.Volume_P_M);
+  read(p, MainCtl::Volume_P_2, s.Volume_P_2);
+  read(p, MainCtl::Volume_P_3, s.Volume_P_3);
   readDensities(p);
-  const double fm = s.Volume_P_M, f2 = s.Volume_P_2, rm = s.Density_M, r2 = s.Density_2;
-  write(p, "Weight_P_M", [&] { return Div(100 * fm * rm, fm * rm + f2 * r2); });
-  write(p, "Weight_P_2", [&] { return Div(100 * f2 * r2, fm * rm + f2 * r2); });
+  derive(p, {{MainCtl::Weight_P_M, &formulas::WeightPercentMFromVolumes},
+             {MainCtl::Weight_P_2, &formulas::WeightPercent2FromVolumes}});
 }
 
 void vol_wei_p3() {
-  SampleContentType& s = SampleContent;
   const char* p = "vol_wei_p3";
   Parameters();
-  const double f2 = s.Volume_P_2, f3 = s.Volume_P_3, rm = s.Density_M, r2 = s.Density_2, r3 = s.Density_3;
-  const double d = f2 * r2 + f3 * r3 + (100 - f2 - f3) * rm;
-  write(p, "Weight_P_2", [&] { return Div(100 * f2 * r2, d); });
-  write(p, "Weight_P_3", [&] { return Div(100 * f3 * r3, d); });
-  write(p, "Weight_P_M", [] { return 100 - Number(MainCtl::Weight_P_2) - Number(MainCtl::Weight_P_3); });
+  derive(p, {{MainCtl::Weight_P_2, &formulas::WeightPercent2FromVolumesP3},
+             {MainCtl::Weight_P_3, &formulas::WeightPercent3FromVolumesP3}});
+  write(p, MainCtl::Weight_P_M, [] { return 100 - Number(MainCtl::Weight_P_2) - Number(MainCtl::Weight_P_3); });
 }
 
 void wei_vol() {
   SampleContentType& s = SampleContent;
   const char* p = "wei_vol";
-  read(p, "Weight_P_M", s.Weight_P_M);
-  read(p, "Weight_P_2", s.Weight_P_2);
-  read(p, "Weight_P_3", s.Weight_P_3);
+  read(p, MainCtl::Weight_P_M, s.Weight_P_M);
+  read(p, MainCtl::Weight_P_2, s.Weight_P_2);
+  read(p, MainCtl::Weight_P_3, s.Weight_P_3);
   readDensities(p);
-  const double wm = s.Weight_P_M, w2 = s.Weight_P_2, rm = s.Density_M, r2 = s.Density_2;
-  write(p, "Volume_P_M", [&] { return Div(100 * wm * r2, wm * r2 + w2 * rm); });
-  write(p, "Volume_P_2", [&] { return Div(100 * w2 * rm, wm * r2 + w2 * rm); });
+  derive(p, {{MainCtl::Volume_P_M, &formulas::VolumePercentMFromWeights},
+             {MainCtl::Volume_P_2, &formulas::VolumePercent2FromWeights}});
 }
 
 void wei_vol_p3() {
-  SampleContentType& s = SampleContent;
   const char* p = "wei_vol_p3";
   Parameters();
-  const double w2 = s.Weight_P_2, w3 = s.Weight_P_3, rm = s.Density_M, r2 = s.Density_2, r3 = s.Density_3;
-  const double d = w2 * r3 * rm + w3 * r2 * rm + (100 - w2 - w3) * r2 * r3;
-  write(p, "Volume_P_2", [&] { return Div(100 * w2 * r3 * rm, d); });
-  write(p, "Volume_P_3", [&] { return Div(100 * w3 * r2 * rm, d); });
-  write(p, "Volume_P_M", [] { return 100 - Number(MainCtl::Volume_P_2) - Number(MainCtl::Volume_P_3); });
+  derive(p, {{MainCtl::Volume_P_2, &formulas::VolumePercent2FromWeightsP3},
+             {MainCtl::Volume_P_3, &formulas::VolumePercent3FromWeightsP3}});
+  write(p, MainCtl::Volume_P_M, [] { return 100 - Number(MainCtl::Volume_P_2) - Number(MainCtl::Volume_P_3); });
 }
 
 void wei_vol_p() {
   SampleContentType& s = SampleContent;
   const char* p = "wei_vol_p";
   Parameters();
-  const double wm = s.Weight_P_M, w2 = s.Weight_P_2, fm = s.Volume_P_M, f2 = s.Volume_P_2;
-  const double Wm = s.WEIGHT_G_M, W2 = s.WEIGHT_G_2, Wt = s.Total_Weight, Vt = s.Total_Volume;
-  const double rm = s.Density_M, r2 = s.Density_2;
-  if (Wm > 0) {
-    write(p, "WEIGHT_G_2", [&] { return Div(w2 * Wm, wm); });
-    write(p, "Total_Weight", [&] { return Div(w2 * Wm, wm) + Wm; });
-  } else if (W2 > 0) {
-    write(p, "WEIGHT_G_M", [&] { return Div(wm * W2, w2); });
-    write(p, "Total_Weight", [&] { return Div(wm * W2, w2) + W2; });
-  } else if (Wt > 0) {
-    write(p, "WEIGHT_G_M", [&] { return wm * Wt / 100; });
-    write(p, "WEIGHT_G_2", [&] { return w2 * Wt / 100; });
-  } else if (Vt > 0) {
-    write(p, "WEIGHT_G_M", [&] { return fm * rm * Vt / 100; });
-    write(p, "WEIGHT_G_2", [&] { return f2 * r2 * Vt / 100; });
-    write(p, "Total_Weight", [&] { return fm * rm * Vt / 100 + f2 * r2 * Vt / 100; });
-  } else {
-    return;
-  }
-  calculation();
+  if (derive(p, formulas::WeightsFromPercentages(s))) calculation();
 }
 
 void pyncnometer() {
   SampleContentType& s = SampleContent;
   const char* p = "pyncnometer";
-  read(p, "Total_Weight", s.Total_Weight);
-  read(p, "Total_Volume", s.Total_Volume);
-  read(p, "Density_M", s.Density_M);
-  read(p, "Density_2", s.Density_2);
+  read(p, MainCtl::Total_Weight, s.Total_Weight);
+  read(p, MainCtl::Total_Volume, s.Total_Volume);
+  read(p, MainCtl::Density_M, s.Density_M);
+  read(p, MainCtl::Density_2, s.Density_2);
   double x = 0;
   step(p, [&] { x = Number(MainCtl::Weight_P_2); });
   bool twoPhase = true;
   step(p, [&] { twoPhase = IsHidden(MainCtl::Weight_P_3); });
   const double wt = s.Total_Weight, vt = s.Total_Volume, rm = s.Density_M, r2 = s.Density_2;
   if (wt > 0 && vt > 0 && x > 0 && rm != r2 && twoPhase) {
-    write(p, "Density_2", [&] { return Div(rm * wt * (x / 100), rm * vt - wt * (1 - x / 100)); }, "###.##");
+    const auto density = [&] { return formulas::PycnometerDensity(s, x); };
+    write(p, MainCtl::Density_2, density, "###.##");
     step(p, [] { clk::DoEvents(); });
   } else {
     step(p, [] { prompts::MsgBox("Pyncnometer works only for two-phase system", prompts::OKOnly); });
@@ -233,7 +207,7 @@ void calculate_content() {
   step(p, [] { SetTag(kCalculate, "1"); });
   // A test that cannot be evaluated counts as passed: no check, or the three-phase one.
   bool check = false;
-  step(p, [&] { check = !(noPhase(Text(MainCtl::phase_2)) || gSampleMode == 3); });
+  step(p, [&] { check = !(noPhase(Text(MainCtl::phase_2)) || gSampleMode == SampleMode::Porous); });
   if (check) {
     bool threePhase = true;
     step(p, [&] { threePhase = !IsHidden(MainCtl::Weight_P_3); });
@@ -267,9 +241,9 @@ void wood_speed() {
   const char* p = ".wood_speed";
   gSubtask.clear();
   float cm = 0, c2 = 0, c3 = 0;
-  read(p, "Sound_M", cm);
-  read(p, "Sound_2", c2);
-  read(p, "Sound_3", c3);
+  read(p, MainCtl::Sound_M, cm);
+  read(p, MainCtl::Sound_2, c2);
+  read(p, MainCtl::Sound_3, c3);
   float rho = 0, k = 0, c = 0;
   const double f2 = s.Volume_P_2 / 100.0, f3 = s.Volume_P_3 / 100.0;
   const double rm = s.Density_M, r2 = s.Density_2, r3 = s.Density_3;

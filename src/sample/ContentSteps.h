@@ -8,8 +8,10 @@
 
 #include "core/ErrorReport.h"
 #include "platform/Forms.h"
+#include "sample/ContentFormulas.h"
 #include "sample/SampleControls.h"
 #include "sample/SampleNumbers.h"
+#include "sample/SampleState.h"
 
 namespace sample::content {
 
@@ -25,12 +27,12 @@ inline bool test(const QString& procedure, const std::function<bool()>& conditio
 }
 
 // The box's value (leading-number rule) into a field.
-inline void read(const QString& procedure, const char* box, float& field) {
+inline void read(const QString& procedure, MainCtl box, float& field) {
   step(procedure, [&] { field = Sng(Number(box)); });
 }
 
 // box := value, reduced to single precision and written with the pattern.
-inline void write(const QString& procedure, const char* box, const std::function<double()>& value,
+inline void write(const QString& procedure, MainCtl box, const std::function<double()>& value,
                   const char* pattern = "####.##") {
   step(procedure, [&] { SetText(box, rt::Format(Sng(value()), pattern)); });
 }
@@ -42,8 +44,7 @@ inline void store(const QString& procedure, float& field, const std::function<do
 
 // field => box: the value is stored before it is written, a faulty one too (as NaN), so the
 // write that follows fails in its own step and the box keeps its text.
-inline void storeThenWrite(const QString& procedure, const char* box, float& field,
-                           const std::function<double()>& value) {
+inline void storeThenWrite(const QString& procedure, MainCtl box, float& field, const std::function<double()>& value) {
   step(procedure, [&] {
     double v = 0;
     try {
@@ -56,6 +57,14 @@ inline void storeThenWrite(const QString& procedure, const char* box, float& fie
     Sng(v);
   });
   step(procedure, [&] { SetText(box, rt::Format(Sng(field), "####.##")); });
+}
+
+// Each derived box in its own step, from the fields as they stand now; true when there
+// was anything to write.
+inline bool writeDerived(const QString& procedure, const formulas::Derivation& derivation) {
+  const SampleContentType now = SampleContent;
+  for (const formulas::Derived& d : derivation) write(procedure, d.box, [&] { return d.value(now); });
+  return !derivation.empty();
 }
 
 }  // namespace sample::content

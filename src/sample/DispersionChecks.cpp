@@ -39,9 +39,9 @@ void KeepTypedWeightPercentage(const QString& procedure, const QString& typedTex
     if (x > 0) relative += 0.005 / x;
   if (std::abs(back - typed) > typed * relative + 0.005) return;
   step(procedure, [&] { SetText(MainCtl::Weight_P_2, typedText); });
-  write(procedure, "Weight_P_M", [&] { return 100.0 - typed; });
-  read(procedure, "Weight_P_2", s.Weight_P_2);
-  read(procedure, "Weight_P_M", s.Weight_P_M);
+  write(procedure, MainCtl::Weight_P_M, [&] { return 100.0 - typed; });
+  read(procedure, MainCtl::Weight_P_2, s.Weight_P_2);
+  read(procedure, MainCtl::Weight_P_M, s.Weight_P_M);
 }
 
 }  // namespace
@@ -59,25 +59,25 @@ void Validate_WFR_BOX() {
     if (test(p, [] { return IsHidden(MainCtl::Weight_P_3); })) {
       QString typedText;
       step(p, [&] { typedText = Text(MainCtl::Weight_P_2); });
-      write(p, "Weight_P_M", [&] { return 100.0 - s.Weight_P_2; });
+      write(p, MainCtl::Weight_P_M, [&] { return 100.0 - s.Weight_P_2; });
       wei_vol();
       wei_vol_p();
       KeepTypedWeightPercentage(p, typedText, w2);
-      write(p, "txtWeightFractionTotal", [&] { return s.Weight_P_2; });
+      write(p, MainCtl::txtWeightFractionTotal, [&] { return s.Weight_P_2; });
     } else {
       if (w3 > 0) {
-        write(p, "Weight_P_M", [&] { return 100.0 - s.Weight_P_2 - s.Weight_P_3; });
+        write(p, MainCtl::Weight_P_M, [&] { return 100.0 - s.Weight_P_2 - s.Weight_P_3; });
         wei_vol_p3();
       } else if (wm > 0) {
-        write(p, "Weight_P_3", [&] { return 100.0 - s.Weight_P_M - s.Weight_P_2; });
+        write(p, MainCtl::Weight_P_3, [&] { return 100.0 - s.Weight_P_M - s.Weight_P_2; });
         wei_vol_p3();
       } else if (f2 > 0) {
         store(p, s.Volume_P_3, [&] {
           const double f2 = s.Volume_P_2, w2 = s.Weight_P_2, r2 = s.Density_2, rm = s.Density_M, r3 = s.Density_3;
           return Div(100 * f2 * r2 - f2 * w2 * r2 - 100 * w2 * rm + f2 * w2 * rm, (r3 - rm) * w2);
         });
-        write(p, "Volume_P_3", [&] { return s.Volume_P_3; });
-        write(p, "Volume_P_M", [&] { return 100.0 - s.Volume_P_2 - s.Volume_P_3; });
+        write(p, MainCtl::Volume_P_3, [&] { return s.Volume_P_3; });
+        write(p, MainCtl::Volume_P_M, [&] { return 100.0 - s.Volume_P_2 - s.Volume_P_3; });
         vol_wei_p3();
       } else if (f3 > 0) {
         store(p, s.Weight_P_3, [&] {
@@ -85,19 +85,19 @@ void Validate_WFR_BOX() {
           const double d3 = f3 * r3 + (100 - f3) * rm;
           return Div(100 * f3 * r3, d3 + Div((r2 - rm) * w2 * d3, 100 * r2 - w2 * r2 + w2 * rm));
         });
-        write(p, "Weight_P_3", [&] { return s.Weight_P_3; });
-        write(p, "Weight_P_M", [&] { return 100.0 - s.Weight_P_2 - s.Weight_P_3; });
+        write(p, MainCtl::Weight_P_3, [&] { return s.Weight_P_3; });
+        write(p, MainCtl::Weight_P_M, [&] { return 100.0 - s.Weight_P_2 - s.Weight_P_3; });
         wei_vol_p3();
       } else if (fm > 0) {
         store(p, s.Volume_P_2, [&] {
           const double fm = s.Volume_P_M, w2 = s.Weight_P_2, r2 = s.Density_2, rm = s.Density_M, r3 = s.Density_3;
           return Div(100 * w2 * r3 + fm * w2 * (rm - r3), 100 * r2 - (r2 - r3) * w2);
         });
-        write(p, "Volume_P_2", [&] { return s.Volume_P_2; });
-        write(p, "Volume_P_3", [&] { return 100.0 - s.Volume_P_2 - s.Volume_P_M; });
+        write(p, MainCtl::Volume_P_2, [&] { return s.Volume_P_2; });
+        write(p, MainCtl::Volume_P_3, [&] { return 100.0 - s.Volume_P_2 - s.Volume_P_M; });
         vol_wei_p3();
       }
-      write(p, "txtWeightFractionTotal", [&] { return double(s.Weight_P_2) + s.Weight_P_3; });
+      write(p, MainCtl::txtWeightFractionTotal, [&] { return double(s.Weight_P_2) + s.Weight_P_3; });
     }
   }
   if (!test(p, [] { return MediumQuestionDue(); })) return;
@@ -123,10 +123,10 @@ void txtDensityDispersion_Validate(bool& cancel) {
   // The focus is still in the box while its Validate runs; asking to keep it there changes
   // nothing, so the request is left out.
   float rho = 0;
-  read(p, "txtDensityDispersion", rho);
-  read(p, "Density_M", s.Density_M);
-  read(p, "Density_2", s.Density_2);
-  read(p, "Weight_P_2", s.Weight_P_2);
+  read(p, MainCtl::txtDensityDispersion, rho);
+  read(p, MainCtl::Density_M, s.Density_M);
+  read(p, MainCtl::Density_2, s.Density_2);
+  read(p, MainCtl::Weight_P_2, s.Weight_P_2);
   auto outside = [](float v) { return v < 0.3f || v > 20.0f; };
   if (outside(rho)) return message(p, "density of dispersion must be in between 0.3 to 20 g/cm.cu");
   if (outside(s.Density_2)) {

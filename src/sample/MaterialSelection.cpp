@@ -35,16 +35,16 @@ bool test(const char* procedure, const std::function<bool()>& condition) {
   return result;
 }
 
-void hide(const char* procedure, std::initializer_list<const char*> names) {
-  for (const char* n : names) step(procedure, [&] { SetVisible(n, false); });
+void hide(const char* procedure, std::initializer_list<MainCtl> names) {
+  for (MainCtl n : names) step(procedure, [&] { SetVisible(n, false); });
 }
-void show(const char* procedure, std::initializer_list<const char*> names) {
-  for (const char* n : names) step(procedure, [&] { SetVisible(n, true); });
+void show(const char* procedure, std::initializer_list<MainCtl> names) {
+  for (MainCtl n : names) step(procedure, [&] { SetVisible(n, true); });
 }
 
 // Points Data1 at the materials of the state list's state; an empty state runs the
 // previous query again.
-void setStateQuery(const char* stateList, bool porousVariant) {
+void setStateQuery(MainCtl stateList, bool porousVariant) {
   const QString state = Text(stateList);
   const double t = Number(MainCtl::Temperature);
   dbaccess::MaterialQuery q;
@@ -65,7 +65,7 @@ void setStateQuery(const char* stateList, bool porousVariant) {
 }
 
 // Adds the names of Data1's rows, prototypes and Null names left out.
-void addRows(const char* procedure, const char* list, bool nameInSubtask) {
+void addRows(const char* procedure, MainCtl list, bool nameInSubtask) {
   step(procedure, [&] {
     QComboBox* box = List(list);
     if (Data1.recordCount() == 0) return;
@@ -79,7 +79,7 @@ void addRows(const char* procedure, const char* list, bool nameInSubtask) {
   });
 }
 
-void refill(const char* procedure, const char* list, const char* stateList, bool porousVariant, bool nameInSubtask) {
+void refill(const char* procedure, MainCtl list, MainCtl stateList, bool porousVariant, bool nameInSubtask) {
   step(procedure, [&] {
     SetTag(list, QString::number(List(list)->currentIndex()));
     List(list)->clear();
@@ -113,14 +113,14 @@ float SedimentSkeletonFraction(const char* procedure) {
 }
 
 // Sets a phase list to " none", which runs its click handler; true when it now shows it.
-bool fallBackToNone(const char* procedure, const char* list) {
+bool fallBackToNone(const char* procedure, MainCtl list) {
   step(procedure, [&] { SetText(list, kNone); });
   return Text(list) == kNone;
 }
 
 // Leaving a phase list without a chosen entry brings back the entry it held before its
 // last refill; an index the refilled list no longer reaches chooses " none".
-void restoreIndex(const char* list) {
+void restoreIndex(MainCtl list) {
   QComboBox* box = List(list);
   if (!box->currentText().isEmpty()) return;
   const int index = int(rt::RoundHalfEven(rt::Val(Tag(list))));
@@ -132,22 +132,24 @@ void restoreIndex(const char* list) {
 }
 
 void setExtraPhaseRows(bool shown) {
-  ui::Form& w = W();
-  const QRect g = ui::twipsGeometry(&w);
-  w.setTwipsGeometry(g.left(), g.top(), g.width(), shown ? 4800 : 4100);
-  ui::setTwipsHeight(w.ctl<QWidget>("fraSampleComposition"), shown ? 3160 : 2460);
+  QWidget* w = Frame();
+  const QRect g = ui::twipsGeometry(w);
+  ui::setTwipsGeometry(w, g.left(), g.top(), g.width(), shown ? 4800 : 4100);
+  ui::setTwipsHeight(Ctl<QWidget>(MainCtl::fraSampleComposition), shown ? 3160 : 2460);
   // The experiment frame keeps its porous-body choices stowed below 3100.
-  for (const char* frame : {"fraExperiment", "fraSOP"}) ui::setTwipsHeight(w.ctl<QWidget>(frame), shown ? 3090 : 2460);
+  for (MainCtl frame : {MainCtl::fraExperiment, MainCtl::fraSOP})
+    ui::setTwipsHeight(Ctl<QWidget>(frame), shown ? 3090 : 2460);
   // The live readings stay just below the frames.
   const int liveTop = shown ? 3820 : 3120;
-  for (const char* box : {"txtTemperature", "txtChem2", "txtConductivity", "TxtDC", "cmdNewInfo"})
-    ui::setTwipsTop(w.ctl<QWidget>(box), liveTop);
-  for (const char* label : {"lblTemperature", "lblChem2", "lblConductivityx", "lblDC"})
-    ui::setTwipsTop(w.ctl<QWidget>(label), liveTop + 30);
-  ui::setTwipsHeight(w.ctl<QWidget>("fraContent"), shown ? 2500 : 1770);
+  for (MainCtl box :
+       {MainCtl::txtTemperature, MainCtl::txtChem2, MainCtl::txtConductivity, MainCtl::TxtDC, MainCtl::cmdNewInfo})
+    ui::setTwipsTop(Ctl<QWidget>(box), liveTop);
+  for (MainCtl label : {MainCtl::lblTemperature, MainCtl::lblChem2, MainCtl::lblConductivityx, MainCtl::lblDC})
+    ui::setTwipsTop(Ctl<QWidget>(label), liveTop + 30);
+  ui::setTwipsHeight(Ctl<QWidget>(MainCtl::fraContent), shown ? 2500 : 1770);
   SetVisible(MainCtl::txtWeightFractionTotal, shown);
   SetText(MainCtl::txtWeightFractionTotal, QString());
-  ui::setTwipsHeight(w.ctl<QWidget>("FraApriori"), shown ? 2510 : 1770);
+  ui::setTwipsHeight(Ctl<QWidget>(MainCtl::FraApriori), shown ? 2510 : 1770);
   if (shown) SetVisible(MainCtl::txtAprioriExtraSize, false);
 }
 
@@ -160,15 +162,15 @@ void medium_dropdown() {
     SetTag(MainCtl::Medium, QString::number(List(MainCtl::Medium)->currentIndex()));
     List(MainCtl::Medium)->clear();
   });
-  step(p, [] { setStateQuery("PH_M_C", false); });
+  step(p, [] { setStateQuery(MainCtl::PH_M_C, false); });
   step(p, [] { gSubtask = " add items to cmbMedium"; });
-  addRows(p, "Medium", true);
+  addRows(p, MainCtl::Medium, true);
 }
 
 void phase_2_DropDown() {
   const char* p = ".phase_2_dropdown";
   step(p, [] { gSubtask = "refreshing data1"; });
-  refill(p, "phase_2", "PH_2_C", gSampleMode == SampleMode::Porous, true);
+  refill(p, MainCtl::phase_2, MainCtl::PH_2_C, gSampleMode == SampleMode::Porous, true);
   step(p, [] { AddSorted(List(MainCtl::phase_2), kNone); });
 }
 
@@ -179,9 +181,9 @@ void phase_3_DropDown() {
     SetTag(MainCtl::phase_3, QString::number(List(MainCtl::phase_3)->currentIndex()));
     List(MainCtl::phase_3)->clear();
   });
-  step(p, [] { setStateQuery("PH_3_C", false); });
+  step(p, [] { setStateQuery(MainCtl::PH_3_C, false); });
   step(p, [] { gSubtask = "Appending materials"; });
-  addRows(p, "phase_3", false);
+  addRows(p, MainCtl::phase_3, false);
   step(p, [] { AddSorted(List(MainCtl::phase_3), kNone); });
   step(p, [] { gSubtask = "Done"; });
 }
@@ -208,7 +210,7 @@ void medium_click() {
   bool prototype = false;
   step(p, [&] { prototype = Data1.field("Name").toString().startsWith('~'); });
   if (!prototype) {
-    if (test(p, [] { return IsHidden(MainCtl::Weight_P_3); })) show(p, {"WEIGHT_G_M", "VOLUME_M_M"});
+    if (test(p, [] { return IsHidden(MainCtl::Weight_P_3); })) show(p, {MainCtl::WEIGHT_G_M, MainCtl::VOLUME_M_M});
     step(p, [] { SetEnabled(MainCtl::phase_2, true); });
     step(p, [] { cut(); });
     return;
@@ -219,18 +221,19 @@ void medium_click() {
         "New Material",
         prompts::OKOnly);
   });
-  hide(p, {"WEIGHT_G_M", "Weight_P_M", "VOLUME_M_M", "Volume_P_M", "Total_Weight", "Total_Volume", "WEIGHT_G_2",
-           "Weight_P_2", "VOLUME_M_2", "Volume_P_2"});
+  hide(p, {MainCtl::WEIGHT_G_M, MainCtl::Weight_P_M, MainCtl::VOLUME_M_M, MainCtl::Volume_P_M, MainCtl::Total_Weight,
+           MainCtl::Total_Volume, MainCtl::WEIGHT_G_2, MainCtl::Weight_P_2, MainCtl::VOLUME_M_2, MainCtl::Volume_P_2});
   step(p, [] { SetEnabled(MainCtl::phase_2, false); });
-  hide(p, {"Density_2", "txtDensityDispersion", "lblWoodSpeed", "Sound_2", "Label24"});
+  hide(p,
+       {MainCtl::Density_2, MainCtl::txtDensityDispersion, MainCtl::lblWoodSpeed, MainCtl::Sound_2, MainCtl::Label24});
   step(p, [] { SetText(MainCtl::phase_2, kNone); });
 }
 
 void phase_2_Click() {
   const char* p = ".phase2_click";
   step(p, [] { gSubtask.clear(); });
-  step(p, [] { W().ctl<QCheckBox>("chkAprioriSize")->setChecked(false); });
-  for (const char* box : {"txtAprioriMeanSize", "txtAprioriExtraSize", "txtAprioriStDev"})
+  step(p, [] { sample::Ctl<QCheckBox>(MainCtl::chkAprioriSize)->setChecked(false); });
+  for (MainCtl box : {MainCtl::txtAprioriMeanSize, MainCtl::txtAprioriExtraSize, MainCtl::txtAprioriStDev})
     step(p, [&] { SetText(box, QString()); });
   step(p, [] { SetVisible(MainCtl::FraApriori, false); });
   step(p, [] { MenuItem(MainMenu::mnuVAprioriSize)->setChecked(false); });
@@ -238,9 +241,10 @@ void phase_2_Click() {
   for (;;) {
     if (test(p, [] { return Text(MainCtl::phase_2) == kNone; })) {
       step(p, [] { MenuItem(MainMenu::mnuVAprioriSize)->setEnabled(false); });
-      hide(p, {"Weight_P_M", "Volume_P_M", "Total_Weight", "Total_Volume", "WEIGHT_G_2", "Weight_P_2", "VOLUME_M_2",
-               "Volume_P_2", "Density_2", "txtDensityDispersion", "lblWoodSpeed", "Sound_2", "Label24", "Weight_P_3",
-               "Volume_P_3"});
+      hide(p, {MainCtl::Weight_P_M, MainCtl::Volume_P_M, MainCtl::Total_Weight, MainCtl::Total_Volume,
+               MainCtl::WEIGHT_G_2, MainCtl::Weight_P_2, MainCtl::VOLUME_M_2, MainCtl::Volume_P_2, MainCtl::Density_2,
+               MainCtl::txtDensityDispersion, MainCtl::lblWoodSpeed, MainCtl::Sound_2, MainCtl::Label24,
+               MainCtl::Weight_P_3, MainCtl::Volume_P_3});
       step(p, [] { SetEnabled(MainCtl::phase_3, false); });
       step(p, [] { SetText(MainCtl::Density_2, QString()); });
       step(p, [] { SetText(MainCtl::Sound_2, QString()); });
@@ -256,7 +260,7 @@ void phase_2_Click() {
     step(p, [] { SetText(MainCtl::Density_2, rt::Format(PropertyFormula.Value, "####.###")); });
     step(p, [] { SampleContent.MaterialDensity_2 = Sng(Number(MainCtl::Density_2)); });
     // Only an exact 0 falls back: a negative density is shown and accepted.
-    if (test(p, [] { return Number(MainCtl::Density_2) == 0; }) && fallBackToNone(p, "phase_2")) continue;
+    if (test(p, [] { return Number(MainCtl::Density_2) == 0; }) && fallBackToNone(p, MainCtl::phase_2)) continue;
     float ws = 0;
     if (test(p, [] { return gSampleMode == SampleMode::Porous && fieldSng("Rank") == 7; }))
       ws = SedimentSkeletonFraction(p);
@@ -265,15 +269,15 @@ void phase_2_Click() {
       formula();
     });
     step(p, [] { SetText(MainCtl::Sound_2, rt::Format(PropertyFormula.Value, "####.")); });
-    show(p, {"Weight_P_M", "Volume_P_M", "Weight_P_2", "Volume_P_2", "Density_2", "txtDensityDispersion",
-             "lblWoodSpeed", "Sound_2", "Label24"});
+    show(p, {MainCtl::Weight_P_M, MainCtl::Volume_P_M, MainCtl::Weight_P_2, MainCtl::Volume_P_2, MainCtl::Density_2,
+             MainCtl::txtDensityDispersion, MainCtl::lblWoodSpeed, MainCtl::Sound_2, MainCtl::Label24});
     if (test(p, [] { return IsHidden(MainCtl::Weight_P_3); }))
-      show(p, {"Total_Weight", "Total_Volume", "WEIGHT_G_2", "VOLUME_M_2"});
+      show(p, {MainCtl::Total_Weight, MainCtl::Total_Volume, MainCtl::WEIGHT_G_2, MainCtl::VOLUME_M_2});
     step(p, [] { cut(); });
     if (test(p, [] { return fieldSng("Rank") == 7; })) {
       const char* coefficients[] = {"Attenuation  Ao", "Attenuation  A1", "Attenuation  A2"};
       for (int i = 0; i < 3; ++i)
-        step(p, [&] { W().ctl<QLabel>("lblPorousA", i)->setText(rt::StrSng(fieldSng(coefficients[i]))); });
+        step(p, [&] { sample::Ctl<QLabel>(MainCtl::lblPorousA, i)->setText(rt::StrSng(fieldSng(coefficients[i]))); });
       step(p, [&] { SetText(MainCtl::Weight_P_2, rt::Format(Sng(100.0 * ws), "0.00")); });
       step(p, [&] { SetText(MainCtl::Weight_P_M, rt::Format(Sng(100.0 * (1.0 - ws)), "0.00")); });
     }
@@ -283,7 +287,7 @@ void phase_2_Click() {
 
 void phase_3_Click() {
   const char* p = "phase_3_click";
-  step(p, [] { W().ctl<QCheckBox>("chkAprioriSize")->setChecked(false); });
+  step(p, [] { sample::Ctl<QCheckBox>(MainCtl::chkAprioriSize)->setChecked(false); });
   step(p, [] { SetText(MainCtl::txtAprioriExtraSize, QString()); });
   if (test(p, [] { return !IsHidden(MainCtl::FraApriori); }))
     step(p, [] { MenuItem(MainMenu::mnuVAprioriSize)->setEnabled(false); });
@@ -292,8 +296,9 @@ void phase_3_Click() {
       step(p, [] { MenuItem(MainMenu::mnuVExtraDispersedPhase)->setEnabled(true); });
       step(p, [] { MenuItem(MainMenu::mnuVExtraDispersedPhase)->setChecked(false); });
       step(p, [] { HideExtraDispersePhase(); });
-      show(p, {"Total_Weight", "Total_Volume", "WEIGHT_G_2", "WEIGHT_G_M", "VOLUME_M_2", "VOLUME_M_M"});
-      hide(p, {"WEIGHT_G_3", "Weight_P_3", "VOLUME_M_3", "Volume_P_3"});
+      show(p, {MainCtl::Total_Weight, MainCtl::Total_Volume, MainCtl::WEIGHT_G_2, MainCtl::WEIGHT_G_M,
+               MainCtl::VOLUME_M_2, MainCtl::VOLUME_M_M});
+      hide(p, {MainCtl::WEIGHT_G_3, MainCtl::Weight_P_3, MainCtl::VOLUME_M_3, MainCtl::Volume_P_3});
       step(p, [] { SetText(MainCtl::Density_3, QString()); });
       step(p, [] { cut(); });
       return;
@@ -308,24 +313,25 @@ void phase_3_Click() {
     step(p, [] { SetText(MainCtl::Density_3, rt::Format(PropertyFormula.Value, "####.###")); });
     if (test(p, [] { return Number(MainCtl::Density_3) == 0; })) {
       step(p, [] { prompts::MsgBox("Material Density must be positive", prompts::OKOnly); });
-      if (fallBackToNone(p, "phase_3")) continue;
+      if (fallBackToNone(p, MainCtl::phase_3)) continue;
     }
     step(p, [] {
       sound_definition(Data1, Text(MainCtl::Temperature));
       formula();
     });
     step(p, [] { SetText(MainCtl::Sound_3, rt::Format(PropertyFormula.Value, "####.")); });
-    show(p, {"Weight_P_3", "Volume_P_3"});
-    hide(p, {"Total_Weight", "Total_Volume", "WEIGHT_G_2", "WEIGHT_G_M", "VOLUME_M_2", "VOLUME_M_M"});
+    show(p, {MainCtl::Weight_P_3, MainCtl::Volume_P_3});
+    hide(p, {MainCtl::Total_Weight, MainCtl::Total_Volume, MainCtl::WEIGHT_G_2, MainCtl::WEIGHT_G_M,
+             MainCtl::VOLUME_M_2, MainCtl::VOLUME_M_M});
     step(p, [] { cut(); });
     return;
   }
 }
 
-void phase_2_LostFocus() { restoreIndex("phase_2"); }
+void phase_2_LostFocus() { restoreIndex(MainCtl::phase_2); }
 
 void phase_3_LostFocus() {
-  restoreIndex("phase_3");
+  restoreIndex(MainCtl::phase_3);
   if (Text(MainCtl::phase_3) == kNone) HideExtraDispersePhase();
 }
 

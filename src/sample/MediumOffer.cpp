@@ -56,7 +56,7 @@ void ResetMediumOfferState() {
 }
 
 bool MediumQuestionDue() {
-  return !Text(MainCtl::Medium).startsWith('~') && W().ctl<QCheckBox>("ChkAttenuation")->isChecked() &&
+  return !Text(MainCtl::Medium).startsWith('~') && sample::Ctl<QCheckBox>(MainCtl::ChkAttenuation)->isChecked() &&
          MediumAttenuationUndefined && !CalibrationInProgress;
 }
 
@@ -68,8 +68,9 @@ void OfferMediumMeasurement(const char* procedureText) {
     answer = prompts::MsgBox(MediumOfferQuestion(), prompts::YesNo, "Intrinsic Attenuation and sound speed of medium not defined!");
   });
   if (answer != prompts::Yes) return;
-  for (const char* box : {"WEIGHT_G_M", "Weight_P_M", "VOLUME_M_M", "Volume_P_M", "Total_Weight", "Total_Volume",
-                          "WEIGHT_G_2", "Weight_P_2", "VOLUME_M_2", "Volume_P_2"})
+  for (MainCtl box :
+       {MainCtl::WEIGHT_G_M, MainCtl::Weight_P_M, MainCtl::VOLUME_M_M, MainCtl::Volume_P_M, MainCtl::Total_Weight,
+        MainCtl::Total_Volume, MainCtl::WEIGHT_G_2, MainCtl::Weight_P_2, MainCtl::VOLUME_M_2, MainCtl::Volume_P_2})
     step(p, [&] { SetVisible(box, false); });
   step(p, [] { SetEnabled(MainCtl::phase_2, false); });
   step(p, [] { List(MainCtl::phase_2)->setCurrentIndex(0); });
@@ -81,14 +82,14 @@ void OfferMediumMeasurement(const char* procedureText) {
     if (titrationHook()) titrationHook()(kTitrationSlot, kTypeTime, kOnePoint);
   });
   step(p, [] { ProtocolStrings(kTemperatureSlot) = QStringLiteral("None,,,1,,,,,,"); });
-  step(p, [] { W().ctl<QCheckBox>("ChkAttenuation")->setChecked(true); });
+  step(p, [] { sample::Ctl<QCheckBox>(MainCtl::ChkAttenuation)->setChecked(true); });
   step(p, [] { clk::DoEvents(); });
   answer = prompts::Cancel;
   step(p, [&] {
     answer = prompts::MsgBox(" Load sample, press ok to Run, or Cancel to abort ", prompts::OKCancel,
                              "Measure attenuation and sound speed of medium");
   });
-  if (answer == prompts::OK) step(p, [] { ui::press(W().ctl<QAbstractButton>("cmdRun")); });
+  if (answer == prompts::OK) step(p, [] { ui::press(sample::Ctl<QAbstractButton>(MainCtl::cmdRun)); });
 }
 
 }  // namespace sample

@@ -14,6 +14,82 @@
 
 namespace sample {
 
+QWidget* Frame() {
+  QWidget* w = MainFrame();
+  if (!w) rt::Raise(rt::ErrObjectVariable, "The main window is not loaded");
+  return w;
+}
+
+QObject* Object(MainCtl c, int index) {
+  Frame();
+  if (QObject* o = MainObject(c, index)) return o;
+  const QString element = index < 0 ? NameOf(c) : QStringLiteral("%1(%2)").arg(NameOf(c)).arg(index);
+  rt::Raise(rt::ErrObjectVariable, QStringLiteral("frmExpProt has no control %1").arg(element));
+}
+
+QObject* CheckKind(QObject* o, bool ofKind, MainCtl c) {
+  if (!ofKind)
+    rt::Raise(rt::ErrTypeMismatch, QStringLiteral("frmExpProt.%1 is another kind of control").arg(NameOf(c)));
+  return o;
+}
+
+QString Text(MainCtl c) {
+  QObject* o = Object(c);
+  if (auto* b = qobject_cast<QLineEdit*>(o)) return b->text();
+  if (auto* l = qobject_cast<QLabel*>(o)) return l->text();
+  if (auto* cb = qobject_cast<QComboBox*>(o)) return cb->currentText();
+  if (auto* b = qobject_cast<QAbstractButton*>(o)) return b->text();
+  rt::Raise(rt::ErrInvalidProperty, NameOf(c) + " has no text");
+}
+
+void SetText(MainCtl c, const QString& text) {
+  QObject* o = Object(c);
+  if (auto* b = qobject_cast<QLineEdit*>(o)) return b->setText(text);
+  if (auto* l = qobject_cast<QLabel*>(o)) return l->setText(text);
+  if (auto* cb = qobject_cast<QComboBox*>(o)) {
+    if (cb->isEditable()) return cb->setEditText(text);
+    const int i = cb->findText(text, Qt::MatchExactly);
+    if (i < 0) rt::Raise(rt::ErrInvalidProperty, NameOf(c) + " has no entry \"" + text + "\"");
+    return cb->setCurrentIndex(i);
+  }
+  if (auto* b = qobject_cast<QAbstractButton*>(o)) return b->setText(text);
+  rt::Raise(rt::ErrInvalidProperty, NameOf(c) + " has no text");
+}
+
+double Number(MainCtl c) { return rt::Val(Text(c)); }
+void SetVisible(MainCtl c, bool visible) { Ctl<QWidget>(c)->setVisible(visible); }
+bool IsHidden(MainCtl c) { return Ctl<QWidget>(c)->isHidden(); }
+void SetEnabled(MainCtl c, bool enabled) { Ctl<QWidget>(c)->setEnabled(enabled); }
+QAction* MenuItem(MainMenu item) {
+  Frame();
+  return MainMenuItem(item);
+}
+QComboBox* List(MainCtl c) { return Ctl<QComboBox>(c); }
+QString Tag(MainCtl c) { return Object(c)->property("Tag").toString(); }
+void SetTag(MainCtl c, const QString& text) { Object(c)->setProperty("Tag", text); }
+
+namespace {
+void setTextColour(QWidget* w, const QColor& colour) {
+  QPalette p = w->palette();
+  p.setColor(QPalette::Text, colour);
+  w->setPalette(p);
+}
+}  // namespace
+
+void SetWindowTextColour(MainCtl c) { setTextColour(Ctl<QWidget>(c), QApplication::palette().color(QPalette::Text)); }
+void SetRedText(MainCtl c) { setTextColour(Ctl<QWidget>(c), QColor(255, 0, 0)); }
+bool IsEnabled(MainCtl c) {
+  const QWidget* w = Ctl<QWidget>(c);
+  return w->isEnabledTo(w->parentWidget());
+}
+
+void AddSorted(QComboBox* list, const QString& entry) {
+  int at = list->count();
+  while (at > 0 && QString::compare(list->itemText(at - 1), entry, Qt::CaseInsensitive) > 0) --at;
+  list->insertItem(at, entry);
+}
+
+// By name, while the last callers move to the typed names.
 ui::Form& W() {
   ui::Form* w = MainWindow();
   if (!w) rt::Raise(rt::ErrObjectVariable, "The main window is not loaded");
@@ -71,44 +147,6 @@ void SetRedText(const QString& name) {
 bool IsEnabled(const QString& name) {
   const QWidget* w = W().ctl<QWidget>(name);
   return w->isEnabledTo(w->parentWidget());
-}
-
-QObject* Object(MainCtl c, int index) {
-  W();
-  if (QObject* o = MainObject(c, index)) return o;
-  const QString element = index < 0 ? NameOf(c) : QStringLiteral("%1(%2)").arg(NameOf(c)).arg(index);
-  rt::Raise(rt::ErrObjectVariable, QStringLiteral("frmExpProt has no control %1").arg(element));
-}
-
-QObject* CheckKind(QObject* o, bool ofKind, MainCtl c) {
-  if (!ofKind) rt::Raise(rt::ErrTypeMismatch, QStringLiteral("frmExpProt.%1 is another kind of control").arg(NameOf(c)));
-  return o;
-}
-
-QString Text(MainCtl c) { return Text(NameOf(c)); }
-void SetText(MainCtl c, const QString& text) { SetText(NameOf(c), text); }
-double Number(MainCtl c) { return rt::Val(Text(c)); }
-void SetVisible(MainCtl c, bool visible) { Ctl<QWidget>(c)->setVisible(visible); }
-bool IsHidden(MainCtl c) { return Ctl<QWidget>(c)->isHidden(); }
-void SetEnabled(MainCtl c, bool enabled) { Ctl<QWidget>(c)->setEnabled(enabled); }
-QAction* MenuItem(MainMenu item) {
-  W();
-  return MainMenuItem(item);
-}
-QComboBox* List(MainCtl c) { return Ctl<QComboBox>(c); }
-QString Tag(MainCtl c) { return Object(c)->property("Tag").toString(); }
-void SetTag(MainCtl c, const QString& text) { Object(c)->setProperty("Tag", text); }
-void SetWindowTextColour(MainCtl c) { SetWindowTextColour(NameOf(c)); }
-void SetRedText(MainCtl c) { SetRedText(NameOf(c)); }
-bool IsEnabled(MainCtl c) {
-  const QWidget* w = Ctl<QWidget>(c);
-  return w->isEnabledTo(w->parentWidget());
-}
-
-void AddSorted(QComboBox* list, const QString& entry) {
-  int at = list->count();
-  while (at > 0 && QString::compare(list->itemText(at - 1), entry, Qt::CaseInsensitive) > 0) --at;
-  list->insertItem(at, entry);
 }
 
 }  // namespace sample

@@ -1,11 +1,12 @@
 #pragma once
-// How the sample definition's procedures reach the main window's controls by name.
+// How the sample definition's procedures reach the main window's controls.
 #include <QString>
 
 #include "core/MainFace.h"
 
 class QAction;
 class QComboBox;
+class QWidget;
 namespace ui {
 class Form;
 }
@@ -15,32 +16,8 @@ namespace sample {
 inline const QString kMainWindow = QStringLiteral("frmExpProt");
 
 // The loaded main window; raises 91 when there is none.
-ui::Form& W();
-// The text of a text box, the caption of a label or button, the text of a list.
-QString Text(const QString& name);
-// Writes a text box, a label's caption or a list's text (on a pick-only list: chooses
-// the entry with that text, raising 380 when there is none).
-void SetText(const QString& name, const QString& text);
-// The text by the leading-number rule.
-double Number(const QString& name);
-void SetVisible(const QString& name, bool visible);
-bool IsHidden(const QString& name);
-void SetEnabled(const QString& name, bool enabled);
-QAction* MenuItem(const QString& name);
-QComboBox* List(const QString& name);
-// The classic Tag of a control, as text.
-QString Tag(const QString& name);
-void SetTag(const QString& name, const QString& text);
-// The system's window-text colour, as the content procedures reset a box to it.
-void SetWindowTextColour(const QString& name);
-// The red text (colour value 255) of a content box being edited.
-void SetRedText(const QString& name);
-// The control's own Enabled flag, whatever its container's.
-bool IsEnabled(const QString& name);
-
-// Adds an entry where a sorted list keeps it: blanks and case sort as the list compares
-// (without regard to case), an equal entry after those already there.
-// The same by the controls' typed names.
+QWidget* Frame();
+// The control, or element `index` of a control array; raises 91 when it is not there.
 QObject* Object(MainCtl c, int index = -1);
 // Raises 13 when the control is of another kind.
 QObject* CheckKind(QObject* o, bool ofKind, MainCtl c);
@@ -49,20 +26,46 @@ T* Ctl(MainCtl c, int index = -1) {
   QObject* o = Object(c, index);
   return static_cast<T*>(CheckKind(o, qobject_cast<T*>(o) != nullptr, c));
 }
+// The text of a text box, the caption of a label or button, the text of a list.
 QString Text(MainCtl c);
+// Writes a text box, a label's caption or a list's text (on a pick-only list: chooses
+// the entry with that text, raising 380 when there is none).
 void SetText(MainCtl c, const QString& text);
+// The text by the leading-number rule.
 double Number(MainCtl c);
 void SetVisible(MainCtl c, bool visible);
 bool IsHidden(MainCtl c);
 void SetEnabled(MainCtl c, bool enabled);
 QAction* MenuItem(MainMenu item);
 QComboBox* List(MainCtl c);
+// The classic Tag of a control, as text.
 QString Tag(MainCtl c);
 void SetTag(MainCtl c, const QString& text);
+// The system's window-text colour, as the content procedures reset a box to it.
 void SetWindowTextColour(MainCtl c);
+// The red text (colour value 255) of a content box being edited.
 void SetRedText(MainCtl c);
+// The control's own Enabled flag, whatever its container's.
 bool IsEnabled(MainCtl c);
 
+// Adds an entry where a sorted list keeps it: blanks and case sort as the list compares
+// (without regard to case), an equal entry after those already there.
 void AddSorted(QComboBox* list, const QString& entry);
+
+// The same by the controls' names, while the last callers move to the typed names.
+ui::Form& W();
+QString Text(const QString& name);
+void SetText(const QString& name, const QString& text);
+double Number(const QString& name);
+void SetVisible(const QString& name, bool visible);
+bool IsHidden(const QString& name);
+void SetEnabled(const QString& name, bool enabled);
+QAction* MenuItem(const QString& name);
+QComboBox* List(const QString& name);
+QString Tag(const QString& name);
+void SetTag(const QString& name, const QString& text);
+void SetWindowTextColour(const QString& name);
+void SetRedText(const QString& name);
+bool IsEnabled(const QString& name);
 
 }  // namespace sample

@@ -1,7 +1,7 @@
 #pragma once
 // The sample definition's procedures of the main window: the content calculator, the
 // mixture's density and sound speed, the medium and phase selection and the sample name
-// lists. They act on the loaded main window's controls by name; each reports a failing
+// lists. They act on the loaded main window's controls; each reports a failing
 // step and goes on with the next, as its procedure text says.
 #include <QString>
 #include <functional>

@@ -13,7 +13,7 @@ namespace sample {
 namespace {
 
 struct NameList {
-  const char* list;
+  MainCtl list;
   const char* field;
   const char* header;
   const char* procedure;
@@ -44,16 +44,16 @@ void FillNameList(const NameList& n) {
 
 void Chemical_Name_DropDown() {
   gSubtask.clear();
-  FillNameList({"Chemical_Name", "Chemical name", "  ID", "frmExpProt.Chemical_Name_DropDown"});
+  FillNameList({MainCtl::Chemical_Name, "Chemical name", "  ID", "frmExpProt.Chemical_Name_DropDown"});
 }
 
 void Manufacturer_DropDown() {
-  FillNameList({"Manufacturer", "Manufacturer", "  Mfr ", "frmExpProt.Manufacturer_DropDown"});
+  FillNameList({MainCtl::Manufacturer, "Manufacturer", "  Mfr ", "frmExpProt.Manufacturer_DropDown"});
 }
 
 void Trade_Name_DropDown() {
   gSubtask = "Tradename dropdown";
-  FillNameList({"Trade_Name", "Trade Name", "  Trade name", ".Trade_Name_DropDown"});
+  FillNameList({MainCtl::Trade_Name, "Trade Name", "  Trade name", ".Trade_Name_DropDown"});
 }
 
 }  // namespace sample

@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <memory>
 #include <optional>
+#include <stdexcept>
+#include <string>
 
 #include "core/CoreState.h"
 #include "database/Database.h"
@@ -66,8 +68,14 @@ class SampleTest : public MainWindowTest {
   }
 
   QComboBox* list(const char* name) { return w().ctl<QComboBox>(name); }
-  QString text(const char* name) { return sample::Text(name); }
-  void setText(const char* name, const QString& t) { sample::SetText(name, t); }
+  QString text(const char* name) { return sample::Text(named(name)); }
+  void setText(const char* name, const QString& t) { sample::SetText(named(name), t); }
+  // The scripts name the controls as the operator reads them.
+  static MainCtl named(const char* name) {
+    const std::optional<MainCtl> c = MainCtlNamed(QString::fromUtf8(name));
+    if (!c) throw std::invalid_argument(std::string(name) + " is no control the sample definition reaches");
+    return *c;
+  }
   QStringList entries(const char* name) {
     QStringList out;
     for (int i = 0; i < list(name)->count(); ++i) out << list(name)->itemText(i);

@@ -109,12 +109,3 @@ void PressInstrumentStatusUpdate() {
 
 void SetInstrumentStatusUpdate(std::function<void()> press) { StatusUpdatePress() = std::move(press); }
 
-ui::Form* MainWindow() { return qobject_cast<ui::Form*>(MainFrame()); }
-
-void SetMainMenuChecked(const QString& item, bool checked) {
-  if (ui::Form* main = MainWindow()) main->menu(item)->setChecked(checked);
-}
-
-void SetMainMenuEnabled(const QString& item, bool enabled) {
-  if (ui::Form* main = MainWindow()) main->menu(item)->setEnabled(enabled);
-}

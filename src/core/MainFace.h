@@ -8,7 +8,6 @@
 #include <functional>
 #include <optional>
 
-#include "platform/Form.h"
 
 class QAction;
 class QObject;
@@ -108,12 +107,3 @@ void PressInstrumentStatusUpdate();
 void SetInstrumentStatusUpdate(std::function<void()> press);
 
 
-// Lookups by name, while the last callers move to the typed names above.
-ui::Form* MainWindow();
-template <class T>
-T* MainControl(const QString& name, int index = -1) {
-  ui::Form* main = MainWindow();
-  return main && main->has(name, index) ? main->ctl<T>(name, index) : nullptr;
-}
-void SetMainMenuChecked(const QString& item, bool checked);
-void SetMainMenuEnabled(const QString& item, bool enabled);

@@ -52,20 +52,4 @@ bool IsEnabled(MainCtl c);
 // (without regard to case), an equal entry after those already there.
 void AddSorted(QComboBox* list, const QString& entry);
 
-// The same by the controls' names, while the last callers move to the typed names.
-ui::Form& W();
-QString Text(const QString& name);
-void SetText(const QString& name, const QString& text);
-double Number(const QString& name);
-void SetVisible(const QString& name, bool visible);
-bool IsHidden(const QString& name);
-void SetEnabled(const QString& name, bool enabled);
-QAction* MenuItem(const QString& name);
-QComboBox* List(const QString& name);
-QString Tag(const QString& name);
-void SetTag(const QString& name, const QString& text);
-void SetWindowTextColour(const QString& name);
-void SetRedText(const QString& name);
-bool IsEnabled(const QString& name);
-
 }  // namespace sample

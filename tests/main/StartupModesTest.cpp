@@ -146,7 +146,7 @@ TEST_F(StartupModesTest, OnlineSetUpRunsTheAttenuationHandlerOnce) {
       if (!text.startsWith("Ready for")) return;
       MediumAttenuationUndefined = true;
       if (tickedBefore) {
-        auto* box = MainControl<QCheckBox>("ChkAttenuation");
+        auto* box = MainWidget<QCheckBox>(MainCtl::ChkAttenuation);
         ui::InitGuard quiet(box);
         box->setChecked(true);
       }
@@ -181,7 +181,7 @@ TEST_F(StartupModesTest, AutomaticStartThenTheQualityControlWorksheet) {
   // Demo mode holds Run disabled; the test lets the press through to see it.
   SetMainStatusObserver([&](const QString& text) {
     if (text != "Begin AutoStart program") return;
-    auto* run = MainControl<QPushButton>("cmdRun");
+    auto* run = MainWidget<QPushButton>(MainCtl::cmdRun);
     run->setEnabled(true);
     QObject::connect(run, &QPushButton::clicked, [&] {
       ++runPresses;

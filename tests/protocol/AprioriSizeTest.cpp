@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+#include "support/MainByName.h"
 #include "core/CoreState.h"
 #include "protocol/AprioriSize.h"
 #include "protocol/ProtocolTestSupport.h"
@@ -24,10 +25,10 @@ class AprioriSizeTest : public ProtocolTest {
     GridDef(1).fhi = 77;
     GridDef(2).fhi = 99;
   }
-  QString text(const char* box) { return sample::Text(box); }
-  void setText(const char* box, const QString& t) { sample::SetText(box, t); }
+  QString text(const char* box) { return sample::Text(Named(box)); }
+  void setText(const char* box, const QString& t) { sample::SetText(Named(box), t); }
   QAction* menuItem() { return main().menu("mnuVAprioriSize"); }
-  bool frameShown() { return !sample::IsHidden("FraApriori"); }
+  bool frameShown() { return !sample::IsHidden(MainCtl::FraApriori); }
   frmZpSizeOptions& dialog() { return ui::Forms::get<frmZpSizeOptions>(); }
   QRadioButton* option(int i) { return dialog().ctl<QRadioButton>("Option1", i); }
   float presetFhi = 0;
@@ -74,8 +75,8 @@ TEST_F(AprioriSizeTest, TheFrameShowsWhileEitherSizeIsGiven) {
     setText("txtAprioriMeanSize", c.mean);
     setText("txtAprioriExtraSize", c.extra);
     // The tags equal the texts: the rule alone runs.
-    sample::SetTag("txtAprioriMeanSize", c.mean);
-    sample::SetTag("txtAprioriExtraSize", c.extra);
+    sample::SetTag(MainCtl::txtAprioriMeanSize, c.mean);
+    sample::SetTag(MainCtl::txtAprioriExtraSize, c.extra);
     for (void (*leave)() : {&txtAprioriMeanSize_LostFocus, &txtAprioriExtraSize_LostFocus}) {
       leave();
       EXPECT_EQ(frameShown(), c.shown) << c.mean << "/" << c.extra;
@@ -107,7 +108,7 @@ TEST_F(AprioriSizeTest, SetupParametersStaysDisabledWithoutAMeasuredProperty) {
 // as a procedure on a text written from code, the failure goes to the caller.
 TEST_F(AprioriSizeTest, AnOverflowingSizeIsRefusedWhenTypedAndGoesToTheCallerOfTheProcedure) {
   FocusDriver focus(main());
-  const QString before = sample::Text("txtAprioriMeanSize");
+  const QString before = sample::Text(MainCtl::txtAprioriMeanSize);
   op->clear();
   focus.enter("txtAprioriMeanSize");
   focus.type("1e999");
@@ -116,8 +117,8 @@ TEST_F(AprioriSizeTest, AnOverflowingSizeIsRefusedWhenTypedAndGoesToTheCallerOfT
   ASSERT_EQ(op->asked().size(), 1u);
   EXPECT_TRUE(op->asked()[0].text.startsWith("The a'priori mean size takes a size in micrometres"))
       << op->asked()[0].text.toStdString();
-  EXPECT_EQ(sample::Text("txtAprioriMeanSize"), before);
-  sample::SetText("txtAprioriMeanSize", "1e999");
+  EXPECT_EQ(sample::Text(MainCtl::txtAprioriMeanSize), before);
+  sample::SetText(MainCtl::txtAprioriMeanSize, "1e999");
   EXPECT_THROW(txtAprioriMeanSize_LostFocus(), rt::RuntimeError);
 }
 
@@ -158,7 +159,7 @@ TEST_F(AprioriSizeTest, AKnownSizeNeedsBothBoxesFilled) {
 }
 
 TEST_F(AprioriSizeTest, SmallParticlesFillTheSizes) {
-  sample::SetVisible("FraApriori", false);
+  sample::SetVisible(MainCtl::FraApriori, false);
   option(1)->setChecked(true);
   EXPECT_FALSE(ui::Forms::isLoaded<frmZpSizeOptions>());
   EXPECT_EQ(text("txtAprioriMeanSize"), "0.1");

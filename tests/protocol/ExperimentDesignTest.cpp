@@ -52,8 +52,8 @@ class RecordingTitrationEditor : public TitrationEditorWindow {
     fields[0] = types.value(type_);
     fields[3] = fields[50] = points.value(points_);
     ProtocolStrings(tag_.toInt()) = JoinTitrationFields(fields);
-    MainControl<QWidget>("fraExperiment")->setEnabled(true);
-    MainControl<QWidget>("cmdRun")->setEnabled(true);
+    MainWidget<QWidget>(MainCtl::fraExperiment)->setEnabled(true);
+    MainWidget<QWidget>(MainCtl::cmdRun)->setEnabled(true);
   }
 
  private:

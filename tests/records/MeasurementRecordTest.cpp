@@ -214,8 +214,8 @@ TEST_F(MeasurementRowTest, ConductivityDisplaysFollowTheHoldTagsAndTheNonAqueous
     m.GridResults(1, 1).phase = 0;
     setText("txtConductivity", "held");
     setText("TxtDC", "33.3");
-    sample::SetTag("txtConductivity", c.conductivityTag);
-    sample::SetTag("TxtDC", c.dcTag);
+    sample::SetTag(MainCtl::txtConductivity, c.conductivityTag);
+    sample::SetTag(MainCtl::TxtDC, c.dcTag);
     gComponentStatus[6] = int16_t(c.nonAqueous);
     clk::SetNow(clk::Now().addSecs(1));
     press();
@@ -224,7 +224,7 @@ TEST_F(MeasurementRowTest, ConductivityDisplaysFollowTheHoldTagsAndTheNonAqueous
     EXPECT_EQ(text("lblK8"), "000.00");
   }
   m.GridResults(1, 1).phase = 30;
-  sample::SetTag("txtConductivity", "0");
+  sample::SetTag(MainCtl::txtConductivity, "0");
   gComponentStatus[6] = 0;
   clk::SetNow(clk::Now().addSecs(1));
   const QSqlRecord r = press();

@@ -157,7 +157,7 @@ TEST_F(ExperimentLoopTest, ARepetitionWhoseGridWasRefusedWritesNoRecord) {
 
 TEST_F(ExperimentLoopTest, StartWhileAGridLoopRunsIsRefused) {
   m.Snum = 1;
-  MainControl<QCheckBox>("chkCollectingData")->setChecked(true);  // the heartbeat's point
+  MainWidget<QCheckBox>(MainCtl::chkCollectingData)->setChecked(true);  // the heartbeat's point
   {
     run::LoopMark grid(run::Loop::Grid);  // from the grid window's own Start
     run();
@@ -166,8 +166,8 @@ TEST_F(ExperimentLoopTest, StartWhileAGridLoopRunsIsRefused) {
   EXPECT_EQ(main().writes, 0);
   EXPECT_TRUE(set().menu("mnuRStart")->isEnabled());  // the menu was not touched
   // The point is given back to be started again, not reported as collected.
-  EXPECT_FALSE(MainControl<QCheckBox>("chkCollectingData")->isChecked());
-  EXPECT_FALSE(MainControl<QCheckBox>("chkDataReady")->isChecked());
+  EXPECT_FALSE(MainWidget<QCheckBox>(MainCtl::chkCollectingData)->isChecked());
+  EXPECT_FALSE(MainWidget<QCheckBox>(MainCtl::chkDataReady)->isChecked());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <QLineEdit>
 #include <QPalette>
 
+#include "support/MainByName.h"
 #include "sample/ContentBoxes.h"
 #include "sample/SampleTestSupport.h"
 #include "support/FocusDriver.h"
@@ -56,7 +57,7 @@ TEST_F(ContentBoxesTest, EnteringABoxMarksItAndAsksBeforeAValueIsErased) {
                {"Total_Weight", true, false}, {"Total_Volume", true, false}, {"VOLUME_M_2", true, true},
                {"VOLUME_M_3", false, true},  {"Volume_P_2", true, true}};
   for (const Case& c : cases) {
-    sample::SetVisible(c.box, true);
+    sample::SetVisible(Named(c.box), true);
     for (const char* value : {"", "0", "-1", "2.5"}) {
       op->clear();
       sample::cut();
@@ -195,7 +196,7 @@ TEST_F(ContentBoxesTest, VolumesInMlBecomeWeights) {
   focus.fill("VOLUME_M_2", "");
   EXPECT_EQ(filled(), QStringList({"WEIGHT_G_2=."}));
   sample::cut();
-  sample::SetVisible("VOLUME_M_3", true);
+  sample::SetVisible(MainCtl::VOLUME_M_3, true);
   focus.fill("VOLUME_M_3", "5");
   EXPECT_EQ(filled(), QStringList({"VOLUME_M_3=5"})) << "the extra phase's volume derives nothing";
 }
@@ -225,9 +226,9 @@ TEST_F(ContentBoxesTest, ThreePhaseVolumeChecksRunInTurnOnTheRefreshedValues) {
   EXPECT_EQ(writes.mid(0, 5), QStringList({"Volume_P_M=70.", "Weight_P_2=28.57", "Weight_P_3=21.43", "Weight_P_M=50.",
                                            "Volume_P_3=10."}));
   // The later checks derive the same sample again from the two-decimal percentages.
-  EXPECT_NEAR(sample::Number("Volume_P_2"), 20, 0.05);
-  EXPECT_NEAR(sample::Number("Volume_P_3"), 10, 0.05);
-  EXPECT_NEAR(sample::Number("Weight_P_M"), 50, 0.05);
+  EXPECT_NEAR(sample::Number(MainCtl::Volume_P_2), 20, 0.05);
+  EXPECT_NEAR(sample::Number(MainCtl::Volume_P_3), 10, 0.05);
+  EXPECT_NEAR(sample::Number(MainCtl::Weight_P_M), 50, 0.05);
 }
 
 TEST_F(ContentBoxesTest, AFaultyFormulaIsStoredReportedAndTheBoxKeepsItsText) {
@@ -280,9 +281,9 @@ TEST_F(ContentBoxesTest, WeightPercentagesOfThreePhases) {
   sample::cut();
   setText("Weight_P_3", "10");
   focus.fill("Weight_P_M", "75");
-  EXPECT_NEAR(sample::Number("Weight_P_2"), 15, 0.1);
-  EXPECT_NEAR(sample::Number("Weight_P_3"), 10, 0.1);
-  EXPECT_NEAR(sample::Number("Weight_P_M"), 75, 0.1);
+  EXPECT_NEAR(sample::Number(MainCtl::Weight_P_2), 15, 0.1);
+  EXPECT_NEAR(sample::Number(MainCtl::Weight_P_3), 10, 0.1);
+  EXPECT_NEAR(sample::Number(MainCtl::Weight_P_M), 75, 0.1);
   EXPECT_TRUE(op->asked().empty());
 }
 

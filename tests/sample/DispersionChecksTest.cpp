@@ -3,6 +3,7 @@
 #include <QPalette>
 #include <QPushButton>
 
+#include "support/MainByName.h"
 #include "core/CoreState.h"
 #include "run/state/ProtocolStrings.h"
 #include "sample/DispersionChecks.h"
@@ -186,7 +187,7 @@ TEST_F(DispersionChecksTest, AnUnknownWeightPercentageComesFromTheDensities) {
 TEST_F(DispersionChecksTest, ADisabledFrameOrASecondPhaseEndsTheCheckEarly) {
   phases(2);
   bool cancel = false;
-  sample::SetEnabled("fraSampleComposition", false);
+  sample::SetEnabled(MainCtl::fraSampleComposition, false);
   setText("txtDensityDispersion", "50");
   setText("Weight_P_2", "20");
   sample::txtDensityDispersion_Validate(cancel);
@@ -195,8 +196,8 @@ TEST_F(DispersionChecksTest, ADisabledFrameOrASecondPhaseEndsTheCheckEarly) {
   EXPECT_EQ(text("Weight_P_2"), "20");
 
   // With the extra phase displayed, the one message and nothing after it.
-  sample::SetEnabled("fraSampleComposition", true);
-  sample::MenuItem("mnuVExtraDispersedPhase")->setChecked(true);
+  sample::SetEnabled(MainCtl::fraSampleComposition, true);
+  sample::MenuItem(MainMenu::mnuVExtraDispersedPhase)->setChecked(true);
   sample::txtDensityDispersion_Validate(cancel);
   EXPECT_EQ(askedTexts(),
             QStringList({"density of the dispersion can be input parameter only for single dispersed phase system"}));
@@ -267,8 +268,8 @@ TEST_F(MediumOfferTest, YesSetsUpTheMediumAloneAndOkPressesRun) {
   sample::Validate_WFR_BOX();
   for (const char* box : {"WEIGHT_G_M", "Weight_P_M", "VOLUME_M_M", "Volume_P_M", "Total_Weight", "Total_Volume",
                           "WEIGHT_G_2", "Weight_P_2", "VOLUME_M_2", "Volume_P_2"})
-    EXPECT_TRUE(sample::IsHidden(box)) << box;
-  EXPECT_FALSE(sample::IsEnabled("phase_2"));
+    EXPECT_TRUE(sample::IsHidden(Named(box))) << box;
+  EXPECT_FALSE(sample::IsEnabled(MainCtl::phase_2));
   EXPECT_EQ(text("phase_2"), " none");
   EXPECT_EQ(ProtocolStrings(5), "None,,,1,,,,,,");
   EXPECT_TRUE(w().ctl<QCheckBox>("ChkAttenuation")->isChecked());
@@ -286,7 +287,7 @@ TEST_F(MediumOfferTest, CancelLeavesTheSetUpAndStartsNothing) {
   sample::Validate_WFR_BOX();
   EXPECT_EQ(log, QStringList({"dimension 4", "editor 4 type 5 points 0"}));
   EXPECT_EQ(ProtocolStrings(5), "None,,,1,,,,,,");
-  EXPECT_TRUE(sample::IsHidden("Weight_P_2"));
+  EXPECT_TRUE(sample::IsHidden(MainCtl::Weight_P_2));
 }
 
 TEST_F(MediumOfferTest, WithoutTheEditorsTheOfferStillSetsUpAndAsks) {

@@ -2,6 +2,7 @@
 #include <QTest>
 #include <cmath>
 
+#include "support/MainByName.h"
 #include "core/ErrorReport.h"
 #include "sample/MaterialFormulas.h"
 #include "sample/SampleTestSupport.h"
@@ -175,7 +176,7 @@ TEST_F(MaterialSelectionTest, APrototypeMediumIsRefused) {
   EXPECT_EQ(text("phase_2"), " none");
   EXPECT_FALSE(list("phase_2")->isEnabled());
   for (const char* hidden : {"WEIGHT_G_M", "Weight_P_2", "Density_2", "lblWoodSpeed", "Label24"})
-    EXPECT_TRUE(sample::IsHidden(hidden)) << hidden;
+    EXPECT_TRUE(sample::IsHidden(Named(hidden))) << hidden;
 }
 
 TEST_F(MaterialSelectionTest, ADispersedPhaseOfZeroDensityFallsBackToNoneSilently) {
@@ -186,8 +187,8 @@ TEST_F(MaterialSelectionTest, ADispersedPhaseOfZeroDensityFallsBackToNoneSilentl
   EXPECT_EQ(text("phase_2"), " none");
   EXPECT_TRUE(op->asked().empty());
   EXPECT_EQ(text("Density_2"), " 0") << "emptied, then the content's reset writes the material density back";
-  EXPECT_TRUE(sample::IsHidden("Weight_P_2"));
-  EXPECT_FALSE(sample::MenuItem("mnuVAprioriSize")->isEnabled());
+  EXPECT_TRUE(sample::IsHidden(MainCtl::Weight_P_2));
+  EXPECT_FALSE(sample::MenuItem(MainMenu::mnuVAprioriSize)->isEnabled());
   EXPECT_FALSE(list("phase_3")->isEnabled());
 }
 
@@ -202,7 +203,7 @@ TEST_F(MaterialSelectionTest, ExtraPhaseOfZeroDensityIsRefusedWithAMessage) {
   ASSERT_EQ(op->asked().size(), 1u);
   EXPECT_EQ(op->asked()[0].text, "Material Density must be positive");
   EXPECT_EQ(text("phase_3"), " none");
-  EXPECT_TRUE(sample::IsHidden("Weight_P_3"));
+  EXPECT_TRUE(sample::IsHidden(MainCtl::Weight_P_3));
 }
 
 TEST_F(MaterialSelectionTest, TheExtraPhaseSwitchesToThePercentageBasisAndTheTallLayout) {
@@ -215,20 +216,20 @@ TEST_F(MaterialSelectionTest, TheExtraPhaseSwitchesToThePercentageBasisAndTheTal
   EXPECT_NEAR(ui::twipsGeometry(&w()).height(), 4800, 15);
   EXPECT_NEAR(ui::twipsGeometry(w().ctl<QWidget>("fraContent")).height(), 2500, 15);
   EXPECT_NEAR(ui::twipsGeometry(w().ctl<QWidget>("FraApriori")).height(), 2510, 15);
-  EXPECT_FALSE(sample::IsHidden("txtWeightFractionTotal"));
+  EXPECT_FALSE(sample::IsHidden(MainCtl::txtWeightFractionTotal));
   choose("phase_3", "Solid", "Titania");
   EXPECT_EQ(text("Density_3"), "4.");
-  for (const char* shown : {"Weight_P_3", "Volume_P_3", "txtAprioriExtraSize"}) EXPECT_FALSE(sample::IsHidden(shown));
+  for (const char* shown : {"Weight_P_3", "Volume_P_3", "txtAprioriExtraSize"}) EXPECT_FALSE(sample::IsHidden(Named(shown)));
   for (const char* hidden : {"Total_Weight", "Total_Volume", "WEIGHT_G_2", "WEIGHT_G_M", "VOLUME_M_2", "VOLUME_M_M"})
-    EXPECT_TRUE(sample::IsHidden(hidden)) << hidden;
-  EXPECT_FALSE(sample::MenuItem("mnuVExtraDispersedPhase")->isEnabled());
+    EXPECT_TRUE(sample::IsHidden(Named(hidden))) << hidden;
+  EXPECT_FALSE(sample::MenuItem(MainMenu::mnuVExtraDispersedPhase)->isEnabled());
   setText("phase_3", " none");
-  EXPECT_TRUE(sample::MenuItem("mnuVExtraDispersedPhase")->isEnabled());
-  EXPECT_FALSE(sample::MenuItem("mnuVExtraDispersedPhase")->isChecked());
+  EXPECT_TRUE(sample::MenuItem(MainMenu::mnuVExtraDispersedPhase)->isEnabled());
+  EXPECT_FALSE(sample::MenuItem(MainMenu::mnuVExtraDispersedPhase)->isChecked());
   EXPECT_NEAR(ui::twipsGeometry(&w()).height(), 4100, 15);
   EXPECT_NEAR(ui::twipsGeometry(w().ctl<QWidget>("fraSampleComposition")).height(), 2460, 15);
-  EXPECT_TRUE(sample::IsHidden("txtWeightFractionTotal"));
-  EXPECT_FALSE(sample::IsHidden("WEIGHT_G_M"));
+  EXPECT_TRUE(sample::IsHidden(MainCtl::txtWeightFractionTotal));
+  EXPECT_FALSE(sample::IsHidden(MainCtl::WEIGHT_G_M));
 }
 
 TEST_F(MaterialSelectionTest, ThePorousSedimentFillsTheWeightPercentages) {
@@ -295,18 +296,18 @@ TEST_F(MaterialSelectionTest, TheListsRefillWhenTheyDropDown) {
 }
 
 TEST_F(MaterialSelectionTest, TheExtraSampleDefinitionItemShowsTheTwoNameBoxes) {
-  QAction* item = sample::MenuItem("mnuVExtraSampleDef");
+  QAction* item = sample::MenuItem(MainMenu::mnuVExtraSampleDef);
   ASSERT_TRUE(item->isEnabled());
   // The end of the start-up takes the design's mark away and leaves the boxes shown.
   ASSERT_FALSE(item->isChecked());
   item->trigger();
   EXPECT_TRUE(item->isChecked());
-  EXPECT_FALSE(sample::IsHidden("Trade_Name"));
+  EXPECT_FALSE(sample::IsHidden(MainCtl::Trade_Name));
   item->trigger();
   EXPECT_FALSE(item->isChecked());
-  EXPECT_TRUE(sample::IsHidden("Manufacturer"));
-  EXPECT_TRUE(sample::IsHidden("Trade_Name"));
-  QAction* extra = sample::MenuItem("mnuVExtraDispersedPhase");
+  EXPECT_TRUE(sample::IsHidden(MainCtl::Manufacturer));
+  EXPECT_TRUE(sample::IsHidden(MainCtl::Trade_Name));
+  QAction* extra = sample::MenuItem(MainMenu::mnuVExtraDispersedPhase);
   extra->trigger();
   EXPECT_TRUE(extra->isChecked());
   EXPECT_NEAR(ui::twipsGeometry(&w()).height(), 4800, 15);

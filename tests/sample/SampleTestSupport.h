@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "support/MainByName.h"
 #include "core/CoreState.h"
 #include "database/Database.h"
 #include "database/DatabaseTestSupport.h"
@@ -71,11 +72,7 @@ class SampleTest : public MainWindowTest {
   QString text(const char* name) { return sample::Text(named(name)); }
   void setText(const char* name, const QString& t) { sample::SetText(named(name), t); }
   // The scripts name the controls as the operator reads them.
-  static MainCtl named(const char* name) {
-    const std::optional<MainCtl> c = MainCtlNamed(QString::fromUtf8(name));
-    if (!c) throw std::invalid_argument(std::string(name) + " is no control the sample definition reaches");
-    return *c;
-  }
+  static MainCtl named(const char* name) { return Named(QString::fromUtf8(name)); }
   QStringList entries(const char* name) {
     QStringList out;
     for (int i = 0; i < list(name)->count(); ++i) out << list(name)->itemText(i);

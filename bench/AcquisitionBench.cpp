@@ -11,7 +11,7 @@
 #include "platform/Clock.h"
 #include "platform/Prompts.h"
 #include "platform/SpBus.h"
-#include "protocol/GridRecord.h"
+#include "protocol/state/GridRecord.h"
 #include "sim/SimSignalProcessor.h"
 #include "sp/SpRegisters.h"
 #include "sp/SpState.h"

@@ -3,8 +3,8 @@
 #include "calibration/ConstantIndex.h"
 #include "calibration/InstrumentConstants.h"
 #include "core/ErrorReport.h"
-#include "protocol/GridRecord.h"
-#include "reduction/GridData.h"
+#include "protocol/state/GridRecord.h"
+#include "reduction/state/GridData.h"
 #include "sp/SpState.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include "platform/Events.h"
 #include "platform/Form.h"
 #include "platform/Forms.h"
-#include "protocol/GridRecord.h"
+#include "protocol/state/GridRecord.h"
 #include "sp/ApplyPoint.h"
 #include "sp/SpState.h"
 #include "sp/frmSignalProcessor.h"

@@ -9,7 +9,7 @@
 #include "platform/Forms.h"
 #include "platform/Prompts.h"
 #include "platform/SpProtocol.h"
-#include "protocol/GridRecord.h"
+#include "protocol/state/GridRecord.h"
 #include "sp/SpState.h"
 
 float GainDb = 0;

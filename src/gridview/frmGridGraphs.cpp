@@ -11,7 +11,7 @@
 #include "gridview/GridViewState.h"
 #include "gridview/frmGrid.h"
 #include "platform/Chart.h"
-#include "reduction/ReductionState.h"
+#include "reduction/state/ReductionState.h"
 #include "run/state/GridArrays.h"
 
 namespace {

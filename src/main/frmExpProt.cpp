@@ -26,7 +26,7 @@
 #include "protocol/ExperimentDesign.h"
 #include "protocol/AprioriSize.h"
 #include "protocol/FrmMeasProt.h"
-#include "protocol/MeasurementProtocol.h"
+#include "protocol/state/MeasurementProtocol.h"
 #include "gridview/frmGrid.h"
 #include "gridview/GridViewState.h"
 #include "protocol/frmSet.h"

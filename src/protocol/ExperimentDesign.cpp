@@ -19,7 +19,7 @@
 #include "platform/Prompts.h"
 #include "protocol/DesignProtocols.h"
 #include "protocol/FrmMeasProt.h"
-#include "protocol/MeasurementProtocol.h"
+#include "protocol/state/MeasurementProtocol.h"
 #include "protocol/TitrationEditor.h"
 #include "sample/MediumOffer.h"
 #include "run/state/ProtocolStrings.h"

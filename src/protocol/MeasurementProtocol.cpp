@@ -4,17 +4,7 @@
 
 #include "calibration/ConstantIndex.h"
 #include "calibration/InstrumentConstants.h"
-#include "reduction/ReductionParams.h"
-
-MeasurementProtocol m;
-int16_t Test = 0;
-int16_t RunMode = 0;
-
-void ResetProtocolState() {
-  m = MeasurementProtocol{};
-  Test = 0;
-  RunMode = 0;
-}
+#include "reduction/state/ReductionParams.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "records/MeasurementRecord.h"
 #include "records/RecordValues.h"
 #include "records/RecordsState.h"
-#include "reduction/ReductionState.h"
+#include "reduction/state/ReductionState.h"
 #include "sample/SampleControls.h"
 #include "sample/SampleState.h"
 

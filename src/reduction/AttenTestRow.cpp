@@ -9,7 +9,7 @@
 #include "platform/Forms.h"
 #include "platform/Paths.h"
 #include "platform/SeqFile.h"
-#include "reduction/GridData.h"
+#include "reduction/state/GridData.h"
 #include "run/state/GridArrays.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "calibration/InstrumentConstants.h"
 #include "platform/Forms.h"
 #include "reduction/LogPolynomial.h"
-#include "reduction/ReductionState.h"
+#include "reduction/state/ReductionState.h"
 #include "run/state/GridArrays.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "platform/Prompts.h"
 #include "reduction/CviCorrections.h"
 #include "reduction/DynamicMobility.h"
-#include "reduction/GridData.h"
+#include "reduction/state/GridData.h"
 #include "reduction/ReductionBranches.h"
 
 namespace {

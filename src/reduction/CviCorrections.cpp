@@ -7,7 +7,7 @@
 #include "core/ErrorReport.h"
 #include "platform/Forms.h"
 #include "platform/Prompts.h"
-#include "reduction/GridData.h"
+#include "reduction/state/GridData.h"
 #include "reduction/LogPolynomial.h"
 #include "run/state/GridArrays.h"
 

@@ -10,7 +10,7 @@
 #include "platform/Forms.h"
 #include "platform/Paths.h"
 #include "platform/SeqFile.h"
-#include "reduction/GridData.h"
+#include "reduction/state/GridData.h"
 
 QStringList CviTestColumns() {
   return {"Date",        "Time",        "Elapsed",     "Temp",      "Ref Level", "R Q/B level", "R B/C Level",

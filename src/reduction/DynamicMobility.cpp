@@ -7,8 +7,8 @@
 #include "platform/Forms.h"
 #include "platform/Prompts.h"
 #include "reduction/CviTestFile.h"
-#include "reduction/GridData.h"
-#include "reduction/ReductionState.h"
+#include "reduction/state/GridData.h"
+#include "reduction/state/ReductionState.h"
 #include "run/state/GridArrays.h"
 
 namespace {

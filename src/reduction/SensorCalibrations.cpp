@@ -7,7 +7,7 @@
 #include "platform/Clock.h"
 #include "platform/Forms.h"
 #include "platform/Prompts.h"
-#include "reduction/GridData.h"
+#include "reduction/state/GridData.h"
 #include "run/state/GridArrays.h"
 
 namespace {

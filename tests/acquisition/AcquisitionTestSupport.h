@@ -5,8 +5,8 @@
 #include "acquisition/PointRecord.h"
 #include "acquisition/ProcessRF.h"
 #include "calibration/InstrumentConstants.h"
-#include "protocol/GridRecord.h"
-#include "reduction/GridData.h"
+#include "protocol/state/GridRecord.h"
+#include "reduction/state/GridData.h"
 
 namespace acqtest {
 

@@ -6,7 +6,7 @@
 #include "calibration/InstrumentConstants.h"
 #include "core/ErrorReport.h"
 #include "platform/SpProtocol.h"
-#include "protocol/GridRecord.h"
+#include "protocol/state/GridRecord.h"
 #include "sim/CollectionModel.h"
 #include "sp/SpState.h"
 

@@ -9,7 +9,7 @@
 #include "main/CalibrationMenu.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"
-#include "protocol/MeasurementProtocol.h"
+#include "protocol/state/MeasurementProtocol.h"
 #include "run/control/RunTestSupport.h"
 #include "run/state/RunState.h"
 #include "support/SimulatedInstrument.h"

@@ -8,7 +8,7 @@
 #include "core/MainWindow.h"
 #include "main/Startup.h"
 #include "platform/Clock.h"
-#include "protocol/MeasurementProtocol.h"
+#include "protocol/state/MeasurementProtocol.h"
 #include "run/state/RunState.h"
 #include "support/SimulatedInstrument.h"
 

@@ -9,7 +9,7 @@
 #include "calibration/InstrumentConstants.h"
 #include "core/MainWindow.h"
 #include "platform/Clock.h"
-#include "protocol/MeasurementProtocol.h"
+#include "protocol/state/MeasurementProtocol.h"
 #include "run/control/RunControl.h"
 #include "run/state/RunState.h"
 #include "support/SimulatedInstrument.h"

@@ -15,7 +15,7 @@
 #include "gridview/frmGrid.h"
 #include "platform/Chart.h"
 #include "protocol/ProtocolTestSupport.h"
-#include "reduction/ReductionState.h"
+#include "reduction/state/ReductionState.h"
 #include "run/state/GridArrays.h"
 
 namespace {

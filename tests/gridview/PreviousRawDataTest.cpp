@@ -14,9 +14,9 @@
 #include "platform/Clock.h"
 #include "protocol/MeasurementProtocol.h"
 #include "reduction/CviTestFile.h"
-#include "reduction/GridData.h"
+#include "reduction/state/GridData.h"
 #include "reduction/RawDataText.h"
-#include "reduction/ReductionState.h"
+#include "reduction/state/ReductionState.h"
 #include "reduction/SimulatedData.h"
 #include "run/state/GridArrays.h"
 #include "support/MainWindowFixture.h"
@@ -64,7 +64,7 @@ class PreviousRawDataTest : public MainWindowTest {
     SetDefaultProtocol();
     SetDefaultSimulationParams();
     NullReductionHost host;
-    ASSERT_EQ(SimulateFirstGrid(ReductionGridOf(GridDef(1)), [] { ThisGrid = GridDef(1); }, host),
+    ASSERT_EQ(SimulateFirstGrid(GridDef(1), [] { ThisGrid = GridDef(1); }, host),
               SimulationResult::Simulated);
   }
 

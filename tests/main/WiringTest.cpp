@@ -19,7 +19,7 @@
 #include "platform/Events.h"
 #include "platform/Forms.h"
 #include "platform/SpProtocol.h"
-#include "protocol/GridRecord.h"
+#include "protocol/state/GridRecord.h"
 #include "protocol/ExperimentDesign.h"
 #include "protocol/TitrationEditor.h"
 #include <QComboBox>

@@ -2,7 +2,7 @@
 
 #include "gridview/GridViewState.h"
 #include "platform/RuntimeError.h"
-#include "reduction/GridData.h"
+#include "reduction/state/GridData.h"
 #include "run/state/GridArrays.h"
 #include "protocol/ProtocolTestSupport.h"
 

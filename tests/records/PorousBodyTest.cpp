@@ -9,7 +9,7 @@
 #include "database/Schema.h"
 #include "platform/Forms.h"
 #include "platform/Paths.h"
-#include "protocol/MeasurementProtocol.h"
+#include "protocol/state/MeasurementProtocol.h"
 #include "records/PorousBody.h"
 #include "records/RecordsTestSupport.h"
 #include "run/AfterMeasurement.h"

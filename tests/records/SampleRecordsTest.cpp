@@ -5,7 +5,7 @@
 #include "gridview/GridViewState.h"
 #include "records/RecordsTestSupport.h"
 #include "records/SampleRecords.h"
-#include "reduction/ReductionState.h"
+#include "reduction/state/ReductionState.h"
 
 namespace {
 

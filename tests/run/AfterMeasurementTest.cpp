@@ -8,7 +8,7 @@
 #include "core/MainWindow.h"
 #include "core/OptionBits.h"
 #include "database/Schema.h"
-#include "protocol/MeasurementProtocol.h"
+#include "protocol/state/MeasurementProtocol.h"
 #include "records/RecordsTestSupport.h"
 #include "run/AfterMeasurement.h"
 #include "run/state/TitDataRow.h"

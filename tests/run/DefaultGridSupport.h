@@ -7,8 +7,9 @@
 #include <cmath>
 
 #include "gridview/GridViewState.h"
+#include "protocol/MeasurementProtocol.h"
 #include "protocol/SetupPresets.h"
-#include "reduction/ReductionState.h"
+#include "reduction/state/ReductionState.h"
 #include "run/RunTestSupport.h"
 #include "run/state/GridArrays.h"
 

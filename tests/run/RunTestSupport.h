@@ -24,7 +24,7 @@
 #include "platform/Forms.h"
 #include "platform/MotionLibrary.h"
 #include "platform/SpBus.h"
-#include "protocol/MeasurementProtocol.h"
+#include "protocol/state/MeasurementProtocol.h"
 #include "protocol/frmSet.h"
 #include "run/state/RunState.h"
 #include "run/state/RecordOutcome.h"

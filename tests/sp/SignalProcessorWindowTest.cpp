@@ -14,8 +14,8 @@
 
 #include "acquisition/PointRecord.h"
 #include "calibration/InstrumentConstants.h"
-#include "protocol/GridRecord.h"
-#include "reduction/GridData.h"
+#include "protocol/state/GridRecord.h"
+#include "reduction/state/GridData.h"
 #include "core/CoreState.h"
 #include "core/OptionBits.h"
 #include "platform/Events.h"

@@ -20,7 +20,7 @@
 #include "platform/MotionLibrary.h"
 #include "platform/SerialPort.h"
 #include "platform/SpBus.h"
-#include "protocol/GridRecord.h"
+#include "protocol/state/GridRecord.h"
 #include "devices/daq/DaqState.h"
 #include "devices/daq/frmDAQ.h"
 #include "platform/DaqLibrary.h"

@@ -22,7 +22,7 @@
 #include "platform/Chart.h"
 #include "platform/Events.h"
 #include "platform/Forms.h"
-#include "protocol/MeasurementProtocol.h"
+#include "protocol/state/MeasurementProtocol.h"
 #include "run/state/ProtocolStrings.h"
 #include "support/Fixture.h"
 #include "support/LayoutCheck.h"

@@ -23,7 +23,7 @@
 #include "platform/Palette.h"
 #include "platform/Prompts.h"
 #include "platform/RuntimeError.h"
-#include "protocol/MeasurementProtocol.h"
+#include "protocol/state/MeasurementProtocol.h"
 #include "run/state/ProtocolStrings.h"
 #include "titration/burettes/FrmBurettes.h"
 

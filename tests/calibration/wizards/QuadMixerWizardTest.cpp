@@ -12,8 +12,8 @@
 #include "calibration/wizards/frmQuad.h"
 #include "main/CalibrationMenu.h"
 #include "platform/Forms.h"
-#include "protocol/GridRecord.h"
-#include "protocol/MeasurementProtocol.h"
+#include "protocol/state/GridRecord.h"
+#include "protocol/state/MeasurementProtocol.h"
 #include "run/control/RunTestSupport.h"
 
 namespace {

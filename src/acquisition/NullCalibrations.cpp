@@ -8,8 +8,8 @@
 
 #include "acquisition/PointMeasurement.h"
 #include "acquisition/ProcessRF.h"
-#include "calibration/ConstantIndex.h"
-#include "calibration/InstrumentConstants.h"
+#include "calibration/state/ConstantIndex.h"
+#include "calibration/state/InstrumentConstants.h"
 #include "core/ErrorReport.h"
 #include "core/MainWindow.h"
 #include "platform/Form.h"

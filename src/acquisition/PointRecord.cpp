@@ -5,8 +5,8 @@
 
 #include "acquisition/Averaging.h"
 #include "acquisition/PointMeasurement.h"
-#include "calibration/ConstantIndex.h"
-#include "calibration/InstrumentConstants.h"
+#include "calibration/state/ConstantIndex.h"
+#include "calibration/state/InstrumentConstants.h"
 #include "platform/Forms.h"
 #include "protocol/state/GridRecord.h"
 #include "reduction/state/GridData.h"

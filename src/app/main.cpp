@@ -21,7 +21,7 @@
 #include "sim/SimBurettes.h"
 #include "sim/SimChemistry.h"
 #include "platform/SerialPort.h"
-#include "calibration/InstrumentConstants.h"
+#include "calibration/state/InstrumentConstants.h"
 #include "sim/SimSignalProcessor.h"
 #include "app/CellSample.h"
 

@@ -11,9 +11,9 @@
 #include <functional>
 #include <optional>
 
-#include "calibration/CalibrationWindows.h"
-#include "calibration/HandOver.h"
-#include "calibration/InstrumentConstants.h"
+#include "calibration/state/CalibrationWindows.h"
+#include "calibration/state/HandOver.h"
+#include "calibration/state/InstrumentConstants.h"
 #include "calibration/frmCalibration.h"
 #include "conductivity/frmConductivityProbe.h"
 #include "core/CoreState.h"

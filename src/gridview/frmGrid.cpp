@@ -16,7 +16,7 @@
 #include "core/MainWindow.h"
 #include "core/Services.h"
 #include "devices/motion/frmMotor.h"
-#include "gridview/GridViewState.h"
+#include "gridview/state/GridViewState.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
 #include "protocol/FrmMeasProt.h"

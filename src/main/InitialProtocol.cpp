@@ -2,7 +2,7 @@
 
 #include "core/ErrorReport.h"
 #include "core/NumericHelpers.h"
-#include "gridview/GridViewState.h"
+#include "gridview/state/GridViewState.h"
 #include "protocol/MeasurementProtocol.h"
 #include "reduction/state/GridData.h"
 #include "run/state/GridArrays.h"

@@ -25,7 +25,6 @@
 #include "run/state/ProtocolStrings.h"
 #include "sample/SampleDefinition.h"
 #include "sample/SampleState.h"
-#include "titration/burettes/FrmBurettes.h"
 
 int16_t SelectedDimension = 0;
 
@@ -214,7 +213,7 @@ void cmdOK_Click() {
           "are initialized and setup with specified reagents. We must do this now before loading sample to avoid "
           "adding extra reagent to sample while purging the tubing to the dispensing port.");
     });
-    step([] { ShowBuretteWindow(); });
+    step([] { ShowBurettes(); });
   }
   step([] { W().setWindowState((W().windowState() & ~Qt::WindowMaximized) | Qt::WindowMinimized); });
 }

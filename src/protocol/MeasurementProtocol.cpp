@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "calibration/ConstantIndex.h"
-#include "calibration/InstrumentConstants.h"
+#include "calibration/state/ConstantIndex.h"
+#include "calibration/state/InstrumentConstants.h"
 #include "reduction/state/ReductionParams.h"
 
 namespace {

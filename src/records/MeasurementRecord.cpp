@@ -10,14 +10,14 @@
 #include <optional>
 
 #include "analysis/AnalysisState.h"
-#include "calibration/InstrumentConstants.h"
+#include "calibration/state/InstrumentConstants.h"
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"
 #include "core/OptionBits.h"
 #include "database/DataAccess.h"
 #include "database/Database.h"
 #include "database/Schema.h"
-#include "gridview/GridViewState.h"
+#include "gridview/state/GridViewState.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
 #include "platform/Form.h"

@@ -9,7 +9,7 @@
 #include "database/DataAccess.h"
 #include "database/Database.h"
 #include "database/Schema.h"
-#include "gridview/GridViewState.h"
+#include "gridview/state/GridViewState.h"
 #include "platform/Clock.h"
 #include "platform/Form.h"
 #include "platform/Forms.h"

@@ -3,7 +3,7 @@
 #include <QStringList>
 #include <optional>
 
-#include "calibration/InstrumentConstants.h"
+#include "calibration/state/InstrumentConstants.h"
 #include "core/ErrorReport.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"

@@ -1,5 +1,5 @@
-#include "calibration/ConstantIndex.h"
-#include "calibration/InstrumentConstants.h"
+#include "calibration/state/ConstantIndex.h"
+#include "calibration/state/InstrumentConstants.h"
 #include "core/ErrorReport.h"
 #include "platform/Prompts.h"
 #include "reduction/CviCorrections.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "calibration/InstrumentConstants.h"
+#include "calibration/state/InstrumentConstants.h"
 #include "core/LsqFit.h"
 #include "platform/Forms.h"
 #include "platform/Prompts.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "calibration/InstrumentConstants.h"
+#include "calibration/state/InstrumentConstants.h"
 #include "core/LsqFit.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"

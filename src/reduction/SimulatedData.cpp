@@ -4,8 +4,8 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "calibration/ConstantIndex.h"
-#include "calibration/InstrumentConstants.h"
+#include "calibration/state/ConstantIndex.h"
+#include "calibration/state/InstrumentConstants.h"
 #include "core/NumericHelpers.h"
 #include "platform/Forms.h"
 #include "platform/Prompts.h"

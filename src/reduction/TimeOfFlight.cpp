@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "calibration/InstrumentConstants.h"
+#include "calibration/state/InstrumentConstants.h"
 #include "core/ErrorReport.h"
 #include "core/LsqFit.h"
 #include "platform/Clock.h"

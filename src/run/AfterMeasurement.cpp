@@ -28,7 +28,7 @@
 #include "platform/SeqFile.h"
 #include "run/state/TitDataRow.h"
 #include "run/TitrationResults.h"
-#include "titration/ExperimentController.h"
+#include "core/ExperimentController.h"
 
 int16_t OnlineSmoothing = 0;
 

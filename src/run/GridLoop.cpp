@@ -10,7 +10,7 @@
 
 #include "acquisition/state/PointComputation.h"
 #include "acquisition/frmPoint.h"
-#include "calibration/InstrumentConstants.h"
+#include "calibration/state/InstrumentConstants.h"
 #include "core/ComponentStatus.h"
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"

@@ -4,7 +4,7 @@
 #include "acquisition/Averaging.h"
 #include "acquisition/PointRecord.h"
 #include "acquisition/ProcessRF.h"
-#include "calibration/InstrumentConstants.h"
+#include "calibration/state/InstrumentConstants.h"
 #include "protocol/state/GridRecord.h"
 #include "reduction/state/GridData.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "acquisition/ProcessRF.h"
-#include "calibration/InstrumentConstants.h"
+#include "calibration/state/InstrumentConstants.h"
 #include "core/ErrorReport.h"
 #include "platform/SpProtocol.h"
 #include "protocol/state/GridRecord.h"

@@ -9,7 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 
-#include "calibration/InstrumentConstants.h"
+#include "calibration/state/InstrumentConstants.h"
 #include "calibration/frmCalibration.h"
 #include "calibration/wizards/CalibrationRun.h"
 #include "calibration/wizards/frmZPCal.h"

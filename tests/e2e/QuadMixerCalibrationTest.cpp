@@ -4,7 +4,7 @@
 #include <QAction>
 #include <QPlainTextEdit>
 
-#include "calibration/InstrumentConstants.h"
+#include "calibration/state/InstrumentConstants.h"
 #include "calibration/wizards/frmQuad.h"
 #include "main/CalibrationMenu.h"
 #include "platform/Clock.h"

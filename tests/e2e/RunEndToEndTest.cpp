@@ -3,7 +3,7 @@
 #include "run/control/RunTestSupport.h"
 
 #include "analysis/AnalysisState.h"
-#include "calibration/InstrumentConstants.h"
+#include "calibration/state/InstrumentConstants.h"
 #include "platform/Forms.h"
 #include "core/MainWindow.h"
 #include "main/Startup.h"

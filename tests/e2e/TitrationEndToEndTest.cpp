@@ -6,7 +6,7 @@
 
 #include "run/control/RunTestSupport.h"
 
-#include "calibration/InstrumentConstants.h"
+#include "calibration/state/InstrumentConstants.h"
 #include "core/MainWindow.h"
 #include "platform/Clock.h"
 #include "protocol/state/MeasurementProtocol.h"

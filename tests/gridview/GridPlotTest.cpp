@@ -11,7 +11,7 @@
 #include <tuple>
 
 #include "gridview/GridTestSupport.h"
-#include "gridview/GridViewState.h"
+#include "gridview/state/GridViewState.h"
 #include "gridview/frmGrid.h"
 #include "platform/Chart.h"
 #include "protocol/ProtocolTestSupport.h"

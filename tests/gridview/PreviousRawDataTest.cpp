@@ -8,7 +8,7 @@
 #include "core/CoreState.h"
 #include "database/DatabaseTestSupport.h"
 #include "database/Schema.h"
-#include "calibration/InstrumentConstants.h"
+#include "calibration/state/InstrumentConstants.h"
 #include "gridview/RawDataBrowser.h"
 #include "gridview/frmGrid.h"
 #include "platform/Clock.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "gridview/GridViewState.h"
+#include "gridview/state/GridViewState.h"
 #include "platform/RuntimeError.h"
 #include "reduction/state/GridData.h"
 #include "run/state/GridArrays.h"

@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "analysis/AnalysisState.h"
-#include "calibration/InstrumentConstants.h"
+#include "calibration/state/InstrumentConstants.h"
 #include "core/OptionBits.h"
 #include "database/Schema.h"
 #include "protocol/state/MeasurementProtocol.h"

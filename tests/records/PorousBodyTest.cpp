@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QRadioButton>
 
-#include "calibration/InstrumentConstants.h"
+#include "calibration/state/InstrumentConstants.h"
 #include "calibration/frmCalibration.h"
 #include "database/DataAccess.h"
 #include "database/Schema.h"

@@ -2,7 +2,7 @@
 #include <QDir>
 
 #include "database/Schema.h"
-#include "gridview/GridViewState.h"
+#include "gridview/state/GridViewState.h"
 #include "records/RecordsTestSupport.h"
 #include "records/SampleRecords.h"
 #include "reduction/state/ReductionState.h"

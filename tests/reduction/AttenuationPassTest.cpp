@@ -4,8 +4,8 @@
 #include <cmath>
 #include <vector>
 
-#include "calibration/ConstantIndex.h"
-#include "calibration/InstrumentConstants.h"
+#include "calibration/state/ConstantIndex.h"
+#include "calibration/state/InstrumentConstants.h"
 #include "reduction/AttenuationModel.h"
 #include "reduction/CalculateArrays.h"
 #include "reduction/state/GridData.h"

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <vector>
 
-#include "calibration/ConstantIndex.h"
-#include "calibration/InstrumentConstants.h"
+#include "calibration/state/ConstantIndex.h"
+#include "calibration/state/InstrumentConstants.h"
 #include "reduction/AttenuationPrelude.h"
 #include "reduction/state/GridData.h"
 #include "reduction/state/ReductionState.h"

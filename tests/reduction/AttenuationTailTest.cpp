@@ -2,7 +2,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
-#include "calibration/InstrumentConstants.h"
+#include "calibration/state/InstrumentConstants.h"
 #include "gridview/frmGrid.h"
 #include "platform/Clock.h"
 #include "protocol/state/GridRecord.h"

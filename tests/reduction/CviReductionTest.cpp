@@ -1,7 +1,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
-#include "calibration/InstrumentConstants.h"
+#include "calibration/state/InstrumentConstants.h"
 #include "platform/Clock.h"
 #include "reduction/CalculateArrays.h"
 #include "reduction/CviCorrections.h"

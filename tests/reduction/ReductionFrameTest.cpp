@@ -1,8 +1,8 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
-#include "calibration/ConstantIndex.h"
-#include "calibration/InstrumentConstants.h"
+#include "calibration/state/ConstantIndex.h"
+#include "calibration/state/InstrumentConstants.h"
 #include "reduction/CalculateArrays.h"
 #include "reduction/state/GridData.h"
 #include "reduction/state/ReductionParams.h"

@@ -12,7 +12,7 @@
 #include "records/RecordsTestSupport.h"
 #include "run/AfterMeasurement.h"
 #include "run/state/TitDataRow.h"
-#include "titration/ExperimentController.h"
+#include "core/ExperimentController.h"
 
 namespace {
 

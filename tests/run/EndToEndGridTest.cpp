@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "gridview/GridViewState.h"
+#include "gridview/state/GridViewState.h"
 #include "protocol/SetupPresets.h"
 #include "reduction/state/ReductionState.h"
 #include "run/state/GridArrays.h"

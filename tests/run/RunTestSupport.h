@@ -9,8 +9,8 @@
 #include <QPushButton>
 #include <memory>
 
-#include "calibration/ConstantsTable.h"
-#include "calibration/InstrumentConstants.h"
+#include "calibration/state/ConstantsTable.h"
+#include "calibration/state/InstrumentConstants.h"
 #include "core/ComponentStatus.h"
 #include "core/CoreState.h"
 #include "core/MainWindow.h"

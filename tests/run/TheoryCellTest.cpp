@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "analysis/engine/DispersionTheory.h"
-#include "gridview/GridViewState.h"
+#include "gridview/state/GridViewState.h"
 #include "main/DatabaseFiles.h"
 #include "protocol/SetupPresets.h"
 #include "reduction/state/ReductionState.h"

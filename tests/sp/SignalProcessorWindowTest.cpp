@@ -13,7 +13,7 @@
 #include <utility>
 
 #include "acquisition/PointRecord.h"
-#include "calibration/InstrumentConstants.h"
+#include "calibration/state/InstrumentConstants.h"
 #include "protocol/state/GridRecord.h"
 #include "reduction/state/GridData.h"
 #include "core/CoreState.h"

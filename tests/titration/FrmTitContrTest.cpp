@@ -15,7 +15,7 @@
 #include <ostream>
 #include <memory>
 
-#include "calibration/InstrumentConstants.h"
+#include "calibration/state/InstrumentConstants.h"
 #include "core/CoreState.h"
 #include "core/MainWindow.h"
 #include "devices/motion/frmMotor.h"

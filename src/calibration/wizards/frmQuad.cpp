@@ -15,9 +15,9 @@
 #include <cmath>
 
 #include "acquisition/ProcessRF.h"
-#include "calibration/CalibrationWindows.h"
-#include "calibration/HandOver.h"
-#include "calibration/InstrumentConstants.h"
+#include "calibration/state/CalibrationWindows.h"
+#include "calibration/state/HandOver.h"
+#include "calibration/state/InstrumentConstants.h"
 #include "calibration/wizards/WizardSteps.h"
 #include "core/CoreState.h"
 #include "core/MainWindow.h"

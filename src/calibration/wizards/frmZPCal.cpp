@@ -15,8 +15,8 @@
 #include <cmath>
 
 #include "analysis/deconvolution.h"
-#include "calibration/CalibrationWindows.h"
-#include "calibration/InstrumentConstants.h"
+#include "calibration/state/CalibrationWindows.h"
+#include "calibration/state/InstrumentConstants.h"
 #include "calibration/wizards/CalibrationRun.h"
 #include "calibration/wizards/WizardSteps.h"
 #include "calibration/wizards/ZetaCalibration.h"

@@ -6,8 +6,8 @@
 #include <QPalette>
 #include <QPushButton>
 
-#include "calibration/CalibrationWindows.h"
-#include "calibration/InstrumentConstants.h"
+#include "calibration/state/CalibrationWindows.h"
+#include "calibration/state/InstrumentConstants.h"
 #include "calibration/wizards/PhCalibration.h"
 #include "core/ErrorReport.h"
 #include "core/MainWindow.h"

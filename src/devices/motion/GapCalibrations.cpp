@@ -5,8 +5,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 
-#include "calibration/HandOver.h"
-#include "calibration/InstrumentConstants.h"
+#include "calibration/state/HandOver.h"
+#include "calibration/state/InstrumentConstants.h"
 #include "core/Services.h"
 #include "devices/motion/frmMotor.h"
 #include "platform/Clock.h"

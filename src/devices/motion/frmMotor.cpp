@@ -11,7 +11,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 
-#include "calibration/InstrumentConstants.h"
+#include "calibration/state/InstrumentConstants.h"
 #include "core/CoreState.h"
 #include "core/MainWindow.h"
 #include "core/OptionBits.h"

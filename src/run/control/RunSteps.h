@@ -2,7 +2,7 @@
 // What the run's start, heartbeat and live readings share inside the run control.
 #include <QString>
 
-#include "titration/ExperimentController.h"
+#include "core/ExperimentController.h"
 
 class FrmTitContr;
 

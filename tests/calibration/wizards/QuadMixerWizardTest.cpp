@@ -8,7 +8,7 @@
 #include <QPlainTextEdit>
 
 #include "acquisition/ProcessRF.h"
-#include "calibration/InstrumentConstants.h"
+#include "calibration/state/InstrumentConstants.h"
 #include "calibration/wizards/frmQuad.h"
 #include "main/CalibrationMenu.h"
 #include "platform/Forms.h"

@@ -5,7 +5,7 @@
 
 #include "acquisition/Averaging.h"
 #include "acquisition/ProcessRF.h"
-#include "calibration/InstrumentConstants.h"
+#include "calibration/state/InstrumentConstants.h"
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"
 #include "platform/Clock.h"

@@ -8,7 +8,7 @@
 #include "reduction/CalculateArrays.h"
 
 // Indices of the constants the electroacoustic reduction reads beyond those of
-// calibration/ConstantIndex.h; the three per-frequency tables start one above their base
+// calibration/state/ConstantIndex.h; the three per-frequency tables start one above their base
 // (frequency f at base + f) and hold 10 frequencies each without overlapping.
 namespace cvix {
 constexpr int BufferRodLength = 17;        // m

@@ -50,11 +50,7 @@
 
 // Each owner's reset is listed here explicitly, so nothing is left out by the linker.
 void ResetSharedState() {
-  gSubtask.clear();
-  ResetCoreState();
-  ResetServicesState();
-  ResetFitState();
-  ResetSettingsKeysState();
+  ResetCoreOwners();
   ResetStartupState();
   ResetShutdownState();
   ResetDatabaseFilesState();

@@ -390,8 +390,6 @@ BENCHMARK(BM_PsdSearch)->Unit(benchmark::kMillisecond);
 
 // The electroacoustic kernel over 21 classes (goal: 15 us), and one zeta search of a
 // thin-layer record with its size from the phase (goal: 10 ms).
-#include "analysis/engine/AnalysisEngine.h"
-#include "analysis/engine/NullAnalysisHost.h"
 #include "analysis/zeta/Kernels.h"
 
 namespace {

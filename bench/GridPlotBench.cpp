@@ -8,8 +8,8 @@
 #include "platform/Forms.h"
 #include "platform/Prompts.h"
 #include "protocol/MeasurementProtocol.h"
-#include "reduction/ReductionParams.h"
-#include "reduction/ReductionState.h"
+#include "reduction/state/ReductionParams.h"
+#include "reduction/state/ReductionState.h"
 #include "reduction/SimulatedData.h"
 #include "support/RunStandInMain.h"
 
@@ -24,7 +24,7 @@ static void BM_GridPlotArraysDefaultAttenuationGrid(benchmark::State& state) {
   frmGrid& grid = ui::Forms::get<frmGrid>();
   SetDefaultSimulationParams();
   ReductionHost quiet;
-  const ReductionGrid first = ReductionGridOf(GridDef(1));
+  const GridRecord first = GridDef(1);
   if (SimulateFirstGrid(first, [] { ThisGrid = GridDef(1); }, quiet) != SimulationResult::Simulated) {
     state.SkipWithError("the default grid was not simulated");
     return;

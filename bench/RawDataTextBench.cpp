@@ -3,9 +3,9 @@
 #include "gridview/frmGrid.h"
 #include "main/SharedState.h"
 #include "protocol/MeasurementProtocol.h"
-#include "reduction/GridData.h"
+#include "reduction/state/GridData.h"
 #include "reduction/RawDataText.h"
-#include "reduction/ReductionState.h"
+#include "reduction/state/ReductionState.h"
 #include "reduction/SimulatedData.h"
 
 namespace {
@@ -16,7 +16,7 @@ bool SimulateDefaultGrid(benchmark::State& state) {
   SetDefaultProtocol();
   SetDefaultSimulationParams();
   NullReductionHost host;
-  if (SimulateFirstGrid(ReductionGridOf(GridDef(1)), [] { ThisGrid = GridDef(1); }, host) ==
+  if (SimulateFirstGrid(GridDef(1), [] { ThisGrid = GridDef(1); }, host) ==
       SimulationResult::Simulated)
     return true;
   state.SkipWithError("the default grid was not simulated");

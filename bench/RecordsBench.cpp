@@ -17,7 +17,7 @@
 #include "platform/Clock.h"
 #include "platform/Form.h"
 #include "platform/Prompts.h"
-#include "protocol/MeasurementProtocol.h"
+#include "protocol/state/MeasurementProtocol.h"
 #include "records/MeasurementRecord.h"
 #include "run/state/GridArrays.h"
 

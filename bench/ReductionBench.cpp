@@ -4,22 +4,22 @@
 
 #include "gridview/frmGrid.h"
 #include "main/SharedState.h"
-#include "protocol/GridRecord.h"
+#include "protocol/state/GridRecord.h"
 #include "protocol/MeasurementProtocol.h"
 #include "reduction/AttenuationSteps.h"
 #include "reduction/AttenuationPasses.h"
 #include "reduction/AttenuationPrelude.h"
 #include "reduction/CalculateArrays.h"
-#include "reduction/GridData.h"
-#include "reduction/ReductionParams.h"
-#include "reduction/ReductionState.h"
+#include "reduction/state/GridData.h"
+#include "reduction/state/ReductionParams.h"
+#include "reduction/state/ReductionState.h"
 #include "reduction/SimulatedData.h"
 #include "run/state/GridArrays.h"
 
 namespace {
 
 // The start-up attenuation grid simulated with the typical scatter; false when it was not.
-bool SimulateDefaultGrid(ReductionGrid& grid, ReductionHost& host) {
+bool SimulateDefaultGrid(GridRecord& grid, ReductionHost& host) {
   ResetSharedState();
   SetDefaultProtocol();
   SetDefaultSimulationParams();
@@ -29,7 +29,7 @@ bool SimulateDefaultGrid(ReductionGrid& grid, ReductionHost& host) {
   GridDef(1).MinGaps = 3;
   GridDef(1).MaxPolyDegree = 1;
   SetReductionParams(GridDef(1), 3.0f, 20.0f, 1.0f);
-  grid = ReductionGridOf(GridDef(1));
+  grid = GridDef(1);
   const bool simulated = SimulateFirstGrid(grid, [] { ThisGrid = GridDef(1); }, host) == SimulationResult::Simulated;
   // The grid loop's settings of the sound-speed search.
   DataReductionParams(1) = 1;
@@ -54,7 +54,7 @@ class PhaseVelocitySwitch final : public ReductionHost {
 // host: the computation alone, without its one-second waits. Argument: the phase-velocity
 // search off (0; target at most 5 ms a grid on one core) or on (1). Reported per grid.
 static void BM_CalculateArraysDefaultAttenuationGrid(benchmark::State& state) {
-  ReductionGrid grid;
+  GridRecord grid;
   PhaseVelocitySwitch host;
   if (!SimulateDefaultGrid(grid, host)) {
     state.SkipWithError("the default grid was not simulated");
@@ -75,7 +75,7 @@ BENCHMARK(BM_CalculateArraysDefaultAttenuationGrid)->Arg(0)->Arg(1)->Unit(benchm
 // starts them: the part of an attenuation reduction after the loss regressions. Argument:
 // phase velocity off (0) or on (1). Reported per grid.
 static void BM_AttenuationSoundSpeedAndTail(benchmark::State& state) {
-  ReductionGrid grid;
+  GridRecord grid;
   NullReductionHost quiet;
   if (!SimulateDefaultGrid(grid, quiet)) {
     state.SkipWithError("the default grid was not simulated");
@@ -131,7 +131,7 @@ BENCHMARK(BM_AttenuationSoundSpeedAndTail)->Arg(0)->Arg(1)->Unit(benchmark::kMic
 // The attenuation prelude and the three passes alone on the same grid, with the sound-speed
 // and closing steps as they stand. Reported per grid.
 static void BM_AttenuationPreludeAndPasses(benchmark::State& state) {
-  ReductionGrid grid;
+  GridRecord grid;
   NullReductionHost host;
   if (!SimulateDefaultGrid(grid, host)) {
     state.SkipWithError("the default grid was not simulated");

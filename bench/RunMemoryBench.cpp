@@ -9,7 +9,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Form.h"
-#include "protocol/MeasurementProtocol.h"
+#include "protocol/state/MeasurementProtocol.h"
 #include "run/control/RunTestSupport.h"
 #include "run/state/RunState.h"
 #include "support/SimulatedInstrument.h"

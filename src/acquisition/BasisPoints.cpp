@@ -1,10 +1,10 @@
 #include "acquisition/BasisPoints.h"
 
-#include "calibration/ConstantIndex.h"
-#include "calibration/InstrumentConstants.h"
+#include "calibration/state/ConstantIndex.h"
+#include "calibration/state/InstrumentConstants.h"
 #include "core/ErrorReport.h"
-#include "protocol/GridRecord.h"
-#include "reduction/GridData.h"
+#include "protocol/state/GridRecord.h"
+#include "reduction/state/GridData.h"
 #include "sp/SpState.h"
 
 namespace {

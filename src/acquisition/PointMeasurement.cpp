@@ -20,7 +20,7 @@
 #include "platform/Form.h"
 #include "platform/Forms.h"
 #include "platform/Prompts.h"
-#include "protocol/GridRecord.h"
+#include "protocol/state/GridRecord.h"
 #include "run/state/RunState.h"
 #include "sp/ApplyPoint.h"
 #include "sp/SpCollectionHandlers.h"

@@ -5,16 +5,13 @@
 
 #include "acquisition/Averaging.h"
 #include "acquisition/PointMeasurement.h"
-#include "calibration/ConstantIndex.h"
-#include "calibration/InstrumentConstants.h"
+#include "calibration/state/ConstantIndex.h"
+#include "calibration/state/InstrumentConstants.h"
 #include "platform/Forms.h"
-#include "protocol/GridRecord.h"
-#include "reduction/GridData.h"
+#include "protocol/state/GridRecord.h"
+#include "reduction/state/GridData.h"
 #include "sp/ApplyPoint.h"
 #include "sp/IsaInit.h"
-
-PointComputation pc;
-rt::Array<float> PointTimes(0, 6);
 
 PointSpec PointSpecOf(const PointComputation& p) {
   return PointSpec{.Freq = p.Freq,

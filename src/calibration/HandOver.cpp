@@ -5,7 +5,7 @@
 #include "platform/Events.h"
 #include "platform/Forms.h"
 
-void HandOverConstants() {
+void HandOverConstantsToEditor() {
   // An editor left open (by an earlier hand-over, say) holds working values of its own load;
   // saving those would write older values over the caller's, so it takes the changed ones.
   if (frmCalibration* open = ui::Forms::loaded<frmCalibration>()) {

@@ -1,6 +1,3 @@
 #pragma once
-// The hand-over through which a calibration saves its new constants: the constants editor
-// checks every shown constant; with all inside their limits it saves IC to "IC.dat" at once,
-// otherwise it opens for the operator to correct and save. The caller has stored its new
-// values in IC before.
-void HandOverConstants();
+// The constants editor's side of HandOverConstants (calibration/state/HandOver.h).
+void HandOverConstantsToEditor();

@@ -10,12 +10,12 @@
 #include <QPushButton>
 #include <vector>
 
-#include "calibration/CalibrationWindows.h"
-#include "calibration/ConstantIndex.h"
+#include "calibration/state/CalibrationWindows.h"
+#include "calibration/state/ConstantIndex.h"
 #include "calibration/ConstantsEditor.h"
-#include "calibration/ConstantsTable.h"
-#include "calibration/HandOver.h"
-#include "calibration/InstrumentConstants.h"
+#include "calibration/state/ConstantsTable.h"
+#include "calibration/state/HandOver.h"
+#include "calibration/state/InstrumentConstants.h"
 #include "calibration/wizards/CalibrationRun.h"
 #include "calibration/wizards/WizardSteps.h"
 #include "conductivity/AqueousCalibration.h"

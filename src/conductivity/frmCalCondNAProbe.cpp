@@ -11,10 +11,10 @@
 #include <functional>
 #include <optional>
 
-#include "calibration/CalibrationWindows.h"
-#include "calibration/ConstantIndex.h"
-#include "calibration/HandOver.h"
-#include "calibration/InstrumentConstants.h"
+#include "calibration/state/CalibrationWindows.h"
+#include "calibration/state/ConstantIndex.h"
+#include "calibration/state/HandOver.h"
+#include "calibration/state/InstrumentConstants.h"
 #include "calibration/frmCalibration.h"
 #include "conductivity/frmConductivityProbe.h"
 #include "core/CoreState.h"

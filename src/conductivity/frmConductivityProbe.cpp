@@ -2,10 +2,10 @@
 
 #include <QAction>
 
-#include "calibration/CalibrationWindows.h"
-#include "calibration/ConstantIndex.h"
-#include "calibration/HandOver.h"
-#include "calibration/InstrumentConstants.h"
+#include "calibration/state/CalibrationWindows.h"
+#include "calibration/state/ConstantIndex.h"
+#include "calibration/state/HandOver.h"
+#include "calibration/state/InstrumentConstants.h"
 #include "conductivity/NonAqRecording.h"
 #include "conductivity/frmCalCondNAProbe.h"
 #include "core/CoreState.h"

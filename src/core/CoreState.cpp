@@ -1,5 +1,10 @@
 #include "core/CoreState.h"
 
+#include "core/ErrorReport.h"
+#include "core/LsqFit.h"
+#include "core/Services.h"
+#include "core/SettingsKeys.h"
+
 int32_t gOptionsStartup = 0;
 int32_t gOptionsUser = 0;
 int32_t gOptionsSecurity = 0;
@@ -56,4 +61,12 @@ void ResetCoreState() {
   TempControllerLoaded = 0;
   CalibrationInProgress = 0;
   CalibrationStep = 0;
+}
+
+void ResetCoreOwners() {
+  gSubtask.clear();
+  ResetCoreState();
+  ResetServicesState();
+  ResetFitState();
+  ResetSettingsKeysState();
 }

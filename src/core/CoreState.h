@@ -67,3 +67,8 @@ extern int16_t CalibrationInProgress;
 extern int16_t CalibrationStep;
 
 void ResetCoreState();
+
+// Every owner in the core back to its start value: the procedure in progress, the state above,
+// the services, the fit and the settings keys. The first of the shared-state resets, and all a
+// test of the core alone needs.
+void ResetCoreOwners();

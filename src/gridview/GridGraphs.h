@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/Array.h"
-#include "reduction/GridData.h"
+#include "reduction/state/GridData.h"
 
 // The window's switches the graphs read.
 struct GridGraphSwitches {

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "reduction/GridData.h"
+#include "reduction/state/GridData.h"
 
 namespace ui {
 class Picture;

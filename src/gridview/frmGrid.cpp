@@ -16,14 +16,14 @@
 #include "core/MainFace.h"
 #include "core/Services.h"
 #include "devices/motion/frmMotor.h"
-#include "gridview/GridViewState.h"
+#include "gridview/state/GridViewState.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
 #include "protocol/FrmMeasProt.h"
 #include "protocol/MeasurementProtocol.h"
 #include "reduction/AttenTestRow.h"
 #include "reduction/CviTestFile.h"
-#include "reduction/ReductionState.h"
+#include "reduction/state/ReductionState.h"
 #include "reduction/SimulatedData.h"
 #include "reduction/frmSimulationParameters.h"
 #include "sp/frmSignalProcessor.h"
@@ -112,25 +112,6 @@ class GridWindowHost final : public ReductionHost {
 };
 
 }  // namespace
-
-ReductionGrid ReductionGridOf(const GridRecord& g) {
-  ReductionGrid r;
-  r.param = g.param;
-  r.flo = g.flo;
-  r.fhi = g.fhi;
-  r.fnum = g.fnum;
-  r.fscale = g.fscale;
-  r.fdir = g.fdir;
-  r.glo = g.glo;
-  r.ghi = g.ghi;
-  r.gnum = g.gnum;
-  r.gscale = g.gscale;
-  r.gdir = g.gdir;
-  r.fn = g.fn;
-  r.GapMode = g.GapMode;
-  r.MinGaps = g.MinGaps;
-  return r;
-}
 
 frmGrid::frmGrid() : Form("frmGrid") {
   build({{ui::Kind::Label, "lblParam", "", 120, 120, 2820, 255},
@@ -309,7 +290,8 @@ void frmGrid::CalculateArrays() {
     ~Running() { flag = false; }
   } running(reducing_);
   GridWindowHost host(*this);
-  ::CalculateArrays(ReductionGridOf(ThisGrid), arrays, host);
+  const GridRecord grid = ThisGrid;  // the grid as the reduction began, whatever its host does meanwhile
+  ::CalculateArrays(grid, arrays, host);
 }
 
 void frmGrid::mnuTCalculateArrays_Click() {
@@ -321,7 +303,7 @@ void frmGrid::mnuTCalculateArrays_Click() {
 void frmGrid::MnuTGetSimulatedData_Click() {
   ShowSetupEditorModal();
   GridWindowHost host(*this);
-  SimulateFirstGrid(ReductionGridOf(GridDef(1)), [] { ThisGrid = GridDef(1); }, host);
+  SimulateFirstGrid(GridDef(1), [] { ThisGrid = GridDef(1); }, host);
 }
 
 void frmGrid::mnuESimulationParameters_Click() { frmSimulationParameters::ShowModal(); }

@@ -5,7 +5,7 @@
 // hides it.
 #include "database/RecordSet.h"
 #include "platform/Form.h"
-#include "protocol/GridRecord.h"
+#include "protocol/state/GridRecord.h"
 #include "reduction/CalculateArrays.h"
 #include "reduction/GridWindowArrays.h"
 
@@ -153,9 +153,6 @@ class frmGrid : public ui::Form {
 // The main window's View > "&Grid Raw Data", ticked or not after its click: shows the
 // window (configured by the rights) or hides it.
 void ToggleGridWindow(bool ticked);
-
-// What the reduction and the simulation read of a grid definition.
-ReductionGrid ReductionGridOf(const GridRecord& g);
 
 // Makes frmSet's Start run the experiment loop over the grid window.
 void InstallGridExperimentLoop();

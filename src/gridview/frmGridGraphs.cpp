@@ -4,15 +4,15 @@
 #include <QCheckBox>
 #include <QRadioButton>
 
-#include "calibration/ConstantIndex.h"
-#include "calibration/InstrumentConstants.h"
+#include "calibration/state/ConstantIndex.h"
+#include "calibration/state/InstrumentConstants.h"
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"
 #include "gridview/GridGraphs.h"
-#include "gridview/GridViewState.h"
+#include "gridview/state/GridViewState.h"
 #include "gridview/frmGrid.h"
 #include "platform/Chart.h"
-#include "reduction/ReductionState.h"
+#include "reduction/state/ReductionState.h"
 #include "run/state/GridArrays.h"
 
 namespace {

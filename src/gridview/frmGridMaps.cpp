@@ -9,7 +9,7 @@
 #include "gridview/frmGrid.h"
 #include "platform/Palette.h"
 #include "platform/Picture.h"
-#include "reduction/ReductionParams.h"
+#include "reduction/state/ReductionParams.h"
 #include "run/state/GridArrays.h"
 
 namespace {

@@ -18,8 +18,8 @@
 #include "platform/Events.h"
 #include "platform/Hourglass.h"
 #include "platform/Prompts.h"
-#include "protocol/GridRecord.h"
-#include "reduction/GridData.h"
+#include "protocol/state/GridRecord.h"
+#include "reduction/state/GridData.h"
 #include "reduction/RawDataText.h"
 #include "run/state/GridArrays.h"
 

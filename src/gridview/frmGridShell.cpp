@@ -13,7 +13,7 @@
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"
 #include "core/MainFace.h"
-#include "gridview/GridViewState.h"
+#include "gridview/state/GridViewState.h"
 #include "gridview/frmGrid.h"
 #include "platform/Chart.h"
 #include "platform/Events.h"

@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "calibration/InstrumentConstants.h"
+#include "calibration/state/InstrumentConstants.h"
 #include "core/ErrorReport.h"
 #include "core/Services.h"
 #include "platform/Clock.h"

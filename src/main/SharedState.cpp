@@ -7,7 +7,7 @@
 #include "acquisition/PointMeasurement.h"
 #include "acquisition/PointRecord.h"
 #include "acquisition/ProcessRF.h"
-#include "calibration/InstrumentConstants.h"
+#include "calibration/state/InstrumentConstants.h"
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"
 #include "core/LsqFit.h"
@@ -24,24 +24,24 @@
 #include "run/state/RecordOutcome.h"
 #include "main/frmLogin.h"
 #include "platform/Registry.h"
-#include "gridview/GridViewState.h"
+#include "gridview/state/GridViewState.h"
 #include "gridview/frmGrid.h"
 #include "platform/Random.h"
 #include "protocol/ExperimentDesign.h"
 #include "protocol/FrmMeasProt.h"
-#include "protocol/GridRecord.h"
+#include "protocol/state/GridRecord.h"
 #include "protocol/frmSet.h"
-#include "protocol/MeasurementProtocol.h"
-#include "reduction/ReductionParams.h"
+#include "protocol/state/MeasurementProtocol.h"
+#include "reduction/state/ReductionParams.h"
 #include "run/state/GridArrays.h"
 #include "run/state/ProtocolStrings.h"
 #include "run/state/TitDataRow.h"
 #include "records/RecordsState.h"
 #include "records/ProcedureFiles.h"
 #include "sample/SampleState.h"
-#include "reduction/GridData.h"
+#include "reduction/state/GridData.h"
 #include "reduction/AttenuationRunState.h"
-#include "reduction/ReductionState.h"
+#include "reduction/state/ReductionState.h"
 #include "sp/ApplyPoint.h"
 #include "sp/Attenuators.h"
 #include "sp/SpState.h"
@@ -50,11 +50,7 @@
 
 // Each owner's reset is listed here explicitly, so nothing is left out by the linker.
 void ResetSharedState() {
-  gSubtask.clear();
-  ResetCoreState();
-  ResetServicesState();
-  ResetFitState();
-  ResetSettingsKeysState();
+  ResetCoreOwners();
   ResetStartupState();
   ResetShutdownState();
   ResetDatabaseFilesState();

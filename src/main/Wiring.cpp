@@ -7,8 +7,10 @@
 #include "acquisition/PointMeasurement.h"
 #include "acquisition/PointRecord.h"
 #include "analysis/deconvolution.h"
-#include "calibration/CalibrationWindows.h"
+#include "calibration/state/CalibrationWindows.h"
+#include "calibration/HandOver.h"
 #include "calibration/frmCalibration.h"
+#include "calibration/state/HandOver.h"
 #include "calibration/wizards/frmAcousticAlignment.h"
 #include "calibration/wizards/frmAcousticGeom.h"
 #include "calibration/wizards/frmCalTemp.h"
@@ -52,6 +54,10 @@ void WireStandingHooks() {
   WireAcquisition();
   // The hardware windows below the main window press "Update" through the core.
   SetInstrumentStatusUpdate([] { frmInstrumentStatus::PressUpdate(); });
+  // The gap motor and the porous-body panel sit below the constants editor they hand over to;
+  // the experiment design below the burette window it opens.
+  SetConstantsHandOver(HandOverConstantsToEditor);
+  SetBuretteWindowShow(ShowBuretteWindow);
 }
 
 void WireProgram() {

@@ -26,9 +26,9 @@
 #include "protocol/ExperimentDesign.h"
 #include "protocol/AprioriSize.h"
 #include "protocol/FrmMeasProt.h"
-#include "protocol/MeasurementProtocol.h"
+#include "protocol/state/MeasurementProtocol.h"
 #include "gridview/frmGrid.h"
-#include "gridview/GridViewState.h"
+#include "gridview/state/GridViewState.h"
 #include "protocol/frmSet.h"
 #include "records/MeasurementRecord.h"
 #include "records/PorousBody.h"
@@ -382,6 +382,7 @@ frmExpProt::frmExpProt() : Form("frmExpProt") {
   WireAprioriSizeBoxes(*this);
   records::PrepareRecords(*this);
   records::PreparePorousBody(*this, [this] { configureForm(); });
+  run::SetPorousEvaluation([](bool recordWritten) { records::PorousEvaluation(recordWritten); });
   wire("mnuConductivitySupernate", [] { records::SaveConductivitySupernate(); });
   for (const auto& [item, handler] : CalibrationMenuHandlers(*this)) wire(item, handler);
   run::SetRepetitionConditionsSource([] { return run::RepetitionConditions{m.MeasConditions.Temp, m.MeasConditions.pH}; });

@@ -19,14 +19,13 @@
 #include "platform/Prompts.h"
 #include "protocol/DesignProtocols.h"
 #include "protocol/FrmMeasProt.h"
-#include "protocol/MeasurementProtocol.h"
+#include "protocol/state/MeasurementProtocol.h"
 #include "protocol/TitrationEditor.h"
 #include "sample/MediumOffer.h"
 #include "run/state/ProtocolStrings.h"
 #include "sample/SampleControls.h"
 #include "sample/SampleDefinition.h"
 #include "sample/SampleState.h"
-#include "titration/burettes/FrmBurettes.h"
 
 int16_t SelectedDimension = 0;
 
@@ -215,7 +214,7 @@ void cmdOK_Click() {
           "are initialized and setup with specified reagents. We must do this now before loading sample to avoid "
           "adding extra reagent to sample while purging the tubing to the dispensing port.");
     });
-    step([] { ShowBuretteWindow(); });
+    step([] { ShowBurettes(); });
   }
   step([] { W().setWindowState((W().windowState() & ~Qt::WindowMaximized) | Qt::WindowMinimized); });
 }

@@ -13,8 +13,8 @@
 #include <QRadioButton>
 #include <utility>
 
-#include "calibration/ConstantIndex.h"
-#include "calibration/InstrumentConstants.h"
+#include "calibration/state/ConstantIndex.h"
+#include "calibration/state/InstrumentConstants.h"
 #include "core/ErrorReport.h"
 #include "core/MainFace.h"
 #include "core/Services.h"

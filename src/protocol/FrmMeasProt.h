@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "platform/Form.h"
-#include "protocol/GridRecord.h"
+#include "protocol/state/GridRecord.h"
 
 class QComboBox;
 class QGroupBox;

@@ -2,19 +2,9 @@
 
 #include <algorithm>
 
-#include "calibration/ConstantIndex.h"
-#include "calibration/InstrumentConstants.h"
-#include "reduction/ReductionParams.h"
-
-MeasurementProtocol m;
-int16_t Test = 0;
-int16_t RunMode = 0;
-
-void ResetProtocolState() {
-  m = MeasurementProtocol{};
-  Test = 0;
-  RunMode = 0;
-}
+#include "calibration/state/ConstantIndex.h"
+#include "calibration/state/InstrumentConstants.h"
+#include "reduction/state/ReductionParams.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // The five built-in set-up modes and the values each writes into a grid.
 #include <QString>
 
-#include "protocol/GridRecord.h"
+#include "protocol/state/GridRecord.h"
 
 namespace setupmode {
 constexpr int MorePrecise = 0;

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "protocol/GridRecord.h"
+#include "protocol/state/GridRecord.h"
 
 constexpr int kSetupRowCount = 34;
 

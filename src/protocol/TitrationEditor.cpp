@@ -28,3 +28,18 @@ void ResetTitrationEditorState() {
   gTitProtChem.reset();
   gTitProtExp.reset();
 }
+
+namespace {
+
+std::function<void()>& BuretteWindowShow() {
+  static std::function<void()> show;
+  return show;
+}
+
+}  // namespace
+
+void ShowBurettes() {
+  if (BuretteWindowShow()) BuretteWindowShow()();
+}
+
+void SetBuretteWindowShow(std::function<void()> show) { BuretteWindowShow() = std::move(show); }

@@ -34,5 +34,10 @@ void SetTitrationEditorMaker(TitrationEditorMaker maker);
 TitrationEditorWindow* TitProtChem();
 TitrationEditorWindow* TitProtExp();
 
+// Shows the burette window, another titration window the design opens; the titration
+// subsystem installs it through the program's wiring, and until then nothing is shown.
+void ShowBurettes();
+void SetBuretteWindowShow(std::function<void()> show);
+
 // Drops both windows (the maker stays).
 void ResetTitrationEditorState();

@@ -5,7 +5,7 @@
 #include <QString>
 #include <optional>
 
-#include "protocol/GridRecord.h"
+#include "protocol/state/GridRecord.h"
 
 constexpr int kUserPresetSlots = 6;
 

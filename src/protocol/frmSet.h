@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "platform/Form.h"
-#include "protocol/GridRecord.h"
+#include "protocol/state/GridRecord.h"
 
 class QComboBox;
 class QTableWidget;

@@ -11,9 +11,9 @@
 #include <QRadioButton>
 #include <QSqlQuery>
 
-#include "calibration/ConstantIndex.h"
-#include "calibration/HandOver.h"
-#include "calibration/InstrumentConstants.h"
+#include "calibration/state/ConstantIndex.h"
+#include "calibration/state/HandOver.h"
+#include "calibration/state/InstrumentConstants.h"
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"
 #include "core/MainFace.h"
@@ -28,7 +28,6 @@
 #include "records/PorousBody.h"
 #include "records/RecordsState.h"
 #include "records/SetupFiles.h"
-#include "run/AfterMeasurement.h"
 #include "sample/BoxInput.h"
 #include "sample/SampleControls.h"
 #include "sample/SampleDefinition.h"
@@ -162,7 +161,6 @@ void PreparePorousBody(ui::Form& w, std::function<void()> configureForm) {
   ui::onClick(w.ctl<QPushButton>("Command1"), [] { SaveConductivitySupernate(); });
   ui::onClick(w.ctl<QPushButton>("cmdSaveReport"), [] { cmdSaveReport_Click(); });
   ui::onDropDown(w.ctl<QComboBox>("cmbFilePorous"), [] { cmbFilePorous_DropDown(); });
-  run::SetPorousEvaluation([](bool recordWritten) { PorousEvaluation(recordWritten); });
   CurrentPorousReportName();  // the start-up's report name
 }
 

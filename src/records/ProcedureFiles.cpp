@@ -16,7 +16,7 @@
 #include "platform/Paths.h"
 #include "platform/Prompts.h"
 #include "protocol/AprioriSize.h"
-#include "protocol/MeasurementProtocol.h"
+#include "protocol/state/MeasurementProtocol.h"
 #include "records/SetupFiles.h"
 #include "run/state/ProtocolStrings.h"
 #include "sample/ContentBoxes.h"

@@ -9,7 +9,7 @@
 #include <functional>
 #include <vector>
 
-#include "protocol/GridRecord.h"
+#include "protocol/state/GridRecord.h"
 
 namespace rt {
 class SeqWriter;

@@ -3,14 +3,14 @@
 #include <QStringList>
 #include <optional>
 
-#include "calibration/ConstantIndex.h"
-#include "calibration/InstrumentConstants.h"
+#include "calibration/state/ConstantIndex.h"
+#include "calibration/state/InstrumentConstants.h"
 #include "core/ErrorReport.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"
 #include "platform/Paths.h"
 #include "platform/SeqFile.h"
-#include "reduction/GridData.h"
+#include "reduction/state/GridData.h"
 #include "run/state/GridArrays.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "reduction/AttenuationModel.h"
 #include "reduction/AttenuationPrelude.h"
 #include "reduction/AttenuationSteps.h"
-#include "reduction/ReductionParams.h"
+#include "reduction/state/ReductionParams.h"
 #include "run/state/GridArrays.h"
 
 namespace {

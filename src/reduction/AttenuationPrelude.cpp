@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "calibration/ConstantIndex.h"
-#include "calibration/InstrumentConstants.h"
+#include "calibration/state/ConstantIndex.h"
+#include "calibration/state/InstrumentConstants.h"
 #include "platform/Forms.h"
 #include "reduction/LogPolynomial.h"
-#include "reduction/ReductionState.h"
+#include "reduction/state/ReductionState.h"
 #include "run/state/GridArrays.h"
 
 namespace {

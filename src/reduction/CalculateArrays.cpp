@@ -7,9 +7,9 @@
 #include "platform/Forms.h"
 #include "platform/Paths.h"
 #include "platform/SeqFile.h"
-#include "reduction/GridData.h"
+#include "reduction/state/GridData.h"
 #include "reduction/ReductionBranches.h"
-#include "reduction/ReductionParams.h"
+#include "reduction/state/ReductionParams.h"
 
 const char* const kTypeViewItems[13] = {
     "mnuVColloidLoss",     "mnuVResidualLoss",  "mnuVTransducerLoss", "mnuVAttenuation", "mnuVRelativeDynamicMobility",
@@ -155,7 +155,7 @@ void Close(ReductionRun& r) {
 
 }  // namespace
 
-void CalculateArrays(const ReductionGrid& grid, GridWindowArrays& w, ReductionHost& host) {
+void CalculateArrays(const GridRecord& grid, GridWindowArrays& w, ReductionHost& host) {
   ReductionRun r{grid, w, host};
   r.step([] { gSubtask = QStringLiteral("Beginning of routine"); });
   r.step([&] { host.ShowStatus(QStringLiteral("Calculating Arrays")); });

@@ -6,34 +6,14 @@
 #include <cstdint>
 #include <functional>
 
+#include "protocol/state/GridRecord.h"
 #include "reduction/AttenuationLosses.h"
 #include "reduction/GridWindowArrays.h"
 #include "reduction/ReductionHost.h"
 
-// The fields of a grid definition the reduction and the simulation read; the grid window
-// copies them from ThisGrid (or the protocol's first grid) as it calls in.
-struct ReductionGrid {
-  int32_t param = 0;  // 1 attenuation, 2 conductivity, 3 CVI, 4 impedance
-  float flo = 0;      // MHz
-  float fhi = 0;
-  int16_t fnum = 0;
-  int16_t fscale = 0;
-  int16_t fdir = 0;
-  float glo = 0;  // mm
-  float ghi = 0;
-  int16_t gnum = 0;
-  int16_t gscale = 0;
-  int16_t gdir = 0;
-  // The frequency index the grid loop reached (after a simulation it may lie outside 1..fnum),
-  // 0 normal / 1 single-gap / 2 fixed-gap mode, and the fewest good gaps a frequency needs.
-  int16_t fn = 0;
-  int16_t GapMode = 0;
-  int16_t MinGaps = 0;
-};
-
 // One reduction in progress: what the frame and its branches share.
 struct ReductionRun {
-  const ReductionGrid& grid;
+  const GridRecord& grid;
   GridWindowArrays& w;
   ReductionHost& host;
   int16_t PassNo = 0;
@@ -52,7 +32,7 @@ inline const QString kGridWindowName = QStringLiteral("frmGrid");
 
 // Reduces the grid held in SensorLevel, Freq and Gap. Never throws: every failing
 // statement is reported and the reduction goes on.
-void CalculateArrays(const ReductionGrid& grid, GridWindowArrays& w, ReductionHost& host);
+void CalculateArrays(const GridRecord& grid, GridWindowArrays& w, ReductionHost& host);
 
 // The View-menu items whose Enabled state follows the measurement type, in table order.
 extern const char* const kTypeViewItems[13];

@@ -1,7 +1,7 @@
 #include <cmath>
 
-#include "calibration/ConstantIndex.h"
-#include "calibration/InstrumentConstants.h"
+#include "calibration/state/ConstantIndex.h"
+#include "calibration/state/InstrumentConstants.h"
 #include "core/ErrorReport.h"
 #include "core/NumericHelpers.h"
 #include "reduction/AttenuationPrelude.h"

@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "calibration/ConstantIndex.h"
-#include "calibration/InstrumentConstants.h"
+#include "calibration/state/ConstantIndex.h"
+#include "calibration/state/InstrumentConstants.h"
 #include "core/ErrorReport.h"
 #include "platform/Forms.h"
 #include "platform/Prompts.h"
-#include "reduction/GridData.h"
+#include "reduction/state/GridData.h"
 #include "reduction/LogPolynomial.h"
 #include "run/state/GridArrays.h"
 

@@ -2,13 +2,13 @@
 
 #include <cmath>
 
-#include "calibration/ConstantIndex.h"
-#include "calibration/InstrumentConstants.h"
+#include "calibration/state/ConstantIndex.h"
+#include "calibration/state/InstrumentConstants.h"
 #include "platform/Forms.h"
 #include "platform/Prompts.h"
 #include "reduction/CviTestFile.h"
-#include "reduction/GridData.h"
-#include "reduction/ReductionState.h"
+#include "reduction/state/GridData.h"
+#include "reduction/state/ReductionState.h"
 #include "run/state/GridArrays.h"
 
 namespace {

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "calibration/ConstantIndex.h"
-#include "calibration/InstrumentConstants.h"
+#include "calibration/state/ConstantIndex.h"
+#include "calibration/state/InstrumentConstants.h"
 #include "core/LsqFit.h"
 #include "platform/Forms.h"
 #include "platform/Prompts.h"
-#include "reduction/GridData.h"
+#include "reduction/state/GridData.h"
 #include "reduction/LogPolynomial.h"
-#include "reduction/ReductionState.h"
+#include "reduction/state/ReductionState.h"
 #include "run/state/GridArrays.h"
 
 void FitOnlineAttenuation(ReductionRun& r) {

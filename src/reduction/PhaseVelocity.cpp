@@ -5,9 +5,9 @@
 #include "core/LsqFit.h"
 #include "platform/Forms.h"
 #include "platform/Prompts.h"
-#include "reduction/GridData.h"
+#include "reduction/state/GridData.h"
 #include "reduction/LogPolynomial.h"
-#include "reduction/ReductionParams.h"
+#include "reduction/state/ReductionParams.h"
 #include "run/state/GridArrays.h"
 
 namespace {

@@ -4,15 +4,15 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "calibration/ConstantIndex.h"
-#include "calibration/InstrumentConstants.h"
+#include "calibration/state/ConstantIndex.h"
+#include "calibration/state/InstrumentConstants.h"
 #include "core/NumericHelpers.h"
 #include "platform/Forms.h"
 #include "platform/Prompts.h"
 #include "platform/Random.h"
-#include "reduction/GridData.h"
+#include "reduction/state/GridData.h"
 #include "reduction/LogPolynomial.h"
-#include "reduction/ReductionState.h"
+#include "reduction/state/ReductionState.h"
 #include "run/state/GridArrays.h"
 
 namespace {
@@ -60,7 +60,7 @@ struct Models {
   rt::Array<float> L, P, A, C;  // dB, degrees, dB/cm/MHz, m/s
 };
 
-Models EvaluateModels(const ReductionGrid& grid) {
+Models EvaluateModels(const GridRecord& grid) {
   const int n = Freq.ubound();
   Models m;
   m.L.redim(1, n);
@@ -77,14 +77,14 @@ Models EvaluateModels(const ReductionGrid& grid) {
   return m;
 }
 
-void ShowModelTable(const ReductionGrid& grid, const Models& m) {
+void ShowModelTable(const GridRecord& grid, const Models& m) {
   QString text = QStringLiteral("f     db/cm/MHz   m/sec\n");
   for (int f = 1; f <= grid.fnum; ++f)
     text += rt::Format(f, "00") + rt::Format(m.A(f), "   0000.0000") + rt::Format(m.C(f), "    0000.00") + "\n";
   prompts::MsgBox(text, prompts::OKOnly | prompts::Information, QStringLiteral("Simulated Colloid"));
 }
 
-void SimulateReference(const ReductionGrid& grid) {
+void SimulateReference(const GridRecord& grid) {
   for (int f = 1; f <= grid.fnum; ++f) {
     GridPoint& p = SensorLevel(f, 0);
     p.flags = WithMask(p.flags, 2);
@@ -110,7 +110,7 @@ int AttenuationMask(int f, int g, int fnum, int gnum) {
   return 2;
 }
 
-void SimulateAttenuation(const ReductionGrid& grid, const Models& m) {
+void SimulateAttenuation(const GridRecord& grid, const Models& m) {
   const int fnum = grid.fnum, gnum = grid.gnum;
   for (int g = 1; g <= gnum; ++g) {
     for (int f = 1; f <= fnum; ++f) {
@@ -142,7 +142,7 @@ void SimulateAttenuation(const ReductionGrid& grid, const Models& m) {
   SensorLevel(fo, go).magnitude += SimulationParams(simparam::OutlawError);
 }
 
-void SimulateConductivityOrCvi(const ReductionGrid& grid, const Models& m) {
+void SimulateConductivityOrCvi(const GridRecord& grid, const Models& m) {
   for (int g = 1; g <= grid.gnum; ++g) {
     for (int f = 1; f <= grid.fnum; ++f) {
       GridPoint& p = SensorLevel(f, g);
@@ -156,7 +156,7 @@ void SimulateConductivityOrCvi(const ReductionGrid& grid, const Models& m) {
 
 QString Line(const QString& label, const QString& value) { return label + "\t" + value + "\n"; }
 
-void SimulateImpedance(const ReductionGrid& grid, const Models& m) {
+void SimulateImpedance(const GridRecord& grid, const Models& m) {
   const float M = IC(icx::ImpedanceBufferImpedance);
   const float K = SimulationParams(simparam::SampleImpedance);
   const float T = 62.0f * M / ((M + kQuartzImpedance) * (M + kQuartzImpedance));
@@ -220,7 +220,7 @@ struct GridLists {
 };
 
 // The frequency and gap lists of a grid of type 1..4, or the text that refuses it.
-QString BuildLists(const ReductionGrid& g, GridLists& lists) {
+QString BuildLists(const GridRecord& g, GridLists& lists) {
   if (g.fnum < 1) return QStringLiteral("No data simulated: the first grid has no frequencies");
   if (g.gnum < 1) return QStringLiteral("No data simulated: the first grid has no gaps");
   const QString badFrequency = QStringLiteral("No data simulated: the first grid has a frequency of 0 MHz or less");
@@ -241,17 +241,17 @@ QString BuildLists(const ReductionGrid& g, GridLists& lists) {
   return {};
 }
 
-bool Simulable(const ReductionGrid& g) { return g.param >= 1 && g.param <= 4; }
+bool Simulable(const GridRecord& g) { return g.param >= 1 && g.param <= 4; }
 
 }  // namespace
 
-QString SimulationRefusal(const ReductionGrid& first) {
+QString SimulationRefusal(const GridRecord& first) {
   if (!Simulable(first)) return {};
   GridLists lists;
   return BuildLists(first, lists);
 }
 
-SimulationResult SimulateFirstGrid(const ReductionGrid& first, const std::function<void()>& takeGrid,
+SimulationResult SimulateFirstGrid(const GridRecord& first, const std::function<void()>& takeGrid,
                                    ReductionHost& host) {
   GridLists lists;
   if (Simulable(first)) {
@@ -272,25 +272,17 @@ SimulationResult SimulateFirstGrid(const ReductionGrid& first, const std::functi
   }
   host.ShowStatus(QString::fromUtf8(kGenerating[first.param - 1]));
 
-  Freq.redim(1, first.fnum);
+  FillGridArrays(first, Freq, Gap);  // the lists above passed, so this cannot raise
   QStringList freqTexts, gapTexts;
-  for (int i = 1; i <= first.fnum; ++i) {
-    Freq(i) = lists.freq(i);
-    freqTexts << rt::Format(Freq(i), "##0.###");
-  }
-  Gap.redim(0, first.gnum);
-  Gap(0) = 0;  // the reference channel
-  for (int g = 1; g <= first.gnum; ++g) {
-    Gap(g) = lists.gaps(g);
-    gapTexts << rt::Format(Gap(g), "#0.###");
-  }
+  for (int i = 1; i <= first.fnum; ++i) freqTexts << rt::Format(Freq(i), "##0.###");
+  for (int g = 1; g <= first.gnum; ++g) gapTexts << rt::Format(Gap(g), "#0.###");
   host.FillGridLists(freqTexts, gapTexts);
   SimulateSensorLevel(first, host);
   host.SetEnabled(QStringLiteral("mnuTCalculateArrays"), true);
   return SimulationResult::Simulated;
 }
 
-void SimulateSensorLevel(const ReductionGrid& grid, ReductionHost& host) {
+void SimulateSensorLevel(const GridRecord& grid, ReductionHost& host) {
   const Models m = EvaluateModels(grid);
   if (host.IsChecked(QStringLiteral("mnuTMBAtten"))) ShowModelTable(grid, m);
   SensorLevel.redim(1, grid.fnum, 0, grid.gnum);

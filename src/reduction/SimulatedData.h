@@ -17,13 +17,13 @@ enum class SimulationResult {
 
 // The status text that refuses a grid of type 1..4 with no frequency, no gap or a
 // frequency of 0 MHz or less; empty when the grid can be simulated.
-QString SimulationRefusal(const ReductionGrid& first);
+QString SimulationRefusal(const GridRecord& first);
 
 // The menu item's work after the setup editor has closed: `takeGrid` replaces ThisGrid by
 // the first grid; then Freq, Gap, the window's lists and SensorLevel are rebuilt and
 // "Re-CalculateArrays" is enabled.
-SimulationResult SimulateFirstGrid(const ReductionGrid& first, const std::function<void()>& takeGrid,
+SimulationResult SimulateFirstGrid(const GridRecord& first, const std::function<void()>& takeGrid,
                                    ReductionHost& host);
 
 // Fills SensorLevel (1..fnum, 0..gnum) from Freq and Gap.
-void SimulateSensorLevel(const ReductionGrid& grid, ReductionHost& host);
+void SimulateSensorLevel(const GridRecord& grid, ReductionHost& host);

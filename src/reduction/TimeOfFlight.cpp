@@ -3,8 +3,8 @@
 #include <cmath>
 #include <limits>
 
-#include "calibration/ConstantIndex.h"
-#include "calibration/InstrumentConstants.h"
+#include "calibration/state/ConstantIndex.h"
+#include "calibration/state/InstrumentConstants.h"
 #include "core/ErrorReport.h"
 #include "core/LsqFit.h"
 #include "platform/Clock.h"
@@ -12,9 +12,9 @@
 #include "platform/Paths.h"
 #include "platform/Prompts.h"
 #include "platform/SeqFile.h"
-#include "reduction/GridData.h"
+#include "reduction/state/GridData.h"
 #include "reduction/LogPolynomial.h"
-#include "reduction/ReductionState.h"
+#include "reduction/state/ReductionState.h"
 #include "run/state/GridArrays.h"
 
 namespace {

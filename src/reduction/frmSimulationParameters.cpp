@@ -8,7 +8,7 @@
 #include "platform/Events.h"
 #include "platform/Forms.h"
 #include "platform/Modal.h"
-#include "reduction/ReductionState.h"
+#include "reduction/state/ReductionState.h"
 
 namespace {
 

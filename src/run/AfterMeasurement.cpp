@@ -29,7 +29,7 @@
 #include "run/state/TitDataRow.h"
 #include "sample/SampleControls.h"
 #include "run/TitrationResults.h"
-#include "titration/ExperimentController.h"
+#include "core/ExperimentController.h"
 
 int16_t OnlineSmoothing = 0;
 

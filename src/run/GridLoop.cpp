@@ -8,10 +8,10 @@
 #include <QPushButton>
 #include <cmath>
 
-#include "acquisition/PointRecord.h"
+#include "acquisition/state/PointComputation.h"
 #include "acquisition/frmPoint.h"
-#include "calibration/ConstantIndex.h"
-#include "calibration/InstrumentConstants.h"
+#include "calibration/state/ConstantIndex.h"
+#include "calibration/state/InstrumentConstants.h"
 #include "core/ComponentStatus.h"
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"
@@ -25,9 +25,9 @@
 #include "platform/SpProtocol.h"
 #include "protocol/MeasurementProtocol.h"
 #include "protocol/frmSet.h"
-#include "reduction/ReductionParams.h"
+#include "reduction/state/ReductionParams.h"
 #include "reduction/LogPolynomial.h"
-#include "reduction/ReductionState.h"
+#include "reduction/state/ReductionState.h"
 #include "run/NonAqProbe.h"
 #include "run/state/RunState.h"
 #include "run/state/GridArrays.h"
@@ -184,10 +184,7 @@ class GridRun {
   }
 
   void prepare() {
-    step([] {
-      Freq.redim(1, ThisGrid.fnum);
-      FillSpacedArray(ThisGrid.flo, ThisGrid.fhi, ThisGrid.fdir, ThisGrid.fscale, Freq);
-    });
+    step([] { FillGridArrays(ThisGrid, Freq, Gap); });
     step([&] {
       QStringList entries;
       for (int f = 1; f <= Freq.ubound(); ++f) entries << rt::Format(Freq(f), "##0.###");
@@ -208,12 +205,6 @@ class GridRun {
     step([&] {
       a_.ModelColloidSoundSpeed.redim(1, Freq.ubound());
       EvalLogPolynomial(a_.ModelColloidSoundSpeed, Freq, a_.s, 750, 3000);
-    });
-    step([] {
-      rt::Array<float> work(1, std::max<int>(ThisGrid.gnum, 1));
-      if (ThisGrid.gnum >= 1) FillSpacedArray(ThisGrid.glo, ThisGrid.ghi, ThisGrid.gdir, ThisGrid.gscale, work);
-      Gap.redim(0, ThisGrid.gnum);
-      for (int i = 1; i <= ThisGrid.gnum; ++i) Gap(i) = work(i);
     });
     step([&] {
       QStringList entries;

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "platform/Array.h"
-#include "reduction/GridData.h"
+#include "reduction/state/GridData.h"
 #include "reduction/GridWindowArrays.h"
 
 namespace run {

@@ -1,7 +1,7 @@
 #include "sp/Attenuators.h"
 
-#include "calibration/ConstantIndex.h"
-#include "calibration/InstrumentConstants.h"
+#include "calibration/state/ConstantIndex.h"
+#include "calibration/state/InstrumentConstants.h"
 #include "core/ErrorReport.h"
 #include "platform/Forms.h"
 #include "platform/SpProtocol.h"

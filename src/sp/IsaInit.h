@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "sp/CollectionSlots.h"
+#include "acquisition/state/CollectionSlots.h"
 
 // The result: -1 no board at either base; 1 the DSP program did not load; otherwise the sum
 // of the failed tests' values below (0 when every stage passed).

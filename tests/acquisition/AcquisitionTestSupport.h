@@ -4,9 +4,9 @@
 #include "acquisition/Averaging.h"
 #include "acquisition/PointRecord.h"
 #include "acquisition/ProcessRF.h"
-#include "calibration/InstrumentConstants.h"
-#include "protocol/GridRecord.h"
-#include "reduction/GridData.h"
+#include "calibration/state/InstrumentConstants.h"
+#include "protocol/state/GridRecord.h"
+#include "reduction/state/GridData.h"
 
 namespace acqtest {
 

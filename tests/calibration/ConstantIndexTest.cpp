@@ -3,8 +3,8 @@
 
 #include <utility>
 
-#include "calibration/ConstantIndex.h"
-#include "calibration/ConstantsTable.h"
+#include "calibration/state/ConstantIndex.h"
+#include "calibration/state/ConstantsTable.h"
 
 // A name read where a bare number stood must still be the row the number was.
 TEST(ConstantIndex, NamesAreTheirRows) {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "calibration/InstrumentConstants.h"
+#include "calibration/state/InstrumentConstants.h"
 #include "platform/RuntimeError.h"
 #include "support/Fixture.h"
 #include "support/RaisedError.h"

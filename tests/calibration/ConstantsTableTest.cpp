@@ -3,8 +3,8 @@
 
 #include <utility>
 
-#include "calibration/ConstantIndex.h"
-#include "calibration/ConstantsTable.h"
+#include "calibration/state/ConstantIndex.h"
+#include "calibration/state/ConstantsTable.h"
 
 namespace {
 

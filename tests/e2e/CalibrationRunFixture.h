@@ -9,7 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 
-#include "calibration/InstrumentConstants.h"
+#include "calibration/state/InstrumentConstants.h"
 #include "calibration/frmCalibration.h"
 #include "calibration/wizards/CalibrationRun.h"
 #include "calibration/wizards/frmZPCal.h"
@@ -22,7 +22,7 @@
 #include "main/CalibrationRunWiring.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"
-#include "protocol/MeasurementProtocol.h"
+#include "protocol/state/MeasurementProtocol.h"
 #include "run/control/RunTestSupport.h"
 #include "run/state/RunState.h"
 #include "sim/SimDaq.h"

@@ -6,7 +6,7 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 
-#include "calibration/InstrumentConstants.h"
+#include "calibration/state/InstrumentConstants.h"
 #include "calibration/wizards/frmAcousticGeom.h"
 #include "main/CalibrationMenu.h"
 #include "main/Wiring.h"

@@ -4,12 +4,12 @@
 #include <QAction>
 #include <QPlainTextEdit>
 
-#include "calibration/InstrumentConstants.h"
+#include "calibration/state/InstrumentConstants.h"
 #include "calibration/wizards/frmQuad.h"
 #include "main/CalibrationMenu.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"
-#include "protocol/MeasurementProtocol.h"
+#include "protocol/state/MeasurementProtocol.h"
 #include "run/control/RunTestSupport.h"
 #include "run/state/RunState.h"
 #include "support/SimulatedInstrument.h"

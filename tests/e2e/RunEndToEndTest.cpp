@@ -3,12 +3,12 @@
 #include "run/control/RunTestSupport.h"
 
 #include "analysis/AnalysisState.h"
-#include "calibration/InstrumentConstants.h"
+#include "calibration/state/InstrumentConstants.h"
 #include "platform/Forms.h"
 #include "core/MainFace.h"
 #include "main/Startup.h"
 #include "platform/Clock.h"
-#include "protocol/MeasurementProtocol.h"
+#include "protocol/state/MeasurementProtocol.h"
 #include "run/state/RunState.h"
 #include "support/SimulatedInstrument.h"
 

@@ -6,7 +6,7 @@
 #include "core/MainFace.h"
 #include "platform/Clock.h"
 #include "protocol/ExperimentDesign.h"
-#include "protocol/MeasurementProtocol.h"
+#include "protocol/state/MeasurementProtocol.h"
 #include "protocol/TitrationEditor.h"
 #include "run/state/RunState.h"
 #include "support/SimulatedInstrument.h"

@@ -6,10 +6,10 @@
 
 #include "run/control/RunTestSupport.h"
 
-#include "calibration/InstrumentConstants.h"
+#include "calibration/state/InstrumentConstants.h"
 #include "core/MainFace.h"
 #include "platform/Clock.h"
-#include "protocol/MeasurementProtocol.h"
+#include "protocol/state/MeasurementProtocol.h"
 #include "run/control/RunControl.h"
 #include "run/state/RunState.h"
 #include "support/SimulatedInstrument.h"

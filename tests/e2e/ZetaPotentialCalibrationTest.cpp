@@ -14,7 +14,7 @@
 #include "run/state/ProtocolStrings.h"
 #include "sample/DispersionChecks.h"
 #include "run/state/RecordOutcome.h"
-#include "protocol/GridRecord.h"
+#include "protocol/state/GridRecord.h"
 
 namespace {
 

@@ -21,8 +21,8 @@
 #include "platform/Palette.h"
 #include "platform/Picture.h"
 #include "protocol/ProtocolTestSupport.h"
-#include "reduction/ReductionParams.h"
-#include "reduction/ReductionState.h"
+#include "reduction/state/ReductionParams.h"
+#include "reduction/state/ReductionState.h"
 #include "run/state/GridArrays.h"
 #include "support/LayoutCheck.h"
 

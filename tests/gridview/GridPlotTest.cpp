@@ -11,11 +11,11 @@
 #include <tuple>
 
 #include "gridview/GridTestSupport.h"
-#include "gridview/GridViewState.h"
+#include "gridview/state/GridViewState.h"
 #include "gridview/frmGrid.h"
 #include "platform/Chart.h"
 #include "protocol/ProtocolTestSupport.h"
-#include "reduction/ReductionState.h"
+#include "reduction/state/ReductionState.h"
 #include "run/state/GridArrays.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "gridview/frmGrid.h"
 #include "platform/Chart.h"
 #include "platform/Forms.h"
-#include "protocol/GridRecord.h"
+#include "protocol/state/GridRecord.h"
 #include "reduction/CviTestFile.h"
 #include "run/state/GridArrays.h"
 #include "support/Fixture.h"

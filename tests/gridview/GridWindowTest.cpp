@@ -10,8 +10,8 @@
 
 #include "gridview/frmGrid.h"
 #include "protocol/ProtocolTestSupport.h"
-#include "reduction/ReductionParams.h"
-#include "reduction/ReductionState.h"
+#include "reduction/state/ReductionParams.h"
+#include "reduction/state/ReductionState.h"
 #include "platform/Clock.h"
 #include "run/state/GridArrays.h"
 #include "run/state/RunState.h"

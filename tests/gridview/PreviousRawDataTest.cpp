@@ -8,15 +8,15 @@
 #include "core/CoreState.h"
 #include "database/DatabaseTestSupport.h"
 #include "database/Schema.h"
-#include "calibration/InstrumentConstants.h"
+#include "calibration/state/InstrumentConstants.h"
 #include "gridview/RawDataBrowser.h"
 #include "gridview/frmGrid.h"
 #include "platform/Clock.h"
 #include "protocol/MeasurementProtocol.h"
 #include "reduction/CviTestFile.h"
-#include "reduction/GridData.h"
+#include "reduction/state/GridData.h"
 #include "reduction/RawDataText.h"
-#include "reduction/ReductionState.h"
+#include "reduction/state/ReductionState.h"
 #include "reduction/SimulatedData.h"
 #include "run/state/GridArrays.h"
 #include "support/MainWindowFixture.h"
@@ -64,7 +64,7 @@ class PreviousRawDataTest : public MainWindowTest {
     SetDefaultProtocol();
     SetDefaultSimulationParams();
     NullReductionHost host;
-    ASSERT_EQ(SimulateFirstGrid(ReductionGridOf(GridDef(1)), [] { ThisGrid = GridDef(1); }, host),
+    ASSERT_EQ(SimulateFirstGrid(GridDef(1), [] { ThisGrid = GridDef(1); }, host),
               SimulationResult::Simulated);
   }
 

@@ -7,23 +7,34 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
 
 const QString kSrc = QStringLiteral(OSTREL_TEST_SOURCE_FOLDER "/src");
 
-// Lowest first; every folder not named is a subsystem.
-int LayerOf(const QString& folder) {
-  if (folder == "platform" || folder == "sim") return 0;
-  if (folder == "core") return 1;
-  if (folder == "main") return 3;
-  if (folder == "app") return 4;
-  return 2;
+// Lowest first. A `state` folder holds shared records and is its own floor between the
+// core and the subsystems; every other folder belongs to its top-level folder (run/control to
+// run), and a top-level folder not named here is a subsystem.
+enum Layer { kPlatform, kCore, kState, kSubsystem, kMain, kApp };
+
+QString TopFolder(const QString& folder) { return folder.section('/', 0, 0); }
+
+bool IsStateFolder(const QString& folder) { return folder.section('/', -1) == "state"; }
+
+Layer LayerOf(const QString& folder) {
+  const QString top = TopFolder(folder);
+  if (top == "platform" || top == "sim") return kPlatform;
+  if (top == "core") return kCore;
+  if (IsStateFolder(folder)) return kState;
+  if (top == "main") return kMain;
+  if (top == "app") return kApp;
+  return kSubsystem;
 }
 
-QString LayerName(int layer) {
-  static const QStringList names = {"platform", "core", "subsystem", "main", "app"};
+QString LayerName(Layer layer) {
+  static const QStringList names = {"platform", "core", "state", "subsystem", "main", "app"};
   return names.value(layer);
 }
 
@@ -67,13 +78,15 @@ std::vector<Include> ReadIncludes(const QString& root) {
 
 QString Where(const Include& i) { return QStringLiteral("src/%1:%2").arg(i.file).arg(i.line); }
 
-// The layer rule alone, so the test below reads plainly.
+// Each rule reads the includes and gives one line, led by the file and line, a fault.
+
+// An include runs up the layers (a state folder including a subsystem among them).
 std::vector<QString> UpwardIncludes(const std::vector<Include>& includes) {
   std::vector<QString> found;
   for (const Include& i : includes) {
-    const int from = LayerOf(i.from), to = LayerOf(i.to);
+    const Layer from = LayerOf(i.from), to = LayerOf(i.to);
     // The simulator implements the platform's interfaces; the platform never knows it.
-    const bool platformOnSim = i.from == "platform" && i.to == "sim";
+    const bool platformOnSim = TopFolder(i.from) == "platform" && TopFolder(i.to) == "sim";
     if (to > from || platformOnSim)
       found.push_back(Where(i) + ": " + i.from + " (" + LayerName(from) + ") includes " + i.to + " (" +
                       LayerName(to) + ")");
@@ -81,12 +94,15 @@ std::vector<QString> UpwardIncludes(const std::vector<Include>& includes) {
   return found;
 }
 
-// One include of each edge of the first cycle found between subsystem folders, or none.
+// One include of each edge of the first cycle found between top-level subsystem folders, or
+// none. Each top-level folder is one library, so a cycle here would not link either.
 std::vector<QString> SubsystemCycle(const std::vector<Include>& includes) {
   QMap<QString, QMap<QString, Include>> edges;  // from -> to -> the first include that makes it
-  for (const Include& i : includes)
-    if (i.from != i.to && LayerOf(i.from) == 2 && LayerOf(i.to) == 2 && !edges[i.from].contains(i.to))
-      edges[i.from].insert(i.to, i);
+  for (const Include& i : includes) {
+    if (LayerOf(i.from) != kSubsystem || LayerOf(i.to) != kSubsystem) continue;
+    const QString from = TopFolder(i.from), to = TopFolder(i.to);
+    if (from != to && !edges[from].contains(to)) edges[from].insert(to, i);
+  }
 
   QMap<QString, int> state;  // 1 on the path, 2 done
   QStringList path;
@@ -131,24 +147,58 @@ TEST(IncludeLayers, SubsystemFoldersHaveNoCycle) {
   EXPECT_TRUE(cycle.empty()) << "a cycle between subsystem folders:\n" << Lines(cycle);
 }
 
-// The checks themselves, on a made-up tree, so a broken reader cannot pass the real one.
-TEST(IncludeLayers, TheChecksFindWhatTheyLookFor) {
-  const std::vector<Include> tree = {
-      {"core/A.cpp", 3, "core", "main"},             // up
-      {"platform/B.cpp", 4, "platform", "sim"},      // platform on its simulator
-      {"sim/C.cpp", 5, "sim", "platform"},           // fine
-      {"sp/D.cpp", 6, "sp", "acquisition"},          // cycle sp -> acquisition -> sp
-      {"acquisition/E.cpp", 7, "acquisition", "sp"},
-      {"protocol/F.cpp", 8, "protocol", "reduction"},  // fine
+// The rules themselves, each on a made-up tree, so a broken reader cannot pass the real one.
+// A tree lists its includes; `faults` are the places (file:line) its rule must name, in order.
+struct MadeUpTree {
+  const char* what;
+  std::vector<Include> includes;
+  std::vector<QString> faults;
+};
+
+void ExpectFaults(const MadeUpTree& tree, const std::vector<QString>& found) {
+  ASSERT_EQ(found.size(), tree.faults.size()) << tree.what << ":\n" << Lines(found);
+  for (size_t k = 0; k < found.size(); ++k)
+    EXPECT_TRUE(found[k].startsWith("src/" + tree.faults[k] + ":")) << tree.what << ": " << found[k].toStdString();
+}
+
+TEST(IncludeLayers, TheUpwardRuleFindsWhatItLooksFor) {
+  const std::vector<MadeUpTree> trees = {
+      {"core on main", {{"core/A.cpp", 3, "core", "main"}}, {"core/A.cpp:3"}},
+      {"platform on its simulator", {{"platform/B.cpp", 4, "platform", "sim"}}, {"platform/B.cpp:4"}},
+      {"the simulator on the platform", {{"sim/C.cpp", 5, "sim", "platform"}}, {}},
+      {"state on a subsystem", {{"run/state/D.h", 6, "run/state", "reduction"}}, {"run/state/D.h:6"}},
+      {"state on its own folder", {{"protocol/state/E.cpp", 7, "protocol/state", "protocol"}}, {"protocol/state/E.cpp:7"}},
+      {"state on core and other state",
+       {{"protocol/state/F.h", 8, "protocol/state", "reduction/state"}, {"run/state/G.cpp", 9, "run/state", "core"}},
+       {}},
+      {"core on state", {{"core/H.cpp", 10, "core", "run/state"}}, {"core/H.cpp:10"}},
+      {"subsystems on state, main on a subfolder",
+       {{"analysis/size/I.cpp", 11, "analysis/size", "reduction/state"}, {"main/J.cpp", 12, "main", "run/control"}},
+       {}},
+      {"a subfolder on main", {{"run/control/K.cpp", 13, "run/control", "main"}}, {"run/control/K.cpp:13"}},
   };
-  const auto upward = UpwardIncludes(tree);
-  ASSERT_EQ(upward.size(), 2u) << Lines(upward);
-  EXPECT_TRUE(upward[0].startsWith("src/core/A.cpp:3"));
-  EXPECT_TRUE(upward[1].startsWith("src/platform/B.cpp:4"));
-  const auto cycle = SubsystemCycle(tree);
-  ASSERT_EQ(cycle.size(), 2u) << Lines(cycle);
-  EXPECT_NE(Lines(cycle).find("src/sp/D.cpp:6"), std::string::npos);
-  EXPECT_NE(Lines(cycle).find("src/acquisition/E.cpp:7"), std::string::npos);
+  for (const MadeUpTree& tree : trees) ExpectFaults(tree, UpwardIncludes(tree.includes));
+}
+
+TEST(IncludeLayers, TheCycleRuleFindsWhatItLooksFor) {
+  const std::vector<MadeUpTree> trees = {
+      {"two folders", {{"sp/D.cpp", 6, "sp", "acquisition"}, {"acquisition/E.cpp", 7, "acquisition", "sp"}},
+       {"acquisition/E.cpp:7", "sp/D.cpp:6"}},
+      {"through subfolders of both",
+       {{"run/control/A.cpp", 3, "run/control", "records"}, {"records/B.cpp", 4, "records", "run"}},
+       {"records/B.cpp:4", "run/control/A.cpp:3"}},
+      {"three folders",
+       {{"protocol/A.cpp", 1, "protocol", "titration/burettes"},
+        {"titration/protocol/B.h", 2, "titration/protocol", "devices/temperature"},
+        {"devices/motion/C.cpp", 3, "devices/motion", "protocol"}},
+       {"devices/motion/C.cpp:3", "protocol/A.cpp:1", "titration/protocol/B.h:2"}},
+      {"a folder and its own subfolder", {{"run/A.cpp", 1, "run", "run/control"}, {"run/control/B.cpp", 2, "run/control", "run"}}, {}},
+      {"both ways through state",
+       {{"run/A.cpp", 1, "run", "reduction/state"}, {"reduction/B.cpp", 2, "reduction", "run/state"}},
+       {}},
+      {"one way", {{"protocol/F.cpp", 8, "protocol", "reduction"}}, {}},
+  };
+  for (const MadeUpTree& tree : trees) ExpectFaults(tree, SubsystemCycle(tree.includes));
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <QRadioButton>
 #include <map>
 
-#include "calibration/CalibrationWindows.h"
+#include "calibration/state/CalibrationWindows.h"
 #include "core/ComponentStatus.h"
 #include "core/CoreState.h"
 #include "main/CalibrationMenu.h"

@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 
-#include "calibration/InstrumentConstants.h"
+#include "calibration/state/InstrumentConstants.h"
 #include "core/ComponentStatus.h"
 #include "core/CoreState.h"
 #include "core/MainFace.h"

@@ -43,7 +43,7 @@
 #include "platform/MotionLibrary.h"
 #include "platform/SpBus.h"
 #include "protocol/FrmMeasProt.h"
-#include "protocol/MeasurementProtocol.h"
+#include "protocol/state/MeasurementProtocol.h"
 #include "protocol/frmSet.h"
 #include "protocol/frmZpSizeOptions.h"
 #include "run/state/ProtocolStrings.h"

@@ -9,8 +9,8 @@
 
 #include "acquisition/PointRecord.h"
 #include "acquisition/frmPoint.h"
-#include "calibration/InstrumentConstants.h"
-#include "calibration/ConstantsTable.h"
+#include "calibration/state/InstrumentConstants.h"
+#include "calibration/state/ConstantsTable.h"
 #include "calibration/frmCalibration.h"
 #include "core/CoreState.h"
 #include "core/OptionBits.h"
@@ -19,7 +19,7 @@
 #include "platform/Events.h"
 #include "platform/Forms.h"
 #include "platform/SpProtocol.h"
-#include "protocol/GridRecord.h"
+#include "protocol/state/GridRecord.h"
 #include "protocol/ExperimentDesign.h"
 #include "protocol/TitrationEditor.h"
 #include <QComboBox>

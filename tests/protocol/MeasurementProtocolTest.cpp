@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "gridview/GridViewState.h"
+#include "gridview/state/GridViewState.h"
 #include "platform/RuntimeError.h"
-#include "reduction/GridData.h"
+#include "reduction/state/GridData.h"
 #include "run/state/GridArrays.h"
 #include "protocol/ProtocolTestSupport.h"
 

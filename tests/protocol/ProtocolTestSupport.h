@@ -4,7 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 
-#include "calibration/InstrumentConstants.h"
+#include "calibration/state/InstrumentConstants.h"
 #include "platform/Events.h"
 #include "protocol/FrmMeasProt.h"
 #include "protocol/MeasurementProtocol.h"

@@ -13,7 +13,7 @@
 #include "protocol/ProtocolTestSupport.h"
 #include "platform/Clock.h"
 #include "protocol/SetupRows.h"
-#include "reduction/ReductionParams.h"
+#include "reduction/state/ReductionParams.h"
 #include "run/state/ProtocolStrings.h"
 
 namespace {

@@ -5,9 +5,9 @@
 
 #include "core/OptionBits.h"
 #include "core/CoreState.h"
-#include "protocol/MeasurementProtocol.h"
+#include "protocol/state/MeasurementProtocol.h"
 #include "records/RecordsTestSupport.h"
-#include "reduction/ReductionState.h"
+#include "reduction/state/ReductionState.h"
 #include "run/state/GridArrays.h"
 
 namespace {

@@ -3,13 +3,13 @@
 #include <functional>
 
 #include "analysis/AnalysisState.h"
-#include "calibration/InstrumentConstants.h"
+#include "calibration/state/InstrumentConstants.h"
 #include "core/OptionBits.h"
 #include "database/Schema.h"
-#include "protocol/MeasurementProtocol.h"
+#include "protocol/state/MeasurementProtocol.h"
 #include "records/MeasurementRecord.h"
 #include "records/RecordsTestSupport.h"
-#include "reduction/ReductionState.h"
+#include "reduction/state/ReductionState.h"
 #include "run/state/GridArrays.h"
 #include "run/state/RecordOutcome.h"
 #include "run/state/TitDataRow.h"

@@ -3,13 +3,13 @@
 #include <QFile>
 #include <QRadioButton>
 
-#include "calibration/InstrumentConstants.h"
+#include "calibration/state/InstrumentConstants.h"
 #include "calibration/frmCalibration.h"
 #include "database/DataAccess.h"
 #include "database/Schema.h"
 #include "platform/Forms.h"
 #include "platform/Paths.h"
-#include "protocol/MeasurementProtocol.h"
+#include "protocol/state/MeasurementProtocol.h"
 #include "records/PorousBody.h"
 #include "records/RecordsTestSupport.h"
 #include "run/AfterMeasurement.h"

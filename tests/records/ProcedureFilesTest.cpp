@@ -8,7 +8,7 @@
 #include "core/OptionBits.h"
 #include "platform/Paths.h"
 #include "platform/SeqFile.h"
-#include "protocol/MeasurementProtocol.h"
+#include "protocol/state/MeasurementProtocol.h"
 #include "records/ProcedureFiles.h"
 #include "records/RecordsTestSupport.h"
 #include "records/SetupFiles.h"

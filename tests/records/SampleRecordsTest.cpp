@@ -2,10 +2,10 @@
 #include <QDir>
 
 #include "database/Schema.h"
-#include "gridview/GridViewState.h"
+#include "gridview/state/GridViewState.h"
 #include "records/RecordsTestSupport.h"
 #include "records/SampleRecords.h"
-#include "reduction/ReductionState.h"
+#include "reduction/state/ReductionState.h"
 
 namespace {
 

@@ -4,14 +4,14 @@
 #include <cmath>
 #include <vector>
 
-#include "calibration/ConstantIndex.h"
-#include "calibration/InstrumentConstants.h"
+#include "calibration/state/ConstantIndex.h"
+#include "calibration/state/InstrumentConstants.h"
 #include "reduction/AttenuationModel.h"
 #include "reduction/CalculateArrays.h"
-#include "reduction/GridData.h"
+#include "reduction/state/GridData.h"
 #include "reduction/LogPolynomial.h"
-#include "reduction/ReductionParams.h"
-#include "reduction/ReductionState.h"
+#include "reduction/state/ReductionParams.h"
+#include "reduction/state/ReductionState.h"
 #include "reduction/ReductionTestSupport.h"
 #include "reduction/SimulatedData.h"
 #include "run/state/GridArrays.h"
@@ -35,8 +35,8 @@ class AttenuationPassTest : public AppTest {
     for (int i = 1; i <= 21; ++i) IC(icx::PiezoLossF1 + i - 1) = 50;
   }
   // An attenuation grid of one frequency whose points have these sensor losses.
-  ReductionGrid grid(float freqMhz, const std::vector<float>& gaps, const std::vector<float>& losses, int minGaps) {
-    ReductionGrid g;
+  GridRecord grid(float freqMhz, const std::vector<float>& gaps, const std::vector<float>& losses, int minGaps) {
+    GridRecord g;
     g.param = 1;
     g.fnum = 1;
     g.gnum = int16_t(gaps.size());
@@ -58,7 +58,7 @@ class AttenuationPassTest : public AppTest {
     return g;
   }
   // The frequency's status after each pass (the status is read as the next pass starts).
-  std::vector<int16_t> reduce(const ReductionGrid& g) {
+  std::vector<int16_t> reduce(const GridRecord& g) {
     std::vector<int16_t> statuses;
     host.onStatus = [&](const QString& text) {
       if (text.startsWith("Running Attenuation Pass ") && !text.endsWith(" 1"))
@@ -107,7 +107,7 @@ TEST_F(AttenuationPassTest, OneFrequencyRegressions) {
     SCOPED_TRACE(c.what);
     DataReductionParams(12) = float(c.degree);
     if (c.freqMhz > 40) IC(icx::PiezoLossF1) = 90;
-    const ReductionGrid g = grid(c.freqMhz, c.gaps, c.losses, c.minGaps);
+    const GridRecord g = grid(c.freqMhz, c.gaps, c.losses, c.minGaps);
     host = RecordingHost{};
     const std::vector<int16_t> passes = reduce(g);
     IC(icx::PiezoLossF1) = 50;
@@ -127,7 +127,7 @@ TEST_F(AttenuationPassTest, OneFrequencyRegressions) {
 // Only from pass 2, and only below 3.0 mm: the point is left out of the regression.
 TEST_F(AttenuationPassTest, LowColloidLossMarksShortGapsFromPass2) {
   // 0.5 dB/cm/MHz at 10 MHz: 1.45 dB predicted at 2.9 mm, 1.5 dB at 3.0 mm.
-  const ReductionGrid g = grid(10, {2.9f, 3.0f, 6, 9}, {50 + 1.45f, 50 + 1.5f, 50 + 3, 50 + 4.5f}, 3);
+  const GridRecord g = grid(10, {2.9f, 3.0f, 6, 9}, {50 + 1.45f, 50 + 1.5f, 50 + 3, 50 + 4.5f}, 3);
   std::vector<int16_t> shortest;
   host.onStatus = [&](const QString& text) {
     if (text.startsWith("Running Attenuation Pass ")) shortest.push_back(w.ColloidLoss(1, 1).status);
@@ -149,7 +149,7 @@ TEST_F(AttenuationPassTest, LocalOutlawInPass3) {
     gaps.push_back(float(i));
     losses.push_back(50.0f + float(i) + (i == 6 ? 3.0f : 0.0f));
   }
-  const ReductionGrid g = grid(10, gaps, losses, 3);
+  const GridRecord g = grid(10, gaps, losses, 3);
   std::vector<int16_t> outlaw;
   host.onStatus = [&](const QString& text) {
     if (text.startsWith("Running Attenuation Pass ")) outlaw.push_back(w.ColloidLoss(1, 3).status);
@@ -164,7 +164,7 @@ TEST_F(AttenuationPassTest, LocalOutlawInPass3) {
 }
 
 TEST_F(AttenuationPassTest, ThreePassesAndTheSingleStepPause) {
-  const ReductionGrid g = grid(10, {4, 6, 8}, {54, 56, 58}, 3);
+  const GridRecord g = grid(10, {4, 6, 8}, {54, 56, 58}, 3);
   host.checked["mnuTSinglePass"] = true;
   host.checked["mnuTGraphEachPass"] = true;
   host.checked["mnuTGraphEachFrequency"] = true;
@@ -205,7 +205,7 @@ TEST_F(AttenuationPassTest, ThreePassesAndTheSingleStepPause) {
 
 // The attenuation message switch shows the regressions of frequencies 1 to 3, each pass.
 TEST_F(AttenuationPassTest, RegressionMessagesForTheFirstThreeFrequencies) {
-  ReductionGrid g = grid(10, {4, 8}, {54, 58}, 2);
+  GridRecord g = grid(10, {4, 8}, {54, 58}, 2);
   g.fnum = 4;
   Freq.redim(1, 4);
   SensorLevel.redim(1, 4, 0, 2);
@@ -232,7 +232,7 @@ TEST_F(AttenuationPassTest, ASimulatedGridGivesBackItsAttenuationAndTransducerLo
   SetDefaultSimulationParams();
   for (int i = 2; i <= 8; ++i) SimulationParams(i) = 0;
   SimulationParams(simparam::SampleDescription) = 1;
-  ReductionGrid g;
+  GridRecord g;
   g.param = 1;
   g.flo = 5;
   g.fhi = 100;
@@ -298,7 +298,7 @@ class AttenuationModelTest : public AppTest {
     return y;
   }
 
-  ReductionGrid g;
+  GridRecord g;
   GridWindowArrays w;
   RecordingHost host;
   ReductionRun r{g, w, host};

@@ -3,11 +3,11 @@
 #include <cmath>
 #include <vector>
 
-#include "calibration/ConstantIndex.h"
-#include "calibration/InstrumentConstants.h"
+#include "calibration/state/ConstantIndex.h"
+#include "calibration/state/InstrumentConstants.h"
 #include "reduction/AttenuationPrelude.h"
-#include "reduction/GridData.h"
-#include "reduction/ReductionState.h"
+#include "reduction/state/GridData.h"
+#include "reduction/state/ReductionState.h"
 #include "reduction/ReductionTestSupport.h"
 #include "run/state/GridArrays.h"
 #include "support/Fixture.h"
@@ -18,8 +18,8 @@ class AttenuationPreludeTest : public AppTest {
  protected:
   // An attenuation grid of these frequencies and two gaps whose sensor losses are 100 and
   // 110 dB; the piezo loss of frequency index i is 40 + i dB.
-  ReductionGrid grid(const std::vector<float>& freqs) {
-    ReductionGrid g;
+  GridRecord grid(const std::vector<float>& freqs) {
+    GridRecord g;
     g.param = 1;
     g.fnum = int16_t(freqs.size());
     g.gnum = 2;
@@ -41,7 +41,7 @@ class AttenuationPreludeTest : public AppTest {
     for (int i = 1; i <= 21; ++i) IC(icx::PiezoLossF1 + i - 1) = 40.0f + i;
     return g;
   }
-  AttenuationLosses prelude(const ReductionGrid& g) {
+  AttenuationLosses prelude(const GridRecord& g) {
     ReductionRun r{g, w, host};
     r.PassNo = 5;
     AttenuationPrelude(r);
@@ -54,7 +54,7 @@ class AttenuationPreludeTest : public AppTest {
 };
 
 TEST_F(AttenuationPreludeTest, ModelCurvesReferenceRowsAndColloidLoss) {
-  const ReductionGrid g = grid({1, 3, 10, 100});
+  const GridRecord g = grid({1, 3, 10, 100});
   w.s(0) = 1480;
   w.a(0) = 5;  // every reduction starts from a zero model attenuation
   host.checked["mnuTGraphEachPass"] = true;
@@ -115,7 +115,7 @@ TEST_F(AttenuationPreludeTest, SampleImpedanceGivesTheBoundaryLoss) {
   for (const Case& c : cases) reportsSoFar += c.reports;
   expectReports(reportsSoFar);
   for (const Case& c : cases) {
-    const ReductionGrid g = grid({3, 10});
+    const GridRecord g = grid({3, 10});
     host.mainTexts["lblWoodSpeed"] = c.speed;
     host.mainTexts["txtDensityDispersion"] = c.density;
     const AttenuationLosses losses = prelude(g);
@@ -129,7 +129,7 @@ TEST_F(AttenuationPreludeTest, SampleImpedanceGivesTheBoundaryLoss) {
 }
 
 TEST_F(AttenuationPreludeTest, ASoundSpeedModelOfZerosIsHeldAt750) {
-  const ReductionGrid g = grid({3, 50});
+  const GridRecord g = grid({3, 50});
   for (int j = 0; j <= 3; ++j) w.s(j) = 0;
   prelude(g);
   EXPECT_EQ(w.ModelColloidSoundSpeed(1), 750);
@@ -142,7 +142,7 @@ TEST_F(AttenuationPreludeTest, ASoundSpeedModelOfZerosIsHeldAt750) {
 TEST_F(AttenuationPreludeTest, ANineteenthFrequencyKeepsTheModelLoss) {
   std::vector<float> freqs;
   for (int i = 1; i <= 19; ++i) freqs.push_back(float(i) * 5);
-  const ReductionGrid g = grid(freqs);
+  const GridRecord g = grid(freqs);
   expectReports(1);
   prelude(g);
   ASSERT_EQ(reports().size(), 1u);

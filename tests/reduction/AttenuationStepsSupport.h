@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "reduction/CalculateArrays.h"
-#include "reduction/GridData.h"
-#include "reduction/ReductionState.h"
+#include "reduction/state/GridData.h"
+#include "reduction/state/ReductionState.h"
 #include "reduction/ReductionTestSupport.h"
 #include "run/state/GridArrays.h"
 
@@ -23,9 +23,9 @@ class StepsHost : public RecordingHost {
 
 // A grid of the given frequencies (MHz) and gaps (mm) with every point good and every
 // reference entry marked "not the time-of-flight frequency".
-inline ReductionGrid StepsGrid(GridWindowArrays& w, const std::vector<float>& freqs, const std::vector<float>& gaps,
+inline GridRecord StepsGrid(GridWindowArrays& w, const std::vector<float>& freqs, const std::vector<float>& gaps,
                                int16_t minGaps = 3) {
-  ReductionGrid g;
+  GridRecord g;
   g.param = 1;
   g.fnum = int16_t(freqs.size());
   g.gnum = int16_t(gaps.size());
@@ -74,7 +74,7 @@ inline void TimeOfFlightDelays(GridWindowArrays& w, int f, std::initializer_list
 
 // The labels the frame and the prelude give a raw grid: statuses and flags copied,
 // reference flags through SensorLoss.
-inline void LabelAsThePassesWould(GridWindowArrays& w, const ReductionGrid& g) {
+inline void LabelAsThePassesWould(GridWindowArrays& w, const GridRecord& g) {
   for (int f = 1; f <= g.fnum; ++f) {
     w.SensorLoss(f, 0).flags = SensorLevel(f, 0).flags;
     w.ColloidLoss(f, 0).flags = SensorLevel(f, 0).flags;

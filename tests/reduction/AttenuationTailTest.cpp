@@ -2,10 +2,10 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
-#include "calibration/InstrumentConstants.h"
+#include "calibration/state/InstrumentConstants.h"
 #include "gridview/frmGrid.h"
 #include "platform/Clock.h"
-#include "protocol/GridRecord.h"
+#include "protocol/state/GridRecord.h"
 #include "protocol/MeasurementProtocol.h"
 #include "reduction/AttenTestRow.h"
 #include "reduction/AttenuationRunState.h"
@@ -40,7 +40,7 @@ class AttenuationTailTest : public AppTest {
 };
 
 TEST_F(AttenuationTailTest, NextRunMasks) {
-  const ReductionGrid g = StepsGrid(w, spaced(5, 5, 50), {1, 2, 3, 4, 5});
+  const GridRecord g = StepsGrid(w, spaced(5, 5, 50), {1, 2, 3, 4, 5});
   for (int f = 2; f <= 4; ++f)
     for (int i = 2; i <= 4; ++i) w.ColloidLoss(f, i).status = GridStatus::LocalOutlaw;
   w.ColloidLoss(1, 1).status = GridStatus::Basis;  // bookkeeping only: good
@@ -61,7 +61,7 @@ TEST_F(AttenuationTailTest, NextRunMasks) {
   EXPECT_EQ(w.ColloidLoss(2, 2).flags, 0x2351);
   EXPECT_EQ(w.ColloidLoss(3, 0).flags, 0x0027);
 
-  const ReductionGrid diag = StepsGrid(w, {10, 20}, {1, 2});
+  const GridRecord diag = StepsGrid(w, {10, 20}, {1, 2});
   w.ColloidLoss(1, 1).status = w.ColloidLoss(1, 2).status = w.ColloidLoss(2, 1).status = GridStatus::LoSN;
   ComputeNextRunMask(w.ColloidLoss, diag.fnum, diag.gnum);
   EXPECT_EQ(mask(1, 1), 1);  // only (2,2), diagonal, is good
@@ -81,7 +81,7 @@ TEST_F(AttenuationTailTest, DiffractionCorrectionsByGapModeAndFrequencyCount) {
   for (int i = 51; i <= 71; ++i) IC(i) = 0.25f;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fnum * 10 + c.gapMode);
-    ReductionGrid g = StepsGrid(w, spaced(c.fnum, 4, 40), {1, 2, 3});
+    GridRecord g = StepsGrid(w, spaced(c.fnum, 4, 40), {1, 2, 3});
     g.GapMode = c.gapMode;
     for (int f = 1; f <= c.fnum; ++f) w.ColloidLoss(f, 0).magnitude = 5;
     ReductionRun r{g, w, host};
@@ -97,7 +97,7 @@ TEST_F(AttenuationTailTest, DiffractionCalibration) {
   for (int i = 51; i <= 71; ++i) IC(i) = 9;
   // No accepted frequency above 30 MHz: only the origin rows.
   {
-    const ReductionGrid g = StepsGrid(w, {10, 20, 30, 40}, {1, 2, 3});
+    const GridRecord g = StepsGrid(w, {10, 20, 30, 40}, {1, 2, 3});
     accept({5, 10, 15});
     ReductionRun r{g, w, host};
     DiffractionCalibration(r);
@@ -108,7 +108,7 @@ TEST_F(AttenuationTailTest, DiffractionCalibration) {
   // regression rows (3 origin rows and 2 data rows): 0.25 / 5 is exactly 0.05, refused.
   for (float excess : {0.25f, 0.2f}) {
     op->clear();
-    const ReductionGrid g = StepsGrid(w, {20, 40, 80}, {1, 2, 3});
+    const GridRecord g = StepsGrid(w, {20, 40, 80}, {1, 2, 3});
     accept({10 + excess, 20, 40});
     ReductionRun r{g, w, host};
     DiffractionCalibration(r);
@@ -126,7 +126,7 @@ TEST_F(AttenuationTailTest, DiffractionCalibration) {
   // Twelve frequencies write IC(51..62) only; a rejected one gets 0.
   op->clear();
   for (int i = 51; i <= 71; ++i) IC(i) = 9;
-  const ReductionGrid g = StepsGrid(w, spaced(12, 8, 96), {1, 2, 3});
+  const GridRecord g = StepsGrid(w, spaced(12, 8, 96), {1, 2, 3});
   std::vector<float> atten;
   for (int f = 1; f <= 12; ++f) atten.push_back(0.002f * Freq(f) + 0.05f + (f % 2 ? 0.001f : -0.001f));
   accept(atten);
@@ -147,7 +147,7 @@ TEST_F(AttenuationTailTest, WaterAndTheFixedGapTransducerLoss) {
   EXPECT_NEAR(WaterAttenuationCoef(35), 0.00144f, 1e-9);
 
   std::vector<float> freqs = spaced(19, 5, 95);
-  const ReductionGrid g = StepsGrid(w, freqs, {2, 5});
+  const GridRecord g = StepsGrid(w, freqs, {2, 5});
   host.checked["chkCalAcousticFixedGap"] = true;
   host.mainTexts["txtTemperature"] = "35";
   for (int f = 1; f <= 19; ++f) {
@@ -171,7 +171,7 @@ TEST_F(AttenuationTailTest, WaterAndTheFixedGapTransducerLoss) {
 }
 
 TEST_F(AttenuationTailTest, PiezoLossesStayInsideTheirTable) {
-  const ReductionGrid g = StepsGrid(w, spaced(22, 3, 90), {1, 2});
+  const GridRecord g = StepsGrid(w, spaced(22, 3, 90), {1, 2});
   for (int f = 1; f <= 22; ++f) {
     w.SensorLoss(f, 0).magnitude = 50 + f;
     w.SensorLoss(f, 0).status = int16_t(f == 2 ? 0x1200 : 0x1000);
@@ -191,7 +191,7 @@ TEST_F(AttenuationTailTest, PiezoLossesStayInsideTheirTable) {
 
 TEST_F(AttenuationTailTest, OnlineAttenuationBandAndDegrees) {
   // Band limits: 30 and 100 MHz in, 29.9 and 100.1 out.
-  ReductionGrid g = StepsGrid(w, {29.9f, 30, 100, 100.1f}, {1, 2});
+  GridRecord g = StepsGrid(w, {29.9f, 30, 100, 100.1f}, {1, 2});
   accept({9, 2, 4, 9});
   ReductionRun r{g, w, host};
   FitOnlineAttenuation(r);
@@ -234,7 +234,7 @@ TEST_F(AttenuationTailTest, ResidualCheckForgetsTheGapJustAboveTheLimit) {
   for (float resid : {0.5f, 0.50001f}) {
     SCOPED_TRACE(resid);
     host.forgetGaps = 0;
-    const ReductionGrid g = StepsGrid(w, {10, 29.99f, 30}, {1, 2});
+    const GridRecord g = StepsGrid(w, {10, 29.99f, 30}, {1, 2});
     for (int f = 1; f <= 3; ++f)
       for (int i = 1; i <= 2; ++i) w.ColloidLoss(f, i).SN = f == 3 ? 9.0f : (i == 1 ? resid : -resid);
     w.ColloidLoss(1, 1).status = GridStatus::LocalOutlaw;
@@ -244,14 +244,14 @@ TEST_F(AttenuationTailTest, ResidualCheckForgetsTheGapJustAboveTheLimit) {
     EXPECT_EQ(host.forgetGaps, resid > 0.5f ? 1 : 0);
     EXPECT_EQ(host.captions.value("lblAbsResid"), "0.50");
   }
-  const ReductionGrid empty = StepsGrid(w, {40}, {1});
+  const GridRecord empty = StepsGrid(w, {40}, {1});
   ReductionRun r{empty, w, host};
   CheckGapResiduals(r);
   EXPECT_EQ(host.captions.value("lblAbsResid"), "0.00");
 }
 
 TEST_F(AttenuationTailTest, AttenTestRowFields) {
-  ReductionGrid g = StepsGrid(w, {12, 20}, {1, 2});
+  GridRecord g = StepsGrid(w, {12, 20}, {1, 2});
   SensorLevel(1, 0) = {12, 0.25f, -3.5f, 0, 0, 0};
   SensorLevel(1, 1) = {-40.125f, 359.9996f, 60, 0, 0, 0};
   SensorLevel(1, 2) = {1.5f, 2, 3, 0, 0, 0};
@@ -278,7 +278,7 @@ TEST_F(AttenuationTailTest, AttenTestRowFields) {
 
 TEST_F(AttenuationTailTest, AnExistingAttentestFileGetsTheRow) {
   writeProgramFile("Attentest.csv", "header\r\n");
-  const ReductionGrid g = StepsGrid(w, {10}, {1});
+  const GridRecord g = StepsGrid(w, {10}, {1});
   host.checked["mnuTWriteAttenFile"] = true;
   ReductionRun r{g, w, host};
   WriteAttenTestRow(r);
@@ -294,7 +294,7 @@ TEST_F(AttenuationTailTest, ASimulatedGridRunsTheTailToItsRow) {
   SetDefaultProtocol();
   SetDefaultSimulationParams();
   NullReductionHost quiet;
-  const ReductionGrid grid = ReductionGridOf(GridDef(1));
+  const GridRecord grid = GridDef(1);
   ASSERT_EQ(SimulateFirstGrid(grid, [] { ThisGrid = GridDef(1); }, quiet), SimulationResult::Simulated);
   w.SensorLoss.redim(1, grid.fnum, 0, grid.gnum);
   w.ColloidLoss.redim(1, grid.fnum, 0, grid.gnum);
@@ -307,7 +307,7 @@ TEST_F(AttenuationTailTest, ASimulatedGridRunsTheTailToItsRow) {
   host.checked["mnuTWriteAttenFile"] = true;
   TOFSoundSpeed = 1480;
   TOFSoundSpeedError = 0.5f;
-  const ReductionGrid reduced = ReductionGridOf(ThisGrid);
+  const GridRecord reduced = ThisGrid;
   ReductionRun r{reduced, w, host};
   AttenuationTail(r);
   EXPECT_EQ(UseMeasuredModel, -1);
@@ -323,7 +323,7 @@ TEST_F(AttenuationTailTest, ASimulatedGridRunsTheTailToItsRow) {
 }
 
 TEST_F(AttenuationTailTest, ATailAfterAnEarlyEndDoesNothing) {
-  const ReductionGrid g = StepsGrid(w, {10}, {1});
+  const GridRecord g = StepsGrid(w, {10}, {1});
   ReductionRun r{g, w, host};
   r.endedEarly = true;
   AttenuationTail(r);

@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "calibration/ConstantIndex.h"
-#include "calibration/InstrumentConstants.h"
+#include "calibration/state/ConstantIndex.h"
+#include "calibration/state/InstrumentConstants.h"
 #include "reduction/CalculateArrays.h"
-#include "reduction/GridData.h"
-#include "reduction/ReductionParams.h"
-#include "reduction/ReductionState.h"
+#include "reduction/state/GridData.h"
+#include "reduction/state/ReductionParams.h"
+#include "reduction/state/ReductionState.h"
 #include "reduction/ReductionTestSupport.h"
 #include "reduction/SimulatedData.h"
 #include "run/state/GridArrays.h"
@@ -31,8 +31,8 @@ class ConductivityImpedanceTest : public AppTest {
   }
   // A grid whose raw points give these sensor losses (dB) and phases (degrees) against a
   // reference channel at 0 dBm and 0 degrees.
-  ReductionGrid grid(int32_t param, int fnum, int gnum) {
-    ReductionGrid g;
+  GridRecord grid(int32_t param, int fnum, int gnum) {
+    GridRecord g;
     g.param = param;
     g.fnum = int16_t(fnum);
     g.gnum = int16_t(gnum);
@@ -55,7 +55,7 @@ TEST_F(ConductivityImpedanceTest, ConductivityFromTheMeanAmplitudeOfEachFrequenc
   IC(icx::AqConductivityResponse) = 1000;
   IC(icx::AqConductivityLinearity) = 0.25f;
   IC(icx::AqConductivityPhaseOffset) = 15;
-  const ReductionGrid g = grid(2, 2, 3);
+  const GridRecord g = grid(2, 2, 3);
   const float phases[] = {100, 110, 150};
   for (int gap = 1; gap <= 3; ++gap) {
     setPoint(1, gap, 60, phases[gap - 1]);  // amplitude 0.001
@@ -82,7 +82,7 @@ TEST_F(ConductivityImpedanceTest, ImpedanceFromTheReflectionAndItsPhase) {
   };
   // D = 9.542 dB: R = 1/9, r = 1/3.
   const Case cases[] = {{45, 1.24f}, {90, 1.24f}, {90.5f, 4.96f}, {180, 4.96f}, {269.5f, 4.96f}, {270, 1.24f}, {300, 1.24f}};
-  const ReductionGrid g = grid(4, 7, 2);
+  const GridRecord g = grid(4, 7, 2);
   for (int f = 1; f <= 7; ++f) {
     setPoint(f, 1, 30, 10);
     // The reference row is gap 1's loss less RL, plus twice TL: 30 - 2.804 + 6.454 dB.
@@ -103,7 +103,7 @@ TEST_F(ConductivityImpedanceTest, ImpedanceFromTheReflectionAndItsPhase) {
 }
 
 TEST_F(ConductivityImpedanceTest, AnImpedanceGridOfOneGapIsNotComputed) {
-  const ReductionGrid g = grid(4, 2, 1);
+  const GridRecord g = grid(4, 2, 1);
   setPoint(1, 1, 30, 10);
   SensorLevel(1, 1).status = GridStatus::LoSN;
   CalculateArrays(g, w, host);
@@ -121,7 +121,7 @@ TEST_F(ConductivityImpedanceTest, AnImpedanceGridOfOneGapIsNotComputed) {
 TEST_F(ConductivityImpedanceTest, FailuresAreReportedAndTheEntryKeepsItsValue) {
   IC(icx::AqConductivityResponse) = 1000;
   IC(icx::AqConductivityLinearity) = 1;  // 1000 x 1 x 0.001 = 1
-  ReductionGrid g = grid(2, 1, 1);
+  GridRecord g = grid(2, 1, 1);
   setPoint(1, 1, 60, 33);
   expectReports(3);
   CalculateArrays(g, w, host);
@@ -161,7 +161,7 @@ TEST_F(ConductivityImpedanceTest, SimulatedImpedanceComesBack) {
   for (int i = 2; i <= 8; ++i) SimulationParams(i) = 0;
   for (float K : {4.96f, 1.24f}) {
     SimulationParams(simparam::SampleImpedance) = K;
-    ReductionGrid g;
+    GridRecord g;
     g.param = 4;
     g.flo = 3;
     g.fhi = 12;

@@ -1,16 +1,16 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
-#include "calibration/ConstantIndex.h"
-#include "calibration/InstrumentConstants.h"
+#include "calibration/state/ConstantIndex.h"
+#include "calibration/state/InstrumentConstants.h"
 #include "platform/Clock.h"
 #include "reduction/CalculateArrays.h"
 #include "reduction/CviCorrections.h"
 #include "reduction/CviTestFile.h"
 #include "reduction/DynamicMobility.h"
-#include "reduction/GridData.h"
-#include "reduction/ReductionParams.h"
-#include "reduction/ReductionState.h"
+#include "reduction/state/GridData.h"
+#include "reduction/state/ReductionParams.h"
+#include "reduction/state/ReductionState.h"
 #include "reduction/ReductionTestSupport.h"
 #include "run/state/GridArrays.h"
 #include "support/Fixture.h"
@@ -43,8 +43,8 @@ class CviReductionTest : public AppTest {
     w.s.redim(0, 3);
     w.s(0) = 1500;
   }
-  ReductionGrid grid(int fnum, int gnum) {
-    ReductionGrid g;
+  GridRecord grid(int fnum, int gnum) {
+    GridRecord g;
     g.param = 3;
     g.fnum = int16_t(fnum);
     g.gnum = int16_t(gnum);
@@ -79,7 +79,7 @@ class CviReductionTest : public AppTest {
     for (int i = 0; i <= 180; ++i) v.push_back(IC(i));
     return v;
   }
-  void reduce(const ReductionGrid& g) { CalculateArrays(g, w, host); }
+  void reduce(const GridRecord& g) { CalculateArrays(g, w, host); }
 
   GridWindowArrays w;
   CviHost host;
@@ -95,7 +95,7 @@ TEST_F(CviReductionTest, ProbeModelOfTheTable) {
 
 TEST_F(CviReductionTest, TransducerLossOfBothProbes) {
   IC(6) = 0;
-  ReductionGrid g = grid(2, 3);
+  GridRecord g = grid(2, 3);
   for (int f = 1; f <= 2; ++f) {
     point(f, 1, 40, 0);
     point(f, 3, 40, 0);
@@ -123,7 +123,7 @@ TEST_F(CviReductionTest, TransducerLossOfBothProbes) {
 
 TEST_F(CviReductionTest, CalibrationAtTheCalibrationTemperatureGivesPhaseZero) {
   IC(6) = 0;
-  const ReductionGrid g = grid(4, 4);
+  const GridRecord g = grid(4, 4);
   const float reflection[] = {0, 200.5f, 17.25f, 359, 123.4f};
   for (int f = 1; f <= 4; ++f) {
     point(f, 1, 40, 0);
@@ -161,7 +161,7 @@ TEST_F(CviReductionTest, PhaseFoldingBranchAndFlags) {
 
 TEST_F(CviReductionTest, DynamicMobilityOfOneGap) {
   IC(6) = 0;
-  const ReductionGrid g = grid(1, 3);
+  const GridRecord g = grid(1, 3);
   IC(icx::ElectroAcousticPhaseReflection) = 180;
   echoes(1, 20, 180);
   point(1, 3, 40, 0);
@@ -194,7 +194,7 @@ TEST_F(CviReductionTest, MeanVectorKeepsItsQuadrant) {
 
 TEST_F(CviReductionTest, FlaggedGapsLeaveNoResultButTheCollectionBitCounts) {
   IC(6) = 0;
-  const ReductionGrid g = grid(2, 4);
+  const GridRecord g = grid(2, 4);
   for (int f = 1; f <= 2; ++f) echoes(f, 20, 0);
   point(1, 3, 40, 10, GridStatus::LocalOutlaw);
   point(1, 4, 40, 10, 0x0800);
@@ -214,7 +214,7 @@ TEST_F(CviReductionTest, FlaggedGapsLeaveNoResultButTheCollectionBitCounts) {
 
 TEST_F(CviReductionTest, ACalibrationMakesTheSameDataFlat) {
   IC(6) = 0;
-  const ReductionGrid g = grid(4, 5);
+  const GridRecord g = grid(4, 5);
   IC(icx::ElectroAcousticPhase1) = 12;
   for (int f = 1; f <= 4; ++f) {
     echoes(f, 18 + f, 170 + 7 * f);
@@ -252,7 +252,7 @@ TEST_F(CviReductionTest, RefusedCalibrationsChangeNoTable) {
   const Case cases[] = {{11, false, "at most 10 frequencies"}, {4, true, "first frequency has no valid"}};
   for (const Case& c : cases) {
     IC(6) = 0;
-    const ReductionGrid g = grid(c.fnum, 3);
+    const GridRecord g = grid(c.fnum, 3);
     for (int f = 1; f <= c.fnum; ++f) {
       echoes(f, 20, 100 + f);
       point(f, 3, 40, 10.0f * f, c.firstFlagged && f == 1 ? GridStatus::LoColloidLoss : int16_t(0));
@@ -275,7 +275,7 @@ TEST_F(CviReductionTest, ZetaMessageBoxesInOrder) {
   host.checked["mnuTMBZeta"] = true;
   host.checked["mnuTGraphEachPass"] = true;
   for (int gnum : {4, 3}) {
-    const ReductionGrid g = grid(2, gnum);
+    const GridRecord g = grid(2, gnum);
     for (int f = 1; f <= 2; ++f) {
       echoes(f, 20, 0);
       point(f, 3, 40, 0);
@@ -305,7 +305,7 @@ TEST_F(CviReductionTest, TestFileRowOfTheFirstFrequencyWithTheLastPhases) {
   host.mainTexts["lblTimeExperimentStarted"] = "2026-12-15 10:00:00";
   host.attenuator = "07";
   host.checked["mnuTWriteCviFile"] = true;
-  const ReductionGrid g = grid(2, 3);
+  const GridRecord g = grid(2, 3);
   IC(icx::ElectroAcousticPhaseReflection) = 100;
   echoes(1, 20, 120);  // h 10
   echoes(2, 20, 160);  // h 30: the last frequency's reflection

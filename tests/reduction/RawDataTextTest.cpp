@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "reduction/CalculateArrays.h"
-#include "reduction/GridData.h"
+#include "reduction/state/GridData.h"
 #include "reduction/RawDataText.h"
-#include "reduction/ReductionParams.h"
+#include "reduction/state/ReductionParams.h"
 #include "reduction/ReductionTestSupport.h"
 #include "run/state/GridArrays.h"
 #include "support/Fixture.h"
@@ -117,7 +117,7 @@ class RawDataWriterTest : public AppTest {};
 
 // The text is the attenuation branch's first step, after the frame's status update.
 TEST_F(RawDataWriterTest, AttenuationReductionsWriteTheirText) {
-  ReductionGrid g;
+  GridRecord g;
   g.param = 1;
   g.fnum = 2;
   g.gnum = 1;
@@ -151,7 +151,7 @@ namespace {
 // change of SensorLevel does not reach it, and a grid larger than SensorLevel is still
 // refused at the reduction, leaving the last text.
 TEST_F(RawDataWriterTest, TextBuiltWhenReadFromThePointsOfItsReduction) {
-  ReductionGrid g;
+  GridRecord g;
   g.param = 1;
   g.fnum = 2;
   g.gnum = 1;

@@ -1,11 +1,11 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
-#include "calibration/ConstantIndex.h"
-#include "calibration/InstrumentConstants.h"
+#include "calibration/state/ConstantIndex.h"
+#include "calibration/state/InstrumentConstants.h"
 #include "reduction/CalculateArrays.h"
-#include "reduction/GridData.h"
-#include "reduction/ReductionParams.h"
+#include "reduction/state/GridData.h"
+#include "reduction/state/ReductionParams.h"
 #include "reduction/ReductionTestSupport.h"
 #include "run/state/GridArrays.h"
 #include "support/Fixture.h"
@@ -15,8 +15,8 @@ namespace {
 class ReductionFrameTest : public AppTest {
  protected:
   // A grid of `fnum` frequencies and `gnum` gaps with every raw point zero.
-  ReductionGrid grid(int32_t param, int fnum, int gnum) {
-    ReductionGrid g;
+  GridRecord grid(int32_t param, int fnum, int gnum) {
+    GridRecord g;
     g.param = param;
     g.fnum = int16_t(fnum);
     g.gnum = int16_t(gnum);
@@ -50,7 +50,7 @@ class ReductionFrameTest : public AppTest {
 // Levels and S/N equal to their limits pass, and so does a sensor loss equal to its limit;
 // the reference channel keeps its status however low it is; other status bits stay.
 TEST_F(ReductionFrameTest, StatusBitsAreStrictAndSpareTheReferenceChannel) {
-  const ReductionGrid g = grid(0, 1, 4);
+  const GridRecord g = grid(0, 1, 4);
   SensorLevel(1, 0) = point(-60, 0, 0);
   SensorLevel(1, 1) = point(-50, 0, 10, 0x1002);  // at both limits; a stale low-level bit
   SensorLevel(1, 2) = point(-50.5f, 0, 9.5f, 0x0001);
@@ -82,7 +82,7 @@ TEST_F(ReductionFrameTest, StatusBitsAreStrictAndSpareTheReferenceChannel) {
 }
 
 TEST_F(ReductionFrameTest, PhaseDifferencesComeIntoZeroTo360) {
-  const ReductionGrid g = grid(0, 1, 5);
+  const GridRecord g = grid(0, 1, 5);
   const float phases[] = {370, -350, 380, 5, 190};
   const float expected[] = {360, 0, 10, 355, 180};
   SensorLevel(1, 0) = point(0, 10, 60);
@@ -142,7 +142,7 @@ TEST_F(ReductionFrameTest, ClosingStepsForAGridWithoutPasses) {
 // One line a reduction, for a conductivity grid too: date, temperature and the gap-1 phase
 // of every frequency, each ended by a comma; never a header.
 TEST_F(ReductionFrameTest, VelocityFileGetsOneCommaEndedLinePerReduction) {
-  const ReductionGrid g = grid(2, 2, 1);
+  const GridRecord g = grid(2, 2, 1);
   SensorLevel(1, 1) = point(0, 0.5f, 60);
   SensorLevel(2, 1) = point(0, 123.25f, 60);
   host.checked["mnuTWriteVelocityFile"] = true;
@@ -174,7 +174,7 @@ TEST_F(ReductionFrameTest, AnUnwritableVelocityFileIsOneReportAndTheReductionFin
 // A failing statement is reported and the next one runs: a raw matrix one gap short fails
 // the points of that gap only.
 TEST_F(ReductionFrameTest, AFailingStatementIsReportedAndTheNextRuns) {
-  ReductionGrid g = grid(0, 1, 1);
+  GridRecord g = grid(0, 1, 1);
   SensorLevel(1, 0) = point(-10, 0, 60);
   SensorLevel(1, 1) = point(-20, 0, 60);
   g.gnum = 2;

@@ -2,13 +2,13 @@
 
 #include <cmath>
 
-#include "calibration/ConstantIndex.h"
-#include "calibration/InstrumentConstants.h"
+#include "calibration/state/ConstantIndex.h"
+#include "calibration/state/InstrumentConstants.h"
 #include "main/SharedState.h"
-#include "protocol/GridRecord.h"
-#include "protocol/MeasurementProtocol.h"
-#include "reduction/GridData.h"
-#include "reduction/ReductionState.h"
+#include "protocol/state/GridRecord.h"
+#include "protocol/state/MeasurementProtocol.h"
+#include "reduction/state/GridData.h"
+#include "reduction/state/ReductionState.h"
 #include "reduction/ReductionTestSupport.h"
 #include "reduction/SimulatedData.h"
 #include "run/state/GridArrays.h"
@@ -23,8 +23,8 @@ class SimulatedDataTest : public AppTest {
     SetDefaultSimulationParams();
     for (int i = 2; i <= 8; ++i) SimulationParams(i) = 0;  // no scatter, no outlaw
   }
-  static ReductionGrid grid(int32_t param, int fnum, int gnum) {
-    ReductionGrid g;
+  static GridRecord grid(int32_t param, int fnum, int gnum) {
+    GridRecord g;
     g.param = param;
     g.flo = 3;
     g.fhi = 99.5f;
@@ -38,7 +38,7 @@ class SimulatedDataTest : public AppTest {
     g.gdir = 1;
     return g;
   }
-  SimulationResult simulate(const ReductionGrid& g) {
+  SimulationResult simulate(const GridRecord& g) {
     return SimulateFirstGrid(g, [this] { ++taken; }, host);
   }
   // The typical scatter of the simulation parameters window.
@@ -152,9 +152,9 @@ TEST_F(SimulatedDataTest, AGridWithoutFrequenciesOrGapsIsRefusedAndNothingChange
   const auto freq = Freq.items();
   struct Case {
     const char* what;
-    ReductionGrid g;
+    GridRecord g;
   };
-  ReductionGrid noFreq = grid(2, 0, 2), noGap = grid(3, 3, 0), zeroMhz = grid(4, 3, 2), logFromZero = grid(1, 3, 2);
+  GridRecord noFreq = grid(2, 0, 2), noGap = grid(3, 3, 0), zeroMhz = grid(4, 3, 2), logFromZero = grid(1, 3, 2);
   zeroMhz.flo = 0;
   zeroMhz.fscale = 0;  // linear: 0, 49.75, 99.5
   logFromZero.flo = 0;

@@ -5,7 +5,7 @@
 
 #include "platform/Events.h"
 #include "platform/Forms.h"
-#include "reduction/ReductionState.h"
+#include "reduction/state/ReductionState.h"
 #include "reduction/frmSimulationParameters.h"
 #include "support/Fixture.h"
 

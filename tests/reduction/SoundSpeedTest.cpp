@@ -2,17 +2,17 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
-#include "calibration/InstrumentConstants.h"
+#include "calibration/state/InstrumentConstants.h"
 #include "gridview/frmGrid.h"
 #include "platform/Forms.h"
-#include "protocol/GridRecord.h"
+#include "protocol/state/GridRecord.h"
 #include "protocol/MeasurementProtocol.h"
 #include "reduction/AttenuationRunState.h"
 #include "reduction/AttenuationSteps.h"
 #include "reduction/AttenuationStepsSupport.h"
 #include "reduction/LogPolynomial.h"
 #include "reduction/PhaseVelocity.h"
-#include "reduction/ReductionParams.h"
+#include "reduction/state/ReductionParams.h"
 #include "reduction/SimulatedData.h"
 #include "reduction/TimeOfFlight.h"
 #include "support/Fixture.h"
@@ -29,7 +29,7 @@ class SoundSpeedTest : public AppTest {
     IC(26) = 1.3e-5f;
   }
   // The three passes' sound-speed steps.
-  void passes(const ReductionGrid& g, int count = 3) {
+  void passes(const GridRecord& g, int count = 3) {
     ReductionRun r{g, w, host};
     for (int p = 1; p <= count && !r.endedEarly; ++p) {
       r.PassNo = int16_t(p);
@@ -85,7 +85,7 @@ TEST_F(SoundSpeedTest, TimeOfFlightFitsAndTheirRejections) {
     TOFSoundSpeed = 1234;
     TOFSoundSpeedError = 999;
     IC(25) = 1.1e-5f;
-    ReductionGrid g = StepsGrid(w, {10}, c.gaps, c.minGaps);
+    GridRecord g = StepsGrid(w, {10}, c.gaps, c.minGaps);
     g.GapMode = c.gapMode;
     ReductionRun r{g, w, host};
     SensorLevel(1, 0).flags = 0;
@@ -124,7 +124,7 @@ TEST_F(SoundSpeedTest, TimeOfFlightFitsAndTheirRejections) {
 // points, a fit of fewer than two points gives no candidate, and the fitted frequency
 // nearest 10 MHz gives the result.
 TEST_F(SoundSpeedTest, SeveralTimeOfFlightFrequenciesKeepToThemselves) {
-  const ReductionGrid g = StepsGrid(w, {5, 11, 20}, {1, 2, 3, 4, 5, 6, 7});
+  const GridRecord g = StepsGrid(w, {5, 11, 20}, {1, 2, 3, 4, 5, 6, 7});
   const float noise[] = {0.01f, -0.01f, 0.01f, 0, 0.01f, -0.01f, 0.05f};
   SensorLevel(1, 0).flags = 0;
   w.SensorLoss(1, 0).flags = 0;
@@ -148,7 +148,7 @@ TEST_F(SoundSpeedTest, SeveralTimeOfFlightFrequenciesKeepToThemselves) {
 }
 
 TEST_F(SoundSpeedTest, TheVelocityReportGoesToItsFileWhenAsked) {
-  const ReductionGrid g = StepsGrid(w, {10}, {2, 5});
+  const GridRecord g = StepsGrid(w, {10}, {2, 5});
   TimeOfFlightDelays(w, 1, {Delay(2), Delay(5)});
   host.checked["mnuFSaveVelocityData"] = true;
   writeProgramFile("velocity.txt", "old contents that are replaced");
@@ -163,7 +163,7 @@ TEST_F(SoundSpeedTest, TheVelocityReportGoesToItsFileWhenAsked) {
 
 // The fixed-gap calibration takes the zero-gap delay from gap 1 and the water's speed.
 TEST_F(SoundSpeedTest, FixedGapZeroDelayFromTheFirstGap) {
-  const ReductionGrid g = StepsGrid(w, {10}, {2, 5, 8});
+  const GridRecord g = StepsGrid(w, {10}, {2, 5, 8});
   TimeOfFlightDelays(w, 1, {Delay(2), Delay(5), Delay(8)});
   host.checked["chkCalAcousticFixedGap"] = true;
   host.mainTexts["txtTemperature"] = "35.0";
@@ -181,7 +181,7 @@ TEST_F(SoundSpeedTest, FixedGapZeroDelayFromTheFirstGap) {
 }
 
 TEST_F(SoundSpeedTest, PhaseVelocitySwitchedOffMarksEveryPoint) {
-  const ReductionGrid g = StepsGrid(w, {5, 10}, {1, 2, 3});
+  const GridRecord g = StepsGrid(w, {5, 10}, {1, 2, 3});
   w.s(0) = 1490;
   passes(g);
   for (int f = 1; f <= 2; ++f) {
@@ -195,7 +195,7 @@ TEST_F(SoundSpeedTest, PhaseVelocitySwitchedOffMarksEveryPoint) {
 // Three frequencies never give the extrapolation four: the reduction ends in pass 3, and
 // nothing of it is left standing as accepted.
 TEST_F(SoundSpeedTest, PhaseVelocityOnThreeFrequenciesEndsTheReductionRejected) {
-  const ReductionGrid g = StepsGrid(w, {5, 10, 20}, {1, 2, 3});
+  const GridRecord g = StepsGrid(w, {5, 10, 20}, {1, 2, 3});
   DataReductionParams(1) = 1;
   DataReductionParams(2) = 50;
   DataReductionParams(3) = 5;
@@ -238,7 +238,7 @@ TEST_F(SoundSpeedTest, PhaseVelocityAcceptance) {
   host.checked["MnuTCalculatePhaseVelocity"] = true;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const ReductionGrid g = StepsGrid(w, {10}, {1, 2, 3});
+    const GridRecord g = StepsGrid(w, {10}, {1, 2, 3});
     const float noise[] = {2, -2, 1.5f};
     for (int i = 1; i <= 3; ++i) w.SensorLoss(1, i).phase = WrapPhase(10 * 1000 * Gap(i) * 360 / 1500 + 40 + noise[i - 1]);
     w.SensorLoss(1, 0).phase = 40;
@@ -277,7 +277,7 @@ TEST_F(SoundSpeedTest, ASimulatedDefaultGridGivesTheSimulatedSpeedNearest10Mhz) 
   SetDefaultSimulationParams();
   for (int i = 2; i <= 8; ++i) SimulationParams(i) = 0;
   NullReductionHost quiet;
-  const ReductionGrid grid = ReductionGridOf(GridDef(1));
+  const GridRecord grid = GridDef(1);
   ASSERT_EQ(SimulateFirstGrid(grid, [] { ThisGrid = GridDef(1); }, quiet), SimulationResult::Simulated);
   w.SensorLoss.redim(1, grid.fnum, 0, grid.gnum);
   w.ColloidLoss.redim(1, grid.fnum, 0, grid.gnum);

@@ -8,11 +8,11 @@
 #include "core/MainFace.h"
 #include "core/OptionBits.h"
 #include "database/Schema.h"
-#include "protocol/MeasurementProtocol.h"
+#include "protocol/state/MeasurementProtocol.h"
 #include "records/RecordsTestSupport.h"
 #include "run/AfterMeasurement.h"
 #include "run/state/TitDataRow.h"
-#include "titration/ExperimentController.h"
+#include "core/ExperimentController.h"
 
 namespace {
 

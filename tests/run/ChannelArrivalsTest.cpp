@@ -4,7 +4,7 @@
 #include <map>
 #include <gtest/gtest.h>
 
-#include "acquisition/PointRecord.h"
+#include "acquisition/state/PointComputation.h"
 #include "acquisition/frmPoint.h"
 #include "protocol/SetupPresets.h"
 #include "run/RunTestSupport.h"

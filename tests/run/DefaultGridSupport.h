@@ -6,9 +6,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "gridview/GridViewState.h"
+#include "gridview/state/GridViewState.h"
+#include "protocol/MeasurementProtocol.h"
 #include "protocol/SetupPresets.h"
-#include "reduction/ReductionState.h"
+#include "reduction/state/ReductionState.h"
 #include "run/RunTestSupport.h"
 #include "run/state/GridArrays.h"
 

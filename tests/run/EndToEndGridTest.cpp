@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "gridview/GridViewState.h"
+#include "gridview/state/GridViewState.h"
 #include "protocol/SetupPresets.h"
-#include "reduction/ReductionState.h"
+#include "reduction/state/ReductionState.h"
 #include "run/state/GridArrays.h"
 #include "run/DefaultGridSupport.h"
 #include "run/RunTestSupport.h"

@@ -8,7 +8,7 @@
 
 #include <QLineEdit>
 
-#include "acquisition/PointRecord.h"
+#include "acquisition/state/PointComputation.h"
 #include "conductivity/frmConductivityProbe.h"
 #include "core/ComponentStatus.h"
 #include "core/CoreState.h"
@@ -18,8 +18,8 @@
 #include "run/NonAqProbe.h"
 #include "sim/SimDaq.h"
 #include "acquisition/frmPoint.h"
-#include "reduction/ReductionParams.h"
-#include "reduction/ReductionState.h"
+#include "reduction/state/ReductionParams.h"
+#include "reduction/state/ReductionState.h"
 #include "run/ExperimentLoop.h"
 #include "run/GridLoop.h"
 #include "run/RunTestSupport.h"

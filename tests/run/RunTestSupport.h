@@ -9,8 +9,8 @@
 #include <QPushButton>
 #include <memory>
 
-#include "calibration/ConstantsTable.h"
-#include "calibration/InstrumentConstants.h"
+#include "calibration/state/ConstantsTable.h"
+#include "calibration/state/InstrumentConstants.h"
 #include "core/ComponentStatus.h"
 #include "core/CoreState.h"
 #include "core/MainFace.h"
@@ -24,7 +24,7 @@
 #include "platform/Forms.h"
 #include "platform/MotionLibrary.h"
 #include "platform/SpBus.h"
-#include "protocol/MeasurementProtocol.h"
+#include "protocol/state/MeasurementProtocol.h"
 #include "protocol/frmSet.h"
 #include "run/state/RunState.h"
 #include "run/state/RecordOutcome.h"

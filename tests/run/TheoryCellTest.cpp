@@ -7,10 +7,10 @@
 #include <cmath>
 
 #include "analysis/engine/DispersionTheory.h"
-#include "gridview/GridViewState.h"
+#include "gridview/state/GridViewState.h"
 #include "main/DatabaseFiles.h"
 #include "protocol/SetupPresets.h"
-#include "reduction/ReductionState.h"
+#include "reduction/state/ReductionState.h"
 #include "run/DefaultGridSupport.h"
 #include "run/RunTestSupport.h"
 #include "run/state/GridArrays.h"

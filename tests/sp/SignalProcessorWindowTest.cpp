@@ -13,9 +13,9 @@
 #include <utility>
 
 #include "acquisition/PointRecord.h"
-#include "calibration/InstrumentConstants.h"
-#include "protocol/GridRecord.h"
-#include "reduction/GridData.h"
+#include "calibration/state/InstrumentConstants.h"
+#include "protocol/state/GridRecord.h"
+#include "reduction/state/GridData.h"
 #include "core/CoreState.h"
 #include "core/OptionBits.h"
 #include "platform/Events.h"

@@ -5,9 +5,8 @@
 
 #include "core/CoreState.h"
 #include "database/Database.h"
-#include "main/SharedState.h"
-#include "main/Wiring.h"
 #include "platform/Clock.h"
+#include "support/TestedState.h"
 
 void AppTest::SetUp() {
   dir_ = std::make_unique<QTemporaryDir>();
@@ -18,8 +17,8 @@ void AppTest::SetUp() {
   qputenv("OSTREL_PROGRAM_FOLDER", (dir_->path() + "/program").toUtf8());
   qputenv("OSTREL_SETTINGS_FILE", (dir_->path() + "/settings.ini").toUtf8());
   qputenv("OSTREL_SHARE_FOLDER", QByteArray(OSTREL_TEST_SHARE_FOLDER));
-  ResetSharedState();
-  WireStandingHooks();
+  ResetTestedState();
+  WireTestedHooks();
   // A locked file is one this process holds, so a longer wait would only be real time lost.
   db::SetBusyTimeoutMs(50);
   // As the start-up leaves it: files the program writes into its data folder stay in the test's.
@@ -47,7 +46,7 @@ void AppTest::TearDown() {
   }
   prompts::Install(nullptr);
   shell::Install(nullptr);
-  ResetSharedState();
+  ResetTestedState();
   dir_.reset();
 }
 

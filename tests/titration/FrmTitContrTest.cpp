@@ -15,14 +15,14 @@
 #include <ostream>
 #include <memory>
 
-#include "calibration/InstrumentConstants.h"
+#include "calibration/state/InstrumentConstants.h"
 #include "core/CoreState.h"
 #include "core/MainFace.h"
 #include "devices/motion/frmMotor.h"
 #include "platform/Chart.h"
 #include "platform/Events.h"
 #include "platform/Forms.h"
-#include "protocol/MeasurementProtocol.h"
+#include "protocol/state/MeasurementProtocol.h"
 #include "run/state/ProtocolStrings.h"
 #include "support/Fixture.h"
 #include "support/LayoutCheck.h"

@@ -9,8 +9,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "calibration/CalibrationWindows.h"
-#include "calibration/HandOver.h"
+#include "calibration/state/CalibrationWindows.h"
+#include "calibration/state/HandOver.h"
 #include "calibration/wizards/WizardSteps.h"
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"

@@ -7,10 +7,10 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include "calibration/CalibrationWindows.h"
-#include "calibration/ConstantIndex.h"
-#include "calibration/HandOver.h"
-#include "calibration/InstrumentConstants.h"
+#include "calibration/state/CalibrationWindows.h"
+#include "calibration/state/ConstantIndex.h"
+#include "calibration/state/HandOver.h"
+#include "calibration/state/InstrumentConstants.h"
 #include "calibration/wizards/WizardSteps.h"
 #include "core/ErrorReport.h"
 #include "core/MainFace.h"

@@ -15,9 +15,9 @@
 #include <cmath>
 
 #include "analysis/deconvolution.h"
-#include "calibration/CalibrationWindows.h"
-#include "calibration/ConstantIndex.h"
-#include "calibration/InstrumentConstants.h"
+#include "calibration/state/CalibrationWindows.h"
+#include "calibration/state/ConstantIndex.h"
+#include "calibration/state/InstrumentConstants.h"
 #include "calibration/wizards/CalibrationRun.h"
 #include "calibration/wizards/WizardSteps.h"
 #include "calibration/wizards/ZetaCalibration.h"
@@ -30,8 +30,8 @@
 #include "platform/Forms.h"
 #include "platform/Paths.h"
 #include "platform/Prompts.h"
-#include "protocol/GridRecord.h"
-#include "protocol/MeasurementProtocol.h"
+#include "protocol/state/GridRecord.h"
+#include "protocol/state/MeasurementProtocol.h"
 #include "records/ProcedureFiles.h"
 #include "sample/DispersionChecks.h"
 #include "sample/SampleDefinition.h"

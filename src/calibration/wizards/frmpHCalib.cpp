@@ -6,9 +6,9 @@
 #include <QPalette>
 #include <QPushButton>
 
-#include "calibration/CalibrationWindows.h"
-#include "calibration/ConstantIndex.h"
-#include "calibration/InstrumentConstants.h"
+#include "calibration/state/CalibrationWindows.h"
+#include "calibration/state/ConstantIndex.h"
+#include "calibration/state/InstrumentConstants.h"
 #include "calibration/wizards/PhCalibration.h"
 #include "core/ErrorReport.h"
 #include "core/MainFace.h"

@@ -13,12 +13,11 @@
 #include <QScrollBar>
 #include <cmath>
 
-#include "calibration/ConstantIndex.h"
-#include "calibration/InstrumentConstants.h"
+#include "calibration/state/ConstantIndex.h"
+#include "calibration/state/InstrumentConstants.h"
 #include "core/ComponentStatus.h"
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"
-#include "core/MainFace.h"
 #include "core/MainFace.h"
 #include "core/OptionBits.h"
 #include "core/Services.h"

@@ -5,9 +5,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 
-#include "calibration/ConstantIndex.h"
-#include "calibration/HandOver.h"
-#include "calibration/InstrumentConstants.h"
+#include "calibration/state/ConstantIndex.h"
+#include "calibration/state/HandOver.h"
+#include "calibration/state/InstrumentConstants.h"
 #include "core/Services.h"
 #include "devices/motion/frmMotor.h"
 #include "platform/Clock.h"

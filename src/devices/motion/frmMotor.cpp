@@ -11,8 +11,8 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 
-#include "calibration/ConstantIndex.h"
-#include "calibration/InstrumentConstants.h"
+#include "calibration/state/ConstantIndex.h"
+#include "calibration/state/InstrumentConstants.h"
 #include "core/CoreState.h"
 #include "core/MainFace.h"
 #include "core/OptionBits.h"

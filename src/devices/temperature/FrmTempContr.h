@@ -12,7 +12,7 @@
 
 #include "devices/temperature/HeaterDrive.h"
 #include "platform/Form.h"
-#include "titration/ExperimentController.h"
+#include "core/ExperimentController.h"
 
 class QChartView;
 class QComboBox;

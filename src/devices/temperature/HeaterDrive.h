@@ -5,7 +5,7 @@
 // one-shot counter. Values in, values out; the controller window reads and writes its boxes.
 #include <cstdint>
 
-#include "titration/ExperimentController.h"
+#include "core/ExperimentController.h"
 
 // The law's state, kept between control steps while the controller window is loaded.
 struct HeaterLawState {

@@ -10,7 +10,7 @@
 #include <map>
 #include <optional>
 
-#include "calibration/CalibrationWindows.h"
+#include "calibration/state/CalibrationWindows.h"
 #include "core/ComponentStatus.h"
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"

@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "titration/ExperimentController.h"
+#include "core/ExperimentController.h"
 
 class FrmTitContr;
 

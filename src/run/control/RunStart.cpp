@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "calibration/CalibrationWindows.h"
+#include "calibration/state/CalibrationWindows.h"
 #include "core/ComponentStatus.h"
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"
@@ -19,7 +19,7 @@
 #include "platform/Prompts.h"
 #include "protocol/frmZpSizeOptions.h"
 #include "records/SampleRecords.h"
-#include "reduction/ReductionState.h"
+#include "reduction/state/ReductionState.h"
 #include "run/state/ProtocolStrings.h"
 #include "run/state/RunState.h"
 #include "run/control/RunControl.h"

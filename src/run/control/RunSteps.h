@@ -2,9 +2,8 @@
 // What the run's start, heartbeat and live readings share inside the run control.
 #include <QString>
 
+#include "core/ExperimentController.h"
 #include "core/MainFace.h"
-
-#include "titration/ExperimentController.h"
 
 class FrmTitContr;
 

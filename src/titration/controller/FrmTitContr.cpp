@@ -11,8 +11,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "calibration/ConstantIndex.h"
-#include "calibration/InstrumentConstants.h"
+#include "calibration/state/ConstantIndex.h"
+#include "calibration/state/InstrumentConstants.h"
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"
 #include "core/MainFace.h"
@@ -24,7 +24,7 @@
 #include "platform/Palette.h"
 #include "platform/Prompts.h"
 #include "platform/RuntimeError.h"
-#include "protocol/MeasurementProtocol.h"
+#include "protocol/state/MeasurementProtocol.h"
 #include "run/state/ProtocolStrings.h"
 #include "titration/burettes/FrmBurettes.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/Form.h"
-#include "titration/ExperimentController.h"
+#include "core/ExperimentController.h"
 #include "titration/controller/TitrationCurve.h"
 #include "titration/controller/TitrationStep.h"
 #include "titration/controller/TitrationSteps.h"

@@ -8,12 +8,12 @@
 #include <QPlainTextEdit>
 
 #include "acquisition/ProcessRF.h"
-#include "calibration/InstrumentConstants.h"
+#include "calibration/state/InstrumentConstants.h"
 #include "calibration/wizards/frmQuad.h"
 #include "main/CalibrationMenu.h"
 #include "platform/Forms.h"
-#include "protocol/GridRecord.h"
-#include "protocol/MeasurementProtocol.h"
+#include "protocol/state/GridRecord.h"
+#include "protocol/state/MeasurementProtocol.h"
 #include "run/control/RunTestSupport.h"
 
 namespace {

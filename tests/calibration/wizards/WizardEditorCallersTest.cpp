@@ -7,7 +7,7 @@
 #include <QComboBox>
 #include <QRadioButton>
 
-#include "calibration/InstrumentConstants.h"
+#include "calibration/state/InstrumentConstants.h"
 #include "calibration/wizards/frmQuad.h"
 #include "main/CalibrationMenu.h"
 #include "platform/Forms.h"

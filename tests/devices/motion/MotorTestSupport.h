@@ -8,8 +8,8 @@
 #include <QRadioButton>
 #include <memory>
 
-#include "calibration/ConstantsTable.h"
-#include "calibration/InstrumentConstants.h"
+#include "calibration/state/ConstantsTable.h"
+#include "calibration/state/InstrumentConstants.h"
 #include "devices/motion/frmMotor.h"
 #include "platform/Clock.h"
 #include "core/MainFace.h"

@@ -6,9 +6,9 @@
 #include <QApplication>
 #include <QLineEdit>
 
-#include "calibration/CalibrationWindows.h"
-#include "calibration/ConstantsTable.h"
-#include "calibration/InstrumentConstants.h"
+#include "calibration/state/CalibrationWindows.h"
+#include "calibration/state/ConstantsTable.h"
+#include "calibration/state/InstrumentConstants.h"
 #include "conductivity/frmCalCondNAProbe.h"
 #include "conductivity/frmConductivityProbe.h"
 #include "core/ComponentStatus.h"

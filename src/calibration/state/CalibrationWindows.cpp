@@ -1,4 +1,4 @@
-#include "calibration/CalibrationWindows.h"
+#include "calibration/state/CalibrationWindows.h"
 
 #include <QAction>
 

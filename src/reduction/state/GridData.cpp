@@ -1,4 +1,4 @@
-#include "reduction/GridData.h"
+#include "reduction/state/GridData.h"
 
 Array2D<GridPoint> SensorLevel;
 

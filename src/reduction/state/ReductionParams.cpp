@@ -1,4 +1,4 @@
-#include "reduction/ReductionParams.h"
+#include "reduction/state/ReductionParams.h"
 
 rt::Array<float> DataReductionParams(0, 20);
 

@@ -8,7 +8,7 @@
 
 #include "platform/Array.h"
 #include "platform/DeferredText.h"
-#include "reduction/GridData.h"
+#include "reduction/state/GridData.h"
 
 // Measured property of a grid (GridRecord::param).
 namespace GridParam {
@@ -71,6 +71,12 @@ struct GridRecord {
 
   bool operator==(const GridRecord&) const = default;
 };
+
+// The grid's frequencies, MHz, into freq(1..fnum) and its gaps, mm, into gap(0..gnum), gap(0)
+// = 0 being the reference channel, each spaced as the grid's scale and direction say. A
+// frequency list that cannot be spaced (a logarithmic scale from 0 or below) still lets the
+// gaps be spaced, and raises after them; gaps that cannot be spaced leave gap as it was.
+void FillGridArrays(const GridRecord& grid, rt::Array<float>& freq, rt::Array<float>& gap);
 
 // The measurement conditions of one repetition, in the record's entry order; no part reads
 // the two zero entries or the time.

@@ -1,4 +1,4 @@
-#include "calibration/InstrumentConstants.h"
+#include "calibration/state/InstrumentConstants.h"
 
 #include <QFile>
 #include <QFileInfo>

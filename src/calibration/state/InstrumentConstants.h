@@ -5,7 +5,7 @@
 #include <QString>
 #include <vector>
 
-#include "calibration/ConstantsTable.h"
+#include "calibration/state/ConstantsTable.h"
 #include "platform/Array.h"
 
 // Every conversion of raw readings reads its constants here, by index.

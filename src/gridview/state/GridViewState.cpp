@@ -1,4 +1,4 @@
-#include "gridview/GridViewState.h"
+#include "gridview/state/GridViewState.h"
 
 #include <QLabel>
 

@@ -1,4 +1,4 @@
-#include "calibration/ConstantsTable.h"
+#include "calibration/state/ConstantsTable.h"
 
 namespace {
 

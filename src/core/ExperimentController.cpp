@@ -1,4 +1,4 @@
-#include "titration/ExperimentController.h"
+#include "core/ExperimentController.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -1,4 +1,4 @@
-#include "reduction/ReductionState.h"
+#include "reduction/state/ReductionState.h"
 
 rt::Array<float> OnlineAttenuation;
 rt::Array<float> OnlineAttenCoef(0, 3);

@@ -1,0 +1,4 @@
+#include "acquisition/state/PointComputation.h"
+
+PointComputation pc;
+rt::Array<float> PointTimes(0, 6);

@@ -1,5 +1,0 @@
-#include "protocol/GridRecord.h"
-
-GridRecord ThisGrid;
-
-void ResetGridRecordState() { ThisGrid = GridRecord{}; }

@@ -129,6 +129,43 @@ std::vector<QString> SubsystemCycle(const std::vector<Include>& includes) {
   return cycle;
 }
 
+// A line of a source file, for the rules that read code rather than includes.
+struct SourceLine {
+  QString file;  // relative to src/
+  int line = 0;
+  QString text;
+};
+
+std::vector<SourceLine> ReadLines(const QString& root) {
+  std::vector<SourceLine> all;
+  QDirIterator it(root, {"*.h", "*.cpp"}, QDir::Files, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) continue;
+    const QString rel = QDir(root).relativeFilePath(path);
+    int line = 0;
+    while (!f.atEnd()) all.push_back({rel, ++line, QString::fromUtf8(f.readLine())});
+  }
+  return all;
+}
+
+// Below the main window its controls are reached through the typed face (core/MainFace.h),
+// never found by name: a misspelt name would silently find nothing.
+std::vector<QString> MainLookupsByName(const std::vector<SourceLine>& lines) {
+  static const QRegularExpression kByName(QStringLiteral(
+      R"(loadedNamed\((QStringLiteral\()?"frmExpProt"|\bMainControl<|\bMainWindow\(\)|\bMainCtlNamed\(|\bMainMenuNamed\()"));
+  std::vector<QString> found;
+  for (const SourceLine& l : lines) {
+    const QString top = TopFolder(FolderOf(l.file));
+    if (top == "main" || top == "app" || l.file.startsWith("core/MainFace.")) continue;
+    if (l.text.trimmed().startsWith("//")) continue;
+    if (kByName.match(l.text).hasMatch())
+      found.push_back(QStringLiteral("src/%1:%2: %3").arg(l.file).arg(l.line).arg(l.text.trimmed()));
+  }
+  return found;
+}
+
 std::string Lines(const std::vector<QString>& lines) {
   QString all;
   for (const QString& l : lines) all += l + "\n";
@@ -145,6 +182,13 @@ TEST(IncludeLayers, NoIncludeRunsUpTheLayers) {
 TEST(IncludeLayers, SubsystemFoldersHaveNoCycle) {
   const auto cycle = SubsystemCycle(ReadIncludes(kSrc));
   EXPECT_TRUE(cycle.empty()) << "a cycle between subsystem folders:\n" << Lines(cycle);
+}
+
+TEST(IncludeLayers, NoMainWindowControlIsFoundByNameBelowIt) {
+  const auto lines = ReadLines(kSrc);
+  ASSERT_GT(lines.size(), 1000u) << "the sources were not found under " << kSrc.toStdString();
+  const auto found = MainLookupsByName(lines);
+  EXPECT_TRUE(found.empty()) << Lines(found);
 }
 
 // The rules themselves, each on a made-up tree, so a broken reader cannot pass the real one.
@@ -199,6 +243,35 @@ TEST(IncludeLayers, TheCycleRuleFindsWhatItLooksFor) {
       {"one way", {{"protocol/F.cpp", 8, "protocol", "reduction"}}, {}},
   };
   for (const MadeUpTree& tree : trees) ExpectFaults(tree, SubsystemCycle(tree.includes));
+}
+
+TEST(IncludeLayers, TheLookupRuleFindsWhatItLooksFor) {
+  const struct {
+    const char* what;
+    std::vector<SourceLine> lines;
+    std::vector<QString> faults;
+  } trees[] = {
+      {"a control by name",
+       {{"run/A.cpp", 3, R"(  auto* b = MainControl<QPushButton>(QStringLiteral("cmdRun"));)"},
+        {"titration/controller/B.cpp", 4, R"(  if (ui::Form* w = MainWindow()) w->hide();)"},
+        {"sample/C.cpp", 5, R"(  ui::Forms::loadedNamed(QStringLiteral("frmExpProt"))->menu("mnuVGrid");)"},
+        {"records/D.cpp", 6, R"(  sample::Text(*MainCtlNamed(box));)"}},
+       {"run/A.cpp:3", "titration/controller/B.cpp:4", "sample/C.cpp:5", "records/D.cpp:6"}},
+      {"the typed face and the window's own folders",
+       {{"run/E.cpp", 7, R"(  auto* b = MainWidget<QPushButton>(MainCtl::cmdRun);)"},
+        {"main/F.cpp", 8, R"(  MainControl<QWidget>("fraExperiment");)"},
+        {"app/G.cpp", 9, R"(  ui::Forms::loadedNamed("frmExpProt");)"},
+        {"core/MainFace.cpp", 10, R"(std::optional<MainCtl> MainCtlNamed(const QString& name) {)"},
+        {"protocol/H.cpp", 11, R"(  // MainWindow() was the old way)"},
+        {"gridview/I.cpp", 12, R"(  w_.ctl<QListWidget>("ListFreq");)"}},
+       {}},
+  };
+  for (const auto& tree : trees) {
+    const auto found = MainLookupsByName(tree.lines);
+    ASSERT_EQ(found.size(), tree.faults.size()) << tree.what << ":\n" << Lines(found);
+    for (size_t k = 0; k < found.size(); ++k)
+      EXPECT_TRUE(found[k].startsWith("src/" + tree.faults[k] + ":")) << tree.what << ": " << found[k].toStdString();
+  }
 }
 
 }  // namespace

@@ -140,7 +140,7 @@ void processRF(RFRecord& RF, const RFPanel& panel, RFPanelOutputs* outputs) {
     }
   });
 
-  // 8.
+  // 8. The corrected sine and cosine, shown on the output labels.
   if (outputs) {
     Run([&] { outputs->sine = rt::Format(S, "#0.0000000"); });
     Run([&] { outputs->cosine = rt::Format(C, "#0.0000000"); });

@@ -39,10 +39,10 @@ struct TypeCaption {
 };
 
 const TypeCaption kTypeCaptions[] = {
-    {1, "Attenuation Measurement", {1, 1, 1, 1, 0, 1, 1, 1, 0, 0, 0, 1, 0}},
-    {2, "Conductivity measurement", {0, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0}},
-    {3, "CVI measurement", {1, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1}},
-    {4, "Impedance measurement", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+    {GridParam::Attenuation, "Attenuation Measurement", {1, 1, 1, 1, 0, 1, 1, 1, 0, 0, 0, 1, 0}},
+    {GridParam::Conductivity, "Conductivity measurement", {0, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0}},
+    {GridParam::CVI, "CVI measurement", {1, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1}},
+    {GridParam::Impedance, "Impedance measurement", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
 };
 
 void ShowMeasurementType(ReductionRun& r) {
@@ -129,13 +129,13 @@ void WriteVelocityLine(ReductionRun& r) {
 
 void Branch(ReductionRun& r) {
   switch (r.grid.param) {
-    case 1:
+    case GridParam::Attenuation:
       r.step([] { gSubtask = QStringLiteral("Attenuation"); });
       ReduceAttenuation(r);
       break;
-    case 2: ReduceConductivity(r); break;
-    case 3: ReduceCvi(r); break;
-    case 4: ReduceImpedance(r); break;
+    case GridParam::Conductivity: ReduceConductivity(r); break;
+    case GridParam::CVI: ReduceCvi(r); break;
+    case GridParam::Impedance: ReduceImpedance(r); break;
     default: break;
   }
 }

@@ -67,7 +67,7 @@ Models EvaluateModels(const GridRecord& grid) {
   m.P.redim(1, n);
   m.A.redim(1, n);
   m.C.redim(1, n);
-  const rt::Array<float> loss = grid.param == 1 ? Coefficients(5, {87, 0, -62, 28}) : Coefficients(5, {30, 0, -20, 10});
+  const rt::Array<float> loss = grid.param == GridParam::Attenuation ? Coefficients(5, {87, 0, -62, 28}) : Coefficients(5, {30, 0, -20, 10});
   EvalLogPolynomial(m.L, Freq, loss, 0, 150);
   EvalLogPolynomial(m.P, Freq, Coefficients(5, {38}), 0, 360);
   const rt::Array<float> atten = SampleAttenuationCoef(SimulationParams(simparam::SampleDescription));
@@ -241,7 +241,7 @@ QString BuildLists(const GridRecord& g, GridLists& lists) {
   return {};
 }
 
-bool Simulable(const GridRecord& g) { return g.param >= 1 && g.param <= 4; }
+bool Simulable(const GridRecord& g) { return g.param >= GridParam::Attenuation && g.param <= GridParam::Impedance; }
 
 }  // namespace
 
@@ -288,10 +288,10 @@ void SimulateSensorLevel(const GridRecord& grid, ReductionHost& host) {
   SensorLevel.redim(1, grid.fnum, 0, grid.gnum);
   SimulateReference(grid);
   switch (grid.param) {
-    case 1: SimulateAttenuation(grid, m); break;
-    case 2:
-    case 3: SimulateConductivityOrCvi(grid, m); break;
-    case 4: SimulateImpedance(grid, m); break;
+    case GridParam::Attenuation: SimulateAttenuation(grid, m); break;
+    case GridParam::Conductivity:
+    case GridParam::CVI: SimulateConductivityOrCvi(grid, m); break;
+    case GridParam::Impedance: SimulateImpedance(grid, m); break;
     default: break;
   }
 }

@@ -24,11 +24,12 @@ void AfterMeasurement(bool recordWritten);
 void AnalysisBranch(bool recordWritten);
 void DataViewBranch();
 
-// The panel-1 text of an analysis branch that found no analysis window, and of one that
-// had no new record to analyse.
 // The experiment loop's and its branches' answer to a titration data file held open elsewhere.
 inline const QString kTitDataLocked =
     QStringLiteral("Can not access file 'TitData.csv'. It is open in Excel. Close file and click OK");
+
+// The panel-1 text of an analysis branch that found no analysis window, and of one that
+// had no new record to analyse.
 inline const QString kNoAnalysisWindow = QStringLiteral(" No analysis made: the analysis window is not available");
 inline const QString kNoNewRecord = QStringLiteral(" No analysis made: this measurement was not stored");
 
@@ -45,6 +46,7 @@ class DataView {
 
 // The windows the branches reach, each installed by its own layer when the program has it;
 // a branch skips the steps of a window it is not given.
+
 // The porous-body evaluation of the record just written (or, with false, of none).
 void SetPorousEvaluation(std::function<void(bool recordWritten)> evaluation);
 // The controller in slot 4 of the run's controllers (the titration controller), or nullptr.

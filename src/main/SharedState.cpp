@@ -19,7 +19,7 @@
 #include "main/Shutdown.h"
 #include "main/Startup.h"
 #include "run/state/RunState.h"
-#include "run/AfterMeasurement.h"
+#include "run/frmSetAfterMeasurement.h"
 #include "run/control/RunControl.h"
 #include "run/state/RecordOutcome.h"
 #include "main/frmLogin.h"

@@ -22,7 +22,7 @@
 #include "devices/daq/frmDAQ.h"
 #include "devices/motion/frmMotor.h"
 #include "main/ConstantsStartup.h"
-#include "main/ControlAvailability.h"
+#include "main/frmExpProtControlAvailability.h"
 #include "main/DatabaseFiles.h"
 #include "main/EndOfStartup.h"
 #include "main/HelpMenu.h"

@@ -19,7 +19,7 @@
 #include "protocol/state/MeasurementProtocol.h"
 #include "protocol/frmSet.h"
 #include "reduction/state/ReductionState.h"
-#include "run/AfterMeasurement.h"
+#include "run/frmSetAfterMeasurement.h"
 #include "run/state/RunState.h"
 #include "run/state/RecordOutcome.h"
 

@@ -22,7 +22,7 @@
 #include "database/DatabaseTestSupport.h"
 #include "platform/Forms.h"
 #include "platform/Paths.h"
-#include "run/AfterMeasurement.h"
+#include "run/frmSetAfterMeasurement.h"
 #include "analysis/AnalysisFixture.h"
 #include "support/LayoutCheck.h"
 #include "support/MainWindowFixture.h"

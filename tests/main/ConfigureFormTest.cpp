@@ -8,7 +8,7 @@
 #include "core/ComponentStatus.h"
 #include "core/CoreState.h"
 #include "core/OptionBits.h"
-#include "main/ControlAvailability.h"
+#include "main/frmExpProtControlAvailability.h"
 #include "main/frmExpProt.h"
 #include "platform/Forms.h"
 #include "support/MainWindowFixture.h"

@@ -12,7 +12,7 @@
 #include "protocol/state/MeasurementProtocol.h"
 #include "records/PorousBody.h"
 #include "records/RecordsTestSupport.h"
-#include "run/AfterMeasurement.h"
+#include "run/frmSetAfterMeasurement.h"
 #include "run/state/GridArrays.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "database/Schema.h"
 #include "protocol/state/MeasurementProtocol.h"
 #include "records/RecordsTestSupport.h"
-#include "run/AfterMeasurement.h"
+#include "run/frmSetAfterMeasurement.h"
 #include "run/state/TitDataRow.h"
 #include "core/ExperimentController.h"
 

@@ -1,4 +1,4 @@
-#include "main/ControlAvailability.h"
+#include "main/frmExpProtControlAvailability.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -13,7 +13,7 @@
 #include "platform/SeqFile.h"
 #include "records/MeasurementRecord.h"
 #include "records/SetupFiles.h"
-#include "run/AfterMeasurement.h"
+#include "run/frmSetAfterMeasurement.h"
 #include "run/state/RunState.h"
 #include "run/control/RunControl.h"
 #include "run/control/RunSteps.h"

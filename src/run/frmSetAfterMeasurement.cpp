@@ -1,4 +1,4 @@
-#include "run/AfterMeasurement.h"
+#include "run/frmSetAfterMeasurement.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -9,6 +9,8 @@
 #include <QObject>
 #include <QWidget>
 
+#include "platform/RuntimeError.h"
+
 namespace {
 
 const char* const kControlNames[] = {
@@ -75,6 +77,28 @@ QString MainText(MainCtl c, int index) {
   if (auto* button = qobject_cast<QAbstractButton*>(o)) return button->text();
   if (auto* list = qobject_cast<QComboBox*>(o)) return list->currentText();
   return o ? o->property("text").toString() : QString();
+}
+
+void SetMainText(MainCtl c, const QString& text, int index) {
+  QObject* o = MainObject(c, index);
+  if (auto* box = qobject_cast<QLineEdit*>(o)) return box->setText(text);
+  if (auto* label = qobject_cast<QLabel*>(o)) return label->setText(text);
+  if (auto* button = qobject_cast<QAbstractButton*>(o)) return button->setText(text);
+  if (auto* list = qobject_cast<QComboBox*>(o)) {
+    if (list->isEditable()) return list->setEditText(text);
+    const int i = list->findText(text, Qt::MatchExactly);
+    if (i < 0) rt::Raise(rt::ErrInvalidProperty, NameOf(c) + " has no entry \"" + text + "\"");
+    return list->setCurrentIndex(i);
+  }
+}
+
+bool MainTicked(MainCtl c, int index) {
+  auto* b = qobject_cast<QAbstractButton*>(MainObject(c, index));
+  return b && b->isChecked();
+}
+
+void SetMainTicked(MainCtl c, bool on, int index) {
+  if (auto* b = qobject_cast<QAbstractButton*>(MainObject(c, index))) b->setChecked(on);
 }
 
 QAction* MainMenuItem(MainMenu m) { return Face() ? Face()->menu(m) : nullptr; }

@@ -88,6 +88,10 @@ T* MainWidget(MainCtl c, int index = -1) {
 // The text of a box, the caption of a label or button, the text of a list; empty when the
 // window is not loaded or lacks the control.
 QString MainText(MainCtl c, int index = -1);
+void SetMainText(MainCtl c, const QString& text, int index = -1);
+// A check box or option button ticked; false when the window is not loaded or lacks it.
+bool MainTicked(MainCtl c, int index = -1);
+void SetMainTicked(MainCtl c, bool on, int index = -1);
 // nullptr when the window is not loaded.
 QAction* MainMenuItem(MainMenu m);
 bool MainMenuChecked(MainMenu m);

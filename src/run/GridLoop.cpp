@@ -117,10 +117,6 @@ const QString kProcedure = QStringLiteral("Start");
 
 bool StopSeen() { return StopRequested(); }
 
-bool MainBoxTicked(MainCtl name) {
-  auto* box = MainWidget<QCheckBox>(name);
-  return box && box->isChecked();
-}
 
 float Seconds() { return float(clk::SecondsSinceMidnight()); }
 
@@ -316,7 +312,7 @@ class GridRun {
       w_.PrintStatus("Run Level " + rt::Str(ThisGrid.RunLevel) + " < Mask Value " + rt::Str(mask) +
                      ",  therefore taking data for this grid point");
     step([&] {
-      pc.Mux = GridMuxCode(ThisGrid.param, g, IC(icx::ElectroAcousticGap), MainBoxTicked(MainCtl::chkUseCvp));
+      pc.Mux = GridMuxCode(ThisGrid.param, g, IC(icx::ElectroAcousticGap), MainTicked(MainCtl::chkUseCvp));
       pc.Freq = Freq(f);
       pc.Gap = Gap(g);
       pc.soundvelocity = a_.ModelColloidSoundSpeed(f);

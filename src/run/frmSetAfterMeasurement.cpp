@@ -72,10 +72,6 @@ float Single(ui::Form& f, const QString& name, int index = -1) { return float(rt
 
 // Raises 91 when the main window is not loaded or lacks the control.
 QString RequiredMainText(MainCtl c) { return sample::Text(c); }
-bool MainTicked(MainCtl box) {
-  auto* b = MainWidget<QAbstractButton>(box);
-  return b && b->isChecked();
-}
 
 ExperimentController& Slot4() {
   ExperimentController* c = gTitrationController ? gTitrationController() : nullptr;

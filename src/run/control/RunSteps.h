@@ -25,12 +25,7 @@ QString ProtocolTypeOf(ExperimentController* c);
 // experiment loop has run and returned.
 void ReleaseHeldPoint();
 
-// The main window's controls; nothing (or 0) when the window or control is absent.
-// SetTextOf on a pick-only list chooses the entry and raises 380 when there is none.
-bool Ticked(MainCtl box);
-void SetTicked(MainCtl box, bool on);
-QString TextOf(MainCtl control);
-void SetTextOf(MainCtl control, const QString& text);
+// The main window's controls; nothing when the window or control is absent.
 void SetEnabled(MainCtl control, bool on);
 bool MenuChecked(MainMenu item);
 void SetPanel2(const QString& text);

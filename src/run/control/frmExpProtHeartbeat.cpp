@@ -115,15 +115,15 @@ void EndSequence() {
     Do([i] {
       if (ExperimentController* c = Control(i); c && !ContinuousTemperature(i)) c->selectMode(ControllerMode::Stop);
     });
-  SetTicked(MainCtl::chkGridPointSet, false);
-  SetTicked(MainCtl::chkLastGridPoint, false);
-  SetTicked(MainCtl::chkProtocolDone, true);
+  SetMainTicked(MainCtl::chkGridPointSet, false);
+  SetMainTicked(MainCtl::chkLastGridPoint, false);
+  SetMainTicked(MainCtl::chkProtocolDone, true);
   SetMainStatusText(StopRequested() ? " Experiment was stopped before it was complete"
                                     : " Experiment Protocol is complete");
   LockDefinitions(false);
   // An open calibration procedure keeps the menu locked until its window closes.
   if (!CalibrationProcedureOpen()) SetMainMenuEnabled(MainMenu::mnuCalibration, true);
-  if (Ticked(MainCtl::ChkAttenuation) || Ticked(MainCtl::ChkCVp) || Ticked(MainCtl::ChkConductivity) || Ticked(MainCtl::chkImpedance))
+  if (MainTicked(MainCtl::ChkAttenuation) || MainTicked(MainCtl::ChkCVp) || MainTicked(MainCtl::ChkConductivity) || MainTicked(MainCtl::chkImpedance))
     SetMainMenuEnabled(MainMenu::mnuSetupParameters, true);
   Do([] { PressWizardNext(); });
   if (FrmTitContr* t = TitrationController()) {
@@ -179,7 +179,7 @@ void cmdNewInfo_Click() {
   // A point given up after Stop is no longer collected, whatever the loop left in the box.
   if (HeldPoint() && !StartPending() && !ExperimentLoopRunning()) {
     HeldPoint().reset();
-    if (StopRequested()) SetTicked(MainCtl::chkCollectingData, false);
+    if (StopRequested()) SetMainTicked(MainCtl::chkCollectingData, false);
   }
 
   if (Phase() == RunPhase::Certified) {
@@ -207,7 +207,7 @@ void cmdNewInfo_Click() {
     bool done = true;
     for (int i = 4; i <= last; ++i)
       if (ExperimentController* c = Control(i); !c || !c->ChkStatusDone()->isChecked()) done = false;
-    SetTicked(MainCtl::chkLastGridPoint, done);
+    SetMainTicked(MainCtl::chkLastGridPoint, done);
   });
   gSubtask = "Is MatrixPoint set? ";
   Do([last] {
@@ -218,26 +218,26 @@ void cmdNewInfo_Click() {
       Colour(i, at ? kGreen : kRed);
       set = set && at;
     }
-    SetTicked(MainCtl::chkGridPointSet, set);
+    SetMainTicked(MainCtl::chkGridPointSet, set);
   });
-  if (StopRequested()) SetTicked(MainCtl::chkProtocolDone, true);
+  if (StopRequested()) SetMainTicked(MainCtl::chkProtocolDone, true);
 
   // A tick inside another (a demo wait, a message box, a wizard's Next) only keeps the
   // display, the control steps and the status boxes current.
   if (TickDepth() > 1) return;
 
   gSubtask = "Make measurement";
-  if (Ticked(MainCtl::chkGridPointSet) && !Ticked(MainCtl::chkCollectingData) && !Ticked(MainCtl::chkDataReady) &&
-      !Ticked(MainCtl::chkProtocolDone) && !PointActive()) {
-    SetTicked(MainCtl::chkCollectingData, true);
+  if (MainTicked(MainCtl::chkGridPointSet) && !MainTicked(MainCtl::chkCollectingData) && !MainTicked(MainCtl::chkDataReady) &&
+      !MainTicked(MainCtl::chkProtocolDone) && !PointActive()) {
+    SetMainTicked(MainCtl::chkCollectingData, true);
     Colour(0, kRed);
     if (gOptionsStartup & OptionBits::Startup::DemoMode) {
       PointMark point;
       SetMainStatusText(" Measuring hardware not available in Demo Mode. No data measured.");
       Do([] { WaitTicks(72); });
-      SetTicked(MainCtl::chkCollectingData, false);
-      SetTicked(MainCtl::chkDataReady, true);
-      SetTicked(MainCtl::chkProtocolDone, true);
+      SetMainTicked(MainCtl::chkCollectingData, false);
+      SetMainTicked(MainCtl::chkDataReady, true);
+      SetMainTicked(MainCtl::chkProtocolDone, true);
     } else {
       HeldPoint().emplace();
       Do([] { ui::Forms::get<frmSet>().ctl<QCheckBox>("chkStart")->setChecked(true); });
@@ -246,7 +246,7 @@ void cmdNewInfo_Click() {
   }
 
   gSubtask = "Go to next gridpoint? ";
-  if (Ticked(MainCtl::chkDataReady) && !Ticked(MainCtl::chkLastGridPoint) && !StopRequested() && !Paused() && !PointActive()) {
+  if (MainTicked(MainCtl::chkDataReady) && !MainTicked(MainCtl::chkLastGridPoint) && !StopRequested() && !Paused() && !PointActive()) {
     Do([] {
       const QDateTime now = clk::Now();
       const qint64 perPoint = PointStartTime.isValid() ? PointStartTime.secsTo(now) : 0;
@@ -269,12 +269,12 @@ void cmdNewInfo_Click() {
       Do([k] {
         if (ExperimentController* c = Control(k)) Press(c->CmdNextPt());
       });
-    SetTicked(MainCtl::chkDataReady, false);
+    SetMainTicked(MainCtl::chkDataReady, false);
     Colour(0, kWindowText);
   }
 
   if (PointActive()) return;
-  if ((Ticked(MainCtl::chkDataReady) && Ticked(MainCtl::chkLastGridPoint)) || (StopRequested() && !Ticked(MainCtl::chkCollectingData)))
+  if ((MainTicked(MainCtl::chkDataReady) && MainTicked(MainCtl::chkLastGridPoint)) || (StopRequested() && !MainTicked(MainCtl::chkCollectingData)))
     EndSequence();
 }
 

@@ -24,17 +24,6 @@
 
 namespace run {
 
-bool Ticked(MainCtl box) {
-  auto* b = MainWidget<QAbstractButton>(box);
-  return b && b->isChecked();
-}
-void SetTicked(MainCtl box, bool on) {
-  if (auto* b = MainWidget<QAbstractButton>(box)) b->setChecked(on);
-}
-QString TextOf(MainCtl control) { return MainObject(control) ? sample::Text(control) : QString(); }
-void SetTextOf(MainCtl control, const QString& text) {
-  if (MainObject(control)) sample::SetText(control, text);
-}
 void SetEnabled(MainCtl control, bool on) {
   if (auto* w = MainWidget<QWidget>(control)) w->setEnabled(on);
 }
@@ -179,8 +168,8 @@ void HoldForProbe(bool held) {
   SetEnabled(MainCtl::fraExperiment, !held);
   SetEnabled(MainCtl::cmdRun, !held);
   if (held) {
-    SetTextOf(MainCtl::txtConductivity, QString());
-    SetTextOf(MainCtl::TxtDC, QString());
+    SetMainText(MainCtl::txtConductivity, QString());
+    SetMainText(MainCtl::TxtDC, QString());
   }
 }
 

@@ -58,7 +58,7 @@ bool MeasurementBoxEnabled() {
 }
 
 bool AnyMeasurementTicked() {
-  return Ticked(MainCtl::ChkAttenuation) || Ticked(MainCtl::ChkCVp) || Ticked(MainCtl::ChkConductivity) || Ticked(MainCtl::chkImpedance);
+  return MainTicked(MainCtl::ChkAttenuation) || MainTicked(MainCtl::ChkCVp) || MainTicked(MainCtl::ChkConductivity) || MainTicked(MainCtl::chkImpedance);
 }
 
 void Lock(bool locked) {
@@ -80,9 +80,9 @@ bool StartChecks() {
       if (auto* b = MainWidget<QLineEdit>(box); b && rt::Val(b->property("Tag").toString()) == 0)
         b->clear();
   });
-  const bool attenuation = Ticked(MainCtl::ChkAttenuation), cvi = Ticked(MainCtl::ChkCVp);
-  const bool conductivity = Ticked(MainCtl::ChkConductivity), impedance = Ticked(MainCtl::chkImpedance);
-  const double dielectric = rt::Val(TextOf(MainCtl::lblDielectricC));
+  const bool attenuation = MainTicked(MainCtl::ChkAttenuation), cvi = MainTicked(MainCtl::ChkCVp);
+  const bool conductivity = MainTicked(MainCtl::ChkConductivity), impedance = MainTicked(MainCtl::chkImpedance);
+  const double dielectric = rt::Val(MainText(MainCtl::lblDielectricC));
   if (cvi && dielectric < 1) {
     Critical("The dielectric constant for this medium is not defined. You must enter correct value in Material "
              "Table before proceeding.");
@@ -106,9 +106,9 @@ bool StartChecks() {
         prompts::Yes)
       return false;
   }
-  const QString medium = TextOf(MainCtl::Medium);
-  if (medium.isEmpty() || medium == QLatin1String(" none")) Do([] { SetTextOf(MainCtl::Medium, "water"); });
-  const bool phaseDefined = !NoPhase(TextOf(MainCtl::phase_2));
+  const QString medium = MainText(MainCtl::Medium);
+  if (medium.isEmpty() || medium == QLatin1String(" none")) Do([] { SetMainText(MainCtl::Medium, "water"); });
+  const bool phaseDefined = !NoPhase(MainText(MainCtl::phase_2));
   if (attenuation && !phaseDefined && gModelCode != QLatin1String("U0") &&
       Ask("You have not defined any disperse phase? Do you want to measure the Intrinsic attenuation of the media?",
           prompts::Information) == prompts::No)
@@ -127,7 +127,7 @@ bool StartChecks() {
       calc && rt::Val(calc->property("Tag").toString()) == 0)
     return false;
   if (cvi || attenuation) {
-    const double w2 = rt::Val(TextOf(MainCtl::Weight_P_2));
+    const double w2 = rt::Val(MainText(MainCtl::Weight_P_2));
     const QString sure = QStringLiteral("  Are you sure you want to continue?");
     QString question;
     if (w2 < 1 && phaseDefined && !porous)
@@ -135,23 +135,23 @@ bool StartChecks() {
                  "potential.";
     else if (w2 < 1 && Chosen(MainCtl::optPorosityZetaSize, 2) && phaseDefined)
       question = " The porosity should be greater than 1% for accurate measurements of zeta potential.";
-    else if (rt::Val(TextOf(MainCtl::txtPorosity)) < 1 && Chosen(MainCtl::optPorosityZetaSize, 1) && phaseDefined)
+    else if (rt::Val(MainText(MainCtl::txtPorosity)) < 1 && Chosen(MainCtl::optPorosityZetaSize, 1) && phaseDefined)
       question = " The porosity should be greater than 1% for accurate measurements of pore size.";
     if (!question.isEmpty() && Ask(question + sure, prompts::Information) == prompts::No) return false;
   }
-  if ((attenuation || cvi || impedance) && !Ticked(MainCtl::chkRunTA) && !MenuChecked(MainMenu::mnuCAcousticGeom) &&
+  if ((attenuation || cvi || impedance) && !MainTicked(MainCtl::chkRunTA) && !MenuChecked(MainMenu::mnuCAcousticGeom) &&
       !MenuChecked(MainMenu::mnuCQuadMixer) && !MenuChecked(MainMenu::mnu_Main_Cal_Cond) &&
       (Chosen(MainCtl::optPorosityZetaSize, 2) || gSampleMode < SampleMode::Porous) &&
       Ask("Analyze data to determine particle size or zeta potential while collecting data?", 0) == prompts::Yes)
-    SetTicked(MainCtl::chkRunTA, true);
+    SetMainTicked(MainCtl::chkRunTA, true);
   gSubtask = " Check zp size options";
-  if (!attenuation && cvi && Ticked(MainCtl::chkRunTA) && !mediaOnly &&
-      (rt::Val(TextOf(MainCtl::txtAprioriMeanSize)) <= 0 || rt::Val(TextOf(MainCtl::txtAprioriStDev)) <= 0)) {
+  if (!attenuation && cvi && MainTicked(MainCtl::chkRunTA) && !mediaOnly &&
+      (rt::Val(MainText(MainCtl::txtAprioriMeanSize)) <= 0 || rt::Val(MainText(MainCtl::txtAprioriStDev)) <= 0)) {
     if (!porous) {
       Do([] { ShowZpSizeOptionsModal(); });
     } else {
-      SetTextOf(MainCtl::txtAprioriMeanSize, "0.1");
-      SetTextOf(MainCtl::txtAprioriStDev, "0.3");
+      SetMainText(MainCtl::txtAprioriMeanSize, "0.1");
+      SetMainText(MainCtl::txtAprioriStDev, "0.3");
       if (auto* frame = MainWidget<QWidget>(MainCtl::FraApriori)) frame->show();
       SetMainMenuChecked(MainMenu::mnuVAprioriSize, true);
       SetMainMenuEnabled(MainMenu::mnuVAprioriSize, false);
@@ -200,12 +200,12 @@ int SlotOf(int order) {
 // The heads of the titration files (through Do: a file held elsewhere is asked about).
 void WriteTitrationHeads(FrmTitContr& titration) {
   TitrationFileHead head;
-  head.started = TextOf(MainCtl::lblTimeExperimentStarted);
-  head.sampleId = TextOf(MainCtl::Chemical_Name);
-  head.manufacturer = TextOf(MainCtl::Manufacturer);
-  head.particles = TextOf(MainCtl::phase_2);
-  head.media = TextOf(MainCtl::Medium);
-  head.weightPercent = TextOf(MainCtl::Weight_P_2);
+  head.started = MainText(MainCtl::lblTimeExperimentStarted);
+  head.sampleId = MainText(MainCtl::Chemical_Name);
+  head.manufacturer = MainText(MainCtl::Manufacturer);
+  head.particles = MainText(MainCtl::phase_2);
+  head.media = MainText(MainCtl::Medium);
+  head.weightPercent = MainText(MainCtl::Weight_P_2);
   head.protocol = ProtocolStrings(4);
   head.reagentA = titration.TxtReagentA()->text();
   head.reagentB = titration.txtReagentB()->text();
@@ -237,7 +237,7 @@ void RunSetup() {
   SetRunButton(RunButtonState::Certified);
   Do([] {
     const QDateTime now = clk::Now();
-    SetTextOf(MainCtl::lblTimeExperimentStarted, rt::FormatDate(now, "General Date"));
+    SetMainText(MainCtl::lblTimeExperimentStarted, rt::FormatDate(now, "General Date"));
     PointStartTime = now;
     SetMainStatusText(" Starting Experiment Protocol");
   });
@@ -263,7 +263,7 @@ void RunSetup() {
   SetMainMenuEnabled(MainMenu::mnuVTemperatureControl, false);
   Do([] { NextMaskValid = 0; });
   for (MainCtl box : {MainCtl::chkGridPointSet, MainCtl::chkCollectingData, MainCtl::chkDataReady, MainCtl::chkLastGridPoint, MainCtl::chkProtocolDone})
-    SetTicked(box, false);
+    SetMainTicked(box, false);
   SetEnabled(MainCtl::CmdOK, true);
   SetEnabled(MainCtl::CmdEdit, true);
 
@@ -282,8 +282,8 @@ void RunSetup() {
   FrmTitContr* titration = TitrationController();
   TitrationMeqSeries = TitrationPHSeries = TitrationZetaSeries = {0};
   Do([titration] {
-    titration->lblSample()->setText(TextOf(MainCtl::Weight_P_2) + " wt % " + TextOf(MainCtl::phase_2) + " in " + TextOf(MainCtl::Medium) +
-                                    " ; " + TextOf(MainCtl::Sample_Date) + " ID: " + TextOf(MainCtl::Chemical_Name));
+    titration->lblSample()->setText(MainText(MainCtl::Weight_P_2) + " wt % " + MainText(MainCtl::phase_2) + " in " + MainText(MainCtl::Medium) +
+                                    " ; " + MainText(MainCtl::Sample_Date) + " ID: " + MainText(MainCtl::Chemical_Name));
     titration->lstData()->clear();
     titration->lstData()->addItem("     pH   zeta     cond     ml");
     QWidget* graph = titration->ctl<QWidget>("grpZetaPH");

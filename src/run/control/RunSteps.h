@@ -27,8 +27,6 @@ void ReleaseHeldPoint();
 
 // The main window's controls; nothing when the window or control is absent.
 void SetEnabled(MainCtl control, bool on);
-bool MenuChecked(MainMenu item);
-void SetPanel2(const QString& text);
 // Locks or releases the sample and experiment frames. The Run, Pause and stirrer controls sit
 // in the experiment frame and stay usable: the frame's other controls are locked instead.
 void LockDefinitions(bool locked);

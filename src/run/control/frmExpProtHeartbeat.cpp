@@ -40,7 +40,7 @@ std::map<QString, std::function<void()>>& WizardNexts() {
 // The wizard that waits for the end of its run: the geometry wizard first.
 void PressWizardNext() {
   for (MainMenu item : {MainMenu::mnuCAcousticGeom, MainMenu::mnuCQuadMixer}) {
-    if (!MenuChecked(item)) continue;
+    if (!MainMenuChecked(item)) continue;
     const auto it = WizardNexts().find(NameOf(item));
     if (it != WizardNexts().end() && it->second) it->second();
     return;
@@ -51,7 +51,7 @@ void PressWizardNext() {
 
 void PressDiffractionWizardNextAtStart() {
   // The installed press reaches only a loaded window; the mark says that it is the open one.
-  if (!MenuChecked(MainMenu::mnuCAcousticGeom)) return;
+  if (!MainMenuChecked(MainMenu::mnuCAcousticGeom)) return;
   const auto it = WizardNexts().find(NameOf(MainMenu::mnuCAcousticGeom));
   if (it != WizardNexts().end() && it->second) it->second();
 }
@@ -144,7 +144,7 @@ void EndSequence() {
     Do([] { StirOff(); });
   SetRunButton(RunButtonState::Ended);
   SetMainStatusText(" Experiment ended at " + rt::FormatDate(clk::Now(), "Long Time"));
-  SetPanel2(QString());
+  SetMainPanel2Text(QString());
   Do([] { LockBuretteFrames(false); });
 }
 
@@ -166,7 +166,7 @@ void cmdNewInfo_Click() {
     auto* run = MainWidget<QPushButton>(MainCtl::cmdRun);
     if (!run || run->text() == QLatin1String("Run") || Phase() != RunPhase::Running || !TitrationTimed()) return;
     if (!Paused()) SecondsLeft = int32_t(clk::Now().secsTo(FinishTime));
-    SetPanel2("Finish in " + SecondsToText(SecondsLeft));
+    SetMainPanel2Text("Finish in " + SecondsToText(SecondsLeft));
   });
   gSubtask = "Update temperature control";
   Do([] {

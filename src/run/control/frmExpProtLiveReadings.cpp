@@ -27,8 +27,6 @@ namespace run {
 void SetEnabled(MainCtl control, bool on) {
   if (auto* w = MainWidget<QWidget>(control)) w->setEnabled(on);
 }
-bool MenuChecked(MainMenu item) { return MainMenuChecked(item); }
-void SetPanel2(const QString& text) { SetMainPanel2Text(text); }
 
 // Unlocking gives each control back the state it had before the lock, so boxes the start-up
 // disabled for missing components stay disabled after a run.
@@ -191,7 +189,7 @@ void txtConductivity_Click() {
 void mnuTMonitorNonaq_Click() {
   NonAqProbeWindow* probe = NonAqProbe();
   if (!probe) return;
-  if (!MenuChecked(MainMenu::mnuTMonitorNonaq)) {
+  if (!MainMenuChecked(MainMenu::mnuTMonitorNonaq)) {
     SetMainMenuChecked(MainMenu::mnuTMonitorNonaq, true);
     if (QWidget* box = MainWidget<QWidget>(MainCtl::txtConductivity)) box->setProperty("Tag", "0");
     HoldForProbe(true);

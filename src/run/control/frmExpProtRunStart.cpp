@@ -139,8 +139,8 @@ bool StartChecks() {
       question = " The porosity should be greater than 1% for accurate measurements of pore size.";
     if (!question.isEmpty() && Ask(question + sure, prompts::Information) == prompts::No) return false;
   }
-  if ((attenuation || cvi || impedance) && !MainTicked(MainCtl::chkRunTA) && !MenuChecked(MainMenu::mnuCAcousticGeom) &&
-      !MenuChecked(MainMenu::mnuCQuadMixer) && !MenuChecked(MainMenu::mnu_Main_Cal_Cond) &&
+  if ((attenuation || cvi || impedance) && !MainTicked(MainCtl::chkRunTA) && !MainMenuChecked(MainMenu::mnuCAcousticGeom) &&
+      !MainMenuChecked(MainMenu::mnuCQuadMixer) && !MainMenuChecked(MainMenu::mnu_Main_Cal_Cond) &&
       (Chosen(MainCtl::optPorosityZetaSize, 2) || gSampleMode < SampleMode::Porous) &&
       Ask("Analyze data to determine particle size or zeta potential while collecting data?", 0) == prompts::Yes)
     SetMainTicked(MainCtl::chkRunTA, true);

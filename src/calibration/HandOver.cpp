@@ -1,6 +1,7 @@
 #include "calibration/HandOver.h"
 
 #include "calibration/frmCalibration.h"
+#include "calibration/state/HandOver.h"
 #include "core/ErrorReport.h"
 #include "platform/Events.h"
 #include "platform/Forms.h"
@@ -31,3 +32,6 @@ void HandOverConstantsToEditor() {
   // and may save again, rather than losing them with the hidden window.
   if (frmCalibration* left = ui::Forms::loaded<frmCalibration>()) left->show();
 }
+
+// The gap motor and the porous-body panel sit below the editor they hand over to.
+void WireConstantsHandOver() { SetConstantsHandOver(HandOverConstantsToEditor); }

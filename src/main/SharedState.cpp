@@ -1,94 +1,47 @@
 #include "main/SharedState.h"
 
-#include "acquisition/Averaging.h"
-#include "analysis/AnalysisState.h"
-#include "analysis/AnalysisWindow.h"
-#include "acquisition/CollectionRecord.h"
-#include "acquisition/PointMeasurement.h"
-#include "acquisition/PointRecord.h"
-#include "acquisition/ProcessRF.h"
-#include "calibration/state/InstrumentConstants.h"
+#include "acquisition/AcquisitionOwners.h"
+#include "analysis/AnalysisOwners.h"
 #include "core/CoreState.h"
-#include "core/ErrorReport.h"
-#include "core/LsqFit.h"
-#include "core/Services.h"
-#include "core/SettingsKeys.h"
-#include "devices/motion/MotionState.h"
-#include "devices/daq/DaqState.h"
+#include "devices/DevicesOwners.h"
+#include "gridview/GridViewOwners.h"
 #include "main/DatabaseFiles.h"
 #include "main/Shutdown.h"
 #include "main/Startup.h"
-#include "run/state/RunState.h"
-#include "run/frmSetAfterMeasurement.h"
-#include "run/control/RunControl.h"
-#include "run/state/RecordOutcome.h"
-#include "main/frmLogin.h"
-#include "platform/Registry.h"
-#include "gridview/state/GridViewState.h"
-#include "gridview/frmGrid.h"
 #include "platform/Random.h"
-#include "protocol/ExperimentDesign.h"
-#include "protocol/FrmMeasProt.h"
-#include "protocol/state/GridRecord.h"
-#include "protocol/frmSet.h"
-#include "protocol/state/MeasurementProtocol.h"
-#include "reduction/state/ReductionParams.h"
-#include "run/state/GridArrays.h"
-#include "run/state/ProtocolStrings.h"
-#include "run/state/TitDataRow.h"
-#include "records/RecordsState.h"
-#include "records/ProcedureFiles.h"
-#include "sample/SampleState.h"
-#include "reduction/state/GridData.h"
-#include "reduction/AttenuationRunState.h"
-#include "reduction/state/ReductionState.h"
-#include "sp/ApplyPoint.h"
-#include "sp/Attenuators.h"
-#include "sp/SpState.h"
-#include "sp/Synthesizers.h"
-#include "titration/protocol/FrmTitProt.h"
+#include "platform/Registry.h"
+#include "protocol/ProtocolOwners.h"
+#include "records/RecordsOwners.h"
+#include "reduction/ReductionOwners.h"
+#include "run/RunOwners.h"
+#include "run/state/StateOwners.h"
+#include "sample/SampleOwners.h"
+#include "sp/SpOwners.h"
+#include "titration/TitrationOwners.h"
 
-// Each owner's reset is listed here explicitly, so nothing is left out by the linker.
-void ResetSharedState() {
-  ResetCoreOwners();
+void ResetMainOwners() {
   ResetStartupState();
   ResetShutdownState();
   ResetDatabaseFilesState();
-  ResetCalibrationState();
-  ResetSpState();
-  ResetSynthesizerState();
-  ResetAttenuatorState();
-  ResetApplyPointState();
-  ResetAcquisitionState();
-  ResetPointState();
-  ResetPointMeasurementState();
-  ResetAveragingState();
-  ResetProcessRFState();
-  ResetGridRecordState();
-  ResetGridDataState();
-  ResetProtocolState();
-  ResetGridArraysState();
-  ResetProtocolStringsState();
-  ResetReductionParamsState();
-  ResetGridViewState();
-  ResetSampleState();
-  FrmMeasProt::mEdit = MeasurementProtocol{};
-  ResetExperimentDesignState();
-  ResetMotionState();
-  ResetDaqState();
+}
+
+// Each library's reset, up the layers in the order the libraries link; the database,
+// monitoring, calibration and conductivity libraries own nothing shared.
+void ResetSharedState() {
   registry::Clear();
   ResetRandomState();
-  ResetReductionState();
-  ResetAttenuationRunState();
-  frmGrid::arrays = GridWindowArrays{};
-  ResetTitDataRowState();
-  run::ResetRunState();
-  run::ResetAfterMeasurementState();
-  ResetAnalysisWindowState();
-  run::ResetRunControlState();
-  run::ResetRecordOutcomeState();
-  ResetAnalysisState();
-  ResetRecordsState();
-  records::ResetProcedureFilesState();
-  ResetTitProtState();
+  ResetCoreOwners();
+  ResetStateOwners();
+  ResetAnalysisOwners();
+  ResetSampleOwners();
+  ResetSpOwners();
+  ResetAcquisitionOwners();
+  ResetReductionOwners();
+  ResetDevicesOwners();
+  ResetProtocolOwners();
+  ResetTitrationOwners();
+  ResetRecordsOwners();
+  ResetRunOwners();
+  ResetGridViewOwners();
+  ResetMainOwners();
 }

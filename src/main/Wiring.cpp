@@ -10,7 +10,6 @@
 #include "calibration/state/CalibrationWindows.h"
 #include "calibration/HandOver.h"
 #include "calibration/frmCalibration.h"
-#include "calibration/state/HandOver.h"
 #include "calibration/wizards/frmAcousticAlignment.h"
 #include "calibration/wizards/frmAcousticGeom.h"
 #include "calibration/wizards/frmCalTemp.h"
@@ -54,10 +53,8 @@ void WireStandingHooks() {
   WireAcquisition();
   // The hardware windows below the main window press "Update" through the core.
   SetInstrumentStatusUpdate([] { frmInstrumentStatus::PressUpdate(); });
-  // The gap motor and the porous-body panel sit below the constants editor they hand over to;
-  // the experiment design below the burette window it opens.
-  SetConstantsHandOver(HandOverConstantsToEditor);
-  SetBuretteWindowShow(ShowBuretteWindow);
+  WireConstantsHandOver();
+  WireBuretteWindow();
 }
 
 void WireProgram() {

@@ -4,9 +4,10 @@
 // first finds them in place.
 void WireProgram();
 
-// The hooks every program and test holding the code needs whatever else it wires: the point
-// measurement's (WireAcquisition) and the status window's Update press. Part of WireProgram;
-// the test fixtures call it at every set-up.
+// The hooks every program and test holding the code needs whatever else it wires: the main
+// window's face, the status window's Update press, and each library's own standing hooks
+// (WireAcquisition, WireConstantsHandOver, WireBuretteWindow), which a subsystem's tests
+// install alone. Part of WireProgram; the test fixtures call it at every set-up.
 void WireStandingHooks();
 
 // The diffraction calibration and the acoustic alignment: their Calibration items, the run's

@@ -31,14 +31,15 @@
 #include "sp/frmSignalProcessor.h"
 #include "core/OptionBits.h"
 #include "support/Fixture.h"
+#include "support/MainStandIn.h"
 
 namespace {
 
 // The main window as the point measurement reads it: the Run button's tag and the
 // Calibration items.
-class FakeMain : public ui::Form {
+class FakeMain : public MainStandIn {
  public:
-  FakeMain() : Form("frmExpProt") {
+  FakeMain() {
     build({{ui::Kind::CommandButton, "cmdRun", "Run", 0, 0, 1215, 620}});
     buildMenus({{"mnuCalibration", "&Calibration"},
                 {"mnuCNullIonVibration", "Save last CVI as Ion Vibration ", "mnuCalibration"},

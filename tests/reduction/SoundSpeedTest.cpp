@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "calibration/state/InstrumentConstants.h"
-#include "gridview/frmGrid.h"
 #include "platform/Forms.h"
 #include "protocol/state/GridRecord.h"
 #include "protocol/MeasurementProtocol.h"

@@ -20,6 +20,7 @@
 #include "sp/Firmware.h"
 #include "sp/SpState.h"
 #include "support/Fixture.h"
+#include "support/MainStandIn.h"
 
 // Texts in failure messages as text.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -30,9 +31,9 @@ using Bus = sim::SimSignalProcessor::Bus;
 
 // The main window as far as the signal processor reaches it: its status panel and its
 // View item.
-class StandInMain : public ui::Form {
+class StandInMain : public MainStandIn {
  public:
-  StandInMain() : Form("frmExpProt") {
+  StandInMain() {
     buildMenus({{"mnuView", "&View"}, {"mnuVSignalProcessor", "&Signal Processor Control", "mnuView"}});
     build({{ui::Kind::Label, "StatusBar.Panel1", "", 0, 0, 3000, 300}});
     menu("mnuVSignalProcessor")->setCheckable(true);

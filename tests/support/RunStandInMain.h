@@ -7,14 +7,14 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "core/MainFace.h"
 #include "platform/Events.h"
 #include "platform/Forms.h"
 #include "run/state/RecordOutcome.h"
+#include "support/MainStandIn.h"
 
-class RunStandInMain : public ui::Form, public mainface::Window {
+class RunStandInMain : public MainStandIn {
  public:
-  RunStandInMain() : Form("frmExpProt") {
+  RunStandInMain() {
     build({{ui::Kind::CommandButton, "cmdRun", "Run", 0, 0, 1215, 620},
            {ui::Kind::CommandButton, "cmdWritedb", "Write db", 0, 700, 1215, 315},
            {ui::Kind::CheckBox, "chkUseCvp", "meas cvp", 0, 1100, 1215, 255},
@@ -36,22 +36,8 @@ class RunStandInMain : public ui::Form, public mainface::Window {
       run::SetRecordStored(storeRecords);
     });
     setTwipsGeometry(0, 0, 6000, 4800);
-    replaced_ = mainface::Install(this);
-  }
-  ~RunStandInMain() override { mainface::Install(replaced_); }
-
-  QObject* control(MainCtl c, int index) const override {
-    return isLoaded() && has(NameOf(c), index) ? object(NameOf(c), index) : nullptr;
-  }
-  QAction* menu(MainMenu m) const override { return isLoaded() ? Form::menu(NameOf(m)) : nullptr; }
-  QWidget* frame() const override { return isLoaded() ? const_cast<RunStandInMain*>(this) : nullptr; }
-  void setPanel(int n, const QString& text) override {
-    if (n == 1) panel->setText(text);
   }
   QLabel* panel = nullptr;
   int writes = 0;
   bool storeRecords = true;
-
- private:
-  mainface::Window* replaced_ = nullptr;
 };

@@ -1,14 +1,104 @@
 #include "support/TestedState.h"
 
+// Only the libraries this test program links (OSTREL_LINKS_<library>, set by the build) are
+// reset and wired, up the layers in the order ResetSharedState takes them.
 #include "core/CoreState.h"
 #include "platform/Random.h"
 #include "platform/Registry.h"
+#if OSTREL_LINKS_state
+#include "run/state/StateOwners.h"
+#endif
+#if OSTREL_LINKS_analysis
+#include "analysis/AnalysisOwners.h"
+#endif
+#if OSTREL_LINKS_sample
+#include "sample/SampleOwners.h"
+#endif
+#if OSTREL_LINKS_sp
+#include "sp/SpOwners.h"
+#endif
+#if OSTREL_LINKS_acquisition
+#include "acquisition/AcquisitionOwners.h"
+#include "acquisition/PointRecord.h"
+#endif
+#if OSTREL_LINKS_reduction
+#include "reduction/ReductionOwners.h"
+#endif
+#if OSTREL_LINKS_devices
+#include "devices/DevicesOwners.h"
+#endif
+#if OSTREL_LINKS_protocol
+#include "protocol/ProtocolOwners.h"
+#endif
+#if OSTREL_LINKS_titration
+#include "titration/TitrationOwners.h"
+#include "titration/burettes/FrmBurettes.h"
+#endif
+#if OSTREL_LINKS_records
+#include "records/RecordsOwners.h"
+#endif
+#if OSTREL_LINKS_run
+#include "run/RunOwners.h"
+#endif
+#if OSTREL_LINKS_gridview
+#include "gridview/GridViewOwners.h"
+#endif
+#if OSTREL_LINKS_calibration
+#include "calibration/HandOver.h"
+#endif
 
-// The core's owners and the platform's; the subsystems these tests link own nothing shared.
 void ResetTestedState() {
-  ResetCoreOwners();
   registry::Clear();
   ResetRandomState();
+  ResetCoreOwners();
+#if OSTREL_LINKS_state
+  ResetStateOwners();
+#endif
+#if OSTREL_LINKS_analysis
+  ResetAnalysisOwners();
+#endif
+#if OSTREL_LINKS_sample
+  ResetSampleOwners();
+#endif
+#if OSTREL_LINKS_sp
+  ResetSpOwners();
+#endif
+#if OSTREL_LINKS_acquisition
+  ResetAcquisitionOwners();
+#endif
+#if OSTREL_LINKS_reduction
+  ResetReductionOwners();
+#endif
+#if OSTREL_LINKS_devices
+  ResetDevicesOwners();
+#endif
+#if OSTREL_LINKS_protocol
+  ResetProtocolOwners();
+#endif
+#if OSTREL_LINKS_titration
+  ResetTitrationOwners();
+#endif
+#if OSTREL_LINKS_records
+  ResetRecordsOwners();
+#endif
+#if OSTREL_LINKS_run
+  ResetRunOwners();
+#endif
+#if OSTREL_LINKS_gridview
+  ResetGridViewOwners();
+#endif
 }
 
-void WireTestedHooks() {}
+// The main window's face and the status window are not linked: what the code asks of them
+// finds nothing, as with no window loaded.
+void WireTestedHooks() {
+#if OSTREL_LINKS_acquisition
+  WireAcquisition();
+#endif
+#if OSTREL_LINKS_titration
+  WireBuretteWindow();
+#endif
+#if OSTREL_LINKS_calibration
+  WireConstantsHandOver();
+#endif
+}

@@ -27,13 +27,14 @@
 #include "titration/burettes/FrmBurettes.h"
 #include "titration/controller/FrmTitContr.h"
 #include "titration/protocol/TitrationProtocol.h"
+#include "support/MainStandIn.h"
 
 namespace {
 
 // What the step reads of the main window, and a Stop that the controller may press.
-class LoopMain : public ui::Form {
+class LoopMain : public MainStandIn {
  public:
-  LoopMain() : Form("frmExpProt") {
+  LoopMain() {
     build({{ui::Kind::TextBox, "txtChem2", "7", 0, 0, 1215, 285},
            {ui::Kind::Label, "lblChem2", "pH", 0, 300, 1215, 285},
            {ui::Kind::TextBox, "txtChem1", "0", 0, 600, 1215, 285},

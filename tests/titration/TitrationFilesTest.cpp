@@ -13,12 +13,13 @@
 #include "support/Fixture.h"
 #include "titration/controller/FrmTitContr.h"
 #include "titration/controller/TitrationFiles.h"
+#include "support/MainStandIn.h"
 
 namespace {
 
-class FilesMain : public ui::Form {
+class FilesMain : public MainStandIn {
  public:
-  FilesMain() : Form("frmExpProt") {
+  FilesMain() {
     build({{ui::Kind::Label, "lblTimeExperimentStarted", "03/14/2012 09:05:00", 0, 0, 1800, 285}});
   }
 };

@@ -29,6 +29,7 @@
 #include "platform/Palette.h"
 #include "platform/Prompts.h"
 #include "platform/SerialPort.h"
+#include "protocol/TitrationEditor.h"
 
 namespace {
 
@@ -809,6 +810,9 @@ void ShowBuretteWindow() {
   b.setWindowState(b.windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
   b.show();
 }
+
+// The experiment design sits below the burette window it opens.
+void WireBuretteWindow() { SetBuretteWindowShow(ShowBuretteWindow); }
 
 void LockBuretteFrames(bool locked) {
   FrmBurettes* b = ui::Forms::loaded<FrmBurettes>();

@@ -135,6 +135,8 @@ void SetBuretteEndProgramHook(std::function<void()> hook);
 void ShowBuretteWindowFromMenu(bool marked);
 // Shows the window in its normal state, modeless.
 void ShowBuretteWindow();
+// Installs it as the window the experiment design opens.
+void WireBuretteWindow();
 // The run's lock of both frames, and their release at its end: each frame comes back only
 // for a burette whose status is not negative. Nothing when the window is not loaded.
 void LockBuretteFrames(bool locked);

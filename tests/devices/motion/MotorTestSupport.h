@@ -18,10 +18,11 @@
 #include "platform/MotionLibrary.h"
 #include "sim/SimMotion.h"
 #include "support/Fixture.h"
+#include "support/MainStandIn.h"
 
-class StandInMainWindow : public ui::Form {
+class StandInMainWindow : public MainStandIn {
  public:
-  StandInMainWindow() : Form("frmExpProt") {
+  StandInMainWindow() {
     buildMenus({{"mnuView", "&View"}, {"mnuVMotorControl", "&Motor Control", "mnuView"}});
     menu("mnuVMotorControl")->setCheckable(true);
     menu("mnuVMotorControl")->setEnabled(false);

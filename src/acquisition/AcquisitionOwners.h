@@ -1,0 +1,3 @@
+#pragma once
+// Puts back what the acquisition library owns, as a fresh start finds it.
+void ResetAcquisitionOwners();

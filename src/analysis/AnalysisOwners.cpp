@@ -1,0 +1,9 @@
+#include "analysis/AnalysisOwners.h"
+
+#include "analysis/AnalysisState.h"
+#include "analysis/AnalysisWindow.h"
+
+void ResetAnalysisOwners() {
+  ResetAnalysisState();
+  ResetAnalysisWindowState();
+}

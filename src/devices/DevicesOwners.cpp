@@ -1,0 +1,9 @@
+#include "devices/DevicesOwners.h"
+
+#include "devices/daq/DaqState.h"
+#include "devices/motion/MotionState.h"
+
+void ResetDevicesOwners() {
+  ResetMotionState();
+  ResetDaqState();
+}

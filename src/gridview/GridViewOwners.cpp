@@ -1,0 +1,7 @@
+#include "gridview/GridViewOwners.h"
+
+#include "gridview/frmGrid.h"
+
+void ResetGridViewOwners() {
+  frmGrid::arrays = GridWindowArrays{};
+}

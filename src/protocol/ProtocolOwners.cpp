@@ -1,0 +1,9 @@
+#include "protocol/ProtocolOwners.h"
+
+#include "protocol/ExperimentDesign.h"
+#include "protocol/FrmMeasProt.h"
+
+void ResetProtocolOwners() {
+  FrmMeasProt::mEdit = MeasurementProtocol{};
+  ResetExperimentDesignState();
+}

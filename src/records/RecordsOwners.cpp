@@ -1,0 +1,9 @@
+#include "records/RecordsOwners.h"
+
+#include "records/ProcedureFiles.h"
+#include "records/RecordsState.h"
+
+void ResetRecordsOwners() {
+  ResetRecordsState();
+  records::ResetProcedureFilesState();
+}

@@ -1,0 +1,7 @@
+#include "reduction/ReductionOwners.h"
+
+#include "reduction/AttenuationRunState.h"
+
+void ResetReductionOwners() {
+  ResetAttenuationRunState();
+}

@@ -1,0 +1,9 @@
+#include "run/RunOwners.h"
+
+#include "run/control/RunControl.h"
+#include "run/frmSetAfterMeasurement.h"
+
+void ResetRunOwners() {
+  run::ResetAfterMeasurementState();
+  run::ResetRunControlState();
+}

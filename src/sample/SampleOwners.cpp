@@ -1,0 +1,7 @@
+#include "sample/SampleOwners.h"
+
+#include "sample/SampleState.h"
+
+void ResetSampleOwners() {
+  ResetSampleState();
+}

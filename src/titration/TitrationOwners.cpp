@@ -1,0 +1,7 @@
+#include "titration/TitrationOwners.h"
+
+#include "titration/protocol/FrmTitProt.h"
+
+void ResetTitrationOwners() {
+  ResetTitProtState();
+}

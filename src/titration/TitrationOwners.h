@@ -1,0 +1,3 @@
+#pragma once
+// Puts back what the titration library owns, as a fresh start finds it.
+void ResetTitrationOwners();

@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(g++ cmake ninja-build ccache pkg-config
+packages=(g++ cmake ninja-build ccache lld pkg-config
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev libqt6sql6-sqlite qt6-serialport-dev qt6-svg-dev libgl-dev
   fonts-liberation2
   libgtest-dev libgmock-dev libbenchmark-dev libxlsxwriter-dev)

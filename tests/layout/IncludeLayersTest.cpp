@@ -1,5 +1,6 @@
-// The build's layers, read from the sources: an include never runs up the layers, and the
-// subsystem folders use each other without a cycle.
+// The build's layers, read from the sources: an include never runs up the layers, the
+// subsystem folders use each other without a cycle, and every library's reset of what it owns
+// is called by both the program's reset and the subsystem test fixture's.
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -272,6 +273,82 @@ TEST(IncludeLayers, TheLookupRuleFindsWhatItLooksFor) {
     for (size_t k = 0; k < found.size(); ++k)
       EXPECT_TRUE(found[k].startsWith("src/" + tree.faults[k] + ":")) << tree.what << ": " << found[k].toStdString();
   }
+}
+
+// Each library declares `void Reset<Library>Owners();`. The program's reset (ResetSharedState)
+// calls every one, and the subsystem fixture every one but main's, both in the order the
+// headers' libraries link: a library left out of either keeps one test's state for the next.
+std::vector<QString> OwnerResetDeclarations(const std::vector<SourceLine>& lines) {
+  static const QRegularExpression kDeclared(QStringLiteral(R"(^void (Reset\w+Owners)\(\);)"));
+  std::vector<QString> found;
+  for (const SourceLine& l : lines)
+    if (l.file.endsWith(".h"))
+      if (const auto m = kDeclared.match(l.text); m.hasMatch()) found.push_back(m.captured(1));
+  return found;
+}
+
+// The owner resets called in `function`'s body, in order.
+QStringList OwnerResetCalls(const QString& source, const QString& function) {
+  const qsizetype start = source.indexOf(QRegularExpression("\\bvoid " + function + "\\(\\) \\{"));
+  if (start < 0) return {};
+  const qsizetype end = source.indexOf(QStringLiteral("\n}"), start);
+  static const QRegularExpression kCall(QStringLiteral(R"(\b(Reset\w+Owners)\(\);)"));
+  QStringList calls;
+  for (auto it = kCall.globalMatch(source.mid(start, end - start)); it.hasNext();) calls << it.next().captured(1);
+  return calls;
+}
+
+// What is missing from, or out of order in, the two resets; the fixture follows the program's
+// order.
+std::vector<QString> OwnerResetFaults(const std::vector<QString>& declared, const QStringList& program,
+                                      const QStringList& subsystem) {
+  std::vector<QString> faults;
+  for (const QString& d : declared) {
+    if (!program.contains(d)) faults.push_back("ResetSharedState does not call " + d);
+    if (d != "ResetMainOwners" && !subsystem.contains(d)) faults.push_back("the subsystem fixture does not call " + d);
+  }
+  QStringList inProgramOrder;
+  for (const QString& call : program)
+    if (subsystem.contains(call)) inProgramOrder << call;
+  QStringList fixtureCalls;
+  for (const QString& call : subsystem)
+    if (program.contains(call)) fixtureCalls << call;
+  if (inProgramOrder != fixtureCalls)
+    faults.push_back("the subsystem fixture resets in another order: " + fixtureCalls.join(", "));
+  return faults;
+}
+
+QString ReadAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly | QIODevice::Text) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+TEST(IncludeLayers, EveryLibrarysOwnersAreResetByBothResets) {
+  const auto declared = OwnerResetDeclarations(ReadLines(kSrc));
+  ASSERT_GT(declared.size(), 10u) << "the owner resets were not found under " << kSrc.toStdString();
+  const QStringList program = OwnerResetCalls(ReadAll(kSrc + "/main/SharedState.cpp"), "ResetSharedState");
+  const QStringList subsystem = OwnerResetCalls(
+      ReadAll(QStringLiteral(OSTREL_TEST_SOURCE_FOLDER "/tests/support/SubsystemState.cpp")), "ResetTestedState");
+  ASSERT_FALSE(program.isEmpty());
+  ASSERT_FALSE(subsystem.isEmpty());
+  const auto faults = OwnerResetFaults(declared, program, subsystem);
+  EXPECT_TRUE(faults.empty()) << Lines(faults);
+}
+
+TEST(IncludeLayers, TheOwnerResetRuleFindsWhatItLooksFor) {
+  const std::vector<QString> declared = {"ResetCoreOwners", "ResetSpOwners", "ResetRunOwners", "ResetMainOwners"};
+  const QString source = QStringLiteral(
+      "void ResetSharedState() {\n  ResetCoreOwners();\n  ResetSpOwners();\n  ResetMainOwners();\n}\n"
+      "void Other() {\n  ResetRunOwners();\n}\n");
+  const QStringList program = OwnerResetCalls(source, "ResetSharedState");
+  EXPECT_EQ(program, QStringList({"ResetCoreOwners", "ResetSpOwners", "ResetMainOwners"}));
+  const auto faults = OwnerResetFaults(declared, program, {"ResetSpOwners", "ResetCoreOwners"});
+  EXPECT_EQ(faults, std::vector<QString>({"ResetSharedState does not call ResetRunOwners",
+                                          "the subsystem fixture does not call ResetRunOwners",
+                                          "the subsystem fixture resets in another order: ResetSpOwners, ResetCoreOwners"}));
+  EXPECT_TRUE(OwnerResetFaults(declared, {"ResetCoreOwners", "ResetSpOwners", "ResetRunOwners", "ResetMainOwners"},
+                               {"ResetCoreOwners", "ResetSpOwners", "ResetRunOwners"})
+                  .empty());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCompleter>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
@@ -38,6 +39,12 @@ namespace {
 
 constexpr int kTwipsPerPixel = 15;
 constexpr int kErrObjectAlreadyLoaded = 360;
+
+// Lent to a new combo box's line edit and taken back at once; it never completes anything.
+QCompleter* PlaceholderCompleter() {
+  static QCompleter* placeholder = new QCompleter(qApp);
+  return placeholder;
+}
 
 QString elementName(const QString& name, int index) {
   return index < 0 ? name : QStringLiteral("%1(%2)").arg(name).arg(index);
@@ -217,7 +224,12 @@ QObject* Form::create(const ControlSpec& c, QWidget* parent) {
     case Kind::OptionButton: w = new QRadioButton(c.caption, parent); break;
     case Kind::ComboBox: {
       auto* b = new QComboBox(parent);
-      b->setEditable(true);
+      // The box's own line edit, already holding a completer, so that the box builds no
+      // default completer (and its popup list) only for it to be dropped: forms hold many boxes.
+      auto* edit = new QLineEdit(b);
+      edit->setPalette(b->palette());
+      edit->setCompleter(PlaceholderCompleter());
+      b->setLineEdit(edit);
       b->setInsertPolicy(QComboBox::NoInsert);
       b->setCompleter(nullptr);
       keepListIndexOnFill(b);

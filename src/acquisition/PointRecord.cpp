@@ -269,7 +269,6 @@ bool StorePointEntry(int box, const QString& text) {
 }
 
 void ResetPointState() {
-  pc = PointComputation{};
-  PointTimes.redim(0, 6);
+  ResetPointComputationState();
   gSwitchesSource = nullptr;
 }

@@ -40,5 +40,8 @@ extern PointComputation pc;
 // SetPointHardware, 5 after AccumulatePulses, 6 by the grid loop after the point.
 extern rt::Array<float> PointTimes;
 
+// Both as a fresh start finds them.
+void ResetPointComputationState();
+
 // The value CGDelayOptimum holds when no gate alignment found an optimum.
 constexpr float kNoCGDelayOptimum = -999.0f;

@@ -1,5 +1,6 @@
 #include "run/state/StateOwners.h"
 
+#include "acquisition/state/PointComputation.h"
 #include "calibration/state/InstrumentConstants.h"
 #include "gridview/state/GridViewState.h"
 #include "protocol/state/GridRecord.h"
@@ -15,6 +16,7 @@
 
 void ResetStateOwners() {
   ResetCalibrationState();
+  ResetPointComputationState();
   ResetGridRecordState();
   ResetProtocolState();
   ResetGridDataState();

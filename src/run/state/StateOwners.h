@@ -1,3 +1,3 @@
 #pragma once
-// Puts back what the shared records of every state folder owns, as a fresh start finds it.
+// Puts back the shared records of every state folder as a fresh start finds them.
 void ResetStateOwners();

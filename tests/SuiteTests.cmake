@@ -1,7 +1,7 @@
-# Run by ctest before the tests: one ctest test a GoogleTest suite of the program, so that
+# Run by ctest before the tests: one ctest test a few GoogleTest suites of the program, so that
 # the suites run side by side while the cases of a suite share one process (starting the
 # windowing platform for every single case cost more than most cases do).
-# In: OSTREL_TEST_EXE (the test program), OSTREL_TEST_PREFIX (its name).
+# In: OSTREL_TEST_EXE (the test program), OSTREL_TEST_PREFIX (its name), OSTREL_SUITES_A_TEST.
 if(NOT EXISTS "${OSTREL_TEST_EXE}")
   add_test("${OSTREL_TEST_PREFIX}/NOT_BUILT" "${OSTREL_TEST_EXE}")
   return()
@@ -20,12 +20,30 @@ set(environment "QT_QPA_PLATFORM=offscreen")
 if(IS_DIRECTORY "/dev/shm")
   list(APPEND environment "TMPDIR=/dev/shm")
 endif()
+set(suites)
 foreach(line IN LISTS lines)
   # Suite lines start in the first column: "Suite." or "Prefix/Suite.  # TypeParam = ...".
   if(line MATCHES "^([^ #][^ ]*)\\.")
-    set(suite "${CMAKE_MATCH_1}")
-    add_test("${OSTREL_TEST_PREFIX}/${suite}" "${OSTREL_TEST_EXE}" "--gtest_filter=${suite}.*")
-    set_tests_properties("${OSTREL_TEST_PREFIX}/${suite}" PROPERTIES
-      ENVIRONMENT "${environment}" TIMEOUT 300)
+    list(APPEND suites "${CMAKE_MATCH_1}")
   endif()
 endforeach()
+# OSTREL_SUITES_A_TEST suites to a process: a process's first case pays for starting the
+# windowing platform, the fonts and the database driver, which hundreds of one-suite
+# processes paid over and over (half the suite's time).
+list(LENGTH suites count)
+set(next 0)
+while(next LESS count)
+  math(EXPR end "${next} + ${OSTREL_SUITES_A_TEST}")
+  set(names)
+  set(filters)
+  while(next LESS count AND next LESS end)
+    list(GET suites ${next} suite)
+    list(APPEND names "${suite}")
+    list(APPEND filters "${suite}.*")
+    math(EXPR next "${next} + 1")
+  endwhile()
+  list(JOIN names "+" name)
+  list(JOIN filters ":" filter)
+  add_test("${OSTREL_TEST_PREFIX}/${name}" "${OSTREL_TEST_EXE}" "--gtest_filter=${filter}")
+  set_tests_properties("${OSTREL_TEST_PREFIX}/${name}" PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 300)
+endwhile()

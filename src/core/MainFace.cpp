@@ -70,27 +70,35 @@ Window* Installed() { return Face(); }
 
 QWidget* MainFrame() { return Face() ? Face()->frame() : nullptr; }
 QObject* MainObject(MainCtl c, int index) { return Face() ? Face()->control(c, index) : nullptr; }
-QString MainText(MainCtl c, int index) {
-  QObject* o = MainObject(c, index);
+std::optional<QString> ControlText(QObject* o) {
   if (auto* box = qobject_cast<QLineEdit*>(o)) return box->text();
   if (auto* label = qobject_cast<QLabel*>(o)) return label->text();
   if (auto* button = qobject_cast<QAbstractButton*>(o)) return button->text();
   if (auto* list = qobject_cast<QComboBox*>(o)) return list->currentText();
+  return std::nullopt;
+}
+
+bool SetControlText(QObject* o, const QString& name, const QString& text) {
+  if (auto* box = qobject_cast<QLineEdit*>(o)) return box->setText(text), true;
+  if (auto* label = qobject_cast<QLabel*>(o)) return label->setText(text), true;
+  if (auto* button = qobject_cast<QAbstractButton*>(o)) return button->setText(text), true;
+  if (auto* list = qobject_cast<QComboBox*>(o)) {
+    if (list->isEditable()) return list->setEditText(text), true;
+    const int i = list->findText(text, Qt::MatchExactly);
+    if (i < 0) rt::Raise(rt::ErrInvalidProperty, name + " has no entry \"" + text + "\"");
+    list->setCurrentIndex(i);
+    return true;
+  }
+  return false;
+}
+
+QString MainText(MainCtl c, int index) {
+  QObject* o = MainObject(c, index);
+  if (const auto text = ControlText(o)) return *text;
   return o ? o->property("text").toString() : QString();
 }
 
-void SetMainText(MainCtl c, const QString& text, int index) {
-  QObject* o = MainObject(c, index);
-  if (auto* box = qobject_cast<QLineEdit*>(o)) return box->setText(text);
-  if (auto* label = qobject_cast<QLabel*>(o)) return label->setText(text);
-  if (auto* button = qobject_cast<QAbstractButton*>(o)) return button->setText(text);
-  if (auto* list = qobject_cast<QComboBox*>(o)) {
-    if (list->isEditable()) return list->setEditText(text);
-    const int i = list->findText(text, Qt::MatchExactly);
-    if (i < 0) rt::Raise(rt::ErrInvalidProperty, NameOf(c) + " has no entry \"" + text + "\"");
-    return list->setCurrentIndex(i);
-  }
-}
+void SetMainText(MainCtl c, const QString& text, int index) { SetControlText(MainObject(c, index), NameOf(c), text); }
 
 bool MainTicked(MainCtl c, int index) {
   auto* b = qobject_cast<QAbstractButton*>(MainObject(c, index));

@@ -89,6 +89,11 @@ T* MainWidget(MainCtl c, int index = -1) {
 // window is not loaded or lacks the control.
 QString MainText(MainCtl c, int index = -1);
 void SetMainText(MainCtl c, const QString& text, int index = -1);
+// The same for any control: none for a control that holds no text (or none at all).
+std::optional<QString> ControlText(QObject* o);
+// False for a control that holds no text; a list that cannot be typed in takes only one of
+// its entries, and raises naming `name` otherwise.
+bool SetControlText(QObject* o, const QString& name, const QString& text);
 // A check box or option button ticked; false when the window is not loaded or lacks it.
 bool MainTicked(MainCtl c, int index = -1);
 void SetMainTicked(MainCtl c, bool on, int index = -1);

@@ -90,12 +90,7 @@ class GridWindowHost final : public ReductionHost {
     box->addItems(gaps);
   }
   void PlotArrays() override { w_.PlotArrays(); }
-  QString MainWindowText(MainCtl control) const override {
-    QObject* o = MainObject(control);
-    if (auto* label = qobject_cast<QLabel*>(o)) return label->text();
-    if (auto* box = qobject_cast<QLineEdit*>(o)) return box->text();
-    return {};
-  }
+  QString MainWindowText(MainCtl control) const override { return MainText(control); }
   // The chart comes with the window's display.
   void SetChartValue(const QString& chart, int dataSet, float value) override { (void)chart, (void)dataSet, (void)value; }
   float GivenSampleSoundSpeed() const override { return GivenSoundSpeed; }

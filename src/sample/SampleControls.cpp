@@ -34,26 +34,12 @@ QObject* CheckKind(QObject* o, bool ofKind, MainCtl c) {
 }
 
 QString Text(MainCtl c) {
-  QObject* o = Object(c);
-  if (auto* b = qobject_cast<QLineEdit*>(o)) return b->text();
-  if (auto* l = qobject_cast<QLabel*>(o)) return l->text();
-  if (auto* cb = qobject_cast<QComboBox*>(o)) return cb->currentText();
-  if (auto* b = qobject_cast<QAbstractButton*>(o)) return b->text();
+  if (const auto text = ControlText(Object(c))) return *text;
   rt::Raise(rt::ErrInvalidProperty, NameOf(c) + " has no text");
 }
 
 void SetText(MainCtl c, const QString& text) {
-  QObject* o = Object(c);
-  if (auto* b = qobject_cast<QLineEdit*>(o)) return b->setText(text);
-  if (auto* l = qobject_cast<QLabel*>(o)) return l->setText(text);
-  if (auto* cb = qobject_cast<QComboBox*>(o)) {
-    if (cb->isEditable()) return cb->setEditText(text);
-    const int i = cb->findText(text, Qt::MatchExactly);
-    if (i < 0) rt::Raise(rt::ErrInvalidProperty, NameOf(c) + " has no entry \"" + text + "\"");
-    return cb->setCurrentIndex(i);
-  }
-  if (auto* b = qobject_cast<QAbstractButton*>(o)) return b->setText(text);
-  rt::Raise(rt::ErrInvalidProperty, NameOf(c) + " has no text");
+  if (!SetControlText(Object(c), NameOf(c), text)) rt::Raise(rt::ErrInvalidProperty, NameOf(c) + " has no text");
 }
 
 double Number(MainCtl c) { return rt::Val(Text(c)); }

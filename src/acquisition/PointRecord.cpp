@@ -268,7 +268,4 @@ bool StorePointEntry(int box, const QString& text) {
   }
 }
 
-void ResetPointState() {
-  ResetPointComputationState();
-  gSwitchesSource = nullptr;
-}
+void ResetPointState() { gSwitchesSource = nullptr; }

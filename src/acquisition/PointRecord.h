@@ -55,7 +55,7 @@ inline const QString kPointDebugTitle = QStringLiteral("Point computations  PC()
 // it lies in that box's range; false (pc unchanged) otherwise and for boxes 6..14.
 bool StorePointEntry(int box, const QString& text);
 
-// pc, PointTimes and the switches' source back to their start values.
+// The switches' source back to none (pc and PointTimes: ResetPointComputationState).
 void ResetPointState();
 
 // The hooks by which the signal-processor window and the board's self-test reach the point

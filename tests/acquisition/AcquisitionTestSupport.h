@@ -13,6 +13,7 @@ namespace acqtest {
 inline void ResetAcquisition() {
   ResetCalibrationState();
   ResetPointState();
+  ResetPointComputationState();
   ResetProcessRFState();
   ResetAveragingState();
   ResetGridDataState();

@@ -62,6 +62,7 @@ class SignalProcessorWindowTest : public AppTest {
     ResetAttenuatorState();
     ResetApplyPointState();
     ResetPointState();
+    ResetPointComputationState();
     board = std::make_shared<sim::SimSignalProcessor>();
     board->powerOn();
     spbus::Install(board);

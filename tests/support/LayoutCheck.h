@@ -1,9 +1,18 @@
 #pragma once
-// What an operator sees of a window's layout: visible controls lying on one another, and
-// visible controls reaching past the edge of their frame or window. A control and the
-// frame that holds it are not an overlap; a frame is checked against its own siblings. A
-// control stowed wholly beyond the edge is out of view, not cut off.
+// What an operator sees of a window's layout: visible controls lying on one another,
+// visible controls reaching past the edge of their frame or window, and values wider than
+// the box that shows them. A control and the frame that holds it are not an overlap; a
+// frame is checked against its own siblings. A control stowed wholly beyond the edge is out
+// of view, not cut off.
 #include <QAbstractButton>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QTableWidget>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFrame>
@@ -68,6 +77,69 @@ inline QString captionCut(const QWidget* w) {
   return {};
 }
 
+// The value a text box, combo box, list or table shows wider than the room it has, or an
+// empty text. The room is what the control's own style leaves for text.
+inline QString valueCut(const QWidget* w) {
+  const QFontMetrics fm = w->fontMetrics();
+  const auto tooWide = [](const QString& text, int needed, int room) {
+    return QString("\"%1\" needs %2 px, has %3").arg(text).arg(needed).arg(room);
+  };
+  if (const auto* e = qobject_cast<const QLineEdit*>(w)) {
+    if (e->echoMode() != QLineEdit::Normal) return {};
+    const QString text = e->text().isEmpty() ? e->placeholderText() : e->text();
+    if (text.trimmed().isEmpty()) return {};
+    const int frame = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, e) : 0;
+    const QMargins m = e->textMargins();
+    const int room = e->width() - 2 * frame - 4 - m.left() - m.right();
+    const int needed = fm.horizontalAdvance(text);
+    return needed > room ? tooWide(text, needed, room) : QString();
+  }
+  if (const auto* c = qobject_cast<const QComboBox*>(w)) {
+    const QString text = c->currentText();
+    if (text.trimmed().isEmpty()) return {};
+    QStyleOptionComboBox opt;
+    opt.initFrom(c);
+    opt.editable = c->isEditable();
+    opt.frame = c->hasFrame();
+    const QRect field = c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, c);
+    const int room = field.width() - (c->isEditable() ? 4 : 0);
+    const int needed = fm.horizontalAdvance(text);
+    return needed > room ? tooWide(text, needed, room) : QString();
+  }
+  if (const auto* l = qobject_cast<const QListWidget*>(w)) {
+    if (l->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff && l->horizontalScrollBar()->isVisible()) return {};
+    const int room = l->viewport()->width() - 2 * l->spacing() - 4;
+    for (int i = 0; i < l->count(); ++i) {
+      const QListWidgetItem* item = l->item(i);
+      if (item->isHidden()) continue;
+      const int needed = QFontMetrics(item->font()).horizontalAdvance(item->text());
+      if (needed > room) return tooWide(item->text(), needed, room);
+    }
+    return {};
+  }
+  if (const auto* t = qobject_cast<const QTableWidget*>(w)) {
+    const int pad = 2 * (t->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, t) + 1);
+    for (int c = 0; c < t->columnCount(); ++c) {
+      if (t->isColumnHidden(c) || t->columnWidth(c) <= 0) continue;
+      const int room = t->columnWidth(c) - pad;
+      if (t->horizontalHeader()->isVisible())
+        if (const QTableWidgetItem* head = t->horizontalHeaderItem(c)) {
+          const int needed = t->horizontalHeader()->fontMetrics().horizontalAdvance(head->text()) + 2 * pad;
+          if (needed > t->columnWidth(c)) return tooWide(head->text(), needed, t->columnWidth(c));
+        }
+      for (int r = 0; r < t->rowCount(); ++r) {
+        const QTableWidgetItem* item = t->item(r, c);
+        if (!item || t->isRowHidden(r) || item->text().isEmpty()) continue;
+        if (t->rowSpan(r, c) != 1 || t->columnSpan(r, c) != 1) continue;
+        const int needed = QFontMetrics(item->font()).horizontalAdvance(item->text());
+        if (needed > room) return tooWide(item->text(), needed, room);
+      }
+    }
+    return {};
+  }
+  return {};
+}
+
 inline void checkContainer(const QWidget* container, const QString& where, QStringList& faults) {
   // A control wholly beyond its container's edge is stowed there on purpose (rows that a
   // taller frame or window brings into view): the operator does not see it.
@@ -89,6 +161,8 @@ inline void checkContainer(const QWidget* container, const QString& where, QStri
   for (QWidget* w : shown) {
     const QString cut = captionCut(w);
     if (!cut.isEmpty()) faults << QString("%1: %2 cuts its caption \"%3\"").arg(where, nameOf(w), cut);
+    const QString value = valueCut(w);
+    if (!value.isEmpty()) faults << QString("%1: %2 cuts its value %3").arg(where, nameOf(w), value);
   }
   for (int i = 0; i < shown.size(); ++i)
     for (int j = i + 1; j < shown.size(); ++j) {

@@ -30,6 +30,9 @@ TEST(LayoutCheckTest, ValueWiderThanItsBoxIsAFaultAndAFittingOneIsNot) {
   w.show();
   w.ctl<QLineEdit>("txtMedian")->setText("0.3002");
   w.ctl<QComboBox>("cmbState")->addItems({"Solid"});
+  w.ctl<QComboBox>("cmbState")->setCurrentIndex(0);
+  // A list that can scroll sideways shows all of a long line; one that cannot, cuts it.
+  w.ctl<QListWidget>("lstDates")->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   w.ctl<QListWidget>("lstDates")->addItem("12/16/26");
   EXPECT_TRUE(layoutcheck::faults(w).isEmpty()) << layoutcheck::faults(w).join("\n").toStdString();
 

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QRadioButton>
+#include <algorithm>
 
 #include "calibration/state/ConstantIndex.h"
 #include "calibration/state/InstrumentConstants.h"
@@ -51,6 +52,20 @@ void WritePass(ui::Chart& c, const GraphPass& p) {
   c.setDrawMode(3);
 }
 
+// Spectra over frequencies that span a decade read on a log axis; gaps, phases and
+// wavelengths stay linear.
+bool LogFrequencyAxis(const QString& graph, const GridGraphInputs& in) {
+  static const QStringList overFrequency = {"graSensorLevel",     "graSensorLoss",         "GraTransducerLoss",
+                                            "graTransducerPhase", "graColloidAttenuation", "graColloidSoundSpeed"};
+  if (!overFrequency.contains(graph) && !(graph == QLatin1String("graColloidLoss") && in.param == GridParam::CVI))
+    return false;
+  if (!in.Freq || !in.Freq->dimensioned() || in.fnum < 2 || in.Freq->lbound() > 1 || in.Freq->ubound() < in.fnum)
+    return false;
+  float lo = (*in.Freq)(1), hi = lo;
+  for (int f = 2; f <= in.fnum; ++f) lo = std::min(lo, (*in.Freq)(f)), hi = std::max(hi, (*in.Freq)(f));
+  return lo > 0 && hi >= 10 * lo;
+}
+
 }  // namespace
 
 void frmGrid::PlotArrays() {
@@ -96,6 +111,7 @@ void frmGrid::PlotArrays() {
     Step(objectName(), procedure, [&] {
       ui::Chart* c = chart(p.graph);
       if (!c) rt::Raise(rt::ErrObjectVariable);
+      if (p.drawn) c->setXAxisLog(LogFrequencyAxis(p.graph, in));
       WritePass(*c, p);
     });
   }

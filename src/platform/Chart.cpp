@@ -2,20 +2,25 @@
 
 #include "platform/Prompts.h"
 
+#include <QAreaSeries>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QGraphicsLayout>
+#include <QGraphicsPathItem>
+#include <QPainterPath>
+#include <QGraphicsSimpleTextItem>
 #include <QGuiApplication>
 #include <QImage>
-#include <QLegendMarker>
+#include <QFontMetrics>
+#include <QLegend>
 #include <QLineSeries>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScatterSeries>
 #include <QSvgGenerator>
-#include <QValueAxis>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -29,8 +34,11 @@ namespace {
 
 // Colours of the sets that were given none: the table without white and the greys.
 constexpr int kDefaultColours[] = {9, 12, 2, 13, 1, 4, 3, 5, 6, 10, 11, 0};
+constexpr int kBars = 2;
 constexpr int kPointsAlone = 6;
 constexpr int kOverlayOwnAxis = 2;
+constexpr double kLog2 = 0.30102999566398120;  // the narrowest gap of 1-2-5 ticks, in decades
+constexpr double kTol = 1e-9;
 
 Qt::PenStyle penStyleOf(std::optional<int> code) {
   if (!code) return Qt::SolidLine;
@@ -43,34 +51,174 @@ Qt::PenStyle penStyleOf(std::optional<int> code) {
 
 bool finite(double v) { return std::isfinite(v); }
 
-// Range of the values drawn, widened a little so no point sits on the frame.
-QPointF fitted(double lo, double hi) {
-  if (!(lo <= hi)) return {0, 1};
-  if (lo == hi) return {lo - 1, hi + 1};
-  const double pad = (hi - lo) * 0.05;
-  return {lo - pad, hi + pad};
+double pow10(int e) { return std::pow(10.0, e); }
+
+// A step of 1, 2 or 5 x 10^e, and its multiples computed without drift (3 x 0.1 is 0.3).
+struct Step125 {
+  int m = 1;
+  int e = 0;
+  double value() const { return times(1); }
+  double times(long long k) const { return e >= 0 ? double(k * m) * pow10(e) : double(k * m) / pow10(-e); }
+  Step125 next() const { return m == 1 ? Step125{2, e} : m == 2 ? Step125{5, e} : Step125{1, e + 1}; }
+};
+
+Step125 stepAtLeast(double raw) {
+  const int e = int(std::floor(std::log10(raw)));
+  const double f = raw / pow10(e);
+  if (f <= 1 + kTol) return {1, e};
+  if (f <= 2 + kTol) return {2, e};
+  if (f <= 5 + kTol) return {5, e};
+  return {1, e + 1};
+}
+
+// The 1-2-5 values as one ladder: rung n is {1, 2, 5}[n mod 3] x 10^(n div 3).
+double rung(int n) {
+  const int e = n >= 0 ? n / 3 : -((-n + 2) / 3);
+  const int m[] = {1, 2, 5};
+  const int i = n - 3 * e;
+  return e >= 0 ? m[i] * pow10(e) : m[i] / pow10(-e);
+}
+
+int rungAtOrBelow(double v) {
+  int n = 3 * int(std::floor(std::log10(v))) + 2;
+  while (rung(n) > v * (1 + kTol)) --n;
+  return n;
+}
+
+int rungAtOrAbove(double v) {
+  int n = 3 * int(std::floor(std::log10(v)));
+  while (rung(n) < v * (1 - kTol)) ++n;
+  return n;
+}
+
+// The smallest step that puts no more than `intervals` steps between the ticks, and none
+// finer than four digits of the largest value need.
+Step125 firstStep(double span, double mag, int intervals) {
+  const double minStep = pow10(int(std::floor(std::log10(mag))) - 3);
+  return stepAtLeast(std::max(span / intervals, minStep));
+}
+
+// Log ticks from lo to hi (both above zero): 1, 2 and 5 of each decade when the narrowest
+// gap leaves room for a label, otherwise every k-th decade.
+void logTicks(NiceAxis& a, int intervals) {
+  const double decades = std::log10(a.max / a.min);
+  a.ticks.clear();
+  if (decades <= intervals * kLog2 + kTol) {
+    a.step = 10;
+    for (int n = rungAtOrAbove(a.min); rung(n) <= a.max * (1 + kTol); ++n) a.ticks.push_back(rung(n));
+    return;
+  }
+  const int k = std::max(1, int(std::ceil(decades / intervals - kTol)));
+  a.step = pow10(k);
+  for (int e = int(std::ceil(std::log10(a.min) - kTol)); pow10(e) <= a.max * (1 + kTol); e += k)
+    a.ticks.push_back(pow10(e));
 }
 
 }  // namespace
+
+NiceAxis niceAxis(double lo, double hi, bool log, int maxTicks) {
+  const int intervals = std::max(1, maxTicks - 1);
+  NiceAxis a;
+  a.log = log;
+  if (log) {
+    if (!(lo <= hi) || !(lo > 0) || !finite(hi)) return niceAxis(1, 10, true, maxTicks);
+    int nlo = rungAtOrBelow(lo), nhi = rungAtOrAbove(hi);
+    if (nlo == nhi) --nlo, ++nhi;
+    a.min = rung(nlo), a.max = rung(nhi);
+    if (std::log10(a.max / a.min) > intervals * kLog2 + kTol) {
+      a.min = pow10(int(std::floor(std::log10(lo) + kTol)));
+      a.max = pow10(int(std::ceil(std::log10(hi) - kTol)));
+      if (a.max <= a.min) a.max = a.min * 10;
+    }
+    logTicks(a, intervals);
+    return a;
+  }
+  if (!(lo <= hi) || !finite(lo) || !finite(hi)) return niceAxis(0, 1, false, maxTicks);
+  const double mag = std::max(std::abs(lo), std::abs(hi));
+  if (mag == 0) return niceAxis(0, 1, false, maxTicks);
+  const double span = hi - lo;
+  Step125 s = firstStep(span, mag, intervals);
+  long long kmin = 0, kmax = 1;
+  for (;;) {
+    const double st = s.value();
+    if (span < st) {
+      // A series that hardly varies: centred, its spread kept within the middle step.
+      const long long h = std::max(1, intervals / 2);
+      const long long c = std::llround((lo + hi) / 2 / st);
+      kmin = c - h, kmax = c + h;
+      if (lo >= 0 && kmin < 0) kmax -= kmin, kmin = 0;
+      if (hi <= 0 && kmax > 0) kmin -= kmax, kmax = 0;
+      break;
+    }
+    kmin = (long long)std::floor(lo / st + kTol);
+    kmax = (long long)std::ceil(hi / st - kTol);
+    if (kmax - kmin <= intervals) break;
+    s = s.next();
+  }
+  a.min = s.times(kmin), a.max = s.times(kmax), a.step = s.value();
+  for (long long k = kmin; k <= kmax; ++k) a.ticks.push_back(s.times(k));
+  return a;
+}
+
+NiceAxis fixedAxis(double min, double max, bool log, int maxTicks) {
+  const int intervals = std::max(1, maxTicks - 1);
+  if (!(min < max)) return niceAxis(min, max, log, maxTicks);
+  NiceAxis a;
+  a.log = log, a.min = min, a.max = max;
+  if (log) {
+    if (!(min > 0)) return niceAxis(max / 10, max, true, maxTicks);
+    logTicks(a, intervals);
+    return a;
+  }
+  Step125 s = firstStep(max - min, std::max(std::abs(min), std::abs(max)), intervals);
+  long long kmin = 0, kmax = 0;
+  for (;;) {
+    const double st = s.value();
+    kmin = (long long)std::ceil(min / st - kTol);
+    kmax = (long long)std::floor(max / st + kTol);
+    if (kmax - kmin <= intervals) break;
+    s = s.next();
+  }
+  a.step = s.value();
+  for (long long k = kmin; k <= kmax; ++k) a.ticks.push_back(s.times(k));
+  return a;
+}
+
+QString tickLabel(double value, const NiceAxis& axis) {
+  if (axis.log) {
+    if (!(value > 0)) return QString();
+    const int e = int(std::floor(std::log10(value) + kTol));
+    if (e >= -3 && e <= 3) return QString::number(value, 'f', std::max(0, -e));
+    return QStringLiteral("%1e%2").arg(std::llround(value / pow10(e))).arg(e);
+  }
+  const double step = axis.step > 0 ? axis.step : 1;
+  const int se = int(std::floor(std::log10(step) + kTol));
+  const double mag = std::max(std::abs(axis.min), std::abs(axis.max));
+  const bool exponent = mag > 0 && (mag < 1e-3 || mag >= 1e6);
+  if (std::abs(value) < step * 1e-6) return exponent ? QStringLiteral("0") : QString::number(0.0, 'f', std::max(0, -se));
+  if (exponent) {
+    // One exponent for the whole axis, so the labels line up: 0.998e-4 1.000e-4 1.002e-4.
+    const int e = int(std::floor(std::log10(mag) + kTol));
+    return QString::number(value / pow10(e), 'f', std::max(0, e - se)) + QStringLiteral("e%1").arg(e);
+  }
+  return QString::number(value, 'f', std::max(0, -se));
+}
 
 Chart::Chart(QWidget* parent) : QWidget(parent) {
   chart_ = new QChart;
   chart_->setAnimationOptions(QChart::NoAnimation);
   chart_->setMargins(QMargins(2, 2, 2, 2));
   chart_->setBackgroundRoundness(0);
-  QFont small = font();
-  small.setPixelSize(9);
-  chart_->legend()->setFont(small);
-  chart_->legend()->setAlignment(Qt::AlignRight);
-  chart_->legend()->setMarkerShape(QLegend::MarkerShapeRectangle);
-  axisX_ = new QValueAxis;
-  axisY_ = new QValueAxis;
-  axisY2_ = new QValueAxis;
-  for (QValueAxis* axis : {axisX_, axisY_, axisY2_}) {
-    axis->setLabelsFont(small);
-    axis->setTitleFont(small);
-    axis->setTickCount(5);
-    axis->setLabelFormat(QStringLiteral("%.4g"));
+  // The legend is the chart's own (layoutLegend): Qt's cuts what does not fit in one column.
+  chart_->legend()->setVisible(false);
+  axisX_ = new QCategoryAxis;
+  axisY_ = new QCategoryAxis;
+  axisY2_ = new QCategoryAxis;
+  for (QCategoryAxis* axis : {axisX_, axisY_, axisY2_}) {
+    axis->setLabelsFont(smallFont());
+    axis->setTitleFont(smallFont());
+    axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    axis->setRange(0, 1);
   }
   chart_->addAxis(axisX_, Qt::AlignBottom);
   chart_->addAxis(axisY_, Qt::AlignLeft);
@@ -84,9 +232,17 @@ Chart::Chart(QWidget* parent) : QWidget(parent) {
 
 Chart::~Chart() = default;
 
+QFont Chart::smallFont() const {
+  QFont small = font();
+  small.setPixelSize(9);
+  return small;
+}
+
 void Chart::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   view_->setGeometry(rect());
+  // The ticks and the legend's columns follow the room the chart has.
+  if (draws_ > 0) layoutLegend(), layoutAxes();
 }
 
 void Chart::setNumSets(int n) {
@@ -264,73 +420,142 @@ QXYSeries* Chart::takeSeries(bool scatter, size_t& lineUsed, size_t& scatterUsed
   return s;
 }
 
+QAreaSeries* Chart::takeBars(size_t& used) {
+  if (used == bars_.size()) {
+    auto* area = new QAreaSeries;
+    area->setUpperSeries(new QLineSeries(area));
+    area->setLowerSeries(new QLineSeries(area));
+    chart_->addSeries(area);
+    area->attachAxis(axisX_);
+    area->attachAxis(axisY_);
+    bars_.push_back(area);
+  }
+  QAreaSeries* s = bars_[used++];
+  s->setVisible(true);
+  return s;
+}
+
+void Chart::setPointLabel(int point, const QString& text) {
+  if (point < 1) rt::Raise(rt::ErrInvalidProperty);
+  if (size_t(point) > pointLabels_.size()) pointLabels_.resize(size_t(point));
+  pointLabels_[size_t(point - 1)] = text;
+}
+
 void Chart::draw() {
   ++draws_;
   const bool alone = graphType_ == kPointsAlone;
-  size_t lineUsed = 0, scatterUsed = 0;
-  double ylo = std::numeric_limits<double>::infinity(), yhi = -ylo;
-  double xlo = ylo, xhi = -ylo;
-  auto widen = [&](const QPointF& p) {
-    ylo = std::min(ylo, p.y()), yhi = std::max(yhi, p.y());
-    xlo = std::min(xlo, p.x()), xhi = std::max(xhi, p.x());
+  const bool bars = graphType_ == kBars;
+  drawnLog_ = xLog_;
+  drawnBars_ = bars;
+  // On a log axis the series hold log10 of x; the data kept for the callers stay in x.
+  const auto placed = [this](const QPointF& p) {
+    return drawnLog_ ? QPointF(std::log10(p.x()), p.y()) : p;
   };
+  const auto drawable = [this](double x, double v) { return finite(x) && finite(v) && (!drawnLog_ || x > 0); };
+  xData_ = {}, yData_ = {}, overlayData_ = {};
   drawnSets_.assign(sets_.size(), {});
-  QList<QLegendMarker*> shownMarkers, hiddenMarkers;
+  legend_.clear();
+  barNames_.clear();
+  std::vector<QColor> colours;
   for (size_t k = 0; k < sets_.size(); ++k) {
     const Set& set = sets_[k];
-    // A flagged or non-finite point ends a piece of the curve; points alone are one piece.
+    // A flagged or undrawable point ends a piece of the curve; points alone and bars are one piece.
     QList<QList<QPointF>> pieces(1);
     for (int i = 0; i < numPoints_; ++i) {
       const Point& p = set.points[size_t(i)];
       const double x = p.x.value_or(i + 1);
-      if (p.flag == 1 || !finite(p.value) || !finite(x)) {
-        if (!alone && !pieces.back().isEmpty()) pieces.append(QList<QPointF>());
+      if (p.flag == 1 || !drawable(x, p.value)) {
+        if (!alone && !bars && !pieces.back().isEmpty()) pieces.append(QList<QPointF>());
         continue;
       }
       pieces.back().append(QPointF(x, p.value));
-      widen(pieces.back().back());
+      xData_.widen(x), yData_.widen(p.value);
+      if (bars) {
+        const bool named = size_t(i) < pointLabels_.size() && !pointLabels_[size_t(i)].isEmpty();
+        const QString name = named ? pointLabels_[size_t(i)] : QString::number(x, 'g', 6);
+        if (std::none_of(barNames_.begin(), barNames_.end(), [&](const auto& b) { return b.first == x; }))
+          barNames_.emplace_back(x, name);
+      }
     }
     if (pieces.size() > 1 && pieces.back().isEmpty()) pieces.removeLast();
-    const QColor colour = rt::QBColor(set.colour.value_or(kDefaultColours[k % std::size(kDefaultColours)]));
-    for (qsizetype n = 0; n < pieces.size(); ++n) {
-      QXYSeries* s = takeSeries(alone, lineUsed, scatterUsed);
-      s->replace(pieces[n]);
-      s->setName(set.legend);
-      if (alone) {
-        auto* sc = static_cast<QScatterSeries*>(s);
-        sc->setMarkerSize(6);
-        sc->setColor(colour);
-        sc->setBorderColor(colour);
-      } else {
-        s->setPen(QPen(colour, set.style == 13 ? 2.0 : 1.0, penStyleOf(set.style)));
-        s->setPointsVisible(true);
-        s->setMarkerSize(4);
+    drawnSets_[k] = pieces;
+    colours.push_back(rt::QBColor(set.colour.value_or(kDefaultColours[k % std::size(kDefaultColours)])));
+    // One legend entry a set, and none for an empty legend.
+    if (!set.legend.isEmpty())
+      legend_.push_back({set.legend, colours.back(), !alone && !bars ? std::optional(penStyleOf(set.style)) : std::nullopt});
+  }
+  size_t lineUsed = 0, scatterUsed = 0, barsUsed = 0;
+  if (bars) {
+    // Bars stand on zero; side by side when several sets share a position.
+    yData_.widen(0);
+    std::sort(barNames_.begin(), barNames_.end());
+    double gap = 1;
+    for (size_t i = 1; i < barNames_.size(); ++i)
+      gap = i == 1 ? barNames_[i].first - barNames_[i - 1].first : std::min(gap, barNames_[i].first - barNames_[i - 1].first);
+    if (!barNames_.empty()) xData_.widen(barNames_.front().first - gap / 2), xData_.widen(barNames_.back().first + gap / 2);
+    const double base = yMin_ && yMax_ && *yMin_ < *yMax_ ? std::clamp(0.0, *yMin_, *yMax_) : 0.0;
+    const double width = gap * 0.6 / std::max<size_t>(1, sets_.size());
+    for (size_t k = 0; k < sets_.size(); ++k) {
+      QAreaSeries* area = takeBars(barsUsed);
+      QList<QPointF> upper, lower;
+      QList<QPointF> points = drawnSets_[k].front();
+      std::sort(points.begin(), points.end(), [](const QPointF& a, const QPointF& b) { return a.x() < b.x(); });
+      const double shift = (double(k) - (double(sets_.size()) - 1) / 2) * width;
+      for (const QPointF& p : points) {
+        const double left = p.x() + shift - width / 2, right = left + width;
+        upper << placed({left, base}) << placed({left, p.y()}) << placed({right, p.y()}) << placed({right, base});
       }
-      drawnSets_[k].push_back(s);
-      // One legend entry a set, and none for an empty legend.
-      for (QLegendMarker* m : chart_->legend()->markers(s))
-        (n == 0 && !set.legend.isEmpty() ? shownMarkers : hiddenMarkers).append(m);
+      if (!upper.isEmpty()) lower << upper.front() << upper.back();
+      area->upperSeries()->replace(upper);
+      area->lowerSeries()->replace(lower);
+      area->setName(sets_[k].legend);
+      area->setColor(colours[k]);
+      area->setBorderColor(colours[k].darker(150));
+    }
+  } else {
+    for (size_t k = 0; k < sets_.size(); ++k) {
+      const QList<QList<QPointF>>& pieces = drawnSets_[k];
+      for (const QList<QPointF>& piece : pieces) {
+        QXYSeries* s = takeSeries(alone, lineUsed, scatterUsed);
+        QList<QPointF> shown;
+        shown.reserve(piece.size());
+        for (const QPointF& p : piece) shown.append(placed(p));
+        s->replace(shown);
+        s->setName(sets_[k].legend);
+        if (alone) {
+          auto* sc = static_cast<QScatterSeries*>(s);
+          sc->setMarkerSize(6);
+          sc->setColor(colours[k]);
+          sc->setBorderColor(colours[k]);
+        } else {
+          s->setPen(QPen(colours[k], sets_[k].style == 13 ? 2.0 : 1.0, penStyleOf(sets_[k].style)));
+          s->setPointsVisible(true);
+          s->setMarkerSize(4);
+        }
+      }
     }
   }
+  for (auto& pieces : drawnSets_)
+    pieces.erase(std::remove_if(pieces.begin(), pieces.end(), [](const auto& p) { return p.isEmpty(); }), pieces.end());
   // The overlay on its own right-hand scale, over the x positions of set 1.
   drawnOverlay_.clear();
-  double olo = std::numeric_limits<double>::infinity(), ohi = -olo;
+  size_t overlayUsed = 0;
   if (overlayType_ == kOverlayOwnAxis) {
     QList<QList<QPointF>> pieces(1);
     for (int i = 0; i < numPoints_; ++i) {
       const Overlay& o = overlay_[size_t(i)];
       const double x = sets_.empty() ? i + 1 : sets_[0].points[size_t(i)].x.value_or(i + 1);
-      if (o.flag == 1 || !finite(o.value) || !finite(x)) {
+      if (o.flag == 1 || !drawable(x, o.value)) {
         if (!pieces.back().isEmpty()) pieces.append(QList<QPointF>());
         continue;
       }
       pieces.back().append(QPointF(x, o.value));
-      olo = std::min(olo, o.value), ohi = std::max(ohi, o.value);
-      xlo = std::min(xlo, x), xhi = std::max(xhi, x);
+      overlayData_.widen(o.value);
+      xData_.widen(x);
     }
-    if (pieces.size() > 1 && pieces.back().isEmpty()) pieces.removeLast();
     for (const QList<QPointF>& piece : pieces) {
-      if (drawnOverlay_.size() == overlays_.size()) {
+      if (piece.isEmpty()) continue;
+      if (overlayUsed == overlays_.size()) {
         QXYSeries* s = new QLineSeries;
         chart_->addSeries(s);
         s->attachAxis(axisX_);
@@ -338,55 +563,178 @@ void Chart::draw() {
         s->setPen(QPen(Qt::black, 2.0));
         overlays_.push_back(s);
       }
-      QXYSeries* s = overlays_[drawnOverlay_.size()];
+      QXYSeries* s = overlays_[overlayUsed++];
       s->setVisible(true);
-      s->replace(piece);
-      drawnOverlay_.push_back(s);
+      QList<QPointF> shown;
+      for (const QPointF& p : piece) shown.append(placed(p));
+      s->replace(shown);
+      drawnOverlay_.append(piece);
     }
   }
-  for (size_t i = drawnOverlay_.size(); i < overlays_.size(); ++i) overlays_[i]->clear(), overlays_[i]->setVisible(false);
+  overlayShown_ = !drawnOverlay_.isEmpty();
   // Series of the pools that this draw did not need.
+  for (size_t i = overlayUsed; i < overlays_.size(); ++i) overlays_[i]->clear(), overlays_[i]->setVisible(false);
   for (size_t i = lineUsed; i < lines_.size(); ++i) lines_[i]->clear(), lines_[i]->setVisible(false);
   for (size_t i = scatterUsed; i < scatters_.size(); ++i) scatters_[i]->clear(), scatters_[i]->setVisible(false);
-  for (QLegendMarker* m : chart_->legend()->markers()) m->setVisible(false);
-  for (QLegendMarker* m : shownMarkers) m->setVisible(true);
-  chart_->legend()->setVisible(!shownMarkers.isEmpty());
-
-  if (yMin_ && yMax_ && *yMin_ < *yMax_) {
-    axisY_->setRange(*yMin_, *yMax_);
-  } else {
-    const QPointF y = fitted(ylo, yhi);
-    axisY_->setRange(y.x(), y.y());
-  }
-  if (xMin_ && xMax_ && *xMin_ < *xMax_) {
-    axisX_->setRange(*xMin_, *xMax_);
-  } else {
-    const QPointF x = fitted(xlo, xhi);
-    axisX_->setRange(x.x(), x.y());
-  }
-  axisY2_->setVisible(!drawnOverlay_.empty());
-  if (!drawnOverlay_.empty()) {
-    const QPointF o = fitted(olo, ohi);
-    axisY2_->setRange(o.x(), o.y());
-  }
+  for (size_t i = barsUsed; i < bars_.size(); ++i)
+    bars_[i]->upperSeries()->clear(), bars_[i]->lowerSeries()->clear(), bars_[i]->setVisible(false);
   axisX_->setTitleText(bottomTitle_);
   axisY_->setTitleText(leftTitle_);
   axisY2_->setTitleText(rightTitle_);
+  settle();
+  layoutLegend();
+  layoutAxes();
   update();
 }
 
-bool Chart::writeImageFiles(const QString& baseName) {
-  if (baseName.isEmpty()) return false;
-  const QSize sz = size().isEmpty() ? QSize(320, 240) : size();
-  if (size().isEmpty()) resize(sz);
-  // A chart that is not on screen has never laid itself out at its size.
+// A chart that is not on screen has never laid itself out at its size: its view and scene
+// are given it here, so the ticks, the legend and the images follow the size it has.
+void Chart::settle() {
+  const QSize sz = size();
   view_->setGeometry(QRect(QPoint(0, 0), sz));
-  if (view_->testAttribute(Qt::WA_PendingResizeEvent) || !isVisible()) {
+  if (view_->testAttribute(Qt::WA_PendingResizeEvent) || (!isVisible() && chart_->size() != QSizeF(view_->viewport()->size()))) {
     QResizeEvent resized(sz, QSize());
     QCoreApplication::sendEvent(view_, &resized);
     view_->setAttribute(Qt::WA_PendingResizeEvent, false);
   }
-  chart_->resize(view_->viewport()->size().isEmpty() ? QSizeF(sz) : QSizeF(view_->viewport()->size()));
+  const QSizeF scene = view_->viewport()->size().isEmpty() ? QSizeF(sz) : QSizeF(view_->viewport()->size());
+  if (chart_->size() != scene) chart_->resize(scene);
+  if (view_->sceneRect() != QRectF(QPointF(0, 0), scene)) view_->setSceneRect(QRectF(QPointF(0, 0), scene));
+}
+
+namespace {
+
+// How many ticks an axis of that many pixels carries, a label every perLabel pixels.
+int ticksAlong(double pixels, double perLabel) { return std::clamp(int(pixels / perLabel) + 1, 2, 11); }
+
+// An axis shown as labelled ticks; rebuilt only when its ticks change.
+void showAxis(QCategoryAxis* axis, const NiceAxis& a, const std::vector<std::pair<double, QString>>& named = {}) {
+  const auto at = [&](double v) { return a.log ? std::log10(v) : v; };
+  QStringList labels;
+  std::vector<double> ends;
+  if (named.empty()) {
+    for (double t : a.ticks) labels << tickLabel(t, a), ends.push_back(at(t));
+  } else {
+    for (const auto& [x, name] : named) labels << name, ends.push_back(at(x));
+  }
+  const double lo = at(a.min), hi = at(a.max);
+  if (axis->categoriesLabels() == labels && axis->min() == lo && axis->max() == hi) return;
+  for (const QString& l : axis->categoriesLabels()) axis->remove(l);
+  axis->setStartValue(lo);
+  for (int i = 0; i < labels.size(); ++i) axis->append(labels[i], ends[size_t(i)]);
+  axis->setRange(lo, hi);
+}
+
+}  // namespace
+
+void Chart::layoutAxes() {
+  const QFontMetrics fm(smallFont());
+  const auto widest = [&](const NiceAxis& a) {
+    int w = 0;
+    for (double t : a.ticks) w = std::max(w, fm.horizontalAdvance(tickLabel(t, a)));
+    return w;
+  };
+  // The y axes first: their labels take room from the x axis.
+  const int titleRoom = fm.height() + 6;
+  const double plotH = std::max(40, height() - 12 - fm.height() - (bottomTitle_.isEmpty() ? 0 : titleRoom));
+  const int yTicks = ticksAlong(plotH, 3 * fm.height());
+  shownY_ = yMin_ && yMax_ && *yMin_ < *yMax_ ? fixedAxis(*yMin_, *yMax_, false, yTicks)
+                                              : niceAxis(yData_.lo, yData_.hi, false, yTicks);
+  double plotW = width() - 24 - legendWidth_ - widest(shownY_) - (leftTitle_.isEmpty() ? 0 : titleRoom);
+  if (overlayShown_) {
+    shownY2_ = niceAxis(overlayData_.lo, overlayData_.hi, false, yTicks);
+    plotW -= widest(shownY2_) + 8 + (rightTitle_.isEmpty() ? 0 : titleRoom);
+  }
+  plotW = std::max(40.0, plotW);
+  // As many x ticks as leave each label whole and clear of its neighbours: Qt Charts cuts a
+  // label wider than the axis's width over its ticks and one more.
+  const bool fixedX = xMin_ && xMax_ && *xMin_ < *xMax_ && (!drawnLog_ || *xMin_ > 0);
+  for (int n = 11; n >= 2; --n) {
+    shownX_ = fixedX ? fixedAxis(*xMin_, *xMax_, drawnLog_, n) : niceAxis(xData_.lo, xData_.hi, drawnLog_, n);
+    const auto at = [&](double v) { return shownX_.log ? std::log10(v) : v; };
+    const double scale = plotW / (at(shownX_.max) - at(shownX_.min));
+    const double room = plotW / double(shownX_.ticks.size() + 1) - 10;
+    bool clear = true;
+    for (size_t i = 0; i < shownX_.ticks.size() && clear; ++i) {
+      const int w = fm.boundingRect(tickLabel(shownX_.ticks[i], shownX_)).width() + 2;
+      clear = w <= room;
+      if (i > 0) {
+        const double gap = (at(shownX_.ticks[i]) - at(shownX_.ticks[i - 1])) * scale;
+        clear = clear && gap >= (w + fm.horizontalAdvance(tickLabel(shownX_.ticks[i - 1], shownX_))) / 2.0 + 6;
+      }
+    }
+    if (clear) break;
+  }
+  if (drawnBars_ && !fixedX && xData_.lo <= xData_.hi) shownX_.min = xData_.lo, shownX_.max = xData_.hi;
+  showAxis(axisX_, shownX_, drawnBars_ ? barNames_ : std::vector<std::pair<double, QString>>{});
+  showAxis(axisY_, shownY_);
+  axisY2_->setVisible(overlayShown_);
+  if (overlayShown_) showAxis(axisY2_, shownY2_);
+}
+
+// The legend right of the plot, top to bottom and then in further columns; a smaller font
+// before it takes more than half the chart's width.
+void Chart::layoutLegend() {
+  const int pad = 4, swatch = 12;
+  const int n = int(legend_.size());
+  QFont f = smallFont();
+  int rows = 1, colW = 0, lineH = 0;
+  legendWidth_ = 0;
+  if (n > 0) {
+    for (int px = 9; px >= 7; --px) {
+      f.setPixelSize(px);
+      const QFontMetrics fm(f);
+      lineH = fm.height() + 2;
+      rows = std::max(1, (height() - 2 * pad) / lineH);
+      int textW = 0;
+      for (const LegendEntry& e : legend_) textW = std::max(textW, fm.horizontalAdvance(e.text));
+      colW = swatch + 3 + textW + 6;
+      legendWidth_ = (n + rows - 1) / rows * colW + pad;
+      if (legendWidth_ <= width() / 2) break;
+    }
+  }
+  chart_->setMargins(QMargins(2, 2, 2 + legendWidth_, 2));
+  while (swatches_.size() < legend_.size()) {
+    swatches_.push_back(new QGraphicsPathItem(chart_));
+    legendTexts_.push_back(new QGraphicsSimpleTextItem(chart_));
+    swatches_.back()->setZValue(10), legendTexts_.back()->setZValue(10);
+  }
+  const int shownRows = std::min(n, rows);
+  const double top = std::max(double(pad), (chart_->size().height() - shownRows * lineH) / 2);
+  const double left = chart_->size().width() - legendWidth_;
+  for (size_t i = 0; i < swatches_.size(); ++i) {
+    const bool shown = i < legend_.size();
+    swatches_[i]->setVisible(shown), legendTexts_[i]->setVisible(shown);
+    if (!shown) continue;
+    const double x = left + double(int(i) / rows) * colW, y = top + double(int(i) % rows) * lineH;
+    // A square for points and bars; for a line, the line in its pen through a point.
+    const LegendEntry& e = legend_[i];
+    const double mid = y + lineH / 2.0;
+    QPainterPath path;
+    if (e.line) {
+      path.moveTo(x, mid);
+      path.lineTo(x + swatch, mid);
+      path.addRect(x + swatch / 2.0 - 2, mid - 2, 4, 4);
+      swatches_[i]->setPen(QPen(e.colour, 1.0, *e.line));
+    } else {
+      path.addRect(x + 2, mid - 4, 8, 8);
+      swatches_[i]->setPen(QPen(e.colour.darker(150)));
+    }
+    swatches_[i]->setPath(path);
+    swatches_[i]->setBrush(e.colour);
+    legendTexts_[i]->setFont(f);
+    legendTexts_[i]->setText(legend_[i].text);
+    legendTexts_[i]->setPos(x + swatch + 3, y);
+  }
+}
+
+bool Chart::writeImageFiles(const QString& baseName) {
+  if (baseName.isEmpty()) return false;
+  if (size().isEmpty()) resize(320, 240);
+  const QSize sz = size();
+  settle();
+  layoutLegend();
+  layoutAxes();
   if (chart_->layout()) chart_->layout()->activate();
   QImage image(sz, QImage::Format_RGB32);
   image.fill(Qt::white);
@@ -409,21 +757,23 @@ bool Chart::writeImageFiles(const QString& baseName) {
 }
 
 QList<QList<QPointF>> Chart::drawnPieces(int set) const {
-  QList<QList<QPointF>> out;
-  if (set < 1 || set > int(drawnSets_.size())) return out;
-  for (QXYSeries* s : drawnSets_[size_t(set - 1)])
-    if (!s->points().isEmpty()) out.append(s->points());
-  return out;
+  if (set < 1 || set > int(drawnSets_.size())) return {};
+  return drawnSets_[size_t(set - 1)];
 }
 
-QList<QList<QPointF>> Chart::drawnOverlay() const {
-  QList<QList<QPointF>> out;
-  for (QXYSeries* s : drawnOverlay_)
-    if (!s->points().isEmpty()) out.append(s->points());
+QList<QList<QPointF>> Chart::drawnOverlay() const { return drawnOverlay_; }
+
+QPointF Chart::yRange() const { return {shownY_.min, shownY_.max}; }
+QPointF Chart::xRange() const { return {shownX_.min, shownX_.max}; }
+
+QList<QRect> Chart::legendBoxes() const {
+  QList<QRect> out;
+  const QPoint origin = view_->viewport()->mapTo(const_cast<Chart*>(this), QPoint(0, 0));
+  for (size_t i = 0; i < legend_.size() && i < swatches_.size(); ++i) {
+    const QRectF scene = swatches_[i]->sceneBoundingRect() | legendTexts_[i]->sceneBoundingRect();
+    out.append(view_->mapFromScene(scene).boundingRect().translated(origin));
+  }
   return out;
 }
-
-QPointF Chart::yRange() const { return {axisY_->min(), axisY_->max()}; }
-QPointF Chart::xRange() const { return {axisX_->min(), axisX_->max()}; }
 
 }  // namespace ui

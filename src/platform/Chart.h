@@ -5,23 +5,62 @@
 // codes. Nothing is drawn until a draw is asked for; whatever a caller does not give stays
 // as the chart holds it, and changing a count keeps the values whose indices remain.
 //
-// Codes (the chart's own): graph kind 6 shows the points alone, any other kind lines
-// through them; overlay kind 2 draws the overlay values as a line on a right-hand axis of
-// its own, any other leaves it out. Colour codes index the 16-colour table; style codes
-// choose the pen (see penStyleOf in Chart.cpp).
+// Codes (the chart's own): graph kind 6 shows the points alone, kind 2 each point as a bar
+// standing on zero (the x axis then names the bars by their point labels), any other kind
+// lines through the points; overlay kind 2 draws the overlay values as a line on a
+// right-hand axis of its own, any other leaves it out. Colour codes index the 16-colour
+// table; style codes choose the pen (see penStyleOf in Chart.cpp).
+//
+// Axes that fit the data run over round numbers (niceAxis below); a logarithmic x axis
+// leaves out the points at or below zero. The legend stands right of the plot in as many
+// columns as its entries need.
+#include <QColor>
+#include <QFont>
 #include <QList>
 #include <QPointF>
+#include <QRect>
 #include <QString>
 #include <QWidget>
+#include <algorithm>
+#include <limits>
 #include <optional>
+#include <utility>
 #include <vector>
 
+class QAreaSeries;
+class QCategoryAxis;
 class QChart;
 class QChartView;
-class QValueAxis;
+class QGraphicsPathItem;
+class QGraphicsSimpleTextItem;
 class QXYSeries;
 
 namespace ui {
+
+// An axis on round numbers: its limits, the spacing of its ticks and the ticks themselves.
+// Linear: ticks every `step` (1, 2 or 5 x 10^n). Logarithmic: `step` is the factor
+// between labelled decades (10: every decade) and the ticks hold 1, 2 and 5 of every
+// decade where there is room for them.
+struct NiceAxis {
+  double min = 0;
+  double max = 1;
+  double step = 0.2;
+  bool log = false;
+  std::vector<double> ticks;
+};
+
+// The axis over data from lo to hi, with at most maxTicks ticks. Linear: from lo rounded
+// down to a step (so never below zero for data that are not negative) to hi rounded up; a
+// series that hardly varies is centred in a range whose labels need no more than four
+// digits. Logarithmic: from the 1-2-5 value at or below lo to the one at or above hi, or
+// from decade to decade when 2 and 5 find no room (lo must be above zero). Without data
+// (lo > hi) the axis runs from 0 to 1 (1 to 10 for log).
+NiceAxis niceAxis(double lo, double hi, bool log, int maxTicks);
+// The ticks between limits a caller fixed; the limits stay as given.
+NiceAxis fixedAxis(double min, double max, bool log, int maxTicks);
+// A tick's label, to the axis's precision: 0.5, 1490, 1.002e-4 (a common exponent below
+// 0.001 and from a million); log ticks as 0.02 or 500, exponents only outside 0.001..1000.
+QString tickLabel(double value, const NiceAxis& axis);
 
 class Chart : public QWidget {
   Q_OBJECT
@@ -68,6 +107,12 @@ class Chart : public QWidget {
   // Fixed limits of the y axis; without both the axis fits the points drawn.
   void setYAxisMin(double v) { yMin_ = v; }
   void setYAxisMax(double v) { yMax_ = v; }
+  // A logarithmic x axis (1-2-5 ticks of every decade); off, the axis is linear.
+  void setXAxisLog(bool on) { xLog_ = on; }
+  bool XAxisLog() const { return xLog_; }
+  // The label of point `point` (1-based) on the x axis of a bar chart; without one the
+  // bar is named by its x position.
+  void setPointLabel(int point, const QString& text);
   // The title of the overlay's right-hand axis.
   void setRightTitle(const QString& text) { rightTitle_ = text; }
   const QString& RightTitle() const { return rightTitle_; }
@@ -117,6 +162,8 @@ class Chart : public QWidget {
   QList<QList<QPointF>> drawnOverlay() const;
   QPointF yRange() const;
   QPointF xRange() const;
+  // Where the last draw put each legend entry (swatch and text), in the chart's pixels.
+  QList<QRect> legendBoxes() const;
   QChart* chart() const { return chart_; }
 
  protected:
@@ -138,9 +185,24 @@ class Chart : public QWidget {
     double value = 0;
     int flag = 0;
   };
+  struct Span {
+    double lo = std::numeric_limits<double>::infinity();
+    double hi = -std::numeric_limits<double>::infinity();
+    void widen(double v) { lo = std::min(lo, v), hi = std::max(hi, v); }
+  };
+  struct LegendEntry {
+    QString text;
+    QColor colour;
+    std::optional<Qt::PenStyle> line;  // the pen of a line chart's set; none for points and bars
+  };
   Point& current();
   void afterValue();
   QXYSeries* takeSeries(bool scatter, size_t& lineUsed, size_t& scatterUsed);
+  QAreaSeries* takeBars(size_t& used);
+  QFont smallFont() const;
+  void settle();
+  void layoutAxes();
+  void layoutLegend();
 
   std::vector<Set> sets_;
   std::vector<Overlay> overlay_;
@@ -150,6 +212,8 @@ class Chart : public QWidget {
   bool autoInc_ = true;
   QString bottomTitle_, leftTitle_;
   std::optional<double> xMin_, xMax_, yMin_, yMax_;
+  bool xLog_ = false;
+  std::vector<QString> pointLabels_;
   QString rightTitle_;
   int graphType_ = 16;
   int graphStyle_ = 0;
@@ -163,15 +227,28 @@ class Chart : public QWidget {
 
   QChartView* view_ = nullptr;
   QChart* chart_ = nullptr;
-  QValueAxis* axisX_ = nullptr;
-  QValueAxis* axisY_ = nullptr;
-  QValueAxis* axisY2_ = nullptr;
+  QCategoryAxis* axisX_ = nullptr;
+  QCategoryAxis* axisY_ = nullptr;
+  QCategoryAxis* axisY2_ = nullptr;
   // Series kept between draws and reused, so a redraw does not rebuild the scene.
   std::vector<QXYSeries*> lines_;
   std::vector<QXYSeries*> scatters_;
+  std::vector<QAreaSeries*> bars_;
   std::vector<QXYSeries*> overlays_;
-  std::vector<std::vector<QXYSeries*>> drawnSets_;
-  std::vector<QXYSeries*> drawnOverlay_;
+  // What the last draw gave, in the data's own units; the axes and the legend are laid
+  // out from it again when the chart changes size.
+  std::vector<QList<QList<QPointF>>> drawnSets_;
+  QList<QList<QPointF>> drawnOverlay_;
+  Span xData_, yData_, overlayData_;
+  bool drawnLog_ = false;
+  bool drawnBars_ = false;
+  bool overlayShown_ = false;
+  std::vector<std::pair<double, QString>> barNames_;
+  std::vector<LegendEntry> legend_;
+  NiceAxis shownX_, shownY_, shownY2_;
+  int legendWidth_ = 0;
+  std::vector<QGraphicsPathItem*> swatches_;
+  std::vector<QGraphicsSimpleTextItem*> legendTexts_;
 };
 
 }  // namespace ui

@@ -1,5 +1,14 @@
-// The chart control: flagged points break the curve, counts keep what remains, and the
+// The chart control: flagged points break the curve, counts keep what remains, axes run
+// over round numbers (linear and log), the legend fits, bars stand on zero, and the
 // drawing is written as PNG and SVG.
+#include <QAreaSeries>
+#include <QLineSeries>
+#include <QCategoryAxis>
+#include <QChart>
+#include <QDir>
+#include <QGraphicsLayout>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -11,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace {
 
@@ -130,6 +140,306 @@ TEST(ChartTest, WritesItsDrawingAsPngAndSvg) {
     if (xml.readNext() == QXmlStreamReader::StartElement) ++elements;
   EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
   EXPECT_GT(elements, 10);
+}
+
+// Data ranges to axes: round limits and steps, never below zero for data that are not
+// negative, a flat series centred with short labels, log axes on the 1-2-5 ladder.
+TEST(ChartTest, AnAxisRunsOverRoundNumbers) {
+  using T = std::vector<double>;
+  const struct {
+    double lo, hi;
+    bool log;
+    int maxTicks;
+    double min, max, step;
+    T ticks;  // checked when given
+  } cases[] = {
+      // frequencies 1..100 MHz: from zero, not from -1.8
+      {1, 100, false, 6, 0, 100, 20, {0, 20, 40, 60, 80, 100}},
+      {3.2, 51.25, false, 5, 0, 60, 20, {}},
+      {0.3, 15, false, 6, 0, 15, 5, {}},                          // gaps
+      {10, 40, false, 5, 10, 40, 10, {10, 20, 30, 40}},           // bounds on a step stay
+      {-1.3, 2.7, false, 5, -2, 4, 2, {-2, 0, 2, 4}},             // a negative value rounds down
+      {-0.36, -0.02, false, 5, -0.4, 0, 0.1, {}},
+      {1490.2, 1491.7, false, 5, 1490, 1492, 1, {}},              // four digits are enough
+      {1.00009e-4, 1.00011e-4, false, 5, 9.98e-5, 1.002e-4, 1e-7, {}},  // noise of a flat trend
+      {1, 1, false, 5, 0.998, 1.002, 0.001, {}},
+      {-3, -3, false, 5, -3.002, -2.998, 0.001, {}},
+      {0, 0, false, 5, 0, 1, 0.5, {0, 0.5, 1}},
+      {INFINITY, -INFINITY, false, 5, 0, 1, 0.5, {}},             // nothing drawn
+      {2e-6, 7e-6, false, 6, 2e-6, 7e-6, 1e-6, {}},
+      {0, 3.6e7, false, 5, 0, 4e7, 1e7, {}},
+      // sizes 0.02..1.24 µm
+      {0.02, 1.24, true, 8, 0.02, 2, 10, {0.02, 0.05, 0.1, 0.2, 0.5, 1, 2}},
+      {0.02, 1.24, true, 5, 0.01, 10, 10, {0.01, 0.1, 1, 10}},    // no room for 2 and 5
+      {1, 100, true, 11, 1, 100, 10, {1, 2, 5, 10, 20, 50, 100}},
+      {0.01, 1e4, true, 5, 0.01, 1e4, 100, {0.01, 1, 100, 1e4}},
+      {3, 3, true, 5, 2, 5, 10, {2, 5}},
+      {1, 1, true, 5, 0.5, 2, 10, {0.5, 1, 2}},
+      {0, 5, true, 5, 1, 10, 10, {}},                             // no positive lower bound
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.lo << ".." << c.hi << (c.log ? " log" : "") << " " << c.maxTicks);
+    const ui::NiceAxis a = ui::niceAxis(c.lo, c.hi, c.log, c.maxTicks);
+    EXPECT_EQ(a.log, c.log);
+    EXPECT_NEAR(a.min, c.min, std::abs(c.min) * 1e-12);
+    EXPECT_NEAR(a.max, c.max, std::abs(c.max) * 1e-12);
+    EXPECT_NEAR(a.step, c.step, c.step * 1e-12);
+    if (!c.ticks.empty()) {
+      ASSERT_EQ(a.ticks.size(), c.ticks.size());
+      for (size_t i = 0; i < a.ticks.size(); ++i) EXPECT_NEAR(a.ticks[i], c.ticks[i], std::abs(c.ticks[i]) * 1e-12 + 1e-300);
+    }
+    EXPECT_LE(int(a.ticks.size()), c.maxTicks);
+    if (std::isfinite(c.lo) && (!c.log || c.lo > 0)) {
+      EXPECT_LE(a.min, c.lo);
+      EXPECT_GE(a.max, c.hi);
+    }
+    if (!c.log && c.lo >= 0) EXPECT_GE(a.min, 0);
+    // Readable: short, distinct labels that read back as their ticks.
+    std::set<QString> labels;
+    for (double t : a.ticks) {
+      const QString l = ui::tickLabel(t, a);
+      EXPECT_LE(l.size(), 8) << l.toStdString();
+      labels.insert(l);
+      if (!l.contains('e')) EXPECT_NEAR(l.toDouble(), t, a.log ? t * 1e-9 : a.step * 1e-6) << l.toStdString();
+    }
+    EXPECT_EQ(labels.size(), a.ticks.size());
+  }
+}
+
+TEST(ChartTest, FixedLimitsStayAndCarryRoundTicks) {
+  using T = std::vector<double>;
+  const struct {
+    double min, max;
+    bool log;
+    int maxTicks;
+    T ticks;
+  } cases[] = {{0, 3, false, 11, {0, 0.5, 1, 1.5, 2, 2.5, 3}},
+               {0, 360, false, 5, {0, 100, 200, 300}},
+               {-2, 2, false, 8, {-2, -1, 0, 1, 2}},
+               {0.5, 12, false, 4, {5, 10}},
+               {0.01, 10, true, 11, {0.01, 0.02, 0.05, 0.1, 0.2, 0.5, 1, 2, 5, 10}},
+               {0.3, 300, true, 4, {1, 10, 100}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.min << ".." << c.max);
+    const ui::NiceAxis a = ui::fixedAxis(c.min, c.max, c.log, c.maxTicks);
+    EXPECT_EQ(a.min, c.min);
+    EXPECT_EQ(a.max, c.max);
+    ASSERT_EQ(a.ticks.size(), c.ticks.size());
+    for (size_t i = 0; i < a.ticks.size(); ++i) EXPECT_NEAR(a.ticks[i], c.ticks[i], std::abs(c.ticks[i]) * 1e-12 + 1e-300);
+  }
+}
+
+TEST(ChartTest, TickLabelsCarryTheAxisPrecision) {
+  const ui::NiceAxis hundred = ui::niceAxis(1, 100, false, 6);
+  const ui::NiceAxis halves = ui::fixedAxis(-2, 2, false, 11);
+  const ui::NiceAxis flat = ui::niceAxis(1.00009e-4, 1.00011e-4, false, 5);
+  const ui::NiceAxis sizes = ui::niceAxis(0.001, 1000, true, 11);
+  const ui::NiceAxis wide = ui::niceAxis(1e-5, 1e5, true, 11);
+  const struct {
+    double v;
+    const ui::NiceAxis& axis;
+    const char* label;
+  } cases[] = {{40, hundred, "40"},        {0, hundred, "0"},          {1.5, halves, "1.5"},
+               {-2, halves, "-2.0"},       {1e-17, halves, "0.0"},       {1.001e-4, flat, "1.001e-4"},
+               {9.99e-5, flat, "0.999e-4"}, {0.02, sizes, "0.02"},      {0.001, sizes, "0.001"},
+               {500, sizes, "500"},        {1000, sizes, "1000"},      {1e-4, wide, "1e-4"},
+               {1e4, wide, "1e4"}};
+  for (const auto& c : cases) EXPECT_EQ(ui::tickLabel(c.v, c.axis).toStdString(), c.label);
+}
+
+QStringList axisLabels(const ui::Chart& c, Qt::Orientation o) {
+  for (QAbstractAxis* axis : c.chart()->axes(o))
+    if (auto* cat = qobject_cast<QCategoryAxis*>(axis); cat && cat->isVisible()) return cat->categoriesLabels();
+  return {};
+}
+
+TEST(ChartTest, ALogAxisLeavesOutPointsAtOrBelowZeroAndTicksOneTwoFive) {
+  ui::Chart chart;
+  chart.resize(600, 300);
+  chart.setNumSets(1);
+  chart.setNumPoints(6);
+  chart.setAutoInc(0);
+  const double xs[] = {-1, 0, 0.02, 0.1, 0.5, 1.24};
+  for (int i = 1; i <= 6; ++i) chart.setThisPoint(i), chart.setXPosData(xs[i - 1]), chart.setGraphData(i);
+  chart.setXAxisLog(true);
+  chart.draw();
+  const std::vector<std::vector<int>> values = [&] {
+    std::vector<std::vector<int>> out;
+    for (const auto& piece : chart.drawnPieces(1)) {
+      out.emplace_back();
+      for (const QPointF& p : piece) out.back().push_back(int(p.y()));
+    }
+    return out;
+  }();
+  EXPECT_EQ(values, (std::vector<std::vector<int>>{{3, 4, 5, 6}}));
+  EXPECT_EQ(chart.xRange(), QPointF(0.02, 2));
+  EXPECT_EQ(axisLabels(chart, Qt::Horizontal), (QStringList{"0.02", "0.05", "0.1", "0.2", "0.5", "1", "2"}));
+  // The series sit where the ticks do: a decade takes the same width wherever it lies.
+  auto* axis = qobject_cast<QCategoryAxis*>(chart.chart()->axes(Qt::Horizontal).front());
+  EXPECT_NEAR(axis->endValue("1") - axis->endValue("0.1"), 1, 1e-12);
+
+  chart.setXAxisLog(false);
+  chart.draw();
+  EXPECT_EQ(chart.drawnPieces(1).front().size(), 6);
+  EXPECT_EQ(chart.xRange().x(), -1);
+}
+
+// Qt Charts writes "..." for a tick label it has no room for: the chart asks for no more
+// ticks than it has room for, at any size.
+TEST(ChartTest, NoTickLabelIsCutAtAnySize) {
+  const struct {
+    double lo, hi;
+    bool log;
+    int legends;
+  } data[] = {{0.02, 1.24, true, 2}, {3, 100, true, 23}, {1, 100, false, 0}, {1490.2, 1491.7, false, 3},
+              {1.0001e-4, 1.00011e-4, false, 0}};
+  for (const QSize size : {QSize(260, 180), QSize(361, 200), QSize(310, 304), QSize(600, 400)})
+    for (const auto& d : data) {
+      SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height() << " " << d.lo << ".." << d.hi);
+      ui::Chart chart;
+      chart.resize(size);
+      chart.setNumSets(std::max(1, d.legends));
+      chart.setNumPoints(12);
+      chart.setAutoInc(0);
+      for (int s = 1; s <= chart.NumSets(); ++s) {
+        chart.setThisSet(s);
+        if (d.legends) chart.setLegendText(QString::number(s * 0.731, 'f', 3));
+        for (int i = 1; i <= 12; ++i) {
+          const double t = (i - 1) / 11.0;
+          const double x = d.log ? d.lo * std::pow(d.hi / d.lo, t) : d.lo + (d.hi - d.lo) * t;
+          chart.setThisPoint(i), chart.setXPosData(x), chart.setGraphData(d.lo + (d.hi - d.lo) * t * s);
+        }
+      }
+      chart.setBottomTitle("Frequency, MHz");
+      chart.setLeftTitle("Level");
+      chart.setXAxisLog(d.log);
+      chart.draw();
+      chart.chart()->layout()->activate();
+      int labels = 0;
+      for (QGraphicsItem* item : chart.chart()->scene()->items())
+        if (auto* text = dynamic_cast<QGraphicsTextItem*>(item); text && text->isVisible()) {
+          ++labels;
+          EXPECT_FALSE(text->toPlainText().contains("...")) << text->toPlainText().toStdString();
+        }
+      EXPECT_GE(labels, 4);  // both axes carry labels
+    }
+}
+
+TEST(ChartTest, TwentyTwoLegendEntriesStandWholeInASmallChart) {
+  for (const QSize size : {QSize(310, 304), QSize(260, 180)}) {
+    SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+    ui::Chart chart;
+    chart.resize(size);
+    chart.setNumSets(22);
+    chart.setNumPoints(3);
+    chart.setAutoInc(0);
+    for (int s = 1; s <= 22; ++s) {
+      chart.setThisSet(s);
+      chart.setLegendText(QString::number(0.3 + 0.7 * s, 'f', 3));
+      for (int i = 1; i <= 3; ++i) chart.setThisPoint(i), chart.setXPosData(i), chart.setGraphData(s * i);
+    }
+    chart.draw();
+    chart.chart()->layout()->activate();
+    const QList<QRect> boxes = chart.legendBoxes();
+    ASSERT_EQ(boxes.size(), 22);
+    const QRect plot = chart.chart()->plotArea().toAlignedRect();
+    for (int i = 0; i < boxes.size(); ++i) {
+      EXPECT_TRUE(chart.rect().contains(boxes[i])) << i << " " << boxes[i].x() << "," << boxes[i].y() << " " << boxes[i].width() << "x" << boxes[i].height();
+      EXPECT_FALSE(boxes[i].intersects(plot)) << i;
+      for (int j = 0; j < i; ++j) EXPECT_FALSE(boxes[i].intersects(boxes[j])) << i << " over " << j;
+    }
+    EXPECT_GT(plot.width(), size.width() / 3);  // the plot keeps its room
+  }
+}
+
+TEST(ChartTest, TheBarKindStandsEachPointOnZeroNamedByItsLabel) {
+  ui::Chart chart;
+  chart.resize(202, 424);
+  chart.setNumSets(1);
+  chart.setNumPoints(2);
+  chart.setYAxisMin(0);
+  chart.setYAxisMax(3);
+  chart.setPointLabel(1, "Best");
+  chart.setPointLabel(2, "Current");
+  chart.setGraphType(2);
+  chart.setThisPoint(1);
+  chart.setGraphData(2.5);
+  chart.setThisPoint(2);
+  chart.setGraphData(1);
+  chart.draw();
+  EXPECT_EQ(chart.drawnPieces(1), (QList<QList<QPointF>>{{QPointF(1, 2.5), QPointF(2, 1)}}));
+  EXPECT_EQ(axisLabels(chart, Qt::Horizontal), (QStringList{"Best", "Current"}));
+  EXPECT_EQ(chart.yRange(), QPointF(0, 3));
+  QList<QPointF> outline;
+  for (QAbstractSeries* s : chart.chart()->series())
+    if (auto* area = qobject_cast<QAreaSeries*>(s); area && area->isVisible()) outline = area->upperSeries()->points();
+  ASSERT_EQ(outline.size(), 8);  // two rectangles
+  const QList<QPointF> best = outline.mid(0, 4), current = outline.mid(4, 4);
+  EXPECT_EQ(best[0].y(), 0);
+  EXPECT_EQ(best[1].y(), 2.5);
+  EXPECT_EQ(current[2].y(), 1);
+  EXPECT_EQ(current[3].y(), 0);
+  EXPECT_LT(best[0].x(), 1);
+  EXPECT_GT(best[3].x(), 1);
+  EXPECT_LT(best[3].x(), current[0].x());  // apart, not touching
+  // Drawn as points again, no bar is left behind.
+  chart.setGraphType(6);
+  chart.draw();
+  for (QAbstractSeries* s : chart.chart()->series()) EXPECT_FALSE(qobject_cast<QAreaSeries*>(s) && s->isVisible());
+}
+
+// Images to look at: written when OSTREL_WINDOW_SHOTS names a folder.
+TEST(ChartTest, ShotsOfTheAxesLegendsAndBars) {
+  const QString folder = qEnvironmentVariable("OSTREL_WINDOW_SHOTS");
+  if (folder.isEmpty()) GTEST_SKIP() << "OSTREL_WINDOW_SHOTS names no folder";
+  QDir().mkpath(folder);
+  ui::Chart sizes;
+  sizes.resize(400, 300);
+  sizes.setNumSets(2);
+  sizes.setNumPoints(21);
+  sizes.setAutoInc(0);
+  for (int s = 1; s <= 2; ++s) {
+    sizes.setThisSet(s);
+    sizes.setLegendText(s == 1 ? "lognormal" : "bimodal");
+    for (int i = 1; i <= 21; ++i) {
+      const double d = 0.02 * std::pow(62.0, (i - 1) / 20.0);
+      const double mode = s == 1 ? 0.3 : 0.08;
+      sizes.setThisPoint(i), sizes.setXPosData(d), sizes.setGraphData(std::exp(-std::pow(std::log(d / mode), 2) / 0.5));
+    }
+  }
+  sizes.setBottomTitle("Size, micron");
+  sizes.setLeftTitle("PSD, volume basis");
+  sizes.setXAxisLog(true);
+  sizes.draw();
+  EXPECT_TRUE(sizes.writeImageFiles(folder + "/chart-log-sizes"));
+
+  ui::Chart legend;
+  legend.resize(310, 304);
+  legend.setNumSets(23);
+  legend.setNumPoints(18);
+  legend.setAutoInc(0);
+  for (int s = 1; s <= 23; ++s) {
+    legend.setThisSet(s);
+    legend.setLegendText(s == 1 ? QString("0_Ref") : QString::number(0.3 + 0.7 * (s - 1), 'g', 4));
+    for (int f = 1; f <= 18; ++f) {
+      const double mhz = std::pow(10.0, 2.0 * (f - 1) / 17);
+      legend.setThisPoint(f), legend.setXPosData(mhz), legend.setGraphData(-20 - 0.05 * s * mhz);
+    }
+  }
+  legend.setXAxisLog(true);
+  legend.draw();
+  EXPECT_TRUE(legend.writeImageFiles(folder + "/chart-legend-22-gaps"));
+  legend.resize(260, 180);
+  legend.draw();
+  EXPECT_TRUE(legend.writeImageFiles(folder + "/chart-legend-22-gaps-small"));
+
+  ui::Chart flat;
+  flat.resize(361, 400);
+  flat.setNumSets(1);
+  flat.setNumPoints(30);
+  for (int i = 1; i <= 30; ++i) flat.setGraphData(1.0001e-4 + 1e-9 * std::sin(i));
+  flat.draw();
+  EXPECT_TRUE(flat.writeImageFiles(folder + "/chart-flat-trend"));
 }
 
 }  // namespace

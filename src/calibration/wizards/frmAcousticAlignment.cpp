@@ -85,8 +85,10 @@ frmAcousticAlignment::frmAcousticAlignment() : Form(kName) {
   chart->setYAxisMin(0);
   chart->setYAxisMax(3);
   chart->setLabelInterval(1);
-  // The two levels side by side, not a line from one to the other.
-  chart->setGraphType(6);
+  chart->setPointLabel(1, "Best");
+  chart->setPointLabel(2, "Current");
+  // The two levels as bars side by side, not a line from one to the other.
+  chart->setGraphType(2);
   optFreq(0)->setChecked(true);
 
   ui::onClick(cmdOK(), [this] { cmdOK_Click(); });

@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 
 #include "analysis/AnalysisState.h"
 #include "analysis/results/AnalysisProtocol.h"
@@ -106,6 +107,16 @@ void deconvolution::wireHandlers() {
   for (int index : {0, 2, 3, 4})
     ui::onClick(ctl<QPushButton>("cmbSaveIntrinsicAttenuation", index),
                 [this, index] { cmbSaveIntrinsicAttenuation_Click(index); });
+  // A record list one entry high shows the record on show: scrolling it (its arrows, the
+  // wheel) chooses the entry it scrolls to, as a click on it would.
+  for (const char* name : {"lstMeasDate", "lstSampleID"}) {
+    QListWidget* l = list(name);
+    QObject::connect(l->verticalScrollBar(), &QScrollBar::valueChanged, l, [this, name, l] {
+      if (ui::twipsGeometry(l).height() >= 500) return;  // opened by a right press: a look only
+      const int top = l->indexAt(QPoint(1, 1)).row();
+      if (top >= 0 && top != l->currentRow()) selectIndex(name, top);
+    });
+  }
   // A right press shows more entries of a record list; the next choice shrinks it again.
   for (const char* name : {"lstMeasDate", "lstSampleID"}) {
     QListWidget* l = list(name);
@@ -164,22 +175,13 @@ void deconvolution::Form_Load() {
   // The record source's fields come before the first analysis, so that the first record is
   // analysed under its own protocol and keeps its own setup values.
   step([&] { readRecordSourceFields(); });
-  step([&] { select_record_list_boxes(); });
-  step([&] { read_point_flags(); });
-  for (int i = 1; i <= 17; ++i)
-    step([&] { panel_.setForeColor("attenuation", state_.PointFlag[size_t(i)] < 0 ? kGreen : kBlack, i - 1); });
-  step([&] { controlsFromPanel(); });
+  // The window's size and the graphs' places come before the first analysis too, which lays
+  // the window out for its record and shows the graphs that record has.
   step([&] {
     ui::setTwipsWidth(this, 10900);
     ui::setTwipsHeight(this, 12000);
-  });
-  step([&] {
-    ctl<QLabel>("lblGeneralInfo", 0)
-        ->setText(QStringLiteral("Version %1.%2.%3").arg(kVersionMajor).arg(kVersionMinor).arg(kVersionRevision));
-  });
-  step([&] {
-    QLabel* sn = MainWidget<QLabel>(MainCtl::lblSystemSN);
-    ctl<QLabel>("lblGeneralInfo", 1)->setText(sn ? sn->text() : QString());
+    panel_.ctl("deconvolution").width = 10900;
+    panel_.ctl("deconvolution").height = 12000;
   });
   step([&] {
     auto* psd = findChild<QWidget*>("grpPSD");
@@ -188,6 +190,19 @@ void deconvolution::Form_Load() {
     ui::setTwipsGeometry(attenuation, 5940, 3870, 4890, 6315);
     psd->hide();
     attenuation->hide();
+  });
+  step([&] { select_record_list_boxes(); });
+  step([&] { read_point_flags(); });
+  for (int i = 1; i <= 17; ++i)
+    step([&] { panel_.setForeColor("attenuation", state_.PointFlag[size_t(i)] < 0 ? kGreen : kBlack, i - 1); });
+  step([&] { controlsFromPanel(); });
+  step([&] {
+    ctl<QLabel>("lblGeneralInfo", 0)
+        ->setText(QStringLiteral("Version %1.%2.%3").arg(kVersionMajor).arg(kVersionMinor).arg(kVersionRevision));
+  });
+  step([&] {
+    QLabel* sn = MainWidget<QLabel>(MainCtl::lblSystemSN);
+    ctl<QLabel>("lblGeneralInfo", 1)->setText(sn ? sn->text() : QString());
   });
   step([&] {
     menu("mnuSaveAs")->setEnabled(false);
@@ -326,6 +341,7 @@ void deconvolution::lstMeasDate_Click() {
     return;
   }
   QListWidget* dates = list("lstMeasDate");
+  refusedProtocolLogged_.clear();
   walking_ = true;
   QuietStep([&] { seek(dates->currentRow()); });
   walking_ = false;
@@ -436,9 +452,17 @@ void deconvolution::AnalysisProtocolLoad() {
   QString why;
   std::optional<analysis::ProtocolValues> values = analysis::ParseAnalysisProtocol(text, &why);
   if (!values) {
-    // Unattended real-time analysis sees no box: the log names the record.
-    AppendErrorLogLine("Analysis protocol of the record of " + recordName() + " not used (" + why +
-                       "); the built-in protocol was loaded");
+    // Unattended real-time analysis sees no box: the log names the record, once for each
+    // choice of it, and the status bar tells the operator which protocol was used.
+    const QString record = recordName();
+    const QString refused = record + QLatin1Char('\n') + text;
+    if (refused != refusedProtocolLogged_) {
+      refusedProtocolLogged_ = refused;
+      AppendErrorLogLine("Analysis protocol of the record of " + record + " not used (" + why +
+                         "); the built-in protocol was loaded");
+      SetMainStatusText("The analysis protocol stored with the record of " + record +
+                        " failed its checks: the built-in protocol was used");
+    }
     text = builtIn;
     values = analysis::ParseAnalysisProtocol(builtIn);
   }

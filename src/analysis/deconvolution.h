@@ -150,6 +150,8 @@ class deconvolution : public ui::Form, public AnalysisWindow, public analysis::A
  protected:
   void Form_Load() override;
   void Form_Unload(bool& cancel) override;
+  // Whoever sets the width (the menus, the experiment loop), the right column follows it.
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void buildControls();
@@ -175,6 +177,7 @@ class deconvolution : public ui::Form, public AnalysisWindow, public analysis::A
   void runAnalysisIdle();
   void showDistribution(int choice);
   void setWindowWidth(int width);
+  void showRightColumn(int width);
   void noteReportBefore();
   void noteReportAfter();
   bool reportWritten() const;
@@ -212,6 +215,8 @@ class deconvolution : public ui::Form, public AnalysisWindow, public analysis::A
   int cursorDepth_ = 0;
   QString materialSource_;  // Data2's record source, "Materials"
   bool vfrRefusing_ = false;
+  // The refused protocol already logged in this opening of a record (record, text).
+  QString refusedProtocolLogged_;
   QString lastPrint_;
   std::function<void()> beforePrint_;
   // The record whose analysis last wrote the report file, and that file's stamp before it.

@@ -22,6 +22,7 @@
 #include "platform/Prompts.h"
 
 std::vector<std::pair<QString, int>> deconvolutionMirrored(const analysis::AnalysisPanel& panel);
+void deconvolutionRaiseSet(ui::Chart& graph, const QString& legend);
 
 namespace {
 
@@ -53,6 +54,8 @@ void ShowColour(QWidget* w, uint32_t colour) {
   const QString& sheet = SheetOf(colour);
   if (w->styleSheet() != sheet) w->setStyleSheet(sheet);
 }
+
+const char* const kShownBack = "backColor";
 
 // A key field of the run tables, which a bound box never rewrites: the record stays linked.
 bool IsKeyField(const QString& column) {
@@ -109,6 +112,22 @@ Target TargetOf(const QString& name) {
 
 }  // namespace
 
+// A control's back colour; a system colour gives it its container's again.
+void deconvolutionShowBackColour(QWidget* w, uint32_t colour) {
+  const QVariant shown = w->property(kShownBack);
+  if (shown.isValid() ? shown.toUInt() == colour : IsSystemColour(colour)) return;
+  w->setProperty(kShownBack, QVariant::fromValue(colour));
+  if (IsSystemColour(colour)) {
+    w->setPalette(QPalette());
+    w->setAutoFillBackground(false);
+    return;
+  }
+  QPalette p = w->palette();
+  p.setColor(qobject_cast<QLineEdit*>(w) ? QPalette::Base : QPalette::Window, ColourOf(colour));
+  w->setPalette(p);
+  w->setAutoFillBackground(true);
+}
+
 // ---- The panel and the widgets ----
 
 const std::vector<deconvolution::Mirror>& deconvolution::mirrored() {
@@ -158,7 +177,8 @@ void deconvolution::panelFromControls() {
     QAction* a = menu(name);
     PanelControl& c = panel_.ctl(name);
     c.ticked = a->isChecked();
-    c.enabled = a->isEnabled();
+    // A hidden item reads as disabled; its own enabled state is the one it shows again with.
+    if (a->isVisible()) c.enabled = a->isEnabled();
     c.visible = a->isVisible();
   }
   PanelControl& window = panel_.ctl("deconvolution");
@@ -180,6 +200,8 @@ void deconvolution::controlsFromPanel() {
     if (enabled != c.enabled) w->setEnabled(c.enabled);
     if (c.width > 0 && c.height > 0 && ui::twipsGeometry(w) != QRect(c.left, c.top, c.width, c.height))
       ui::setTwipsGeometry(w, c.left, c.top, c.width, c.height);
+    // The engine colours frames and results by the distribution it shows.
+    deconvolutionShowBackColour(w, c.backColor);
     if (QLineEdit* box = m.box) {
       if (box->text() != c.text) box->setText(c.text);
       ShowColour(w, c.foreColor);
@@ -418,6 +440,8 @@ void deconvolution::setChartData(const QString& chart, const std::vector<analysi
       c->setLegendText(sets[s].legend);
     }
   c->draw();
+  // The rheology fit gives its measured values first, its fits after them.
+  if (chart == QLatin1String("grpAttenuation") && sets.size() > 1) deconvolutionRaiseSet(*c, sets[0].legend);
 }
 
 void deconvolution::setChartAxisTitle(const QString& chart, const QString& title) {

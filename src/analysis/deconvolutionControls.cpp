@@ -27,7 +27,9 @@ struct FrameRow {
   Place place;
 };
 
-// Design places of the frames; those of the parking zone from 12885 on. The electroacoustic
+// Design places of the frames; those of the parking zone from 12885 on. The frames of the
+// right column and "Rheology longitudinal" end where the next frame or graph begins, and
+// "Cumulatives" begins where the widened "Unimodal" of the report ends. The electroacoustic
 // frames sit on the window beside "Classic theory", which has the width the layouts give it, and
 // the four keep a gap between them; "Bimodal" keeps one from the widened "Unimodal" and from
 // "Cumulatives", and "Conductivity" ends above the result row, so no two overlap in any layout.
@@ -40,14 +42,14 @@ const FrameRow kFrames[] = {
     {"frmNonAqueous", -1, "Non-aqueous, Nano-colloids", "", {8295, 1695, 2490, 1080}},
     {"frmlognormal", -1, "Unimodal", "", {15, 2790, 2430, 1065}},
     {"frmbimodal", -1, "Bimodal", "", {2505, 2820, 3225, 1080}},
-    {"frmUserDefinedOutput", -1, "Cumulatives", "", {5745, 2805, 5085, 1080}},
-    {"frmRheology", -1, "Rheology longitudinal", "", {30, 3690, 10800, 1455}},
+    {"frmUserDefinedOutput", -1, "Cumulatives", "", {5790, 2805, 5040, 1080}},
+    {"frmRheology", -1, "Rheology longitudinal", "", {30, 3690, 10800, 1065}},
     {"frmSoundSpeed", -1, "Sound Speed theory [m/s]", "", {5925, 3885, 3195, 1110}},
     {"frmGeneralInfo", -1, "General Information", "", {30, 9660, 10770, 855}},
-    {"frmVolumeFraction", -1, "Vfr search", "", {10830, 0, 1755, 1845}},
-    {"frmStructure", -1, "Structure", "", {10860, 1830, 1725, 2535}},
-    {"frmLarge", 0, "Large particles", "", {10860, 4320, 1725, 1665}},
-    {"frmLarge", 1, "Thermal properties", "", {10860, 5970, 1740, 1920}},
+    {"frmVolumeFraction", -1, "Vfr search", "", {10830, 0, 1755, 1830}},
+    {"frmStructure", -1, "Structure", "", {10860, 1830, 1725, 2490}},
+    {"frmLarge", 0, "Large particles", "", {10860, 4320, 1725, 1650}},
+    {"frmLarge", 1, "Thermal properties", "", {10860, 5970, 1740, 1905}},
     {"Frame8", -1, "Setup parameters", "", {10845, 7875, 1770, 2685}},
     {"frmTripleMixture", -1, "Triple Mixture", "", {13275, 1110, 2610, 1110}},
     {"frmMono", -1, "Monodisperse", "", {13275, 2400, 2610, 1110}},
@@ -61,6 +63,8 @@ struct Row {
   int index;
   const char* caption;
   const char* container;  // empty: the parking zone
+  int width = 0;          // 0: as wide as its kind and caption make it
+  int rowLeft = 0;        // above 0: starts a row of its own at this left
 };
 
 // Every control the analysis names, by frame in reading order.
@@ -70,8 +74,8 @@ const Row kRows[] = {
     // Sample Definition
     {Kind::ListBox, "lstMeasDate", -1, "", "Frame5"},
     {Kind::ListBox, "lstSampleID", -1, "", "Frame5"},
-    {Kind::Label, "lblDispersedPhase", -1, "", "Frame5"},
-    {Kind::Label, "Label52", -1, "", "Frame5"},
+    {Kind::Label, "lblDispersedPhase", -1, "", "Frame5", 1500},
+    {Kind::Label, "Label52", -1, "", "Frame5", 1500},
     {Kind::Label, "lblPH", -1, "", "Frame5"},
     {Kind::Label, "lblTemp", -1, "", "Frame5"},
     {Kind::Label, "lblWeightFraction", -1, "", "Frame5"},
@@ -86,12 +90,12 @@ const Row kRows[] = {
     {Kind::Label, "lblCVPPhase", -1, "", "frmCVIexperiment"},
     {Kind::Label, "lblRDMobility", -1, "", "frmCVIexperiment"},
     {Kind::Label, "lblSizeFromPhase", -1, "", "frmCVIexperiment"},
-    {Kind::TextBox, "txtSizeZeta", -1, "", "frmCVIexperiment"},
-    {Kind::TextBox, "txtStDevZeta", -1, "", "frmCVIexperiment"},
-    {Kind::TextBox, "txtConductivity", -1, "", "frmConductivity"},
-    {Kind::Label, "lblKA", -1, "", "frmConductivity"},
-    {Kind::Label, "lblKAPA", -1, "", "frmConductivity"},
-    {Kind::TextBox, "txtDiffusionCoefficient", -1, "", "frmConductivity"},
+    {Kind::TextBox, "txtSizeZeta", -1, "", "frmCVIexperiment", 705},
+    {Kind::TextBox, "txtStDevZeta", -1, "", "frmCVIexperiment", 600},
+    {Kind::TextBox, "txtConductivity", -1, "", "frmConductivity", 1470},
+    {Kind::Label, "lblKA", -1, "", "frmConductivity", 705},
+    {Kind::Label, "lblKAPA", -1, "", "frmConductivity", 705},
+    {Kind::TextBox, "txtDiffusionCoefficient", -1, "", "frmConductivity", 840},
     {Kind::Label, "lblDu", -1, "", "frmAdvancedCVI"},
     {Kind::Label, "lblFreqMVliq", -1, "", "frmAdvancedCVI"},
     {Kind::Label, "lblZetaDu0", -1, "", "frmAdvancedCVI"},
@@ -105,47 +109,47 @@ const Row kRows[] = {
     {Kind::Label, "lblSurfaceCharge", 1, "", "frmNonAqueous"},
     {Kind::Label, "lblZetaNonAq", -1, "", "frmNonAqueous"},
     // Unimodal
-    {Kind::Label, "Label39", 0, "size median [micron]", "frmlognormal"},
-    {Kind::TextBox, "txtLogSize", -1, "", "frmlognormal"},
-    {Kind::Label, "Label39", 1, "standard deviation", "frmlognormal"},
-    {Kind::TextBox, "txtLogDev", -1, "", "frmlognormal"},
-    {Kind::Label, "Label39", 2, "fitting error, %", "frmlognormal"},
-    {Kind::Label, "lblLogErr", -1, "", "frmlognormal"},
-    {Kind::Label, "Label17", 5, "mean size [micron]", "frmlognormal"},
-    {Kind::Label, "lblMean", -1, "", "frmlognormal"},
+    {Kind::Label, "Label39", 0, "size median [micron]", "frmlognormal", 1560},
+    {Kind::TextBox, "txtLogSize", -1, "", "frmlognormal", 705},
+    {Kind::Label, "Label39", 1, "standard deviation", "frmlognormal", 1560},
+    {Kind::TextBox, "txtLogDev", -1, "", "frmlognormal", 705},
+    {Kind::Label, "Label39", 2, "fitting error, %", "frmlognormal", 1560},
+    {Kind::Label, "lblLogErr", -1, "", "frmlognormal", 705},
+    {Kind::Label, "Label17", 5, "mean size [micron]", "frmlognormal", 1560},
+    {Kind::Label, "lblMean", -1, "", "frmlognormal", 705},
     // Bimodal
     {Kind::Label, "lblBilbl", 0, "size 1", "frmbimodal"},
-    {Kind::TextBox, "txtMode1Size", -1, "", "frmbimodal"},
+    {Kind::TextBox, "txtMode1Size", -1, "", "frmbimodal", 690},
     {Kind::Label, "lblBilbl", 1, "size 2", "frmbimodal"},
-    {Kind::TextBox, "txtMode2Size", -1, "", "frmbimodal"},
+    {Kind::TextBox, "txtMode2Size", -1, "", "frmbimodal", 690},
     {Kind::Label, "lblBilbl", 2, "vfr2/vfr", "frmbimodal"},
-    {Kind::TextBox, "txtMode2Fr", -1, "", "frmbimodal"},
+    {Kind::TextBox, "txtMode2Fr", -1, "", "frmbimodal", 690},
     {Kind::Label, "lblBilbl", 3, "st.dev ", "frmbimodal"},
-    {Kind::TextBox, "txtMode1Dev", -1, "", "frmbimodal"},
-    {Kind::Label, "lblBilbl", 5, "fitting error,%", "frmbimodal"},
-    {Kind::Label, "lblBiErr", -1, "", "frmbimodal"},
+    {Kind::TextBox, "txtMode1Dev", -1, "", "frmbimodal", 690},
+    {Kind::Label, "lblBilbl", 5, "fitting error,%", "frmbimodal", 1335},
+    {Kind::Label, "lblBiErr", -1, "", "frmbimodal", 690},
     {Kind::CheckBox, "chkTripleMixture", -1, "triple mixture", "frmbimodal"},
     // Cumulatives
     {Kind::OptionButton, "optSize", 0, "size", "frmUserDefinedOutput"},
-    {Kind::OptionButton, "optSize", 1, "cum%", "frmUserDefinedOutput"},
-    {Kind::TextBox, "txtUserSize", 0, "", "frmUserDefinedOutput"},
-    {Kind::TextBox, "txtUserSize", 1, "", "frmUserDefinedOutput"},
-    {Kind::TextBox, "txtUserSize", 2, "", "frmUserDefinedOutput"},
-    {Kind::TextBox, "txtUserSize", 3, "", "frmUserDefinedOutput"},
-    {Kind::TextBox, "txtUserSize", 4, "", "frmUserDefinedOutput"},
-    {Kind::TextBox, "txtUserSize", 5, "", "frmUserDefinedOutput"},
-    {Kind::TextBox, "txtUserSize", 6, "", "frmUserDefinedOutput"},
-    {Kind::TextBox, "txtUserSize", 7, "", "frmUserDefinedOutput"},
-    {Kind::TextBox, "txtUserSize", 8, "", "frmUserDefinedOutput"},
-    {Kind::TextBox, "txtUserCum", 0, "", "frmUserDefinedOutput"},
-    {Kind::TextBox, "txtUserCum", 1, "", "frmUserDefinedOutput"},
-    {Kind::TextBox, "txtUserCum", 2, "", "frmUserDefinedOutput"},
-    {Kind::TextBox, "txtUserCum", 3, "", "frmUserDefinedOutput"},
-    {Kind::TextBox, "txtUserCum", 4, "", "frmUserDefinedOutput"},
-    {Kind::TextBox, "txtUserCum", 5, "", "frmUserDefinedOutput"},
-    {Kind::TextBox, "txtUserCum", 6, "", "frmUserDefinedOutput"},
-    {Kind::TextBox, "txtUserCum", 7, "", "frmUserDefinedOutput"},
-    {Kind::TextBox, "txtUserCum", 8, "", "frmUserDefinedOutput"},
+    {Kind::TextBox, "txtUserSize", 0, "", "frmUserDefinedOutput", 630},
+    {Kind::TextBox, "txtUserSize", 1, "", "frmUserDefinedOutput", 630},
+    {Kind::TextBox, "txtUserSize", 2, "", "frmUserDefinedOutput", 630},
+    {Kind::TextBox, "txtUserSize", 3, "", "frmUserDefinedOutput", 630},
+    {Kind::TextBox, "txtUserSize", 4, "", "frmUserDefinedOutput", 630},
+    {Kind::TextBox, "txtUserSize", 5, "", "frmUserDefinedOutput", 630, 1005},
+    {Kind::TextBox, "txtUserSize", 6, "", "frmUserDefinedOutput", 630},
+    {Kind::TextBox, "txtUserSize", 7, "", "frmUserDefinedOutput", 630},
+    {Kind::TextBox, "txtUserSize", 8, "", "frmUserDefinedOutput", 630},
+    {Kind::OptionButton, "optSize", 1, "cum%", "frmUserDefinedOutput", 0, 60},
+    {Kind::TextBox, "txtUserCum", 0, "", "frmUserDefinedOutput", 630},
+    {Kind::TextBox, "txtUserCum", 1, "", "frmUserDefinedOutput", 630},
+    {Kind::TextBox, "txtUserCum", 2, "", "frmUserDefinedOutput", 630},
+    {Kind::TextBox, "txtUserCum", 3, "", "frmUserDefinedOutput", 630},
+    {Kind::TextBox, "txtUserCum", 4, "", "frmUserDefinedOutput", 630},
+    {Kind::TextBox, "txtUserCum", 5, "", "frmUserDefinedOutput", 630, 1005},
+    {Kind::TextBox, "txtUserCum", 6, "", "frmUserDefinedOutput", 630},
+    {Kind::TextBox, "txtUserCum", 7, "", "frmUserDefinedOutput", 630},
+    {Kind::TextBox, "txtUserCum", 8, "", "frmUserDefinedOutput", 630},
     // Rheology longitudinal
     {Kind::CheckBox, "chkNewtonianTest", -1, "Longitudinal viscosity and Newtonian test", "frmRheology"},
     {Kind::CheckBox, "chkRheologyUnits", -1, "plot M\"", "frmRheology"},
@@ -178,21 +182,24 @@ const Row kRows[] = {
     {Kind::CheckBox, "chkVFRsearch", 3, "particle ss", "frmSoundSpeed"},
     // General Information
     {Kind::Label, "Label1", 0, "Software", "frmGeneralInfo"},
-    {Kind::Label, "lblGeneralInfo", 0, "", "frmGeneralInfo"},
+    {Kind::Label, "lblGeneralInfo", 0, "", "frmGeneralInfo", 1500},
     {Kind::Label, "Label1", 1, "System SN", "frmGeneralInfo"},
-    {Kind::Label, "lblGeneralInfo", 1, "", "frmGeneralInfo"},
-    {Kind::Label, "lblGeneralInfo", 5, "", "frmGeneralInfo"},
-    {Kind::Label, "lblFileName", -1, "", "frmGeneralInfo"},
+    {Kind::Label, "lblGeneralInfo", 1, "", "frmGeneralInfo", 1500},
+    {Kind::Label, "lblGeneralInfo", 5, "", "frmGeneralInfo", 1860},
+    {Kind::Label, "lblFileName", -1, "", "frmGeneralInfo", 3960},
     {Kind::CheckBox, "chkPrediction", -1, "prediction", "frmGeneralInfo"},
     {Kind::CommandButton, "CommandPSD", -1, "Re-calculate", "frmGeneralInfo"},
     {Kind::DropDownList, "cmbQuery", -1, "", "frmGeneralInfo"},
+    {Kind::CommandButton, "cmdOverlay", -1, "Overlay", "frmGeneralInfo"},
+    {Kind::OptionButton, "optOverlay", 0, "Unimodal", "frmGeneralInfo", 1140},
+    {Kind::OptionButton, "optOverlay", 1, "Bimodal", "frmGeneralInfo", 1140},
     // The right column
     {Kind::CheckBox, "chkVFRsearch", 0, "automatic", "frmVolumeFraction"},
     {Kind::CheckBox, "chkVFRsearch", 1, "vfr only", "frmVolumeFraction"},
     {Kind::TextBox, "txtVFRsearch", -1, "1", "frmVolumeFraction"},
     {Kind::CommandButton, "cmdSaveVFR", -1, "Save", "frmVolumeFraction"},
     {Kind::CheckBox, "chkVirial", 0, "automatic ", "frmStructure"},
-    {Kind::CheckBox, "chkVirial", 1, "Hook coeff. only", "frmStructure"},
+    {Kind::CheckBox, "chkVirial", 1, "Hook coeff. only", "frmStructure", 1575},
     {Kind::CheckBox, "chkVirial", 2, "microviscosity", "frmStructure"},
     {Kind::TextBox, "txtVirial", 0, "0", "frmStructure"},
     {Kind::TextBox, "txtVirial", 1, "3", "frmStructure"},
@@ -201,17 +208,17 @@ const Row kRows[] = {
     {Kind::TextBox, "txtScatterAdjust", -1, "1", "frmLarge(0)"},
     {Kind::CommandButton, "cmbSaveIntrinsicAttenuation", 2, "Save", "frmLarge(0)"},
     {Kind::CheckBox, "chkThExpLog", -1, "automatic", "frmLarge(1)"},
-    {Kind::CheckBox, "chkThExp", -1, "th.expansion only", "frmLarge(1)"},
+    {Kind::CheckBox, "chkThExp", -1, "th.expansion only", "frmLarge(1)", 1680},
     {Kind::Label, "lblThExp", -1, "th.exp", "frmLarge(1)"},
     {Kind::CommandButton, "cmbSaveIntrinsicAttenuation", 3, "Save", "frmLarge(1)"},
-    {Kind::TextBox, "txtFmin", -1, "1", "Frame8"},
-    {Kind::TextBox, "txtFmax", -1, "100", "Frame8"},
-    {Kind::TextBox, "txtDmin", -1, "0", "Frame8"},
-    {Kind::TextBox, "txtDmax", -1, "1000", "Frame8"},
-    {Kind::TextBox, "txtErrorSelect", -1, "3", "Frame8"},
+    {Kind::TextBox, "txtFmin", -1, "1", "Frame8", 600},
+    {Kind::TextBox, "txtFmax", -1, "100", "Frame8", 600},
+    {Kind::TextBox, "txtDmin", -1, "0", "Frame8", 600},
+    {Kind::TextBox, "txtDmax", -1, "1000", "Frame8", 600},
+    {Kind::TextBox, "txtErrorSelect", -1, "3", "Frame8", 600},
     {Kind::CheckBox, "run_recordset", -1, "recordset", "Frame8"},
-    {Kind::ListBox, "lstFieldSelect", -1, "", "Frame8"},
-    {Kind::ListBox, "lstRecordSelect", -1, "", "Frame8"},
+    {Kind::ListBox, "lstFieldSelect", -1, "", "Frame8", 1650, 60},
+    {Kind::ListBox, "lstRecordSelect", -1, "", "Frame8", 1650, 60},
     // Triple mixture, monodisperse, CVI phase, cumulative decades (parked frames)
     {Kind::TextBox, "txtMode1Free", -1, "", "frmTripleMixture"},
     {Kind::TextBox, "txtMode2Free", -1, "", "frmTripleMixture"},
@@ -272,9 +279,6 @@ const Row kRows[] = {
     {Kind::CheckBox, "chkBjerrum", -1, "Bjerrum corr.", ""},
     {Kind::CheckBox, "chkBimodalSimulation", -1, "bimodal simulation", ""},
     {Kind::TextBox, "txtVirial", 2, "0.01", ""},
-    {Kind::CommandButton, "cmdOverlay", -1, "Overlay", ""},
-    {Kind::OptionButton, "optOverlay", 0, "Unimodal", ""},
-    {Kind::OptionButton, "optOverlay", 1, "Bimodal", ""},
 };
 
 struct PlacedRow {
@@ -287,30 +291,30 @@ struct PlacedRow {
 };
 
 // The report's fields, right of what the narrow frames show: only the report's widths
-// (5760 and 10800) bring them into view.
+// (5760 and 10800) bring them into view. A value column holds the conductivity's twelve
+// decimals whole.
 const PlacedRow kReportFields[] = {
     {Kind::Label, "Label39", 3, "size median mode 2 [micron]", "frmlognormal", {2520, 195, 2250, 195}},
     {Kind::Label, "lblPSDreport", 0, "none", "frmlognormal", {4800, 195, 900, 195}},
     {Kind::Label, "Label39", 4, "larger mode fraction vfr2/vfr ", "frmlognormal", {2520, 480, 2250, 195}},
     {Kind::Label, "lblPSDreport", 1, "none", "frmlognormal", {4800, 480, 900, 195}},
-    {Kind::Label, "lblElectricReportCaption", 0, "Conductivity [S/m]", "frmElectric", {1440, 195, 3000, 195}},
-    {Kind::Label, "lblElectricReport", 0, "", "frmElectric", {4500, 195, 1100, 195}},
-    {Kind::Label, "lblElectricReportCaption", 1, "Debye length [nm]", "frmElectric", {1440, 480, 3000, 195}},
-    {Kind::Label, "lblElectricReport", 1, "", "frmElectric", {4500, 480, 1100, 195}},
-    {Kind::Label, "lblElectricReportCaption", 2, "Surface charge 10-6 C/cm2.", "frmElectric", {1440, 765, 3000, 195}},
-    {Kind::Label, "lblElectricReport", 2, "", "frmElectric", {4500, 765, 1100, 195}},
-    {Kind::Label, "lblElectricReportCaption", 3, "Dynamic mobility [micron/sec/V/cm]", "frmElectric", {5700, 195, 3000, 195}},
-    {Kind::Label, "lblElectricReport", 3, "", "frmElectric", {8760, 195, 1100, 195}},
-    {Kind::Label, "lblElectricReportCaption", 4, "Du number", "frmElectric", {5700, 480, 3000, 195}},
-    {Kind::Label, "lblElectricReport", 4, "", "frmElectric", {8760, 480, 1100, 195}},
-    {Kind::Label, "lblElectricReportCaption", 5, "Maxwell-Wagner frequency [MHz]", "frmElectric", {5700, 765, 3000, 195}},
-    {Kind::Label, "lblElectricReport", 5, "", "frmElectric", {8760, 765, 1100, 195}},
+    {Kind::Label, "lblElectricReportCaption", 0, "Conductivity [S/m]", "frmElectric", {1440, 195, 2250, 195}},
+    {Kind::Label, "lblElectricReport", 0, "", "frmElectric", {3750, 195, 1560, 195}},
+    {Kind::Label, "lblElectricReportCaption", 1, "Debye length [nm]", "frmElectric", {1440, 480, 2250, 195}},
+    {Kind::Label, "lblElectricReport", 1, "", "frmElectric", {3750, 480, 1560, 195}},
+    {Kind::Label, "lblElectricReportCaption", 2, "Surface charge 10-6 C/cm2.", "frmElectric", {1440, 765, 2250, 195}},
+    {Kind::Label, "lblElectricReport", 2, "", "frmElectric", {3750, 765, 1560, 195}},
+    {Kind::Label, "lblElectricReportCaption", 3, "Dynamic mobility [micron/sec/V/cm]", "frmElectric", {5400, 195, 2760, 195}},
+    {Kind::Label, "lblElectricReport", 3, "", "frmElectric", {8220, 195, 1560, 195}},
+    {Kind::Label, "lblElectricReportCaption", 4, "Du number", "frmElectric", {5400, 480, 2760, 195}},
+    {Kind::Label, "lblElectricReport", 4, "", "frmElectric", {8220, 480, 1560, 195}},
+    {Kind::Label, "lblElectricReportCaption", 5, "Maxwell-Wagner frequency [MHz]", "frmElectric", {5400, 765, 2760, 195}},
+    {Kind::Label, "lblElectricReport", 5, "", "frmElectric", {8220, 765, 1560, 195}},
 };
 
 // Our places inside a frame: one cell after the other, in rows; a cell as wide as its caption.
-Place CellSize(Kind kind, const QString& name, const QString& caption) {
+Place CellSize(Kind kind, const QString& caption) {
   const int chars = int(caption.size());
-  if (name == "lblGeneralInfo" || name == "lblFileName") return {0, 0, 2200, 195};
   switch (kind) {
     case Kind::ListBox:
       return {0, 0, 1650, 225};
@@ -352,7 +356,10 @@ void deconvolution::buildControls() {
       specs.emplace_back(r.kind, r.name, caption, 75, 75, 1500, 585, r.index);
       continue;
     }
-    const Place cell = CellSize(r.kind, r.name, caption);
+    Place cell = CellSize(r.kind, caption);
+    if (r.width > 0) cell.width = r.width;
+    // Room under the entry for the scroll bar of a name wider than the list.
+    if (container == "Frame8" && r.kind == Kind::ListBox) cell.height = 480;
     if (container.isEmpty()) {
       specs.emplace_back(r.kind, r.name, caption, parkedLeft, parkedTop, 1500, cell.height, r.index);
       parkedTop += 300;
@@ -371,7 +378,10 @@ void deconvolution::buildControls() {
     const int flowLeft = container == "Frame5" ? 2250 : 60;
     const Place frame = frameSize.value(container);
     QPoint at = cursor.value(container, QPoint(flowLeft, 195));
-    if (at.x() + cell.width > frame.width - 60 && at.x() > flowLeft) {
+    if (r.rowLeft > 0 && cursor.contains(container)) {
+      at = QPoint(r.rowLeft, at.y() + rowHeight.value(container, 210));
+      rowHeight[container] = 0;
+    } else if (at.x() + cell.width > frame.width - 60 && at.x() > flowLeft) {
       at = QPoint(flowLeft, at.y() + rowHeight.value(container, 210));
       rowHeight[container] = 0;
     }
@@ -415,14 +425,19 @@ void deconvolution::buildControls() {
   // The overlay draws the records chosen here with Ctrl or Shift.
   ctl<QListWidget>("lstSampleID")->setSelectionMode(QAbstractItemView::ExtendedSelection);
 
-  // One-line lists: a date is read whole, not scrolled to.
-  for (const char* name : {"lstMeasDate", "lstSampleID", "lstFieldSelect", "lstRecordSelect"})
+  // One-line lists: a date is read whole, not scrolled to; a field name longer than the
+  // narrow column is scrolled to.
+  for (const char* name : {"lstMeasDate", "lstSampleID"})
     ctl<QListWidget>(name)->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   for (const char* name : {"grpPSD", "grpAttenuation"}) {
     auto* chart = new ui::Chart(client());
     chart->setObjectName(name);
     chart->hide();
   }
+  // The sizes of a distribution span decades.
+  findChild<ui::Chart*>("grpPSD")->setXAxisLog(true);
+  // Shown from the View menu over the attenuation graph, the sound speeds lie above it.
+  ctl<QWidget>("frmSoundSpeed")->raise();
   // Shown by the layout for the record's type; the right column when the window is widened.
   for (const char* name : {"frmRheology", "frmSoundSpeed", "frmVolumeFraction", "frmStructure", "Frame8"})
     ctl<QWidget>(name)->hide();

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
+#include <QResizeEvent>
 
 #include "analysis/deconvolution.h"
 #include "analysis/results/AnalysisLayout.h"
@@ -27,20 +28,14 @@
 #include "platform/Prompts.h"
 #include "platform/Shell.h"
 
+void deconvolutionShowBackColour(QWidget* w, uint32_t colour);
+
 namespace {
 
 using analysis::kBimodalColour;
 using analysis::kUnimodalColour;
 
 QColor ColourOf(uint32_t bbggrr) { return QColor(int(bbggrr & 0xFF), int((bbggrr >> 8) & 0xFF), int((bbggrr >> 16) & 0xFF)); }
-
-void ShowBackColour(QWidget* w, uint32_t colour) {
-  w->setProperty("backColor", QVariant::fromValue(colour));
-  QPalette p = w->palette();
-  p.setColor(QPalette::Window, ColourOf(colour));
-  w->setPalette(p);
-  w->setAutoFillBackground(true);
-}
 
 void ShowForeColour(QWidget* w, uint32_t colour) {
   const QString sheet = (colour & 0x80000000u) ? QString() : QStringLiteral("color: %1;").arg(ColourOf(colour).name());
@@ -103,7 +98,7 @@ void deconvolution::applyLayout(const analysis::FormLayout& layout) {
       if (mirrored && qobject_cast<QLabel*>(w)) panel_.setText(p.name, *p.caption, p.index);
     }
     if (p.backColor) {
-      ShowBackColour(w, *p.backColor);
+      deconvolutionShowBackColour(w, *p.backColor);
       if (mirrored) panel_.ctl(p.name, p.index).backColor = *p.backColor;
     }
   }
@@ -314,11 +309,25 @@ void deconvolution::mnuAdvansedCVI_Click() {
 void deconvolution::setWindowWidth(int width) {
   ui::setTwipsWidth(this, width);
   panel_.ctl("deconvolution").width = width;
-  // The right column shows whenever the window is wide enough to reach it.
-  const bool column = width > 10830;
+  showRightColumn(width);
+}
+
+void deconvolution::showRightColumn(int width) {
+  // The column shows whole or not at all: a window narrower than its right edge (10900,
+  // 11000) would leave slivers of its frames at the window's edge.
+  constexpr int kRightColumnEnd = 12630;
+  const bool column = width >= kRightColumnEnd;
   for (const auto& [name, index] : std::vector<std::pair<QString, int>>{
-           {"frmVolumeFraction", -1}, {"frmStructure", -1}, {"frmLarge", 0}, {"frmLarge", 1}, {"Frame8", -1}})
-    ctl<QWidget>(name, index)->setVisible(column);
+           {"frmVolumeFraction", -1}, {"frmStructure", -1}, {"frmLarge", 0}, {"frmLarge", 1}, {"Frame8", -1}}) {
+    QWidget* frame = ctl<QWidget>(name, index);
+    if (frame->isHidden() == column) frame->setVisible(column);
+    if (panel_.has(name, index)) panel_.setVisible(name, column, index);
+  }
+}
+
+void deconvolution::resizeEvent(QResizeEvent* event) {
+  Form::resizeEvent(event);
+  showRightColumn(ui::toTwips(event->size().width()));
 }
 
 void deconvolution::mnuRecalculate_Click() { setWindowWidth(analysis::ToolsWidth(ui::twipsGeometry(this).width())); }
@@ -351,7 +360,12 @@ void deconvolution::lblBilbl_Click(int) {
 void deconvolution::mnuFPrintAnalysis_Click() {
   QuietStep([&] {
     panelFromControls();
-    WriteExcelFiles();
+    // The folder is the operator's to make: without it the copy is not made, and said so.
+    if (!QFileInfo(ExcelFolder()).isDir())
+      prompts::MsgBox("The report was not copied for the spreadsheet program: the folder " + Shown(ExcelFolder()) +
+                      " does not exist.");
+    else
+      WriteExcelFiles();
     controlsFromPanel();
   });
   QuietStep([&] { PrintForm(); });

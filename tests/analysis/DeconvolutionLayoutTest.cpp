@@ -132,8 +132,8 @@ TEST_F(DeconvolutionLayoutTest, EachAnalysisTypeLaysOutFramesGraphsHeightAndMenu
       {2, false, false, true, true, true, false, true, {5925, 2770, 4890, 7410}, 10200, 11800, true, true, true, true, false},
       {3, false, false, false, false, false, true, false, {60, 2770, 10740, 7410}, 10200, 11800, false, false, true, true, true},
       {6, true, false, false, false, false, true, false, {60, 4305, 10740, 5880}, 10200, 11800, true, false, false, true, true},
-      // Type 4 leaves the cumulatives and the attenuation graph as type 6 left them. Its
-      // layout hides "Classic theory", and the zeta search that follows shows it again.
+      // Type 4 leaves the attenuation graph's place as type 6 left it and hides the graph.
+      // Its layout hides "Classic theory", and the zeta search that follows shows it again.
       {4, true, true, false, false, false, false, false, {60, 4305, 10740, 5880}, 2850, 4450, true, false, false, false, true},
   };
   // One record of each type; the lists show the newest first.
@@ -157,7 +157,7 @@ TEST_F(DeconvolutionLayoutTest, EachAnalysisTypeLaysOutFramesGraphsHeightAndMenu
     EXPECT_EQ(shown("frmUserDefinedOutput"), t.cumulatives);
     EXPECT_EQ(shown("frmRheology"), t.rheology);
     EXPECT_EQ(shown("grpPSD"), t.psd);
-    EXPECT_TRUE(shown("grpAttenuation"));
+    EXPECT_EQ(shown("grpAttenuation"), t.type != 4);
     EXPECT_PLACE(place("grpAttenuation"), t.attenuation);
     EXPECT_EQ(place("frmGeneralInfo").top(), t.generalInfoTop);
     EXPECT_NEAR(ui::twipsGeometry(&d).height(), t.height, 15);

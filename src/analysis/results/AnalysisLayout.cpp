@@ -30,6 +30,9 @@ struct Row {
   std::array<Cell, 5> byType;  // types 1, 2, 3, 4, 6
 };
 
+// A record of electric properties alone (type 4) hides the cumulatives and the attenuation
+// graph: it has neither, and the previous record's would lie under the general information
+// of its short window and below its edge.
 const Row kRows[] = {
     {"frmCVIexperiment", -1, {kShown, kHidden, kHidden, kShown, kShown}},
     {"frmElectric", -1,
@@ -48,7 +51,7 @@ const Row kRows[] = {
     {"frmbimodal", -1,
      {Cell{.visible = true, .top = 2790}, Cell{.visible = true, .top = 1700}, kHidden, kHidden, kHidden}},
     {"frmUserDefinedOutput", -1,
-     {Cell{.visible = true, .top = 2790}, Cell{.visible = true, .top = 1700}, kHidden, kSame, kHidden}},
+     {Cell{.visible = true, .top = 2790}, Cell{.visible = true, .top = 1700}, kHidden, kHidden, kHidden}},
     {"frmTripleMixture", -1,
      {Cell{.top = 2790, .rule = Rule::Triple}, Cell{.top = 1700, .rule = Rule::Triple}, kHidden, kHidden, kSame}},
     {"grpPSD", -1,
@@ -57,7 +60,7 @@ const Row kRows[] = {
     {"grpAttenuation", -1,
      {Cell{.visible = true, .top = 3870, .height = 6315, .left = 5926, .width = 4890},
       Cell{.visible = true, .top = 2770, .height = 7415, .left = 5926, .width = 4890},
-      Cell{.visible = true, .top = 2770, .height = 7415, .left = 60, .width = 10740}, kSame,
+      Cell{.visible = true, .top = 2770, .height = 7415, .left = 60, .width = 10740}, kHidden,
       Cell{.visible = true, .top = 4305, .height = 5880, .left = 60, .width = 10740}}},
     {"frmSoundSpeed", -1, {Cell{.top = 3930}, Cell{.top = 2790}, kSame, kSame, kSame}},
     {"frmGeneralInfo", -1,
@@ -81,7 +84,7 @@ const Row kReportRows[] = {
       kHidden}},
     {"frmbimodal", -1, {kHidden, kHidden, kHidden, kSame, kHidden}},
     {"frmUserDefinedOutput", -1,
-     {Cell{.visible = true, .top = 2790}, Cell{.visible = true, .top = 1700}, kHidden, kSame, kHidden}},
+     {Cell{.visible = true, .top = 2790}, Cell{.visible = true, .top = 1700}, kHidden, kHidden, kHidden}},
     {"frmTripleMixture", -1,
      {Cell{.top = 2790, .rule = Rule::Triple}, Cell{.top = 1700, .rule = Rule::Triple}, kHidden, kSame, kSame}},
     {"grpPSD", -1,
@@ -90,7 +93,7 @@ const Row kReportRows[] = {
     {"grpAttenuation", -1,
      {Cell{.visible = true, .top = 3870, .height = 6315, .left = 5926, .width = 4890},
       Cell{.visible = true, .top = 2770, .height = 7415, .left = 5926, .width = 4890},
-      Cell{.visible = true, .top = 2770, .height = 7415, .left = 60, .width = 10740}, kSame,
+      Cell{.visible = true, .top = 2770, .height = 7415, .left = 60, .width = 10740}, kHidden,
       Cell{.visible = true, .top = 4305, .height = 5880, .left = 60, .width = 10740}}},
     {"frmSoundSpeed", -1, {kSame, Cell{.top = 2790}, kSame, kSame, kSame}},
     {"frmGeneralInfo", -1,

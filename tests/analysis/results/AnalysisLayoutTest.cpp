@@ -48,14 +48,18 @@ TEST(AnalysisLayout, TypeFiveDoesTheFirstStepOnly) {
 }
 
 TEST(AnalysisLayout, UnchangedCellsSetNothing) {
-  // Type 2 leaves the "Unimodal" caption; type 4 the cumulatives and the attenuation graph;
-  // type 6 the triple mixture; types 3, 4, 6 the sound-speed frame's top.
+  // Type 2 leaves the "Unimodal" caption; type 4 the attenuation graph's place (it hides the
+  // graph and the cumulatives, which an electric record has not); type 6 the triple mixture;
+  // types 3, 4, 6 the sound-speed frame's top.
   EXPECT_FALSE(Caption(analysis::SetupFormLayout({.type = 2}), "frmlognormal"));
   EXPECT_EQ(Caption(analysis::SetupFormLayout({.type = 1}), "frmlognormal"), "Unimodal");
   const FormLayout four = analysis::SetupFormLayout({.type = 4});
-  EXPECT_FALSE(Visible(four, "frmUserDefinedOutput"));
-  EXPECT_FALSE(Visible(four, "grpAttenuation"));
+  EXPECT_EQ(Visible(four, "frmUserDefinedOutput"), false);
+  EXPECT_EQ(Visible(four, "grpAttenuation"), false);
   EXPECT_FALSE(Top(four, "grpAttenuation"));
+  const FormLayout fourReport = analysis::ReportLayout({.type = 4});
+  EXPECT_EQ(Visible(fourReport, "frmUserDefinedOutput"), false);
+  EXPECT_EQ(Visible(fourReport, "grpAttenuation"), false);
   const FormLayout six = analysis::SetupFormLayout({.type = 6});
   EXPECT_FALSE(Visible(six, "frmTripleMixture"));
   EXPECT_FALSE(Left(six, "frmTripleMixture"));

@@ -138,7 +138,6 @@ class Chart : public QWidget {
   void openDataEditor();
   // Every how many points the point axis carries a label.
   void setLabelInterval(int every) { labelInterval_ = every; }
-  void setXAxisLog(bool on) { xLog_ = on; }
   int LabelInterval() const { return labelInterval_; }
 
   // Every value, x position, flag, overlay and legend back to none; counts stay.
@@ -224,7 +223,6 @@ class Chart : public QWidget {
   QString imageFile_;
   QString editorCaption_;
   int labelInterval_ = 1;
-  bool xLog_ = false;
   int draws_ = 0;
 
   QChartView* view_ = nullptr;

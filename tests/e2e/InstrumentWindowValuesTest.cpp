@@ -249,4 +249,29 @@ TEST_F(InstrumentWindowValuesTest, NonAqueousWindowsAfterASeriesAndACalibration)
   }
 }
 
+// The non-aqueous probe's calibration through its fixture resistors, air and toluene: the
+// new constants beside the old ones, whole.
+TEST_F(InstrumentWindowValuesTest, NonAqueousCalibrationAfterItsMeasurements) {
+  using Load = sim::SimNonAqProbe::Load;
+  IC = DefaultConstants();
+  sim::SimNonAqProbe& probe = *daqBoard->nonAqProbe;
+  frmCalCondNAProbe& c = ui::Forms::get<frmCalCondNAProbe>();
+  expectWhole(c, "nonaq-cal-open");
+  ui::press(c.button("cmdSkip"));
+  for (Load load : {Load::Fixture1M, Load::Fixture10M, Load::Fixture100M}) {
+    probe.load = load;
+    ui::press(c.button("cmdNext"));
+  }
+  ASSERT_EQ(CalibrationStep, 6);
+  expectWhole(c, "nonaq-cal-electronics");
+  ui::press(c.button("cmdSave"));
+  probe.load = Load::Air;
+  ui::press(c.button("cmdNext"));
+  probe.load = Load::Toluene;
+  ui::press(c.button("cmdNext"));
+  ASSERT_EQ(CalibrationStep, 11);
+  expectWhole(c, "nonaq-cal-cell");
+  ui::press(c.button("cmdCancel"));
+}
+
 }  // namespace

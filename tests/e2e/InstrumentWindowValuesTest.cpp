@@ -2,6 +2,7 @@
 // instrument: the grid window after a grid of each type, the titration controller after a
 // record, the conductivity and calibration windows after their runs. Every value whole in its
 // box, every caption kept, no control on another.
+#include <QApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -11,11 +12,14 @@
 
 #include "e2e/CalibrationRunFixture.h"
 
+#include "acquisition/PointMeasurement.h"
+#include "calibration/wizards/frmAcousticAlignment.h"
 #include "calibration/wizards/frmQuad.h"
 #include "conductivity/frmCalCondNAProbe.h"
 #include "conductivity/frmConductivityProbe.h"
 #include "devices/motion/frmMotor.h"
 #include "gridview/frmGrid.h"
+#include "main/Wiring.h"
 #include "platform/Picture.h"
 #include "run/control/RunControl.h"
 #include "support/LayoutCheck.h"
@@ -272,6 +276,34 @@ TEST_F(InstrumentWindowValuesTest, NonAqueousCalibrationAfterItsMeasurements) {
   ASSERT_EQ(CalibrationStep, 11);
   expectWhole(c, "nonaq-cal-cell");
   ui::press(c.button("cmdCancel"));
+}
+
+// The acoustic alignment after OK and two collections: its values and bars, whole.
+TEST_F(InstrumentWindowValuesTest, AcousticAlignmentAfterItsCollections) {
+  instrument.sp->cellPtr()->alignment.xTurns = 0.5;
+  WireAcousticCalibrations();
+  int passes = 0;
+  SetAcousticAlignmentBargraph([&] {
+    ++passes;
+    if (frmAcousticAlignment* a = ui::Forms::loaded<frmAcousticAlignment>(); a && a->isLoaded())
+      a->MakeAcousticAlignmentBargraph();
+    if (passes >= 2) ui::Forms::get<frmSignalProcessor>().setTicked("mnuTDRepeatCollectPoint", false);
+  });
+  w().menu("mnuCAcousticAlign")->setVisible(true);
+  w().menu("mnuCAcousticAlign")->setEnabled(true);
+  w().menu("mnuCAcousticAlign")->trigger();
+  frmAcousticAlignment* a = ui::Forms::loaded<frmAcousticAlignment>();
+  ASSERT_NE(a, nullptr);
+  for (int k = 0; k < 300 && std::abs(instrument.sp->cellPtr()->gapMm - 15) > 0.01; ++k) clk::WaitMs(1000);
+  ui::press(a->cmdOK());
+  EXPECT_EQ(passes, 2);
+  expectWhole(*a, "alignment-after-collections");
+  while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+  a->close();
+  SetAcousticAlignmentBargraph(nullptr);
+  InstallCalibrationWindow("mnuCAcousticAlign", nullptr);
+  InstallCalibrationWindow("mnuCAcousticGeom", nullptr);
+  run::SetRunEndWizardNext("mnuCAcousticGeom", nullptr);
 }
 
 }  // namespace

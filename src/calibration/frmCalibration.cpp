@@ -70,6 +70,20 @@ class TabColumnsDelegate : public QStyledItemDelegate {
     }
     painter->restore();
   }
+  // The width the row needs in these columns, so that the list (and whoever measures it)
+  // sees what is drawn rather than the TAB-expanded text.
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyleOptionViewItem o = option;
+    initStyleOption(&o, index);
+    const QStringList pieces = o.text.split(u'\t', Qt::SkipEmptyParts);
+    const QFontMetrics fm(o.font);
+    const int number = fm.horizontalAdvance(QStringLiteral("-0.000E+00 "));
+    const int widths[] = {0, number, number, fm.horizontalAdvance(QStringLiteral("-0.000E+00  ##### ")),
+                          fm.horizontalAdvance(QStringLiteral("Line# "))};
+    int width = 4;
+    for (int i = 0; i < pieces.size() && i < 5; ++i) width += std::max(widths[i], fm.horizontalAdvance(pieces[i]) + 2);
+    return {width, QStyledItemDelegate::sizeHint(option, index).height()};
+  }
 };
 
 }  // namespace

@@ -92,13 +92,13 @@ frmCalCond::frmCalCond() : Form(kName) {
       {Kind::CommandButton, "cmdCancel", "Cancel", 4080, 1560, 1215, 375},
       {Kind::Frame, "Frame1", "Measured Data", 120, 2040, 5175, 2400},
       {Kind::Label, "Label3", "Standard", 120, 240, 1140, 210, -1, "Frame1"},
-      {Kind::Label, "Label4", "Temp.", 1320, 240, 720, 210, -1, "Frame1"},
-      {Kind::Label, "Label5", "Actual", 2100, 240, 1380, 210, -1, "Frame1"},
-      {Kind::Label, "Label6", "Measured ", 3540, 240, 1380, 210, -1, "Frame1"},
-      {Kind::Label, "Label12", "K", 2100, 480, 660, 210, -1, "Frame1"},
-      {Kind::Label, "Label13", "e", 2820, 480, 660, 210, -1, "Frame1"},
-      {Kind::Label, "Label14", "K", 3540, 480, 660, 210, -1, "Frame1"},
-      {Kind::Label, "Label15", "e", 4260, 480, 660, 210, -1, "Frame1"},
+      {Kind::Label, "Label4", "Temp.", 1320, 240, 600, 210, -1, "Frame1"},
+      {Kind::Label, "Label5", "Actual", 1965, 240, 1500, 210, -1, "Frame1"},
+      {Kind::Label, "Label6", "Measured ", 3555, 240, 1500, 210, -1, "Frame1"},
+      {Kind::Label, "Label12", "K", 1965, 480, 750, 210, -1, "Frame1"},
+      {Kind::Label, "Label13", "e", 2760, 480, 750, 210, -1, "Frame1"},
+      {Kind::Label, "Label14", "K", 3555, 480, 750, 210, -1, "Frame1"},
+      {Kind::Label, "Label15", "e", 4350, 480, 750, 210, -1, "Frame1"},
       {Kind::Label, "Label1", "0.01 M KCl", 120, 810, 1140, 210, -1, "Frame1"},
       {Kind::Label, "Label2", "0.1 M KCl", 120, 1170, 1140, 210, -1, "Frame1"},
       {Kind::Label, "Label9", "Cyclohexane", 120, 1770, 1140, 210, -1, "Frame1"},
@@ -112,14 +112,16 @@ frmCalCond::frmCalCond() : Form(kName) {
       {Kind::Label, "lblStray", "Stray dielectric", 120, 1440, 2160, 210, -1, "Frame2"},
       {Kind::Label, "lblExtra", "Dielectric response", 120, 1740, 2160, 210, -1, "Frame2"},
   };
-  // Rows 0 and 1 in view; 2 (cyclohexane) and 3 (water) below the frame's cut.
+  // Rows 0 and 1 in view; 2 (cyclohexane) and 3 (water) below the frame's cut. The four
+  // value columns are as wide as a permittivity such as "79.6380" needs; the temperature
+  // column gives them the room.
   const int rowTop[] = {780, 1140, 1740, 2040};
   for (int k = 0; k < 4; ++k) {
-    c.push_back({Kind::TextBox, "TxtT", "", 1320, rowTop[k], 720, 285, k, "Frame1"});
-    c.push_back({Kind::TextBox, "TxtStd", "", 2100, rowTop[k], 660, 285, k, "Frame1"});
-    c.push_back({Kind::TextBox, "TxtStdE", "", 2820, rowTop[k], 660, 285, k, "Frame1"});
-    c.push_back({Kind::TextBox, "txtK", "", 3540, rowTop[k], 660, 285, k, "Frame1"});
-    c.push_back({Kind::TextBox, "TxtE", "", 4260, rowTop[k], 660, 285, k, "Frame1"});
+    c.push_back({Kind::TextBox, "TxtT", "", 1320, rowTop[k], 600, 285, k, "Frame1"});
+    c.push_back({Kind::TextBox, "TxtStd", "", 1965, rowTop[k], 750, 285, k, "Frame1"});
+    c.push_back({Kind::TextBox, "TxtStdE", "", 2760, rowTop[k], 750, 285, k, "Frame1"});
+    c.push_back({Kind::TextBox, "txtK", "", 3555, rowTop[k], 750, 285, k, "Frame1"});
+    c.push_back({Kind::TextBox, "TxtE", "", 4350, rowTop[k], 750, 285, k, "Frame1"});
   }
   const char* rows[] = {"Response", "Linearity", "Phase", "Stray", "Extra"};
   const int resultTop[] = {480, 720, 960, 1440, 1740};
@@ -133,13 +135,9 @@ frmCalCond::frmCalCond() : Form(kName) {
   txtInstructions()->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   txtInstructions()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   ctl<QWidget>("Frame1")->setEnabled(false);
-  for (const char* e : {"Label13", "Label15"}) {
-    QFont f = label(e)->font();
-    f.setFamily(QStringLiteral("Symbol"));
-    label(e)->setFont(f);
-    // The Symbol set's e is the Greek epsilon.
-    label(e)->setText(QString(QChar(0x03B5)));
-  }
+  // The Greek epsilon in the window's own font: a symbol font's "e" draws nothing where
+  // no such font is installed.
+  for (const char* e : {"Label13", "Label15"}) label(e)->setText(QString(QChar(0x03B5)));
   for (int k = 0; k < 4; ++k)
     for (const char* actual : {"TxtStd", "TxtStdE"}) SetLetters(box(actual, k), Qt::blue);
   for (const char* hidden : {"lblResponseNew", "lblLinearityNew", "lblPhase", "lblStray", "lblExtra", "lblPhaseOld",

@@ -1,6 +1,8 @@
 #include "conductivity/frmConductivityProbe.h"
 
 #include <QAction>
+#include <QFontMetrics>
+#include <QLabel>
 
 #include "calibration/state/CalibrationWindows.h"
 #include "calibration/state/ConstantIndex.h"
@@ -29,6 +31,18 @@ const char* const kRecordingControls[] = {"fraRecord", "chkSaveFile", "Text2",  
 
 void SetBack(QLabel* l, const char* rgb) {
   l->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0); background: %1; border: 1px solid black;").arg(rgb));
+}
+
+// The large reading on one line, whole: the design's 36 points where the text fits, a
+// smaller size where a long reading would otherwise run past the box.
+void ShowLargeReading(QLabel* l, const QString& text) {
+  l->setText(text);
+  QFont f = l->font();
+  const int room = l->contentsRect().width() - 2 * l->margin() - 4;
+  int px = ui::designPixels(36);
+  for (f.setPixelSize(px); px > 8 && QFontMetrics(f).horizontalAdvance(text) > room; f.setPixelSize(--px)) {
+  }
+  l->setFont(f);
 }
 
 }  // namespace
@@ -141,6 +155,7 @@ void frmConductivityProbe::buildControls() {
   font.setPixelSize(ui::designPixels(36));
   big->setFont(font);
   big->setAlignment(Qt::AlignCenter);
+  big->setWordWrap(false);
   SetBack(big, "rgb(255, 255, 255)");
   for (QWidget* w : {static_cast<QWidget*>(cmdMeasure()), static_cast<QWidget*>(cmbTimes())}) {
     QFont f = w->font();
@@ -384,7 +399,7 @@ void frmConductivityProbe::seriesStarted() {
   box("TxtDC")->clear();
   cmbTimes()->setEnabled(false);
   auto* big = ctl<QLabel>("lblConductivity");
-  big->setText(QStringLiteral("   "));
+  ShowLargeReading(big, QStringLiteral("   "));
   SetBack(big, "rgb(255, 255, 255)");
   setRecordingControlsEnabled(false);
   box("Text1")->setEnabled(false);
@@ -457,7 +472,7 @@ void frmConductivityProbe::testValuesShown(const nonaq::TestValues& t) {
 }
 
 void frmConductivityProbe::delivered(const nonaq::Delivery& d) {
-  ctl<QLabel>("lblConductivity")->setText(d.conductivityCaption);
+  ShowLargeReading(ctl<QLabel>("lblConductivity"), d.conductivityCaption);
   box("txtConductivity")->setText(d.conductivity);
   // The relative permittivity goes to "Dielectric Constant"; "Permitivity, S/m" names no
   // quantity the measurement has and stays blank.

@@ -1,6 +1,7 @@
 #include "gridview/frmGrid.h"
 
 #include <QAction>
+#include <algorithm>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -34,6 +35,7 @@ namespace {
 
 constexpr int kWidth = 9600;
 constexpr int kHeight = 6800;
+constexpr int kStatusBarHeight = 315;  // one line
 
 // The Test menu's switches: each click only inverts its own check mark.
 const char* const kTestSwitches[] = {"mnuTGraphEachPass", "mnuTGraphWhenDone", "mnuTMBAtten",
@@ -114,7 +116,7 @@ frmGrid::frmGrid() : Form("frmGrid") {
          {ui::Kind::ComboBox, "cmbGap", "", 5160, 90, 1200, 285},
          {ui::Kind::Frame, "FraLossResidual", "Graph Options", 6480, 4440, 2955, 975},
          {ui::Kind::CheckBox, "chkCalAcousticFixedGap", "Calibrate fixed gap acoustic sensor", 120, 5745, 3600, 225},
-         {ui::Kind::PictureBox, "picStatusBar", "", 0, 5760, kWidth - 120, 315},
+         {ui::Kind::PictureBox, "picStatusBar", "", 0, 5760, kWidth - 120, kStatusBarHeight},
          {ui::Kind::Label, "lblAbsResid", "", 120, 600, 1200, 255, -1, "FraLossResidual"},
          {ui::Kind::CheckBox, "chkDoDiffractionCal", "Calibrate Acoustic Sensor complex diffaction", 120, 5970, 3900, 210},
          {ui::Kind::Label, "lblMeasuredSoundSpeed", "", 2700, 5490, 2070, 210},
@@ -215,6 +217,7 @@ frmGrid::frmGrid() : Form("frmGrid") {
 
   auto* status = new QLabel(ctl<QFrame>("picStatusBar"));
   status->setObjectName("picStatusBarText");
+  status->setWordWrap(true);
 
   ui::onClick(menu("mnuTCalculateArrays"), [this] { mnuTCalculateArrays_Click(); });
   ui::onClick(menu("MnuTGetSimulatedData"), [this] { MnuTGetSimulatedData_Click(); });
@@ -273,7 +276,22 @@ void frmGrid::closeEvent(QCloseEvent* event) {
 
 void frmGrid::PrintStatus(const QString& text) {
   findChild<QLabel*>("picStatusBarText")->setText(text);
+  FitStatusBar();
   emit statusPrinted(text);
+}
+
+void frmGrid::FitStatusBar() {
+  auto* box = ctl<QFrame>("picStatusBar");
+  auto* label = findChild<QLabel*>("picStatusBarText");
+  const int frame = box->frameWidth();
+  const int needed = label->heightForWidth(width() - 2 * frame - 8) + 2 * frame;
+  const int extra = std::max(0, ui::toTwips(needed) - kStatusBarHeight);
+  if (extra == statusExtraTwips_) return;
+  const int windowHeight = ui::twipsGeometry(this).height() - statusExtraTwips_ + extra;
+  statusExtraTwips_ = extra;
+  ui::setTwipsHeight(box, kStatusBarHeight + extra);
+  ui::setTwipsHeight(this, windowHeight);
+  AlignStatusBar();
 }
 
 QString frmGrid::StatusText() const { return findChild<QLabel*>("picStatusBarText")->text(); }

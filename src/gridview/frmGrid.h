@@ -105,8 +105,15 @@ class frmGrid : public ui::Form {
   static const QStringList& MapNames();
   float PhaseGraphSoundSpeed = 1500;
 
-  // picStatusBar: cleared, then one line printed.
+  // The grid in ThisGrid starts to be measured: its type's caption in lblParam, and the maps
+  // emptied to their titles and legends until its reduction draws them.
+  void ShowGridBeingMeasured();
+
+  // picStatusBar: cleared, then one line printed. A text wider than the bar wraps, and the
+  // bar and the window grow by the lines it takes.
   void PrintStatus(const QString& text);
+  // What the status text adds to the window's height, in twips (0 for one line).
+  int StatusExtraHeight() const { return statusExtraTwips_; }
   QString StatusText() const;
 
  signals:
@@ -146,6 +153,9 @@ class frmGrid : public ui::Form {
   void ShowBoundFields();
 
   bool reducing_ = false;
+  int statusExtraTwips_ = 0;
+  // The status bar's height for its text, and the window's with it.
+  void FitStatusBar();
   QString data1Source_;
   QString boundField_ = QStringLiteral("Measurement Date");
 };

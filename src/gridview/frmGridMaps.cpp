@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <functional>
 
+#include <QLabel>
+
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"
 #include "gridview/GridMaps.h"
 #include "gridview/frmGrid.h"
 #include "platform/Palette.h"
 #include "platform/Picture.h"
+#include "reduction/CalculateArrays.h"
 #include "reduction/state/ReductionParams.h"
 #include "run/state/GridArrays.h"
 
@@ -43,7 +46,7 @@ void frmGrid::PlotMaps(QStringList& shortMaps, QString& firstShortStep) {
   Step(objectName(), procedure, [&] {
     for (const QString& name : MapNames()) ui::setTwipsHeight(picture(name), sizing.pictureHeight);
     MapExtraHeight = sizing.mapExtraHeight;
-    ui::setTwipsHeight(this, int(MapExtraHeight + kBaseHeight + PreviousRawDataHeight));
+    ui::setTwipsHeight(this, int(MapExtraHeight + kBaseHeight + PreviousRawDataHeight) + StatusExtraHeight());
     PlaceRowsBelowViews();
     AlignStatusBar();
   });
@@ -91,5 +94,18 @@ void frmGrid::PlotMaps(QStringList& shortMaps, QString& firstShortStep) {
       if (!pic) rt::Raise(rt::ErrObjectVariable);
       gridmaps::DrawMap(*pic, sizing.cell, plan);
     });
+  }
+}
+
+void frmGrid::ShowGridBeingMeasured() {
+  ctl<QLabel>("lblParam")->setText(MeasurementTypeCaption(ThisGrid.param));
+  const int cell = gridmaps::SizingFor(ThisGrid.gnum).cell;
+  for (int i = 0; i < 8; ++i) {
+    const gridmaps::MapInfo& info = gridmaps::Maps()[size_t(i)];
+    gridmaps::MapPlan plan;
+    plan.title = QString::fromLatin1(info.title);
+    plan.titleOneLineDown = info.titleOneLineDown;
+    plan.legend = gridmaps::LegendOf(i);
+    if (ui::Picture* pic = picture(QString::fromLatin1(info.picture))) gridmaps::DrawMap(*pic, cell, plan);
   }
 }

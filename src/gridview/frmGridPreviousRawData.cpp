@@ -120,7 +120,7 @@ void frmGrid::mnuFViewPreviousRawData_Click() {
       fields->addItems(OfferedFields(c, data1Source_));
     });
   }
-  ui::setTwipsHeight(this, int(kBaseHeight + MapExtraHeight + PreviousRawDataHeight));
+  ui::setTwipsHeight(this, int(kBaseHeight + MapExtraHeight + PreviousRawDataHeight) + StatusExtraHeight());
   AlignStatusBar();
 }
 

@@ -36,6 +36,7 @@ class GridLoopHost final : public run::GridLoopWindow {
  public:
   explicit GridLoopHost(frmGrid& w) : w_(w) {}
   void PrintStatus(const QString& text) override { w_.PrintStatus(text); }
+  void GridStarting() override { w_.ShowGridBeingMeasured(); }
   void FillFrequencyList(const QStringList& entries) override {
     auto* list = w_.ctl<QListWidget>("ListFreq");
     list->clear();
@@ -183,8 +184,9 @@ void frmGrid::configureForm() {
     for (const char* top : {"mnuFile", "mnuTest", "mnuEdit"}) ShowTopMenu(*this, top, true);
     ctl<QWidget>("fraReject")->hide();
   }
-  setTwipsGeometry(0, top, width, int(MapExtraHeight) + kBaseHeight);
+  setTwipsGeometry(0, top, width, int(MapExtraHeight) + kBaseHeight + StatusExtraHeight());
   AlignStatusBar();
+  FitStatusBar();  // the text takes other lines in the other width
 }
 
 void frmGrid::lblFreqList_Click() {

@@ -167,3 +167,9 @@ void CalculateArrays(const GridRecord& grid, GridWindowArrays& w, ReductionHost&
   if (r.endedEarly) return;
   Close(r);
 }
+
+QString MeasurementTypeCaption(int32_t param) {
+  for (const TypeCaption& t : kTypeCaptions)
+    if (t.param == param) return QString::fromUtf8(t.caption);
+  return {};
+}

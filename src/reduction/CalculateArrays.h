@@ -36,3 +36,7 @@ void CalculateArrays(const GridRecord& grid, GridWindowArrays& w, ReductionHost&
 
 // The View-menu items whose Enabled state follows the measurement type, in table order.
 extern const char* const kTypeViewItems[13];
+
+// The grid window's parameter caption (lblParam) of a measurement type; empty for a type
+// without one.
+QString MeasurementTypeCaption(int32_t param);

@@ -144,6 +144,7 @@ class GridRun {
       if (!text.isEmpty()) SetMainStatusText(text);
     });
     w_.SetStartBusy(true);
+    step([&] { w_.GridStarting(); });
     if (ThisGrid.param == GridParam::Conductivity && gComponentStatus[ComponentIndex::NonAqConductivity] > 0 &&
         gNonAqConductivityRevision.left(3) == QLatin1String("ZQI"))
       step([] {

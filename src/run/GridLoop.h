@@ -43,6 +43,8 @@ class GridLoopWindow {
   virtual ~GridLoopWindow() = default;
   // picStatusBar: cleared, then one line.
   virtual void PrintStatus(const QString& text) = 0;
+  // The grid in ThisGrid is about to be measured: the window stops showing the one before.
+  virtual void GridStarting() {}
   // ListFreq and cmbGap refilled, and their selected entries.
   virtual void FillFrequencyList(const QStringList& entries) = 0;
   virtual void SelectFrequency(int listIndex) = 0;

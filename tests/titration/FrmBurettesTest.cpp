@@ -105,6 +105,35 @@ TEST_F(FrmBurettesTest, ReagentNamesAreCheckedByType) {
   }
 }
 
+// A name that passes its type's check but holds a comma or a double quote is refused with a
+// message that names what was typed, not with the format help it already follows.
+TEST_F(FrmBurettesTest, RefusalNamesTheTypedCommaOrQuote) {
+  FrmBurettes& w = window();
+  struct Case {
+    const char* name;
+    const char* named;
+    const char* notNamed;
+  } cases[] = {
+      {"1 N HCl, fresh", "a comma (,)", "double quote"},
+      {"1 N \"HCl\"", "a double quote (\")", "comma"},
+      {"1 N \"HCl\", fresh", "a comma (,) and a double quote (\")", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    op->clear();
+    w.CmbType(1)->setCurrentText("Acid");
+    w.CmbReagent(1)->setCurrentText(c.name);
+    w.CmbReagent_LostFocus(1);
+    ASSERT_EQ(op->asked().size(), 1u);
+    const QString text = op->asked()[0].text;
+    EXPECT_TRUE(text.contains(QString("\"%1\"").arg(c.name))) << text.toStdString();
+    EXPECT_TRUE(text.contains(c.named)) << text.toStdString();
+    if (c.notNamed) EXPECT_FALSE(text.contains(QString("a ") + c.notNamed)) << text.toStdString();
+    EXPECT_FALSE(text.contains("Normality")) << "the name has its N: the format help is not the fault";
+    EXPECT_NE(w.CmbReagent(1)->property("ForeColor").toInt(), 12) << "a refused name is not taken as new";
+  }
+}
+
 TEST_F(FrmBurettesTest, ViscosityAnswers) {
   FrmBurettes& w = window();
   w.CmbType(0)->setCurrentText("Salt");

@@ -8,10 +8,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyledItemDelegate>
+#include <algorithm>
 #include <cmath>
 
 #include "acquisition/ProcessRF.h"
@@ -43,6 +46,7 @@ const QString kName = QStringLiteral("frmQuad");
 constexpr MainMenu kItem = MainMenu::mnuCQuadMixer;
 const QString CRLF = QStringLiteral("\r\n");
 constexpr int kLeft = 5000, kTop = 1400, kWidth = 8385, kHeight = 6120;
+constexpr int kGraph1Right = 2640 + 5685;
 
 const QString kStep1Text = QStringLiteral(
     "Make sure chamber is clean. Fill chamber with distilled water. Check that stirrer is working properly. Click on "
@@ -69,6 +73,58 @@ void Fill(ui::Chart* c, int set, const std::function<double(int)>& value, int n)
   }
 }
 
+// The rows of List1 keep their tab-separated text; each field is drawn where its word
+// stands in the header label above, so the columns read under their heads in any font.
+// The last three fields are always the balances and the error; the row "New Calibration"
+// has one field before them, a frequency row two.
+class HeaderColumnsDelegate final : public QStyledItemDelegate {
+ public:
+  HeaderColumnsDelegate(QLabel* header, QListWidget* list) : QStyledItemDelegate(list), header_(header), list_(list) {}
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    const QString text = opt.text;
+    opt.text.clear();
+    QStyle* style = list_->style();
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, list_);
+    const QStringList fields = text.split('\t');
+    const QList<int> starts = columnStarts();
+    const QPalette::ColorRole role = opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text;
+    painter->save();
+    painter->setFont(opt.font);
+    const int n = int(fields.size()), columns = int(starts.size());
+    const auto leftOf = [&](int k) {
+      const int column = std::clamp(k < n - 3 ? k : columns - (n - k), 0, std::max(0, columns - 1));
+      return columns > 0 ? starts[column] : 0;
+    };
+    for (int k = 0; k < n; ++k) {
+      const int left = leftOf(k);
+      const int right = k + 1 < n ? std::max(left, leftOf(k + 1)) : opt.rect.width();
+      const QRect cell(opt.rect.left() + left, opt.rect.top(), right - left, opt.rect.height());
+      style->drawItemText(painter, cell, Qt::AlignLeft | Qt::AlignVCenter, opt.palette, true, fields[k], role);
+    }
+    painter->restore();
+  }
+
+ private:
+  // The x of each header word, in the list's item coordinates.
+  QList<int> columnStarts() const {
+    const QString head = header_->text();
+    const QFontMetrics fm(header_->font());
+    const int textLeft = header_->mapTo(list_->window(), header_->contentsRect().topLeft()).x();
+    const int itemLeft = list_->viewport()->mapTo(list_->window(), QPoint(0, 0)).x();
+    QList<int> starts;
+    for (qsizetype i = 0; i < head.size(); ++i)
+      if (!head[i].isSpace() && (i == 0 || head[i - 1].isSpace()))
+        starts << std::max(0, textLeft + fm.horizontalAdvance(head.left(i)) - itemLeft);
+    return starts;
+  }
+
+  QLabel* header_;
+  QListWidget* list_;
+};
+
 }  // namespace
 
 frmQuad::frmQuad() : Form(kName) {
@@ -87,22 +143,24 @@ frmQuad::frmQuad() : Form(kName) {
       {Kind::CommandButton, "cmdCancel", "Cancel", 7020, 60, 1215, 375},
       {Kind::CommandButton, "cmdSave", "Save", 7020, 480, 1215, 375},
       {Kind::CommandButton, "cmdNext", "Next", 7020, 900, 1215, 375},
-      {Kind::Frame, "Frame1", "", 6900, 1320, 1425, 3420},
+      // The engineering panel: the frequency span and Re-calc each on a row of their own, so
+      // that "2.8" and the caption read whole in the panel's narrow column.
+      {Kind::Frame, "Frame1", "", 6900, 1320, 1425, 3780},
       {Kind::ComboBox, "cmbStartGap", "", 60, 240, 630, 315, -1, "Frame1"},
       {Kind::ComboBox, "cmbStartFreq", "3", 735, 240, 630, 315, -1, "Frame1"},
       {Kind::Label, "Label2", "Pass", 60, 630, 600, 210, -1, "Frame1"},
       {Kind::DropDownList, "cmbPasses", "", 735, 600, 630, 315, -1, "Frame1"},
-      {Kind::ComboBox, "cmbFreqRange", "", 60, 960, 630, 315, -1, "Frame1"},
-      {Kind::CommandButton, "Command1", "Re-calc", 735, 960, 630, 315, -1, "Frame1"},
-      {Kind::Label, "Label1", "Per", 60, 1350, 400, 210, -1, "Frame1"},
-      {Kind::Label, "lblPeriod", "0", 480, 1350, 885, 210, -1, "Frame1"},
-      {Kind::Label, "lblBestError", " ", 60, 1650, 1305, 285, -1, "Frame1"},
-      {Kind::CheckBox, "Check1", "Details", 60, 2010, 1305, 255, -1, "Frame1"},
-      {Kind::CheckBox, "chkSimulation", "Simulate", 60, 2310, 1305, 255, -1, "Frame1"},
-      {Kind::TextBox, "txtPeriod", "10", 60, 2640, 630, 285, -1, "Frame1"},
-      {Kind::TextBox, "txtAmpBal", ".9", 735, 2640, 630, 285, -1, "Frame1"},
-      {Kind::TextBox, "txtPhaseBal", "3", 60, 3000, 630, 285, -1, "Frame1"},
-      {Kind::TextBox, "txtNoise", "1", 735, 3000, 630, 285, -1, "Frame1"},
+      {Kind::ComboBox, "cmbFreqRange", "", 60, 960, 1305, 315, -1, "Frame1"},
+      {Kind::CommandButton, "Command1", "Re-calc", 60, 1320, 1305, 315, -1, "Frame1"},
+      {Kind::Label, "Label1", "Per", 60, 1710, 400, 210, -1, "Frame1"},
+      {Kind::Label, "lblPeriod", "0", 480, 1710, 885, 210, -1, "Frame1"},
+      {Kind::Label, "lblBestError", " ", 60, 2010, 1305, 315, -1, "Frame1"},
+      {Kind::CheckBox, "Check1", "Details", 60, 2370, 1305, 255, -1, "Frame1"},
+      {Kind::CheckBox, "chkSimulation", "Simulate", 60, 2670, 1305, 255, -1, "Frame1"},
+      {Kind::TextBox, "txtPeriod", "10", 60, 3000, 630, 285, -1, "Frame1"},
+      {Kind::TextBox, "txtAmpBal", ".9", 735, 3000, 630, 285, -1, "Frame1"},
+      {Kind::TextBox, "txtPhaseBal", "3", 60, 3360, 630, 285, -1, "Frame1"},
+      {Kind::TextBox, "txtNoise", "1", 735, 3360, 630, 285, -1, "Frame1"},
   });
   struct ChartPlace {
     const char* name;
@@ -127,6 +185,7 @@ frmQuad::frmQuad() : Form(kName) {
   Graph(2)->setNumSets(1);
   Graph(3)->setNumSets(1);
   Graph(3)->setOverlayType(2);
+  List1()->setItemDelegate(new HeaderColumnsDelegate(ctl<QLabel>("Label3"), List1()));
   ctl<QWidget>("Frame1")->raise();
   ctl<QWidget>("Frame1")->hide();
 
@@ -200,16 +259,26 @@ void frmQuad::Form_Unload(bool&) {
 
 void frmQuad::mouseDoubleClickEvent(QMouseEvent* event) {
   Form::mouseDoubleClickEvent(event);
+  // A double click that a chart, a box or the panel itself let through is not one on the
+  // window's free area: the panel would cover the chart the operator meant.
+  const QWidget* hit = childAt(event->position().toPoint());
+  if (hit && hit != client()) return;
   ui::runHandler(this, [this] { Form_DblClick(); });
 }
 
-void frmQuad::Form_DblClick() {
-  QWidget* panel = ctl<QWidget>("Frame1");
-  panel->setVisible(panel->isHidden());
-  if (panel->isVisible()) panel->raise();
-}
+void frmQuad::Form_DblClick() { showPanel(ctl<QWidget>("Frame1")->isHidden()); }
 
-void frmQuad::Frame1_DblClick() { ctl<QWidget>("Frame1")->hide(); }
+void frmQuad::Frame1_DblClick() { showPanel(false); }
+
+// The panel takes the right-hand column under the buttons; the fit chart gives it that
+// column while it is shown, so no part of the chart lies under the panel.
+void frmQuad::showPanel(bool shown) {
+  QWidget* panel = ctl<QWidget>("Frame1");
+  panel->setVisible(shown);
+  const QRect chart = ui::twipsGeometry(Graph(1));
+  const int right = shown ? ui::twipsGeometry(panel).left() - 60 : kGraph1Right;
+  ui::setTwipsGeometry(Graph(1), chart.left(), chart.top(), right - chart.left(), chart.height());
+}
 
 void frmQuad::cmdNext_Click() {
   QPointer<frmQuad> self(this);

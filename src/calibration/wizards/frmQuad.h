@@ -57,6 +57,7 @@ class frmQuad : public ui::Form {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
+  void showPanel(bool shown);
   void step1();
   void step2();
   void step3();

@@ -112,7 +112,7 @@ void SetForeColour(QWidget* w, int colour) {
   w->setProperty("ForeColor", colour);
 }
 
-// The gauge: value 1 (the reagent) in the type's colour over value 2 (the empty part).
+// The gauge: value 1 (the reagent) in the type's colour under value 2 (the empty part).
 void SetGaugeColours(QProgressBar* gauge, int value1, int value2) {
   gauge->setProperty("Value1Colour", value1);
   gauge->setProperty("Value2Colour", value2);
@@ -132,6 +132,17 @@ QString NameCheckText(const QString& type) {
            "   3.5 % Sodium lauryl sulphate" + nl + "Note:  You must have space before and after % or ppm";
   return head + "Enter Normality and name of new acid/base reagent using format:" + nl + "   1 N HCl" + nl +
          "   0.5 N NaOH" + nl + "   2 N HNO3" + nl + nl + "Note:  You must have space before and after letter N";
+}
+
+// The refusal of a name holding a comma or a double quote, naming what was typed; empty
+// for a name without either.
+QString ForbiddenCharacterText(const QString& name) {
+  QStringList found;
+  if (name.contains(',')) found << QStringLiteral("a comma (,)");
+  if (name.contains('"')) found << QStringLiteral("a double quote (\")");
+  if (found.isEmpty()) return {};
+  return "The reagent name \"" + name + "\" holds " + found.join(QStringLiteral(" and ")) + "." +
+         QStringLiteral("\r\n\r\n") + "Enter the name without commas or double quotes.";
 }
 
 }  // namespace
@@ -426,13 +437,13 @@ void FrmBurettes::UpdateSyringeGauge(int index) {
   auto* gauge = ctl<QProgressBar>("Gauge", index);
   const double p = position(index);
   const float stroke = IC(icx::BuretteStepsToEmpty);
-  const double value1 = double(stroke) - p;
-  gauge->setProperty("Value1", value1);
-  gauge->setProperty("Value2", p);
-  // The bar draws value 1 from the bottom in the type's colour over value 2 in black.
+  // The coloured value is the reagent in the syringe, as the tool tip tells the operator: a
+  // full syringe stands coloured to the top, an empty one black.
+  gauge->setProperty("Value1", p);
+  gauge->setProperty("Value2", double(stroke) - p);
   const int scale = std::max(1, gauge->property("ScaleMax").toInt());
   gauge->setRange(0, scale);
-  gauge->setValue(int(std::clamp(value1, 0.0, double(scale))));
+  gauge->setValue(int(std::clamp(p, 0.0, double(scale))));
   ctl<QLabel>("lblSyringeVol", index)->setText(rt::Format(burettes::SyringeVolumeUl(p, stroke), "###0.0"));
   gauge->update();
 }
@@ -645,11 +656,14 @@ void FrmBurettes::CmbReagent_LostFocus(int index) {
   const QStringList units = RequiredUnits(type);
   bool ok = units.isEmpty();
   for (const QString& u : units) ok = ok || name.contains(u, Qt::CaseInsensitive);
-  // The name goes into the protocol's fields and the files' items, which a comma or a
-  // double quote would split.
-  if (name.contains(',') || name.contains('"')) ok = false;
   if (!ok) {
     prompts::MsgBox(NameCheckText(type), prompts::Critical, "Reagent not correctly defined");
+    return;
+  }
+  // The name goes into the protocol's fields and the files' items, which a comma or a
+  // double quote would split: the operator is told which of them the name holds.
+  if (const QString refusal = ForbiddenCharacterText(name); !refusal.isEmpty()) {
+    prompts::MsgBox(refusal, prompts::Critical, "Reagent not correctly defined");
     return;
   }
   SetForeColour(box, 12);

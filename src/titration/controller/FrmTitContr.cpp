@@ -76,7 +76,7 @@ std::vector<ui::ControlSpec> Controls() {
       {Kind::CommandButton, "CmdCompute", "Compute", 5940, 7110, 900, 330},
       {Kind::CommandButton, "CmdNextPt", "Next ", 5940, 7110, 900, 330},
       {Kind::CommandButton, "Command2", " ", 5940, 7110, 900, 330},
-      {Kind::PictureBox, "picStatusBar", "", 0, 7470, 11010, 300},
+      {Kind::PictureBox, "picStatusBar", "", 0, 7755, 11010, 300},
   };
   for (int k = 0; k < titration::kPairCount; ++k) {
     const int top = 240 + 250 * k;
@@ -98,10 +98,14 @@ std::vector<ui::ControlSpec> Controls() {
   const char* modes[] = {"Normal", "Hold", "Predict", "Stop", "Manual"};
   for (k = 0; k < kControllerModeCount; ++k)
     c.push_back({Kind::OptionButton, "OptMode", modes[k], 105, 240 + 255 * k, 1320, 240, k, "fraMode"});
-  const ChartLabel data[] = {{"zp", 120, 600}, {"conductivity", 780, 1000}, {"med size", 1840, 800},
-                             {"stdev", 2700, 600}};
-  for (k = 0; k < 4; ++k)
-    c.push_back({Kind::Label, "lblData", data[k].caption, data[k].left, 7140, data[k].width, 255, k});
+  // The results a record writes, each beside its caption in a row of their own under the
+  // buttons: the values are wider than the captions, which stay.
+  const ChartLabel data[] = {{"zp", 120, 300}, {"conductivity", 2040, 1000}, {"med size", 4680, 780},
+                             {"stdev", 7110, 480}};
+  for (k = 0; k < 4; ++k) {
+    c.push_back({Kind::Label, "lblDataCaption", data[k].caption, data[k].left, 7470, data[k].width, 255, k});
+    c.push_back({Kind::Label, "lblData", "", data[k].left + data[k].width + 30, 7470, 1500, 255, k});
+  }
   return c;
 }
 

@@ -80,8 +80,10 @@ TEST_F(BuretteOperationsTest, InitializeBooksThePlungerAndCalibratesTheBurette) 
   EXPECT_EQ(GetConfig("Burette 2", ""), " 3");
   EXPECT_GE(clk::ElapsedMs() - before, 2000);
   EXPECT_EQ(w().ctl<QLabel>("lblSyringeVol", 1)->text(), "208.3");
-  EXPECT_EQ(w().ctl<QProgressBar>("Gauge", 1)->property("Value1").toDouble(), 23000);
-  EXPECT_EQ(w().ctl<QProgressBar>("Gauge", 1)->property("Value2").toDouble(), 1000);
+  // The coloured part is the reagent in the syringe: 1000 of 24000 steps.
+  EXPECT_EQ(w().ctl<QProgressBar>("Gauge", 1)->property("Value1").toDouble(), 1000);
+  EXPECT_EQ(w().ctl<QProgressBar>("Gauge", 1)->property("Value2").toDouble(), 23000);
+  EXPECT_EQ(w().ctl<QProgressBar>("Gauge", 1)->value(), 1000);
 }
 
 TEST_F(BuretteOperationsTest, EachOperationsFrameAndBooking) {
@@ -108,6 +110,8 @@ TEST_F(BuretteOperationsTest, EachOperationsFrameAndBooking) {
     press(c.button, 0);
     EXPECT_EQ(lastCommand(), c.frame);
     EXPECT_EQ(position(0), c.booked);
+    // The gauge's coloured part is the booked reagent: full after Fill, none after Empty.
+    EXPECT_EQ(w().ctl<QProgressBar>("Gauge", 0)->value(), QString(c.booked).trimmed().toInt());
     clk::WaitMs(120000);
     EXPECT_EQ(peer.burette(1).position, c.plunger);
     for (const char* l : {"lblFlush", "lblFill", "lblEmpty", "lblDispense"})

@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLegend>
-#include <QLegendMarker>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
@@ -54,9 +53,6 @@ void deconvolutionRaiseSet(ui::Chart& graph, const QString& legend) {
     chart->addSeries(s);
     for (QAbstractAxis* axis : axes) s->attachAxis(axis);
   }
-  // One legend entry for the set, as the chart gives every set.
-  for (qsizetype k = 0; k < raised.size(); ++k)
-    for (QLegendMarker* m : chart->legend()->markers(raised[k])) m->setVisible(k == 0);
 }
 
 void deconvolution::storeField(const QString& name, const QString& text) {

@@ -108,11 +108,13 @@ inline QString valueCut(const QWidget* w) {
   }
   if (const auto* l = qobject_cast<const QListWidget*>(w)) {
     if (l->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff && l->horizontalScrollBar()->isVisible()) return {};
-    const int room = l->viewport()->width() - 2 * l->spacing() - 4;
+    // A list that draws its rows itself (in columns, say) tells their width through its
+    // item delegate; the plain one answers the text's width and its margins.
+    const int room = l->viewport()->width() - 2 * l->spacing();
     for (int i = 0; i < l->count(); ++i) {
       const QListWidgetItem* item = l->item(i);
       if (item->isHidden()) continue;
-      const int needed = QFontMetrics(item->font()).horizontalAdvance(item->text());
+      const int needed = l->sizeHintForIndex(l->model()->index(i, 0)).width();
       if (needed > room) return tooWide(item->text(), needed, room);
     }
     return {};

@@ -17,7 +17,6 @@
 #include <QXYSeries>
 #include <QChart>
 #include <QLegend>
-#include <QLegendMarker>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -361,10 +360,7 @@ TEST_F(AnalysisWindowValuesTest, MeasuredPointsAreDrawnAboveTheTheory) {
     if (s->isVisible() && !static_cast<QXYSeries*>(s)->points().isEmpty()) again << s->name();
   EXPECT_EQ(again.back(), "experiment");
   // The legend names each set once.
-  int markers = 0;
-  for (QLegendMarker* m : graph->chart()->legend()->markers())
-    if (m->isVisible()) ++markers;
-  EXPECT_EQ(markers, 3);
+  EXPECT_EQ(graph->legendBoxes().size(), 3);
 }
 
 // Print without the data folder's "Excel": one message names the folder, the window is

@@ -17,6 +17,7 @@
 #include "devices/motion/frmMotor.h"
 #include "main/frmExpProt.h"
 #include "platform/Forms.h"
+#include "records/PorousBody.h"
 #include "titration/burettes/FrmBurettes.h"
 
 namespace {
@@ -102,9 +103,7 @@ void ApplySampleMode(frmExpProt& w, int mode) {
   } else {
     protocol->hide();
     protocolName->show();
-    ui::setTwipsTop(protocolName, 1300);
-    ui::setTwipsLeft(protocolName, 1700);
-    ui::setTwipsWidth(protocolName, 1300);
+    records::PlacePorousProtocolName(protocolName);
   }
   for (QWidget* temperature : {w.ctl<QWidget>("OptProtocol", 5), w.ctl<QWidget>("CmbProtoName", 5)})
     ui::setTwipsTop(temperature, porous ? 3200 : 1200);
@@ -207,8 +206,10 @@ void frmExpProt::configureForm() {
                         status(C::Burette1) == ComponentStatusCode::Installed;
   ctl<QWidget>("OptProtocol", 4)->setVisible(burettes);
   ui::setTwipsTop(ctl<QWidget>("chkNumberMeasurements"), burettes ? 1500 : 950);
-  ui::setTwipsLeft(ctl<QWidget>("CmbProtoName", 4), burettes ? 1200 : 1700);
-  ui::setTwipsWidth(ctl<QWidget>("CmbProtoName", 4), burettes ? 1800 : 1300);
+  // The protocol text stands whole beside "Protocol", which every mode but the porous body
+  // shows, burettes or not.
+  ui::setTwipsLeft(ctl<QWidget>("CmbProtoName", 4), 1110);
+  ui::setTwipsWidth(ctl<QWidget>("CmbProtoName", 4), 1935);
 
   ctl<QWidget>("optPorosityZetaSize", 0)->setEnabled(status(C::AqConductivity) == ComponentStatusCode::Installed);
   for (int i : {1, 2})
@@ -220,6 +221,8 @@ void frmExpProt::configureForm() {
   ctl<QWidget>("lblStir")->show();
 
   if (gSampleMode >= SampleMode::Suspension && gSampleMode <= SampleMode::Rheology) ApplySampleMode(*this, gSampleMode);
+  // A button looks pressed while its mode is the current one, and only then.
+  for (int k = 1; k <= 5; ++k) toolbarButton(k)->setChecked(gSampleMode == k - 1);
 
   // The motor window's Test menu follows the rights of whoever is logged in now.
   if (frmMotor* motor = ui::Forms::loaded<frmMotor>()) motor->configureForm();

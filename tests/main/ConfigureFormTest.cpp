@@ -81,9 +81,9 @@ TEST_F(ConfigureFormTest, ComponentsDecideTheToolBarBurettesAndStirrer) {
     int nameLeft, nameWidth, countTop;
   };
   const Case cases[] = {
-      {"Q0", 1, 1, -2, 2, 1, true, true, 1200, 1800, 1500},
-      {"U1", 1, -2, -2, 1, -2, false, false, 1700, 1300, 950},
-      {"U1", 2, 3, 3, 2, 2, false, false, 1700, 1300, 950},  // only "installed" counts
+      {"Q0", 1, 1, -2, 2, 1, true, true, 1110, 1935, 1500},
+      {"U1", 1, -2, -2, 1, -2, false, false, 1110, 1935, 950},
+      {"U1", 2, 3, 3, 2, 2, false, false, 1110, 1935, 950},  // only "installed" counts
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.model);

@@ -138,7 +138,8 @@ std::vector<ui::ControlSpec> Controls() {
       {Kind::Frame, "fraContent", "Content", 3990, 450, 735, 1770, -1, "fraSampleComposition"},
       {Kind::Frame, "FraApriori", "A'priori", 3225, 450, 750, 1770, -1, "fraSampleComposition"},
       // What is measured, with Run beside it; then the dimensions, the counts and the stirrer.
-      {Kind::CheckBox, "ChkAttenuation", "Attenuation - for size", 120, 200, 1950, 225, -1, "fraExperiment"},
+      // Below the border under the frame's title, and short enough to stay above CVI.
+      {Kind::CheckBox, "ChkAttenuation", "Attenuation - for size", 120, 240, 1950, 185, -1, "fraExperiment"},
       {Kind::CheckBox, "ChkCVp", "CVI - for zeta potential", 150, 425, 2025, 225, -1, "fraExperiment"},
       {Kind::CheckBox, "ChkConductivity", "Conductivity ", 120, 650, 1260, 225, -1, "fraExperiment"},
       {Kind::CommandButton, "cmdRun", "Run", 2280, 200, 720, 620, -1, "fraExperiment"},

@@ -22,6 +22,9 @@
 
 namespace {
 
+// The experiment frame's first row, clear of the border under the frame's title.
+constexpr int kFirstRowTop = 240;
+
 void SetOptionTops(frmExpProt& w, const int (&tops)[3]) {
   for (int i = 0; i < 3; ++i) ui::setTwipsTop(w.ctl<QWidget>("optPorosityZetaSize", i), tops[i]);
 }
@@ -72,7 +75,7 @@ void ApplySampleMode(frmExpProt& w, int mode) {
   auto* cvi = w.ctl<QCheckBox>("ChkCVp");
   auto* conductivity = w.ctl<QCheckBox>("ChkConductivity");
   if (!porous) {
-    ui::setTwipsTop(attenuation, 200);
+    ui::setTwipsTop(attenuation, kFirstRowTop);
     ui::setTwipsTop(cvi, 425);
     ui::setTwipsLeft(cvi, 150);
     ui::setTwipsWidth(cvi, 2025);
@@ -116,7 +119,7 @@ void ApplySampleMode(frmExpProt& w, int mode) {
   if (!porous) {
     SetOptionTops(w, {3100, 3350, 3600});
   } else {
-    SetOptionTops(w, {200, 470, 740});
+    SetOptionTops(w, {kFirstRowTop, 470, 740});
     for (int i = 0; i < 3; ++i) ClearOption(w.ctl<QRadioButton>("optPorosityZetaSize", i));
   }
   ui::setTwipsTop(w.ctl<QWidget>("fraPorousBodyReport"), porous ? 800 : 3700);

@@ -85,8 +85,9 @@ std::vector<ui::ControlSpec> SampleDefinitionControls() {
     int top;
   } phases[] = {{"M", "Medium", 1050}, {"2", "phase_2", 1530}, {"3", "phase_3", 2685}};
   for (const auto& ph : phases) {
-    c.push_back({Kind::DropDownList, ph.material, "", 75, ph.top, 1050, 255, -1, sample});
-    c.push_back({Kind::DropDownList, QString("PH_%1_C").arg(ph.suffix), "", 1155, ph.top, 810, 255, -1, sample});
+    c.push_back({Kind::DropDownList, ph.material, "", 75, ph.top, 990, 255, -1, sample});
+    // The state list as wide as "Liquid" draws, the material list giving up the room.
+    c.push_back({Kind::DropDownList, QString("PH_%1_C").arg(ph.suffix), "", 1095, ph.top, 870, 255, -1, sample});
     c.push_back({Kind::Label, QString("Density_") + ph.suffix, "", 1995, ph.top + 30, 570, 210, -1, sample});
     c.push_back({Kind::Label, QString("Sound_") + ph.suffix, "", 2595, ph.top + 30, 600, 210, -1, sample});
   }
@@ -138,11 +139,12 @@ std::vector<ui::ControlSpec> Controls() {
       {Kind::Frame, "fraContent", "Content", 3990, 450, 735, 1770, -1, "fraSampleComposition"},
       {Kind::Frame, "FraApriori", "A'priori", 3225, 450, 750, 1770, -1, "fraSampleComposition"},
       // What is measured, with Run beside it; then the dimensions, the counts and the stirrer.
-      // Below the border under the frame's title, and short enough to stay above CVI.
-      {Kind::CheckBox, "ChkAttenuation", "Attenuation - for size", 120, 240, 1950, 185, -1, "fraExperiment"},
-      {Kind::CheckBox, "ChkCVp", "CVI - for zeta potential", 150, 425, 2025, 225, -1, "fraExperiment"},
-      {Kind::CheckBox, "ChkConductivity", "Conductivity ", 120, 650, 1260, 225, -1, "fraExperiment"},
-      {Kind::CommandButton, "cmdRun", "Run", 2280, 200, 720, 620, -1, "fraExperiment"},
+      // The first rows stand below the border under the frame's title (the toolkit draws it
+      // lower than the design assumed), each row moved down by as much as it needs.
+      {Kind::CheckBox, "ChkAttenuation", "Attenuation - for size", 120, 270, 1950, 210, -1, "fraExperiment"},
+      {Kind::CheckBox, "ChkCVp", "CVI - for zeta potential", 150, 480, 2025, 225, -1, "fraExperiment"},
+      {Kind::CheckBox, "ChkConductivity", "Conductivity ", 120, 705, 1260, 225, -1, "fraExperiment"},
+      {Kind::CommandButton, "cmdRun", "Run", 2280, 270, 720, 620, -1, "fraExperiment"},
       {Kind::CheckBox, "chkImpedance", "Acoustic Impedance - for wt%", 120, 1740, 2550, 225, -1, "fraExperiment"},
       {Kind::Label, "lblNoMeas", "# Meas at same conditions", 120, 1995, 1995, 210, -1, "fraExperiment"},
       {Kind::ComboBox, "cmbNumMeas", "", 2160, 1965, 840, 225, -1, "fraExperiment"},
@@ -180,7 +182,7 @@ std::vector<ui::ControlSpec> Controls() {
   // The experiment design's switches and the dimensions 4 and 5 with their protocol names.
   c.insert(c.end(), {
       {Kind::CheckBox, "chkUseCvp", "meas cvp", 1740, 1500, 1050, 225, -1, "fraExperiment"},
-      {Kind::Label, "Label6", " ", 2175, 425, 90, 225, -1, "fraExperiment"},
+      {Kind::Label, "Label6", " ", 2175, 480, 90, 225, -1, "fraExperiment"},
       {Kind::CheckBox, "chkNumberMeasurements", "# measurements ", 45, 1500, 1650, 225, -1, "fraExperiment"},
       {Kind::OptionButton, "OptProtocol", "Protocol", 120, 945, 990, 225, 4, "fraExperiment"},
       {Kind::ComboBox, "CmbProtoName", "", 1110, 945, 1935, 240, 4, "fraExperiment"},

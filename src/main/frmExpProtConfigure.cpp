@@ -22,8 +22,10 @@
 
 namespace {
 
-// The experiment frame's first row, clear of the border under the frame's title.
-constexpr int kFirstRowTop = 240;
+// The experiment frame's first rows, clear of the border under the frame's title.
+constexpr int kFirstRowTop = 270;
+constexpr int kCviTop = 480;
+constexpr int kConductivityTop = 705;
 
 void SetOptionTops(frmExpProt& w, const int (&tops)[3]) {
   for (int i = 0; i < 3; ++i) ui::setTwipsTop(w.ctl<QWidget>("optPorosityZetaSize", i), tops[i]);
@@ -76,12 +78,12 @@ void ApplySampleMode(frmExpProt& w, int mode) {
   auto* conductivity = w.ctl<QCheckBox>("ChkConductivity");
   if (!porous) {
     ui::setTwipsTop(attenuation, kFirstRowTop);
-    ui::setTwipsTop(cvi, 425);
+    ui::setTwipsTop(cvi, kCviTop);
     ui::setTwipsLeft(cvi, 150);
     ui::setTwipsWidth(cvi, 2025);
     cvi->setText("CVI - for zeta potential");
     cvi->setEnabled(true);
-    ui::setTwipsTop(conductivity, 650);
+    ui::setTwipsTop(conductivity, kConductivityTop);
     if (!emulsion) conductivity->setEnabled(true);
   } else {
     ui::setTwipsTop(attenuation, 2500);
@@ -119,7 +121,7 @@ void ApplySampleMode(frmExpProt& w, int mode) {
   if (!porous) {
     SetOptionTops(w, {3100, 3350, 3600});
   } else {
-    SetOptionTops(w, {kFirstRowTop, 470, 740});
+    SetOptionTops(w, {kFirstRowTop, 500, 740});
     for (int i = 0; i < 3; ++i) ClearOption(w.ctl<QRadioButton>("optPorosityZetaSize", i));
   }
   ui::setTwipsTop(w.ctl<QWidget>("fraPorousBodyReport"), porous ? 800 : 3700);

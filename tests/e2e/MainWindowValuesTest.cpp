@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
@@ -77,6 +78,20 @@ TEST_F(MainWindowValuesTest, PorousPanelShowsCaptionsNotControlNames) {
   EXPECT_FALSE(supernate.contains("chk")) << supernate.toStdString();
   const QStringList f = faultsOf(w, "values-main-porous");
   EXPECT_TRUE(f.isEmpty()) << f.join("\n").toStdString();
+}
+
+// The first row of the experiment frame stands inside the frame, below the border under its
+// title, in the usual modes and in the porous body's.
+TEST_F(MainWindowValuesTest, ExperimentFramesFirstRowClearsItsBorder) {
+  frmExpProt& w = filledMain();
+  auto* frame = w.ctl<QGroupBox>("fraExperiment");
+  // Where the toolkit starts a frame's contents: the border under the title lies just above.
+  const auto insideTop = [frame] { return frame->contentsRect().top(); };
+  w.show();
+  w.ExpProtToolbar_ButtonClick(1);
+  EXPECT_GE(w.ctl<QWidget>("ChkAttenuation")->y(), insideTop());
+  w.ExpProtToolbar_ButtonClick(4);
+  EXPECT_GE(w.ctl<QWidget>("optPorosityZetaSize", 0)->y(), insideTop());
 }
 
 // Each column of the set window as wide as its head and its widest value.

@@ -118,11 +118,11 @@ TEST_F(ConfigureFormTest, SampleModesArrangeTheSampleAndExperimentFrames) {
     bool saveSop;
   };
   const Case cases[] = {
-      {0, "Solid particles", true, true, 240, 425, "CVI - for zeta potential", true, 75, true},
-      {1, "Emulsion droplets", true, true, 240, 425, "CVI - for zeta potential", true, 75, true},
-      {2, nullptr, true, false, 240, 425, "CVI - for zeta potential", true, 75, true},
+      {0, "Solid particles", true, true, 270, 480, "CVI - for zeta potential", true, 75, true},
+      {1, "Emulsion droplets", true, true, 270, 480, "CVI - for zeta potential", true, 75, true},
+      {2, nullptr, true, false, 270, 480, "CVI - for zeta potential", true, 75, true},
       {3, nullptr, false, false, 2500, 1000, "Electroacoustics", false, 2235, false},
-      {4, nullptr, true, false, 240, 425, "CVI - for zeta potential", true, 75, true},
+      {4, nullptr, true, false, 270, 480, "CVI - for zeta potential", true, 75, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);

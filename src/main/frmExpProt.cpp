@@ -57,9 +57,9 @@ std::vector<ui::ControlSpec> SampleDefinitionControls() {
       {Kind::ComboBox, "Chemical_Name", "", 705, 240, 1500, 255, -1, sample},
       {Kind::ComboBox, "Manufacturer", " ", 75, 540, 1530, 255, -1, sample},
       {Kind::ComboBox, "Trade_Name", " ", 1635, 540, 1560, 255, -1, sample},
-      {Kind::TextBox, "Temperature", "25", 75, 1815, 600, 255, -1, sample},
-      {Kind::TextBox, "txtGivenSoundSpeed", " given ss", 705, 1815, 510, 255, -1, sample},
-      {Kind::Label, "lblDielectricC", "dc", 1245, 1845, 720, 210, -1, sample},
+      {Kind::TextBox, "Temperature", "25", 75, 1815, 540, 255, -1, sample},
+      {Kind::TextBox, "txtGivenSoundSpeed", " given ss", 645, 1815, 780, 255, -1, sample},
+      {Kind::Label, "lblDielectricC", "dc", 1455, 1845, 510, 210, -1, sample},
       {Kind::TextBox, "txtDensityDispersion", "", 1995, 1815, 570, 255, -1, sample},
       {Kind::Label, "lblWoodSpeed", "", 2595, 1845, 600, 210, -1, sample},
       {Kind::Label, "System_ID", "System ID", 75, 2130, 780, 210, -1, sample},
@@ -85,8 +85,9 @@ std::vector<ui::ControlSpec> SampleDefinitionControls() {
     int top;
   } phases[] = {{"M", "Medium", 1050}, {"2", "phase_2", 1530}, {"3", "phase_3", 2685}};
   for (const auto& ph : phases) {
-    c.push_back({Kind::DropDownList, ph.material, "", 75, ph.top, 1140, 255, -1, sample});
-    c.push_back({Kind::DropDownList, QString("PH_%1_C").arg(ph.suffix), "", 1245, ph.top, 720, 255, -1, sample});
+    c.push_back({Kind::DropDownList, ph.material, "", 75, ph.top, 990, 255, -1, sample});
+    // The state list as wide as "Liquid" draws, the material list giving up the room.
+    c.push_back({Kind::DropDownList, QString("PH_%1_C").arg(ph.suffix), "", 1095, ph.top, 870, 255, -1, sample});
     c.push_back({Kind::Label, QString("Density_") + ph.suffix, "", 1995, ph.top + 30, 570, 210, -1, sample});
     c.push_back({Kind::Label, QString("Sound_") + ph.suffix, "", 2595, ph.top + 30, 600, 210, -1, sample});
   }
@@ -138,16 +139,19 @@ std::vector<ui::ControlSpec> Controls() {
       {Kind::Frame, "fraContent", "Content", 3990, 450, 735, 1770, -1, "fraSampleComposition"},
       {Kind::Frame, "FraApriori", "A'priori", 3225, 450, 750, 1770, -1, "fraSampleComposition"},
       // What is measured, with Run beside it; then the dimensions, the counts and the stirrer.
-      {Kind::CheckBox, "ChkAttenuation", "Attenuation - for size", 120, 200, 1950, 225, -1, "fraExperiment"},
-      {Kind::CheckBox, "ChkCVp", "CVI - for zeta potential", 150, 425, 2025, 225, -1, "fraExperiment"},
-      {Kind::CheckBox, "ChkConductivity", "Conductivity ", 120, 650, 1260, 225, -1, "fraExperiment"},
-      {Kind::CommandButton, "cmdRun", "Run", 2280, 200, 720, 620, -1, "fraExperiment"},
+      // The first rows stand below the border under the frame's title (the toolkit draws it
+      // lower than the design assumed), each row moved down by as much as it needs.
+      {Kind::CheckBox, "ChkAttenuation", "Attenuation - for size", 120, 270, 1950, 210, -1, "fraExperiment"},
+      {Kind::CheckBox, "ChkCVp", "CVI - for zeta potential", 150, 480, 2025, 225, -1, "fraExperiment"},
+      {Kind::CheckBox, "ChkConductivity", "Conductivity ", 120, 705, 1260, 225, -1, "fraExperiment"},
+      {Kind::CommandButton, "cmdRun", "Run", 2280, 270, 720, 620, -1, "fraExperiment"},
       {Kind::CheckBox, "chkImpedance", "Acoustic Impedance - for wt%", 120, 1740, 2550, 225, -1, "fraExperiment"},
       {Kind::Label, "lblNoMeas", "# Meas at same conditions", 120, 1995, 1995, 210, -1, "fraExperiment"},
       {Kind::ComboBox, "cmbNumMeas", "", 2160, 1965, 840, 225, -1, "fraExperiment"},
       {Kind::Label, "lblStir", "Stir", 120, 2220, 300, 210, -1, "fraExperiment"},
       // Below the usual height of the window: it shows only in the tall layout.
-      {Kind::Frame, "Frame1", "Definition", 4635, 5895, 3375, 1995},
+      // As wide as the protocol texts its lists show.
+      {Kind::Frame, "Frame1", "Definition", 4590, 5895, 3420, 1995},
       // Below the experiment frame's usual height: the porous-body mode brings them up.
       {Kind::OptionButton, "optPorosityZetaSize", "Porosity", 120, 3100, 1380, 225, 0, "fraExperiment"},
       {Kind::OptionButton, "optPorosityZetaSize", "Pore size", 120, 3350, 1380, 225, 1, "fraExperiment"},
@@ -178,10 +182,10 @@ std::vector<ui::ControlSpec> Controls() {
   // The experiment design's switches and the dimensions 4 and 5 with their protocol names.
   c.insert(c.end(), {
       {Kind::CheckBox, "chkUseCvp", "meas cvp", 1740, 1500, 1050, 225, -1, "fraExperiment"},
-      {Kind::Label, "Label6", " ", 2175, 425, 90, 225, -1, "fraExperiment"},
+      {Kind::Label, "Label6", " ", 2175, 480, 90, 225, -1, "fraExperiment"},
       {Kind::CheckBox, "chkNumberMeasurements", "# measurements ", 45, 1500, 1650, 225, -1, "fraExperiment"},
-      {Kind::OptionButton, "OptProtocol", "Protocol", 120, 945, 1080, 225, 4, "fraExperiment"},
-      {Kind::ComboBox, "CmbProtoName", "", 1200, 945, 1800, 240, 4, "fraExperiment"},
+      {Kind::OptionButton, "OptProtocol", "Protocol", 120, 945, 990, 225, 4, "fraExperiment"},
+      {Kind::ComboBox, "CmbProtoName", "", 1110, 945, 1935, 240, 4, "fraExperiment"},
       {Kind::OptionButton, "OptProtocol", "Temp.", 120, 1200, 1080, 225, 5, "fraExperiment"},
       {Kind::ComboBox, "CmbProtoName", "", 1200, 1200, 1800, 240, 5, "fraExperiment"},
   });
@@ -193,7 +197,7 @@ std::vector<ui::ControlSpec> Controls() {
     const int d = definitionRows[k].dimension;
     c.push_back({Kind::OptionButton, "OptProtocol", definitionRows[k].caption, 45, 270 + 300 * k, 1395, 225, d,
                  "Frame1"});
-    c.push_back({Kind::ComboBox, "CmbProtoName", "", 1455, 255 + 300 * k, 1875, 255, d, "Frame1"});
+    c.push_back({Kind::ComboBox, "CmbProtoName", "", 1455, 255 + 300 * k, 1935, 255, d, "Frame1"});
   }
   for (int i = 0; i <= 6; ++i)
     c.push_back({Kind::TextBox, "txtOrder", QString::number(i), 60 + 255 * i, 1740, 225, 240, i, "Frame1"});

@@ -17,9 +17,15 @@
 #include "devices/motion/frmMotor.h"
 #include "main/frmExpProt.h"
 #include "platform/Forms.h"
+#include "records/PorousBody.h"
 #include "titration/burettes/FrmBurettes.h"
 
 namespace {
+
+// The experiment frame's first rows, clear of the border under the frame's title.
+constexpr int kFirstRowTop = 270;
+constexpr int kCviTop = 480;
+constexpr int kConductivityTop = 705;
 
 void SetOptionTops(frmExpProt& w, const int (&tops)[3]) {
   for (int i = 0; i < 3; ++i) ui::setTwipsTop(w.ctl<QWidget>("optPorosityZetaSize", i), tops[i]);
@@ -71,13 +77,13 @@ void ApplySampleMode(frmExpProt& w, int mode) {
   auto* cvi = w.ctl<QCheckBox>("ChkCVp");
   auto* conductivity = w.ctl<QCheckBox>("ChkConductivity");
   if (!porous) {
-    ui::setTwipsTop(attenuation, 200);
-    ui::setTwipsTop(cvi, 425);
+    ui::setTwipsTop(attenuation, kFirstRowTop);
+    ui::setTwipsTop(cvi, kCviTop);
     ui::setTwipsLeft(cvi, 150);
     ui::setTwipsWidth(cvi, 2025);
     cvi->setText("CVI - for zeta potential");
     cvi->setEnabled(true);
-    ui::setTwipsTop(conductivity, 650);
+    ui::setTwipsTop(conductivity, kConductivityTop);
     if (!emulsion) conductivity->setEnabled(true);
   } else {
     ui::setTwipsTop(attenuation, 2500);
@@ -102,9 +108,7 @@ void ApplySampleMode(frmExpProt& w, int mode) {
   } else {
     protocol->hide();
     protocolName->show();
-    ui::setTwipsTop(protocolName, 1300);
-    ui::setTwipsLeft(protocolName, 1700);
-    ui::setTwipsWidth(protocolName, 1300);
+    records::PlacePorousProtocolName(protocolName);
   }
   for (QWidget* temperature : {w.ctl<QWidget>("OptProtocol", 5), w.ctl<QWidget>("CmbProtoName", 5)})
     ui::setTwipsTop(temperature, porous ? 3200 : 1200);
@@ -117,7 +121,7 @@ void ApplySampleMode(frmExpProt& w, int mode) {
   if (!porous) {
     SetOptionTops(w, {3100, 3350, 3600});
   } else {
-    SetOptionTops(w, {200, 470, 740});
+    SetOptionTops(w, {kFirstRowTop, 500, 740});
     for (int i = 0; i < 3; ++i) ClearOption(w.ctl<QRadioButton>("optPorosityZetaSize", i));
   }
   ui::setTwipsTop(w.ctl<QWidget>("fraPorousBodyReport"), porous ? 800 : 3700);
@@ -207,8 +211,10 @@ void frmExpProt::configureForm() {
                         status(C::Burette1) == ComponentStatusCode::Installed;
   ctl<QWidget>("OptProtocol", 4)->setVisible(burettes);
   ui::setTwipsTop(ctl<QWidget>("chkNumberMeasurements"), burettes ? 1500 : 950);
-  ui::setTwipsLeft(ctl<QWidget>("CmbProtoName", 4), burettes ? 1200 : 1700);
-  ui::setTwipsWidth(ctl<QWidget>("CmbProtoName", 4), burettes ? 1800 : 1300);
+  // The protocol text stands whole beside "Protocol", which every mode but the porous body
+  // shows, burettes or not.
+  ui::setTwipsLeft(ctl<QWidget>("CmbProtoName", 4), 1110);
+  ui::setTwipsWidth(ctl<QWidget>("CmbProtoName", 4), 1935);
 
   ctl<QWidget>("optPorosityZetaSize", 0)->setEnabled(status(C::AqConductivity) == ComponentStatusCode::Installed);
   for (int i : {1, 2})
@@ -220,6 +226,8 @@ void frmExpProt::configureForm() {
   ctl<QWidget>("lblStir")->show();
 
   if (gSampleMode >= SampleMode::Suspension && gSampleMode <= SampleMode::Rheology) ApplySampleMode(*this, gSampleMode);
+  // A button looks pressed while its mode is the current one, and only then.
+  for (int k = 1; k <= 5; ++k) toolbarButton(k)->setChecked(gSampleMode == k - 1);
 
   // The motor window's Test menu follows the rights of whoever is logged in now.
   if (frmMotor* motor = ui::Forms::loaded<frmMotor>()) motor->configureForm();

@@ -35,7 +35,7 @@ std::vector<ui::ControlSpec> ConfigurationControls() {
   const QString sample = "fraSampleComposition";
   return {
       // The experiment design: the run-time analysis box and the stirrer.
-      {Kind::CheckBox, "chkRunTA", "RTA", 1530, 650, 690, 225, -1, experiment},
+      {Kind::CheckBox, "chkRunTA", "RTA", 1530, 705, 690, 225, -1, experiment},
       {Kind::CommandButton, "cmdStir", "stir", 450, 2205, 540, 240, -1, experiment},
       {Kind::ListBox, "lstStirSpeed", "", 1020, 2205, 600, 240, -1, experiment},
       // The porous-body mode's procedure list.

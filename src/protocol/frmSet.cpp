@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableWidget>
 
 #include "core/MainFace.h"
@@ -151,6 +152,9 @@ void frmSet::Form_Load() {
     m.Snum = 2;
     m.CurrentGrid = 1;
     ctl<QComboBox>("cboGrids")->setEditText("2");
+  } else {
+    // The count of the protocol's grids, not the box's design text.
+    ctl<QComboBox>("cboGrids")->setEditText(rt::Str(m.Snum));
   }
   SetGridColumns();
   FillTable();
@@ -162,9 +166,21 @@ void frmSet::SetGridColumns() {
   table_->setColumnCount(grids + 1);
   for (int c = 1; c <= grids; ++c) {
     table_->setItem(0, c, new QTableWidgetItem("Grid" + rt::Format(c, "#")));
-    table_->setColumnWidth(c, ui::toPixels(450));
     for (int r = 0; r <= kRows; ++r)
       if (QTableWidgetItem* item = table_->item(r, c)) item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  }
+  FitColumns();
+}
+
+void frmSet::FitColumns() {
+  // A column is as wide as its widest text, never narrower than the design's 450 twips.
+  const int pad = 2 * (table_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table_) + 1) + 2;
+  for (int c = 0; c < table_->columnCount(); ++c) {
+    int width = c == 0 ? 0 : ui::toPixels(450);
+    for (int r = 0; r < table_->rowCount(); ++r)
+      if (const QTableWidgetItem* item = table_->item(r, c))
+        width = std::max(width, QFontMetrics(item->font()).horizontalAdvance(item->text()) + pad);
+    table_->setColumnWidth(c, width);
   }
 }
 
@@ -176,6 +192,7 @@ void frmSet::FillTable() {
       item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
       table_->setItem(r, c, item);
     }
+  FitColumns();
 }
 
 void frmSet::cboGrids_Click() {

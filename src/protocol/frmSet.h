@@ -50,6 +50,8 @@ class frmSet : public ui::Form {
 
  private:
   void FillTable();
+  // Widens each column to its widest text.
+  void FitColumns();
   // The run items, enabled ('+') or not ('-'), in menu order: Start, Break, End, Restart,
   // Continue, the three single steps, the two breakpoint items.
   void SetRunItems(const char* states);

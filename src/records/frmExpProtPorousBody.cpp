@@ -142,12 +142,14 @@ std::vector<ui::ControlSpec> PorousBodyControls() {
       {Kind::OptionButton, "OptParticleMonolith", "monolith", 2820, 585, 1005, 225, 1, f},
       {Kind::CommandButton, "cmdUpdatePorosity", "Update porosity", 120, 855, 1350, 285, -1, f},
       {Kind::CommandButton, "Command1", "Save Supernate conductivity", 1530, 855, 2400, 285, -1, f},
-      {Kind::CheckBox, "chkConductivitySupernate", "chkCondSup", 120, 1185, 1320, 225, -1, f},
+      {Kind::CheckBox, "chkConductivitySupernate", "Supernate", 120, 1185, 1320, 225, -1, f},
       {Kind::ComboBox, "cmbFilePorous", " ", 1470, 1170, 1440, 255, -1, f},
       {Kind::CommandButton, "cmdSaveReport", "Save Report to file", 2940, 1155, 1530, 285, -1, f},
   };
   return c;
 }
+
+void PlacePorousProtocolName(QWidget* name) { ui::setTwipsGeometry(name, 1110, 1650, 1935, 240); }
 
 void PreparePorousBody(ui::Form& w, std::function<void()> configureForm) {
   gConfigureForm = std::move(configureForm);
@@ -250,9 +252,7 @@ void optPorosityZetaSize_Click(int index) {
       sample::Ctl<QWidget>(MainCtl::OptProtocol, 4)->hide();
       QWidget* name4 = sample::Ctl<QWidget>(MainCtl::CmbProtoName, 4);
       name4->show();
-      ui::setTwipsTop(name4, 1300);
-      ui::setTwipsLeft(name4, 1700);
-      ui::setTwipsWidth(name4, 1300);
+      PlacePorousProtocolName(name4);
       ui::setTwipsTop(sample::Ctl<QWidget>(MainCtl::OptProtocol, 5), 3200);
       ui::setTwipsTop(sample::Ctl<QWidget>(MainCtl::CmbProtoName, 5), 3200);
       QWidget* count = sample::Ctl<QWidget>(MainCtl::chkNumberMeasurements);

@@ -36,6 +36,9 @@ constexpr int16_t kTransmitBit = int16_t(GateControlBit::Transmit);
 constexpr int16_t kReceiveBit = GateControlBit::ReceiveGate;
 constexpr int16_t kRandomBit = GateControlBit::Random;
 const char* const kTag = "Tag";
+// The oscilloscope chart stands taller than the design's sliver: both sizes of the window grow by
+// as much, so that it and the buttons below it show whole.
+constexpr int kScopeGrowth = 615;
 
 // The scroll bar's range for a combo that has the focus: combos 0..9 only.
 struct ScrollRange {
@@ -209,11 +212,11 @@ void frmSignalProcessor::configureForm() {
   picture->hide();
   menu("mnuTest")->setVisible(false);
   if (gUserPriviledges & UserRight::Service) {
-    setTwipsGeometry(left, top, 6650, 7050);
+    setTwipsGeometry(left, top, 6650, 7050 + kScopeGrowth);
     menu("mnuTest")->setVisible(true);
     picture->show();
   } else {
-    setTwipsGeometry(left, top, 3320, 4400);
+    setTwipsGeometry(left, top, 3320, 4400 + kScopeGrowth);
   }
   // The left edge comes from the width before the new size, and the window stands below
   // the main window: either may take it off the screen.

@@ -57,8 +57,8 @@ constexpr int OutputRowTop(int r) { return kOutRowTop + (r <= 7 ? r - 1 : r) * k
 // Below the rows, the caption "Scope" and the oscilloscope chart complete the frame.
 constexpr int kScopeCaptionTop = OutputRowTop(16) + kOutRowHeight + 30;
 constexpr int kScopeTop = kScopeCaptionTop + kOutRowHeight;
-// Short enough that the output frame fits the small window whole.
-constexpr int kScopeHeight = 285;
+// Tall enough to read a pulse on; the window grows for it (frmSignalProcessor::configureForm).
+constexpr int kScopeHeight = 900;
 constexpr int kOutputFrameHeight = kScopeTop + kScopeHeight + 60;
 
 // Rows of the input frame.

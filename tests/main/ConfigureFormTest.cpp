@@ -81,9 +81,9 @@ TEST_F(ConfigureFormTest, ComponentsDecideTheToolBarBurettesAndStirrer) {
     int nameLeft, nameWidth, countTop;
   };
   const Case cases[] = {
-      {"Q0", 1, 1, -2, 2, 1, true, true, 1200, 1800, 1500},
-      {"U1", 1, -2, -2, 1, -2, false, false, 1700, 1300, 950},
-      {"U1", 2, 3, 3, 2, 2, false, false, 1700, 1300, 950},  // only "installed" counts
+      {"Q0", 1, 1, -2, 2, 1, true, true, 1110, 1935, 1500},
+      {"U1", 1, -2, -2, 1, -2, false, false, 1110, 1935, 950},
+      {"U1", 2, 3, 3, 2, 2, false, false, 1110, 1935, 950},  // only "installed" counts
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.model);
@@ -118,11 +118,11 @@ TEST_F(ConfigureFormTest, SampleModesArrangeTheSampleAndExperimentFrames) {
     bool saveSop;
   };
   const Case cases[] = {
-      {0, "Solid particles", true, true, 200, 425, "CVI - for zeta potential", true, 75, true},
-      {1, "Emulsion droplets", true, true, 200, 425, "CVI - for zeta potential", true, 75, true},
-      {2, nullptr, true, false, 200, 425, "CVI - for zeta potential", true, 75, true},
+      {0, "Solid particles", true, true, 270, 480, "CVI - for zeta potential", true, 75, true},
+      {1, "Emulsion droplets", true, true, 270, 480, "CVI - for zeta potential", true, 75, true},
+      {2, nullptr, true, false, 270, 480, "CVI - for zeta potential", true, 75, true},
       {3, nullptr, false, false, 2500, 1000, "Electroacoustics", false, 2235, false},
-      {4, nullptr, true, false, 200, 425, "CVI - for zeta potential", true, 75, true},
+      {4, nullptr, true, false, 270, 480, "CVI - for zeta potential", true, 75, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);

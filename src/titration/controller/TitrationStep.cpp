@@ -215,7 +215,8 @@ StepResult RunTitrationStep(StepControls& c, const StepContext& ctx, StepProtoco
   const auto abortTitration = [&](const QString& text) {
     c.ChkAbort = true;
     statusLine("The titration was aborted: nothing more is dosed");
-    prompts::MsgBox(text + "\n\nThe titration ends here; nothing more is dosed.", prompts::OKOnly | prompts::Exclamation);
+    prompts::MsgBox(text + "\n\nThe titration ends here; nothing more is dosed.",
+                    prompts::OKOnly | prompts::Exclamation);
     step([&] {
       if (host.pressStop) host.pressStop();
     });

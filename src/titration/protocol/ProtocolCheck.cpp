@@ -74,7 +74,8 @@ std::optional<QString> ProtocolProblem(const QString& protocol, const ReagentOfB
     return Refusal(4, f(4), QStringLiteral("a whole number from 1 to %1").arg(kMaxSetPoints));
   if (UserSchedule(f)) {
     if (points > kUserSetPointFields)
-      return Refusal(4, f(4), QStringLiteral("at most %1 points with a user defined schedule").arg(kUserSetPointFields));
+      return Refusal(4, f(4),
+                     QStringLiteral("at most %1 points with a user defined schedule").arg(kUserSetPointFields));
     for (int i = 1; i <= points; ++i)
       if (f(29 + i).trimmed().isEmpty() || !rt::IsNumeric(f(29 + i)))
         return Refusal(29 + i, f(29 + i), QStringLiteral("a number"));

@@ -178,6 +178,16 @@ QString ScriptedOperator::inputBox(const Prompt& p) {
 
 QString ScriptedOperator::fileDialog(const Prompt& p) { return inputBox(p); }
 
+void ScriptedOperator::notice(const Prompt& p) { asked_.push_back(p); }
+
+void DialogOperator::notice(const Prompt& p) {
+  const BoxOwner owner;
+  auto* box = new QMessageBox(QMessageBox::Information, p.title, p.text, QMessageBox::Ok, owner.widget());
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setModal(false);
+  box->show();
+}
+
 ScriptedOperator& ScriptedOperator::answerChart(const ChartTable& table) {
   chartAnswers_.push_back(table);
   return *this;
@@ -244,6 +254,15 @@ int MsgBox(const QString& text, int style, const QString& title) {
   p.style = style;
   p.title = title.isEmpty() ? ApplicationTitle() : title;
   return Current().messageBox(p);
+}
+
+void Notice(const QString& text, const QString& title) {
+  Prompt p;
+  p.kind = Prompt::Notice;
+  p.text = text;
+  p.style = OKOnly | Information;
+  p.title = title.isEmpty() ? ApplicationTitle() : title;
+  Current().notice(p);
 }
 
 QString InputBox(const QString& text, const QString& title, const QString& defaultText) {

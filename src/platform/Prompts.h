@@ -21,7 +21,7 @@ constexpr int OK = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No 
 QString ApplicationTitle();
 
 struct Prompt {
-  enum Kind { Message, Input, OpenFile, SaveFile, ChartData };
+  enum Kind { Message, Input, OpenFile, SaveFile, ChartData, Notice };
   Kind kind = Message;
   QString text;
   QString title;
@@ -50,6 +50,8 @@ class Operator {
   // The chart's data editor, titled p.title; edits the table in place and returns when the
   // operator closes it. The default leaves the table as it was.
   virtual void chartDataEditor(const Prompt& p, ChartTable& table) { (void)p, (void)table; }
+  // A message that does not wait for its OK: the program goes on while it is shown.
+  virtual void notice(const Prompt& p) { (void)p; }
 };
 
 // The first button of a style and the answer its default button gives.
@@ -62,6 +64,7 @@ class DialogOperator : public Operator {
   QString inputBox(const Prompt& p) override;
   QString fileDialog(const Prompt& p) override;
   void chartDataEditor(const Prompt& p, ChartTable& table) override;
+  void notice(const Prompt& p) override;
 };
 
 // Answers prompts from a queue, in order, and records every prompt. A prompt with no
@@ -80,6 +83,8 @@ class ScriptedOperator : public Operator {
   QString inputBox(const Prompt& p) override;
   QString fileDialog(const Prompt& p) override;
   void chartDataEditor(const Prompt& p, ChartTable& table) override;
+  // Recorded among the prompts; it takes no answer.
+  void notice(const Prompt& p) override;
 
  private:
   struct Reply { bool isText; int code; QString text; };
@@ -97,6 +102,8 @@ void Install(std::shared_ptr<Operator> op);
 // application title.
 int MsgBox(const QString& text, int style = OKOnly, const QString& title = {});
 QString InputBox(const QString& text, const QString& title = {}, const QString& defaultText = {});
+// A message with an OK button and an information icon that does not wait for its OK.
+void Notice(const QString& text, const QString& title = {});
 QString OpenFileDialog(const QString& title, const QString& folder, const QString& filter,
                        const QString& fileName = {});
 // Opens the chart data editor on `table`, titled `caption`.

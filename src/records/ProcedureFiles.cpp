@@ -23,6 +23,7 @@
 #include "sample/DispersionChecks.h"
 #include "sample/SampleControls.h"
 #include "sample/SampleDefinition.h"
+#include "titration/protocol/FrmTitProt.h"
 
 QString LastFileName;
 
@@ -256,6 +257,11 @@ int16_t LoadSOP(const QString& path) {
       refusal = QStringLiteral("The procedure file %1 cannot be loaded: %2.\n\nNothing was loaded from the file.")
                     .arg(QFileInfo(path).fileName(), problem);
   }
+  if (refusal.isEmpty())
+    if (const auto problem = InstalledProtocolProblem(item(29)))
+      refusal = QStringLiteral("The procedure file %1 cannot be loaded: its titration protocol cannot be run. Nothing "
+                               "was loaded from the file.\n\n%2")
+                    .arg(QFileInfo(path).fileName(), *problem);
   if (!refusal.isEmpty()) {
     run([&] { prompts::MsgBox(refusal, prompts::Exclamation | prompts::OKOnly, "Load Standard Operating Procedure"); });
     return 0;
@@ -329,10 +335,24 @@ int16_t LoadProtocol(const QString& fileName) {
     items = ReadItems(paths::ProgramFile(fileName), setup::kMaxItems, &more);
     problem = SetupItemsProblem(items, more);
   });
+  std::optional<QString> protocolProblem;
+  if (read && problem.isEmpty()) protocolProblem = InstalledProtocolProblem(items.value(15));
+  if (protocolProblem) {
+    step(kLoad, [&] {
+      prompts::MsgBox(QStringLiteral("The sample file %1 cannot be loaded: its titration protocol cannot be run. "
+                                     "Nothing was loaded from the file.\n\n%2")
+                          .arg(fileName, *protocolProblem),
+                      prompts::Exclamation | prompts::OKOnly);
+    });
+  }
   const auto cancelZp = [&] {
     if (gSubtask.contains(QLatin1String("zp"), Qt::CaseInsensitive) && zpCancelHook()) zpCancelHook()();
   };
   if (!read) {
+    cancelZp();
+    return 0;
+  }
+  if (protocolProblem) {
     cancelZp();
     return 0;
   }

@@ -172,6 +172,10 @@ QByteArray SimBurettes::answer(const QByteArray& frame) {
       --b.faults.busyPolls;
       return reply(b, kBusy, {});
     }
+    // After power-up the first poll reports the burette not initialised.
+    const bool first = !b.pollAnswered;
+    b.pollAnswered = true;
+    if (first && !b.initialised && !busy) return reply(b, kReady + kNotInitialised, {});
     return reply(b, state, {});
   }
   if (body == "*") return reply(b, state, QByteArray::number(b.supply));
@@ -179,6 +183,9 @@ QByteArray SimBurettes::answer(const QByteArray& frame) {
   if (body == "?8") return reply(b, state, QByteArray::number(b.valve));
   if (body.isEmpty() || body.back() != 'R') return reply(b, kReady + kInvalidCommand, {});
   if (busy) return reply(b, kReady + kCommandWhileBusy, {});
+  // A command answered with an error was not carried out: the plunger stays where it is, so
+  // the cell holds what the program books.
+  if (b.faults.status && b.faults.status != kReady && b.faults.status != kBusy) return reply(b, b.faults.status, {});
   return command(b, body);
 }
 

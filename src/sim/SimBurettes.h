@@ -38,7 +38,7 @@ class SimBurettes {
     int lateMs = 0;           // answers this late (0: on time)
     bool shortTrailer = false;  // the trailer lacks one character before its 0xFF
     bool noiseFirst = false;  // a frame without "/0" comes before each reply
-    int status = 0;           // answers with this status byte (0: its own)
+    int status = 0;           // answers with this status byte (0: its own); a command so answered does nothing
     int busyPolls = 0;        // the next this many status queries answer busy
     bool emptySyringe = false;  // no reagent: a dispense moves nothing and is out of range
     bool emptyBottle = false;   // intakes at the reagent port draw air
@@ -46,6 +46,7 @@ class SimBurettes {
   struct Burette {
     int position = 0;  // plunger steps from home; the reagent in the syringe
     bool initialised = false;
+    bool pollAnswered = false;  // a status query was answered since power-up
     int valve = 1;     // the port: 1 sample, 2 reagent, others air
     int airSteps = 0;  // of the position, the air
     int topSpeed = 1400;  // steps per second

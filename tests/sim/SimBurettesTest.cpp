@@ -55,7 +55,8 @@ TEST_F(SimBurettesTest, EachAddressKeepsItsOwnStateAndBusyTime) {
   peer.stroke = [] { return 48000; };
   EXPECT_EQ(exchange("/1W4R\r").mid(2, 1), "`");
   EXPECT_EQ(exchange("/1Q\r").mid(2, 1), "@");  // burette 1 moves home
-  EXPECT_EQ(exchange("/2Q\r").mid(2, 1), "`");  // burette 2 is idle
+  EXPECT_EQ(exchange("/2Q\r").mid(2, 1), "g");  // burette 2 is idle, never initialised
+  EXPECT_EQ(exchange("/2Q\r").mid(2, 1), "`");
   clk::WaitMs(1000);
   EXPECT_EQ(exchange("/1V1000P48000R\r").mid(2, 1), "`");
   clk::WaitMs(48000);
@@ -136,6 +137,46 @@ TEST_F(SimBurettesTest, SyringeContentReachesTheCellAtTheSamplePort) {
   EXPECT_NEAR(chemistry->probePh(), chemistry->startPh, 1e-9);
   // Burette 2 holds a base.
   EXPECT_EQ(peer.burette(2).reagent.kind, sim::Reagent::Base);
+}
+
+// A burette after power-up reports itself not initialised at its first poll, as the link
+// expects; a command answered with an error status was not carried out, so the plunger
+// stays and the cell gets nothing, whatever the program books.
+TEST_F(SimBurettesTest, FirstPollAndErrorStatusAreWhatTheLinkExpects) {
+  EXPECT_EQ(exchange("/1Q\r").mid(2, 1), "g");
+  EXPECT_EQ(exchange("/1Q\r").mid(2, 1), "`") << "only the first poll";
+  EXPECT_EQ(exchange("/1A100R\r").mid(2, 1), "g") << "a move before initialising";
+  EXPECT_EQ(peer.burette(1).position, 0);
+  // Initialised first: its first poll is ready.
+  EXPECT_EQ(exchange("/2W4R\r").mid(2, 1), "`");
+  clk::WaitMs(2000);
+  EXPECT_EQ(exchange("/2Q\r").mid(2, 1), "`");
+
+  auto chemistry = std::make_shared<sim::SimChemistry>();
+  chemistry->reset();
+  peer.chemistry = chemistry;
+  ASSERT_EQ(exchange("/1W4R\r").mid(2, 1), "`");
+  clk::WaitMs(2000);
+  ASSERT_EQ(exchange("/1o2A12000R\r").mid(2, 1), "`");
+  clk::WaitMs(20000);
+  sim::SimBurettes::Burette& b = peer.burette(1);
+  for (int status : {'c', 'b', 'o'}) {
+    SCOPED_TRACE(status);
+    b.faults.status = status;
+    EXPECT_EQ(exchange("/1o1D4800R\r").at(2), char(status));
+    clk::WaitMs(20000);
+    chemistry->advance(clk::ElapsedUs());
+    EXPECT_EQ(b.position, 12000);
+    EXPECT_EQ(b.busyUntilUs <= clk::ElapsedUs(), true);
+    EXPECT_NEAR(chemistry->addedMl(), 0, 1e-12);
+  }
+  // The fault cleared, the same command doses.
+  b.faults.status = 0;
+  EXPECT_EQ(exchange("/1o1D4800R\r").mid(2, 1), "`");
+  clk::WaitMs(20000);
+  chemistry->advance(clk::ElapsedUs());
+  EXPECT_EQ(b.position, 12000 - 4800);
+  EXPECT_NEAR(chemistry->addedMl(), 1.0, 1e-9);
 }
 
 }  // namespace

@@ -53,7 +53,8 @@ TEST(TitrationStepPieces, StabilityIsStrictAtEachLimitAndByType) {
       {TitrationType::PHStat, -0.005f, -0.01f, 10, false},  // = MinEqTime
       {TitrationType::PHRamp, 1, 1, 60, false},           // = MaxEqTime
       {TitrationType::PHRamp, 1, 1, 61, true},            // beyond it, whatever the derivatives
-      {TitrationType::Ml, 1, 1, 1000, false},             // never by time alone
+      {TitrationType::Ml, 1, 1, 60, false},               // = MaxEqTime
+      {TitrationType::Ml, 1, 1, 61, true},                // "ml" applies Max Eq too
       {TitrationType::Ml, 0.005f, 0.01f, 11, true},
       {TitrationType::Time, 1, 1, 0, true},
       {TitrationType::Meq, 0, 0, 1000, std::nullopt},
@@ -151,7 +152,7 @@ class TitrationStepTest : public AppTest {
     ctx.mainPH = pH;
     titration::StepProtocol proto{s, p.type, p.ReagentBurette, p.ReagentConc};
     titration::StepForm form{PhError, DoseHistory, InitialPointChecked, DoseNum, LastDoseTime, StableSteps,
-                             ElapsedSeconds};
+                             ElapsedSeconds, told};
     return titration::RunTitrationStep(c, ctx, proto, mem, form, host);
   }
   QStringList askedTexts() const {
@@ -174,6 +175,7 @@ public:
   QDateTime LastDoseTime;
   int16_t StableSteps = 0;
   int32_t ElapsedSeconds = 0;
+  titration::ToldAtPoint told;
   std::vector<std::pair<int, QString>> dispensed;
   bool burettesTake = true;
   int stops = 0;
@@ -591,13 +593,106 @@ TEST_F(TitrationStepTest, NoDoseWithoutAReagent) {
     c.SetPoint = "7.0000";
     c.TxtNumMeasThisSetpoint = "0";
     StableSteps = 0;
+    c.ChkAbort = false;
+    stops = 0;
     k.set(*this);
     step("5");
     EXPECT_TRUE(dispensed.empty());
     EXPECT_EQ(DoseNum, 0);
     EXPECT_EQ(c.TxtContrPar, "0");
     EXPECT_TRUE(askedTexts().join("|").contains(k.message)) << askedTexts().join("|").toStdString();
+    // The titration cannot go on: it aborts and the run is stopped, once.
+    EXPECT_TRUE(c.ChkAbort);
+    EXPECT_EQ(stops, 1);
+    EXPECT_EQ(askedTexts().size(), 1u);
   }
+}
+
+// A dose is planned only from a set point read as a number, and no index runs past the list:
+// each case aborts with one message and stops the run, and nothing is dispensed.
+TEST_F(TitrationStepTest, NoDoseWithoutASetPointAndNoIndexPastTheList) {
+  struct Case {
+    const char* name;
+    std::function<void(TitrationStepTest&)> set;
+  } cases[] = {
+      {"no list", [](TitrationStepTest& t) { t.c.SetPointList.clear(), t.c.SetPoint.clear(); }},
+      {"no entry selected", [](TitrationStepTest& t) { t.c.SetPoint.clear(); }},
+      {"a word", [](TitrationStepTest& t) { t.c.SetPoint = "abc"; }},
+      {"ml without a list", [](TitrationStepTest& t) {
+         t.p.type = TitrationType::Ml;
+         t.s.ReagentsUsed = 1;
+         t.c.SetPointList.clear(), t.c.SetPoint.clear();
+       }},
+      {"ramp start past the list", [](TitrationStepTest& t) {
+         t.p.type = TitrationType::PHRamp;
+         t.s.InitialPoint = 4;
+       }},
+      {"ramp start 0", [](TitrationStepTest& t) {
+         t.p.type = TitrationType::PHRamp;
+         t.s.InitialPoint = 0;
+       }},
+      {"ramp list shorter than its count", [](TitrationStepTest& t) {
+         t.p.type = TitrationType::PHRamp;
+         t.c.SetPointList.removeLast();
+       }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    op->clear();
+    c.ChkAbort = false;
+    stops = 0;
+    StableSteps = 0;
+    InitialPointChecked = false;
+    p.type = TitrationType::PHStat;
+    s.InitialPoint = 1;
+    s.ReagentsUsed = 3;
+    c.SetPointList = {"7.0000", "8.0000", "9.0000"};
+    c.SetPoint = "7.0000";
+    k.set(*this);
+    const auto r = step("5");
+    EXPECT_FALSE(r.justStable);
+    EXPECT_TRUE(dispensed.empty());
+    EXPECT_EQ(DoseNum, 0);
+    EXPECT_TRUE(c.ChkAbort);
+    EXPECT_EQ(stops, 1);
+    ASSERT_EQ(askedTexts().size(), 1u);
+    EXPECT_TRUE(askedTexts()[0].endsWith("The titration ends here; nothing more is dosed."));
+  }
+}
+
+// A pH that does not settle, and doses that grow because the pH does not answer: each is
+// told once at a set point, without a box that waits, and again at the next point.
+TEST_F(TitrationStepTest, APhThatDoesNotAnswerIsToldOncePerPoint) {
+  QStringList toldTexts;
+  host.tell = [&](const QString& text) { toldTexts << text; };
+  s.Drift = 0;  // never met: the sample is stable only by Max Eq
+  // The largest dose, a 25th of the meq range, lets the doses outgrow a third of 3 ml.
+  s.MinMeq = -300;
+  s.MaxMeq = 300;
+  const auto slow = [&] { return toldTexts.filter("did not reach equilibrium within Max Eq, s (60 s)").size(); };
+  const auto growing = [&] { return toldTexts.filter("pH of sample is not changing").size(); };
+  // The pH stays put: each dose triples the last, from 0.2 ul to 2.4 ml.
+  for (int dose = 0; dose < 10; ++dose) {
+    LastDoseTime = clk::Now().addSecs(-100);
+    step("5");
+  }
+  EXPECT_EQ(slow(), 1);
+  EXPECT_EQ(growing(), 1);
+  EXPECT_GT(DoseNum, 2);
+  for (const QString& t : askedTexts()) EXPECT_FALSE(t.contains("did not reach equilibrium"));
+  // The next point tells again.
+  told = {};
+  LastDoseTime = clk::Now().addSecs(-100);
+  step("5");
+  EXPECT_EQ(slow(), 2);
+  // Met criteria tell nothing.
+  toldTexts.clear();
+  told = {};
+  s.Drift = 1;
+  s.MaxReagentMl = 1000;
+  LastDoseTime = clk::Now().addSecs(-30);
+  step("5");
+  EXPECT_EQ(slow(), 0);
 }
 
 TEST_F(TitrationStepTest, ANoAllowanceLeftMakesThePointTheLast) {

@@ -27,6 +27,7 @@
 #include "sample/SampleDefinition.h"
 #include "titration/controller/FrmTitContr.h"
 #include "titration/burettes/FrmBurettes.h"
+#include "titration/protocol/FrmTitProt.h"
 
 namespace run {
 namespace {
@@ -165,17 +166,20 @@ bool StartChecks() {
   return true;
 }
 
-// The controller titrates "None", "pH Stat", "pH ramp", "ml" and "time". A "meq" protocol has
-// no dose and no readiness of its own (it would count empty doses and never measure), and a
-// type outside the six names nothing the controller knows: both are refused here.
+// The titration protocol is checked whole before anything moves: one that would crash, hang
+// or dose what nobody asked for (a "meq" protocol has no dose of its own, a type outside the
+// six names nothing the controller knows) is refused with its message.
 bool TitrationSupported() {
-  const titration::TitrationType type = titration::ProtocolTypeOf(ProtocolStrings(4));
-  if (type != titration::TitrationType::Meq && type != titration::TitrationType::Other) return true;
-  const QString named = titration::ProtocolFields(titration::SplitProtocol(ProtocolStrings(4)))(1).trimmed();
-  Critical("This titration protocol can not be run: the titration type \"" + named +
-           "\" is not one this program titrates (None, pH Stat, pH ramp, ml or time). Choose another type and "
-           "click Run again.");
+  const auto problem = InstalledProtocolProblem(ProtocolStrings(4));
+  if (!problem) return true;
+  Critical(*problem);
   return false;
+}
+
+// Stop's own press, also from the set-up, where the button does not read "Stop" yet.
+void StopPath() {
+  SetRunButton(RunButtonState::Stopping);
+  SetEnabled(MainCtl::cmdPauseRestart, false);
 }
 
 void PressEach(int last, const char* subtask, const std::function<void(ExperimentController&)>& act) {
@@ -297,8 +301,11 @@ void RunSetup() {
 
   PressEach(last, "Load each controller with protocol", [](ExperimentController& c) { ui::press(c.CmdLoadProtocol()); });
   PressEach(last, "Reset controllers", [](ExperimentController& c) { ui::press(c.CmdReset()); });
-  PressEach(last, " Check each controller if ready", [](ExperimentController& c) {
-    if (c.ChkAbort()->isChecked()) prompts::MsgBox(" We must abort this experiment");
+  bool aborted = false;
+  PressEach(last, " Check each controller if ready", [&aborted](ExperimentController& c) {
+    if (!c.ChkAbort()->isChecked()) return;
+    prompts::MsgBox(" We must abort this experiment");
+    aborted = true;
   });
   PressEach(last, "Set each controller to Normal",
             [](ExperimentController& c) { c.selectMode(ControllerMode::Normal); });
@@ -307,6 +314,8 @@ void RunSetup() {
     c.controllerWindow().show();
   });
   if (titration) WriteTitrationHeads(*titration);
+  // An aborting controller ends the run before its first step: nothing is dosed.
+  if (aborted) StopPath();
 }
 
 void cmdRun_Click() {
@@ -314,8 +323,7 @@ void cmdRun_Click() {
   if (!button) return;
   const QString caption = button->text();
   if (caption == QLatin1String("Stop")) {
-    SetRunButton(RunButtonState::Stopping);
-    SetEnabled(MainCtl::cmdPauseRestart, false);
+    StopPath();
     return;
   }
   if (caption != QLatin1String("Run")) {

@@ -857,3 +857,5 @@ bool LastBuretteDispenseOk(int index) {
   FrmBurettes* b = ui::Forms::loaded<FrmBurettes>();
   return b && b->lastDispenseOk(index);
 }
+
+QString InstalledReagent(int index) { return ui::Forms::get<FrmBurettes>().CmbReagent(index)->currentText(); }

@@ -153,3 +153,5 @@ void SetBuretteFramePresent(int index, bool present);
 // Whether the last dose the burette's Dispense sent was taken; false when the window is not
 // loaded.
 bool LastBuretteDispenseOk(int index);
+// The reagent name burette 0 or 1 holds, as its reagent box shows it (loads the window).
+QString InstalledReagent(int index);

@@ -337,14 +337,25 @@ void FrmTitContr::CmdLoadProtocol_Click() {
   if (slot < 0 || slot > 6 || slot != rt::Int(slot))
     rt::Raise(rt::ErrSubscript, QStringLiteral("The controller's protocol slot \"%1\" is not 0 to 6").arg(Tag()));
   const titration::ProtocolFields f = titration::SplitProtocol(ProtocolStrings(int(slot)));
-  if (f.charsPastEnd > 0)
-    rt::Raise(rt::ErrSubscript, QStringLiteral("The titration protocol has text after its 52nd field"));
-  titration::ReadProtocolFields(f, protocol, [this, &f](int field) {
-    if (field == 26) TxtReagentA()->setText(f(26));
-    if (field == 27) txtReagentB()->setText(f(27));
-  });
-  type = titration::TypeOf(protocol.ProtocolType);
   computeCount = 0;
+  // A protocol that cannot be read is not run: without this the steps would count from a
+  // time never set and dose from a half-stored protocol. The failure still goes to the caller.
+  try {
+    if (f.charsPastEnd > 0)
+      rt::Raise(rt::ErrSubscript, QStringLiteral("The titration protocol has text after its 52nd field"));
+    titration::ReadProtocolFields(f, protocol, [this, &f](int field) {
+      if (field == 26) TxtReagentA()->setText(f(26));
+      if (field == 27) txtReagentB()->setText(f(27));
+    });
+  } catch (const rt::RuntimeError&) {
+    LastDoseTime = clk::Now();
+    StableSteps = 0;
+    CmbSetPoint()->clear();
+    ChkAbort()->setChecked(true);
+    throw;
+  }
+  type = titration::TypeOf(protocol.ProtocolType);
+  told = {};
 
   if (type == TitrationType::PHStat || type == TitrationType::PHRamp || type == TitrationType::Ml) {
     ctl<QLabel>("lblSetpoint")->setText(type == TitrationType::Ml ? "Setpoint, ml" : "Setpoint, pH");
@@ -408,6 +419,7 @@ void FrmTitContr::selectSetPoint(int index) {
 }
 
 void FrmTitContr::CmdReset_Click() {
+  told = {};
   if (type == TitrationType::None) {
     ChkStatusSet()->setChecked(true);
     ChkStatusDone()->setChecked(true);
@@ -444,6 +456,7 @@ void FrmTitContr::CmdNextPt_Click() {
   const auto step = [this](const std::function<void()>& s) { return Step(kWindow, "CmdNextPt_Click", s); };
   step([this] { txtPtsLeft()->setText(rt::CStr(rt::Val(txtPtsLeft()->text()) - 1)); });
   step([this] { LastDoseTime = clk::Now(); });
+  told = {};
   bool walk = true;
   // "None" has nothing to walk, whatever its point count: walking would clear the set point
   // that only its reset gives, and the run would wait for it for ever.
@@ -558,6 +571,8 @@ namespace {
 void FrmTitContr::CmdCompute_Click() {
   ++computeCount;
   if (computing_) return;
+  // An aborted titration is over: its run is stopping, and nothing more is dosed.
+  if (ChkAbort()->isChecked()) return;
   computing_ = true;
   // Whatever ends the step, the next one may run.
   struct Release {
@@ -569,6 +584,7 @@ void FrmTitContr::CmdCompute_Click() {
   c.TxtMeasVar = TxtMeasVar()->text();
   for (int i = 0; i < CmbSetPoint()->count(); ++i) c.SetPointList << CmbSetPoint()->itemText(i);
   c.SetPoint = CmbSetPoint()->currentText();
+  c.SetPointCurrent = CmbSetPoint()->currentIndex();
   QString* const texts[] = {&c.TxtContrPar, &c.txtDoseNum, &c.TxtNumMeasThisSetpoint, &c.txtEqTime, &c.txtError,
                             &c.TxtDeriv, &c.TxtSecDeriv, &c.TxtThisPoint, &c.TxtThisSweep, &c.TxtDirection,
                             &c.txtErrf, &c.txtSlope, &c.txtNumDosesThisSetpoint, &c.txtDose,
@@ -599,7 +615,7 @@ void FrmTitContr::CmdCompute_Click() {
 
   titration::StepProtocol p{protocol, type, ReagentBurette, ReagentConc};
   titration::StepForm form{PhError, DoseHistory, InitialPointChecked, DoseNum, LastDoseTime, StableSteps,
-                           ElapsedSeconds};
+                           ElapsedSeconds, told};
   titration::StepHost host;
   host.showSimulatedPH = [slot3](const QString& pH) {
     // The window has no chemistry-1 pair, so slot 3 shows nothing there.
@@ -643,6 +659,7 @@ void FrmTitContr::CmdCompute_Click() {
     auto* run = MainWidget<QAbstractButton>(MainCtl::cmdRun);
     if (run && run->text() == QLatin1String("Stop")) ui::press(run);
   };
+  host.tell = [](const QString& text) { prompts::Notice(text, " Titration control"); };
 
   lastStep = titration::RunTitrationStep(c, ctx, p, stepMemory, form, host);
 
@@ -653,15 +670,17 @@ void FrmTitContr::CmdCompute_Click() {
       if (box(names[k])->text() != *texts[k]) box(names[k])->setText(*texts[k]);
     TxtMeasVar()->setText(c.TxtMeasVar);
     for (size_t k = 1; k < std::size(tickNames); ++k) check(tickNames[k])->setChecked(*ticks[k]);
+    if (c.ChkAbort) ChkAbort()->setChecked(true);
     QPalette pal = box("txtSlope")->palette();
     pal.setColor(QPalette::Text, c.slopeBlack ? QColor(Qt::black) : QColor(0, 0, 255));
     box("txtSlope")->setPalette(pal);
     box("txtSlope")->setProperty("ForeColor", c.slopeBlack ? 0 : 0xFF0000);
     findChild<QLabel*>("picStatusBarText")->setText(c.statusBar.join('\n'));
+    // The step moved the start point and ran the list's Click effects itself, before it
+    // judged readiness; selecting it here must not clear that readiness again.
+    if (c.SetPointIndex >= 0 && c.SetPointIndex < CmbSetPoint()->count())
+      CmbSetPoint()->setCurrentIndex(c.SetPointIndex);
   }
-  // A new start point is a selection in the list, with its Click.
-  if (c.SetPointIndex >= 0 && c.SetPointIndex < CmbSetPoint()->count() && c.SetPointIndex != CmbSetPoint()->currentIndex())
-    Step(kWindow, "CmdCompute_click", [&] { CmbSetPoint()->setCurrentIndex(c.SetPointIndex); });
 }
 
 int FrmTitContr::ComputeIsoelectricPoint(double&, double&) { return 0; }

@@ -103,6 +103,8 @@ class FrmTitContr : public ui::Form, public ExperimentController {
   std::vector<titration::DoseRecord> DoseHistory = std::vector<titration::DoseRecord>(2);
   int32_t ElapsedSeconds = 0;
   int16_t PointsSinceGapReset = 0;
+  // What the operator was told at this set point (once each per point).
+  titration::ToldAtPoint told;
   // The control steps since the protocol was loaded (the run's tests count them).
   int computeCount = 0;
   titration::StepMemory stepMemory;

@@ -1,5 +1,6 @@
 #include "titration/controller/TitrationStep.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/ErrorReport.h"
@@ -43,16 +44,21 @@ void UpdateDerivatives(float& deriv, float& secDeriv, int n, const std::array<fl
   }
 }
 
+bool EquilibriumReached(float deriv, float secDeriv, float drift, float curvature, int64_t timeSinceLastDose,
+                        int minEqTime) {
+  return std::fabs(deriv) < drift && std::fabs(secDeriv) < curvature && timeSinceLastDose > minEqTime;
+}
+
 std::optional<bool> Stability(TitrationType type, float deriv, float secDeriv, float drift, float curvature,
                               int64_t timeSinceLastDose, int minEqTime, int maxEqTime) {
-  const bool criteria =
-      std::fabs(deriv) < drift && std::fabs(secDeriv) < curvature && timeSinceLastDose > minEqTime;
+  const bool criteria = EquilibriumReached(deriv, secDeriv, drift, curvature, timeSinceLastDose, minEqTime);
   switch (type) {
     case TitrationType::PHStat:
     case TitrationType::PHRamp:
-      return criteria || timeSinceLastDose > maxEqTime;
+    // The editor offers "ml" its Max Eq as well; without it a pH that never settles would
+    // hold the titration at its point for ever.
     case TitrationType::Ml:
-      return criteria;
+      return criteria || timeSinceLastDose > maxEqTime;
     case TitrationType::Time:
       return true;
     default:
@@ -204,6 +210,57 @@ StepResult RunTitrationStep(StepControls& c, const StepContext& ctx, StepProtoco
   r.justStable = c.ChkStatusStable && form.StableSteps == 1 && !paused;
   const int DoseNum = form.DoseNum;
   r.DoseNumAtStart = DoseNum;
+  // The titration cannot go on: the operator is told once, nothing more is dosed and the
+  // run ends as Stop's own press ends it.
+  const auto abortTitration = [&](const QString& text) {
+    c.ChkAbort = true;
+    statusLine("The titration was aborted: nothing more is dosed");
+    prompts::MsgBox(text + "\n\nThe titration ends here; nothing more is dosed.",
+                    prompts::OKOnly | prompts::Exclamation);
+    step([&] {
+      if (host.pressStop) host.pressStop();
+    });
+  };
+  const bool dosing = RampOrStat(type) || type == TitrationType::Ml;
+  if (r.justStable && dosing) {
+    // A dose is planned only from a set point read as a number.
+    if (c.SetPointList.isEmpty() || c.SetPoint.trimmed().isEmpty() || !rt::IsNumeric(c.SetPoint)) {
+      abortTitration(QStringLiteral("The titration has no set point to dose towards (the set point reads \"%1\", "
+                                    "the list holds %2 entries).")
+                         .arg(c.SetPoint)
+                         .arg(c.SetPointList.size()));
+      r.justStable = false;
+      return r;
+    }
+    if (type == TitrationType::PHRamp && !form.InitialPointChecked &&
+        (s.InitialPoint < 1 || s.InitialPoint > c.SetPointList.size() || s.NumSetPoints > c.SetPointList.size())) {
+      abortTitration(QStringLiteral("The initial point %1 or the point count %2 lies outside the %3 set points of "
+                                    "the list.")
+                         .arg(s.InitialPoint)
+                         .arg(s.NumSetPoints)
+                         .arg(c.SetPointList.size()));
+      r.justStable = false;
+      return r;
+    }
+  }
+  // The pH did not settle within Max Eq: the sample was declared stable by the time alone.
+  if (r.justStable && dosing && TimeSinceLastDose > s.MaxEqTime &&
+      !EquilibriumReached(mem.Deriv, mem.SecDeriv, s.Drift, s.Curvature, TimeSinceLastDose, s.MinEqTime) &&
+      !form.told.slowEquilibrium) {
+    form.told.slowEquilibrium = true;
+    const float d = mem.LastDoseMeq, v = mem.Deriv;
+    QString why;
+    if ((d > 0 && v > 0) || (d < 0 && v < 0))
+      why = "pH probe response is sluggish. Check that pH probe vent is open and probe is clean";
+    else if ((d > 0 && v < 0) || (d < 0 && v > 0))
+      why = "Sample reacting slowly with added reagent. Consider increasing equilibration time";
+    else
+      why = "Check that the pH probe is installed and the stirrer is running";
+    const QString text = "The pH did not reach equilibrium within Max Eq, s (" + QString::number(s.MaxEqTime) +
+                         " s) at set point " + c.SetPoint.trimmed() + ". " + why + ".";
+    c.statusBar << "pH did not reach equilibrium within Max Eq at this set point";
+    if (host.tell) host.tell(text);
+  }
   if (r.justStable) {
     gSubtask = "Stage 2";
     if (RampOrStat(type)) {
@@ -221,8 +278,17 @@ StepResult RunTitrationStep(StepControls& c, const StepContext& ctx, StepProtoco
             details += "Decreased initial setpoint from " + from + " to " + to + " to avoid back titration" + kLf;
             statusLine("Decreased initial point to avoid back titration");
           }
+          if (point < 1 || point > c.SetPointList.size())
+            rt::Raise(rt::ErrSubscript, QStringLiteral("The set-point list has no entry %1").arg(point));
           c.SetPointIndex = point - 1;
           c.SetPoint = c.SetPointList[point - 1];
+          // Selecting another entry runs the list's Click here, as the operator's choice would.
+          if (c.SetPointIndex != c.SetPointCurrent) {
+            c.TxtNumMeasThisSetpoint = "0";
+            c.txtNumDosesThisSetpoint = "0";
+            c.ChkStatusSet = false;
+            c.SetPointCurrent = c.SetPointIndex;
+          }
           c.TxtThisPoint = QString::number(point);
           controlError = rt::Val(c.TxtMeasVar) - rt::Val(c.SetPoint);
           form.PhError[0] = float(controlError);
@@ -521,6 +587,20 @@ StepResult RunTitrationStep(StepControls& c, const StepContext& ctx, StepProtoco
             r.DoseUl = 0.2;
           }
           line("doseUL  " + QString(kTab), rt::Format(r.DoseUl, "###0.0"));
+          // A pH that does not answer makes the doses grow, three times at a step.
+          const double share = double(s.MaxReagentMl) / std::max<int>(1, s.NumSetPoints);
+          const double last = std::fabs(double(mem.LastDoseMeq));
+          if (!form.told.growingDoses && last > 0 && std::fabs(r.Dose) > last && r.DoseUl / 1000 > share) {
+            form.told.growingDoses = true;
+            const QString text =
+                "pH of sample is not changing. Perhaps pH probe is not installed or damaged, or reagent is "
+                "incorrect, or buret is not dispensing correctly (or its reagent bottle is empty). The next dose, " +
+                rt::Format(r.DoseUl, "###0.0") + " ul, is more than this set point's share (" +
+                rt::Format(share * 1000, "###0.0") + " ul) of the reagent limit of " +
+                rt::CStr(double(s.MaxReagentMl)) + " ml.";
+            c.statusBar << "pH of sample is not changing: the doses keep growing";
+            if (host.tell) host.tell(text);
+          }
         } else {
           refusal = "There is no buret with required reagent\n\n" + ThisReagentType +
                     (matched && !name.isEmpty() ? ": " + name : QString());
@@ -607,9 +687,9 @@ StepResult RunTitrationStep(StepControls& c, const StepContext& ctx, StepProtoco
           }
         }
       } else if (!refusal.isEmpty()) {
-        prompts::MsgBox(refusal, prompts::OKOnly);
+        abortTitration(refusal);
       } else if (ThisBuret <= -1 && type != TitrationType::Time && RampOrStat(type)) {
-        prompts::MsgBox("There is no buret with required reagent", prompts::OKOnly);
+        abortTitration("There is no buret with required reagent");
       }
       if (ctx.showMessageBoxes)
         prompts::MsgBox(details, prompts::OKOnly | prompts::Information, " Titration control");

@@ -22,11 +22,13 @@ struct StepControls {
   QStringList SetPointList;  // CmbSetPoint's entries
   QString SetPoint;          // CmbSetPoint's text
   int SetPointIndex = -1;    // set when the step selects another entry
+  int SetPointCurrent = -1;  // the entry selected when the step began
   QString TxtContrPar, txtDoseNum, TxtNumMeasThisSetpoint, txtEqTime, txtError, TxtDeriv, TxtSecDeriv, TxtThisPoint,
       TxtThisSweep, TxtDirection, txtErrf, txtSlope, txtNumDosesThisSetpoint, txtDose, txtTestSampleVolume,
       txtReagentVolume;
   bool ChkSimulation = false, ChkStatusStable = false, ChkDataExists = false, ChkStatusSet = false,
        ChkStatusDone = false, chkLimitCondition = false;
+  bool ChkAbort = false;     // set by the step when the titration cannot go on
   bool slopeBlack = false;   // txtSlope's fore colour: black, else blue
   QStringList statusBar;     // the status picture's lines
 };
@@ -52,6 +54,12 @@ struct StepMemory {
   int16_t FirstFitDose = 0;
 };
 
+// What the operator has been told at the current set point; the walk clears it.
+struct ToldAtPoint {
+  bool slowEquilibrium = false;  // the pH did not settle within Max Eq
+  bool growingDoses = false;     // the doses outgrew the point's share of the reagent limit
+};
+
 // The controller's working values the step shares with loading and the walk.
 struct StepForm {
   std::array<float, 51>& PhError;
@@ -61,6 +69,7 @@ struct StepForm {
   QDateTime& LastDoseTime;
   int16_t& StableSteps;
   int32_t& ElapsedSeconds;
+  ToldAtPoint& told;
 };
 
 // The protocol as loaded, with the reagents' burettes and concentrations.
@@ -82,6 +91,8 @@ struct StepHost {
   std::function<void(int buret)> markDispensing;
   // Presses the main window's Run button while its caption is "Stop".
   std::function<void()> pressStop;
+  // A message that does not hold the run up.
+  std::function<void(const QString& text)> tell;
   // On a just-stable step, after the dispensing: the curve file's previous row and this one's.
   std::function<void(const StepControls& c, const struct StepResult& r)> curveRow;
 };
@@ -107,7 +118,11 @@ struct StepResult {
 
 // The smoothed derivatives after the n-th reading at this set point (E(0) newest).
 void UpdateDerivatives(float& deriv, float& secDeriv, int n, const std::array<float, 51>& e);
-// Whether the sample is stable by type; none for a type that leaves the box alone.
+// Whether the drift, curvature and shortest-time criteria all hold.
+bool EquilibriumReached(float deriv, float secDeriv, float drift, float curvature, int64_t timeSinceLastDose,
+                        int minEqTime);
+// Whether the sample is stable by type; none for a type that leaves the box alone. Every
+// dosing type is stable once Max Eq has passed, so no titration waits for ever.
 std::optional<bool> Stability(TitrationType type, float deriv, float secDeriv, float drift, float curvature,
                               int64_t timeSinceLastDose, int minEqTime, int maxEqTime);
 // The 1-based start point of a pH ramp for the pH, so that no back titration is needed.

@@ -21,6 +21,7 @@
 #include "run/state/ProtocolStrings.h"
 #include "run/state/RunState.h"
 #include "titration/burettes/FrmBurettes.h"
+#include "titration/protocol/ProtocolCheck.h"
 #include "titration/protocol/ProtocolEditing.h"
 #include "titration/protocol/TitrationProtocol.h"
 
@@ -376,6 +377,18 @@ void FrmTitProt::cmdOK_Click() {
   // The data view's editor has no slot of its own: it shows a stored protocol and stores none.
   bool stored = false;
   int slot = 0;
+  // A protocol the run would refuse is not stored: the editor stays open on it. "meq", a
+  // type of the editor's list without a layout of its own, is stored as composed and refused
+  // by the run's start.
+  if ((Tag == QLatin1String("3") || Tag == QLatin1String("4")) &&
+      titration::TypeOf(type) != titration::TitrationType::Meq) {
+    std::optional<QString> problem;
+    step([&] { problem = InstalledProtocolProblem(titration::ComposeProtocol(f)); });
+    if (problem) {
+      prompts::MsgBox(*problem, prompts::OKOnly | prompts::Exclamation);
+      return;
+    }
+  }
   step([&] {
     if (Tag != QLatin1String("3") && Tag != QLatin1String("4")) return;
     slot = Tag.toInt();
@@ -449,3 +462,18 @@ TitProtEditor& DataViewTitProt() {
 }
 
 void ResetTitProtState() { gDataViewTitProt.reset(); }
+
+std::optional<QString> InstalledProtocolProblem(const QString& protocol) {
+  return titration::ProtocolProblem(protocol, [](int burette) { return InstalledReagent(burette); });
+}
+
+bool HandOverTitrationProtocol(const QString& protocol) {
+  if (const auto problem = InstalledProtocolProblem(protocol)) {
+    prompts::MsgBox(*problem, prompts::OKOnly | prompts::Exclamation);
+    return false;
+  }
+  ProtocolStrings(4) = protocol;
+  // A loaded editor keeps what it shows; it reads the slot at its next load.
+  DataViewTitProt().show();
+  return true;
+}

@@ -6,6 +6,7 @@
 // by its OK.
 #include <QString>
 #include <memory>
+#include <optional>
 
 #include "platform/Form.h"
 #include "protocol/TitrationEditor.h"
@@ -98,4 +99,11 @@ class TitProtEditor : public TitrationEditorWindow {
 std::unique_ptr<TitrationEditorWindow> MakeTitProtEditor();
 // The data view's editor (no Tag: it stores into no slot).
 TitProtEditor& DataViewTitProt();
+
+// Why a protocol text cannot be run with the reagents the burettes hold now; none when it can.
+std::optional<QString> InstalledProtocolProblem(const QString& protocol);
+// The data view's hand-over of a stored protocol: checked whole first; a protocol that fails
+// is refused with its message and slot 4 keeps what it held. Otherwise it goes into slot 4
+// and the data view's editor shows it. Whether it was taken.
+bool HandOverTitrationProtocol(const QString& protocol);
 void ResetTitProtState();

@@ -185,7 +185,9 @@ void FrmTitProt::applyTypeLayout() {
   apply("cmbMaxMeq", {pH ? on : off, meq});
   apply("cmbMaxReagentA", {pH ? on : off});
   apply("cmbMaxReagentB", {pH ? on : off});
-  apply("cmbMaxReagent", {pH || type == kMl ? on : off, pH ? 3 : -1});
+  // An "ml" titration left without a limit would stop at its first point: it takes the
+  // list's first, a syringe of 5 ml, well above its path's default end.
+  apply("cmbMaxReagent", {pH || type == kMl ? on : off, pH ? 3 : type == kMl ? 0 : -1});
   apply("cmbMaxConductivity", {off});
   apply("cmbMinZP", {off});
   apply("cmbSpeedFactor", {off, type == kNone ? -1 : 2});

@@ -218,7 +218,9 @@ class ProcedureFilesTest : public RecordsTest {
     return out;
   }
 
-  const QString titration = QString("time,1,16,3,").repeated(13);
+  // The built-in "time" protocol: 52 fields, so 52 commas in one item.
+  const QString titration =
+      "time,1,16,3,1,Lin,Incr,1,3,0.25,0.002,None,None,-300,300,,,,,,0.002,0,60,5,0,,,,0,,,,,,,,,,,,,,,,,,,,,,3,100,";
 };
 
 TEST_F(ProcedureFilesTest, ASavedProcedureComesBackWhole) {

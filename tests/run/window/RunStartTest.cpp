@@ -150,7 +150,7 @@ TEST_F(RunControlTest, AMeqOrUnknownTitrationTypeIsRefusedWithAMessageNamingIt) 
     pressRun();
     EXPECT_EQ(tag(), "Stopped");
     EXPECT_EQ(caption(), "Run");
-    EXPECT_TRUE(askedTexts().last().startsWith("This titration protocol can not be run"));
+    EXPECT_TRUE(askedTexts().last().startsWith("This titration protocol cannot be used: field 1, the titration type"));
     EXPECT_TRUE(askedTexts().last().contains(QString("\"%1\"").arg(type)));
     EXPECT_EQ(count("Experiments"), 0);
   }
@@ -161,7 +161,7 @@ TEST_F(RunControlTest, TheProtocolsTypeDecidesNotANoneAnywhereInIt) {
   ProtocolStrings(4) = "meq,7,7,1,1,Lin,Incr,1,1,0.1,0.002,None,None,";
   quietStart();
   EXPECT_EQ(tag(), "Stopped");
-  EXPECT_TRUE(askedTexts().last().startsWith("This titration protocol can not be run"));
+  EXPECT_TRUE(askedTexts().last().startsWith("This titration protocol cannot be used: field 1, the titration type"));
   EXPECT_EQ(count("Experiments"), 0);
   // The type "None" in any case and with blanks runs.
   ProtocolStrings(4) = " NONE ,,,1,";

@@ -312,8 +312,8 @@ TEST_F(FrmTitProtTest, ReagentResultsGiveTheCaptionAndStop) {
   for (const Case& c : cases) {
     ProtocolStrings(4) = "before";
     FrmTitProt& w = open(Protocol({{1, "pH ramp"}, {2, "4.0"}, {3, "6.0"}, {4, "5"}, {5, "1"}, {6, "Lin"},
-                                   {7, c.dir}, {12, c.type12}, {13, c.type13}, {25, c.used}, {26, acid},
-                                   {27, base}}));
+                                   {7, c.dir}, {8, "1"}, {9, "5"}, {12, c.type12}, {13, c.type13}, {18, "30"},
+                                   {25, c.used}, {26, acid}, {27, base}}));
     ProtocolStrings(4) = "before";
     op->clear();
     ui::press(w.ctl<QPushButton>("cmdOK"));
@@ -362,7 +362,7 @@ class FrmTitProtBuretteTest : public FrmTitProtTest {
     const QString acid = ui::Forms::get<FrmBurettes>().CmbReagent(0)->currentText();
     ProtocolStrings(4) = "before";
     FrmTitProt& w = open(Protocol({{1, "ml"}, {2, "0"}, {3, "1"}, {4, "5"}, {5, "1"}, {6, "Lin"}, {7, "Incr"},
-                                   {12, "Acid"}, {25, " 1"}, {26, acid}}));
+                                   {8, "1"}, {12, "Acid"}, {18, "1"}, {25, " 1"}, {26, acid}}));
     ProtocolStrings(4) = "before";
     op->clear();
     return w;
@@ -405,7 +405,7 @@ TEST_F(FrmTitProtTest, EachTypeLaysOutItsDefaults) {
       {0, "", "", "1", "1", "", "", "", "", "", "100", false, false, false, false},
       {1, "7.", "7.", "100", "1", "0.05", "0.002", "600", "30", "5", "100", true, true, false, true},
       {2, "4.", "10.", "5", "1", "0.25", "0.001", "300", "30", "5", "100", true, true, true, true},
-      {3, "0.0", "0.8", "5", "1", "0.25", "0.002", "300", "", "5", "100", true, false, true, true},
+      {3, "0.0", "0.8", "5", "1", "0.25", "0.002", "300", "5", "5", "100", true, false, true, true},
       {5, "0", "16", "2", "1", "0.25", "0.002", "60", "", "5", "100", false, false, true, false},
   };
   for (const Case& c : cases) {
@@ -615,7 +615,7 @@ TEST_F(FrmTitProtTest, EachTypeStoresItsDefaults) {
       {0, "None,,,5,1,,,,,,,Acid,Base,,,,,,,,,,,, 0"},
       {1, "pH Stat,7.,7.,5,1,,Incr,1,,0.05,0.002,Acid,Base,-300,300,,,30,,,0.002,30,600,5, 3"},
       {2, "pH ramp,4.,10.,5,1,Lin,Incr,1,5,0.25,0.001,Acid,Base,-300,300,,,30,,,0.002,30,300,5, 3"},
-      {3, "ml,0.0,0.8,5,1,Lin,Incr,1,5,0.25,0.002,Acid,Base,-300,300,,,,,,0.002,30,300,5, 1"},
+      {3, "ml,0.0,0.8,5,1,Lin,Incr,1,5,0.25,0.002,Acid,Base,-300,300,,,5,,,0.002,30,300,5, 1"},
       {5, "time,0,16,5,1,Lin,Incr,1,5,0.25,0.002,Acid,Base,-300,300,,,,,,0.002,0,60,5, 0"},
   };
   for (auto [type, expected] : cases) {

@@ -236,7 +236,11 @@ void frmCalibration::cmdDisplay_Click() {
 void frmCalibration::fitListsToRows() {
   int short_ = 0;
   for (QListWidget* list : {List1(), List2()}) {
-    const int room = list->viewport()->width() - 2 * list->spacing() - 4;
+    // From the list's own width: a hidden list's viewport has not been laid out yet.
+    const int bar = list->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff
+                        ? 0
+                        : list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+    const int room = list->width() - 2 * list->frameWidth() - bar - 2 * list->spacing() - 4;
     for (int i = 0; i < list->count(); ++i) {
       const QListWidgetItem* item = list->item(i);
       short_ = std::max(short_, QFontMetrics(item->font()).horizontalAdvance(item->text()) - room);

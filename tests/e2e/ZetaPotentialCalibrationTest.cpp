@@ -293,6 +293,27 @@ TEST_F(ZetaPotentialCalibrationTest, SavedConstantsMakeASecondRunReadTheStandard
   EXPECT_NEAR(phase, 180, 3) << analysed("lblPhaseCorr").toStdString();
 }
 
+// The same loop on one frequency: the reduction leaves the reference phases alone, and the
+// offset the calibration finds turns the next run's phase to the standard's all the same.
+TEST_F(ZetaPotentialCalibrationTest, TheSingleFrequencyCalibrationTurnsThePhaseToTheStandards) {
+  standardInCell();
+  IC(47) = 10;
+  frmZPCal* z = open();
+  ASSERT_FALSE(z->chkMultiFreq()->isChecked());
+  ui::press(z->cmdNext());
+  ASSERT_FALSE(z->cmdSave()->isHidden()) << text(z).toStdString();
+  ASSERT_TRUE(runUntilEnded(60));
+  ui::press(z->cmdSave());
+  expectClosedAndOutOfCalibration();
+  run::SetRecordStored(false);
+  pressRun();
+  ASSERT_TRUE(runUntilEnded(600));
+  ASSERT_TRUE(run::RecordStored());
+  const double phase = std::fmod(rt::Val(analysed("lblPhaseCorr")) + 360, 360);
+  EXPECT_NEAR(phase, 180, 3) << analysed("lblPhaseCorr").toStdString();
+  EXPECT_NEAR(rt::Val(analysed("lblZeta")), -38, 1.0) << analysed("lblZeta").toStdString();
+}
+
 // The zeta potential the analysis gives is proportional to the response IC(48) the
 // reduction applies to the electroacoustic signal.
 TEST_F(ZetaPotentialCalibrationTest, TheMeasuredZetaScalesWithTheResponse) {

@@ -344,7 +344,12 @@ void frmZPCal::cmdCalculate_Click() {
   label("lblNewResponse")->setText(rt::Format(double(NewResponse), "0.0000E+00"));
   NewReflectionPhase = zetacal::ReferencePhase(m.GridResults(1, 1).flags);
   label("lblNewReflectionPhase")->setText(rt::Format(double(NewReflectionPhase), "##0.##"));
-  const double h = zetacal::HalfChange(NewReflectionPhase, IC(icx::ElectroAcousticPhaseReflection));
+  // The run's reduction took the reflection's half change with its quarter turn (from the
+  // temperature since the last calibration); a bare h would leave the offset 90 degrees off.
+  const double expected = (double(NewTemp) - double(IC(icx::ElectroAcousticCalibrationTemp))) *
+                          double(IC(icx::ElectroAcousticPhaseTempCoef));
+  const double h = zetacal::AppliedReflectionChange(
+      zetacal::HalfChange(NewReflectionPhase, IC(icx::ElectroAcousticPhaseReflection)), expected);
   NewPhaseOffset =
       zetacal::NewPhaseOffset(rt::Val(label("lblMeasuredZpPhase")->text()), IC(icx::ElectroAcousticPhase1), h, actual);
   label("lblNewPhaseOffset")->setText(rt::Format(double(NewPhaseOffset), "##0.##"));

@@ -130,6 +130,7 @@ frmCalibration::frmCalibration() : Form(kName) {
 
   ui::onClick(cmdDisplay(), [this] { cmdDisplay_Click(); });
   ui::onClick(List1(), [this] { List1_Click(); });
+  ui::onGotFocus(Text1(), [this] { ++Text1Entries; });
   ui::onLostFocus(Text1(), [this] { Text1_LostFocus(); });
   ui::onClick(cmdDefault(), [this] { cmdDefault_Click(); });
   ui::onClick(cmdPrint(), [this] { cmdPrint_Click(); });
@@ -168,6 +169,7 @@ void frmCalibration::Form_Load() {
   step([this] {
     Text1()->setProperty("Tag", "1");
     EditAccepted = true;
+    Text1Entries = 0;
     cmdSave()->setEnabled(false);
   });
   step([this] {
@@ -234,6 +236,7 @@ void frmCalibration::cmdDisplay_Click() {
     List1()->addItems(rows);
   });
   step([this] { List1()->setCurrentRow(std::min(LastListIndex, List1()->count() - 1)); });
+  step([this] { fitListsToRows(); });
   if (error) {
     step([this] { chkICErrors()->setChecked(true); });
     step([this] { SetListColour(List1(), Qt::red); });
@@ -242,6 +245,28 @@ void frmCalibration::cmdDisplay_Click() {
     step([this] { chkICErrors()->setChecked(false); });
     step([this] { SetListColour(List1(), Qt::black); });
   }
+}
+
+void frmCalibration::fitListsToRows() {
+  int short_ = 0;
+  for (QListWidget* list : {List1(), List2()}) {
+    // From the list's own width: a hidden list's viewport has not been laid out yet.
+    const int bar = list->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff
+                        ? 0
+                        : list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+    const int room = list->width() - 2 * list->frameWidth() - bar - 2 * list->spacing() - 4;
+    for (int i = 0; i < list->count(); ++i) {
+      const QListWidgetItem* item = list->item(i);
+      short_ = std::max(short_, QFontMetrics(item->font()).horizontalAdvance(item->text()) - room);
+    }
+  }
+  if (short_ <= 0) return;
+  // The lists grow, and the window with them to the left: its right edge stays at the
+  // screen's, every other control where it stands.
+  for (QListWidget* list : {List1(), List2()}) list->resize(list->width() + short_, list->height());
+  const QRect g = geometry();
+  setFixedSize(g.width() + short_, g.height());
+  move(std::max(0, pos().x() - short_), pos().y());
 }
 
 void frmCalibration::List1_Click() {
@@ -264,6 +289,9 @@ void frmCalibration::List1_Click() {
 void frmCalibration::Text1_LostFocus() {
   const int k = int(rt::Val(Text1()->property("Tag").toString()));
   if (k < kICLower || k > kICUpper) rt::Raise(rt::ErrSubscript, "The edit box holds no constant");
+  // The focus the window opens with is no entry of the operator's: leaving it with the value
+  // as shown edits nothing, so Cancel right after opening does not ask about edits.
+  if (Text1Entries <= 1 && Text1()->text() == ConstantValueText(ICWork(k))) return;
   const std::optional<float> v = EntryValue(Text1()->text());
   if (!v || OutsideLimits(*v, ICMin(k), ICMax(k))) {
     prompts::MsgBox(LimitsMessage(ICName[size_t(k)], ICMin(k), ICMax(k)), prompts::Information | prompts::OKOnly);

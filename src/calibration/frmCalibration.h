@@ -53,6 +53,8 @@ class frmCalibration : public ui::Form {
  private:
   int currentIndex() const;
   void selectOnly(int row);
+  // Widens the lists, and the window with them, until every row stands whole.
+  void fitListsToRows();
 
   rt::Array<float> ICWork, ICMin, ICMax, ICDefault;
   // IC as this editor copied it, so that a later hand-over can tell what changed since.
@@ -60,4 +62,6 @@ class frmCalibration : public ui::Form {
   std::vector<QString> ICName;
   int LastListIndex = 0;
   bool EditAccepted = true;
+  // The times the edit box took the focus since load; the first is the window's opening focus.
+  int Text1Entries = 0;
 };

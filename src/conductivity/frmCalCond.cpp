@@ -12,8 +12,7 @@
 
 #include "calibration/state/CalibrationWindows.h"
 #include "calibration/state/ConstantIndex.h"
-#include "calibration/ConstantsEditor.h"
-#include "calibration/state/ConstantsTable.h"
+#include "calibration/ConstantsGate.h"
 #include "calibration/state/HandOver.h"
 #include "calibration/state/InstrumentConstants.h"
 #include "calibration/wizards/CalibrationRun.h"
@@ -53,8 +52,6 @@ const Liquid kLiquids[] = {
     {"0.1 M KCl for calibration", "Waiting for temperature to stabilize......",
      "Now measuring conductivity of 0.1 M KCl standard. Please wait a moment......"},
 };
-
-void NextErrorBox(int number) { ShowNextStepError(number, QStringLiteral("cmdNext sub in frmCalCond")); }
 
 // One statement of the step handler: a failure gets the handler's box, then the next runs.
 void NextStep(const std::function<void()>& statement) { wizard::NextStatement(QStringLiteral("cmdNext sub in frmCalCond"), statement); }
@@ -246,6 +243,13 @@ void frmCalCond::instructions(int step) {
            "Label2"};
       break;
     default:
+      if (failed_) {
+        t = {QStringLiteral("  Step 3)   The standards gave no new calibration. Click on Cancel, check the chamber "
+                            "and the probe, and calibrate again."),
+             {"cmdCancel"},
+             nullptr};
+        break;
+      }
       t = {QStringLiteral("  Step 3)   Click Save to save new calibration permanently, Click on Cancel to forget new "
                           "calibration."),
            {"cmdSave", "cmdCancel"},
@@ -267,8 +271,10 @@ void frmCalCond::instructions(int step) {
   });
   if (step == 3) NextStep([] { Main<QComboBox>(MainCtl::Chemical_Name)->setCurrentText("0.1 M KCl for calibration"); });
   if (step == 5) {
-    NextStep([this] { label("lblResponseNew")->setText(Fmt(NewResponse, "0.000E+00")); });
-    NextStep([this] { label("lblLinearityNew")->setText(Fmt(NewLinearity, "0.0000")); });
+    if (!failed_) {
+      NextStep([this] { label("lblResponseNew")->setText(Fmt(NewResponse, "0.000E+00")); });
+      NextStep([this] { label("lblLinearityNew")->setText(Fmt(NewLinearity, "0.0000")); });
+    }
     NextStep([] { Main<QComboBox>(MainCtl::Chemical_Name)->setCurrentText(QString()); });
   }
 }
@@ -366,53 +372,58 @@ void frmCalCond::evaluateStandard(int k) {
 }
 
 void frmCalCond::computeConstants() {
+  failed_ = false;
   const double K0 = rt::Val(box("TxtStd", 0)->text());
   const double K1 = rt::Val(box("TxtStd", 1)->text());
   const aqcal::NewConstants c = aqcal::EvaluateStandards(K0, loss0, K1, loss1, NewResponse);
-  for (int e : c.errors) NextErrorBox(e);
+  if (!c.errors.empty()) {
+    failed_ = true;
+    prompts::MsgBox(standardsFailedText(), prompts::OKOnly | prompts::Exclamation, caption());
+    return;
+  }
   tempv = c.tempv;
   NewResponse = c.response;
   NewLinearity = c.linearity;
   NextStep([this] { label("lblResponseNew")->setText(Fmt(NewResponse, "0.000E+00")); });
   NextStep([this] { label("lblLinearityNew")->setText(Fmt(NewLinearity, "0.0000")); });
+  if (!icgate::Check(changes(), caption())) failed_ = true;
 }
 
-bool frmCalCond::allWithinLimits() const {
-  const auto& table = ConstantsTable();
-  for (const auto& [k, v] : {std::pair{10, NewPhaseOffset}, std::pair{28, NewExtra}, std::pair{30, NewResponse},
-                             std::pair{34, NewLinearity}, std::pair{50, NewStray}}) {
-    const ConstantDef& d = table[size_t(k)];
-    if (!d.hidden() && OutsideLimits(v, d.minimum, d.maximum)) return false;
-  }
-  return true;
+QString frmCalCond::standardsFailedText() const {
+  auto read = [this](int k) {
+    const QString t = box("txtK", k)->text().trimmed();
+    return t.isEmpty() ? QStringLiteral("no conductivity") : t + " S/m";
+  };
+  return "The KCl standards gave no new response and linearity: the 0.01 M standard read " + read(0) +
+         " and the 0.1 M standard " + read(1) + ", where " + box("TxtStd", 0)->text().trimmed() + " and " +
+         box("TxtStd", 1)->text().trimmed() + " S/m were expected." + CRLF + CRLF +
+         "Check that the chamber is filled with the standard above the probe, that the stirrer is on and that the "
+         "conductivity probe is connected, then calibrate again." +
+         CRLF + CRLF + "Nothing was computed, and there is nothing to save.";
+}
+
+std::vector<icgate::Change> frmCalCond::changes() const {
+  const double response = failed_ ? icgate::kFailed : double(NewResponse);
+  const double linearity = failed_ ? icgate::kFailed : double(NewLinearity);
+  return {{icx::AqConductivityPhaseOffset, NewPhaseOffset},
+          {icx::AqConductivityExtra, NewExtra},
+          {icx::AqConductivityResponse, response},
+          {icx::AqConductivityLinearity, linearity},
+          {icx::AqConductivityExtraDielectric, NewStray}};
 }
 
 void frmCalCond::cmdSave_Click() {
-  if (NewResponse < 0)
-    prompts::MsgBox(" Save constants, but run calibration again", prompts::OKOnly | prompts::Information);
-  IC(icx::AqConductivityPhaseOffset) = NewPhaseOffset;
-  IC(icx::AqConductivityExtra) = NewExtra;
-  IC(icx::AqConductivityResponse) = NewResponse;
-  IC(icx::AqConductivityLinearity) = NewLinearity;
-  IC(icx::AqConductivityExtraDielectric) = NewStray;
   label("lblResponseNew")->setText(Fmt(NewResponse, "0.000E+00"));
   label("lblLinearityNew")->setText(Fmt(NewLinearity, "0.0000"));
   label("lblPhaseNew")->setText(Fmt(NewPhaseOffset, "##0.00"));
   label("lblStrayNew")->setText(Fmt(NewStray, "###00.0"));
   label("lblExtraNew")->setText(Fmt(NewExtra, "#0.000"));
   SetMainStatusText(QStringLiteral("Saving modified Instrument Constants to file"));
+  const icgate::Outcome saved = icgate::Save(changes(), objectName(), QStringLiteral("cmdSave_Click"), caption());
+  // A refused result is not offered again; a file that could not be written may be tried again.
+  if (saved == icgate::Outcome::Refused) cmdSave()->hide();
+  if (saved != icgate::Outcome::Saved) return;
   Saved = true;
-  // A value outside its limits (a negative response, say) stays out of the file: the
-  // editor opens with its mark for the operator to correct and save.
-  if (allWithinLimits()) {
-    try {
-      WriteICFile();
-    } catch (const rt::RuntimeError& e) {
-      prompts::MsgBox("The new constants could not be written to \"IC.dat\" (" + e.description() +
-                          "). They are kept in memory; save them from the constants editor.",
-                      prompts::OKOnly | prompts::Exclamation, caption());
-    }
-  }
   HandOverConstants();
   unload();
 }

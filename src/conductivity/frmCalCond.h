@@ -5,7 +5,9 @@
 // linearity IC(34). Save stores them (with IC(28) and IC(50) unchanged) and hands over to the
 // constants editor. The shared CalibrationStep names the step the next OK performs.
 #include <QString>
+#include <vector>
 
+#include "calibration/ConstantsGate.h"
 #include "platform/Form.h"
 
 class QLabel;
@@ -56,9 +58,13 @@ class frmCalCond : public ui::Form {
   void evaluateStandard(int k);
   void computeConstants();
   void setBusy(bool busy);
-  bool allWithinLimits() const;
+  // The rows Save stores; response and linearity count as failed when the standards gave none.
+  std::vector<icgate::Change> changes() const;
+  QString standardsFailedText() const;
 
   float LoadedPhaseOffset = 0;
   bool Saved = false;
+  // The standards' step could not compute, or its result is outside the limits: no Save.
+  bool failed_ = false;
   bool busy_ = false;
 };

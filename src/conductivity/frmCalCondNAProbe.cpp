@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 
+#include "calibration/ConstantsGate.h"
 #include "calibration/state/CalibrationWindows.h"
 #include "calibration/state/ConstantIndex.h"
 #include "calibration/state/HandOver.h"
@@ -53,20 +54,6 @@ void Attempt(const std::function<void()>& statement) {
     else text = "Error " + QString::number(e.number()) + " occurred, " + e.description();
     prompts::MsgBox(text, prompts::OKOnly, QStringLiteral("cmdNext sub in frmCalCondNAProbe"));
   }
-}
-
-// The natural logarithm as the language raises it: 5 for a ratio that is not positive.
-double Ln(double x) {
-  if (!(x > 0)) rt::Raise(rt::ErrInvalidCall);
-  return std::log(x);
-}
-double Divide(double a, double b) {
-  if (b == 0) rt::Raise(rt::ErrDivisionByZero);
-  return a / b;
-}
-float Single(double v) {
-  if (!std::isfinite(v) || std::fabs(v) > 3.402823e38) rt::Raise(rt::ErrOverflow);
-  return float(v);
 }
 
 // A caption that is a number and nothing else.
@@ -194,6 +181,14 @@ void frmCalCondNAProbe::cmdNext_Click() {
       unload();
       return;
     }
+    if (remeasure_) {
+      // The step gave no reading of its resistor: its instructions again, so that OK measures
+      // it anew.
+      remeasure_ = false;
+      runStep(step - 1);
+      CalibrationStep = int16_t(step);
+      return;
+    }
     if (step == -2) CalibrationStep = 5;
     CalibrationStep = int16_t(CalibrationStep + 1);
     const bool measured = step == 0 || step == 2 || step == 4 || step == 7 || step == 9;
@@ -254,6 +249,7 @@ bool frmCalCondNAProbe::measureOnProbe(const QString& what) {
 void frmCalCondNAProbe::measureResistor(int k) {
   frmConductivityProbe& p = probe();
   if (k == 0) {
+    electronicsFailed_ = false;
     Attempt([&] {
       p.check("chkAutoRange")->setChecked(false);
       p.box("txtExitationLevel")->setText(QStringLiteral("1"));
@@ -265,24 +261,50 @@ void frmCalCondNAProbe::measureResistor(int k) {
   } else {
     Attempt([&] { p.check("chkAutoRange")->setChecked(true); });
   }
-  const bool measured = measureOnProbe(QString::fromLatin1(kResistors[k]) + " resistor");
+  const QString resistor = QString::fromLatin1(kResistors[k]) + " resistor";
+  const bool measured = measureOnProbe(resistor);
   if (exitRequested_) return;
   if (k < 2) button("cmdNext")->show();
-  if (!measured) return;
+  if (!measured) {
+    remeasure_ = true;
+    return;
+  }
+  const QString reading = p.box("txtMeasuredR")->text().trimmed();
+  const double nominal = rt::Val(QString::fromLatin1(kStandards[k]));
+  const std::optional<float> R = NumberIn(reading);
+  // A reading half a decade or more from the resistor is not the resistor's (an open fixture
+  // reads the probe's ceiling); the three resistors' ranges do not overlap.
+  const double lowest = nominal / std::sqrt(10.0), highest = nominal * std::sqrt(10.0);
+  if (!R || !(*R > lowest && *R < highest)) {
+    prompts::MsgBox("The " + resistor + " read " + (reading.isEmpty() ? QStringLiteral("nothing") : reading + " Ohm") +
+                        ", where a reading near " + QString::fromLatin1(kStandards[k]) + " Ohm (between " +
+                        rt::Format(lowest, "0.000E+00") + " and " + rt::Format(highest, "0.000E+00") +
+                        ") was expected." + QStringLiteral("\n\n") +
+                        "Check that the test fixture is connected in place of the probe and that its switch is at "
+                        "the position for this resistor, then click OK to measure it again.",
+                    prompts::OKOnly | prompts::Exclamation, caption());
+    remeasure_ = true;
+    return;
+  }
   Attempt([&] { ctl<QLineEdit>("TxtStd", k)->setText(QString::fromLatin1(kStandards[k])); });
-  Attempt([&] { ctl<QLineEdit>("txtK", k)->setText(p.box("txtMeasuredR")->text()); });
-  auto value = [this](const char* name, int i) { return rt::Val(ctl<QLineEdit>(name, i)->text()); };
+  Attempt([&] { ctl<QLineEdit>("txtK", k)->setText(reading); });
   if (k == 0) {
-    Attempt([&] {
-      NewLogAmpOffset = Single(Divide(rt::Val(p.box("txtMeasuredR")->text()), 1e6) * IC(icx::NonAqLogAmpOffset));
-    });
+    NewLogAmpOffset = float(double(*R) / 1e6 * double(IC(icx::NonAqLogAmpOffset)));
     Attempt([&] { label("lblLogampOffsetNew")->setText(rt::Format(NewLogAmpOffset, "0.000E+00")); });
     return;
   }
-  Attempt([&] {
-    NewLogAmpScale = Single(Divide(double(IC(icx::NonAqLogAmpScale)) * Ln(Divide(value("txtK", k), value("txtK", 0))),
-                                   Ln(Divide(value("TxtStd", k), value("TxtStd", 0)))));
-  });
+  const std::optional<float> first = NumberIn(ctl<QLineEdit>("txtK", 0)->text());
+  if (!first || !(*first > 0)) {
+    electronicsFailed_ = true;
+    prompts::MsgBox("The log amplifier scale needs the 1 Megohm resistor's reading, and it has not been measured "
+                    "in this calibration." + QStringLiteral("\n\n") +
+                        "Click Exit, then calibrate again with R Cal, measuring the three resistors in order.",
+                    prompts::OKOnly | prompts::Exclamation, caption());
+    return;
+  }
+  const double scale = double(IC(icx::NonAqLogAmpScale)) * std::log(double(*R) / double(*first)) /
+                       std::log(nominal / rt::Val(QString::fromLatin1(kStandards[0])));
+  NewLogAmpScale = float(scale);
   if (k == 2) Attempt([&] { label("lblLogampOffsetNew")->setText(rt::Format(NewLogAmpOffset, "0.000E+00")); });
   Attempt([&] { label("lblLogampScaleNew")->setText(rt::Format(NewLogAmpScale, "0.000")); });
 }
@@ -326,6 +348,12 @@ void frmCalCondNAProbe::runStep(int step) {
       measureResistor(2);
       break;
     case 5:
+      if (electronicsFailed_) {
+        instruct({"The fixed precision resistors gave no new log amplifier constants.",
+                  "Nothing can be saved from this calibration.", "Click Exit, and calibrate again."},
+                 {"cmdCancel"}, nullptr);
+        break;
+      }
       instruct({"You are finished measuring fixed precision resistors.",
                 "Disconnect test fixture and connect Nonaq Probe instead.", "Click Save to save calibration constants,",
                 "OR", "Click Exit to cancel calibration."},
@@ -390,8 +418,9 @@ void frmCalCondNAProbe::cmdSkip_Click() {
 void frmCalCondNAProbe::cmdSave_Click() {
   const int step = CalibrationStep;
   if (step == 6) {
-    IC(icx::NonAqLogAmpScale) = NewLogAmpScale;
-    IC(icx::NonAqLogAmpOffset) = NewLogAmpOffset;
+    const double scale = electronicsFailed_ ? icgate::kFailed : double(NewLogAmpScale);
+    const double offset = electronicsFailed_ ? icgate::kFailed : double(NewLogAmpOffset);
+    if (!saveThroughGate({{icx::NonAqLogAmpScale, scale}, {icx::NonAqLogAmpOffset, offset}})) return;
     ui::press(button("cmdNext"));
   } else if (step == 11) {
     const auto stray = NumberIn(label("lblStrayCapNew")->text());
@@ -402,8 +431,7 @@ void frmCalCondNAProbe::cmdSave_Click() {
                       prompts::OKOnly | prompts::Exclamation);
       return;
     }
-    IC(icx::NonAqStrayCapacitance) = *stray;
-    IC(icx::NonAqCellConstant) = *cell;
+    if (!saveThroughGate({{icx::NonAqStrayCapacitance, *stray}, {icx::NonAqCellConstant, *cell}})) return;
     frmConductivityProbe& p = probe();
     p.box("txtStrayCapacitance")->setText(rt::Format(IC(icx::NonAqStrayCapacitance), "#0.00"));
     p.box("txtCellConstant")->setText(rt::Format(IC(icx::NonAqCellConstant), "#0.000"));
@@ -411,6 +439,13 @@ void frmCalCondNAProbe::cmdSave_Click() {
   }
   handOver();
   button("cmdSave")->hide();
+}
+
+bool frmCalCondNAProbe::saveThroughGate(const std::vector<icgate::Change>& changes) {
+  const icgate::Outcome saved = icgate::Save(changes, objectName(), QStringLiteral("cmdSave_Click"), caption());
+  // A refused result is not offered again; a file that could not be written may be tried again.
+  if (saved == icgate::Outcome::Refused) button("cmdSave")->hide();
+  return saved == icgate::Outcome::Saved;
 }
 
 // The editor's load checks every constant; with one outside its limits it opens for the

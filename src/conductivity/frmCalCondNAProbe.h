@@ -8,6 +8,9 @@
 #include <QPushButton>
 #include <QStringList>
 
+#include <vector>
+
+#include "calibration/ConstantsGate.h"
 #include "platform/Form.h"
 
 class frmConductivityProbe;
@@ -53,6 +56,9 @@ class frmCalCondNAProbe : public ui::Form {
   void measureResistor(int k);
   void enlarge();
   void handOver();
+  // Saves the new constants through the constants check; false (Save hidden when refused)
+  // when they were not saved.
+  bool saveThroughGate(const std::vector<icgate::Change>& changes);
   void finishExit();
   void requestExitAfterMeasurement();
   frmConductivityProbe& probe();
@@ -61,4 +67,8 @@ class frmCalCondNAProbe : public ui::Form {
   bool measuring_ = false;
   bool exitRequested_ = false;
   bool exited_ = false;
+  // The resistor step gave no reading of its resistor: OK measures it again.
+  bool remeasure_ = false;
+  // A resistor step could not compute: the electronics constants are not offered.
+  bool electronicsFailed_ = false;
 };

@@ -123,10 +123,14 @@ int DialogOperator::messageBox(const Prompt& p) {
 }
 
 QString DialogOperator::inputBox(const Prompt& p) {
-  bool ok = false;
   const BoxOwner owner;
-  QString text = QInputDialog::getText(owner.widget(), p.title, p.text, QLineEdit::Normal, p.defaultText, &ok);
-  return ok ? text : QString();
+  QInputDialog box(owner.widget());
+  box.setWindowTitle(p.title);
+  box.setLabelText(p.text);
+  box.setTextValue(p.defaultText);
+  // Twips at 15 to a pixel, as every window of the program is placed.
+  if (p.xTwips >= 0 && p.yTwips >= 0) box.move(p.xTwips / 15, p.yTwips / 15);
+  return box.exec() == QDialog::Accepted ? box.textValue() : QString();
 }
 
 QString DialogOperator::fileDialog(const Prompt& p) {
@@ -271,6 +275,17 @@ QString InputBox(const QString& text, const QString& title, const QString& defau
   p.text = text;
   p.title = title.isEmpty() ? ApplicationTitle() : title;
   p.defaultText = defaultText;
+  return Current().inputBox(p);
+}
+
+QString InputBox(const QString& text, const QString& title, const QString& defaultText, int xTwips, int yTwips) {
+  Prompt p;
+  p.kind = Prompt::Input;
+  p.text = text;
+  p.title = title.isEmpty() ? ApplicationTitle() : title;
+  p.defaultText = defaultText;
+  p.xTwips = xTwips;
+  p.yTwips = yTwips;
   return Current().inputBox(p);
 }
 

@@ -29,6 +29,8 @@ struct Prompt {
   QString defaultText;    // Input: default; file dialogs: initial file name
   QString folder;         // file dialogs: initial folder
   QString filter;         // file dialogs: "Text (*.txt)|*.txt" style filter
+  int xTwips = -1;        // Input: the box's left and top edge on the screen; -1 centred
+  int yTwips = -1;
 };
 
 // The values of a chart's data sets as its modal data editor shows them: values[set][point],
@@ -104,6 +106,8 @@ int MsgBox(const QString& text, int style = OKOnly, const QString& title = {});
 QString InputBox(const QString& text, const QString& title = {}, const QString& defaultText = {});
 // A message with an OK button and an information icon that does not wait for its OK.
 void Notice(const QString& text, const QString& title = {});
+// The box with its left and top edge at the given screen position (twips).
+QString InputBox(const QString& text, const QString& title, const QString& defaultText, int xTwips, int yTwips);
 QString OpenFileDialog(const QString& title, const QString& folder, const QString& filter,
                        const QString& fileName = {});
 // Opens the chart data editor on `table`, titled `caption`.

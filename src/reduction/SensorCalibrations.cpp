@@ -103,13 +103,15 @@ void DiffractionCalibration(ReductionRun& r) {
     slope = rt::CSng(coef(2));
     offset = coef(1);
   });
-  if (!(slope > 0 && k > 3)) {
+  // The three (0, 0) points anchor the line but were not measured: the check counts the rest.
+  const int measured = k - 3;
+  if (!(slope > 0 && measured >= 4)) {
     r.step([] { prompts::MsgBox(QStringLiteral("Sorry, not enough data to calibrate diffraction"), prompts::OKOnly); });
     return;
   }
   rt::Array<float> resid(0, fnum);
   float all = 0, high = 0, low = 0;
-  int lowCount = 0;
+  int highCount = 0, lowCount = 0;
   r.step([&] { text += lf + "Diffraction Calibration Constants" + lf + "f\tFreq(f)\tAtten(f)\tResid(f)" + lf; });
   for (int f = 1; f <= fnum; ++f)
     r.step([&] {
@@ -118,6 +120,7 @@ void DiffractionCalibration(ReductionRun& r) {
       all += std::fabs(resid(f));
       if (Freq(f) > 18 && c.status == 0) {
         high += std::fabs(resid(f));
+        ++highCount;
       } else if (Freq(f) <= 18) {
         low += std::fabs(resid(f));
         ++lowCount;
@@ -128,7 +131,8 @@ void DiffractionCalibration(ReductionRun& r) {
   float allAverage = 0, highAverage = 0, lowAverage = 0;
   r.step([&] {
     allAverage = all / float(fnum);
-    highAverage = high / float(k);
+    // The frequencies it sums, not the fit's points with the three anchors among them.
+    highAverage = highCount > 0 ? high / float(highCount) : 0.0f;
     // No frequency at or below 18 MHz: nothing to average there.
     lowAverage = lowCount > 0 ? low / float(lowCount) : 0.0f;
   });

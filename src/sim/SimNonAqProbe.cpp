@@ -13,6 +13,7 @@ double SimNonAqProbe::conductanceS() const {
     case Load::Fixture1M: return 1e-6;
     case Load::Fixture10M: return 1e-7;
     case Load::Fixture100M: return 1e-8;
+    case Load::FixtureOpen: return 0;
   }
   return 0;
 }

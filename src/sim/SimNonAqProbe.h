@@ -12,8 +12,9 @@ namespace sim {
 class SimNonAqProbe {
  public:
   // What the electrodes see: a liquid of the given conductivity and permittivity, air,
-  // toluene, or the test fixture's 1, 10 and 100 MOhm positions.
-  enum class Load { Liquid, Air, Toluene, Fixture1M, Fixture10M, Fixture100M };
+  // toluene, the test fixture's 1, 10 and 100 MOhm positions, or the fixture with its switch
+  // between positions (its cable's capacitance alone).
+  enum class Load { Liquid, Air, Toluene, Fixture1M, Fixture10M, Fixture100M, FixtureOpen };
   Load load = Load::Liquid;
   double liquidConductivitySm = 1e-9;
   double liquidPermittivity = 2.0;

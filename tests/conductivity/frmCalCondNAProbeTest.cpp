@@ -204,12 +204,20 @@ TEST_F(frmCalCondNAProbeTest, RightButtonOnExitBeforeAnyResistorLeavesTheScaleAt
   probe().load = Load::Fixture10M;
   op->answer(prompts::OK);
   press("cmdNext");
+  // No bare error box: the wizard says what is missing, computes nothing and offers no Save.
   ASSERT_EQ(op->asked().size(), 1u);
-  EXPECT_EQ(op->asked()[0].title, "cmdNext sub in frmCalCondNAProbe");
-  EXPECT_TRUE(op->asked()[0].text.startsWith("Error 11 occurred, ")) << op->asked()[0].text.toStdString();
+  EXPECT_EQ(op->asked()[0].title, wizard().caption());
+  EXPECT_TRUE(op->asked()[0].text.startsWith("The log amplifier scale needs the 1 Megohm resistor's reading"))
+      << op->asked()[0].text.toStdString();
   EXPECT_EQ(wizard().NewLogAmpScale, 0);
-  EXPECT_EQ(wizard().label("lblLogampScaleNew")->text(), "0.000");
+  EXPECT_EQ(wizard().label("lblLogampScaleNew")->text(), "");
   EXPECT_EQ(CalibrationStep, 4);
+  probe().load = Load::Fixture100M;
+  op->answer(prompts::OK);
+  press("cmdNext");
+  EXPECT_EQ(CalibrationStep, 6);
+  EXPECT_FALSE(shown("cmdSave"));
+  EXPECT_TRUE(wizard().instructions().startsWith("The fixed precision resistors gave no new log amplifier constants"));
 }
 
 TEST_F(frmCalCondNAProbeTest, SaveAtElevenWithoutNumbersChangesNothing) {
@@ -241,7 +249,85 @@ TEST_F(frmCalCondNAProbeTest, AMeasuringStepThatFindsASeriesRunningComputesNothi
   EXPECT_EQ(wizard().ctl<QLineEdit>("txtK", 0)->text(), "");
   EXPECT_EQ(wizard().label("lblLogampOffsetNew")->text(), "");
   EXPECT_EQ(wizard().NewLogAmpOffset, 0);
-  EXPECT_EQ(CalibrationStep, 2);
+  // Back to the resistor's instructions: OK measures it again.
+  EXPECT_EQ(CalibrationStep, 0);
+  EXPECT_TRUE(wizard().instructions().startsWith("Connect test fixture in place of NonAq conductivity probe."));
+}
+
+}  // namespace
+
+namespace {
+
+// An open fixture reads the probe's ceiling: the step says so in its own words, offers the
+// same resistor again, and nothing reaches IC or "IC.dat"; the resistor in place, the
+// calibration goes on and saves.
+TEST_F(frmCalCondNAProbeTest, AnOpenFixtureIsToldAndMeasuredAgainAndNothingIsStored) {
+  WriteICFile();
+  const QByteArray before = [] {
+    QFile f(ICFilePath());
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+  }();
+  wizard();
+  press("cmdSkip");
+  for (const Load open : {Load::FixtureOpen, Load::FixtureOpen}) {
+    probe().load = open;
+    op->clear();
+    op->answer(prompts::OK);
+    press("cmdNext");
+    ASSERT_EQ(op->asked().size(), 1u);
+    const QString told = op->asked()[0].text;
+    EXPECT_TRUE(told.startsWith("The 1 Megohm resistor read ")) << told.toStdString();
+    EXPECT_TRUE(told.contains(" Ohm, where a reading near 1.000E+06 Ohm (between 3.162E+05 and 3.162E+06) was "
+                              "expected."))
+        << told.toStdString();
+    EXPECT_TRUE(told.contains("Check that the test fixture is connected"));
+    EXPECT_EQ(CalibrationStep, 0) << "OK measures the same resistor again";
+    EXPECT_TRUE(wizard().instructions().startsWith("Connect test fixture in place of NonAq conductivity probe."));
+    EXPECT_FALSE(shown("cmdSave"));
+    EXPECT_EQ(wizard().label("lblLogampOffsetNew")->text(), "");
+    EXPECT_EQ(IC(170), 0.375f);
+    EXPECT_EQ(IC(171), 1e-6f);
+  }
+  probe().load = Load::Fixture1M;
+  press("cmdNext");
+  probe().load = Load::Fixture10M;
+  press("cmdNext");
+  probe().load = Load::Fixture100M;
+  press("cmdNext");
+  ASSERT_EQ(CalibrationStep, 6);
+  ASSERT_TRUE(shown("cmdSave"));
+  QFile f(ICFilePath());
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), before);
+  f.close();
+  press("cmdSave");
+  EXPECT_NEAR(IC(170), 0.37, 0.004);
+  EXPECT_NEAR(ReadConstantsFile(ICFilePath()).values.at(169), IC(170), 1e-6);
+}
+
+// A result outside the limits, and one from a failed step, are refused with the constant's
+// name, value and limits: Save goes, and IC and "IC.dat" stay as they were.
+TEST_F(frmCalCondNAProbeTest, ASaveOfConstantsOutsideTheirLimitsIsRefused) {
+  WriteICFile();
+  const ConstantsFileContent before = ReadConstantsFile(ICFilePath());
+  wizard();
+  CalibrationStep = 6;
+  wizard().NewLogAmpOffset = 1e3f;
+  wizard().NewLogAmpScale = 0;
+  wizard().button("cmdSave")->show();
+  op->answer(prompts::OK);
+  press("cmdSave");
+  ASSERT_EQ(op->asked().size(), 1u);
+  EXPECT_TRUE(op->asked()[0].text.startsWith("The calibration gives Conductivity probe, Nonaq, LogAmp offset, A = "
+                                             "1000.\nIt must be greater than or equal to 5E-07"))
+      << op->asked()[0].text.toStdString();
+  EXPECT_FALSE(shown("cmdSave"));
+  EXPECT_EQ(CalibrationStep, 6);
+  EXPECT_EQ(IC(170), 0.375f);
+  EXPECT_EQ(IC(171), 1e-6f);
+  EXPECT_EQ(ReadConstantsFile(ICFilePath()).values, before.values);
+  EXPECT_EQ(ui::Forms::loaded<frmCalibration>(), nullptr) << "nothing handed over";
 }
 
 }  // namespace

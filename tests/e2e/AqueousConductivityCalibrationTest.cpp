@@ -157,26 +157,70 @@ TEST_F(AqueousConductivityCalibrationTest, DemoModeKeepsTheDesignedStateAndSaves
   EXPECT_EQ(ui::Forms::loaded<frmCalCond>(), nullptr);
 }
 
-// Save stores a response outside its limits in memory only: "IC.dat" stays as it was and the
-// editor opens with the mark for the operator.
-TEST_F(AqueousConductivityCalibrationTest, SaveOutsideTheLimitsLeavesTheFileAndShowsTheEditor) {
+// A response outside its limits is refused with its name, value and limits: the file, IC
+// and the editor stay as they were, and Save goes.
+TEST_F(AqueousConductivityCalibrationTest, SaveOutsideTheLimitsIsRefusedAndStoresNothing) {
   const QByteArray before = [] {
     QFile f(ICFilePath());
     f.open(QIODevice::ReadOnly);
     return f.readAll();
   }();
+  const float response = IC(30);
   frmCalCond* c = open();
   c->NewResponse = -2000;
   c->NewLinearity = 0;
+  c->cmdSave()->show();
   ui::press(c->cmdSave());
-  EXPECT_TRUE(askedTexts().contains(" Save constants, but run calibration again"));
+  EXPECT_TRUE(askedTexts().last().startsWith("The calibration gives Conductivity probe, Aqueous, Response = -2000.\n"
+                                             "It must be greater than or equal to 1 and less than or equal to "
+                                             "3000000."))
+      << askedTexts().join(" | ").toStdString();
   QFile f(ICFilePath());
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.readAll(), before);
-  frmCalibration* editor = ui::Forms::loaded<frmCalibration>();
-  ASSERT_NE(editor, nullptr);
-  EXPECT_FALSE(editor->isHidden());
-  EXPECT_EQ(IC(30), -2000.0f);
+  EXPECT_EQ(ui::Forms::loaded<frmCalibration>(), nullptr);
+  EXPECT_EQ(IC(30), response);
+  ASSERT_NE(ui::Forms::loaded<frmCalCond>(), nullptr);
+  EXPECT_TRUE(c->cmdSave()->isHidden());
+}
+
+// The 0.01 M step run on an empty chamber: one message in the wizard's words instead of bare
+// error boxes, no Save, and Cancel leaves IC and "IC.dat" as they were.
+TEST_F(AqueousConductivityCalibrationTest, AnEmptyChamberAtTheFirstStandardIsToldAndNothingIsSaved) {
+  const QByteArray before = [] {
+    QFile f(ICFilePath());
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+  }();
+  const rt::Array<float> inMemory = IC;
+  frmCalCond* c = open();
+  QPointer<frmCalCond> window(c);
+  sim::Refill(cell(), sim::DistilledWater());
+  ui::press(c->cmdNext());
+  ASSERT_EQ(CalibrationStep, 2);
+  sim::Refill(cell(), sim::EmptyChamber());
+  ui::press(c->cmdNext());
+  ASSERT_EQ(CalibrationStep, 4) << askedTexts().join(" | ").toStdString();
+  sim::Refill(cell(), sim::Kcl01Standard());
+  op->clear();
+  ui::press(c->cmdNext());
+  ASSERT_EQ(CalibrationStep, 6);
+  const QStringList told = askedTexts();
+  ASSERT_EQ(told.size(), 1) << told.join(" | ").toStdString();
+  EXPECT_TRUE(told[0].startsWith("The KCl standards gave no new response and linearity: the 0.01 M standard read "))
+      << told[0].toStdString();
+  EXPECT_TRUE(told[0].contains("Check that the chamber is filled with the standard"));
+  EXPECT_FALSE(told[0].contains("Error 11"));
+  EXPECT_TRUE(c->cmdSave()->isHidden());
+  EXPECT_FALSE(c->cmdCancel()->isHidden());
+  EXPECT_TRUE(text(c).startsWith("  Step 3)   The standards gave no new calibration."));
+  ASSERT_TRUE(runUntilEnded(60));
+  ui::press(c->cmdCancel());
+  EXPECT_TRUE(!window || window->isUnloaded());
+  QFile f(ICFilePath());
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), before);
+  for (int k = 1; k <= 180; ++k) EXPECT_EQ(IC(k), inMemory(k)) << "IC(" << k << ")";
 }
 
 // The right button on Cancel goes back to the 0.01 M instructions; on Save it only tells.

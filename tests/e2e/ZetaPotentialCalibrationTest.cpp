@@ -113,7 +113,7 @@ TEST_F(ZetaPotentialCalibrationTest, DemoModeLeavesOnlyCancel) {
 
 TEST_F(ZetaPotentialCalibrationTest, CalculateAndSaveStoreTheFourConstants) {
   IC(47) = 10;
-  IC(48) = 2.5f;
+  IC(48) = 2.5e9f;
   IC(156) = 10;
   frmZPCal* z = open();
   w().ctl<QLineEdit>("txtTemperature")->setText("24.5");
@@ -121,25 +121,50 @@ TEST_F(ZetaPotentialCalibrationTest, CalculateAndSaveStoreTheFourConstants) {
   z->label("lblMeasuredZpPhase")->setText("175");
   m.GridResults(1, 1).flags = int16_t((350 - 180) * 100);
   ui::press(z->cmdCalculate());
-  EXPECT_FLOAT_EQ(z->NewResponse, 5);
+  EXPECT_FLOAT_EQ(z->NewResponse, 5e9f);
   EXPECT_FLOAT_EQ(z->NewReflectionPhase, 350);
   // 175 + 10 - 10 (half of -20, the short way from 10 to 350) - 180 for the negative standard.
   EXPECT_FLOAT_EQ(z->NewPhaseOffset, 355);
   EXPECT_FLOAT_EQ(z->NewTemp, 24.5f);
-  EXPECT_EQ(z->label("lblNewResponse")->text(), "5.0000E+00");
+  EXPECT_EQ(z->label("lblNewResponse")->text(), "5.0000E+09");
   EXPECT_EQ(z->label("lblNewPhaseOffset")->text(), "355.");
   EXPECT_FALSE(z->cmdSave()->isHidden());
   ui::press(z->cmdSave());
   EXPECT_FLOAT_EQ(IC(47), 355);
-  EXPECT_FLOAT_EQ(IC(48), 5);
+  EXPECT_FLOAT_EQ(IC(48), 5e9f);
   EXPECT_FLOAT_EQ(IC(156), 350);
   EXPECT_FLOAT_EQ(IC(158), 24.5f);
   const auto stored = ReadConstantsFile(ICFilePath()).values;
   EXPECT_FLOAT_EQ(stored.at(46), 355);
-  EXPECT_FLOAT_EQ(stored.at(47), 5);
+  EXPECT_FLOAT_EQ(stored.at(47), 5e9f);
   EXPECT_FLOAT_EQ(stored.at(155), 350);
   EXPECT_FLOAT_EQ(stored.at(157), 24.5f);
   expectClosedAndOutOfCalibration();
+}
+
+// A result outside its limits is told at Calculate and not offered; Cancel leaves IC and
+// "IC.dat" as they were.
+TEST_F(ZetaPotentialCalibrationTest, AResponseOutsideItsLimitsIsToldAndNotOffered) {
+  IC(48) = 2.5f;
+  WriteICFile();
+  const QByteArray before = readProgramFile("IC.dat");
+  const rt::Array<float> inMemory = IC;
+  frmZPCal* z = open();
+  w().ctl<QLineEdit>("txtTemperature")->setText("24.5");
+  z->label("lblMeasuredZp")->setText("-19");
+  z->label("lblMeasuredZpPhase")->setText("175");
+  m.GridResults(1, 1).flags = int16_t((350 - 180) * 100);
+  op->clear();
+  ui::press(z->cmdCalculate());
+  ASSERT_EQ(op->asked().size(), 1u);
+  EXPECT_TRUE(op->asked()[0].text.startsWith("The calibration gives ElectroAcoustic  Response = 5.\n"
+                                             "It must be greater than or equal to 1000000"))
+      << op->asked()[0].text.toStdString();
+  EXPECT_TRUE(z->cmdSave()->isHidden());
+  ui::press(z->cmdCancel());
+  expectClosedAndOutOfCalibration();
+  EXPECT_EQ(readProgramFile("IC.dat"), before);
+  for (int k = 1; k <= 180; ++k) EXPECT_EQ(IC(k), inMemory(k)) << "IC(" << k << ")";
 }
 
 TEST_F(ZetaPotentialCalibrationTest, AMeasuredZetaOfZeroIsNotValid) {
@@ -266,6 +291,27 @@ TEST_F(ZetaPotentialCalibrationTest, SavedConstantsMakeASecondRunReadTheStandard
   // The standard's phase, 180 degrees from a positive one.
   const double phase = std::fmod(rt::Val(analysed("lblPhaseCorr")) + 360, 360);
   EXPECT_NEAR(phase, 180, 3) << analysed("lblPhaseCorr").toStdString();
+}
+
+// The same loop on one frequency: the reduction leaves the reference phases alone, and the
+// offset the calibration finds turns the next run's phase to the standard's all the same.
+TEST_F(ZetaPotentialCalibrationTest, TheSingleFrequencyCalibrationTurnsThePhaseToTheStandards) {
+  standardInCell();
+  IC(47) = 10;
+  frmZPCal* z = open();
+  ASSERT_FALSE(z->chkMultiFreq()->isChecked());
+  ui::press(z->cmdNext());
+  ASSERT_FALSE(z->cmdSave()->isHidden()) << text(z).toStdString();
+  ASSERT_TRUE(runUntilEnded(60));
+  ui::press(z->cmdSave());
+  expectClosedAndOutOfCalibration();
+  run::SetRecordStored(false);
+  pressRun();
+  ASSERT_TRUE(runUntilEnded(600));
+  ASSERT_TRUE(run::RecordStored());
+  const double phase = std::fmod(rt::Val(analysed("lblPhaseCorr")) + 360, 360);
+  EXPECT_NEAR(phase, 180, 3) << analysed("lblPhaseCorr").toStdString();
+  EXPECT_NEAR(rt::Val(analysed("lblZeta")), -38, 1.0) << analysed("lblZeta").toStdString();
 }
 
 // The zeta potential the analysis gives is proportional to the response IC(48) the

@@ -103,12 +103,24 @@ TEST_F(AttenuationTailTest, DiffractionCalibration) {
     ASSERT_EQ(op->asked().size(), 1u);
     EXPECT_EQ(op->asked()[0].text, "Sorry, not enough data to calibrate diffraction");
   }
-  // The high average is the sum over accepted frequencies above 18 MHz divided by the
-  // regression rows (3 origin rows and 2 data rows): 0.25 / 5 is exactly 0.05, refused.
+  // The three origin rows anchor the line but are no measurement: three measured rows above
+  // 30 MHz are too few, four are enough.
+  {
+    op->clear();
+    const GridRecord g = StepsGrid(w, {20, 40, 60, 80}, {1, 2, 3});
+    accept({10, 20, 30, 40});
+    ReductionRun r{g, w, host};
+    DiffractionCalibration(r);
+    ASSERT_EQ(op->asked().size(), 1u);
+    EXPECT_EQ(op->asked()[0].text, "Sorry, not enough data to calibrate diffraction");
+    EXPECT_EQ(IC(51), 9);
+  }
+  // The high average is the sum over accepted frequencies above 18 MHz divided by their
+  // count (five here, the origin rows not among them): 0.25 / 5 is exactly 0.05, refused.
   for (float excess : {0.25f, 0.2f}) {
     op->clear();
-    const GridRecord g = StepsGrid(w, {20, 40, 80}, {1, 2, 3});
-    accept({10 + excess, 20, 40});
+    const GridRecord g = StepsGrid(w, {20, 40, 60, 80, 100}, {1, 2, 3});
+    accept({10 + excess, 20, 30, 40, 50});
     ReductionRun r{g, w, host};
     DiffractionCalibration(r);
     ASSERT_EQ(op->asked().size(), excess == 0.25f ? 2u : 1u);
@@ -119,7 +131,7 @@ TEST_F(AttenuationTailTest, DiffractionCalibration) {
     } else {
       EXPECT_NEAR(IC(51), 0.2f, 1e-5);
       EXPECT_NEAR(IC(52), 0, 1e-5);
-      EXPECT_EQ(IC(54), 9);
+      EXPECT_EQ(IC(56), 9);
     }
   }
   // Twelve frequencies write IC(51..62) only; a rejected one gets 0.

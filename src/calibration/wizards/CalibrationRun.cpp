@@ -1,5 +1,6 @@
 #include "calibration/wizards/CalibrationRun.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -118,7 +119,25 @@ WaitEnd CalibrationRun::waitForDataReady(qint64 limitMs) {
 
 void CalibrationRun::StopRunningRun() {
   auto* run = MainWidget<QPushButton>(MainCtl::cmdRun);
-  if (!run || run->text() != QLatin1String("Stop")) return;
+  if (!run) return;
+  const auto starting = [] {
+    return run::Phase() == run::RunPhase::Checking || run::Phase() == run::RunPhase::Certified;
+  };
+  if (starting()) {
+    // A run still starting offers no Stop until the heartbeat has started it (up to a tick
+    // later): it is stopped as soon as it does, whoever asked having gone meanwhile.
+    auto* watch = new clk::Timer(qApp);
+    watch->setInterval(100);
+    QObject::connect(watch, &clk::Timer::timeout, watch, [watch, starting] {
+      if (starting()) return;
+      watch->setEnabled(false);
+      watch->deleteLater();
+      if (run::Phase() == run::RunPhase::Running) StopRunningRun();
+    });
+    watch->setEnabled(true);
+    return;
+  }
+  if (run->text() != QLatin1String("Stop")) return;
   // The wizard may hold the button disabled for the operator; its own Stop must act.
   const bool enabled = run->isEnabledTo(run->parentWidget());
   run->setEnabled(true);

@@ -66,7 +66,8 @@ class CalibrationRun {
   // run ticks it too) RunEndedWithoutData.
   WaitEnd waitForDataReady(qint64 limitMs = kDataReadyLimitMs);
 
-  // Asks a running run to stop through its button, as the operator's Stop would.
+  // Asks a running run to stop through its button, as the operator's Stop would; a run still
+  // starting is stopped as soon as its button offers Stop.
   static void StopRunningRun();
 
  private:

@@ -61,6 +61,14 @@ bool TemperatureSteady(History& history, double reading) {
   return steady;
 }
 
+bool IsReading(const QString& text) {
+  int i = 0;
+  while (i < text.size() && (text[i] == u' ' || text[i] == u'\t')) ++i;
+  if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) ++i;
+  if (i < text.size() && text[i] == u'.') ++i;
+  return i < text.size() && text[i].isDigit();
+}
+
 ResponseCheck CheckResponse(double oldResponse, double measuredHot, double measuredRoom, double actualHot,
                             double actualRoom) {
   ResponseCheck c;

@@ -48,6 +48,10 @@ struct ResponseCheck {
   double response = 0;
   QString text;           // the red rejection, empty when accepted
 };
+// True when a thermometer box begins with a number (blanks skipped, a sign, digits or a point
+// and a digit); text without one would read as 0 C.
+bool IsReading(const QString& text);
+
 ResponseCheck CheckResponse(double oldResponse, double measuredHot, double measuredRoom, double actualHot,
                             double actualRoom);
 

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "reduction/CviCorrections.h"
+
 namespace zetacal {
 
 float NewResponse(double actualZp, double measuredZp, float oldResponse) {
@@ -14,6 +16,10 @@ double HalfChange(double newReference, double oldReference) {
   const double d = newReference - oldReference;
   const double a = d < 0 ? d + 360 : d - 360;
   return 0.5 * (std::fabs(a) <= std::fabs(d) ? a : d);
+}
+
+double AppliedReflectionChange(double h, double expectedPhaseChange) {
+  return h + 90.0 * ReflectionBranch(float(h), float(expectedPhaseChange));
 }
 
 float NewPhaseOffset(double measuredPhase, double oldOffset, double h, double actualZp) {

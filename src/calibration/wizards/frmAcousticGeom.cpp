@@ -8,9 +8,13 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <cstring>
+#include <vector>
 
+#include "calibration/ConstantsGate.h"
 #include "calibration/state/CalibrationWindows.h"
 #include "calibration/state/HandOver.h"
+#include "calibration/wizards/CalibrationRun.h"
 #include "calibration/wizards/WizardSteps.h"
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"
@@ -195,7 +199,12 @@ void frmAcousticGeom::step2() {
   if (gone()) return;
   NextStep([] { ui::Forms::get<frmGrid>().ctl<QCheckBox>("chkDoDiffractionCal")->setChecked(true); });
   NextStep([] { ui::press(Main<QPushButton>(MainCtl::cmdRun)); });
-  if (gone()) return;
+  // The run's start gives the event loop its turns too: a Cancel there has closed the window
+  // before the run could be stopped, so it stops now.
+  if (gone()) {
+    calrun::CalibrationRun::StopRunningRun();
+    return;
+  }
   NextStep([] { ui::Forms::get<frmGrid>().show(); });
 }
 
@@ -214,6 +223,19 @@ void frmAcousticGeom::step3() {
 }
 
 void frmAcousticGeom::cmdSave_Click() {
+  // The run's reduction set its constants in IC; they are the rows Finish stores.
+  std::vector<icgate::Change> changes;
+  for (int k = 1; k <= kICUpper; ++k)
+    if (std::memcmp(&IC(k), &openingConstants_(k), sizeof(float)) != 0) changes.push_back({k, double(IC(k))});
+  const rt::Array<float> computed = IC;
+  IC = openingConstants_;
+  const icgate::Outcome saved = icgate::Save(changes, objectName(), QStringLiteral("cmdSave_Click"), caption());
+  if (saved != icgate::Outcome::Saved) {
+    // Memory keeps what the file holds until Cancel; a write that failed may be tried again.
+    if (saved == icgate::Outcome::Refused) cmdSave()->hide();
+    else IC = computed;
+    return;
+  }
   HandOverConstants();
   unload();
 }
@@ -229,9 +251,8 @@ void frmAcousticGeom::cmdCancel_Click() {
     // Left ticked, every later attenuation run would rewrite IC(51..) in memory.
     grid->ctl<QCheckBox>("chkDoDiffractionCal")->setChecked(false);
   }
-  // The water run is stopped through its Run button, as the operator would.
-  if (WizardStep == 3)
-    if (QPushButton* run = MainWidget<QPushButton>(MainCtl::cmdRun); run && run->text() == "Stop")
-      ui::press(run);
+  // The water run is stopped through its Run button, as the operator would, whatever step it
+  // is at: from its first seconds on, it would otherwise go on computing constants into IC.
+  calrun::CalibrationRun::StopRunningRun();
   unload();
 }

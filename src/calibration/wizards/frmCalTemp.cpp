@@ -9,6 +9,7 @@
 
 #include "calibration/state/CalibrationWindows.h"
 #include "calibration/state/ConstantIndex.h"
+#include "calibration/ConstantsGate.h"
 #include "calibration/state/HandOver.h"
 #include "calibration/state/InstrumentConstants.h"
 #include "calibration/wizards/WizardSteps.h"
@@ -189,6 +190,11 @@ void frmCalTemp::check() {
     cmdCancel()->show();
     TxtStd(1)->setEnabled(false);
   });
+  // A thermometer box without a number would read 0 C and fit a response to it.
+  if (!tempcal::IsReading(TxtStd(0)->text()) || !tempcal::IsReading(TxtStd(1)->text())) {
+    setInstructions(tempcal::kInputIncorrectText, true);
+    return;
+  }
   tempcal::ResponseCheck response;
   NextStep([&] {
     response = tempcal::CheckResponse(double(IC(icx::TemperatureProbeResponse)), rt::Val(TxtT(0)->text()),
@@ -246,14 +252,16 @@ void frmCalTemp::Timer1_Timer() {
 }
 
 void frmCalTemp::cmdSave_Click() {
-  IC(icx::TemperatureProbeResponse) = float(NewResponse);
-  IC(icx::TemperatureProbeOffset) = float(NewOffset);
   SetMainStatusText(" Modified Instrument Constants being saved");
-  gSubtask = "IC.dat";
-  // A file that cannot be written keeps what it held; IC goes back with it, and the window
-  // stays for another Save or a Cancel.
-  if (!Step(objectName(), "cmdSave_Click", [] { WriteICFile(); })) {
-    restoreConstants();
+  // The check put the new values into IC for the live reading; they stay there only once the
+  // file holds them.
+  restoreConstants();
+  const icgate::Outcome saved =
+      icgate::Save({{icx::TemperatureProbeResponse, NewResponse}, {icx::TemperatureProbeOffset, NewOffset}},
+                   objectName(), "cmdSave_Click", caption());
+  if (saved != icgate::Outcome::Saved) {
+    // A refused result is not offered again; a file that could not be written may be tried again.
+    if (saved == icgate::Outcome::Refused) cmdSave()->hide();
     return;
   }
   Saved = true;

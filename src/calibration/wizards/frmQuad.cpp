@@ -20,6 +20,7 @@
 #include "acquisition/ProcessRF.h"
 #include "calibration/state/CalibrationWindows.h"
 #include "calibration/state/ConstantIndex.h"
+#include "calibration/ConstantsGate.h"
 #include "calibration/state/HandOver.h"
 #include "calibration/state/InstrumentConstants.h"
 #include "calibration/wizards/WizardSteps.h"
@@ -497,6 +498,16 @@ void frmQuad::Command1_Click() {
   }
   GainBal = r.GainBal;
   PhaseBal = r.PhaseBal;
+  const bool withinLimits =
+      !r.accepted ||
+      icgate::Check({{icx::SpQuadGainBalance, GainBal[0]}, {icx::SpQuadPhaseBalance, -PhaseBal[0]}}, caption());
+  if (!withinLimits) {
+    txtInstructions()->setPlainText("The balances found lie outside their limits" + CRLF + CRLF +
+                                    "Press 'Cancel' and try again");
+    cmdSave()->hide();
+    cmdCancel()->show();
+    return;
+  }
   if (r.accepted) {
     txtInstructions()->setPlainText("Measurement data was acceptable, press 'Save' to calibrate Quad Mixer" + CRLF +
                                     CRLF + "or press 'Cancel' to ignore this new data.");
@@ -512,8 +523,12 @@ void frmQuad::Command1_Click() {
 
 void frmQuad::cmdSave_Click() {
   if (refuseWhileFitting()) return;
-  IC(icx::SpQuadGainBalance) = GainBal[0];
-  IC(icx::SpQuadPhaseBalance) = -PhaseBal[0];
+  const icgate::Outcome saved =
+      icgate::Save({{icx::SpQuadGainBalance, GainBal[0]}, {icx::SpQuadPhaseBalance, -PhaseBal[0]}}, objectName(),
+                   QStringLiteral("cmdSave_Click"), caption());
+  // A refused result is not offered again; a file that could not be written may be tried again.
+  if (saved == icgate::Outcome::Refused) cmdSave()->hide();
+  if (saved != icgate::Outcome::Saved) return;
   HandOverConstants();
   close();
 }

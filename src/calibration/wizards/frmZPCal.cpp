@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "analysis/deconvolution.h"
+#include "calibration/ConstantsGate.h"
 #include "calibration/state/CalibrationWindows.h"
 #include "calibration/state/ConstantIndex.h"
 #include "calibration/state/InstrumentConstants.h"
@@ -343,27 +344,34 @@ void frmZPCal::cmdCalculate_Click() {
   label("lblNewResponse")->setText(rt::Format(double(NewResponse), "0.0000E+00"));
   NewReflectionPhase = zetacal::ReferencePhase(m.GridResults(1, 1).flags);
   label("lblNewReflectionPhase")->setText(rt::Format(double(NewReflectionPhase), "##0.##"));
-  const double h = zetacal::HalfChange(NewReflectionPhase, IC(icx::ElectroAcousticPhaseReflection));
+  // The run's reduction took the reflection's half change with its quarter turn (from the
+  // temperature since the last calibration); a bare h would leave the offset 90 degrees off.
+  const double expected = (double(NewTemp) - double(IC(icx::ElectroAcousticCalibrationTemp))) *
+                          double(IC(icx::ElectroAcousticPhaseTempCoef));
+  const double h = zetacal::AppliedReflectionChange(
+      zetacal::HalfChange(NewReflectionPhase, IC(icx::ElectroAcousticPhaseReflection)), expected);
   NewPhaseOffset =
       zetacal::NewPhaseOffset(rt::Val(label("lblMeasuredZpPhase")->text()), IC(icx::ElectroAcousticPhase1), h, actual);
   label("lblNewPhaseOffset")->setText(rt::Format(double(NewPhaseOffset), "##0.##"));
-  calculated_ = true;
-  cmdSave()->show();
+  // A result outside the limits (a response far off, a temperature box without a number) is
+  // told now and not offered for saving.
+  calculated_ = icgate::Check(changes(), caption());
+  cmdSave()->setVisible(calculated_);
+}
+
+std::vector<icgate::Change> frmZPCal::changes() const {
+  return {{icx::ElectroAcousticPhase1, NewPhaseOffset},
+          {icx::ElectroAcousticResponse, NewResponse},
+          {icx::ElectroAcousticPhaseReflection, NewReflectionPhase},
+          {icx::ElectroAcousticCalibrationTemp, NewTemp}};
 }
 
 void frmZPCal::cmdSave_Click() {
-  IC(icx::ElectroAcousticPhase1) = NewPhaseOffset;
-  IC(icx::ElectroAcousticResponse) = NewResponse;
-  IC(icx::ElectroAcousticPhaseReflection) = NewReflectionPhase;
-  IC(icx::ElectroAcousticCalibrationTemp) = NewTemp;
   SetMainStatusText(QStringLiteral("Saving modified Instrument Constants to file"));
-  try {
-    WriteICFile();
-  } catch (const rt::RuntimeError& e) {
-    prompts::MsgBox("The new constants could not be written to \"IC.dat\" (" + e.description() +
-                        "). They are kept in memory; save them from the constants editor.",
-                    prompts::OKOnly | prompts::Exclamation, caption());
-  }
+  const icgate::Outcome saved = icgate::Save(changes(), objectName(), QStringLiteral("cmdSave_Click"), caption());
+  // A refused result is not offered again; a file that could not be written may be tried again.
+  if (saved == icgate::Outcome::Refused) cmdSave()->hide();
+  if (saved != icgate::Outcome::Saved) return;
   closing_ = true;
   close();
 }

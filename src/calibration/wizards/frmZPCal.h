@@ -5,7 +5,9 @@
 // phase IC(156) and calibration temperature IC(158), which Save writes to "IC.dat".
 #include <QString>
 #include <array>
+#include <vector>
 
+#include "calibration/ConstantsGate.h"
 #include "platform/Form.h"
 
 class QCheckBox;
@@ -52,6 +54,8 @@ class frmZPCal : public ui::Form {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
+  // The four constants Save stores.
+  std::vector<icgate::Change> changes() const;
   void step1();
   void step2();
   void step3();

@@ -6,6 +6,7 @@
 #include <QPalette>
 #include <QPushButton>
 
+#include "calibration/ConstantsGate.h"
 #include "calibration/state/CalibrationWindows.h"
 #include "calibration/state/ConstantIndex.h"
 #include "calibration/state/InstrumentConstants.h"
@@ -35,6 +36,13 @@ void SetLetters(QWidget* w, const QColor& colour) {
   p.setColor(QPalette::Text, colour);
   p.setColor(QPalette::WindowText, colour);
   w->setPalette(p);
+}
+
+// The rows Save stores: response, offset, second and third derivative.
+std::vector<icgate::Change> PhChanges(const std::array<float, 4>& c) {
+  std::vector<icgate::Change> changes;
+  for (int k = 0; k < 4; ++k) changes.push_back({icx::PhProbeResponse + k, double(c[size_t(k)])});
+  return changes;
 }
 
 QString TemperaturePrompt() {
@@ -186,8 +194,10 @@ void frmpHCalib::Form_Unload(bool&) {
 
 void frmpHCalib::askBufferTemperature() {
   QString answer;
+  // Beside the wizard, at its top: over it, the box would hide the buffers it asks about.
+  const QRect placed = ui::twipsGeometry(this);
   for (;;) {
-    answer = prompts::InputBox(TemperaturePrompt(), "Buffer Temperature", "22");
+    answer = prompts::InputBox(TemperaturePrompt(), "Buffer Temperature", "22", placed.x() + placed.width(), placed.y());
     if (answer.isEmpty()) break;
     const double t = rt::Val(answer);
     if (t >= 10 && t <= 50) break;
@@ -273,7 +283,8 @@ void frmpHCalib::ComputeCalibration() {
     }
     chart->setDrawMode(3);
   }
-  cmdSave()->show();
+  // Buffers read alike fit a probe no instrument has: such constants are not offered.
+  cmdSave()->setVisible(icgate::Check(PhChanges(NewpHConstants), caption()));
 }
 
 void frmpHCalib::grdpH_Click() {
@@ -284,17 +295,12 @@ void frmpHCalib::grdpH_Click() {
 }
 
 void frmpHCalib::cmdSave_Click() {
-  const std::array<float, 4> inForce = {IC(icx::PhProbeResponse), IC(icx::PhProbeOffset), IC(icx::PhProbeSecondDeriv),
-                                        IC(icx::PhProbeThirdDeriv)};
-  for (int k = 0; k < 4; ++k) IC(icx::PhProbeResponse + k) = NewpHConstants[size_t(k)];
   SetMainStatusText(" Modified Instrument Constants being saved");
-  gSubtask = "IC.dat";
   // A file that cannot be written keeps the calibration in force, in IC as in the file; the
   // window stays for another Save or a Cancel.
-  if (!Step(objectName(), "cmdSave_Click", [] { WriteICFile(); })) {
-    for (int k = 0; k < 4; ++k) IC(icx::PhProbeResponse + k) = inForce[size_t(k)];
-    return;
-  }
+  const icgate::Outcome saved = icgate::Save(PhChanges(NewpHConstants), objectName(), "cmdSave_Click", caption());
+  if (saved == icgate::Outcome::Refused) cmdSave()->hide();
+  if (saved != icgate::Outcome::Saved) return;
   closeCalibration();
 }
 

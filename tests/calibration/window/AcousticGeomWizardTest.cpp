@@ -14,6 +14,7 @@
 #include "gridview/frmGrid.h"
 #include "main/CalibrationMenu.h"
 #include "main/Wiring.h"
+#include "platform/Clock.h"
 #include "platform/Forms.h"
 #include "platform/SerialPort.h"
 #include "sim/SimBurettes.h"
@@ -173,9 +174,9 @@ TEST_F(AcousticGeomWizardTest, TheRunsEndOffersFinishWhichSavesTheNewConstants) 
   expectClosed();
 }
 
-// A constant outside its limits: Finish shows the editor for correction, writes nothing, and
-// the wizard closes all the same.
-TEST_F(AcousticGeomWizardTest, FinishWithAConstantOutsideItsLimitsShowsTheEditor) {
+// A constant outside its limits: Finish refuses it with its name, value and limits, writes
+// nothing, keeps IC as the file holds it and is not offered again; Cancel closes.
+TEST_F(AcousticGeomWizardTest, FinishWithAConstantOutsideItsLimitsIsRefused) {
   frmAcousticGeom* g = open();
   ui::press(g->cmdNext());
   endTheRun();
@@ -183,10 +184,58 @@ TEST_F(AcousticGeomWizardTest, FinishWithAConstantOutsideItsLimitsShowsTheEditor
   IC(51) = 5;  // f01's bound is 1
   const QByteArray before = readProgramFile(kICFileName);
   ui::press(g->cmdSave());
-  frmCalibration* editor = ui::Forms::loaded<frmCalibration>();
-  ASSERT_NE(editor, nullptr);
-  EXPECT_TRUE(editor->isVisible());
+  ASSERT_EQ(op->asked().size(), 1u);
+  EXPECT_TRUE(op->asked()[0].text.startsWith("The calibration gives Acoustic sensor Diffraction f 1 = 5.\n"
+                                             "It must be greater than or equal to -1 and less than or equal to 1."))
+      << op->asked()[0].text.toStdString();
+  EXPECT_EQ(ui::Forms::loaded<frmCalibration>(), nullptr);
   EXPECT_EQ(readProgramFile(kICFileName), before);
+  EXPECT_TRUE(constantsAsFile());
+  ASSERT_EQ(ui::Forms::loaded<frmAcousticGeom>(), g);
+  EXPECT_TRUE(g->cmdSave()->isHidden());
+  ui::press(g->cmdCancel());
+  expectClosed();
+}
+
+// Cancel half a second into the water run: the run is asked to stop and ends, and nothing
+// it computed stays in IC.
+TEST_F(AcousticGeomWizardTest, CancelHalfASecondIntoTheRunStopsIt) {
+  frmAcousticGeom* g = open();
+  QPointer<frmAcousticGeom> window(g);
+  qint64 startedMs = -1;
+  bool cancelled = false;
+  clk::Timer watch;
+  watch.setInterval(100);
+  QObject::connect(&watch, &clk::Timer::timeout, [&] {
+    if (cancelled) return;
+    if (startedMs < 0) {
+      if (run::Phase() != run::RunPhase::Idle) startedMs = clk::ElapsedMs();
+      return;
+    }
+    if (clk::ElapsedMs() - startedMs < 500) return;
+    cancelled = true;
+    runChangesTheConstants();
+    ui::press(g->cmdCancel());
+  });
+  watch.setEnabled(true);
+  ui::press(g->cmdNext());
+  ASSERT_TRUE(clk::WaitUntil([&] { return cancelled; }, 10000));
+  watch.setEnabled(false);
+  EXPECT_TRUE(!window || window->isUnloaded());
+  EXPECT_TRUE(constantsAsFile());
+  EXPECT_FALSE(gridBox("chkDoDiffractionCal"));
+  // Still starting, the run offers its Stop at the heartbeat that starts it.
+  for (int k = 0; k < 3 && tag() != "Stop" && run::Phase() != run::RunPhase::Idle; ++k) {
+    tickHeartbeat();
+    letLoopRun();
+  }
+  EXPECT_TRUE(tag() == "Stop" || run::Phase() == run::RunPhase::Idle) << "the water run is asked to stop";
+  for (int k = 0; k < 20 && run::Phase() != run::RunPhase::Idle; ++k) {
+    tickHeartbeat();
+    letLoopRun();
+  }
+  EXPECT_EQ(run::Phase(), run::RunPhase::Idle);
+  EXPECT_TRUE(constantsAsFile());
   expectClosed();
 }
 

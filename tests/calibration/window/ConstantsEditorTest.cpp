@@ -193,6 +193,21 @@ TEST_F(ConstantsEditorTest, LeavingTheBoxUnchangedEnablesSaveAndCancelThenAsks) 
   EXPECT_FALSE(QFile::exists(ICFilePath()));
 }
 
+// The window opens with the focus in its edit box; leaving it for Cancel with nothing typed
+// is no edit, so Cancel right after opening asks nothing.
+TEST_F(ConstantsEditorTest, CancelRightAfterOpeningClosesWithoutAsking) {
+  frmCalibration& e = editor();
+  e.show();
+  QApplication::setActiveWindow(&e);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&e));
+  ASSERT_EQ(QApplication::focusWidget(), e.Text1());
+  e.cmdCancel()->setFocus(Qt::MouseFocusReason);  // the click on Cancel takes the focus first
+  EXPECT_FALSE(e.cmdSave()->isEnabled());
+  ui::press(e.cmdCancel());
+  EXPECT_TRUE(op->asked().empty());
+  EXPECT_EQ(loaded(), nullptr);
+}
+
 TEST_F(ConstantsEditorTest, DefaultResetsTheSelectedRowsOnly) {
   for (int k : {41, 42, 43}) IC(k) = 0.9f;
   frmCalibration& e = editor();

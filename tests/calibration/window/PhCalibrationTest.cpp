@@ -196,6 +196,16 @@ TEST_F(PhCalibration, TheBufferTemperatureIsAskedUntilEmptyOrBetween10And50) {
   }
 }
 
+// The buffer-temperature box stands beside the wizard, at its top, not over its grid.
+TEST_F(PhCalibration, TheBufferTemperatureBoxOpensBesideTheWizard) {
+  frmpHCalib& w = open();
+  ASSERT_EQ(op->asked().size(), 1u);
+  const QRect placed = ui::twipsGeometry(&w);
+  EXPECT_EQ(op->asked()[0].xTwips, placed.x() + placed.width());
+  EXPECT_EQ(op->asked()[0].yTwips, placed.y());
+  EXPECT_GE(op->asked()[0].xTwips, 10680);
+}
+
 TEST_F(PhCalibration, FourBuffersOnAProbeWithItsOwnCurvatureMakeTheLiveBoxShowEachBuffersPh) {
   board->phResponse = 0.93;
   board->phOffset = 0.12;

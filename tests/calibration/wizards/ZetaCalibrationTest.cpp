@@ -36,4 +36,18 @@ TEST(ZetaCalibration, PhaseOffsetForPositiveAndNegativeStandards) {
     EXPECT_FLOAT_EQ(zetacal::NewPhaseOffset(c.measured, c.ic47, c.h, c.actual), c.offset) << c.measured;
 }
 
+// The reduction of the calibration run took h with the quarter turns nearest the change the
+// temperature explains; the offset must follow the same turn, or it is 90 degrees off.
+TEST(ZetaCalibration, TheAppliedReflectionChangeTakesTheReductionsQuarterTurn) {
+  const struct {
+    double h, expected, applied;
+  } cases[] = {
+      {37.5, -18, -52.5},  // a half change of 75 with the probe 3 C below its last calibration
+      {37.5, 0, 37.5},     {-10, -3, -10},  {0, -18, 0},   {0, -50, -90},
+      {44, 0, 44},         {46, 0, -44},    {-80, 0, 10},  {10, 200, 190},
+  };
+  for (const auto& c : cases)
+    EXPECT_NEAR(zetacal::AppliedReflectionChange(c.h, c.expected), c.applied, 1e-4) << c.h << " " << c.expected;
+}
+
 }  // namespace

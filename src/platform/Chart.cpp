@@ -666,6 +666,12 @@ void Chart::layoutAxes() {
     if (clear) break;
   }
   if (drawnBars_ && !fixedX && xData_.lo <= xData_.hi) shownX_.min = xData_.lo, shownX_.max = xData_.hi;
+  // The label of the last tick stands centred on the plot's right edge: half of it needs
+  // room beyond the edge, or the chart's frame cuts it.
+  if (!overlayShown_ && !drawnBars_ && !shownX_.ticks.empty()) {
+    const int half = (fm.horizontalAdvance(tickLabel(shownX_.ticks.back(), shownX_)) + 1) / 2;
+    chart_->setMargins(QMargins(2, 2, std::max(2 + legendWidth_, half + 4), 2));
+  }
   showAxis(axisX_, shownX_, drawnBars_ ? barNames_ : std::vector<std::pair<double, QString>>{});
   showAxis(axisY_, shownY_);
   axisY2_->setVisible(overlayShown_);

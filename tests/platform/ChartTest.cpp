@@ -292,7 +292,7 @@ TEST(ChartTest, NoTickLabelIsCutAtAnySize) {
     bool log;
     int legends;
   } data[] = {{0.02, 1.24, true, 2}, {3, 100, true, 23}, {1, 100, false, 0}, {1490.2, 1491.7, false, 3},
-              {1.0001e-4, 1.00011e-4, false, 0}};
+              {1.0001e-4, 1.00011e-4, false, 0}, {1.0, 1.0, false, 0}};
   for (const QSize size : {QSize(260, 180), QSize(361, 200), QSize(310, 304), QSize(600, 400)})
     for (const auto& d : data) {
       SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height() << " " << d.lo << ".." << d.hi);
@@ -320,6 +320,10 @@ TEST(ChartTest, NoTickLabelIsCutAtAnySize) {
         if (auto* text = dynamic_cast<QGraphicsTextItem*>(item); text && text->isVisible()) {
           ++labels;
           EXPECT_FALSE(text->toPlainText().contains("...")) << text->toPlainText().toStdString();
+          // Nor does the chart's frame cut the label at its edge.
+          const QRectF box = text->sceneBoundingRect();
+          EXPECT_TRUE(QRectF(QPointF(0, 0), chart.chart()->size()).adjusted(-1, -1, 1, 1).contains(box))
+              << text->toPlainText().toStdString() << " at " << box.left() << ".." << box.right();
         }
       EXPECT_GE(labels, 4);  // both axes carry labels
     }

@@ -23,6 +23,7 @@
 #include "platform/Picture.h"
 #include "run/control/RunControl.h"
 #include "support/LayoutCheck.h"
+#include "support/RampProtocol.h"
 #include "titration/burettes/FrmBurettes.h"
 #include "titration/controller/FrmTitContr.h"
 #include "titration/protocol/TitrationProtocol.h"
@@ -99,17 +100,6 @@ TEST_F(InstrumentWindowValuesTest, GridWindowAfterAGridOfEachType) {
 
 // A pH ramp on the simulated burettes: after the first record the controller's details and
 // its result row read whole, with their captions beside the values.
-QString RampProtocol() {
-  titration::ProtocolFields f;
-  for (const auto& [n, text] : std::vector<std::pair<int, const char*>>{
-           {1, "pH ramp"}, {2, "4"},  {3, "6"},     {4, "3"},       {5, "1"},     {6, "Lin"},   {7, "Decr"},
-           {8, "3"},       {9, "1"},  {10, "0.15"}, {11, "0.002"}, {12, "Acid"}, {13, "Base"}, {14, "-10"},
-           {15, "10"},     {18, "5"}, {21, "0.01"}, {22, "10"},    {23, "60"},   {25, "3"},    {26, "0.1 N HCl"},
-           {27, "0.1 N KOH"}, {51, "3"}})
-    f(n) = text;
-  return titration::ComposeProtocol(f);
-}
-
 TEST_F(InstrumentWindowValuesTest, TitrationControllerAfterARecord) {
   instrument.installTitration();
   tick("ChkAttenuation");

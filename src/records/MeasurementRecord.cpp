@@ -196,9 +196,9 @@ void WriteAttenuation(int a, bool saveNull) {
   for (int n = 1; n <= g.fnum; ++n) {
     Set("A", n, [&] { return Value(n, a, 1); });
     Set("N", n, [&] { return Value(n, a, 3); });
-    // The time-of-flight speed of the first frequency: a grid without one of its own leaves
-    // the fields Null rather than storing the "none" of 0 and 999 as a measurement.
-    if (n == 1 && !HasSoundSpeed(float(Value(n, a, 2)), float(Value(n, a, 4)))) continue;
+    // A frequency without a sound speed of its own (the reduction's "none" of 0 and 999)
+    // leaves its fields Null rather than storing that as a measurement.
+    if (!HasSoundSpeed(float(Value(n, a, 2)), float(Value(n, a, 4)))) continue;
     Set("V", n, [&] { return Formatted(Value(n, a, 2), "####0.0"); });
     Set("VN", n, [&] { return Formatted(Value(n, a, 4), "####0.0"); });
   }
@@ -434,8 +434,8 @@ void WriteMeasurementFields() {
     DataMeas.setValue("PSM_2", rt::Val(Text(MainCtl::txtAprioriExtraSize)));
     DataMeas.setValue("PSW_1", rt::Val(Text(MainCtl::txtAprioriStDev)));
   });
-  // "E17" to "E19" come from the titration controller in slot 4 of the run's controllers;
-  // until a run loads one they stay Null.
+  // "E17" to "E19" come from the titration controller's boxes, in a run or after it; until
+  // a run has made one they stay Null.
   std::optional<TitrationBoxes> titration;
   Attempt([&] {
     if (gTitrationBoxes) titration = gTitrationBoxes();

@@ -33,8 +33,8 @@ void WriteMeasurementRecord();
 struct TitrationBoxes {
   QString reagentVolume, contrPar, sampleVolume;
 };
-// The run installs where they come from (its controller in slot 4); without a source, or
-// while it has no controller, the three fields stay as the new row has them.
+// The run installs where they come from (its titration controller, in a run or after it);
+// without a source, or before a run has made one, the three fields stay as the new row has them.
 void SetTitrationBoxesSource(std::function<std::optional<TitrationBoxes>()> source);
 
 // How many times the writer tries a failing statement.

@@ -2,10 +2,13 @@
 // temperature controller, the automatic start, the quality-control worksheet and the log-in.
 #include <QAction>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <memory>
 
+#include "calibration/state/ConstantIndex.h"
+#include "calibration/state/InstrumentConstants.h"
 #include "core/CoreState.h"
 #include "core/MainFace.h"
 #include "core/OptionBits.h"
@@ -15,6 +18,7 @@
 #include "monitoring/frmQuality.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
+#include "platform/Forms.h"
 #include "platform/Settings.h"
 #include "protocol/FrmMeasProt.h"
 #include "protocol/TitrationEditor.h"
@@ -207,4 +211,19 @@ TEST_F(StartupModesTest, AutomaticStartThenTheQualityControlWorksheet) {
   }
   EXPECT_EQ(q->cmdRunMeasurement()->text(), "Run Measurement");
   EXPECT_EQ(q->cmdRunCalculation()->text(), "Make Report");
+}
+
+// The porosity box leaves the load showing the constant, not its design text "40", in every
+// start that reaches the last steps.
+TEST_F(StartupModesTest, ThePorosityBoxShowsItsConstant) {
+  for (int32_t startup : {int32_t(S::DemoMode), int32_t(S::DemoMode | S::LogInAutomatically)}) {
+    SCOPED_TRACE(startup);
+    ui::Forms::unloadAll();
+    ReleaseInstanceLock();
+    ResetSharedState();
+    setOption("Options Startup", startup);
+    frmExpProt& w = startMain();
+    ASSERT_NE(IC(icx::PorousVoidsInSediment), 40.0f) << "the constant must differ from the design text";
+    EXPECT_EQ(w.ctl<QLineEdit>("txtVoid")->text(), rt::Format(double(IC(icx::PorousVoidsInSediment)), "0.0"));
+  }
 }

@@ -75,6 +75,8 @@ void AnalysisEngine::choose_best_psd() {
   in.particle_density = s_.particle_density;
   in.mixture_kind = s_.mixture_kind;
   in.fractal_particles = s_.fractal_particles;
+  in.medium_sound_speed = s_.medium_sound_speed;
+  in.volume_fraction = s_.volume_fraction;
   bool bimodal = BimodalChosen(s_, in);
 
   Step([&] { host_.DoEvents(); });

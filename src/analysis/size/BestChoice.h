@@ -13,6 +13,10 @@ struct ChoiceInput {
   float particle_density = 0;
   int mixture_kind = 0;
   int fractal_particles = 0;
+  // The spectra stand in dB/cm/MHz by now, the uncertainties still in the reduced unit the
+  // reader gave them; with a volume fraction above 0 the spectra are taken back into it.
+  float medium_sound_speed = 0;  // cm/s
+  float volume_fraction = 0;
 };
 
 // The first rule that applies, before the triple-mixture box has its say. The spectra and

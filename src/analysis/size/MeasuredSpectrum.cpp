@@ -16,6 +16,9 @@ bool Store(float& target, double value) {
   return true;
 }
 
+// A frequency as the spectrum reader takes it: to 0.1 MHz.
+double OnReadGrid(double freqMhz) { return rt::Val(rt::Format(freqMhz, "##0.0")); }
+
 }  // namespace
 
 int PeakIndex(const std::vector<double>& y) {
@@ -51,6 +54,10 @@ std::vector<uint32_t> ReadExperimentSpectrum(const SpectrumInput& in, SpectrumVa
   if (v.freq_max > fHigh) v.freq_max = fHigh;
   if (v.freq_min < 1 || v.freq_min > 100) v.freq_min = 1;
   if (v.freq_min < fLow) v.freq_min = fLow;
+  // The points' frequencies are read to 0.1 MHz; so is the window, or a grid stored from
+  // 3.01 MHz would lose its 3.0 MHz point to its own lower edge.
+  Store(v.freq_min, OnReadGrid(v.freq_min));
+  Store(v.freq_max, OnReadGrid(v.freq_max));
 
   const bool haveRange = fLow > 0 && fHigh > 0;
   double step = 0;
@@ -72,7 +79,7 @@ std::vector<uint32_t> ReadExperimentSpectrum(const SpectrumInput& in, SpectrumVa
     bool hasFrequency = false;
     if (haveRange) {
       const double f = std::exp(std::log(double(fLow)) + step * (i - 1));
-      hasFrequency = Store(v.frequency[ix], rt::Val(rt::Format(f, "##0.0")));
+      hasFrequency = Store(v.frequency[ix], OnReadGrid(f));
     }
     if (hasFrequency && v7 && *v7 == i) v.sound_speed_point_freq = v.frequency[ix];
     v.exp_attenuation[ix] = in.attenuation[size_t(i - 1)];

@@ -215,7 +215,10 @@ void PrepareRunControls(ui::Form& w, std::function<int()> lastControllerSlot) {
   // titration controller through slot 4 of the run's controllers.
   SetTitrationControllerSource([] { return Control(4); });
   records::SetTitrationBoxesSource([]() -> std::optional<records::TitrationBoxes> {
+    // Outside a run, or with slot 4 given to another controller, the titration window the
+    // last run left still holds its boxes: the record takes them rather than nothing.
     ExperimentController* c = Control(4);
+    if (!c || gControl.temperatureSlot == 4) c = TitrationController();
     if (!c) return std::nullopt;
     const ui::Form& t = c->controllerWindow();
     return records::TitrationBoxes{t.ctl<QLineEdit>("txtReagentVolume")->text(), c->TxtContrPar()->text(),

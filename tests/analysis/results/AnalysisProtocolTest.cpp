@@ -40,7 +40,7 @@ TEST(AnalysisProtocol, BuiltInLoadsAndWritesBackWithTheClosingComma) {
   EXPECT_EQ(p.text("txtUserCum", 8), "99");
   EXPECT_EQ(p.text("txtUserSize", 0), " ");
   EXPECT_EQ(p.text("txtFmin"), "3");
-  EXPECT_EQ(p.text("txtFmax"), "99.5");
+  EXPECT_EQ(p.text("txtFmax"), "100") << "the grid's 100 MHz point is analysed";
   EXPECT_EQ(p.text("txtErrorSelect"), "3");
   EXPECT_TRUE(p.ticked("mnuReport"));
   EXPECT_TRUE(p.ticked("mnulognormalonly"));
@@ -118,7 +118,7 @@ TEST(AnalysisProtocol, TextWithACommaIsWrittenUpToIt) {
   const QString w = Written(p);
   const QStringList items = *SplitAnalysisProtocol(w);
   EXPECT_EQ(items[16], "1");
-  EXPECT_EQ(items[17], "99.5");
+  EXPECT_EQ(items[17], "100");
   EXPECT_EQ(items[44], "3");
   EXPECT_TRUE(ParseAnalysisProtocol(w));
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/AnalysisFixture.h"
+#include "analysis/AnalysisState.h"
 #include "analysis/size/MeasuredSpectrum.h"
 
 namespace {
@@ -109,6 +110,30 @@ TEST_F(MeasuredSpectrum, PointsBeyondTheLabelsAreDropped) {
   Reader(host).read_experiment_spectrum();
   EXPECT_EQ(host.state().freq_count, 18);
   EXPECT_LT(host.state().frequency[18], 100.0f);
+}
+
+// The built-in protocol's window over the grids the set-up offers: every point is analysed,
+// the grid's own lowest one stored as 3.01 and its 100 MHz point alike.
+TEST_F(MeasuredSpectrum, TheBuiltInWindowKeepsEveryPointOfTheGrid) {
+  const QStringList protocol = kBuiltInAnalysisString.split(',');
+  const QString fmin = protocol.at(16), fmax = protocol.at(17);
+  struct {
+    double fLow, fHigh;
+    float first, last;
+  } cases[] = {{3.01, 99.5, 3.0f, 99.5f}, {3.0, 100.0, 3.0f, 100.0f}, {3.01, 100.0, 3.0f, 100.0f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fLow);
+    SCOPED_TRACE(c.fHigh);
+    host.setRecords({Spectrum({{"F_low", c.fLow}, {"F_high", c.fHigh}, {"N_exp", 18.0}})});
+    host.panel().setText("txtFmin", fmin);
+    host.panel().setText("txtFmax", fmax);
+    Reader(host).read_experiment_spectrum();
+    const auto& s = host.state();
+    ASSERT_EQ(s.freq_count, 18);
+    EXPECT_FLOAT_EQ(s.frequency[1], c.first);
+    EXPECT_FLOAT_EQ(s.frequency[18], c.last);
+    EXPECT_EQ(colours(), "kkkkkkkkkkkk");
+  }
 }
 
 TEST(SpectrumPeak, TheEarliestPointAboveItsTwoPredecessorsWins) {

@@ -256,6 +256,32 @@ TEST(BestChoice, RulesInOrder) {
   EXPECT_FALSE(BimodalChosen(unexplained, Bimodal(50, 1)));
 }
 
+// As the dispatcher calls it: the spectra in dB/cm/MHz, the uncertainties in the reduced
+// unit. Whether the theories differ beyond the uncertainty is asked in that one unit.
+TEST(BestChoice, TheUncertaintiesDecideInTheReducedUnit) {
+  constexpr float kSpeed = 149700, kFraction = 0.1f;  // cm/s
+  const double toDb = 2 * 3.14159 * 1e6 * kFraction / kSpeed;
+  struct {
+    float uncertainty;  // reduced unit; the theories lie 1 apart in it
+    bool bimodal;
+  } cases[] = {{0.1f, true}, {0.9f, true}, {1.1f, false}, {5, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.uncertainty);
+    SpectrumVariables sp = ApartSpectra();
+    for (size_t k = 1; k <= 3; ++k) {
+      for (auto* spectrum : {&sp.theory_unimodal, &sp.theory_bimodal, &sp.exp_attenuation})
+        (*spectrum)[k] = float((*spectrum)[k] * toDb);
+      sp.PointFlag[k] = c.uncertainty;
+    }
+    ChoiceInput in = Bimodal(50, 1);
+    in.medium_sound_speed = kSpeed;
+    in.volume_fraction = kFraction;
+    EXPECT_EQ(BimodalChosen(sp, in), c.bimodal);
+    in.mixture_kind = 1;  // forces bimodal only where the theories differ beyond the uncertainty
+    EXPECT_EQ(BimodalChosen(sp, in), c.bimodal);
+  }
+}
+
 class Choosing : public analysis::AnalysisEngine {
  public:
   using AnalysisEngine::AnalysisEngine;

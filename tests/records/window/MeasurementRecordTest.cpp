@@ -6,6 +6,7 @@
 #include "calibration/state/InstrumentConstants.h"
 #include "core/OptionBits.h"
 #include "database/Schema.h"
+#include "platform/Forms.h"
 #include "protocol/state/MeasurementProtocol.h"
 #include "records/MeasurementRecord.h"
 #include "records/RecordsTestSupport.h"
@@ -314,6 +315,38 @@ TEST_F(MeasurementRowTest, AGridWithoutASoundSpeedOfItsOwnLeavesV1AndVN1Null) {
   EXPECT_TRUE(r.value("VN1").isNull());
   EXPECT_EQ(r.value("A1").toDouble(), 1) << "the attenuation is the grid's all the same";
   EXPECT_EQ(r.value("V2").toDouble(), 2.3);
+}
+
+// Every frequency as V1: its own speed and error where it has one, Null where the reduction
+// left its "none" (0 m/s, 999), whatever the frequency.
+TEST_F(MeasurementRowTest, EveryFrequencyWithoutASoundSpeedOfItsOwnLeavesItsVAndVNNull) {
+  grid(1, GridParam::Attenuation, 6, 0);
+  struct {
+    int n;
+    float speed, error;
+    bool stored;
+  } cases[] = {{2, 0, 999, false},
+               {3, 1480.25f, 999, false},
+               {4, 0, 2.5f, false},
+               {5, 1502.5f, 3.25f, true},
+               {6, 1.0f, 998.9f, true}};
+  for (const auto& c : cases) {
+    m.GridResults(c.n, 1).phase = c.speed;
+    m.GridResults(c.n, 1).CGDelayOptimum = c.error;
+  }
+  const QSqlRecord r = press();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.n);
+    const QVariant v = r.value(QString("V%1").arg(c.n)), vn = r.value(QString("VN%1").arg(c.n));
+    EXPECT_EQ(v.isNull(), !c.stored);
+    EXPECT_EQ(vn.isNull(), !c.stored);
+    if (c.stored) {
+      EXPECT_EQ(v.toDouble(), rt::Val(rt::Format(double(c.speed), "####0.0")));
+      EXPECT_EQ(vn.toDouble(), rt::Val(rt::Format(double(c.error), "####0.0")));
+    }
+    EXPECT_EQ(r.value(QString("A%1").arg(c.n)).toDouble(), c.n) << "the attenuation is the grid's all the same";
+  }
+  EXPECT_EQ(r.value("V1").toDouble(), 1.3);
 }
 
 // A database that cannot take the record: one message in the operator's words, no error

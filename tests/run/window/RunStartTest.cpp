@@ -1,4 +1,5 @@
 // The Run button's start checks with the operator, its states, and the run set-up.
+#include "run/control/RunSteps.h"
 #include "run/control/RunTestSupport.h"
 #include "titration/protocol/TitrationProtocol.h"
 
@@ -308,3 +309,30 @@ TEST_F(RunControlTest, ATimeTitrationRunsUnderTheHeartbeatToItsLastPoint) {
 }
 
 }  // namespace
+
+// Write db outside a run stores what the boxes hold: the titration fields from the window the
+// last run left, whichever slot (if any) now holds it, and the measured properties.
+TEST_F(RunControlTest, WriteDbOutsideARunTakesTheTitrationBoxesAndTheProperties) {
+  db::InsertRow(database(), "Experiments", {"System ID", "Experiment Date"}, {1234, "2026-03-14 09:00:00"});
+  setText("lblTimeExperimentStarted", "03/14/2026 9:00:10 AM");
+  FrmTitContr& t = run::EnsureTitrationController();
+  if (!t.isLoaded()) t.load();
+  t.txtReagentVolume()->setText("1.25");
+  t.TxtContrPar()->setText("0.5");
+  t.txtTestSampleVolume()->setText("100.00");
+  tick("ChkAttenuation");
+  tick("ChkCVp");
+  for (int temperatureSlot : {-1, 4}) {
+    SCOPED_TRACE(temperatureSlot);
+    run::gControl = {};
+    run::gControl.temperatureSlot = temperatureSlot;
+    clk::SetNow(clk::Now().addSecs(1));
+    w().ctl<QPushButton>("cmdWritedb")->click();
+    const QSqlRecord r = rows("Measurements").back();
+    EXPECT_EQ(r.value("E17").toDouble(), 1.25);
+    EXPECT_EQ(r.value("E18").toDouble(), 0.5);
+    EXPECT_EQ(r.value("E19").toDouble(), 100);
+    EXPECT_EQ(r.value("Rel").toString(), "005");
+  }
+  EXPECT_EQ(count("Measurements"), 2);
+}

@@ -22,6 +22,7 @@
 #include "platform/Forms.h"
 #include "platform/Hourglass.h"
 #include "protocol/FrmMeasProt.h"
+#include "sample/SampleFrameLayout.h"
 #include "run/control/RunControl.h"
 #include "sp/frmSignalProcessor.h"
 #include "titration/controller/FrmTitContr.h"
@@ -155,7 +156,7 @@ void frmExpProt::mnuTContent_Click() {
   item->setChecked(wide);
   ui::setTwipsWidth(ctl<QWidget>("fraContent"), wide ? 2715 : 735);
   QWidget* sampleFrame = ctl<QWidget>("fraSampleComposition");
-  ui::setTwipsWidth(sampleFrame, wide ? 7450 : 4800);
+  ui::setTwipsWidth(sampleFrame, wide ? sample::layout::kWideFrameWidth : sample::layout::kFrameWidth);
   const int width =
       ui::twipsGeometry(sampleFrame).width() + ui::twipsGeometry(ctl<QWidget>("fraExperiment")).width() + (wide ? 225 : 200);
   const QRect g = ui::twipsGeometry(this);

@@ -39,6 +39,7 @@
 #include "platform/Events.h"
 #include "platform/Paths.h"
 #include "platform/Prompts.h"
+#include "sample/SampleFrameLayout.h"
 #include "sp/SpBringUp.h"
 #include "titration/burettes/FrmBurettes.h"
 
@@ -72,7 +73,7 @@ void StageLayoutPrelude(frmExpProt& w) {
   step([] { gSubtask = "Begin routine"; });
   step([&] {
     ui::setTwipsWidth(w.ctl<QWidget>("fraContent"), 735);
-    ui::setTwipsWidth(w.ctl<QWidget>("fraSampleComposition"), 4800);
+    ui::setTwipsWidth(w.ctl<QWidget>("fraSampleComposition"), sample::layout::kFrameWidth);
     const int width = ui::twipsGeometry(w.ctl<QWidget>("fraSampleComposition")).width() +
                       ui::twipsGeometry(w.ctl<QWidget>("fraExperiment")).width() + 200;
     const QRect g = ui::twipsGeometry(&w);
@@ -195,7 +196,7 @@ void StageSizeAndMenus(frmExpProt& w) {
     w.ctl<QWidget>("FraApriori")->hide();
     w.ctl<QWidget>("fraSampleComposition")->setEnabled(false);
     w.ctl<QWidget>("fraExperiment")->setEnabled(false);
-    ui::setTwipsHeight(w.ctl<QWidget>("fraContent"), 1770);
+    ui::setTwipsHeight(w.ctl<QWidget>("fraContent"), sample::layout::kSideFrameHeight);
   });
   step([&] { w.show(); });
   step([&] {
@@ -203,7 +204,7 @@ void StageSizeAndMenus(frmExpProt& w) {
   });
   step([&] {
     const QRect g = ui::twipsGeometry(&w);
-    w.setTwipsGeometry(g.left(), g.top(), g.width(), 4100);
+    w.setTwipsGeometry(g.left(), g.top(), g.width(), sample::layout::kWindowHeight);
     w.menu("mnu_File")->setVisible(false);
     for (const char* name : {"mnuView", "mnuCalibration", "mnuSetupParameters", "mnuTools", "mnuHelp"})
       w.menu(name)->setVisible(true);
@@ -211,6 +212,7 @@ void StageSizeAndMenus(frmExpProt& w) {
       w.ctl<QWidget>(frame)->setVisible(true);
       ui::setTwipsHeight(w.ctl<QWidget>(frame), 2460);
     }
+    ui::setTwipsHeight(w.ctl<QWidget>("fraSampleComposition"), sample::layout::kFrameHeight);
     ui::setTwipsHeight(w.ctl<QWidget>("fraSOP"), 2460);
   });
   step([&] {
@@ -225,7 +227,7 @@ void StageSizeAndMenus(frmExpProt& w) {
   step([&] {
     if (gOptionsStartup & OptionBits::Startup::TallMainWindow) {
       const QRect g = ui::twipsGeometry(&w);
-      w.setTwipsGeometry(g.left(), g.top(), g.width(), 8500);
+      w.setTwipsGeometry(g.left(), g.top(), g.width(), sample::layout::kTallWindowHeight);
     }
   });
 }

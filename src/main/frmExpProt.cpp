@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QEvent>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -37,59 +38,101 @@
 #include "run/control/RunControl.h"
 #include "records/ProcedureFiles.h"
 #include "sample/SampleDefinition.h"
+#include "sample/SampleFrameLayout.h"
 #include "titration/burettes/FrmBurettes.h"
 
 namespace {
 
 using ui::Kind;
 
+// A caption shown and hidden with the box it names, whoever shows or hides the box.
+class CaptionFollowsBox : public QObject {
+ public:
+  CaptionFollowsBox(QWidget* box, QWidget* caption) : QObject(box), caption_(caption) {
+    box->installEventFilter(this);
+    caption_->setVisible(!box->isHidden());
+  }
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::ShowToParent) caption_->show();
+    if (e->type() == QEvent::HideToParent) caption_->hide();
+    return false;
+  }
+
+ private:
+  QWidget* caption_;
+};
+
+const char* const kAprioriBoxes[] = {"txtAprioriMeanSize", "txtAprioriStDev", "txtAprioriExtraSize",
+                                     "chkAprioriSize",     "txtDmin",         "txtDmax"};
+
 // The sample frame, in rows: the sample's name and extra fields; the headings; the medium;
-// the dispersed phase; the mixture's temperature, sound speed, permittivity and density;
-// the system's identity. The extra phase's row lies below the frame's usual height and
-// shows once the frame grows for it. The a'priori frame and the content frame stand at the
-// right, the content rows level with the phase rows.
+// the dispersed phase; the captions of the sample's values and the values themselves (its
+// temperature, given sound speed, permittivity and the mixture's density and sound speed,
+// these two in the phases' density and speed columns); the system's identity. The extra
+// phase's row lies below the frame's usual height and shows once the frame grows for it.
+// The a'priori frame, each box with its caption, and the content frame stand at the right,
+// the content rows level with the phase rows; the sample's name reaches to the Calculate
+// button above the a'priori frame.
 std::vector<ui::ControlSpec> SampleDefinitionControls() {
   const QString sample = "fraSampleComposition";
   const QString content = "fraContent";
   const QString apriori = "FraApriori";
+  const int rise = sample::layout::kCaptionRow;
   std::vector<ui::ControlSpec> c = {
       {Kind::Label, "lblSampleName", "Sample", 75, 270, 600, 210, -1, sample},
-      {Kind::ComboBox, "Chemical_Name", "", 705, 240, 1500, 255, -1, sample},
-      {Kind::ComboBox, "Manufacturer", " ", 75, 540, 1530, 255, -1, sample},
-      {Kind::ComboBox, "Trade_Name", " ", 1635, 540, 1560, 255, -1, sample},
-      {Kind::TextBox, "Temperature", "25", 75, 1815, 540, 255, -1, sample},
-      {Kind::TextBox, "txtGivenSoundSpeed", " given ss", 645, 1815, 780, 255, -1, sample},
-      {Kind::Label, "lblDielectricC", "dc", 1455, 1845, 510, 210, -1, sample},
-      {Kind::TextBox, "txtDensityDispersion", "", 1995, 1815, 570, 255, -1, sample},
-      {Kind::Label, "lblWoodSpeed", "", 2595, 1845, 600, 210, -1, sample},
-      {Kind::Label, "System_ID", "System ID", 75, 2130, 780, 210, -1, sample},
-      {Kind::Label, "lblSystemSN", "", 885, 2130, 900, 210, -1, sample},
-      {Kind::TextBox, "txtPresentUser", "", 1815, 2100, 1380, 255, -1, sample},
+      {Kind::ComboBox, "Chemical_Name", "", 705, 240, 2850, 255, -1, sample},
+      {Kind::ComboBox, "Manufacturer", " ", 75, 540, 1680, 255, -1, sample},
+      {Kind::ComboBox, "Trade_Name", " ", 1785, 540, 1770, 255, -1, sample},
+      {Kind::Label, "lblTemperatureCaption", QString::fromUtf8("Temp, \u00B0C"), 75, 1815, 705, 210, -1, sample},
+      {Kind::Label, "lblGivenSoundSpeedCaption", "Given SS, m/s", 780, 1815, 1110, 210, -1, sample},
+      {Kind::Label, "lblDielectricCCaption", QStringLiteral("\u03B5/\u03B5o"), 1920, 1815, 405, 210, -1, sample},
+      {Kind::Label, "lblMixtureCaption", "Mixture", 2355, 1815, 1200, 210, -1, sample},
+      {Kind::TextBox, "Temperature", "25", 75, 1815 + rise, 600, 255, -1, sample},
+      {Kind::TextBox, "txtGivenSoundSpeed", " given ss", 780, 1815 + rise, 780, 255, -1, sample},
+      {Kind::Label, "lblDielectricC", "dc", 1920, 1845 + rise, 405, 210, -1, sample},
+      {Kind::TextBox, "txtDensityDispersion", "", 2355, 1815 + rise, 570, 255, -1, sample},
+      {Kind::Label, "lblWoodSpeed", "", 2955, 1845 + rise, 600, 210, -1, sample},
+      {Kind::Label, "System_ID", "System ID", 75, 2130 + rise, 780, 210, -1, sample},
+      {Kind::Label, "lblSystemSN", "", 885, 2130 + rise, 900, 210, -1, sample},
+      {Kind::TextBox, "txtPresentUser", "", 2175, 2100 + rise, 1380, 255, -1, sample},
       {Kind::Frame, "fraPorousBodyReport", "", 120, 3700, 4560, 1500, -1, sample},
       {Kind::TextBox, "txtVoid", "40", 120, 570, 600, 255, -1, "fraPorousBodyReport"},
-      {Kind::TextBox, "txtAprioriMeanSize", "0.1", 60, 225, 630, 240, -1, apriori},
-      {Kind::TextBox, "txtAprioriStDev", "0.2", 60, 480, 630, 240, -1, apriori},
-      {Kind::TextBox, "txtAprioriExtraSize", "0.2", 60, 735, 630, 240, -1, apriori},
-      {Kind::CheckBox, "chkAprioriSize", "Yes", 60, 990, 660, 225, -1, apriori},
-      // The size range the analysis after each repetition starts from.
-      {Kind::TextBox, "txtDmin", "", 60, 1245, 630, 240, -1, apriori},
-      {Kind::TextBox, "txtDmax", "", 60, 1500, 630, 240, -1, apriori},
-      {Kind::Label, "Label24", "Dispersed system Total", 735, 1830, 1950, 210, -1, content},
-      {Kind::TextBox, "txtWeightFractionTotal", "", 60, 1800, 615, 255, -1, content},
-      {Kind::CommandButton, "cmdCalculateSampleContent", "Calculate", 2235, 240, 960, 255, -1, sample},
+      {Kind::Label, "Label24", "Dispersed system Total", 735, 1830 + rise, 1950, 210, -1, content},
+      {Kind::TextBox, "txtWeightFractionTotal", "", 60, 1800 + rise, 615, 255, -1, content},
+      {Kind::CommandButton, "cmdCalculateSampleContent", "Calculate", 3585, 240, 960, 255, -1, sample},
   };
-  // One row a phase: state, material, density (g/cm3) and sound speed (m/s).
+  // The a'priori sizes and, below them, the size range the analysis after each repetition
+  // starts from; each row its caption, then its box.
+  const struct {
+    Kind kind;
+    const char* name;
+    const char* text;
+    const char* caption;
+  } aprioriRows[] = {{Kind::TextBox, kAprioriBoxes[0], "0.1", "Mean size, \u00B5m"},
+                     {Kind::TextBox, kAprioriBoxes[1], "0.2", "St dev"},
+                     {Kind::TextBox, kAprioriBoxes[2], "0.2", "Extra size, \u00B5m"},
+                     {Kind::CheckBox, kAprioriBoxes[3], "Yes", "In use"},
+                     {Kind::TextBox, kAprioriBoxes[4], "", "Min size, \u00B5m"},
+                     {Kind::TextBox, kAprioriBoxes[5], "", "Max size, \u00B5m"}};
+  for (int i = 0; i < 6; ++i) {
+    const auto& r = aprioriRows[i];
+    const int top = 225 + 255 * i;
+    c.push_back({Kind::Label, "lblAprioriCaption", QString::fromUtf8(r.caption), 60, top + 15, 1140, 210, i, apriori});
+    const bool check = r.kind == Kind::CheckBox;
+    c.push_back({r.kind, r.name, r.text, 1230, top, check ? 645 : 570, check ? 225 : 240, -1, apriori});
+  }
+  // One row a phase: material, state, density (g/cm3) and sound speed (m/s).
   const struct {
     const char* suffix;
     const char* material;
     int top;
-  } phases[] = {{"M", "Medium", 1050}, {"2", "phase_2", 1530}, {"3", "phase_3", 2685}};
+  } phases[] = {{"M", "Medium", 1050}, {"2", "phase_2", 1530}, {"3", "phase_3", 2685 + rise}};
   for (const auto& ph : phases) {
-    c.push_back({Kind::DropDownList, ph.material, "", 75, ph.top, 990, 255, -1, sample});
-    // The state list as wide as "Liquid" draws, the material list giving up the room.
-    c.push_back({Kind::DropDownList, QString("PH_%1_C").arg(ph.suffix), "", 1095, ph.top, 870, 255, -1, sample});
-    c.push_back({Kind::Label, QString("Density_") + ph.suffix, "", 1995, ph.top + 30, 570, 210, -1, sample});
-    c.push_back({Kind::Label, QString("Sound_") + ph.suffix, "", 2595, ph.top + 30, 600, 210, -1, sample});
+    c.push_back({Kind::DropDownList, ph.material, "", 75, ph.top, 1350, 255, -1, sample});
+    // The state list as wide as "Liquid" draws, the material list taking the rest.
+    c.push_back({Kind::DropDownList, QString("PH_%1_C").arg(ph.suffix), "", 1455, ph.top, 870, 255, -1, sample});
+    c.push_back({Kind::Label, QString("Density_") + ph.suffix, "", 2355, ph.top + 30, 570, 210, -1, sample});
+    c.push_back({Kind::Label, QString("Sound_") + ph.suffix, "", 2955, ph.top + 30, 600, 210, -1, sample});
   }
   // Content columns, the weight percentages first (headed by the configuration's own
   // heading): the narrow frame shows that column alone.
@@ -99,7 +142,7 @@ std::vector<ui::ControlSpec> SampleDefinitionControls() {
   const struct {
     const char* suffix;
     int top;
-  } rows[] = {{"M", 600}, {"2", 1080}, {"3", 2235}};
+  } rows[] = {{"M", 600}, {"2", 1080}, {"3", 2235 + rise}};
   for (const auto& r : rows) {
     const int h = r.suffix[0] == '3' ? 240 : 255;
     c.push_back({Kind::TextBox, QString("Weight_P_") + r.suffix, "", 60, r.top, 615, h, -1, content});
@@ -118,16 +161,17 @@ std::vector<ui::ControlSpec> SampleDefinitionControls() {
 // the labels bound to the sample and measurement rows, and the displays the writer sets.
 // They lie in the lower part of the window that only its tall layout shows.
 std::vector<ui::ControlSpec> RecordControls() {
+  const int rise = sample::layout::kCaptionRow;
   return {
-      {Kind::Label, "Sample_Date", "", 60, 5280, 1800, 210},
-      {Kind::Label, "lblMeasNumber", "", 1920, 5280, 900, 210},
-      {Kind::Label, "lblK8", "KPhase", 2880, 5280, 1200, 210},
-      {Kind::Label, "measurement_date", "", 60, 5520, 1800, 210},
-      {Kind::Label, "experiment_date", "", 1920, 5520, 1800, 210},
-      {Kind::Label, "lblK9", "KImag", 3780, 5520, 800, 210},
-      {Kind::Label, "lblTimeExperimentStarted", "", 60, 5760, 1800, 210},
-      {Kind::CommandButton, "cmdWritedb", "Write db", 1920, 5730, 1215, 285},
-      {Kind::TextBox, "TxtDC", "", 4455, 3120, 900, 255},
+      {Kind::Label, "Sample_Date", "", 60, 5280 + rise, 1800, 210},
+      {Kind::Label, "lblMeasNumber", "", 1920, 5280 + rise, 900, 210},
+      {Kind::Label, "lblK8", "KPhase", 2880, 5280 + rise, 1200, 210},
+      {Kind::Label, "measurement_date", "", 60, 5520 + rise, 1800, 210},
+      {Kind::Label, "experiment_date", "", 1920, 5520 + rise, 1800, 210},
+      {Kind::Label, "lblK9", "KImag", 3780, 5520 + rise, 800, 210},
+      {Kind::Label, "lblTimeExperimentStarted", "", 60, 5760 + rise, 1800, 210},
+      {Kind::CommandButton, "cmdWritedb", "Write db", 1920, 5730 + rise, 1215, 285},
+      {Kind::TextBox, "TxtDC", "", 4455, sample::layout::kLiveTop, 900, 255},
   };
 }
 
@@ -135,9 +179,12 @@ std::vector<ui::ControlSpec> Controls() {
   std::vector<ui::ControlSpec> c = {
       {Kind::Frame, "fraExperiment", "Experiment design", 60, 630, 3075, 2460},
       {Kind::Frame, "fraSOP", "Standard Operating Procedure", 60, 630, 3075, 2460},
-      {Kind::Frame, "fraSampleComposition", "Sample definition", 3195, 630, 4800, 2460},
-      {Kind::Frame, "fraContent", "Content", 3990, 450, 735, 1770, -1, "fraSampleComposition"},
-      {Kind::Frame, "FraApriori", "A'priori", 3225, 450, 750, 1770, -1, "fraSampleComposition"},
+      {Kind::Frame, "fraSampleComposition", "Sample definition", 3195, 630, sample::layout::kFrameWidth,
+       sample::layout::kFrameHeight},
+      {Kind::Frame, "fraContent", "Content", 5490, 450, 735, sample::layout::kSideFrameHeight, -1,
+       "fraSampleComposition"},
+      {Kind::Frame, "FraApriori", "A'priori", 3585, 525, 1890, sample::layout::kSideFrameHeight, -1,
+       "fraSampleComposition"},
       // What is measured, with Run beside it; then the dimensions, the counts and the stirrer.
       // The first rows stand below the border under the frame's title (the toolkit draws it
       // lower than the design assumed), each row moved down by as much as it needs.
@@ -151,7 +198,7 @@ std::vector<ui::ControlSpec> Controls() {
       {Kind::Label, "lblStir", "Stir", 120, 2220, 300, 210, -1, "fraExperiment"},
       // Below the usual height of the window: it shows only in the tall layout.
       // As wide as the protocol texts its lists show.
-      {Kind::Frame, "Frame1", "Definition", 4590, 5895, 3420, 1995},
+      {Kind::Frame, "Frame1", "Definition", 4590, 5895 + sample::layout::kCaptionRow, 3420, 1995},
       // Below the experiment frame's usual height: the porous-body mode brings them up.
       {Kind::OptionButton, "optPorosityZetaSize", "Porosity", 120, 3100, 1380, 225, 0, "fraExperiment"},
       {Kind::OptionButton, "optPorosityZetaSize", "Pore size", 120, 3350, 1380, 225, 1, "fraExperiment"},
@@ -170,14 +217,15 @@ std::vector<ui::ControlSpec> Controls() {
                  "fraPorousBodyReport"});
   // The live readings of the probes below the frames, and the hidden button the readings
   // press every tick.
+  const int live = sample::layout::kLiveTop;
   c.insert(c.end(), {
-      {Kind::Label, "lblTemperature", "Temp", 60, 3150, 480, 210},
-      {Kind::TextBox, "txtTemperature", "22.0", 570, 3120, 780, 255},
-      {Kind::Label, "lblChem2", "pH", 1410, 3150, 300, 210},
-      {Kind::TextBox, "txtChem2", "7.0", 1740, 3120, 780, 255},
-      {Kind::Label, "lblConductivityx", QString(QChar(0x03BB)), 2580, 3150, 240, 210},
-      {Kind::TextBox, "txtConductivity", "", 2850, 3120, 1095, 255},
-      {Kind::CommandButton, "cmdNewInfo", "New Info", 5415, 3120, 1095, 255},
+      {Kind::Label, "lblTemperature", "Temp", 60, live + 30, 480, 210},
+      {Kind::TextBox, "txtTemperature", "22.0", 570, live, 780, 255},
+      {Kind::Label, "lblChem2", "pH", 1410, live + 30, 300, 210},
+      {Kind::TextBox, "txtChem2", "7.0", 1740, live, 780, 255},
+      {Kind::Label, "lblConductivityx", QString(QChar(0x03BB)), 2580, live + 30, 240, 210},
+      {Kind::TextBox, "txtConductivity", "", 2850, live, 1095, 255},
+      {Kind::CommandButton, "cmdNewInfo", "New Info", 5415, live, 1095, 255},
   });
   // The experiment design's switches and the dimensions 4 and 5 with their protocol names.
   c.insert(c.end(), {
@@ -308,6 +356,13 @@ frmExpProt::frmExpProt() : Form("frmExpProt") {
   for (const char* disabled : {"mnuPorousBody", "mnuHIndex", "mnuHelpFind"}) menu(disabled)->setEnabled(false);
   // The procedure frame shares the experiment frame's place and shows only in procedure mode.
   ctl<QWidget>("fraSOP")->hide();
+  for (int i = 0; i < 6; ++i) new CaptionFollowsBox(ctl<QWidget>(kAprioriBoxes[i]), ctl<QWidget>("lblAprioriCaption", i));
+  // The mixture's density and sound speed show and hide together.
+  for (const auto& [box, caption] : {std::pair{"Temperature", "lblTemperatureCaption"},
+                                     {"txtGivenSoundSpeed", "lblGivenSoundSpeedCaption"},
+                                     {"lblDielectricC", "lblDielectricCCaption"},
+                                     {"txtDensityDispersion", "lblMixtureCaption"}})
+    new CaptionFollowsBox(ctl<QWidget>(box), ctl<QWidget>(caption));
   // The live boxes show probe readings (Tag "0") until the operator types a value (Tag "1").
   for (const char* box : {"txtTemperature", "txtChem2", "txtConductivity"}) ctl<QWidget>(box)->setProperty("Tag", "0");
   ctl<QWidget>("txtTemperature")->setToolTip("Current temperature of the sample. Double click to set value manually.");

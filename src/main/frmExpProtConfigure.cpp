@@ -141,8 +141,10 @@ void ApplySampleMode(frmExpProt& w, int mode) {
   }
   show("cmdCalculateSampleContent", dispersion);
   QWidget* phase2 = w.ctl<QWidget>("phase_2");
+  // In the porous body's layout the phase list stands beside the sample's name, in the
+  // Calculate button's place.
   ui::setTwipsTop(phase2, porous ? 195 : 1530);
-  ui::setTwipsLeft(phase2, porous ? 2235 : 75);
+  ui::setTwipsLeft(phase2, porous ? 3585 : 75);
   w.menu("mnuTSaveSOP")->setVisible(!porous);
 }
 

@@ -18,6 +18,7 @@
 #include "platform/Prompts.h"
 #include "protocol/DesignProtocols.h"
 #include "run/state/ProtocolStrings.h"
+#include "sample/SampleFrameLayout.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ bool absent(int component) { return !present(component); }
 std::vector<ui::ControlSpec> ConfigurationControls() {
   const QString experiment = "fraExperiment";
   const QString sample = "fraSampleComposition";
+  const int rise = sample::layout::kCaptionRow;
   return {
       // The experiment design: the run-time analysis box and the stirrer.
       {Kind::CheckBox, "chkRunTA", "RTA", 1530, 705, 690, 225, -1, experiment},
@@ -42,17 +44,19 @@ std::vector<ui::ControlSpec> ConfigurationControls() {
       {Kind::ListBox, "filListSOP", "", 120, 240, 2835, 2100, -1, "fraSOP"},
       // The run's status box (in the tall layout's part of the window) and the dielectric
       // constant's label beside the live readings.
-      {Kind::CheckBox, "chkProtocolDone", "Protocol Done", 2160, 4260, 1500, 225},
+      {Kind::CheckBox, "chkProtocolDone", "Protocol Done", 2160, 4260 + rise, 1500, 225},
       // "e/eo" in a symbol font: the relative permittivity.
-      {Kind::Label, "lblDC", QStringLiteral("\u03B5/\u03B5o"), 4005, 3150, 420, 210},
+      {Kind::Label, "lblDC", QStringLiteral("\u03B5/\u03B5o"), 4005, sample::layout::kLiveTop + 30, 420, 210},
       // The sample definition's headings.
       {Kind::Label, "Label7", "%wt", 60, 390, 615, 210, -1, "fraContent"},
       {Kind::Label, "Label11", "Liquid media", 75, 840, 1140, 210, -1, sample},
-      {Kind::Label, "Label12", "Particles", 75, 1320, 1890, 195, -1, sample},
-      {Kind::Label, "Label2", "Meas Index", 1995, 1320, 900, 195, -1, sample},
-      {Kind::Label, "Label13", "Extra Particles", 75, 2475, 1140, 195, -1, sample},
-      {Kind::Label, "Label3", "Density", 1995, 840, 570, 210, -1, sample},
-      {Kind::Label, "Label1", "SSpeed", 2595, 840, 600, 210, -1, sample},
+      // The particles' heading and "Meas Index" over the material and state lists, clear of
+      // the particles' density and speed.
+      {Kind::Label, "Label12", "Particles", 75, 1320, 1350, 195, -1, sample},
+      {Kind::Label, "Label2", "Meas Index", 1455, 1320, 870, 195, -1, sample},
+      {Kind::Label, "Label13", "Extra Particles", 75, 2475 + rise, 1140, 195, -1, sample},
+      {Kind::Label, "Label3", "Density", 2355, 840, 570, 210, -1, sample},
+      {Kind::Label, "Label1", "SSpeed", 2955, 840, 600, 210, -1, sample},
   };
 }
 

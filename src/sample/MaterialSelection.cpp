@@ -16,6 +16,7 @@
 #include "sample/MaterialFormulas.h"
 #include "sample/SampleControls.h"
 #include "sample/SampleDefinition.h"
+#include "sample/SampleFrameLayout.h"
 #include "sample/SampleNumbers.h"
 #include "sample/SampleState.h"
 
@@ -134,22 +135,25 @@ void restoreIndex(MainCtl list) {
 void setExtraPhaseRows(bool shown) {
   QWidget* w = Frame();
   const QRect g = ui::twipsGeometry(w);
-  ui::setTwipsGeometry(w, g.left(), g.top(), g.width(), shown ? 4800 : 4100);
-  ui::setTwipsHeight(Ctl<QWidget>(MainCtl::fraSampleComposition), shown ? 3160 : 2460);
+  ui::setTwipsGeometry(w, g.left(), g.top(), g.width(), shown ? layout::kExtraPhaseWindowHeight : layout::kWindowHeight);
+  ui::setTwipsHeight(Ctl<QWidget>(MainCtl::fraSampleComposition),
+                    shown ? layout::kExtraPhaseFrameHeight : layout::kFrameHeight);
   // The experiment frame keeps its porous-body choices stowed below 3100.
   for (MainCtl frame : {MainCtl::fraExperiment, MainCtl::fraSOP})
     ui::setTwipsHeight(Ctl<QWidget>(frame), shown ? 3090 : 2460);
   // The live readings stay just below the frames.
-  const int liveTop = shown ? 3820 : 3120;
+  const int liveTop = shown ? layout::kExtraPhaseLiveTop : layout::kLiveTop;
   for (MainCtl box :
        {MainCtl::txtTemperature, MainCtl::txtChem2, MainCtl::txtConductivity, MainCtl::TxtDC, MainCtl::cmdNewInfo})
     ui::setTwipsTop(Ctl<QWidget>(box), liveTop);
   for (MainCtl label : {MainCtl::lblTemperature, MainCtl::lblChem2, MainCtl::lblConductivityx, MainCtl::lblDC})
     ui::setTwipsTop(Ctl<QWidget>(label), liveTop + 30);
-  ui::setTwipsHeight(Ctl<QWidget>(MainCtl::fraContent), shown ? 2500 : 1770);
+  ui::setTwipsHeight(Ctl<QWidget>(MainCtl::fraContent),
+                    shown ? layout::kExtraPhaseContentHeight : layout::kSideFrameHeight);
   SetVisible(MainCtl::txtWeightFractionTotal, shown);
   SetText(MainCtl::txtWeightFractionTotal, QString());
-  ui::setTwipsHeight(Ctl<QWidget>(MainCtl::FraApriori), shown ? 2510 : 1770);
+  ui::setTwipsHeight(Ctl<QWidget>(MainCtl::FraApriori),
+                    shown ? layout::kExtraPhaseAprioriHeight : layout::kSideFrameHeight);
   if (shown) SetVisible(MainCtl::txtAprioriExtraSize, false);
 }
 

@@ -10,11 +10,17 @@
 
 #include "core/ComponentStatus.h"
 #include "core/CoreState.h"
+#include "platform/Clock.h"
 #include "protocol/frmSet.h"
 #include "protocol/state/MeasurementProtocol.h"
+#include "run/control/RunTestSupport.h"
 #include "run/state/ProtocolStrings.h"
+#include "run/state/RunState.h"
+#include "sample/SampleDefinition.h"
+#include "sample/SampleFrameLayout.h"
 #include "support/LayoutCheck.h"
 #include "support/MainWindowFixture.h"
+#include "support/SimulatedInstrument.h"
 
 namespace {
 
@@ -53,6 +59,24 @@ class MainWindowValuesTest : public MainWindowTest {
   }
 };
 
+// The main window as a real run on the simulated instrument leaves it.
+class MainWindowAfterRunTest : public RunControlTest {
+ protected:
+  void SetUp() override {
+    RunControlTest::SetUp();
+    instrument.install();
+  }
+  void TearDown() override {
+    RunControlTest::TearDown();
+    instrument.remove();
+  }
+  bool runUntilEnded(int seconds) {
+    for (int k = 0; k < seconds / 2 && run::Phase() != run::RunPhase::Idle; ++k) clk::WaitMs(2000);
+    return run::Phase() == run::RunPhase::Idle;
+  }
+  SimulatedInstrument instrument;
+};
+
 }  // namespace
 
 TEST_F(MainWindowValuesTest, FilledSampleAndExperimentReadWholeInEveryMode) {
@@ -69,6 +93,87 @@ TEST_F(MainWindowValuesTest, FilledSampleAndExperimentReadWholeInEveryMode) {
   w.ExpProtToolbar_ButtonClick(1);
   const QStringList f = faultsOf(w, "values-main-hint");
   EXPECT_TRUE(f.isEmpty()) << f.join("\n").toStdString();
+}
+
+// Each value of the sample frame stands with a caption that names it: above it in the row
+// of values, to its left in the a'priori frame; none lies over another's value.
+TEST_F(MainWindowValuesTest, SampleValuesAndAprioriBoxesStandWithTheirCaptions) {
+  frmExpProt& w = filledMain();
+  w.show();
+  w.mnuVAprioriSize_Click();
+  ASSERT_FALSE(w.ctl<QWidget>("FraApriori")->isHidden());
+  const struct {
+    const char* value;
+    const char* caption;
+    int index;
+    bool above;
+  } rows[] = {{"Temperature", "lblTemperatureCaption", -1, true},
+              {"txtGivenSoundSpeed", "lblGivenSoundSpeedCaption", -1, true},
+              {"lblDielectricC", "lblDielectricCCaption", -1, true},
+              {"txtDensityDispersion", "lblMixtureCaption", -1, true},
+              {"lblWoodSpeed", "lblMixtureCaption", -1, true},
+              {"txtAprioriMeanSize", "lblAprioriCaption", 0, false},
+              {"txtAprioriStDev", "lblAprioriCaption", 1, false},
+              {"txtAprioriExtraSize", "lblAprioriCaption", 2, false},
+              {"chkAprioriSize", "lblAprioriCaption", 3, false},
+              {"txtDmin", "lblAprioriCaption", 4, false},
+              {"txtDmax", "lblAprioriCaption", 5, false}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.value);
+    const QWidget* value = w.ctl<QWidget>(r.value);
+    const auto* caption = w.ctl<QLabel>(r.caption, r.index);
+    ASSERT_TRUE(value->isVisible());
+    EXPECT_TRUE(caption->isVisible());
+    EXPECT_FALSE(caption->text().trimmed().isEmpty());
+    EXPECT_EQ(caption->parentWidget(), value->parentWidget());
+    const QRect v = value->geometry(), c = caption->geometry();
+    if (r.above) {
+      EXPECT_LE(c.bottom(), v.top());
+      EXPECT_LE(c.left(), v.left());
+      EXPECT_GT(c.right(), v.left());
+    } else {
+      EXPECT_LE(c.right(), v.left());
+      EXPECT_LT(std::abs(c.center().y() - v.center().y()), v.height() / 2);
+    }
+  }
+  // A value a mode hides takes its caption along.
+  for (int button = 1; button <= 5; ++button) {
+    SCOPED_TRACE(button);
+    w.ExpProtToolbar_ButtonClick(button);
+    for (const auto& r : rows)
+      EXPECT_EQ(w.ctl<QWidget>(r.caption, r.index)->isVisible(), w.ctl<QWidget>(r.value)->isVisible()) << r.value;
+  }
+  w.ExpProtToolbar_ButtonClick(1);
+  // A box hidden by the sample definition takes its caption along, and brings it back.
+  sample::ShowExtraDispersePhase();
+  EXPECT_TRUE(w.ctl<QWidget>("txtAprioriExtraSize")->isHidden());
+  EXPECT_TRUE(w.ctl<QWidget>("lblAprioriCaption", 2)->isHidden());
+  w.ctl<QWidget>("txtAprioriExtraSize")->show();
+  EXPECT_FALSE(w.ctl<QWidget>("lblAprioriCaption", 2)->isHidden());
+  const QStringList f = faultsOf(w, "values-main-apriori");
+  EXPECT_TRUE(f.isEmpty()) << f.join("\n").toStdString();
+}
+
+// "Meas Index" heads no column of the particles' density and sound speed, in any mode.
+TEST_F(MainWindowValuesTest, MeasIndexLiesOverNeitherParticleDensityNorSpeed) {
+  frmExpProt& w = filledMain();
+  w.show();
+  const auto columnOf = [&w](const char* name) {
+    const QRect g = w.ctl<QWidget>(name)->geometry();
+    return std::pair{g.left(), g.right()};
+  };
+  for (int button = 1; button <= 5; ++button) {
+    SCOPED_TRACE(button);
+    w.ExpProtToolbar_ButtonClick(button);
+    const QWidget* label = w.ctl<QWidget>("Label2");
+    if (!label->isVisible()) continue;
+    EXPECT_EQ(w.ctl<QLabel>("Label2")->text(), "Meas Index");
+    const QRect l = label->geometry();
+    for (const char* value : {"Density_2", "Sound_2", "txtDensityDispersion", "lblWoodSpeed"}) {
+      const auto [left, right] = columnOf(value);
+      EXPECT_TRUE(l.right() < left || l.left() > right) << value;
+    }
+  }
 }
 
 TEST_F(MainWindowValuesTest, PorousPanelShowsCaptionsNotControlNames) {
@@ -143,5 +248,35 @@ TEST_F(MainWindowValuesTest, OnlyTheCurrentSampleModeLooksPressed) {
     w.toolbarButton(k)->trigger();
     EXPECT_EQ(gSampleMode, k - 1);
     EXPECT_EQ(pressedButtons(w), QList<int>{k});
+  }
+}
+
+// Every value the run wrote, in the usual height of the window and in its tall layout.
+TEST_F(MainWindowAfterRunTest, AttenuationAndConductivityRunLeavesEveryValueWhole) {
+  ASSERT_TRUE(ExperimentLoopInstalled());
+  ASSERT_FALSE(gOptionsStartup & OptionBits::Startup::DemoMode);
+  setText("Chemical_Name", "Alumina slurry 5 wt% batch 12");
+  tick("ChkAttenuation");
+  tick("ChkConductivity");
+  m.Snum = 2;
+  m.CurrentGrid = 1;
+  m.RepeatCount = 1;
+  GridDef(1) = SmallAttenuationGrid();
+  GridDef(2) = SmallAttenuationGrid();
+  GridDef(2).param = GridParam::Conductivity;
+  quietStart();
+  ASSERT_EQ(tag(), "Run");
+  ASSERT_TRUE(runUntilEnded(800));
+  EXPECT_EQ(count("Measurements"), 1);
+  EXPECT_FALSE(w().ctl<QLineEdit>("txtConductivity")->text().isEmpty());
+  w().show();
+  for (const bool tall : {false, true}) {
+    SCOPED_TRACE(tall ? "tall" : "usual");
+    const QRect g = ui::twipsGeometry(&w());
+    w().setTwipsGeometry(g.left(), g.top(), g.width(),
+                         tall ? sample::layout::kTallWindowHeight : sample::layout::kWindowHeight);
+    layoutcheck::shoot(w(), tall ? "values-main-after-run-tall" : "values-main-after-run");
+    const QStringList f = layoutcheck::faults(w());
+    EXPECT_TRUE(f.isEmpty()) << f.join("\n").toStdString();
   }
 }

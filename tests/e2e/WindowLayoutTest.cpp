@@ -35,6 +35,7 @@
 #include "protocol/frmZpSizeOptions.h"
 #include "reduction/frmSimulationParameters.h"
 #include "sample/SampleDefinition.h"
+#include "sample/SampleFrameLayout.h"
 #include "support/LayoutCheck.h"
 #include "sp/frmSignalProcessor.h"
 #include "support/MainWindowFixture.h"
@@ -101,7 +102,7 @@ TEST_F(WindowLayoutTest, MainWindowInEverySampleModeAndState) {
   w.ctl<QComboBox>("phase_3")->setCurrentIndex(0);
   sample::HideExtraDispersePhase();
   const QRect g = ui::twipsGeometry(&w);
-  w.setTwipsGeometry(g.left(), g.top(), g.width(), 8500);
+  w.setTwipsGeometry(g.left(), g.top(), g.width(), sample::layout::kTallWindowHeight);
   expectEveryModeClean(w, "tall");
 }
 

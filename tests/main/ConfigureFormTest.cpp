@@ -121,7 +121,7 @@ TEST_F(ConfigureFormTest, SampleModesArrangeTheSampleAndExperimentFrames) {
       {0, "Solid particles", true, true, 270, 480, "CVI - for zeta potential", true, 75, true},
       {1, "Emulsion droplets", true, true, 270, 480, "CVI - for zeta potential", true, 75, true},
       {2, nullptr, true, false, 270, 480, "CVI - for zeta potential", true, 75, true},
-      {3, nullptr, false, false, 2500, 1000, "Electroacoustics", false, 2235, false},
+      {3, nullptr, false, false, 2500, 1000, "Electroacoustics", false, 3585, false},
       {4, nullptr, true, false, 270, 480, "CVI - for zeta potential", true, 75, true},
   };
   for (const Case& c : cases) {
@@ -148,7 +148,7 @@ TEST_F(ConfigureFormTest, SampleModesArrangeTheSampleAndExperimentFrames) {
   w->configureForm();
   gSampleMode = 5;
   w->configureForm();
-  EXPECT_NEAR(at("phase_2").left(), 2235, 15);
+  EXPECT_NEAR(at("phase_2").left(), 3585, 15);
   EXPECT_FALSE(shown("mnuTSaveSOP"));
 }
 

@@ -12,6 +12,7 @@
 #include "run/control/RunSteps.h"
 #include "support/MainWindowFixture.h"
 #include "titration/controller/FrmTitContr.h"
+#include "sample/SampleFrameLayout.h"
 
 class MainMenusTest : public MainWindowTest {
  protected:
@@ -134,7 +135,7 @@ TEST_F(MainMenusTest, PanelTogglesAndTheContentWizard) {
   wizard->trigger();
   EXPECT_TRUE(wizard->isChecked());
   EXPECT_NEAR(width("fraContent"), 2715, 15);
-  EXPECT_NEAR(width("fraSampleComposition"), 7450, 15);
+  EXPECT_NEAR(width("fraSampleComposition"), sample::layout::kWideFrameWidth, 15);
   EXPECT_NEAR(ui::twipsGeometry(&w).width(), width("fraSampleComposition") + width("fraExperiment") + 225, 15);
   EXPECT_NEAR(ui::twipsGeometry(w.ctl<QWidget>("Weight_P_M")).left(), 75, 15);
   EXPECT_FALSE(w.ctl<QWidget>("Label24")->isHidden());

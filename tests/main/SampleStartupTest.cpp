@@ -18,6 +18,7 @@
 #include "platform/Settings.h"
 #include "run/state/ProtocolStrings.h"
 #include "support/MainWindowFixture.h"
+#include "sample/SampleFrameLayout.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ TEST_F(SampleStartupTest, WithoutThePresetTheSampleIsWaterAlone) {
   EXPECT_EQ(text(w, "PH_3_C"), "Solid");
   EXPECT_EQ(text(w, "phase_3"), " none");
   EXPECT_TRUE(w.ctl<QWidget>("txtWeightFractionTotal")->isHidden()) << "the extra phase's rows are hidden";
-  EXPECT_NEAR(ui::twipsGeometry(&w).height(), 4100, 15);
+  EXPECT_NEAR(ui::twipsGeometry(&w).height(), sample::layout::kWindowHeight, 15);
   EXPECT_EQ(w.ctl<QComboBox>("CmbProtoName", 4)->count(), 1);
   EXPECT_EQ(w.ctl<QComboBox>("CmbProtoName", 4)->currentText(), "None,,,1,,,,,,,, , ,,,,,,,,,");
   EXPECT_FALSE(w.ctl<QLabel>("Sound_M")->text().isEmpty());
@@ -93,7 +94,7 @@ TEST_F(SampleStartupTest, ThePresetLoadsTheSampleKeptAtTheLastShutdown) {
   EXPECT_EQ(text(w, "phase_2"), "Silica");
   EXPECT_EQ(text(w, "phase_3"), "Alumina");
   EXPECT_FALSE(w.ctl<QWidget>("txtWeightFractionTotal")->isHidden()) << "the extra phase's rows are shown";
-  EXPECT_NEAR(ui::twipsGeometry(&w).height(), 4800, 15);
+  EXPECT_NEAR(ui::twipsGeometry(&w).height(), sample::layout::kExtraPhaseWindowHeight, 15);
   EXPECT_EQ(ProtocolStrings(4), "time,1,16,3,");
   EXPECT_EQ(w.ctl<QComboBox>("CmbProtoName", 4)->currentText(), "time,1,16,3,");
   // The preset opens the content wizard; the end of the start-up closes it again.

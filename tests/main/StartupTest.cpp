@@ -28,6 +28,7 @@
 #include "platform/Settings.h"
 #include "support/Fixture.h"
 #include "titration/burettes/FrmBurettes.h"
+#include "sample/SampleFrameLayout.h"
 
 class StartupTest : public AppTest {
  protected:
@@ -60,8 +61,8 @@ TEST_F(StartupTest, FreshDemoStartReachesTheMainWindow) {
   EXPECT_FALSE(w.ctl<QPushButton>("cmdRun")->isEnabled());  // demo mode
   const QRect g = ui::twipsGeometry(&w);
   EXPECT_EQ(g.topLeft(), QPoint(0, 0));
-  EXPECT_NEAR(g.width(), 8075, 15);
-  EXPECT_NEAR(g.height(), 4100, 15);
+  EXPECT_NEAR(g.width(), sample::layout::kFrameWidth + 3075 + 200, 15);
+  EXPECT_NEAR(g.height(), sample::layout::kWindowHeight, 15);
   EXPECT_FALSE(w.menu("mnu_File")->isVisible());
   EXPECT_TRUE(w.menu("mnuView")->isEnabled());
   EXPECT_TRUE(w.menu("mnuCStatus")->isEnabled());
@@ -255,8 +256,8 @@ TEST_F(StartupTest, OptionBitsShapeTheWindow) {
   });
   frmExpProt& w = start();
   SetMainStatusObserver(nullptr);
-  EXPECT_NEAR(heightAtTestEnd, 8500, 15);
-  EXPECT_NEAR(ui::twipsGeometry(&w).height(), 4100, 15);
+  EXPECT_NEAR(heightAtTestEnd, sample::layout::kTallWindowHeight, 15);
+  EXPECT_NEAR(ui::twipsGeometry(&w).height(), sample::layout::kWindowHeight, 15);
   EXPECT_EQ(w.ctl<QWidget>("Chemical_Name")->palette().color(QPalette::Base), QColor(255, 255, 128));
 }
 

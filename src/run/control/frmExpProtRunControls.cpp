@@ -17,6 +17,7 @@
 #include "run/state/RunState.h"
 #include "run/control/RunControl.h"
 #include "run/control/RunSteps.h"
+#include "sample/SampleFrameLayout.h"
 #include "titration/controller/FrmTitContr.h"
 
 namespace run {
@@ -225,14 +226,16 @@ void PrepareRunControls(ui::Form& w, std::function<int()> lastControllerSlot) {
                                    t.ctl<QLineEdit>("txtTestSampleVolume")->text()};
   });
   // The run's status boxes, the Pause button and the stirrer's picture; their own clicks do
-  // nothing (the heartbeat reads and writes their values).
+  // nothing (the heartbeat reads and writes their values). The status boxes lie below the
+  // live readings, which stand below the sample frame.
+  const int below = 4260 + sample::layout::kCaptionRow;
   const std::vector<ui::ControlSpec> controls = {
-      {Kind::CheckBox, "chkGridPointSet", "Grid point set", 60, 4260, 1500, 225},
-      {Kind::CheckBox, "chkLastGridPoint", "Last Point", 60, 4500, 1500, 225},
-      {Kind::CheckBox, "chkCollectingData", "Collecting data", 60, 4740, 1500, 225},
-      {Kind::CheckBox, "chkDataReady", "Data ready", 60, 4980, 1500, 225},
+      {Kind::CheckBox, "chkGridPointSet", "Grid point set", 60, below, 1500, 225},
+      {Kind::CheckBox, "chkLastGridPoint", "Last Point", 60, below + 240, 1500, 225},
+      {Kind::CheckBox, "chkCollectingData", "Collecting data", 60, below + 480, 1500, 225},
+      {Kind::CheckBox, "chkDataReady", "Data ready", 60, below + 720, 1500, 225},
       {Kind::CommandButton, "cmdPauseRestart", "Pause", 1740, 2205, 1260, 240, -1, "fraExperiment"},
-      {Kind::PictureBox, "Spin1", "", 1620, 4260, 480, 480},
+      {Kind::PictureBox, "Spin1", "", 1620, below, 480, 480},
   };
   std::vector<ui::ControlSpec> missing;
   for (const ui::ControlSpec& c : controls)

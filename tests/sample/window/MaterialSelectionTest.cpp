@@ -6,6 +6,7 @@
 #include "core/ErrorReport.h"
 #include "sample/MaterialFormulas.h"
 #include "sample/SampleTestSupport.h"
+#include "sample/SampleFrameLayout.h"
 
 namespace {
 
@@ -213,9 +214,9 @@ TEST_F(MaterialSelectionTest, TheExtraPhaseSwitchesToThePercentageBasisAndTheTal
   choose("Medium", "Liquid", "Water");
   choose("phase_2", "Solid", "Silica");
   sample::mnuVExtraDispersedPhase_Click();  // the operator shows the extra rows
-  EXPECT_NEAR(ui::twipsGeometry(&w()).height(), 4800, 15);
-  EXPECT_NEAR(ui::twipsGeometry(w().ctl<QWidget>("fraContent")).height(), 2500, 15);
-  EXPECT_NEAR(ui::twipsGeometry(w().ctl<QWidget>("FraApriori")).height(), 2510, 15);
+  EXPECT_NEAR(ui::twipsGeometry(&w()).height(), sample::layout::kExtraPhaseWindowHeight, 15);
+  EXPECT_NEAR(ui::twipsGeometry(w().ctl<QWidget>("fraContent")).height(), sample::layout::kExtraPhaseContentHeight, 15);
+  EXPECT_NEAR(ui::twipsGeometry(w().ctl<QWidget>("FraApriori")).height(), sample::layout::kExtraPhaseAprioriHeight, 15);
   EXPECT_FALSE(sample::IsHidden(MainCtl::txtWeightFractionTotal));
   choose("phase_3", "Solid", "Titania");
   EXPECT_EQ(text("Density_3"), "4.");
@@ -226,8 +227,8 @@ TEST_F(MaterialSelectionTest, TheExtraPhaseSwitchesToThePercentageBasisAndTheTal
   setText("phase_3", " none");
   EXPECT_TRUE(sample::MenuItem(MainMenu::mnuVExtraDispersedPhase)->isEnabled());
   EXPECT_FALSE(sample::MenuItem(MainMenu::mnuVExtraDispersedPhase)->isChecked());
-  EXPECT_NEAR(ui::twipsGeometry(&w()).height(), 4100, 15);
-  EXPECT_NEAR(ui::twipsGeometry(w().ctl<QWidget>("fraSampleComposition")).height(), 2460, 15);
+  EXPECT_NEAR(ui::twipsGeometry(&w()).height(), sample::layout::kWindowHeight, 15);
+  EXPECT_NEAR(ui::twipsGeometry(w().ctl<QWidget>("fraSampleComposition")).height(), sample::layout::kFrameHeight, 15);
   EXPECT_TRUE(sample::IsHidden(MainCtl::txtWeightFractionTotal));
   EXPECT_FALSE(sample::IsHidden(MainCtl::WEIGHT_G_M));
 }
@@ -310,7 +311,7 @@ TEST_F(MaterialSelectionTest, TheExtraSampleDefinitionItemShowsTheTwoNameBoxes) 
   QAction* extra = sample::MenuItem(MainMenu::mnuVExtraDispersedPhase);
   extra->trigger();
   EXPECT_TRUE(extra->isChecked());
-  EXPECT_NEAR(ui::twipsGeometry(&w()).height(), 4800, 15);
+  EXPECT_NEAR(ui::twipsGeometry(&w()).height(), sample::layout::kExtraPhaseWindowHeight, 15);
 }
 
 }  // namespace

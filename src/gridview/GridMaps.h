@@ -1,7 +1,8 @@
 #pragma once
 // The grid window's eight status maps: each map's colour rule, point to colour, and the one
-// routine that draws a map (title, a cell a point, legend) on a picture. Colours are QColor
-// (red, green, blue) throughout; the 16-colour table is rt::QBColor.
+// routine that draws a map (title, a cell a point, legend) on a picture or measures the room
+// it takes. Colours are QColor (red, green, blue) throughout; the 16-colour table is
+// rt::QBColor.
 #include <QColor>
 #include <QSize>
 #include <QString>

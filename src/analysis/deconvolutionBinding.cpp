@@ -22,7 +22,6 @@
 #include "platform/Prompts.h"
 
 std::vector<std::pair<QString, int>> deconvolutionMirrored(const analysis::AnalysisPanel& panel);
-void deconvolutionRaiseSet(ui::Chart& graph, const QString& legend);
 
 namespace {
 
@@ -439,9 +438,10 @@ void deconvolution::setChartData(const QString& chart, const std::vector<analysi
       c->setThisSet(int(s) + 1);
       c->setLegendText(sets[s].legend);
     }
+  // The rheology fit and the intrinsic attenuation give their measured values first, their
+  // fits after them: the measured ones lie on top.
+  if (chart == QLatin1String("grpAttenuation")) c->setTopSet(1);
   c->draw();
-  // The rheology fit gives its measured values first, its fits after them.
-  if (chart == QLatin1String("grpAttenuation") && sets.size() > 1) deconvolutionRaiseSet(*c, sets[0].legend);
 }
 
 void deconvolution::setChartAxisTitle(const QString& chart, const QString& title) {

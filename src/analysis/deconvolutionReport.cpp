@@ -1,11 +1,8 @@
 // The Analysis window's outputs of a size analysis: the report file, the results shown and
 // stored in the record, the spreadsheet copy, the weight fraction of "Save", and the two
 // graphs. Every statement is quiet: one that fails is skipped and the next one runs.
-#include <QAbstractAxis>
-#include <QChart>
 #include <QDir>
 #include <QFile>
-#include <QLegend>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
@@ -32,28 +29,6 @@ double Checked(double v) {
 }
 
 }  // namespace
-
-// The chart stacks its curves in the order they came to the scene, set 1 first: the set
-// named `legend` (the measured points) is moved on top, so the theory curves do not hide it.
-void deconvolutionRaiseSet(ui::Chart& graph, const QString& legend) {
-  QChart* chart = graph.chart();
-  if (!chart || legend.isEmpty()) return;
-  const QList<QAbstractSeries*> all = chart->series();
-  QList<QAbstractSeries*> raised;
-  for (QAbstractSeries* s : all)
-    if (s->isVisible() && s->name() == legend) raised << s;
-  if (raised.isEmpty()) return;
-  QList<QAbstractSeries*> shown;
-  for (QAbstractSeries* s : all)
-    if (s->isVisible()) shown << s;
-  if (shown.mid(shown.size() - raised.size()) == raised) return;
-  for (QAbstractSeries* s : raised) {
-    const QList<QAbstractAxis*> axes = s->attachedAxes();
-    chart->removeSeries(s);
-    chart->addSeries(s);
-    for (QAbstractAxis* axis : axes) s->attachAxis(axis);
-  }
-}
 
 void deconvolution::storeField(const QString& name, const QString& text) {
   QuietStep([&] {
@@ -284,6 +259,7 @@ void deconvolution::draw_attenuation_graph() {
     QuietStep([&] { c->setThisSet(set); });
     QuietStep([&] { c->setLegendText(legends[set - 1]); });
   }
+  // The measured points (set 1) above the theory curves, which would hide them.
+  QuietStep([&] { c->setTopSet(1); });
   QuietStep([&] { c->draw(); });
-  QuietStep([&] { deconvolutionRaiseSet(*c, c->LegendText(1)); });
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QFontMetrics>
+
 #include "platform/Forms.h"
 #include "platform/Palette.h"
 #include "platform/Picture.h"
@@ -157,8 +159,49 @@ double CellsTop(int cell, int lineHeight, bool titleOneLineDown) {
 
 namespace {
 
+// What a map is drawn on: the picture itself, or a stand-in that moves the cursor as the
+// picture does (its font, line height and tab stops) and notes how far the ink reaches.
+class Extent {
+ public:
+  explicit Extent(const ui::Picture& like) : fm_(like.fontMetrics()), h_(like.lineHeight()), tab_(like.tabStop()) {}
+  static constexpr bool measures = true;  // the cells' colours are not asked for
+  double CurrentX = 0;
+  double CurrentY = 0;
+  void Cls() { CurrentX = CurrentY = 0; }
+  void PrintStay(const QString& text) {
+    const QStringList pieces = text.split(QLatin1Char('\t'));
+    for (int i = 0; i < pieces.size(); ++i) {
+      if (i > 0) CurrentX = (std::floor(CurrentX / tab_) + 1) * tab_;
+      // Trailing blanks leave no ink.
+      QString inked = pieces[i];
+      while (!inked.isEmpty() && inked.back().isSpace()) inked.chop(1);
+      if (!inked.isEmpty()) take(CurrentX + fm_.horizontalAdvance(inked), CurrentY + h_);
+      CurrentX += fm_.horizontalAdvance(pieces[i]);
+    }
+  }
+  void PrintLine(const QString& text) {
+    PrintStay(text);
+    CurrentX = 0;
+    CurrentY += h_;
+  }
+  void CellBox(double x, double y, double side, const QColor&) { take(x + side, y + side); }
+  void SolidBox(double x, double y, double side, const QColor&) { take(x + side, y + side); }
+  // Whole pixels up to the ink's right and bottom edges, a box's last pixel line included.
+  QSize size() const { return {int(std::ceil(right_)) + 1, int(std::ceil(bottom_)) + 1}; }
+
+ private:
+  void take(double right, double bottom) {
+    right_ = std::max(right_, right);
+    bottom_ = std::max(bottom_, bottom);
+  }
+  QFontMetrics fm_;
+  int h_, tab_;
+  double right_ = 0, bottom_ = 0;
+};
+
 // One legend box at (x, y + c/5); the cursor ends back at y, just right of the box.
-void LegendBox(ui::Picture& pic, double c, const LegendEntry& e) {
+template <class Surface>
+void LegendBox(Surface& pic, double c, const LegendEntry& e) {
   const double x = pic.CurrentX, y = pic.CurrentY;
   if (e.outlined)
     pic.CellBox(x, y + c / 5, c, e.colour);
@@ -168,9 +211,8 @@ void LegendBox(ui::Picture& pic, double c, const LegendEntry& e) {
   pic.CurrentY = y + c / 5 + c - double(kLegendPitch) * c;
 }
 
-}  // namespace
-
-void DrawMap(ui::Picture& pic, int cell, const MapPlan& plan) {
+template <class Surface>
+void Draw(Surface& pic, int cell, const MapPlan& plan) {
   const double c = cell;
   pic.Cls();
   if (plan.titleOneLineDown) {
@@ -184,7 +226,10 @@ void DrawMap(ui::Picture& pic, int cell, const MapPlan& plan) {
     pic.CurrentX = c;
     pic.CurrentY += c;
     for (int f = 1; f <= plan.lastColumn; ++f) {
-      pic.CellBox(pic.CurrentX, pic.CurrentY - c, c, plan.colour(f, g));
+      if constexpr (requires { Surface::measures; })
+        pic.CellBox(pic.CurrentX, pic.CurrentY - c, c, QColor());
+      else
+        pic.CellBox(pic.CurrentX, pic.CurrentY - c, c, plan.colour(f, g));
       pic.CurrentX += c;
     }
   }
@@ -207,6 +252,16 @@ void DrawMap(ui::Picture& pic, int cell, const MapPlan& plan) {
     pic.PrintLine(line.second->text);
   }
   for (const QString& text : plan.trailer) pic.PrintLine(text);
+}
+
+}  // namespace
+
+void DrawMap(ui::Picture& pic, int cell, const MapPlan& plan) { Draw(pic, cell, plan); }
+
+QSize DrawnSize(const ui::Picture& like, int cell, const MapPlan& plan) {
+  Extent extent(like);
+  Draw(extent, cell, plan);
+  return extent.size();
 }
 
 }  // namespace gridmaps

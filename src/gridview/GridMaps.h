@@ -1,8 +1,10 @@
 #pragma once
 // The grid window's eight status maps: each map's colour rule, point to colour, and the one
-// routine that draws a map (title, a cell a point, legend) on a picture. Colours are QColor
-// (red, green, blue) throughout; the 16-colour table is rt::QBColor.
+// routine that draws a map (title, a cell a point, legend) on a picture or measures the room
+// it takes. Colours are QColor (red, green, blue) throughout; the 16-colour table is
+// rt::QBColor.
 #include <QColor>
+#include <QSize>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -81,5 +83,8 @@ double CellsTop(int cell, int lineHeight, bool titleOneLineDown);
 
 // Clears the picture and draws the map on it.
 void DrawMap(ui::Picture& picture, int cell, const MapPlan& plan);
+// The room DrawMap's ink takes on a picture like `like` (its font), pixels from the top
+// left corner, whatever the picture's own size.
+QSize DrawnSize(const ui::Picture& like, int cell, const MapPlan& plan);
 
 }  // namespace gridmaps

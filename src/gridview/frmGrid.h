@@ -51,7 +51,8 @@ class frmGrid : public ui::Form {
   // Height added to the window, twips: 3200 while the browser is open, else 0. Every
   // computation of the window's height adds it.
   float PreviousRawDataHeight = 0;
-  // Height added while the maps are drawn at double height (0 until they are drawn).
+  // Height the maps add to the window, twips: 5000 while they are drawn at double height,
+  // and what more their tallest legend needs (0 until they are drawn).
   float MapExtraHeight = 0;
   // Its check mark toggles; the reject-reason frame comes on screen while it is set.
   void mnuTShowReasons_Click();

@@ -2,6 +2,7 @@
 // and the window sized for the grid.
 #include <algorithm>
 #include <functional>
+#include <vector>
 
 #include <QLabel>
 
@@ -43,14 +44,6 @@ void frmGrid::PlotMaps(QStringList& shortMaps, QString& firstShortStep) {
 
   const gridmaps::MapSizing sizing = gridmaps::SizingFor(levelBounds.lastRow);
   gSubtask = QString::fromLatin1(gridmaps::Maps()[0].step);
-  Step(objectName(), procedure, [&] {
-    for (const QString& name : MapNames()) ui::setTwipsHeight(picture(name), sizing.pictureHeight);
-    MapExtraHeight = sizing.mapExtraHeight;
-    ui::setTwipsHeight(this, int(MapExtraHeight + kBaseHeight + PreviousRawDataHeight) + StatusExtraHeight());
-    PlaceRowsBelowViews();
-    AlignStatusBar();
-  });
-
   float snMin = 0;
   Step(objectName(), procedure, [&] { snMin = DataReductionParams(4); });
   // Maps 1 and 2 follow the raw grid, the others ThisGrid; none reads past an array's end.
@@ -73,10 +66,10 @@ void frmGrid::PlotMaps(QStringList& shortMaps, QString& firstShortStep) {
       [&](int f, int g) { return rt::QBColor(gridmaps::AttNoColourNumber(loss(f, g), level(f, g))); },
       [&](int f, int g) { return rt::QBColor(gridmaps::PulseColourNumber(loss(f, g), level(f, g))); },
   };
+  std::vector<gridmaps::MapPlan> plans(8);
   for (int i = 0; i < 8; ++i) {
     const gridmaps::MapInfo& info = gridmaps::Maps()[size_t(i)];
-    gSubtask = QString::fromLatin1(info.step);
-    gridmaps::MapPlan plan;
+    gridmaps::MapPlan& plan = plans[size_t(i)];
     plan.title = QString::fromLatin1(info.title);
     plan.titleOneLineDown = info.titleOneLineDown;
     const Bounds b = i == 0 ? levelBounds : i == 1 ? residualBounds : statusBounds;
@@ -85,6 +78,25 @@ void frmGrid::PlotMaps(QStringList& shortMaps, QString& firstShortStep) {
     plan.colour = rules[i];
     plan.legend = gridmaps::LegendOf(i);
     if (i == 0) plan.trailer = gridmaps::SNTrailer(snMin);
+  }
+
+  Step(objectName(), procedure, [&] {
+    // The pictures are as tall as the grid's cell size asks, or taller where a map and its
+    // legend need it; the window grows with them.
+    int height = sizing.pictureHeight;
+    for (int i = 0; i < 8; ++i)
+      if (const ui::Picture* pic = picture(QString::fromLatin1(gridmaps::Maps()[size_t(i)].picture)))
+        height = std::max(height, ui::toTwips(gridmaps::DrawnSize(*pic, sizing.cell, plans[size_t(i)]).height()));
+    for (const QString& name : MapNames()) ui::setTwipsHeight(picture(name), height);
+    MapExtraHeight = sizing.mapExtraHeight + float(height - sizing.pictureHeight);
+    ui::setTwipsHeight(this, int(MapExtraHeight + kBaseHeight + PreviousRawDataHeight) + StatusExtraHeight());
+    PlaceRowsBelowViews();
+    AlignStatusBar();
+  });
+
+  for (int i = 0; i < 8; ++i) {
+    const gridmaps::MapInfo& info = gridmaps::Maps()[size_t(i)];
+    gSubtask = QString::fromLatin1(info.step);
     if ((i == 1 && residualShort) || (i >= 2 && statusShort)) {
       if (shortMaps.isEmpty()) firstShortStep = gSubtask;
       shortMaps << QString::fromLatin1(info.picture);
@@ -92,7 +104,7 @@ void frmGrid::PlotMaps(QStringList& shortMaps, QString& firstShortStep) {
     Step(objectName(), procedure, [&] {
       ui::Picture* pic = picture(QString::fromLatin1(info.picture));
       if (!pic) rt::Raise(rt::ErrObjectVariable);
-      gridmaps::DrawMap(*pic, sizing.cell, plan);
+      gridmaps::DrawMap(*pic, sizing.cell, plans[size_t(i)]);
     });
   }
 }

@@ -435,6 +435,35 @@ QAreaSeries* Chart::takeBars(size_t& used) {
   return s;
 }
 
+void Chart::setTopSet(int set) {
+  if (set < 0) rt::Raise(rt::ErrInvalidProperty);
+  topSet_ = set;
+}
+
+// The scene paints series of one kind in the order the chart holds them, the last on top;
+// only a series taken out and added again moves up. Those from the first one out of place
+// on are moved, so a draw that changes nothing of the order moves nothing.
+void Chart::stack(const std::vector<std::vector<QAbstractSeries*>>& bySet, const std::vector<QAbstractSeries*>& overlay) {
+  std::vector<QAbstractSeries*> wanted;
+  for (size_t k = 0; k < bySet.size(); ++k)
+    if (int(k) + 1 != topSet_) wanted.insert(wanted.end(), bySet[k].begin(), bySet[k].end());
+  wanted.insert(wanted.end(), overlay.begin(), overlay.end());
+  if (topSet_ >= 1 && size_t(topSet_) <= bySet.size())
+    wanted.insert(wanted.end(), bySet[size_t(topSet_ - 1)].begin(), bySet[size_t(topSet_ - 1)].end());
+  std::vector<QAbstractSeries*> held;
+  for (QAbstractSeries* s : chart_->series())
+    if (s->isVisible()) held.push_back(s);
+  size_t first = 0;
+  while (first < wanted.size() && first < held.size() && wanted[first] == held[first]) ++first;
+  for (size_t i = first; i < wanted.size(); ++i) {
+    QAbstractSeries* s = wanted[i];
+    const QList<QAbstractAxis*> axes = s->attachedAxes();
+    chart_->removeSeries(s);
+    chart_->addSeries(s);
+    for (QAbstractAxis* axis : axes) s->attachAxis(axis);
+  }
+}
+
 void Chart::setPointLabel(int point, const QString& text) {
   if (point < 1) rt::Raise(rt::ErrInvalidProperty);
   if (size_t(point) > pointLabels_.size()) pointLabels_.resize(size_t(point));
@@ -485,6 +514,8 @@ void Chart::draw() {
       legend_.push_back({set.legend, colours.back(), !alone && !bars ? std::optional(penStyleOf(set.style)) : std::nullopt});
   }
   size_t lineUsed = 0, scatterUsed = 0, barsUsed = 0;
+  std::vector<std::vector<QAbstractSeries*>> seriesOf(sets_.size());
+  std::vector<QAbstractSeries*> overlaySeries;
   if (bars) {
     // Bars stand on zero; side by side when several sets share a position.
     yData_.widen(0);
@@ -497,6 +528,7 @@ void Chart::draw() {
     const double width = gap * 0.6 / std::max<size_t>(1, sets_.size());
     for (size_t k = 0; k < sets_.size(); ++k) {
       QAreaSeries* area = takeBars(barsUsed);
+      seriesOf[k].push_back(area);
       QList<QPointF> upper, lower;
       QList<QPointF> points = drawnSets_[k].front();
       std::sort(points.begin(), points.end(), [](const QPointF& a, const QPointF& b) { return a.x() < b.x(); });
@@ -517,6 +549,7 @@ void Chart::draw() {
       const QList<QList<QPointF>>& pieces = drawnSets_[k];
       for (const QList<QPointF>& piece : pieces) {
         QXYSeries* s = takeSeries(alone, lineUsed, scatterUsed);
+        seriesOf[k].push_back(s);
         QList<QPointF> shown;
         shown.reserve(piece.size());
         for (const QPointF& p : piece) shown.append(placed(p));
@@ -565,6 +598,7 @@ void Chart::draw() {
       }
       QXYSeries* s = overlays_[overlayUsed++];
       s->setVisible(true);
+      overlaySeries.push_back(s);
       QList<QPointF> shown;
       for (const QPointF& p : piece) shown.append(placed(p));
       s->replace(shown);
@@ -578,6 +612,7 @@ void Chart::draw() {
   for (size_t i = scatterUsed; i < scatters_.size(); ++i) scatters_[i]->clear(), scatters_[i]->setVisible(false);
   for (size_t i = barsUsed; i < bars_.size(); ++i)
     bars_[i]->upperSeries()->clear(), bars_[i]->lowerSeries()->clear(), bars_[i]->setVisible(false);
+  stack(seriesOf, overlaySeries);
   axisX_->setTitleText(bottomTitle_);
   axisY_->setTitleText(leftTitle_);
   axisY2_->setTitleText(rightTitle_);

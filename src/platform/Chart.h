@@ -27,6 +27,7 @@
 #include <utility>
 #include <vector>
 
+class QAbstractSeries;
 class QAreaSeries;
 class QCategoryAxis;
 class QChart;
@@ -140,6 +141,13 @@ class Chart : public QWidget {
   void setLabelInterval(int every) { labelInterval_ = every; }
   int LabelInterval() const { return labelInterval_; }
 
+  // The set (1-based) drawn above all the others and the overlay, kept across draws and
+  // data resets; 0 for none. Otherwise the sets lie in their order, set 1 lowest, the
+  // overlay above them. A set beyond the count takes effect once it exists; below 0 is
+  // refused.
+  void setTopSet(int set);
+  int TopSet() const { return topSet_; }
+
   // Every value, x position, flag, overlay and legend back to none; counts stay.
   void DataReset();
   // 2 and 3: draw now; 4: copy the drawing to the clipboard; 6: write the image files.
@@ -200,6 +208,7 @@ class Chart : public QWidget {
   QXYSeries* takeSeries(bool scatter, size_t& lineUsed, size_t& scatterUsed);
   QAreaSeries* takeBars(size_t& used);
   QFont smallFont() const;
+  void stack(const std::vector<std::vector<QAbstractSeries*>>& bySet, const std::vector<QAbstractSeries*>& overlay);
   void settle();
   void layoutAxes();
   void layoutLegend();
@@ -223,6 +232,7 @@ class Chart : public QWidget {
   QString imageFile_;
   QString editorCaption_;
   int labelInterval_ = 1;
+  int topSet_ = 0;
   int draws_ = 0;
 
   QChartView* view_ = nullptr;

@@ -3,12 +3,18 @@
 // record, the conductivity and calibration windows after their runs. Every value whole in its
 // box, every caption kept, no control on another.
 #include <QApplication>
+#include <QChart>
+#include <QGraphicsLayout>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QToolTip>
 
 #include "e2e/CalibrationRunFixture.h"
 
@@ -20,6 +26,7 @@
 #include "devices/motion/frmMotor.h"
 #include "gridview/frmGrid.h"
 #include "main/Wiring.h"
+#include "platform/Chart.h"
 #include "platform/Picture.h"
 #include "run/control/RunControl.h"
 #include "support/LayoutCheck.h"
@@ -117,6 +124,31 @@ TEST_F(InstrumentWindowValuesTest, TitrationControllerAfterARecord) {
     t->menu(view)->trigger();
     expectWhole(*t, QString("titration-after-record-") + view);
   }
+  // The pH-error history's tick labels read whole: none cut to "..." by the chart, none past its edge.
+  t->menu("mnuVDynamicResponse")->trigger();
+  ui::Chart* errors = t->ctl<ui::Chart>("Graph1");
+  errors->chart()->layout()->activate();
+  int labels = 0;
+  for (QGraphicsItem* item : errors->chart()->scene()->items())
+    if (auto* text = dynamic_cast<QGraphicsTextItem*>(item); text && text->isVisible()) {
+      ++labels;
+      EXPECT_FALSE(text->toPlainText().contains("...")) << text->toPlainText().toStdString();
+      EXPECT_TRUE(QRectF(QPointF(0, 0), errors->chart()->size()).adjusted(-1, -1, 1, 1).contains(text->sceneBoundingRect()))
+          << text->toPlainText().toStdString();
+    }
+  EXPECT_GE(labels, 4);
+  // A sample description longer than the label keeps its start and its ID in view, gives up
+  // its middle, and shows whole as the tool tip; whoever reads the label gets it whole.
+  const QString description =
+      "12.5 wt % Aluminium oxide, calcined, 0.3 micron grade in 0.01 mol/l potassium chloride with sodium "
+      "pyrophosphate ; 03/14/2026 9:06:05 AM ID: alumina IEP, second sweep";
+  QLabel* sample = t->lblSample();
+  sample->setText(description);
+  expectWhole(*t, "titration-long-sample");
+  EXPECT_EQ(sample->text(), description);
+  QHelpEvent help(QEvent::ToolTip, QPoint(10, 5), sample->mapToGlobal(QPoint(10, 5)));
+  QApplication::sendEvent(sample, &help);
+  EXPECT_EQ(QToolTip::text(), description);
   const char* captions[] = {"zp", "conductivity", "med size", "stdev"};
   for (int k = 0; k < 4; ++k) {
     QLabel* caption = t->ctl<QLabel>("lblDataCaption", k);

@@ -1,6 +1,7 @@
 // The chart control: flagged points break the curve, counts keep what remains, axes run
 // over round numbers (linear and log), the legend fits, bars stand on zero, and the
 // drawing is written as PNG and SVG.
+#include <QAbstractSeries>
 #include <QAreaSeries>
 #include <QLineSeries>
 #include <QCategoryAxis>
@@ -390,6 +391,98 @@ TEST(ChartTest, TheBarKindStandsEachPointOnZeroNamedByItsLabel) {
   chart.setGraphType(6);
   chart.draw();
   for (QAbstractSeries* s : chart.chart()->series()) EXPECT_FALSE(qobject_cast<QAreaSeries*>(s) && s->isVisible());
+}
+
+// Pixels of each colour in the chart's drawing.
+int pixelsOf(ui::Chart& chart, QRgb colour) {
+  QTemporaryDir dir;
+  EXPECT_TRUE(chart.writeImageFiles(dir.filePath("stack")));
+  const QImage png = QImage(dir.filePath("stack.png")).convertToFormat(QImage::Format_RGB32);
+  int n = 0;
+  for (int y = 0; y < png.height(); ++y)
+    for (int x = 0; x < png.width(); ++x) n += png.pixel(x, y) == colour;
+  return n;
+}
+
+// The names of the drawn series, lowest first, as the scene stacks them.
+QStringList stacking(const ui::Chart& chart) {
+  QStringList out;
+  for (QAbstractSeries* s : chart.chart()->series())
+    if (s->isVisible()) out << s->name();
+  return out;
+}
+
+// Two sets on the same points in light red (set 1) and light blue (set 2): the one drawn
+// above hides the other wholly. The top set stays on top through later draws, new values and
+// a data reset, and with none the sets lie in their order again.
+TEST(ChartTest, TheTopSetIsDrawnAboveTheOthersAcrossDraws) {
+  const QRgb red = qRgb(255, 0, 0), blue = qRgb(0, 0, 255);
+  const struct {
+    int kind, top;
+    QRgb shown, hidden;
+  } cases[] = {{16, 0, blue, red}, {16, 1, red, blue}, {16, 2, blue, red}, {6, 0, blue, red}, {6, 1, red, blue},
+               {16, 3, blue, red}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "kind " << c.kind << " top " << c.top);
+    ui::Chart chart;
+    chart.resize(310, 304);
+    chart.setGraphType(c.kind);
+    chart.setTopSet(c.top);
+    for (int round = 0; round < 3; ++round) {
+      if (round == 2) chart.DataReset();
+      chart.setNumSets(2);
+      chart.setNumPoints(6);
+      chart.setAutoInc(0);
+      for (int set = 1; set <= 2; ++set) {
+        chart.setThisSet(set);
+        chart.setColorData(set == 1 ? 12 : 9);
+        for (int i = 1; i <= 6; ++i) chart.setThisPoint(i), chart.setXPosData(i), chart.setGraphData(i * i + round);
+      }
+      chart.draw();
+      EXPECT_GT(pixelsOf(chart, c.shown), 20) << "round " << round;
+      EXPECT_EQ(pixelsOf(chart, c.hidden), 0) << "round " << round;
+    }
+    EXPECT_EQ(chart.TopSet(), c.top);
+    chart.setTopSet(0);
+    chart.draw();
+    EXPECT_EQ(pixelsOf(chart, red), 0) << "set 2 lies above set 1 again";
+  }
+}
+
+// A top set broken into pieces by flagged points lies above the overlay and the other sets
+// with every piece; a set beyond the count is kept until the set exists; below 0 is refused.
+TEST(ChartTest, EveryPieceOfTheTopSetLiesAboveTheOverlayAndTheOtherSets) {
+  ui::Chart chart;
+  chart.setNumSets(3);
+  chart.setNumPoints(5);
+  chart.setAutoInc(0);
+  for (int set = 1; set <= 3; ++set) {
+    chart.setThisSet(set);
+    chart.setLegendText(QString("set %1").arg(set));
+    for (int i = 1; i <= 5; ++i) {
+      chart.setThisPoint(i), chart.setGraphData(set * i), chart.setOverlayData(100 * i);
+      chart.setPointFlag(set == 1 && i == 3 ? 1 : 0);
+    }
+  }
+  chart.setOverlayType(2);
+  chart.draw();
+  EXPECT_EQ(stacking(chart), (QStringList{"set 1", "set 1", "set 2", "set 3", ""}));
+  chart.setTopSet(1);
+  chart.draw();
+  EXPECT_EQ(stacking(chart), (QStringList{"set 2", "set 3", "", "set 1", "set 1"}));
+  chart.setTopSet(2);
+  chart.draw();
+  EXPECT_EQ(stacking(chart), (QStringList{"set 1", "set 1", "set 3", "", "set 2"}));
+  chart.setTopSet(4);
+  chart.draw();
+  EXPECT_EQ(stacking(chart), (QStringList{"set 1", "set 1", "set 2", "set 3", ""}));
+  chart.setNumSets(4);
+  chart.setThisSet(4);
+  chart.setLegendText("set 4");
+  chart.draw();
+  EXPECT_EQ(stacking(chart).back(), "set 4");
+  EXPECT_THROW(chart.setTopSet(-1), rt::RuntimeError);
+  EXPECT_EQ(chart.TopSet(), 4);
 }
 
 // Images to look at: written when OSTREL_WINDOW_SHOTS names a folder.

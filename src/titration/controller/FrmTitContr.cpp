@@ -4,12 +4,15 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolTip>
 
 #include "calibration/state/ConstantIndex.h"
 #include "calibration/state/InstrumentConstants.h"
@@ -54,6 +57,38 @@ constexpr const char* kDetailBoxes[][2] = {
 
 constexpr int kDetailsNarrow = 2415;
 
+// One line of text showing what its width holds: a longer text gives up its middle to an
+// ellipsis, so its start and its end (the sample's ID) stay, and the whole of it is the tool
+// tip. Its text stays whole for whoever reads it.
+class ElidedLabel final : public QLabel {
+ public:
+  ElidedLabel() {
+    setTextFormat(Qt::PlainText);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  }
+  QSize sizeHint() const override {
+    const QSize whole = QLabel::sizeHint();
+    return {std::min(whole.width(), width()), whole.height()};
+  }
+  QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setPen(palette().color(foregroundRole()));
+    const QRect room = contentsRect();
+    p.drawText(room, int(alignment()), fontMetrics().elidedText(text(), Qt::ElideMiddle, room.width()));
+  }
+  bool event(QEvent* e) override {
+    if (e->type() != QEvent::ToolTip) return QLabel::event(e);
+    if (fontMetrics().horizontalAdvance(text()) > contentsRect().width())
+      QToolTip::showText(static_cast<QHelpEvent*>(e)->globalPos(), text(), this);
+    else
+      QToolTip::hideText();
+    return true;
+  }
+};
+
 struct ChartLabel {
   const char* caption;
   int left, width;
@@ -61,7 +96,8 @@ struct ChartLabel {
 
 std::vector<ui::ControlSpec> Controls() {
   std::vector<ui::ControlSpec> c = {
-      {Kind::Label, "lblSample", "", 120, 0, 5700, 345},
+      // As wide as the graphs under it: the sample description is as long as its names.
+      {Kind::Label, "lblSample", "", 120, 0, 6735, 345},
       {Kind::ListBox, "lstData", "", 6900, 60, 4095, 7170},
       {Kind::ListBox, "lstTitration", "", 6915, 60, 4080, 7125},
       {Kind::Frame, "FraState", "Details", 6945, 15, 4050, 7215},
@@ -164,7 +200,12 @@ FrmTitContr::FrmTitContr() : Form(kWindow) {
 void FrmTitContr::buildWindow() {
   buildMenus(Menus());
   controls_ = Controls();
-  build(controls_);
+  // The sample's label is the one control of the table of a class of its own.
+  std::vector<ui::ControlSpec> built;
+  for (const ui::ControlSpec& spec : controls_)
+    if (spec.name != QLatin1String("lblSample")) built.push_back(spec);
+  build(built);
+  adopt("lblSample", new ElidedLabel);
   for (const ChartPlace& p : kCharts) {
     auto* graph = new ui::Chart;
     adopt(p.name, graph, p.container);

@@ -112,6 +112,40 @@ TEST(GridMapRules, PulseLegendNamesTheCountsOfCodesZeroToTwo) {
   EXPECT_EQ(textOf(PulseColourNumber(measured, point(0, 0x300))), "800");
 }
 
+// DrawnSize, which sizes the pictures, reaches just as far as DrawMap's ink, for every map
+// and both cell sizes, on a picture large enough for all of it.
+TEST(GridMapRules, TheDrawnSizeIsTheRoomTheInkTakes) {
+  ui::Picture big;
+  big.resize(900, 900);
+  const int descent = big.fontMetrics().descent();
+  for (int cell : {10, 3})
+    for (int i = 0; i < 8; ++i) {
+      SCOPED_TRACE(testing::Message() << Maps()[size_t(i)].picture << " cell " << cell);
+      MapPlan plan;
+      plan.title = Maps()[size_t(i)].title;
+      plan.titleOneLineDown = Maps()[size_t(i)].titleOneLineDown;
+      plan.lastRow = 4;
+      plan.lastColumn = 30;  // wider than the title, so the cells set the right edge of some
+      plan.colour = [](int, int) { return QColor(0, 0, 255); };
+      plan.legend = LegendOf(i);
+      if (i == 0) plan.trailer = SNTrailer(20);
+      for (int columns : {30, 3}) {
+        plan.lastColumn = columns;
+        DrawMap(big, cell, plan);
+        const QImage image = big.image();
+        QRect ink;
+        for (int y = 0; y < image.height(); ++y)
+          for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != qRgb(255, 255, 255)) ink |= QRect(x, y, 1, 1);
+        const QSize drawn = DrawnSize(big, cell, plan);
+        EXPECT_GT(drawn.width(), ink.right()) << columns;
+        EXPECT_LE(drawn.width(), ink.right() + 4) << columns;
+        EXPECT_GT(drawn.height(), ink.bottom()) << columns;
+        EXPECT_LE(drawn.height(), ink.bottom() + descent + 3) << columns;
+      }
+    }
+}
+
 class GridMapsTest : public ProtocolTest {
  protected:
   void TearDown() override {
@@ -188,8 +222,16 @@ TEST_F(GridMapsTest, TheTallGridSwitchesCellsPicturesAndWindow) {
     ui::Forms::unloadAll();
     frmGrid& w = simulated(2, c.gnum);
     ASSERT_EQ(SensorLevel.ubound(2), c.gnum);
-    for (const QString& name : frmGrid::MapNames()) EXPECT_EQ(w.picture(name)->height(), ui::toPixels(c.picture)) << name.toStdString();
-    EXPECT_EQ(w.height(), ui::toPixels(c.window));
+    // The design's heights, and a few pixels more where the tallest legend needs them
+    // (the pulse map's eight lines under 22 rows of 10-pixel cells).
+    const int shown = w.picture("picSN")->height();
+    EXPECT_GE(shown, ui::toPixels(c.picture));
+    const int grown = shown > ui::toPixels(c.picture) ? ui::toTwips(shown) - c.picture : 0;
+    EXPECT_LT(grown, 600);
+    for (const QString& name : frmGrid::MapNames())
+      EXPECT_EQ(w.picture(name)->height(), ui::toPixels(c.picture + grown)) << name.toStdString();
+    const int window = c.window + grown;
+    EXPECT_EQ(w.height(), ui::toPixels(window));
     w.mnuVAllGraphs_Click();
     expectEveryCellByItsRule(w, c.cell);
     // A map of either height leaves the rows below it clear.
@@ -200,15 +242,77 @@ TEST_F(GridMapsTest, TheTallGridSwitchesCellsPicturesAndWindow) {
     EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
     // The browser's height and the maps' add up, whichever comes first.
     w.menu("mnuFViewPreviousRawData")->trigger();
-    EXPECT_EQ(w.height(), ui::toPixels(c.window + 3200));
+    EXPECT_EQ(w.height(), ui::toPixels(window + 3200));
     w.PlotArrays();
-    EXPECT_EQ(w.height(), ui::toPixels(c.window + 3200));
+    EXPECT_EQ(w.height(), ui::toPixels(window + 3200));
     w.menu("mnuFViewPreviousRawData")->trigger();
-    EXPECT_EQ(w.height(), ui::toPixels(c.window));
+    EXPECT_EQ(w.height(), ui::toPixels(window));
     w.configureForm();
-    EXPECT_EQ(w.height(), ui::toPixels(c.window));
+    EXPECT_EQ(w.height(), ui::toPixels(window));
     EXPECT_FALSE(w.menu("mnuFViewPreviousRawData")->isChecked());
   }
+}
+
+// Each map as the View menu shows it after a simulated grid of every size the set-up
+// offers, the tall grids and the editor's largest included: the title, every cell and every
+// legend line stand whole in the picture, and the rows below the maps stay clear of them.
+TEST_F(GridMapsTest, EveryMapAndItsLegendStandWholeInItsPicture) {
+  const struct {
+    const char* item;
+    const char* picture;
+  } views[] = {{"mnuVSignalToNoise", "picSN"},   {"mnuVResiduals", "picResidual"},   {"mnuVStatus", "PicStatus"},
+               {"mnuVStausVelocity", "picStatusVelocity"}, {"mnuVNextMask", "picNextMask"},
+               {"mnuVThisMask", "picThisMask"}, {"mnuVAttNo", "picAttNo"},         {"mnuVNoPulses", "picNoPulses"}};
+  const struct {
+    int fnum, gnum;
+  } grids[] = {{18, 21}, {21, 21}, {1, 2}, {7, 21}, {21, 1}, {21, 22}, {21, 200}};
+  for (const auto& grid : grids) {
+    SCOPED_TRACE(testing::Message() << grid.fnum << " x " << grid.gnum);
+    ui::Forms::unloadAll();
+    frmGrid& w = simulated(grid.fnum, grid.gnum);
+    w.show();
+    const int cell = SizingFor(grid.gnum).cell;
+    for (int i = 0; i < 8; ++i) {
+      SCOPED_TRACE(views[i].picture);
+      ASSERT_EQ(QString(Maps()[size_t(i)].picture), views[i].picture);
+      w.menu(views[i].item)->trigger();
+      ui::Picture* pic = w.picture(views[i].picture);
+      ASSERT_TRUE(pic->isVisible());
+      layoutcheck::shoot(w, QString("grid-%1x%2-%3").arg(grid.fnum).arg(grid.gnum).arg(views[i].picture));
+      const QStringList faults = layoutcheck::faults(w);
+      EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+
+      MapPlan plan;
+      plan.title = Maps()[size_t(i)].title;
+      plan.titleOneLineDown = Maps()[size_t(i)].titleOneLineDown;
+      plan.lastRow = grid.gnum;
+      plan.lastColumn = grid.fnum;
+      plan.legend = LegendOf(i);
+      if (i == 0) plan.trailer = SNTrailer(DataReductionParams(4));
+      const QSize drawn = DrawnSize(*pic, cell, plan);
+      EXPECT_LE(drawn.width(), pic->width());
+      EXPECT_LE(drawn.height(), pic->height());
+      // Each legend line's box where the Part puts it, in its colour, inside the picture.
+      const QImage image = pic->image();
+      const int h = pic->lineHeight();
+      const double legendTop = CellsTop(cell, h, plan.titleOneLineDown) + (grid.gnum + 1) * cell + cell / 2.0;
+      for (size_t k = 0; k < plan.legend.size(); ++k) {
+        const QPoint inside(int(std::lround(1.5 * cell)), int(std::lround(legendTop + double(k) * h + 0.7 * cell)));
+        ASSERT_TRUE(image.rect().contains(inside)) << "legend line " << k + 1;
+        if (!plan.legend[k].first.outlined)
+          EXPECT_EQ(QColor(image.pixel(inside)), plan.legend[k].first.colour) << "legend line " << k + 1;
+      }
+      const size_t lines = plan.legend.size() + size_t(plan.trailer.size());
+      EXPECT_LE(legendTop + double(lines) * h, pic->height()) << "the last line's foot";
+    }
+    // The rows under the maps start below them.
+    const QRect maps = w.picture("picSN")->geometry();
+    for (const char* below : {"cmdStart", "cmdClose"}) EXPECT_GE(w.ctl<QWidget>(below)->y(), maps.bottom()) << below;
+    EXPECT_EQ(w.height(), ui::toPixels(6800 + int(w.MapExtraHeight)));
+  }
+  // The reduction of a 21-frequency grid reports faults of its own; the maps report none.
+  for (const auto& r : reports()) EXPECT_NE(r.procedureText, "PlotArrays") << r.description.toStdString();
+  expectReports(int(reports().size()));
 }
 
 TEST_F(GridMapsTest, AGridLargerThanTheArraysIsDrawnOverTheirPointsWithOneReport) {

@@ -36,16 +36,28 @@ void ReduceConductivity(ReductionRun& r) {
   const int gnum = r.grid.gnum;
   for (int f = 1; f <= r.grid.fnum; ++f) {
     float sumAmplitude = 0, sumPhase = 0;
+    // The gaps' phases lie in 0..360, so a phase near 0 scatters to both ends of that
+    // range; each is taken within half a turn of the first gap's before they are averaged,
+    // or 359.9 and 0.1 would average to 180 and turn the conductivity's sign.
+    float firstPhase = 0;
     for (int g = 1; g <= gnum; ++g) {
       r.step([&] {
         // The 40-dB offset of the sensor loss scales the amplitude by 0.01.
         sumAmplitude += float(std::pow(10.0, -double(w.SensorLoss(f, g).magnitude) / 20.0));
-        sumPhase += w.SensorLoss(f, g).phase;
+        float phase = w.SensorLoss(f, g).phase;
+        if (g == 1) firstPhase = phase;
+        else if (phase - firstPhase > 180) phase -= 360;
+        else if (phase - firstPhase < -180) phase += 360;
+        sumPhase += phase;
       });
     }
     float A = 0, P = 0;
     r.step([&] { A = Quotient(sumAmplitude, float(gnum)); });
-    r.step([&] { P = Quotient(sumPhase, float(gnum)); });
+    r.step([&] {
+      P = Quotient(sumPhase, float(gnum));
+      if (P < 0) P += 360;
+      else if (P >= 360) P -= 360;
+    });
     r.step([&] {
       const float response = IC(icx::AqConductivityResponse);
       const float linearity = IC(icx::AqConductivityLinearity);

@@ -28,17 +28,21 @@ void message(const QString& procedure, const char* text) {
 }
 
 // The amounts derived from a typed percentage pass through two-decimal boxes, so the
-// percentage read back from them can land beside the typed one (10 as 9.99). The typed
-// value and its medium stand when the difference is no more than that rounding allows.
+// percentages read back from them can land beside the typed one (10 as 9.99, its medium
+// 87.5 as 87.51). The typed value and its medium stand when the difference is no more than
+// that rounding allows; the run takes its weight fraction from the medium.
 void KeepTypedWeightPercentage(const QString& procedure, const QString& typedText, double typed) {
   SampleContentType& s = SampleContent;
-  const double back = s.Weight_P_2;
-  if (typedText.isEmpty() || !(back > 0) || back == typed) return;
+  const double back = s.Weight_P_2, medium = 100.0 - typed, backMedium = s.Weight_P_M;
+  if (typedText.isEmpty() || !(back > 0)) return;
+  const bool mediumOff = std::abs(backMedium - medium) > 1e-4 * medium;
+  if (back == typed && !mediumOff) return;
   double relative = 0;
   for (double x : {s.Volume_P_M, s.Volume_P_2, s.WEIGHT_G_M, s.WEIGHT_G_2, s.Total_Weight})
     if (x > 0) relative += 0.005 / x;
   if (std::abs(back - typed) > typed * relative + 0.005) return;
-  step(procedure, [&] { SetText(MainCtl::Weight_P_2, typedText); });
+  if (std::abs(backMedium - medium) > medium * relative + 0.005) return;
+  if (back != typed) step(procedure, [&] { SetText(MainCtl::Weight_P_2, typedText); });
   write(procedure, MainCtl::Weight_P_M, [&] { return 100.0 - typed; });
   read(procedure, MainCtl::Weight_P_2, s.Weight_P_2);
   read(procedure, MainCtl::Weight_P_M, s.Weight_P_M);

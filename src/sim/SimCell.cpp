@@ -94,7 +94,7 @@ CellSignal SimCell::signal(uint16_t muxWord, double freqMhz, double cgDelay100ns
   switch (int16_t(muxWord & uint16_t(MuxMask::Whole))) {
     case MuxCode::Reference: {
       FixedChannel channel = reference;
-      if (burst100ns > 0) channel.arrival100ns += (burst100ns - referenceBurst100ns) / 2;
+      if (burst100ns > 0 && channel.burst100ns > 0) channel.arrival100ns += (burst100ns - channel.burst100ns) / 2;
       const double coaxLoss = referenceFaults.coaxLossDbPer100Mhz * freqMhz / 100.0;
       channel.levelDbm += referenceFaults.levelOffsetDb - coaxLoss;
       channel.snrDb -= coaxLoss + referenceFaults.snrLossDb;

@@ -29,6 +29,10 @@ struct FixedChannel {
   double gateHalfWidth100ns = 60;
   // A later echo of the same signal the gate may be put on instead, 0 for none.
   double echo100ns = 0;
+  // The transmit burst `arrival100ns` is given for: a burst of another length moves the
+  // arrival by half the difference (the burst's centre). 0: the arrival stands whatever the
+  // board transmits, so a channel set up for a test reads its level at its own arrival.
+  double burst100ns = 0;
 };
 
 class SimCell {
@@ -70,9 +74,8 @@ class SimCell {
   SensorAlignment alignment;
 
   // Without transducers the reference arrives after the processing and the burst centre:
-  // 62.5 for the 2.5-us burst below; every grid type measures it with its own burst.
-  FixedChannel reference{-10, 45, 50, 400, 62.5};
-  double referenceBurst100ns = 25;
+  // 62.5 for its own 2.5-us burst; every grid type measures it with its own burst.
+  FixedChannel reference{-10, 45, 50, 400, 62.5, 60, 0, 25};
   // Fault options of the reference channel (none by default, so the start-up test passes):
   // a bad coax connection loses signal, and so signal-to-noise, growing with frequency; a
   // gain off by `levelOffsetDb` shifts the level alone; a noisy channel loses `snrLossDb`.

@@ -91,7 +91,7 @@ class CellRoundTrip : public Averaging {
   void runCase(const CellCase& c, bool noisy) {
     sp->cell().reference = c.cell;
     // The case's channel arrives at the gate for the case's own burst.
-    sp->cell().referenceBurst100ns = c.tgWidth;
+    sp->cell().reference.burst100ns = c.tgWidth;
     sp->receiver = c.receiver;
     sp->randomNoise = noisy;
     sp->noiseSeed = 11;

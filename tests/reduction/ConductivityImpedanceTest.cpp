@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 #include "calibration/state/ConstantIndex.h"
 #include "calibration/state/InstrumentConstants.h"
@@ -73,6 +74,38 @@ TEST_F(ConductivityImpedanceTest, ConductivityFromTheMeanAmplitudeOfEachFrequenc
       EXPECT_TRUE(p.magnitude == 0 && p.phase == 0 && p.SN == 0 && p.status == 0 && p.flags == 0) << f << gap;
     }
   }
+}
+
+// A conductivity at 0 degrees whose gaps' phases scatter about 0 lands on both sides of the
+// wrap (359.8 and 0.3); their mean stays beside 0 for every scatter, so the real part the
+// record stores keeps its sign.
+TEST_F(ConductivityImpedanceTest, ConductivityPhasesScatteredAcrossTheWrapAverageBesideIt) {
+  IC(icx::AqConductivityResponse) = 1000;
+  IC(icx::AqConductivityLinearity) = 0;
+  IC(icx::AqConductivityPhaseOffset) = 0;
+  const GridRecord g = grid(2, 1, 3);
+  std::mt19937 rng;
+  std::normal_distribution<float> scatter(0, 0.3f);
+  for (uint32_t seed = 1; seed <= 40; ++seed) {
+    SCOPED_TRACE(seed);
+    rng.seed(seed);
+    float mean = 0;
+    for (int gap = 1; gap <= 3; ++gap) {
+      const float phase = scatter(rng);
+      mean += phase / 3;
+      setPoint(1, gap, 60, phase < 0 ? phase + 360 : phase);
+    }
+    CalculateArrays(g, w, host);
+    const float P = w.SensorLoss(1, 0).phase;
+    EXPECT_GE(P, 0);
+    EXPECT_LT(P, 360);
+    EXPECT_NEAR(std::remainder(double(P) - mean, 360.0), 0, 1e-3);
+    EXPECT_GT(std::cos(P * 3.14159 / 180), 0.999);
+  }
+  // Far from the wrap the mean is the plain one.
+  for (int gap = 1; gap <= 3; ++gap) setPoint(1, gap, 60, 170 + 10 * gap);
+  CalculateArrays(g, w, host);
+  EXPECT_NEAR(w.SensorLoss(1, 0).phase, 190, 1e-4);
 }
 
 TEST_F(ConductivityImpedanceTest, ImpedanceFromTheReflectionAndItsPhase) {

@@ -1,6 +1,8 @@
 // What the gate switches of the simulated board do to a collection.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/SpProtocol.h"
 #include "sim/CollectionModel.h"
 #include "sim/SimSignalProcessor.h"
@@ -34,6 +36,25 @@ TEST(SimCollection, GatesComeUpOnAndEitherGateOffLeavesNoSignal) {
     // The receiver's noise is the same: the signal-to-noise falls with the signal.
     EXPECT_DOUBLE_EQ(off.levelDbm - off.snrDb, on.levelDbm - on.snrDb) << bits;
   }
+}
+
+// A fixed channel set up with its own arrival reads back its level with the gate there,
+// whatever burst the board transmits; only a channel that names the burst its arrival is
+// given for (the default reference) follows the burst's centre.
+TEST(SimCollection, AFixedChannelReadsItsLevelAtItsArrivalWhateverTheBurst) {
+  SimSignalProcessor sp;
+  sp.OutPciSpAccess(PciRegion::Board, 4 * BoardReg::SRAMAddr, 0);
+  sp.OutPciSpAccess(PciRegion::Board, 4 * BoardReg::SRAMData, uint16_t(MuxCode::Reference));
+  sp.cell().reference = sim::FixedChannel{-70, 45, 50, 400, 80};
+  sp.OutPciSpAccess(PciRegion::Board, 4 * BoardReg::CGStart, 80);
+  for (int burst : {0, 10, 25, 32, 40}) {
+    sp.OutPciSpAccess(PciRegion::Board, 4 * BoardReg::TGStart, 5);
+    sp.OutPciSpAccess(PciRegion::Board, 4 * BoardReg::TGEnd, uint32_t(5 + burst));
+    ASSERT_EQ(sp.tgWidth100ns(), burst);
+    EXPECT_DOUBLE_EQ(sp.collectionSignal().levelDbm, -70) << burst;
+  }
+  sp.cell().reference.burst100ns = 25;
+  EXPECT_DOUBLE_EQ(sp.collectionSignal().levelDbm, -70 + 20 * std::log10(1 - (7.5 / 60) * (7.5 / 60)));
 }
 
 // With random coding the signal has opposite signs in the two pulse sets; without it the

@@ -404,6 +404,33 @@ TEST_F(TitrationStepTest, SmallVolumesBeforeAndAfterASlope) {
   EXPECT_EQ(dispensed[1].second, "0.0");
 }
 
+TEST_F(TitrationStepTest, TheSampleVolumeKeepsEveryDoseAndTakesAVolumeTyped) {
+  // Doses of 0.04 meq of 1 N base into 100 ml, 4.004 ul each: rounding the box to
+  // 0.01 ml at every dose would keep it at 100.00 for good.
+  c.ChkDataExists = true;
+  const auto dose = [&](const char* pH) {
+    mem.EffectiveSlope = mem.PrevEffectiveSlope = 12;
+    StableSteps = 0;
+    LastDoseTime = clk::Now().addSecs(-100);
+    return step(pH);
+  };
+  double ml = 100;
+  for (int i = 0; i < 10; ++i) {
+    const auto r = dose("3");
+    ASSERT_TRUE(r.dispensed);
+    EXPECT_NEAR(r.DoseUl, 0.04 * ml / 0.999, 1e-9);
+    ml += r.DoseUl / 1000;
+  }
+  EXPECT_EQ(c.txtTestSampleVolume, "100.04");
+  EXPECT_NEAR(mem.SampleVolumeMl, ml, 1e-12);
+  // A volume the operator types is the one the next dose is computed with and added to.
+  c.txtTestSampleVolume = "50";
+  const auto r = dose("3");
+  EXPECT_NEAR(r.DoseUl, 0.04 * 50 / 0.999, 1e-9);
+  EXPECT_NEAR(mem.SampleVolumeMl, 50 + r.DoseUl / 1000, 1e-12);
+  EXPECT_EQ(c.txtTestSampleVolume, "50.00");
+}
+
 TEST_F(TitrationStepTest, TheReagentLimitBox) {
   // 2.95 ml added, limit 3 ml, a dose of 100 ul: 0.1 meq of 1 N base into 100 ml.
   struct Case {

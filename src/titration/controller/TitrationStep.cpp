@@ -21,6 +21,14 @@ constexpr QChar kLf = QChar(10);
 
 bool RampOrStat(TitrationType t) { return t == TitrationType::PHStat || t == TitrationType::PHRamp; }
 
+const QString kSampleVolumeFormat = QStringLiteral("##0.00");
+
+double SampleVolumeOf(const StepControls& c, const StepMemory& mem) {
+  if (rt::Format(mem.SampleVolumeMl, kSampleVolumeFormat) == rt::Format(rt::Val(c.txtTestSampleVolume), kSampleVolumeFormat))
+    return mem.SampleVolumeMl;
+  return rt::Val(c.txtTestSampleVolume);
+}
+
 // Whole seconds from `from` to now; an invalid time is a type mismatch.
 int32_t SecondsSince(const QDateTime& from) {
   if (!from.isValid()) rt::Raise(rt::ErrTypeMismatch, QStringLiteral("The time is not a date"));
@@ -577,7 +585,7 @@ StepResult RunTitrationStep(StepControls& c, const StepContext& ctx, StepProtoco
         } else if (ThisBuret > -1) {
           step([&] {
             if (double(conc) - 0.001 == 0) rt::Raise(rt::ErrDivisionByZero);
-            r.DoseUl = std::fabs(r.Dose * rt::Val(c.txtTestSampleVolume) / (double(conc) - 0.001));
+            r.DoseUl = std::fabs(r.Dose * SampleVolumeOf(c, mem) / (double(conc) - 0.001));
           });
           r.doseUlSet = true;
           line("Normality" + QString(kTab), rt::Format(double(conc), "###0.0"));
@@ -669,7 +677,8 @@ StepResult RunTitrationStep(StepControls& c, const StepContext& ctx, StepProtoco
             CumMeq = float(CumMeq + r.Dose);
             c.TxtContrPar = rt::Format(double(CumMeq), "0.0###");
             const double ml = r.DoseUl / 1000;
-            c.txtTestSampleVolume = rt::Format(rt::Val(c.txtTestSampleVolume) + ml, "##0.00");
+            mem.SampleVolumeMl = SampleVolumeOf(c, mem) + ml;
+            c.txtTestSampleVolume = rt::Format(mem.SampleVolumeMl, kSampleVolumeFormat);
             c.txtReagentVolume = rt::Format(rt::Val(c.txtReagentVolume) + ml, "#0.0000");
             form.StableSteps = 0;
             r.dispensed = true;

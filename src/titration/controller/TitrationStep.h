@@ -52,6 +52,10 @@ struct StepMemory {
   float LastDoseMeq = 0;
   QString LastDirection;
   int16_t FirstFitDose = 0;
+  // The sample volume in ml as the doses built it; txtTestSampleVolume only shows it, so
+  // rounding the box at each dose cannot drift the volume. A box that shows another
+  // number was typed or reset, and that number is taken.
+  double SampleVolumeMl = 0;
 };
 
 // What the operator has been told at the current set point; the walk clears it.

@@ -1,6 +1,8 @@
 // The Run button's start checks with the operator, its states, and the run set-up.
 #include "run/control/RunSteps.h"
 #include "run/control/RunTestSupport.h"
+#include "platform/Forms.h"
+#include "support/FocusDriver.h"
 #include "titration/protocol/TitrationProtocol.h"
 
 namespace {
@@ -336,3 +338,33 @@ TEST_F(RunControlTest, WriteDbOutsideARunTakesTheTitrationBoxesAndTheProperties)
   }
   EXPECT_EQ(count("Measurements"), 2);
 }
+
+namespace {
+
+// A dispersed weight percentage typed with a total volume derives the amounts through
+// two-decimal boxes; the run takes what was typed into the sample record and its weight
+// fraction (12.5 came back from the rounded medium as 87.51, so 0.1249).
+class TypedWeightRunTest : public RunControlTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(TypedWeightRunTest, TheTypedWeightPercentageIsTheRunsWeightFraction) {
+  const double typed = QString(GetParam()).toDouble();
+  twoPhase({.name = "water", .densityCo = 0.997}, {.name = "Silica", .freezing = 1500, .densityCo = 2.2});
+  FocusDriver focus(w());
+  setText("Total_Volume", "100");
+  focus.fill("Weight_P_2", GetParam());
+  quietStart();
+  ASSERT_EQ(tag(), "Run");
+  EXPECT_DOUBLE_EQ(rt::Val(text("Weight_P_2")), typed);
+  EXPECT_NEAR(rt::Val(text("Weight_P_M")), 100 - typed, 1e-9);
+  const auto samples = rows("Samples");
+  ASSERT_EQ(samples.size(), 1u);
+  EXPECT_DOUBLE_EQ(samples[0].value("wtf").toDouble(), typed);
+  EXPECT_FLOAT_EQ(gWeightFraction, float(typed / 100));
+  EXPECT_TRUE(op->asked().empty());
+  runToEnd();
+}
+
+INSTANTIATE_TEST_SUITE_P(Typed, TypedWeightRunTest, ::testing::Values("10", "12.5", "33.33"),
+                         [](const auto& info) { return QString(info.param).replace('.', '_').toStdString(); });
+
+}  // namespace

@@ -74,6 +74,7 @@ const std::vector<EntryRule>& Rules() {
       {"txtAprioriStDev", "The a'priori standard deviation", "a number from 0 to 10000", 0, kSize},
       // Its own handler keeps the range and restores the stored value.
       {"txtVoid", "", "", -kNoLimit, kNoLimit, false, false, false, kVoidRange},
+      {"txtPorosity", "The porosity", "a percentage from 0 to 100", 0, 100, false, false, true},
   };
   return rules;
 }

@@ -214,6 +214,12 @@ void PorousEvaluation(bool recordWritten) {
   }
   if (haveRecord && measured)
     step([&] { StoreResults(record, Number(MainCtl::txtPorosity), rt::Val(Pbr(5)->text())); });
+  // The report box shows the name the records are stored under, so its report lists them.
+  if (haveRecord)
+    step([&] {
+      QComboBox* name = sample::Ctl<QComboBox>(MainCtl::cmbFilePorous);
+      if (name->currentText().trimmed().isEmpty()) name->setCurrentText(CurrentPorousReportName());
+    });
 }
 
 void optPorosityZetaSize_Click(int index) {

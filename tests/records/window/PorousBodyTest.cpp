@@ -12,6 +12,7 @@
 #include "protocol/state/MeasurementProtocol.h"
 #include "records/PorousBody.h"
 #include "records/RecordsTestSupport.h"
+#include "support/FocusDriver.h"
 #include "run/frmSetAfterMeasurement.h"
 #include "run/state/GridArrays.h"
 
@@ -478,6 +479,24 @@ TEST_F(PorousBodyTest, TheChemicalNameNamesTheReportInPorousModeOnly) {
   setText("Chemical_Name", "Silica");
   records::Chemical_Name_LostFocus();
   EXPECT_EQ(PorousReportName, "Alumina - 2503030905P.csv");
+}
+
+TEST_F(PorousBodyTest, LeavingTheChemicalNameShowsTheReportName) {
+  clk::SetNow(QDateTime(QDate(2025, 3, 3), QTime(9, 5, 40)));
+  w().configureForm();
+  FocusDriver focus(w(), "cmbFilePorous");
+  focus.fill("Chemical_Name", "Alumina");
+  EXPECT_EQ(PorousReportName, "Alumina - 2503030905P.csv");
+  EXPECT_EQ(text("cmbFilePorous"), "Alumina - 2503030905P.csv");
+
+  // A record written under a name the box does not show brings it into the box.
+  w().ctl<QComboBox>("cmbFilePorous")->setEditText(" ");
+  choose("optPorosityZetaSize", 0);
+  tick("chkConductivitySupernate");
+  writeRecord();
+  setText("txtConductivity", "0.5");
+  run::AfterMeasurement(true);
+  EXPECT_EQ(text("cmbFilePorous"), "Alumina - 2503030905P.csv");
 }
 
 TEST_F(PorousBodyTest, TheChoicesSetWhatIsMeasured) {

@@ -499,6 +499,25 @@ TEST_F(PorousBodyTest, LeavingTheChemicalNameShowsTheReportName) {
   EXPECT_EQ(text("cmbFilePorous"), "Alumina - 2503030905P.csv");
 }
 
+TEST_F(PorousBodyTest, ThePorosityBoxTakesAPercentageOnly) {
+  w().configureForm();
+  FocusDriver focus(w(), "cmbFilePorous");
+  setText("txtPorosity", "10");
+  for (const char* typed : {"abc", "120", ""}) {
+    SCOPED_TRACE(typed);
+    op->clear();
+    focus.fill("txtPorosity", typed);
+    ASSERT_EQ(op->asked().size(), 1u);
+    EXPECT_TRUE(op->asked()[0].text.startsWith("The porosity")) << op->asked()[0].text.toStdString();
+    EXPECT_TRUE(op->asked()[0].text.contains("a percentage from 0 to 100"));
+    EXPECT_EQ(text("txtPorosity"), "10") << "the box keeps its value";
+  }
+  op->clear();
+  focus.fill("txtPorosity", "42.5");
+  EXPECT_TRUE(op->asked().empty());
+  EXPECT_EQ(text("Weight_P_2"), "42.5");
+}
+
 TEST_F(PorousBodyTest, TheChoicesSetWhatIsMeasured) {
   tick("ChkAttenuation");
   choose("optPorosityZetaSize", 0);

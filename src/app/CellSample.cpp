@@ -26,7 +26,8 @@ struct CellTheory {
     const auto medium = analysis::MaterialRow(path, sample.medium);
     const auto dispersed = analysis::MaterialRow(path, sample.dispersedPhase);
     if (!medium || !dispersed) {
-      qWarning().noquote() << "The simulated cell keeps its parametric spectrum: \"Materials\" has no row for"
+      qWarning().noquote() << QString::fromLatin1(sim::kSampleDescriptionFile) +
+                                  ": the simulated cell keeps its parametric spectrum: \"Materials\" has no row for"
                            << (medium ? sample.dispersedPhase : sample.medium);
       return nullptr;
     }
@@ -42,7 +43,8 @@ void InstallCellSample(sim::SimCell& cell, sim::SimSignalProcessor* board) {
   const QString path = paths::ProgramFile(sim::kSampleDescriptionFile);
   std::optional<sim::SampleDescription> sample = sim::ReadSampleDescription(path, &why);
   if (!sample) {
-    prompts::MsgBox(why + QStringLiteral("\nThe simulated cell holds its default sample instead."),
+    prompts::MsgBox(QStringLiteral("%1: %2\nThe simulated cell holds its default sample instead.")
+                        .arg(QFileInfo(path).fileName(), why),
                     prompts::OKOnly | prompts::Exclamation);
     sample = sim::SampleDescription{};
   }

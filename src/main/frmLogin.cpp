@@ -373,6 +373,11 @@ void frmLogin::txtInitials_KeyPress(int& keyAscii) {
 void frmLogin::txtPasswordAgain_KeyPress(int& keyAscii) {
   if (keyAscii != 13) return;
   keyAscii = 0;
+  // The second password is the last thing typed: Enter saves, as the Save button would.
+  if (newPassword_ != NewPassword::None) {
+    saveNewPassword();
+    return;
+  }
   ctl<QPushButton>("CmdLogIn", Save)->setFocus(Qt::OtherFocusReason);
 }
 

@@ -128,7 +128,8 @@ QStringList PorousReportNames(const QString& databasePath) {
   QStringList names;
   for (const QSqlRecord& r : c.rows(" SELECT Distinct Measurements.[Us3]  From Measurements "
                                     " Where(((Measurements.[Us3]) > ' '))  ORDER BY Measurements.[Us3];"))
-    names << r.value(0).toString();
+    if (const QString name = r.value(0).toString(); !name.startsWith(kSupernateKind, Qt::CaseInsensitive))
+      names << name;
   c.close();
   return names;
 }
@@ -158,6 +159,11 @@ bool IsBareFileName(const QString& name) {
   for (QChar ch : t)
     if (ch == '/' || ch == '\\' || ch == ':' || ch.unicode() < 32) return false;
   return true;
+}
+
+QString ReportCopyName(const QString& reportName) {
+  const QString t = reportName.trimmed();
+  return t.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive) ? t : t + ".csv";
 }
 
 QString PorosityReportPath() { return QDir(gDataFolder).filePath(kPorosityReportFile); }

@@ -60,13 +60,19 @@ QString PorousReportFileName(const QString& chemicalName, const QDateTime& when)
 // PorousReportName; while nothing has named the report it takes the start-up name, the
 // program-clock time as "yymmddHhmm", so that no porous record is stored without one.
 QString CurrentPorousReportName();
-// The distinct report names stored in "Measurements", ascending, blanks and Null left out.
+// The supernatant's own measurement, made in the porous mode before its conductivity is
+// saved, keeps the report name behind this mark: it is no porosity, so no report lists it.
+inline const QString kSupernateKind = QStringLiteral("Supernate: ");
+// The distinct report names stored in "Measurements", ascending, blanks, Null and the
+// supernatant's records left out.
 QStringList PorousReportNames(const QString& databasePath);
 // The records of one report name, in stored order.
 std::vector<ReportRecord> PorousReportRecords(const QString& databasePath, const QString& reportName);
 
 // A name the report may be copied under: a bare file name, without a folder or "..".
 bool IsBareFileName(const QString& name);
+// The copy's file name: the report name, with ".csv" when it has not got it.
+QString ReportCopyName(const QString& reportName);
 
 inline const QString kPorosityReportFile = QStringLiteral("report_porosity.csv");
 // The report in the data folder, and the folder its copies go to.

@@ -11,6 +11,8 @@
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"
 #include "core/OptionBits.h"
+#include "database/DataAccess.h"
+#include "database/Database.h"
 #include "platform/Events.h"
 #include "platform/Form.h"
 #include "platform/Paths.h"
@@ -191,6 +193,47 @@ void RestorePhases(const std::function<void(const std::function<void()>&)>& run,
   });
 }
 
+// The state a state list ends on when searched for `wanted`: that entry, or its last.
+QString StateFound(MainCtl stateList, const QString& wanted) {
+  QComboBox* list = List(stateList);
+  if (list->findText(wanted, Qt::MatchExactly | Qt::MatchCaseSensitive) >= 0) return wanted;
+  return list->count() > 0 ? list->itemText(list->count() - 1) : QString();
+}
+
+// The Part's message for the first named material the lists would not offer, or nothing.
+// Read before anything is restored: a sample of another material must not be measured.
+QString MissingMaterial(const std::function<QString(int)>& item, int at) {
+  QString missing;
+  try {
+    db::Connection c(gDatabasePath, db::Connection::ReadOnly);
+    const double t = sample::Number(MainCtl::Temperature);
+    const auto offered = [&](const QString& state, bool porous, bool noneOffered, const QString& name) {
+      if (name.isEmpty() || (noneOffered && name == QLatin1String(" none"))) return true;
+      QStringList names;
+      if (state == QLatin1String("Liquid"))
+        names = dbaccess::MaterialNamesByState(c, t, dbaccess::MaterialState::Liquid, false);
+      else if (state == QLatin1String("Solid"))
+        names = dbaccess::MaterialNamesByState(c, t, dbaccess::MaterialState::Solid, porous);
+      else if (state == QLatin1String("Gas"))
+        names = dbaccess::MaterialNamesByState(c, t, dbaccess::MaterialState::Gas, false);
+      else
+        return dbaccess::MaterialByName(c, name).has_value();
+      return names.contains(name, Qt::CaseSensitive);
+    };
+    if (!offered(QStringLiteral("Liquid"), false, false, item(at)))
+      missing = "Unable to find media " + item(at);
+    else if (!offered(StateFound(MainCtl::PH_2_C, item(at + 1)), gSampleMode == SampleMode::Porous, true,
+                      item(at + 2)))
+      missing = "Unable to find disperse phase " + item(at + 2);
+    else if (!offered(StateFound(MainCtl::PH_3_C, item(at + 3)), false, true, item(at + 4)))
+      missing = "Unable to find extra disperse phase " + item(at + 4);
+    c.close();
+  } catch (const rt::RuntimeError&) {
+    return {};  // the lists' own refill reports a database that cannot be read
+  }
+  return missing;
+}
+
 bool HasFolderPart(const QString& name) {
   return name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
          name == QLatin1String(".") || name == QLatin1String("..");
@@ -262,6 +305,10 @@ int16_t LoadSOP(const QString& path) {
       refusal = QStringLiteral("The procedure file %1 cannot be loaded: its titration protocol cannot be run. Nothing "
                                "was loaded from the file.\n\n%2")
                     .arg(QFileInfo(path).fileName(), *problem);
+  if (refusal.isEmpty()) {
+    refusal = MissingMaterial(item, 2);
+    if (!refusal.isEmpty()) refusal += QStringLiteral("\n\nNothing was loaded from the file.");
+  }
   if (!refusal.isEmpty()) {
     run([&] { prompts::MsgBox(refusal, prompts::Exclamation | prompts::OKOnly, "Load Standard Operating Procedure"); });
     return 0;
@@ -362,6 +409,15 @@ int16_t LoadProtocol(const QString& fileName) {
     cancelZp();
     return 0;
   }
+  const QString missing = MissingMaterial([&items](int k) { return items.value(k - 1); }, 1);
+  if (!missing.isEmpty()) {
+    step(kLoad, [&] {
+      prompts::MsgBox(missing + QStringLiteral("\n\nNothing was loaded from the file."),
+                      prompts::Exclamation | prompts::OKOnly);
+    });
+    cancelZp();
+    return 0;
+  }
   const bool loaded = step(kLoad, [&] {
     const auto item = [&items](int k) { return items.value(k - 1); };
     // The first failure ends the load.
@@ -398,7 +454,24 @@ void filListSOP_Click() {
   LoadSOP(ProcedureFolder() + chosen->text());
 }
 
-void mnuTLoadSOP_Click() { LoadSOP(paths::ProgramFile(QStringLiteral("mysop.sop"))); }
+void mnuTLoadSOP_Click() {
+  const QString mine = paths::ProgramFile(QStringLiteral("mysop.sop"));
+  if (QFileInfo::exists(mine)) {
+    LoadSOP(mine);
+    return;
+  }
+  // Without the operator's own file the menu offers the procedure folder to choose from.
+  QString path;
+  if (!step(kLoad, [&] {
+        paths::EnsureFolder(ProcedureFolder());
+        path = prompts::OpenFileDialog("Load Standard Operating Procedure SOP", ProcedureFolder(),
+                                       "SOP files (*.SOP)|*.SOP");
+      }))
+    return;
+  if (path.isEmpty()) return;
+  LastFileName = path;
+  LoadSOP(path);
+}
 
 void PrepareProcedureFiles(ui::Form& w) {
   ui::onClick(w.ctl<QListWidget>("filListSOP"), [] { filListSOP_Click(); });

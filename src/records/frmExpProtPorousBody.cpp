@@ -10,13 +10,16 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
+#include <tuple>
 
 #include "calibration/state/ConstantIndex.h"
+#include "calibration/state/ConstantsTable.h"
 #include "calibration/state/HandOver.h"
 #include "calibration/state/InstrumentConstants.h"
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"
 #include "core/MainFace.h"
+#include "database/DataAccess.h"
 #include "database/Database.h"
 #include "database/Schema.h"
 #include "platform/Clock.h"
@@ -63,6 +66,20 @@ void StoreResults(const QSqlRecord& record, double porosity, double poreSize) {
                            " SET \"Weight_Fraction\" = ?, \"PSM\" = ? WHERE \"System ID\" = ? AND \"Experiment Date\" = ? "
                            "AND \"Measurement Date\" = ?",
                        {porosity, poreSize, record.value("System ID"), record.value("Experiment Date"),
+                        record.value("Measurement Date")});
+  const int changed = q.numRowsAffected();
+  c.close();
+  if (changed != 1) rt::Raise(db::ErrNoCurrentRecord, "The measurement record just written was not found");
+}
+
+// The record just written set apart as the supernatant's, under its report name.
+void MarkSupernate(const QSqlRecord& record) {
+  const QString name = record.value("Us3").toString();
+  if (name.startsWith(kSupernateKind, Qt::CaseInsensitive)) return;
+  db::Connection c(gDatabasePath);
+  QSqlQuery q = c.exec("UPDATE " + db::Quote(dbschema::kMeasurements) +
+                           " SET \"Us3\" = ? WHERE \"System ID\" = ? AND \"Experiment Date\" = ? AND \"Measurement Date\" = ?",
+                       {kSupernateKind + name, record.value("System ID"), record.value("Experiment Date"),
                         record.value("Measurement Date")});
   const int changed = q.numRowsAffected();
   c.close();
@@ -157,7 +174,7 @@ void PreparePorousBody(ui::Form& w, std::function<void()> configureForm) {
   ui::onClick(&w, "optPorosityZetaSize", [](int i) { optPorosityZetaSize_Click(i); });
   ui::onClick(&w, "OptParticleMonolith", [](int i) { OptParticleMonolith_Click(i); });
   sample::WireCheckedBox(w, "txtVoid", {{}, {}, [] { txtVoid_LostFocus(); }});
-  ui::onLostFocus(w.ctl<QWidget>("txtPorosity"), [] { txtPorosity_LostFocus(); });
+  sample::WireCheckedBox(w, "txtPorosity", {{}, {}, [] { txtPorosity_LostFocus(); }});
   ui::onLostFocus(w.ctl<QWidget>("Chemical_Name"), [] { Chemical_Name_LostFocus(); });
   ui::onClick(w.ctl<QPushButton>("cmdUpdatePorosity"), [] { cmdUpdatePorosity_Click(); });
   ui::onClick(w.ctl<QPushButton>("Command1"), [] { SaveConductivitySupernate(); });
@@ -183,6 +200,7 @@ void PorousEvaluation(bool recordWritten) {
   bool measured = false;
   if (conductivity && porosity && !supernate) {
     Message(kNoSupernate);
+    if (haveRecord) step([&] { MarkSupernate(record); });
   } else if (conductivity && porosity) {
     PorosityResult r;
     measured = step([&] {
@@ -196,6 +214,12 @@ void PorousEvaluation(bool recordWritten) {
   }
   if (haveRecord && measured)
     step([&] { StoreResults(record, Number(MainCtl::txtPorosity), rt::Val(Pbr(5)->text())); });
+  // The report box shows the name the records are stored under, so its report lists them.
+  if (haveRecord)
+    step([&] {
+      QComboBox* name = sample::Ctl<QComboBox>(MainCtl::cmbFilePorous);
+      if (name->currentText().trimmed().isEmpty()) name->setCurrentText(CurrentPorousReportName());
+    });
 }
 
 void optPorosityZetaSize_Click(int index) {
@@ -287,17 +311,25 @@ void txtVoid_LostFocus() {
 void txtPorosity_LostFocus() { SetText(MainCtl::Weight_P_2, Text(MainCtl::txtPorosity)); }
 
 void cmdUpdatePorosity_Click() {
-  Step(kPanel, "frmExpProt.cmdUpdatePorosity_Click", [] {
-    const QSqlRecord row = Data1.current();
+  const QString typed = Text(MainCtl::txtPorosity);
+  if (!sample::EntryTaken("txtPorosity", typed)) {
+    Message("The porosity takes " + sample::EntryTakes("txtPorosity") + "; \"" + typed +
+            "\" is not one. Nothing was stored.");
+    return;
+  }
+  Step(kPanel, "frmExpProt.cmdUpdatePorosity_Click", [&typed] {
     const QString name = Text(MainCtl::phase_2);
-    // The current row is that of the last name looked up, which need not be the material chosen.
-    if (row.value("Name").toString() != name || row.value("Rank").toInt() != 7) {
-      Message("The porosity is stored with the porous material chosen in the list. Choose the porous material "
-              "first; nothing was stored.");
+    // The material is looked up by the name chosen: the data control's current row may be
+    // another material's, or none at all after a restart.
+    db::Connection c(gDatabasePath);
+    const std::optional<QSqlRecord> row = dbaccess::MaterialByName(c, name);
+    if (!row || row->value("Rank").toInt() != 7) {
+      c.close();
+      Message("The porosity is stored with the porous material chosen in the list; \"" + name +
+              "\" is not a porous material of the database. Choose the porous material first; nothing was stored.");
       return;
     }
-    const double porosity = Number(MainCtl::txtPorosity) / 100;
-    db::Connection c(gDatabasePath);
+    const double porosity = rt::Val(typed) / 100;
     QSqlQuery q = c.exec("UPDATE " + db::Quote(dbschema::kMaterials) +
                              " SET \"Anion Z\" = ? WHERE rowid = (SELECT rowid FROM " + db::Quote(dbschema::kMaterials) +
                              " WHERE \"Name\" = ? AND \"Rank\" = 7 ORDER BY rowid LIMIT 1)",
@@ -305,9 +337,11 @@ void cmdUpdatePorosity_Click() {
     const int changed = q.numRowsAffected();
     c.close();
     if (changed != 1) rt::Raise(db::ErrNoCurrentRecord, "The material " + name + " was not found");
-    // The row read again, so that the readers of Data1 see the porosity stored.
-    Data1.refresh(gDatabasePath);
-    while (!Data1.eof() && Data1.field("Name").toString() != name) Data1.moveNext();
+    // The readers of Data1 see the porosity stored when it holds that material.
+    if (!Data1.sql().isEmpty()) {
+      Data1.refresh(gDatabasePath);
+      while (!Data1.eof() && Data1.field("Name").toString() != name) Data1.moveNext();
+    }
   });
 }
 
@@ -315,12 +349,29 @@ void SaveConductivitySupernate() {
   const QString question = QStringLiteral("Was the last measurement a Conductivity measurement") +
                            "of ONLY the supernatant medium to be used for porosity measurements?" + "\n\n" +
                            "If you click Yes, the measured Conductivity will be saved as Calibration constant";
-  if (prompts::MsgBox(question, prompts::YesNo, "Null Ion Vibration Signal") != prompts::Yes) {
-    Message("OK, Conductivity was not saved.");
+  // Checked before asking: a value the constants cannot take would bring the constants
+  // editor up with its errors and store it all the same.
+  if (Text(MainCtl::txtConductivity).trimmed().isEmpty()) {
+    Message("No conductivity has been measured in this sample. Measure the conductivity of the supernatant alone "
+            "first, then save it. Nothing was saved.");
     return;
   }
   const double conductivity = Number(MainCtl::txtConductivity);
   const double temperature = Number(MainCtl::txtTemperature);
+  for (const auto& [index, value, unit] : {std::tuple{icx::PorousSupernateConductivity, conductivity, " S/m"},
+                                           std::tuple{icx::PorousSupernateTemperature, temperature, " C"}}) {
+    const ConstantDef& def = ConstantsTable().at(index);
+    if (float(value) < def.minimum || float(value) > def.maximum) {
+      Message(QStringLiteral("The measured value %1%2 lies outside the limits of \"%3\", %4 to %5. Nothing was saved.")
+                  .arg(rt::StrSng(float(value)).trimmed(), QString::fromLatin1(unit), def.name,
+                       rt::StrSng(def.minimum).trimmed(), rt::StrSng(def.maximum).trimmed()));
+      return;
+    }
+  }
+  if (prompts::MsgBox(question, prompts::YesNo, "Null Ion Vibration Signal") != prompts::Yes) {
+    Message("OK, Conductivity was not saved.");
+    return;
+  }
   if (!SaveConstants("frmExpProt.SaveConductivitySupernate", [&] {
         IC(icx::PorousSupernateConductivity) = float(conductivity);
         IC(icx::PorousSupernateTemperature) = float(temperature);
@@ -378,7 +429,7 @@ void cmdSaveReport_Click() {
     const QString folder = PorosityReportCopyFolder();
     gSubtask = folder;
     if (!QDir().mkpath(folder)) rt::Raise(rt::ErrPathNotFound, folder + " could not be made");
-    ReplaceFile(PorosityReportPath(), QDir(folder).filePath(name.trimmed()));
+    ReplaceFile(PorosityReportPath(), QDir(folder).filePath(ReportCopyName(name)));
   });
 }
 

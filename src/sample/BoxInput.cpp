@@ -1,6 +1,7 @@
 #include "sample/BoxInput.h"
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QVariant>
 #include <cfloat>
 #include <cmath>
@@ -74,6 +75,7 @@ const std::vector<EntryRule>& Rules() {
       {"txtAprioriStDev", "The a'priori standard deviation", "a number from 0 to 10000", 0, kSize},
       // Its own handler keeps the range and restores the stored value.
       {"txtVoid", "", "", -kNoLimit, kNoLimit, false, false, false, kVoidRange},
+      {"txtPorosity", "The porosity", "a percentage from 0 to 100", 0, 100, false, false, true},
   };
   return rules;
 }
@@ -109,6 +111,12 @@ double Taken(const EntryRule& r, const QString& text, bool& ok) {
 }
 
 const char* const kEntered = "EntryCheckEntered";
+const char* const kTyped = "EntryTypedText";
+
+QPointer<QLineEdit>& LastTyped() {
+  static QPointer<QLineEdit> box;
+  return box;
+}
 const char* const kRefused = "EntryCheckRefused";
 const char* const kChecked = "EntryCheckDone";
 
@@ -192,10 +200,25 @@ void WireCheckedBox(ui::Form& w, const QString& name, BoxHandlers own) {
       box->setProperty(kRefused, false);
       return;
     }
+    const bool typed = box->text() != box->property(kEntered).toString();
     box->setProperty(kEntered, box->text());
     if (lost) lost();
+    if (typed) {
+      box->setProperty(kTyped, box->text());
+      LastTyped() = box;
+    }
   });
 }
+
+bool TypedByOperator(QLineEdit* box) {
+  const QVariant typed = box->property(kTyped);
+  // A calculation that writes the same value again in its own pattern ("5." for "5.0")
+  // leaves it the operator's.
+  return typed.isValid() && !box->text().trimmed().isEmpty() &&
+         (typed.toString() == box->text() || rt::Val(typed.toString()) == rt::Val(box->text()));
+}
+
+QLineEdit* LastTypedBox() { return LastTyped() && TypedByOperator(LastTyped()) ? LastTyped().data() : nullptr; }
 
 void WirePlainCheckedBoxes(ui::Form& w) {
   for (const char* name : {"Temperature", "txtGivenSoundSpeed", "txtAprioriStDev"}) WireCheckedBox(w, name);

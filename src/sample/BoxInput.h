@@ -6,6 +6,8 @@
 #include <QString>
 #include <functional>
 
+class QLineEdit;
+
 namespace ui {
 class Form;
 }
@@ -26,6 +28,10 @@ bool EntryTaken(const QString& name, const QString& text);
 QString EntryTakes(const QString& name);
 // Wires the box's own focus handlers behind its entry check.
 void WireCheckedBox(ui::Form& w, const QString& name, BoxHandlers own = {});
+// Whether the box holds the text the operator last typed into it (not one a calculation
+// wrote since), and the box the operator typed into last while it still does.
+bool TypedByOperator(QLineEdit* box);
+QLineEdit* LastTypedBox();
 // The boxes of the sample frame without focus handlers of their own.
 void WirePlainCheckedBoxes(ui::Form& w);
 

@@ -1,3 +1,4 @@
+#include <QLineEdit>
 // The content calculator and the mixture's density and sound speed.
 #include <QComboBox>
 #include <QPushButton>
@@ -7,6 +8,7 @@
 #include "platform/Clock.h"
 #include "platform/Forms.h"
 #include "platform/Prompts.h"
+#include "sample/BoxInput.h"
 #include "sample/ContentFormulas.h"
 #include "sample/ContentSteps.h"
 #include "sample/SampleControls.h"
@@ -185,6 +187,13 @@ void pyncnometer() {
 
 void cut() { emptyContent("frmExpProt.cut", false); }
 
+bool DerivedFromTyped(MainCtl box) {
+  if (TypedByOperator(Ctl<QLineEdit>(box))) return false;
+  for (MainCtl other : kContentBoxes)
+    if (other != box && TypedByOperator(Ctl<QLineEdit>(other))) return true;
+  return false;
+}
+
 void clean() {
   const char* p = ".clean";
   gSubtask.clear();
@@ -196,7 +205,11 @@ void clean() {
         prompts::OKCancel, kTitle);
   });
   if (answer != prompts::OK) return;
+  // The value the operator has just typed is the sample's new definition, not one to erase.
+  QLineEdit* kept = LastTypedBox();
+  const QString keptText = kept ? kept->text() : QString();
   emptyContent(p, true);
+  if (kept) step(p, [&] { kept->setText(keptText); });
 }
 
 void calculate_content() {

@@ -13,6 +13,12 @@
 #include "sample/SampleNumbers.h"
 #include "sample/SampleState.h"
 
+namespace sample {
+// A box whose value a calculation derived from what the operator typed elsewhere: changing
+// it re-derives the sample, which over-defines nothing.
+bool DerivedFromTyped(MainCtl box);
+}  // namespace sample
+
 namespace sample::content {
 
 inline bool step(const QString& procedure, const std::function<void()>& statement) {

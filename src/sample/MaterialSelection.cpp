@@ -250,9 +250,11 @@ void phase_2_Click() {
                MainCtl::txtDensityDispersion, MainCtl::lblWoodSpeed, MainCtl::Sound_2, MainCtl::Label24,
                MainCtl::Weight_P_3, MainCtl::Volume_P_3});
       step(p, [] { SetEnabled(MainCtl::phase_3, false); });
-      step(p, [] { SetText(MainCtl::Density_2, QString()); });
       step(p, [] { SetText(MainCtl::Sound_2, QString()); });
+      // The content's clean-up puts the material density back: the dropped phase has none.
+      step(p, [] { SampleContent.MaterialDensity_2 = 0; });
       step(p, [] { cut(); });
+      step(p, [] { SetText(MainCtl::Density_2, QString()); });
       return;
     }
     step(p, [] { SetEnabled(MainCtl::phase_3, true); });

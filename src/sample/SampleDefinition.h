@@ -26,6 +26,7 @@ void wei_vol_p3();
 void pyncnometer();
 void cut();
 void clean();
+
 void calculate_content();
 void cmdCalculateSampleContent_Click();
 // Mixture density into txtDensityDispersion, Wood's speed into lblWoodSpeed and

@@ -25,7 +25,7 @@ QString procedureOf(const char* handler) { return QLatin1Char('.') + QString::fr
 void enter(MainCtl box, const char* handler, bool red, bool guard) {
   const QString p = procedureOf(handler);
   if (red) step(p, [&] { SetRedText(box); });
-  if (guard && test(p, [&] { return Number(box) > 0; })) clean();
+  if (guard && test(p, [&] { return Number(box) > 0 && !DerivedFromTyped(box); })) clean();
 }
 
 void readAll(const QString& p, std::initializer_list<std::pair<MainCtl, Field>> boxes) {

@@ -20,7 +20,7 @@ SampleContentType& S() { return SampleContent; }
 void enter(MainCtl box, const char* procedure, bool red) {
   const QString p = QString::fromUtf8(procedure);
   if (red) step(p, [&] { SetRedText(box); });
-  if (test(p, [&] { return Number(box) > 0; })) clean();
+  if (test(p, [&] { return Number(box) > 0 && !DerivedFromTyped(box); })) clean();
 }
 
 // The number up to the first "%", in the pattern "#0.0##".

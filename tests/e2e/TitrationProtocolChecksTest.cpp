@@ -108,6 +108,7 @@ TEST_F(TitrationProtocolChecksTest, EachRoadRefusesADamagedProtocolBeforeAnythin
       {"valid", good, 0},
   };
   const QString file = records::ProcedureFolder() + "protocol.SOP";
+  addMaterial({"water", 0, 100});  // a procedure file naming a medium the database lacks is refused
   for (const Case& c : cases) {
     for (Road road : {Road::Editor, Road::ProcedureFile, Road::HandOver, Road::Run}) {
       SCOPED_TRACE(std::string(c.name) + " by the " + Name(road));

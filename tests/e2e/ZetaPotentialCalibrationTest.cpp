@@ -366,7 +366,7 @@ TEST_F(ZetaPotentialCalibrationTest, ARefusedRunIsToldAndOkMeasuresAgain) {
 // Cancel during the standard's run stops it through the Run button before the window closes.
 TEST_F(ZetaPotentialCalibrationTest, CancelDuringTheRunStopsIt) {
   addMaterial({"water", 0, 100});
-  addMaterial({"silica", 1500, 2500});
+  addMaterial({"Silica", 1500, 2500});  // as the standard's file names it
   m.Snum = 1;
   GridDef(1) = CviGrid();
   frmZPCal* z = open();

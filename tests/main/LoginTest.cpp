@@ -908,6 +908,21 @@ TEST_F(LoginFocusTest, AfterEveryRefusalTheNextPasswordGoesIntoThePasswordBoxAnd
   EXPECT_EQ(QApplication::focusWidget(), box(f, "txtProject"));
 }
 
+TEST_F(LoginFocusTest, EnterInTheConfirmBoxSavesTheFirstAdministrator) {
+  frmLogin& f = open();
+  ASSERT_TRUE(f.firstAdministratorMode());
+  typeName(f, "Ann Admin");
+  box(f, "txtPassword")->setFocus();
+  TypeAtKeyboard("Secret1");
+  EnterAtKeyboard();
+  ASSERT_EQ(QApplication::focusWidget(), box(f, "txtPasswordAgain"));
+  TypeAtKeyboard("Secret1");
+  EnterAtKeyboard();
+  ASSERT_EQ(dialogs->shown.size(), 1);
+  EXPECT_TRUE(dialogs->shown[0].startsWith("The first administrator, \"Ann Admin\", is saved")) << dialogs->shown[0].toStdString();
+  EXPECT_EQ(gUserPriviledges, users::kAdministratorRights);
+}
+
 TEST_F(LoginFocusTest, TheFirstAdministratorsPasswordsGoBackIntoTheirBoxAfterTheyDiffer) {
   frmLogin& f = open();
   ASSERT_TRUE(f.firstAdministratorMode());

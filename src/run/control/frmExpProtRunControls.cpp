@@ -99,6 +99,12 @@ void SetRunButton(RunButtonState state) {
   const auto tip = [&](const char* text) {
     if (b) b->setToolTip(QString::fromLatin1(text));
   };
+  // Nothing runs once the button reads Run again: there is nothing to pause.
+  if (state == RunButtonState::Idle || state == RunButtonState::Refused || state == RunButtonState::Ended)
+    if (auto* pause = MainWidget<QPushButton>(MainCtl::cmdPauseRestart)) {
+      pause->setText("Pause");
+      pause->setEnabled(false);
+    }
   switch (state) {
     case RunButtonState::Idle:
       SetPhase(RunPhase::Idle);

@@ -332,6 +332,7 @@ void cmdRun_Click() {
   }
   if (!StartChecks() || !TitrationSupported()) {
     SetRunButton(RunButtonState::Refused);
+    SetMainStatusText(QString());  // the checks are over
     return;
   }
   RunSetup();

@@ -12,6 +12,7 @@
 #include "protocol/state/MeasurementProtocol.h"
 #include "records/PorousBody.h"
 #include "records/RecordsTestSupport.h"
+#include "support/FocusDriver.h"
 #include "run/frmSetAfterMeasurement.h"
 #include "run/state/GridArrays.h"
 
@@ -201,6 +202,37 @@ TEST_F(PorousBodyTest, APorousRecordCarriesTheReportNameTheReportListsItBy) {
   EXPECT_EQ(porosity(0.5, 1).value("Us3").toString(), "Alumina - 2603140905P.csv");
 }
 
+// The operator's way: the supernatant measured first, its conductivity saved, then the body.
+TEST_F(PorousBodyTest, TheSupernatantsRecordIsKeptButNoPorosityOfTheReport) {
+  PorousReportName.clear();
+  gWeightFraction = 0.0999f;
+  choose("optPorosityZetaSize", 0);
+  choose("OptParticleMonolith", 1);
+  tick("chkConductivitySupernate", false);
+  writeRecord();
+  setText("txtConductivity", "1");
+  run::AfterMeasurement(true);
+  EXPECT_EQ(asked().filter(records::kNoSupernate).size(), 1);
+  EXPECT_EQ(rows("Measurements").back().value("Us3").toString(), records::kSupernateKind + "2603140905")
+      << "kept, under its own kind";
+  tick("chkConductivitySupernate");
+  writeRecord();
+  setText("txtConductivity", "1");
+  run::AfterMeasurement(true);
+
+  EXPECT_EQ(count("Measurements"), 2);
+  EXPECT_EQ(records::PorousReportNames(gDatabasePath), QStringList{"2603140905"});
+  records::cmbFilePorous_DropDown();
+  records::cmdSaveReport_Click();
+  QFile copy(QDir(records::PorosityReportCopyFolder()).filePath("2603140905.csv"));
+  ASSERT_TRUE(copy.open(QIODevice::ReadOnly)) << "the copy of a name without \".csv\" gains it";
+  const QStringList lines = QString::fromUtf8(copy.readAll()).split("\r\n", Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 6) << lines.join("\n").toStdString();
+  EXPECT_TRUE(lines[2].contains("\" 100\"")) << lines[2].toStdString();
+  EXPECT_EQ(lines[3], "\"Average\",\" 100\",\" 0\",\" 0\"");
+  EXPECT_EQ(lines[5], "\"St.Deviation\",\" 0\",\" 0\",\" 0\"");
+}
+
 TEST_F(PorousBodyTest, WithoutANewRecordTheEvaluationShowsButStoresNothing) {
   choose("optPorosityZetaSize", 0);
   setText("txtPorosity", "12.5");
@@ -320,6 +352,31 @@ TEST_F(PorousBodyTest, TheSupernateConductivityIsSavedOnYesOnly) {
   EXPECT_EQ(asked().back(), "OK, the Conductivity of this medium was saved.");
 }
 
+TEST_F(PorousBodyTest, NoSupernateConductivityOrOneOutsideItsLimitsIsNotSaved) {
+  const struct {
+    const char* conductivity;
+    const char* temperature;
+    const char* says;
+  } cases[] = {{"", "21.5", "No conductivity has been measured in this sample"},
+               {"0", "21.5", "The measured value 0 S/m lies outside the limits of \"Porous material, Supernate "
+                             "conductivity, S/m\", .001 to 10."},
+               {"12", "21.5", "The measured value 12 S/m lies outside"},
+               {"0.5", "60", "The measured value 60 C lies outside the limits of \"Porous material, T(C) supernate\""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.conductivity);
+    op->clear();
+    setText("txtConductivity", c.conductivity);
+    setText("txtTemperature", c.temperature);
+    records::SaveConductivitySupernate();
+    ASSERT_EQ(op->asked().size(), 1u) << "no question, no constants editor";
+    EXPECT_TRUE(op->asked()[0].text.startsWith(c.says)) << op->asked()[0].text.toStdString();
+    EXPECT_TRUE(op->asked()[0].text.endsWith("Nothing was saved."));
+    EXPECT_EQ(IC(176), 1);
+    EXPECT_EQ(IC(179), DefaultConstants()(179));
+    EXPECT_FALSE(w().ctl<QCheckBox>("chkConductivitySupernate")->isChecked());
+  }
+}
+
 TEST_F(PorousBodyTest, UpdatePorosityWritesOnlyTheChosenPorousMaterial) {
   MaterialRow water{"Water"};
   MaterialRow alumina{"Porous alumina"};
@@ -335,15 +392,40 @@ TEST_F(PorousBodyTest, UpdatePorosityWritesOnlyTheChosenPorousMaterial) {
   EXPECT_NEAR(anionZ("Porous alumina"), 0.425, 1e-6);
   EXPECT_TRUE(op->asked().empty());
 
-  // The last name looked up is the medium's: its row is not the porous material's.
-  const dbaccess::MaterialQuery medium = dbaccess::MaterialByNameQuery("Water");
-  Data1.setQuery(medium.sql, medium.params);
-  Data1.refresh(gDatabasePath);
-  setText("txtPorosity", "20");
-  records::cmdUpdatePorosity_Click();
-  EXPECT_EQ(op->asked().size(), 1u);
-  EXPECT_NEAR(anionZ("Porous alumina"), 0.425, 1e-6);
-  EXPECT_EQ(anionZ("Water"), 0);
+  // The last name looked up is the medium's, or, after a restart, the data control holds no
+  // row at all: the chosen material is stored all the same, and no other.
+  for (const char* lookedUp : {"Water", "no such material"}) {
+    SCOPED_TRACE(lookedUp);
+    const dbaccess::MaterialQuery last = dbaccess::MaterialByNameQuery(lookedUp);
+    Data1.setQuery(last.sql, last.params);
+    Data1.refresh(gDatabasePath);
+    setText("txtPorosity", "20");
+    records::cmdUpdatePorosity_Click();
+    EXPECT_TRUE(op->asked().empty());
+    EXPECT_NEAR(anionZ("Porous alumina"), 0.2, 1e-6);
+    EXPECT_EQ(anionZ("Water"), 0);
+    database().exec("UPDATE Materials SET \"Anion Z\" = 0.425 WHERE Name = 'Porous alumina'");
+  }
+
+  // A box that holds no porosity, or a chosen material that is not porous, stores nothing
+  // and says which.
+  const struct {
+    const char* porosity;
+    const char* phase;
+    const char* says;
+  } refused[] = {{"abc", "Porous alumina", "\"abc\" is not one"},
+                 {"120", "Porous alumina", "\"120\" is not one"},
+                 {"30", " none", "\" none\" is not a porous material"}};
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.porosity);
+    op->clear();
+    setText("txtPorosity", r.porosity);
+    w().ctl<QComboBox>("phase_2")->setCurrentText(r.phase);
+    records::cmdUpdatePorosity_Click();
+    ASSERT_EQ(op->asked().size(), 1u);
+    EXPECT_TRUE(op->asked()[0].text.contains(r.says)) << op->asked()[0].text.toStdString();
+    EXPECT_NEAR(anionZ("Porous alumina"), 0.425, 1e-6);
+  }
 }
 
 TEST_F(PorousBodyTest, ReportNameListAndTheReportFileWithItsCopy) {
@@ -397,6 +479,43 @@ TEST_F(PorousBodyTest, TheChemicalNameNamesTheReportInPorousModeOnly) {
   setText("Chemical_Name", "Silica");
   records::Chemical_Name_LostFocus();
   EXPECT_EQ(PorousReportName, "Alumina - 2503030905P.csv");
+}
+
+TEST_F(PorousBodyTest, LeavingTheChemicalNameShowsTheReportName) {
+  clk::SetNow(QDateTime(QDate(2025, 3, 3), QTime(9, 5, 40)));
+  w().configureForm();
+  FocusDriver focus(w(), "cmbFilePorous");
+  focus.fill("Chemical_Name", "Alumina");
+  EXPECT_EQ(PorousReportName, "Alumina - 2503030905P.csv");
+  EXPECT_EQ(text("cmbFilePorous"), "Alumina - 2503030905P.csv");
+
+  // A record written under a name the box does not show brings it into the box.
+  w().ctl<QComboBox>("cmbFilePorous")->setEditText(" ");
+  choose("optPorosityZetaSize", 0);
+  tick("chkConductivitySupernate");
+  writeRecord();
+  setText("txtConductivity", "0.5");
+  run::AfterMeasurement(true);
+  EXPECT_EQ(text("cmbFilePorous"), "Alumina - 2503030905P.csv");
+}
+
+TEST_F(PorousBodyTest, ThePorosityBoxTakesAPercentageOnly) {
+  w().configureForm();
+  FocusDriver focus(w(), "cmbFilePorous");
+  setText("txtPorosity", "10");
+  for (const char* typed : {"abc", "120", ""}) {
+    SCOPED_TRACE(typed);
+    op->clear();
+    focus.fill("txtPorosity", typed);
+    ASSERT_EQ(op->asked().size(), 1u);
+    EXPECT_TRUE(op->asked()[0].text.startsWith("The porosity")) << op->asked()[0].text.toStdString();
+    EXPECT_TRUE(op->asked()[0].text.contains("a percentage from 0 to 100"));
+    EXPECT_EQ(text("txtPorosity"), "10") << "the box keeps its value";
+  }
+  op->clear();
+  focus.fill("txtPorosity", "42.5");
+  EXPECT_TRUE(op->asked().empty());
+  EXPECT_EQ(text("Weight_P_2"), "42.5");
 }
 
 TEST_F(PorousBodyTest, TheChoicesSetWhatIsMeasured) {

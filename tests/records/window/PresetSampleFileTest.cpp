@@ -150,6 +150,31 @@ TEST_F(PresetSampleFileTest, ADamagedFileIsRefusedWholeWithOneMessage) {
   EXPECT_EQ(cancelled, 1);
 }
 
+TEST_F(PresetSampleFileTest, AMaterialTheDatabaseDoesNotHoldRefusesTheFileWhole) {
+  const struct {
+    QByteArray line1;
+    const char* message;
+  } cases[] = {
+      {"\"mercury\",\"Solid\",\"silica\",\"Solid\",\"alumina\",\"12.5\",\"3.5\"", "Unable to find media mercury"},
+      {"\"water\",\"Solid\",\"Unobtainium\",\"Solid\",\"alumina\",\"12.5\",\"3.5\"",
+       "Unable to find disperse phase Unobtainium"},
+      {"\"water\",\"Solid\",\"silica\",\"Gas\",\"alumina\",\"12.5\",\"3.5\"",
+       "Unable to find extra disperse phase alumina"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    file("Sample.txt", c.line1 + "\r\n" + kLine2 + "\r\n" + kLine3 + "\r\n");
+    elsewhere();
+    op->clear();
+    records::LoadProtocol("Sample.txt");
+    expectUntouched();
+    EXPECT_EQ(text("phase_2"), " none");
+    EXPECT_EQ(text("Weight_P_2"), "");
+    ASSERT_EQ(op->asked().size(), 1u);
+    EXPECT_EQ(op->asked()[0].text, QString(c.message) + "\n\nNothing was loaded from the file.");
+  }
+}
+
 TEST_F(PresetSampleFileTest, OnlyAFailureOfTheZetaStandardCancelsItsWizard) {
   const struct {
     const char* name;

@@ -299,21 +299,52 @@ TEST_F(ProcedureFilesTest, TheRunParameterStatusWinsAndAMaskWithTheCviBitGainsNo
       << "no carry into 0x8000";
 }
 
-TEST_F(ProcedureFilesTest, NamesNotFoundAreToldAndTheListsEndOnTheirLastEntry) {
+// A material the database does not hold is never swapped for the last of its list: the
+// file is refused whole, and the set-up before it stays.
+TEST_F(ProcedureFilesTest, AMaterialTheDatabaseDoesNotHoldRefusesTheFileWhole) {
   setUpEverything();
   const QString path = save("names.SOP");
-  QByteArray bytes = ReadAll(path);
-  bytes.replace("\"water\",\"Solid\",\"silica\"", "\"Water\",\"Solid\",\"quartz\"");
+  const QByteArray good = ReadAll(path);
+  const struct {
+    const char* from;
+    const char* to;
+    const char* message;
+  } cases[] = {
+      {"\"water\",\"Solid\",\"silica\"", "\"Water\",\"Solid\",\"silica\"", "Unable to find media Water"},
+      {"\"water\",\"Solid\",\"silica\"", "\"water\",\"Solid\",\"Unobtainium\"",
+       "Unable to find disperse phase Unobtainium"},
+      {"\"water\",\"Solid\",\"silica\"", "\"water\",\"Liquid\",\"silica\"",
+       "Unable to find disperse phase silica"},  // not offered in that state
+      {"\"Solid\",\" none\"", "\"Solid\",\"quartz\"", "Unable to find extra disperse phase quartz"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    QByteArray bytes = good;
+    ASSERT_TRUE(bytes.contains(c.from));
+    bytes.replace(c.from, c.to);
+    bytes.replace("\"12.5\"", "\"3\"");
+    WriteAll(path, bytes);
+    scramble();
+    setText("Weight_P_2", "7");
+    op->clear();
+    records::LoadSOP(path);
+    ASSERT_EQ(messages().size(), 1) << messages().join(" | ").toStdString();
+    EXPECT_EQ(messages()[0], QString(c.message) + "\n\nNothing was loaded from the file.");
+    EXPECT_EQ(text("Medium"), "oil") << "the previous selection stays";
+    EXPECT_EQ(text("phase_2"), " none");
+    EXPECT_EQ(text("Weight_P_2"), "7");
+    EXPECT_EQ(m.Snum, 0);
+    EXPECT_EQ(MyAnalysisString, "x");
+  }
+
+  // A placeholder percentage of a file it takes is marked.
+  QByteArray bytes = good;
   bytes.replace("\"12.5\"", "\"?\"");
   WriteAll(path, bytes);
   op->clear();
   records::LoadSOP(path);
-  EXPECT_TRUE(messages().contains("Unable to find media Water")) << "the search compares with case";
-  EXPECT_TRUE(messages().contains("Unable to find disperse phase quartz"));
-  EXPECT_EQ(text("Medium"), "water") << "the last liquid";
-  EXPECT_EQ(text("phase_2"), "silica") << "the last solid";
-  EXPECT_EQ(w().ctl<QWidget>("Weight_P_2")->palette().color(QPalette::Base), QColor(255, 255, 0))
-      << "a placeholder percentage is marked";
+  for (const QString& t : messages()) EXPECT_FALSE(t.startsWith("Unable to find")) << t.toStdString();
+  EXPECT_EQ(w().ctl<QWidget>("Weight_P_2")->palette().color(QPalette::Base), QColor(255, 255, 0));
 }
 
 TEST_F(ProcedureFilesTest, AFileBeyondTheGridTableRestoresNothing) {
@@ -455,6 +486,29 @@ TEST_F(ProcedureFilesTest, TheProcedureListShowsEveryCaseOfSopAndAClickLoadsTheF
   w().menu("mnuTLoadSOP")->trigger();
   EXPECT_EQ(text("Medium"), "water");
   EXPECT_EQ(m.RepeatCount, 3);
+}
+
+TEST_F(ProcedureFilesTest, LoadSopWithoutItsFileOffersTheProcedureFolder) {
+  setUpEverything();
+  const QString path = save("chosen.SOP");
+  scramble();
+  op->clear();
+  expectReports(0);
+  op->answerText(path);
+  w().menu("mnuTLoadSOP")->trigger();
+  ASSERT_EQ(op->asked().size(), 1u);
+  EXPECT_EQ(op->asked()[0].kind, prompts::Prompt::OpenFile);
+  EXPECT_EQ(op->asked()[0].folder, records::ProcedureFolder());
+  EXPECT_EQ(text("Medium"), "water");
+  EXPECT_EQ(m.RepeatCount, 3);
+
+  // Cancelled, the dialog loads nothing and says nothing more.
+  scramble();
+  op->clear();
+  op->answerText("");
+  w().menu("mnuTLoadSOP")->trigger();
+  EXPECT_EQ(op->asked().size(), 1u);
+  EXPECT_EQ(m.RepeatCount, 0);
 }
 
 }  // namespace

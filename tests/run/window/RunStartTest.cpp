@@ -159,6 +159,20 @@ TEST_F(RunControlTest, AMeqOrUnknownTitrationTypeIsRefusedWithAMessageNamingIt) 
   }
 }
 
+// A refused start leaves neither its checking text in the status bar nor a Pause to press.
+TEST_F(RunControlTest, ARefusedStartClearsItsStatusTextAndLeavesPauseDisabled) {
+  QStringList status;
+  SetMainStatusObserver([&](const QString& t) { status << t; });
+  ProtocolStrings(4) = "meq,1,2,3";
+  op->answer(prompts::No).answer(prompts::Yes);
+  pressRun();
+  SetMainStatusObserver(nullptr);
+  EXPECT_EQ(caption(), "Run");
+  ASSERT_TRUE(status.contains(" Checking user information"));
+  EXPECT_EQ(status.last(), "") << status.join("|").toStdString();
+  EXPECT_FALSE(button("cmdPauseRestart")->isEnabled());
+}
+
 TEST_F(RunControlTest, TheProtocolsTypeDecidesNotANoneAnywhereInIt) {
   // Reagent types "None" do not make a titration none.
   ProtocolStrings(4) = "meq,7,7,1,1,Lin,Incr,1,1,0.1,0.002,None,None,";

@@ -4,6 +4,7 @@
 #include "support/MainByName.h"
 #include "sample/ContentBoxes.h"
 #include "sample/SampleTestSupport.h"
+#include "sample/BoxInput.h"
 #include "support/FocusDriver.h"
 
 namespace {
@@ -294,6 +295,35 @@ TEST_F(ContentBoxesTest, TheTotalDispersedPercentageWithoutAnyPercentage) {
   EXPECT_EQ(text("Volume_P_2"), "");
   EXPECT_EQ(text("Volume_P_3"), "");
   EXPECT_EQ(text("Weight_P_M"), "70.");
+}
+
+}  // namespace
+
+namespace {
+
+// The operator types one value and goes on with Tab: the boxes it derived ask nothing, and
+// OK to the question never erases what was just typed.
+TEST_F(ContentBoxesTest, TheFirstValueTypedIsNeitherQuestionedNorErased) {
+  twoPhases();
+  FocusDriver focus(w(), "Manufacturer");
+  op->clear();
+  focus.enter("Weight_P_2");
+  focus.type("5");
+  focus.enter("Weight_P_M");
+  EXPECT_TRUE(op->asked().empty()) << "95 was derived from the 5 typed";
+  EXPECT_EQ(text("Weight_P_2"), "5.0");
+  EXPECT_FALSE(text("Weight_P_M").isEmpty());
+  focus.leave();
+
+  // The operator's own value asks before it changes; OK erases what was derived from it but
+  // keeps the value just typed.
+  op->answer(prompts::OK);
+  focus.enter("Weight_P_2");
+  ASSERT_EQ(op->asked().size(), 1u);
+  EXPECT_EQ(op->asked()[0].text, kCleanQuestion);
+  EXPECT_EQ(text("Weight_P_M"), "");
+  EXPECT_EQ(sample::Number(MainCtl::Weight_P_2), 5);
+  focus.leave();
 }
 
 }  // namespace

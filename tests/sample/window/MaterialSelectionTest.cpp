@@ -187,7 +187,7 @@ TEST_F(MaterialSelectionTest, ADispersedPhaseOfZeroDensityFallsBackToNoneSilentl
   choose("phase_2", "Solid", "Ghost");
   EXPECT_EQ(text("phase_2"), " none");
   EXPECT_TRUE(op->asked().empty());
-  EXPECT_EQ(text("Density_2"), " 0") << "emptied, then the content's reset writes the material density back";
+  EXPECT_EQ(text("Density_2"), "") << "no phase, no density: the content's reset leaves it empty";
   EXPECT_TRUE(sample::IsHidden(MainCtl::Weight_P_2));
   EXPECT_FALSE(sample::MenuItem(MainMenu::mnuVAprioriSize)->isEnabled());
   EXPECT_FALSE(list("phase_3")->isEnabled());
@@ -312,6 +312,33 @@ TEST_F(MaterialSelectionTest, TheExtraSampleDefinitionItemShowsTheTwoNameBoxes) 
   extra->trigger();
   EXPECT_TRUE(extra->isChecked());
   EXPECT_NEAR(ui::twipsGeometry(&w()).height(), sample::layout::kExtraPhaseWindowHeight, 15);
+}
+
+}  // namespace
+
+namespace {
+
+class SampleModeRoundTripTest : public SampleTest {};
+
+TEST_F(SampleModeRoundTripTest, WhatAModeDropsItClearsAndWhatItKeepsStaysWhole) {
+  MaterialRow silica{"silica", 1500, 2500};
+  silica.densityCo = 2.2;
+  twoPhase({"water", 0, 100}, silica);
+  ASSERT_EQ(text("Density_2").trimmed(), "2.2");
+  // Emulsion keeps the solid listed; a liquid sample drops the phase, and the way back to a
+  // suspension does not bring its density back.
+  for (int16_t mode : {SampleMode::Emulsion, SampleMode::Liquid, SampleMode::Porous, SampleMode::Suspension}) {
+    SCOPED_TRACE(mode);
+    gSampleMode = mode;
+    w().configureForm();
+    if (mode == SampleMode::Emulsion) EXPECT_EQ(text("phase_2"), "silica");
+    const QString phase = text("phase_2");
+    if (phase != "silica") {
+      EXPECT_EQ(text("Density_2"), "") << "the density of a phase no longer chosen";
+      EXPECT_EQ(text("Sound_2"), "");
+      EXPECT_EQ(text("Weight_P_2"), "");
+    }
+  }
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "support/LayoutCheck.h"
 #include "support/MainWindowFixture.h"
 #include "support/SimulatedInstrument.h"
+#include "support/SimulatedRunTest.h"
 
 namespace {
 
@@ -60,22 +61,7 @@ class MainWindowValuesTest : public MainWindowTest {
 };
 
 // The main window as a real run on the simulated instrument leaves it.
-class MainWindowAfterRunTest : public RunControlTest {
- protected:
-  void SetUp() override {
-    RunControlTest::SetUp();
-    instrument.install();
-  }
-  void TearDown() override {
-    RunControlTest::TearDown();
-    instrument.remove();
-  }
-  bool runUntilEnded(int seconds) {
-    for (int k = 0; k < seconds / 2 && run::Phase() != run::RunPhase::Idle; ++k) clk::WaitMs(2000);
-    return run::Phase() == run::RunPhase::Idle;
-  }
-  SimulatedInstrument instrument;
-};
+class MainWindowAfterRunTest : public SimulatedRunTest {};
 
 }  // namespace
 

@@ -11,30 +11,19 @@
 #include "protocol/state/MeasurementProtocol.h"
 #include "run/state/RunState.h"
 #include "support/SimulatedInstrument.h"
+#include "support/SimulatedRunTest.h"
 
 namespace {
 
-class RunEndToEndTest : public RunControlTest {
+class RunEndToEndTest : public SimulatedRunTest {
  protected:
   void SetUp() override {
-    RunControlTest::SetUp();
-    instrument.install();
+    SimulatedRunTest::SetUp();
     // One small attenuation grid a repetition, so that a point measures and lasts.
     tick("ChkAttenuation");
     m.Snum = 1;
     GridDef(1) = SmallAttenuationGrid();
   }
-  void TearDown() override {
-    RunControlTest::TearDown();
-    instrument.remove();
-  }
-  // Lets the data-acquisition window's timer tick every 2 s until the run has ended, for at
-  // most `seconds` of program time.
-  bool runUntilEnded(int seconds) {
-    for (int k = 0; k < seconds / 2 && run::Phase() != run::RunPhase::Idle; ++k) clk::WaitMs(2000);
-    return run::Phase() == run::RunPhase::Idle;
-  }
-  SimulatedInstrument instrument;
 };
 
 TEST_F(RunEndToEndTest, DemoModeWithNoneProtocolsEndsOnItsOwnAndTouchesNoBoard) {

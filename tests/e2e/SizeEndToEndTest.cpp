@@ -14,6 +14,7 @@
 #include "run/control/RunTestSupport.h"
 #include "run/state/RunState.h"
 #include "support/SimulatedInstrument.h"
+#include "support/SimulatedRunTest.h"
 
 namespace {
 
@@ -23,22 +24,7 @@ QVariantMap Fields(const QSqlRecord& row) {
   return m;
 }
 
-class SizeEndToEndTest : public RunControlTest {
- protected:
-  void SetUp() override {
-    RunControlTest::SetUp();
-    instrument.install();
-  }
-  void TearDown() override {
-    RunControlTest::TearDown();
-    instrument.remove();
-  }
-  bool runUntilEnded(int seconds) {
-    for (int k = 0; k < seconds / 2 && run::Phase() != run::RunPhase::Idle; ++k) clk::WaitMs(2000);
-    return run::Phase() == run::RunPhase::Idle;
-  }
-  SimulatedInstrument instrument;
-};
+class SizeEndToEndTest : public SimulatedRunTest {};
 
 TEST_F(SizeEndToEndTest, ARunIsAnalysedBackToTheSizeOfItsCell) {
   ASSERT_TRUE(ExperimentLoopInstalled());

@@ -13,21 +13,11 @@
 #include "protocol/state/MeasurementProtocol.h"
 #include "run/control/RunTestSupport.h"
 #include "run/state/RunState.h"
+#include "support/RampProtocol.h"
 #include "support/SimulatedInstrument.h"
 #include "titration/protocol/TitrationProtocol.h"
 
 namespace {
-
-QString RampProtocol() {
-  titration::ProtocolFields f;
-  for (const auto& [n, text] : std::vector<std::pair<int, const char*>>{
-           {1, "pH ramp"}, {2, "4"},  {3, "6"},    {4, "3"},    {5, "1"},   {6, "Lin"},       {7, "Decr"},
-           {8, "3"},       {9, "1"},  {10, "0.15"}, {11, "0.002"}, {12, "Acid"}, {13, "Base"}, {14, "-10"},
-           {15, "10"},     {18, "5"}, {21, "0.01"}, {22, "10"}, {23, "60"},  {25, "3"},  {26, "0.1 N HCl"},
-           {27, "0.1 N KOH"}, {51, "3"}})
-    f(n) = text;
-  return titration::ComposeProtocol(f);
-}
 
 // The tests' run set-up, driven by hand.
 class Titration : public RunControlTest {

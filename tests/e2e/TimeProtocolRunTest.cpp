@@ -10,17 +10,17 @@
 #include "protocol/TitrationEditor.h"
 #include "run/state/RunState.h"
 #include "support/SimulatedInstrument.h"
+#include "support/SimulatedRunTest.h"
 #include "titration/protocol/FrmTitProt.h"
 #include "titration/protocol/TitrationProtocol.h"
 
 namespace {
 
-class TimeProtocolRunTest : public RunControlTest {
+class TimeProtocolRunTest : public SimulatedRunTest {
  protected:
   void SetUp() override {
-    RunControlTest::SetUp();
+    SimulatedRunTest::SetUp();
     SetTitrationEditorMaker(MakeTitProtEditor);
-    instrument.install();
     // One small attenuation grid a point.
     tick("ChkAttenuation");
     m.Snum = 1;
@@ -28,14 +28,8 @@ class TimeProtocolRunTest : public RunControlTest {
   }
   void TearDown() override {
     SetTitrationEditorMaker(nullptr);
-    RunControlTest::TearDown();
-    instrument.remove();
+    SimulatedRunTest::TearDown();
   }
-  bool runUntilEnded(int seconds) {
-    for (int k = 0; k < seconds / 2 && run::Phase() != run::RunPhase::Idle; ++k) clk::WaitMs(2000);
-    return run::Phase() == run::RunPhase::Idle;
-  }
-  SimulatedInstrument instrument;
 };
 
 TEST_F(TimeProtocolRunTest, EachPointOfTheEditorsTimeProtocolIsMeasuredOnce) {

@@ -13,6 +13,7 @@
 #include "run/control/RunControl.h"
 #include "run/state/RunState.h"
 #include "support/RampProtocol.h"
+#include "support/SimulatedRunTest.h"
 #include "support/SimulatedInstrument.h"
 #include "titration/controller/FrmTitContr.h"
 #include "titration/protocol/TitrationProtocol.h"
@@ -33,20 +34,15 @@ std::vector<QStringList> FileItems(const QString& path) {
   return lines;
 }
 
-class TitrationEndToEndTest : public RunControlTest {
+class TitrationEndToEndTest : public SimulatedRunTest {
  protected:
   void SetUp() override {
-    RunControlTest::SetUp();
-    instrument.install();
+    SimulatedRunTest::SetUp();
     instrument.installTitration();
     tick("ChkAttenuation");
     m.Snum = 1;
     GridDef(1) = SmallAttenuationGrid();
     ProtocolStrings(4) = RampProtocol();
-  }
-  void TearDown() override {
-    RunControlTest::TearDown();
-    instrument.remove();
   }
 
   // What each record was written with, and what the controller and the burettes held then.
@@ -123,7 +119,6 @@ class TitrationEndToEndTest : public RunControlTest {
     EXPECT_DOUBLE_EQ(rt::Val(lines.back()[4]), rt::Val(rt::Format(rt::Val(points.back().meq), "##0.000")));
   }
 
-  SimulatedInstrument instrument;
   std::vector<Point> points;
   int equilibria = 0;
   double doses = 0;

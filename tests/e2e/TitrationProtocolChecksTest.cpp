@@ -14,7 +14,8 @@
 #include "records/ProcedureFiles.h"
 #include "run/control/RunControl.h"
 #include "run/state/RunState.h"
-#include "support/SimulatedInstrument.h"
+#include "support/RampProtocol.h"
+#include "support/SimulatedRunTest.h"
 #include "titration/controller/FrmTitContr.h"
 #include "titration/protocol/FrmTitProt.h"
 #include "titration/protocol/TitrationProtocol.h"
@@ -23,26 +24,19 @@ namespace {
 
 using Fields = std::vector<std::pair<int, QString>>;
 
-// A pH ramp on the cell's sample and the burettes' reagents, with fields changed.
+// The ramp with its sweep count and volume written out, and fields changed.
 QString Ramp(const Fields& changes = {}) {
-  titration::ProtocolFields f;
-  for (const auto& [n, text] : Fields{{1, "pH ramp"}, {2, "4"},     {3, "6"},      {4, "3"},    {5, "1"},
-                                      {6, "Lin"},     {7, "Decr"},  {8, "3"},      {9, "1"},    {10, "0.15"},
-                                      {11, "0.002"},  {12, "Acid"}, {13, "Base"},  {14, "-10"}, {15, "10"},
-                                      {18, "5"},      {21, "0.01"}, {22, "10"},    {23, "60"},  {25, " 3"},
-                                      {26, "0.1 N HCl"}, {27, "0.1 N KOH"}, {51, "3"}, {52, "100"}})
-    f(n) = text;
-  for (const auto& [n, text] : changes) f(n) = text;
-  return titration::ComposeProtocol(f);
+  Fields all{{25, " 3"}, {52, "100"}};
+  all.insert(all.end(), changes.begin(), changes.end());
+  return RampProtocol(all);
 }
 
 const QString kRefused = QStringLiteral("This titration protocol cannot be used: ");
 
-class TitrationProtocolChecksTest : public RunControlTest {
+class TitrationProtocolChecksTest : public SimulatedRunTest {
  protected:
   void SetUp() override {
-    RunControlTest::SetUp();
-    instrument.install();
+    SimulatedRunTest::SetUp();
     instrument.installTitration();
     tick("ChkAttenuation");
     m.Snum = 1;
@@ -51,8 +45,7 @@ class TitrationProtocolChecksTest : public RunControlTest {
   }
   void TearDown() override {
     if (run::Phase() != run::RunPhase::Idle) stop();
-    RunControlTest::TearDown();
-    instrument.remove();
+    SimulatedRunTest::TearDown();
   }
   // The frames the program sent since the transcript was cleared, queries included.
   QStringList frames() const {
@@ -67,8 +60,6 @@ class TitrationProtocolChecksTest : public RunControlTest {
     for (int k = 0; k < 200 && run::Phase() != run::RunPhase::Idle; ++k) clk::WaitMs(2000);
   }
   int records() { return count("Measurements"); }
-
-  SimulatedInstrument instrument;
 };
 
 enum class Road { Editor, ProcedureFile, HandOver, Run };

@@ -1,13 +1,14 @@
 #pragma once
 // A pH ramp from 6 down to 4 in three points on the simulated cell's buffered sample, with
-// 0.1 N acid and base: short enough for a test, long enough to dose at every point.
+// 0.1 N acid and base: short enough for a test, long enough to dose at every point. Fields
+// given in `changes` replace the ramp's own.
 #include <QString>
 #include <utility>
 #include <vector>
 
 #include "titration/protocol/TitrationProtocol.h"
 
-inline QString RampProtocol() {
+inline QString RampProtocol(const std::vector<std::pair<int, QString>>& changes = {}) {
   titration::ProtocolFields f;
   for (const auto& [n, text] : std::vector<std::pair<int, const char*>>{
            {1, "pH ramp"}, {2, "4"},  {3, "6"},    {4, "3"},    {5, "1"},   {6, "Lin"},       {7, "Decr"},
@@ -15,5 +16,6 @@ inline QString RampProtocol() {
            {15, "10"},     {18, "5"}, {21, "0.01"}, {22, "10"}, {23, "60"},  {25, "3"},  {26, "0.1 N HCl"},
            {27, "0.1 N KOH"}, {51, "3"}})
     f(n) = text;
+  for (const auto& [n, text] : changes) f(n) = text;
   return titration::ComposeProtocol(f);
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <ostream>
 
+#include "support/RampProtocol.h"
 #include "titration/protocol/ProtocolCheck.h"
 #include "titration/protocol/TitrationProtocol.h"
 
@@ -18,17 +19,11 @@ namespace {
 const QString kBuiltInTime =
     "time,1,16,3,1,Lin,Incr,1,3,0.25,0.002,None,None,-300,300,,,,,,0.002,0,60,5,0,,,,0,,,,,,,,,,,,,,,,,,,,,,3,100,";
 
-// A pH ramp of 3 points from 4 to 6 on both burettes' reagents, with fields changed.
+// The ramp with its sweep count and volume written out, and fields changed.
 QString Ramp(std::initializer_list<std::pair<int, QString>> changes = {}) {
-  ProtocolFields f;
-  for (const auto& [n, text] : std::initializer_list<std::pair<int, QString>>{
-           {1, "pH ramp"}, {2, "4"}, {3, "6"}, {4, "3"}, {5, "1"}, {6, "Lin"}, {7, "Decr"}, {8, "3"}, {9, "1"},
-           {10, "0.15"}, {11, "0.002"}, {12, "Acid"}, {13, "Base"}, {14, "-10"}, {15, "10"}, {18, "5"},
-           {21, "0.01"}, {22, "10"}, {23, "60"}, {25, " 3"}, {26, "0.1 N HCl"}, {27, "0.1 N KOH"}, {51, "3"},
-           {52, "100"}})
-    f(n) = text;
-  for (const auto& [n, text] : changes) f(n) = text;
-  return ComposeProtocol(f);
+  std::vector<std::pair<int, QString>> all{{25, " 3"}, {52, "100"}};
+  all.insert(all.end(), changes.begin(), changes.end());
+  return RampProtocol(all);
 }
 
 QString Burettes(int b) { return b == 0 ? QStringLiteral("0.1 N HCl") : QStringLiteral("0.1 N KOH"); }

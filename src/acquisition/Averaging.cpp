@@ -37,7 +37,7 @@ int16_t PciExchange(int16_t hundreds, Words& words, int32_t& reply) {
   for (int calls = 1;; ++calls) {
     const int16_t rc = ReceiveDSP(reply);
     if (calls > kPciReplyCalls) {
-      prompts::MsgBox("Error in Average, loopcount > 2048 during status poll.");
+      BoardFaultBox("Error in Average, loopcount > 2048 during status poll.");
       return rc != 0 ? rc : kAverageNotCompleted;
     }
     if (rc == 0 && reply == kAverageCompleted) break;
@@ -55,11 +55,11 @@ int16_t IsaExchange(int16_t hundreds, Words& words, int32_t& reply, int16_t& Rep
   for (int count = 1;; ++count) {
     const int16_t rc = ReceiveDSP(reply);
     if (rc != 0) {
-      prompts::MsgBox("Error No " + rt::CStr(rc) + " in ReceiveDSP(0)", prompts::Information, kAverageBoxTitle);
+      BoardFaultBox("Error No " + rt::CStr(rc) + " in ReceiveDSP(0)", prompts::Information, kAverageBoxTitle);
       return rc;
     }
     if (count > kIsaReplies) {
-      prompts::MsgBox("AVERAGE did not complete ", prompts::Information, kAverageBoxTitle);
+      BoardFaultBox("AVERAGE did not complete ", prompts::Information, kAverageBoxTitle);
       return kAverageNotCompleted;
     }
     clk::DoEvents();
@@ -120,7 +120,7 @@ int16_t CollectNoPulses(RFRecord& RF, const QString& noPulsesText) {
   Step(kSpObjectName, kCollectNoPulses, [&] { hundreds = PulseHundreds(noPulsesText); });
   const int16_t rc = AVERAGE(hundreds, RF, AverageReply);
   if (rc != 0) {
-    Step(kSpObjectName, kCollectNoPulses, [&] { prompts::MsgBox("Failed to collect pulses, error " + rt::CStr(rc)); });
+    Step(kSpObjectName, kCollectNoPulses, [&] { BoardFaultBox("Failed to collect pulses, error " + rt::CStr(rc)); });
     Step(kSpObjectName, kCollectNoPulses, [&] {
       rt::SeqWriter log(paths::ProgramFile("zqError.log"), rt::FileMode::Append);
       log.print(rt::PrintLine().item(clk::Now()).zone().item("Error No " + rt::CStr(rc) + " in CollectNoPulses").text());

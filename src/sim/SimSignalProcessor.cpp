@@ -11,6 +11,9 @@ namespace sim {
 namespace {
 
 constexpr int32_t kMaxBlockWords = 4096;
+// A late average's "not done" replies: more than either bus's host waits for.
+constexpr size_t kLateAverageReplies = 2100;
+constexpr int32_t kAverageNotDone = 95;
 
 // Older board, offsets from the base port.
 constexpr int32_t kOptoLast = SpRegister::IsaOptoFirst + SpRegister::IsaOptoCount - 1;
@@ -399,6 +402,13 @@ void SimSignalProcessor::startAverage(int32_t hundreds) {
   // Each pulse takes one period (100 ns units).
   const qint64 durationUs = qint64(std::llround(std::max(0.0, pulses) * std::max(0, period100ns()) * 0.1));
   resultsAt_.setAtUs(clk::ElapsedUs() + durationUs);
+  if (faults.lateAverages > 0 && !faults.averageReplies.empty()) {
+    --faults.lateAverages;
+    std::vector<int32_t> late(kLateAverageReplies, kAverageNotDone);
+    late.push_back(faults.averageReplies.back());
+    queueReply(late, resultsAt_.atUs());
+    return;
+  }
   queueReply(faults.averageReplies, resultsAt_.atUs());
 }
 

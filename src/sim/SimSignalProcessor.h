@@ -53,6 +53,9 @@ class SimSignalProcessor : public spbus::SpBus {
     // failures, an empty list never answers.
     std::vector<int32_t> selfTestReplies{DSPReply::SelfTestPassed};
     std::vector<int32_t> averageReplies{DSPReply::AverageDone};
+    // The next this many averages answer "not done" for longer than any host waits, then
+    // complete: a board that fell behind.
+    int lateAverages = 0;
     enum class DataFlag { Ok, NeverSet, NeverClear };
     DataFlag dataFlag = DataFlag::Ok;   // older board's host data flag (0x0002)
     bool transferFlagStuck = false;     // PCI: block transfer flags never change

@@ -9,6 +9,7 @@
 #include "platform/Prompts.h"
 #include "platform/SpBus.h"
 #include "platform/SpProtocol.h"
+#include "run/state/RunState.h"
 #include "sp/SpRegisters.h"
 #include "sp/SpState.h"
 
@@ -44,7 +45,7 @@ void PciOut(int16_t slot, int32_t value) {
 }
 
 void EngineeringBox(const QString& text) {
-  if (SpMessageBoxes) prompts::MsgBox(text);
+  if (SpMessageBoxes) BoardFaultBox(text);
 }
 
 QString DateTimeText() { return rt::FormatDate(clk::Now(), "General Date"); }
@@ -156,8 +157,8 @@ int16_t send_data(int32_t data, int16_t waitSense) {
       if (count > kIsaSendReads) {
         const QString text = "Data #\t" + rt::CStr(data) + "\ndATA Hex\t" + rt::Hex32(data) + "\nStatus\t\t" +
                              rt::CStr(flag) + "\nLoopcount \t" + rt::CStr(count) + "\nMaximum allowed\t4095";
-        prompts::MsgBox(text, prompts::OKOnly | prompts::Information,
-                        "send_DATA - no status waiting for TDATAINT=1 in H1FFFF trys");
+        BoardFaultBox(text, prompts::OKOnly | prompts::Information,
+                      "send_DATA - no status waiting for TDATAINT=1 in H1FFFF trys");
         if (waitSense == 0) {
           EngineeringBox("Error 128 in Send_data, loopcount exceeded during status poll");
           status = SpStatus::DataFlagNotSet;
@@ -201,7 +202,7 @@ int16_t SendDSP(int32_t command) {
     for (int count = 1;; ++count) {
       readIO(SPPortMap.HostStatusPort, st);
       if (count > kIsaAcknowledgeReads) {
-        prompts::MsgBox(DateTimeText() + "\tError 4 in SendDSP, loopcount exceeded during status poll");
+        BoardFaultBox(DateTimeText() + "\tError 4 in SendDSP, loopcount exceeded during status poll");
         status = SpStatus::NoAcknowledge;
         return;
       }
@@ -259,7 +260,7 @@ int16_t ReceiveDSP(int32_t& reply) {
         PrintSpStatusLine(" Loop count in ReceiveDSP is " + rt::Str(count));
       }
       if (count > kIsaReplyReads) {
-        prompts::MsgBox("\t" + rt::CStr(reply), prompts::OKOnly | prompts::Information, "ReceiveDSP");
+        BoardFaultBox("\t" + rt::CStr(reply), prompts::OKOnly | prompts::Information, "ReceiveDSP");
         status = SpStatus::NoReply;
         return;
       }
@@ -277,7 +278,7 @@ int16_t ReceiveDSP(int32_t& reply) {
 int16_t Host_To_DSP_Data(const rt::Array<int32_t>& words, int32_t offset, int32_t count, int32_t page) {
   if (!PciWaitWord(DSPMailbox::HostToDspFlag, [](int32_t v) { return v == 0; })) {
     EngineeringBox("Error 128 in Host_To_DSP_Data, loopcount exceeded during status poll");
-    prompts::MsgBox("Receive_data never returns status = 0 in " + rt::CStr(kPciFlagReads + 1) + " trys");
+    BoardFaultBox("Receive_data never returns status = 0 in " + rt::CStr(kPciFlagReads + 1) + " trys");
     return SpStatus::DataFlagNotSet;
   }
   WriteMailbox(DSPMailbox::HostToDspBuffer, DSPMailbox::HostToDspBufferAddress);
@@ -416,4 +417,12 @@ int16_t DSP_BIT() {
     }
   });
   return result;
+}
+
+void BoardFaultBox(const QString& text, int style, const QString& title) {
+  const run::RunPhase phase = run::Phase();
+  if (phase == run::RunPhase::Running || phase == run::RunPhase::Stopping || phase == run::RunPhase::Certified)
+    prompts::Notice(text, title);
+  else
+    prompts::MsgBox(text, style, title);
 }

@@ -5,7 +5,14 @@
 // ends in a status code (SpStatus), so a silent board cannot hold the program.
 #include <cstdint>
 
+#include <QString>
+
 #include "platform/Array.h"
+
+// A box for a board that failed to answer. While a run goes on unattended it is a notice
+// that does not wait for its OK: the run marks the point failed and carries on, and a
+// modal box would hold it until someone came by.
+void BoardFaultBox(const QString& text, int style = 0, const QString& title = {});
 
 // PCI host-port primitives.
 void send_HPIA(int32_t address);

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "acquisition/AcquisitionTestSupport.h"
+#include "run/state/RunState.h"
 #include "sp/SpRegisters.h"
 #include "sp/SpTestSupport.h"
 
@@ -240,6 +241,29 @@ TEST_P(StoppedBoard, CollectNoPulsesShowsLogsAndReturnsTheCode) {
   // A log line gives a code that is not negative a leading blank.
   EXPECT_TRUE(line.endsWith("Error No " + QString::number(rc) + " in CollectNoPulses\r\n")) << line.toStdString();
   EXPECT_EQ(line.indexOf("Error No"), 28);  // the third print zone after a 19- or 20-character date
+  reports.clear();
+}
+
+// Inside a run nobody waits at the instrument: the boxes of a board that fell behind tell of
+// it without waiting for an OK, and the point measures again; outside a run they wait.
+TEST_P(StoppedBoard, InARunTheBoxesOfALateBoardDoNotWait) {
+  setFrontEnd(0x2000, 0x00FF, 20);
+  for (const run::RunPhase phase : {run::RunPhase::Idle, run::RunPhase::Running, run::RunPhase::Stopping}) {
+    run::SetPhase(phase);
+    op->clear();
+    sp->faults.lateAverages = 1;
+    RFRecord rf = Preset();
+    EXPECT_EQ(CollectNoPulses(rf, "800"), kAverageNotCompleted);
+    const auto kind = phase == run::RunPhase::Idle ? prompts::Prompt::Message : prompts::Prompt::Notice;
+    ASSERT_EQ(op->asked().size(), 2u);
+    EXPECT_EQ(op->asked()[0].text, isa() ? "AVERAGE did not complete " : "Error in Average, loopcount > 2048 during status poll.");
+    for (const auto& p : op->asked()) EXPECT_EQ(p.kind, kind) << p.text.toStdString();
+    // The board caught up: the next collection is good.
+    op->clear();
+    EXPECT_EQ(CollectNoPulses(rf, "800"), 0);
+    EXPECT_TRUE(op->asked().empty());
+  }
+  run::SetPhase(run::RunPhase::Idle);
   reports.clear();
 }
 

@@ -75,6 +75,37 @@ TEST_F(RunEndToEndTest, TwoRepetitionsOfASmallGridWriteTwoRecords) {
   EXPECT_EQ(caption(), "Run");
 }
 
+// A collection the board answers too late, in the middle of the run: the point measures it
+// again and the run goes on to its record; the boxes that tell of it do not wait for an OK
+// nobody is there to give.
+TEST_F(RunEndToEndTest, ABoardThatFallsBehindInTheRunIsToldWithoutHoldingTheRun) {
+  ASSERT_TRUE(ExperimentLoopInstalled());
+  quietStart();
+  ASSERT_EQ(tag(), "Run");
+  clk::Timer board;
+  board.setInterval(50);
+  QObject::connect(&board, &clk::Timer::timeout, [&] {
+    if (!instrument.sp->averagesTaken().empty() && instrument.sp->faults.lateAverages == 0) {
+      instrument.sp->faults.lateAverages = 1;
+      board.setEnabled(false);
+    }
+  });
+  board.setEnabled(true);
+  EXPECT_TRUE(runUntilEnded(400));
+  EXPECT_EQ(instrument.sp->faults.lateAverages, 0);
+  EXPECT_EQ(count("Measurements"), 1);
+  QStringList told;
+  for (const prompts::Prompt& p : op->asked()) {
+    if (p.text.contains("loopcount > 2048") || p.text.startsWith("Failed to collect pulses")) {
+      EXPECT_EQ(p.kind, prompts::Prompt::Notice) << p.text.toStdString();
+      told << p.text;
+    }
+  }
+  ASSERT_EQ(told.size(), 2) << told.join(" | ").toStdString();
+  EXPECT_EQ(told[0], "Error in Average, loopcount > 2048 during status poll.");
+  EXPECT_TRUE(told[1].startsWith("Failed to collect pulses, error ")) << told[1].toStdString();
+}
+
 TEST_F(RunEndToEndTest, StopInTheSecondRepetitionsPointLeavesOneRecord) {
   ASSERT_TRUE(ExperimentLoopInstalled());
   m.RepeatCount = 2;

@@ -56,3 +56,24 @@ TEST_F(EndToEndGrid, AConductivityGridGivesBackTheCellsConductivity) {
 }
 
 }  // namespace
+
+namespace {
+
+// Noise changes what the board measures, never how it answers: a noisy cell's default grid,
+// to its largest gap, is collected without a box.
+TEST_F(EndToEndGrid, TheDefaultGridOnANoisyCellIsCollectedWithoutABox) {
+  for (const uint32_t seed : {1u, 7u}) {
+    SCOPED_TRACE(seed);
+    takeDefaultGrid();
+    sp->randomNoise = true;
+    sp->noiseSeed = seed;
+    const size_t before = sp->averagesTaken().size();
+    op->clear();
+    measureGrid();
+    EXPECT_GT(sp->averagesTaken().size(), before + size_t(ThisGrid.fnum * ThisGrid.gnum));
+    for (const auto& p : op->asked()) ADD_FAILURE() << p.title.toStdString() << ": " << p.text.toStdString();
+    expectTheCellsAttenuation();
+  }
+}
+
+}  // namespace

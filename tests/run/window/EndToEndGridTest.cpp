@@ -76,4 +76,28 @@ TEST_F(EndToEndGrid, TheDefaultGridOnANoisyCellIsCollectedWithoutABox) {
   }
 }
 
+// The conductivity's phase lies near 0°, where noise scatters the points across the wrap:
+// the mean over the gaps is taken across it, so the real part stays positive whatever the seed.
+TEST_F(EndToEndGrid, ANoisyConductivityGridKeepsItsSign) {
+  motor();
+  grid();
+  m.CurrentGrid = 1;
+  sp->cell().conductivitySm = 0.1;
+  sp->randomNoise = true;
+  for (const uint32_t seed : {1u, 2u, 3u, 4u}) {
+    SCOPED_TRACE(seed);
+    sp->noiseSeed = seed;
+    ThisGrid = SmallAttenuationGrid();
+    ThisGrid.param = GridParam::Conductivity;
+    ApplyBuiltInPreset(ThisGrid, setupmode::MorePrecise);
+    ThisGrid.RunLevel = 0;
+    ui::press(grid().ctl<QPushButton>("cmdStart"));
+    for (int f = 1; f <= ThisGrid.fnum; ++f) {
+      const GridPoint& r = m.GridResults(f, 1);
+      EXPECT_GT(r.magnitude * std::cos(r.phase * M_PI / 180), 0) << "frequency " << f;
+      EXPECT_NEAR(r.magnitude, 0.1, 0.02) << "frequency " << f;
+    }
+  }
+}
+
 }  // namespace

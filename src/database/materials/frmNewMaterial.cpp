@@ -34,7 +34,7 @@ const char* const kNoRight =
 // client area, which holds the pycnometer frame below the property frame.
 constexpr int kNarrowWidth = 6750;
 constexpr int kWideWidth = 9825;
-constexpr int kClientHeight = 9075;
+constexpr int kClientHeight = 9255;
 
 const char* const kProperties[] = {"Density", "Viscosity", "Diel_Per", "Heat Capacity", "Thermal Conductivity",
                                    "ThermoExpansion", "S_Speed"};

@@ -39,7 +39,8 @@ class MaterialEditor : public AppTest {
   }
 
   static QString file() { return materials::MaterialsFile(); }
-  // A material of the operator's own: a copy of a shipped row under a new name, not shipped.
+  // A material of the operator's own: a copy of a shipped row under a new name, not shipped,
+  // with no property set explicitly.
   static void addOwn(const QString& name, const QString& from, const QVariant& standard = 0) {
     db::Connection c(file());
     const QSqlRecord r = c.rows("SELECT * FROM \"Materials\" WHERE \"Name\" = ?", {from}).at(0);
@@ -48,7 +49,12 @@ class MaterialEditor : public AppTest {
     for (int i = 0; i < r.count(); ++i) {
       const QString f = r.fieldName(i);
       fields << f;
-      values << (f == "Name" ? QVariant(name) : f == "Standard" ? standard : f == "RevDate" ? QVariant("2026-01-02 03:04:05") : r.value(i));
+      const bool flag = f.endsWith(" Err");
+      values << (f == "Name"       ? QVariant(name)
+                 : f == "Standard" ? standard
+                 : f == "RevDate"  ? QVariant("2026-01-02 03:04:05")
+                 : flag            ? QVariant(0)
+                                   : r.value(i));
     }
     db::InsertRow(c, "Materials", fields, values);
   }
@@ -297,6 +303,27 @@ TEST_F(MaterialEditor, APorousParticleGetsItsPorosityAndA1) {
   EXPECT_DOUBLE_EQ(r.value("Anion Z").toDouble(), 0.5);
   EXPECT_DOUBLE_EQ(r.value("Attenuation  A1").toDouble(), 1);
   EXPECT_EQ(r.value("Rank").toInt(), 7);
+}
+
+TEST_F(MaterialEditor, TheCalculatorsExpansionCountsAsAnEditAndTheCaptionsHelp) {
+  frmNewMaterial& w = open();
+  w.optMaterial_Click(3);
+  EXPECT_EQ(w.ModifiedThExp, 0);
+  for (const auto& [k, text] : {std::pair{0, "20"}, {1, "40"}, {2, "0.9982"}, {3, "0.9922"}}) type(w, "txtPyncnometer", k, text);
+  w.cmdPyncnometer_Click();
+  EXPECT_EQ(w.boxText("txtPyncnometer(8)"), "3.0");
+  EXPECT_EQ(w.boxText("txtThermalExpansion"), "3.0");
+  EXPECT_EQ(w.boxText("txtV1(0)"), "-0.000300");
+  EXPECT_EQ(w.ModifiedThExp, 1);
+  // The fractal-number caption helps by the type shown; a liquid has none.
+  w.HelpCaption_Click("Label12");
+  EXPECT_TRUE(op->asked().empty());
+  w.optMaterial_Click(6);
+  w.HelpCaption_Click("Label12");
+  w.HelpCaption_Click("Label14");
+  ASSERT_EQ(op->asked().size(), 2u);
+  EXPECT_TRUE(messages().value(0).startsWith("Porosity must be between 0.01 and 0.9."));
+  EXPECT_TRUE(messages().value(1).startsWith("Intrinsic attenuation can be measured"));
 }
 
 TEST_F(MaterialEditor, SaveAsRefusesATakenNameWithoutCaseAndAGuest) {

@@ -371,6 +371,44 @@ TEST_F(MaterialEditor, TheViewMenuAndTheNameListsLostFocus) {
   EXPECT_FALSE(shown(w.ctl<QWidget>("Label6")));
 }
 
+TEST_F(MaterialEditor, ViewsKeepTheCaptionsTheLastViewSetAndRanksOutOfRange) {
+  gModelCode = "R00";  // no acoustic flag: a liquid's view leaves the attenuation heading alone
+  addOwn("odd", "water");
+  addOwn("untyped", "water");
+  {
+    db::Connection c(file());
+    c.exec("UPDATE \"Materials\" SET \"Rank\" = 8 WHERE \"Name\" = 'odd'");
+    c.exec("UPDATE \"Materials\" SET \"Rank\" = 0 WHERE \"Name\" = 'untyped'");
+  }
+  addOwn("my oil", "Toluene");
+  frmNewMaterial& w = open();
+  const auto label14 = [&w] { return w.ctl<QLabel>("Label14", 0)->text(); };
+  w.optMaterial_Click(0);
+  w.ShownType = 7;
+  w.visibility_change();
+  EXPECT_EQ(label14(), "SEI=A0+A1*d+A2*d*d;  d:pore diameter in nm");
+  w.ShownType = 4;
+  w.visibility_change();
+  EXPECT_EQ(label14(), "SEI=A0+A1*d+A2*d*d;  d:pore diameter in nm");
+  EXPECT_FALSE(shown(w.ctl<QWidget>("Label14", 0)));
+  w.mnuAllProperties_Click();
+  EXPECT_EQ(label14(), "Intrinsic attenuation of liquid");
+  EXPECT_EQ(w.ctl<QLabel>("Label12")->text(), "fractal number / porosity");
+  EXPECT_TRUE(shown(w.ctl<QWidget>("txtIntrinsicAttenuation", 3)));
+  ui::Forms::unloadAll();
+
+  frmNewMaterial& m = open();
+  pick(m, "untyped");
+  EXPECT_EQ(m.ShownType, 0);
+  EXPECT_TRUE(shown(m.ctl<QWidget>("txtFractalNumber")));
+  EXPECT_FALSE(shown(m.ctl<QWidget>("Label1")));
+  pick(m, "my oil");
+  pick(m, "odd");
+  EXPECT_EQ(m.ShownType, 8);
+  EXPECT_TRUE(shown(m.ctl<QWidget>("txtViscosity")));  // the emulsion medium's view stays
+  EXPECT_FALSE(shown(m.ctl<QWidget>("txtFractalNumber")));
+}
+
 TEST_F(MaterialEditor, ALoadWithoutMaterialsIsReported) {
   { db::Connection(file()).exec("DELETE FROM \"Materials\""); }
   expectReports(1);
@@ -383,6 +421,8 @@ TEST_F(MaterialEditor, ALoadWithoutMaterialsIsReported) {
 TEST_F(MaterialEditor, EveryValueStandsWholeInTheFilledWindow) {
   addOwn("my oil", "Toluene");
   frmNewMaterial& w = open();
+  layoutcheck::shoot(w, "frmNewMaterial-open");
+  EXPECT_EQ(layoutcheck::faults(w).join("\n").toStdString(), "");
   w.menu("mnuViewTCorrections")->trigger();
   pick(w, "my oil");
   layoutcheck::shoot(w, "frmNewMaterial-modify");

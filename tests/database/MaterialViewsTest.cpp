@@ -59,7 +59,8 @@ TEST(MaterialViews, TypeAndFlagsGiveTheVisibleBoxes) {
 TEST(MaterialViews, LabelsAndLinesFollowTheirRow) {
   const View v = materials::visibility_change(5, 1, 0);
   // Viscosity is hidden without the electroacoustic flag, its temperature line with it.
-  for (const char* c : {"txtViscosity", "Label7", "lblMaterialName(1)", "txtV1(1)", "txtV2(1)", "txtReferenceTemperature(1)"})
+  for (const char* c :
+       {"txtViscosity", "Label7", "lblMaterialName(1)", "txtV1(1)", "txtV2(1)", "txtReferenceTemperature(1)"})
     EXPECT_FALSE(v.visible.value(c)) << c;
   for (const char* c : {"Label15(0)", "Label15(3)", "Label15(6)", "Label14(1)", "Label14(2)", "txtV1(7)", "txtV2(7)"})
     EXPECT_TRUE(v.visible.value(c)) << c;

@@ -23,7 +23,8 @@ const char* const kLiquid = "density of liquid must be specified in g/cm.cu and 
 const char* const kOrder = "density of particle must be less then density of solid, and more then density of liquid";
 
 TEST(Pycnometer, ModeFollowsTheType) {
-  const std::pair<int, std::optional<int>> cases[] = {{1, 1}, {2, 1}, {3, 2}, {6, 2}, {4, 0}, {5, 0}, {7, 3}, {0, {}}, {8, {}}};
+  const std::pair<int, std::optional<int>> cases[] = {{1, 1}, {2, 1}, {3, 2}, {6, 2}, {4, 0},
+                                                      {5, 0}, {7, 3}, {0, {}}, {8, {}}};
   for (const auto& [type, mode] : cases) EXPECT_EQ(materials::PycnometerModeOf(type), mode) << type;
 }
 
@@ -82,7 +83,8 @@ TEST(Pycnometer, ChecksInOrderAndResultsInTheirFormats) {
       {3, Boxes({{2, "0.1"}, {4, "1"}}), "1",
        "density of liquid must be specified in g/cm.cu and is in the range from 0.5 to 20", {}, {}},
       {3, Boxes({{2, "1"}, {4, "1.8"}}), "",
-       "density of particle and density of solid must be specified in g/cm.cu and is in the range from 0.5 to 20", {}, {}},
+       "density of particle and density of solid must be specified in g/cm.cu and is in the range from 0.5 to 20", {},
+       {}},
   };
   int n = 0;
   for (const Case& c : cases) {

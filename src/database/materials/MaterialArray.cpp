@@ -124,7 +124,8 @@ Verdict verify_array(MaterialArray& a, int shownType, const QString& a1Text) {
       // The law's three values; the sound speed's row checks 10 and 50 °C alone, since the
       // row before it checks 25 °C.
       const bool soundSpeed = c.slot == kSoundSpeed;
-      ok = (soundSpeed || Within(x[0], c.low, c.high)) && Within(QuadraticAbout25(x[0], x[1], x[2], 10), c.low, c.high) &&
+      ok = (soundSpeed || Within(x[0], c.low, c.high)) &&
+           Within(QuadraticAbout25(x[0], x[1], x[2], 10), c.low, c.high) &&
            Within(QuadraticAbout25(x[0], x[1], x[2], 50), c.low, c.high);
     }
     if (!ok) {

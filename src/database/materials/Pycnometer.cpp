@@ -9,14 +9,14 @@ namespace materials {
 
 namespace {
 
-const char* const kTemperature =
-    "Temperature  T1 must be less than T2. Both T must be in range 10 - 90 degrees C";
+const char* const kTemperature = "Temperature  T1 must be less than T2. Both T must be in range 10 - 90 degrees C";
 const char* const kWeightFraction = "weight fraction must be specified in % and is in the range from 0.1 to 80";
 const char* const kLiquidExpansion =
     "th.expansion coefficient of liquid must be in range from 1 to 20 in units 10E-4 1/C. You should verify input "
     "parameters.";
 const char* const kNoSolution = "There is no positive solutions for density. You should verify input parameters.";
-const char* const kLiquidDensity = "density of liquid must be specified in g/cm.cu and is in the range from 0.5 to 20. ";
+const char* const kLiquidDensity =
+    "density of liquid must be specified in g/cm.cu and is in the range from 0.5 to 20. ";
 
 float Input(const QString& text) {
   const double v = rt::Val(text);

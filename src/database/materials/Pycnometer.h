@@ -27,7 +27,7 @@ struct PycnometerResult {
   QMap<int, QString> boxes;        // frame boxes to set
   // Property boxes to set: "txtDensity", "txtV1(0)", "txtThermalExpansion", "txtFractalNumber".
   QMap<QString, QString> properties;
-  std::optional<float> porosity;   // mode 3: the snapshot's porosity
+  std::optional<float> porosity;  // mode 3: the snapshot's porosity
 };
 // `boxes` are the texts of txtPyncnometer(0..10); `densityText` is the material's density box.
 PycnometerResult pyncnometer(int mode, const std::array<QString, 11>& boxes, const QString& densityText);

@@ -2,8 +2,8 @@
 
 #include <QAbstractButton>
 #include <QAction>
-#include <QGroupBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -36,15 +36,14 @@ constexpr int kNarrowWidth = 6750;
 constexpr int kWideWidth = 9825;
 constexpr int kClientHeight = 9255;
 
-const char* const kProperties[] = {"Density", "Viscosity", "Diel_Per", "Heat Capacity", "Thermal Conductivity",
+const char* const kProperties[] = {"Density",         "Viscosity", "Diel_Per", "Heat Capacity", "Thermal Conductivity",
                                    "ThermoExpansion", "S_Speed"};
 
 // The bound controls and their fields, but the name list.
 const std::vector<std::pair<QString, QString>>& BoundControls() {
   static const std::vector<std::pair<QString, QString>> bound = [] {
-    std::vector<std::pair<QString, QString>> b = {{"txtMaterialName", "Name"},
-                                                  {"txtMaterialTypeIndex", "Rank"},
-                                                  {"txtComment", "Sub Name"}};
+    std::vector<std::pair<QString, QString>> b = {
+        {"txtMaterialName", "Name"}, {"txtMaterialTypeIndex", "Rank"}, {"txtComment", "Sub Name"}};
     for (const materials::SlotBox& s : materials::NumberSlots())
       if (s.slot != materials::kPorosity) b.push_back({QString::fromLatin1(s.box), QString::fromLatin1(s.field)});
     for (int k = 0; k < 7; ++k)
@@ -205,15 +204,16 @@ void frmNewMaterial::select_material() {
   showRow(materials::MaterialRow(materials::MaterialsFile(), name));
 }
 
-void frmNewMaterial::visibility_change() { applyView(materials::visibility_change(ShownType, AcousticFlag, ElectroacousticFlag)); }
+void frmNewMaterial::visibility_change() {
+  applyView(materials::visibility_change(ShownType, AcousticFlag, ElectroacousticFlag));
+}
 
 void frmNewMaterial::mnuAllProperties_Click() { applyView(materials::AllPropertiesView()); }
 
 void frmNewMaterial::create_array() { materials::create_array(MaterialArray, boxTexts(), ShownType); }
 
 void frmNewMaterial::verify_array() {
-  const materials::Verdict v =
-      materials::verify_array(MaterialArray, ShownType, boxText("txtIntrinsicAttenuation(1)"));
+  const materials::Verdict v = materials::verify_array(MaterialArray, ShownType, boxText("txtIntrinsicAttenuation(1)"));
   CheckFailed = v.checkFailed ? 1 : 0;
   for (const QString& m : v.messages) prompts::MsgBox(m, prompts::OKOnly);
 }
@@ -240,7 +240,8 @@ void frmNewMaterial::pyncnometer_setup() {
     p.setColor(QPalette::Text, layout->red[size_t(k)] ? QColor(Qt::red) : palette().color(QPalette::WindowText));
     box->setPalette(p);
   }
-  for (auto it = layout->texts.begin(); it != layout->texts.end(); ++it) setBoxText(QString("txtPyncnometer(%1)").arg(it.key()), it.value());
+  for (auto it = layout->texts.begin(); it != layout->texts.end(); ++it)
+    setBoxText(QString("txtPyncnometer(%1)").arg(it.key()), it.value());
 }
 
 void frmNewMaterial::pyncnometer() {
@@ -248,7 +249,8 @@ void frmNewMaterial::pyncnometer() {
   for (int k = 0; k <= 10; ++k) boxes[size_t(k)] = boxText(QString("txtPyncnometer(%1)").arg(k));
   const materials::PycnometerResult r = materials::pyncnometer(PycnometerMode, boxes, boxText("txtDensity"));
   if (r.message) prompts::MsgBox(*r.message, prompts::OKOnly);
-  for (auto it = r.boxes.begin(); it != r.boxes.end(); ++it) setBoxText(QString("txtPyncnometer(%1)").arg(it.key()), it.value());
+  for (auto it = r.boxes.begin(); it != r.boxes.end(); ++it)
+    setBoxText(QString("txtPyncnometer(%1)").arg(it.key()), it.value());
   for (auto it = r.properties.begin(); it != r.properties.end(); ++it) setBoxText(it.key(), it.value());
   if (r.porosity) MaterialArray.value[materials::kPorosity] = *r.porosity;
 }
@@ -350,7 +352,9 @@ void frmNewMaterial::cmdSave_Click() {
   setBoxText("lblModifiedScattering", QString::number(ModifiedScattering));
   setBoxText("lblModifiedThExp", QString::number(ModifiedThExp));
   setBoxText("lblModifiedAttA1", QString::number(ModifiedAttA1));
-  fields << "Attenuation Frequency Err" << "ThermoExpansion Err" << "Attenuation Err";
+  fields << "Attenuation Frequency Err"
+         << "ThermoExpansion Err"
+         << "Attenuation Err";
   values << int(ModifiedScattering) << int(ModifiedThExp) << int(ModifiedAttA1);
   try {
     materials::UpdateMaterial(materials::MaterialsFile(), row_->value("Name").toString(), fields, values);
@@ -391,7 +395,12 @@ void frmNewMaterial::cmdSaveAs_Click() {
   const materials::MaterialArray& a = MaterialArray;
   QStringList f;
   QVariantList v;
-  f << "Name" << "Rank" << "Sub Name" << "Origin" << "Freezing Tr" << "Boiling  Tr";
+  f << "Name"
+    << "Rank"
+    << "Sub Name"
+    << "Origin"
+    << "Freezing Tr"
+    << "Boiling  Tr";
   v << a.name << int(a.type ? *a.type : 0) << a.comment << materials::OriginFor(AcousticFlag, ElectroacousticFlag)
     << Stored(a.value[materials::kFreezing]) << Stored(a.value[materials::kBoiling]);
   for (const materials::SlotBox& s : materials::NumberSlots()) {
@@ -402,7 +411,10 @@ void frmNewMaterial::cmdSaveAs_Click() {
     v << Stored(a.value[size_t(s.slot)]);
   }
   const QDateTime now = clk::Now();
-  f << "RevDate" << "Attenuation Frequency Err" << "ThermoExpansion Err" << "Attenuation Err";
+  f << "RevDate"
+    << "Attenuation Frequency Err"
+    << "ThermoExpansion Err"
+    << "Attenuation Err";
   v << db::DateValue(now) << int(scattering) << int(thExp) << int(attA1);
   try {
     if (!materials::InsertMaterial(materials::MaterialsFile(), f, v)) {

@@ -6,8 +6,8 @@
 // shows lie below the window's bottom.
 #include <QAbstractButton>
 #include <QAction>
-#include <QGroupBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -18,12 +18,9 @@ using ui::Kind;
 
 namespace {
 
-const char* const kTypeCaptions[] = {"solid rigid particle",
-                                     "large particles, >10 micron",
-                                     "soft particles (latex)",
-                                     "aqueous medium for solid particles",
-                                     "emulsion medium (oil) ",
-                                     "emulsion droplet (oil)",
+const char* const kTypeCaptions[] = {"solid rigid particle",   "large particles, >10 micron",
+                                     "soft particles (latex)", "aqueous medium for solid particles",
+                                     "emulsion medium (oil) ", "emulsion droplet (oil)",
                                      "porous particle"};
 
 // The property rows of the value frame: caption label, its caption, value box.
@@ -45,8 +42,8 @@ const PropertyRow kPropertyRows[] = {
     {"Label12", "fractal number", "txtFractalNumber"},
 };
 
-const char* const kLineCaptions[] = {"density", "viscosity", "diel.per.", "Cp", "heat cond. ", "th. expansion",
-                                     "s.speed"};
+const char* const kLineCaptions[] = {"density",     "viscosity",     "diel.per.", "Cp",
+                                     "heat cond. ", "th. expansion", "s.speed"};
 
 const char* const kPycnometerLabels[] = {"T1,C ",
                                          "T2,C",
@@ -66,15 +63,16 @@ void frmNewMaterial::buildControls() {
   c.push_back({Kind::Frame, create, "Create new material", 60, 120, 3105, 3780});
   for (int i = 0; i < 7; ++i)
     c.push_back({Kind::OptionButton, "optMaterial", kTypeCaptions[i], 90, 240 + i * 285, 2955, 255, i, create});
-  c.push_back({Kind::Label, "Label4", "Select material type, modify properties, type new material name and click SaveAs",
-               90, 2280, 2925, 600, -1, create});
+  c.push_back({Kind::Label, "Label4",
+               "Select material type, modify properties, type new material name and click SaveAs", 90, 2280, 2925, 600,
+               -1, create});
   c.push_back({Kind::TextBox, "txtNewMaterialName", "", 90, 2940, 2925, 285, -1, create});
   c.push_back({Kind::CommandButton, "cmdSaveAs", "Save As", 90, 3300, 1215, 375, -1, create});
   c.push_back({Kind::CommandButton, "cmdExit", "Exit", 1800, 3300, 1215, 375, -1, create});
 
   c.push_back({Kind::Frame, modify, "Modify existing material", 60, 4020, 3105, 1830});
-  c.push_back({Kind::Label, "Label5", "Select material name, modify property and click Save", 90, 240, 2925, 420, -1,
-               modify});
+  c.push_back(
+      {Kind::Label, "Label5", "Select material name, modify property and click Save", 90, 240, 2925, 420, -1, modify});
   c.push_back({Kind::ComboBox, "cmbMaterialName", "", 90, 720, 2925, 315, -1, modify});
   c.push_back({Kind::CommandButton, "cmdSave", "Save", 90, 1200, 1215, 375, -1, modify});
   c.push_back({Kind::CommandButton, "cmdCancel", "Cancel", 1800, 1200, 1215, 375, -1, modify});
@@ -118,10 +116,10 @@ void frmNewMaterial::buildControls() {
   c.push_back({Kind::Label, "Label19", "COMMENT", 45, 3000, 2985, 225, -1, tc});
   c.push_back({Kind::TextBox, "txtComment", "", 45, 3225, 2985, 285, -1, tc});
   c.push_back({Kind::Label, "Label21",
-               "If you do not know T correction, default 0 value would be saved to the database ", 45, 3630, 2985,
-               600, -1, tc});
-  c.push_back({Kind::Label, "Label22", "All properties assume the same polinomial expansion around reference T=25C",
-               45, 4290, 2985, 600, -1, tc});
+               "If you do not know T correction, default 0 value would be saved to the database ", 45, 3630, 2985, 600,
+               -1, tc});
+  c.push_back({Kind::Label, "Label22", "All properties assume the same polinomial expansion around reference T=25C", 45,
+               4290, 2985, 600, -1, tc});
   c.push_back({Kind::Label, "Label23", "C0 + C1(T-25) + C2(T-25)^2", 45, 4950, 2985, 225, -1, tc});
 
   // The calculator: the temperatures in the first row, a density row for each of liquid,
@@ -147,7 +145,7 @@ void frmNewMaterial::buildControls() {
 
   // Bound to fields no box shows.
   c.push_back({Kind::TextBox, "txtMaterialName", "", 120, 9900, 1500, 285});
-  const char* const stowed[] = {"lblFreezingTr",       "lblBoilingTr",     "lblDateTime",     "lblInstrumentType",
+  const char* const stowed[] = {"lblFreezingTr",         "lblBoilingTr",     "lblDateTime",     "lblInstrumentType",
                                 "lblModifiedScattering", "lblModifiedThExp", "lblModifiedAttA1"};
   for (int i = 0; i < 7; ++i) c.push_back({Kind::Label, stowed[i], "", 1740 + i * 1200, 9900, 1100, 255});
   build(c);
@@ -182,8 +180,8 @@ void frmNewMaterial::wireHandlers() {
     standard->setChecked(!standard->isChecked());
     mnuStandardMaterials_Click();
   });
-  for (const char* label : {"Label1", "Label10", "Label9", "Label2", "Label8", "Label11", "Label12", "Label13",
-                            "Label6", "Label7"}) {
+  for (const char* label :
+       {"Label1", "Label10", "Label9", "Label2", "Label8", "Label11", "Label12", "Label13", "Label6", "Label7"}) {
     const QString name = QString::fromLatin1(label);
     ui::onMouseUp(ctl<QLabel>(name), [this, name](int, int, float, float) { HelpCaption_Click(name); });
   }

@@ -10,7 +10,8 @@ QString HelpText(const QString& label, int shownType) {
            "density directly. Density of particles can be calculated from the density of the dispersion using "
            "Pyncnometer software below.";
   if (label == "Label10")
-    return "Heat conductivity is not very sensitive to the chemical composition, see the book, pag 23. Value of 1.5 can "
+    return "Heat conductivity is not very sensitive to the chemical composition, see the book, pag 23. Value of 1.5 "
+           "can "
            "be used as approximation for non-aqueous systems. Value of 6.1 is approximation for aquesous systems.";
   if (label == "Label9")
     return "Heat capacity Cp is not very sensitive to the chemical composition, see the book, pag 23. Value of 1.5 can "
@@ -23,7 +24,8 @@ QString HelpText(const QString& label, int shownType) {
            "value for non-polar liquids is 3, alchohol - 35. It is indep[endent on ionic composition of aqueous "
            "solutions";
   if (label == "Label11")
-    return "Thermal expansion coefficient is most complicated to determine for soft particles. We offer two ways to get "
+    return "Thermal expansion coefficient is most complicated to determine for soft particles. We offer two ways to "
+           "get "
            "it. The first way is extraction this number from attenuation spectra of the dispersion. Analysis form has "
            "tool for this calculation. Software would bring automatically this tool after first measurement with this "
            "material if you would not change value of this parameter here. You would be able to save it directly to "

@@ -63,7 +63,9 @@ class MaterialEditor : public AppTest {
     EXPECT_TRUE(r.has_value()) << name.toStdString();
     return r.value_or(QSqlRecord());
   }
-  static int rowCount() { return db::Connection(file(), db::Connection::ReadOnly).scalar("SELECT count(*) FROM \"Materials\"").toInt(); }
+  static int rowCount() {
+    return db::Connection(file(), db::Connection::ReadOnly).scalar("SELECT count(*) FROM \"Materials\"").toInt();
+  }
   static frmNewMaterial& open() {
     frmNewMaterial& w = ui::Forms::get<frmNewMaterial>();
     w.show();
@@ -106,13 +108,29 @@ TEST_F(MaterialEditor, ModelCodeAndPorousModeGiveTheButtonsAndTheFlags) {
     int acoustic, electro;
     const char* origin;
   } cases[] = {
-      {"Q1", 0, {1, 2, 3, 4, 5, 6, 7}, "solid rigid particle", "aqueous medium for solid particles", "porous particle", 1, 1, "Q0"},
+      {"Q1",
+       0,
+       {1, 2, 3, 4, 5, 6, 7},
+       "solid rigid particle",
+       "aqueous medium for solid particles",
+       "porous particle",
+       1,
+       1,
+       "Q0"},
       {"R10", 0, {1, 4}, "new particle", "new liquid", "porous particle", 0, 0, "unknown"},
       {"R00", 0, {1, 4}, "new particle", "new liquid", "porous particle", 0, 1, "R00"},
       {"R00", 3, {}, "new particle", "new liquid", "porous particles", 0, 1, "R00"},
       {"Q1", 3, {7}, "solid rigid particle", "aqueous medium for solid particles", "porous particles", 1, 1, "Q0"},
       {"U0", 0, {4}, "solid rigid particle", "new liquid", "porous particle", 0, 0, "unknown"},
-      {"S0", 0, {1, 2, 3, 4, 5, 6, 7}, "solid rigid particle", "aqueous medium for solid particles", "porous particle", 1, 0, "S0"},
+      {"S0",
+       0,
+       {1, 2, 3, 4, 5, 6, 7},
+       "solid rigid particle",
+       "aqueous medium for solid particles",
+       "porous particle",
+       1,
+       0,
+       "S0"},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -176,7 +194,8 @@ TEST_F(MaterialEditor, SaveStoresOnlyTheChangedBoxesAndStampsOnlyWithAFlag) {
   const QSqlRecord after = row("my oil");
   EXPECT_DOUBLE_EQ(after.value("Viscosity  Co").toDouble(), 0.7);
   EXPECT_TRUE(after.value("Viscosity  C1").isNull());
-  EXPECT_EQ(fieldsBut(after, {"Viscosity  Co", "Viscosity  C1"}), fieldsBut(before, {"Viscosity  Co", "Viscosity  C1"}));
+  EXPECT_EQ(fieldsBut(after, {"Viscosity  Co", "Viscosity  C1"}),
+            fieldsBut(before, {"Viscosity  Co", "Viscosity  C1"}));
 
   // A set flag stamps the row even without a change.
   {
@@ -309,7 +328,8 @@ TEST_F(MaterialEditor, TheCalculatorsExpansionCountsAsAnEditAndTheCaptionsHelp) 
   frmNewMaterial& w = open();
   w.optMaterial_Click(3);
   EXPECT_EQ(w.ModifiedThExp, 0);
-  for (const auto& [k, text] : {std::pair{0, "20"}, {1, "40"}, {2, "0.9982"}, {3, "0.9922"}}) type(w, "txtPyncnometer", k, text);
+  for (const auto& [k, text] : {std::pair{0, "20"}, {1, "40"}, {2, "0.9982"}, {3, "0.9922"}})
+    type(w, "txtPyncnometer", k, text);
   w.cmdPyncnometer_Click();
   EXPECT_EQ(w.boxText("txtPyncnometer(8)"), "3.0");
   EXPECT_EQ(w.boxText("txtThermalExpansion"), "3.0");

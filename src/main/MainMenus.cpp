@@ -11,6 +11,7 @@
 
 #include "analysis/deconvolution.h"
 #include "core/ErrorReport.h"
+#include "database/materials/frmNewMaterial.h"
 #include "devices/daq/frmDAQ.h"
 #include "devices/motion/frmMotor.h"
 #include "devices/temperature/FrmTempContr.h"
@@ -93,6 +94,9 @@ void frmExpProt::wireMainMenus() {
   wire("mnuSetupParameters", [this] { mnuSetupParameters_Click(); });
   wire("mnuTOptions", [] { frmOptions::showFromMenu(); });
   wire("mnuLogin", [] { frmLogin::ShowLogin(); });
+  wire("mnuTDefineMaterial", [this] {
+    Step(objectName(), "frmExpProt.mnuTDefineMaterial_Click", [] { ui::Forms::get<frmNewMaterial>().show(); });
+  });
 }
 
 void frmExpProt::mnuVGrid_Click() {

@@ -352,6 +352,7 @@ BENCHMARK(BM_ZetaSearchThinLayer)->Unit(benchmark::kMillisecond);
 // triple-mixture search (30 ms).
 #include "analysis/size/BimodalSearch.h"
 #include "analysis/size/MixtureAttenuation.h"
+#include "analysis/size/OrderedTrials.h"
 #include "analysis/size/TripleSearch.h"
 
 namespace {
@@ -383,7 +384,10 @@ struct BimodalBench : FitBench {
   }
 };
 
+// Argument: the threads the scan's trials run on (1: the one-core figure).
 void BM_PsdBiSelectStart(benchmark::State& state) {
+  const int threads = TheoryThreads();
+  TheoryThreads() = int(state.range(0));
   BimodalBench b;
   Theory th = b.theory();
   int64_t evaluations = 0;
@@ -393,8 +397,10 @@ void BM_PsdBiSelectStart(benchmark::State& state) {
     evaluations = b.fit.fit_evaluations - before;
   }
   state.counters["evaluations"] = double(evaluations);
+  state.counters["goal_ms"] = 10;
+  TheoryThreads() = threads;
 }
-BENCHMARK(BM_PsdBiSelectStart)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PsdBiSelectStart)->Arg(1)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_PsdBiDirections(benchmark::State& state) {
   BimodalBench b;

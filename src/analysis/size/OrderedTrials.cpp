@@ -1,6 +1,7 @@
 #include "analysis/size/OrderedTrials.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -65,8 +66,11 @@ void RunRange(const Theory& th, const std::function<float(Theory&, FitVariables&
 std::vector<float> RunTrialsInOrder(Theory& th, FitVariables& fit, int count,
                                     const std::function<float(Theory&, FitVariables&, int)>& trial) {
   std::vector<float> out(size_t(std::max(0, count)));
-  constexpr int kLeastPerThread = 16;  // fewer trials than this are not worth a thread
-  const int threads = std::min(TheoryThreads(), count / kLeastPerThread);
+  // Runs of at least 16 trials, a few a thread, so that a thread the machine holds back
+  // leaves its next runs to the others.
+  constexpr int kLeastPerRun = 16, kRunsPerThread = 4;
+  const int parts = std::min(TheoryThreads() * kRunsPerThread, count / kLeastPerRun);
+  const int threads = std::min(TheoryThreads(), parts);
   if (threads <= 1 || th.options.messages) {
     for (int i = 0; i < count; ++i) out[size_t(i)] = trial(th, fit, i);
     return out;
@@ -75,25 +79,28 @@ std::vector<float> RunTrialsInOrder(Theory& th, FitVariables& fit, int count,
   auto initial = std::make_unique<State>();
   Save(*initial, th, fit);
   std::vector<std::unique_ptr<Run>> runs;
-  for (int k = 0; k < threads; ++k) {
+  for (int k = 0; k < parts; ++k) {
     auto r = std::make_unique<Run>();
-    r->from = int(int64_t(count) * k / threads);
-    r->to = int(int64_t(count) * (k + 1) / threads);
+    r->from = int(int64_t(count) * k / parts);
+    r->to = int(int64_t(count) * (k + 1) / parts);
     runs.push_back(std::move(r));
   }
   {
+    std::atomic<int> next{0};
+    const auto work = [&] {
+      for (int k = next++; k < parts; k = next++) RunRange(th, trial, out, *runs[size_t(k)], *initial);
+    };
     std::vector<std::jthread> pool;
-    for (int k = 1; k < threads; ++k)
-      pool.emplace_back([&, k] { RunRange(th, trial, out, *runs[size_t(k)], *initial); });
-    RunRange(th, trial, out, *runs[0], *initial);
+    for (int k = 1; k < threads; ++k) pool.emplace_back(work);
+    work();
   }
 
-  // Thread k started from the state before the search; in order it starts from where thread
-  // k-1 ended. Its first trial is run again from there: the same state after it means the
-  // rest of its run is what the order gives; otherwise the run is redone in order.
+  // Run k started from the state before the search; in order it starts from where run k-1
+  // ended. Its first trial is run again from there: the same state after it means the rest
+  // of the run is what the order gives; otherwise the run is redone in order.
   int64_t evaluations = runs[0]->evaluations;
   auto scratch = std::make_unique<State>();
-  for (int k = 1; k < threads; ++k) {
+  for (int k = 1; k < parts; ++k) {
     Run& r = *runs[size_t(k)];
     const Run& previous = *runs[size_t(k - 1)];
     Copy(*scratch, previous.end);

@@ -111,6 +111,7 @@ static void BM_WriteMeasurementRecord(benchmark::State& state) {
     press->click();
   }
   if (gPressReports > 0) state.SkipWithError(qPrintable("a press failed: " + gFirstReport));
+  state.counters["goal_cpu_ms"] = 1;
   state.SetItemsProcessed(state.iterations());
   EndRecordWrites();
 }
@@ -145,3 +146,35 @@ static void BM_WriteMeasurementRecordFirstPressOfRun(benchmark::State& state) {
   EndRecordWrites();
 }
 BENCHMARK(BM_WriteMeasurementRecordFirstPressOfRun)->Arg(1000)->Arg(300000)->Unit(benchmark::kMillisecond);
+
+// The first press after the program starts: before each press (not timed) the program's
+// record state as a start leaves it and the run start's commit; then the press. Against
+// 1,000 and 300,000 rows: goal, as cheap as a later press (at most 1 ms CPU).
+static void BM_WriteMeasurementRecordFirstPressAfterStart(benchmark::State& state) {
+  QTemporaryDir dir;
+  QPushButton* press = RecordWriteReady(dir.path(), int(state.range(0)));
+  gPressReports = 0;
+  int run = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    records::ResetMeasurementRecordState();
+    db::DropKeptConnection();
+    {
+      db::Connection c(gDatabasePath);
+      const std::optional<quint32> before = db::FileChangeCounter(gDatabasePath);
+      db::Transaction tx(c);
+      db::InsertRow(c, "Experiments", {"System ID", "Experiment Date"},
+                    {4321, QDateTime(QDate(2026, 3, 16), QTime(0, 0)).addSecs(++run).toString("yyyy-MM-dd HH:mm:ss")});
+      tx.commit();
+      records::NoteCommitWithoutMeasurements(gDatabasePath, before, db::FileChangeCounter(gDatabasePath));
+    }
+    clk::SetNow(clk::Now().addSecs(1));
+    state.ResumeTiming();
+    press->click();
+  }
+  if (gPressReports > 0) state.SkipWithError(qPrintable("a press failed: " + gFirstReport));
+  state.counters["goal_cpu_ms"] = 1;
+  state.SetItemsProcessed(state.iterations());
+  EndRecordWrites();
+}
+BENCHMARK(BM_WriteMeasurementRecordFirstPressAfterStart)->Arg(1000)->Arg(300000)->Unit(benchmark::kMillisecond);

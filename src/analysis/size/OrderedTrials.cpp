@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <thread>
 #include <type_traits>
@@ -86,13 +87,23 @@ std::vector<float> RunTrialsInOrder(Theory& th, FitVariables& fit, int count,
     runs.push_back(std::move(r));
   }
   {
+    // A trial that throws ends the search as it would in order, on the calling thread.
     std::atomic<int> next{0};
+    std::vector<std::exception_ptr> failures(static_cast<size_t>(parts));
     const auto work = [&] {
-      for (int k = next++; k < parts; k = next++) RunRange(th, trial, out, *runs[size_t(k)], *initial);
+      for (int k = next++; k < parts; k = next++) try {
+          RunRange(th, trial, out, *runs[size_t(k)], *initial);
+        } catch (...) {
+          failures[size_t(k)] = std::current_exception();
+        }
     };
-    std::vector<std::jthread> pool;
-    for (int k = 1; k < threads; ++k) pool.emplace_back(work);
-    work();
+    {
+      std::vector<std::jthread> pool;
+      for (int k = 1; k < threads; ++k) pool.emplace_back(work);
+      work();
+    }
+    for (const std::exception_ptr& e : failures)
+      if (e) std::rethrow_exception(e);
   }
 
   // Run k started from the state before the search; in order it starts from where run k-1

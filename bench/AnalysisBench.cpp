@@ -347,7 +347,7 @@ BENCHMARK(BM_ZetaSearchThinLayer)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 // The bimodal stages on the theory's sample with a measured bimodal spectrum: the scan of
-// a default record (1386 evaluations, goal 50 ms), the refinement from its best to
+// a default record (1386 evaluations, goal 10 ms on the machine's cores), the refinement from its best to
 // convergence (20 ms), one evaluation of the two-material theory (35 us) and the
 // triple-mixture search (30 ms).
 #include "analysis/size/BimodalSearch.h"

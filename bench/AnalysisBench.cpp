@@ -347,11 +347,12 @@ BENCHMARK(BM_ZetaSearchThinLayer)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 // The bimodal stages on the theory's sample with a measured bimodal spectrum: the scan of
-// a default record (1386 evaluations, goal 50 ms), the refinement from its best to
+// a default record (1386 evaluations, goal 10 ms on the machine's cores), the refinement from its best to
 // convergence (20 ms), one evaluation of the two-material theory (35 us) and the
 // triple-mixture search (30 ms).
 #include "analysis/size/BimodalSearch.h"
 #include "analysis/size/MixtureAttenuation.h"
+#include "analysis/size/OrderedTrials.h"
 #include "analysis/size/TripleSearch.h"
 
 namespace {
@@ -383,7 +384,10 @@ struct BimodalBench : FitBench {
   }
 };
 
+// Argument: the threads the scan's trials run on (1: the one-core figure).
 void BM_PsdBiSelectStart(benchmark::State& state) {
+  const int threads = TheoryThreads();
+  TheoryThreads() = int(state.range(0));
   BimodalBench b;
   Theory th = b.theory();
   int64_t evaluations = 0;
@@ -393,8 +397,10 @@ void BM_PsdBiSelectStart(benchmark::State& state) {
     evaluations = b.fit.fit_evaluations - before;
   }
   state.counters["evaluations"] = double(evaluations);
+  state.counters["goal_ms"] = 10;
+  TheoryThreads() = threads;
 }
-BENCHMARK(BM_PsdBiSelectStart)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PsdBiSelectStart)->Arg(1)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_PsdBiDirections(benchmark::State& state) {
   BimodalBench b;

@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchSupport.h"
+#include "analysis/size/OrderedTrials.h"
 #include "analysis/AnalysisState.h"
 #include "analysis/deconvolution.h"
 #include "analysis/engine/DispersionTheory.h"
@@ -168,9 +169,15 @@ void BM_AnalysisEngineAloneOnASizeRecord(benchmark::State& state) {
   record["Medium"] = "water";
   host.setRecords({record});
   analysis::AnalysisEngine engine(host);
+  const int threads = TheoryThreads();
+  TheoryThreads() = int(state.range(0));
   for (auto _ : state) engine.a_main_program();
+  TheoryThreads() = threads;
+  state.counters["goal_ms"] = 20;
   db::DropKeptConnection();
 }
-BENCHMARK(BM_AnalysisEngineAloneOnASizeRecord)->Unit(benchmark::kMillisecond);
+// Argument: the threads the searches' trials run on (1: the one-core figure; 8: this
+// machine's cores). Goal: 20 ms on the machine's cores.
+BENCHMARK(BM_AnalysisEngineAloneOnASizeRecord)->Arg(1)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

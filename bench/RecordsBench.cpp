@@ -13,6 +13,7 @@
 #include "main/SharedState.h"
 #include "main/SingleInstance.h"
 #include "main/Startup.h"
+#include "main/Wiring.h"
 #include "main/frmExpProt.h"
 #include "platform/Clock.h"
 #include "platform/Form.h"
@@ -23,7 +24,12 @@
 
 namespace {
 
-// The main window after a demo start-up, on folders of its own; a benchmark has no operator.
+// The error reports since the last reset, and the first one's words.
+int gPressReports = 0;
+QString gFirstReport;
+
+// The main window after a demo start-up, on folders of its own and wired as the program
+// wires itself at its start; a benchmark has no operator.
 frmExpProt& StartedMainWindow(const QString& folder) {
   static int argc = 1;
   static char name[] = "ostrel_bench";
@@ -37,10 +43,14 @@ frmExpProt& StartedMainWindow(const QString& folder) {
   qputenv("OSTREL_SETTINGS_FILE", (folder + "/settings.ini").toUtf8());
   ResetSharedState();
   prompts::Install(std::make_shared<prompts::ScriptedOperator>());
-  SetReportErrorSink([](const ErrorReportInfo&) { return true; });
+  SetReportErrorSink([](const ErrorReportInfo& e) {
+    if (gPressReports++ == 0) gFirstReport = e.description + " (" + e.procedureText + ", " + e.subtask + ")";
+    return true;
+  });
   clk::UseVirtualTime(true);
   SetFreeSpaceProbe([] { return 100000.0; });
   SetEndProgramHook([] {});
+  WireProgram();
   return ui::Forms::get<frmExpProt>();
 }
 
@@ -95,10 +105,13 @@ void EndRecordWrites() {
 static void BM_WriteMeasurementRecord(benchmark::State& state) {
   QTemporaryDir dir;
   QPushButton* press = RecordWriteReady(dir.path(), int(state.range(0)));
+  gPressReports = 0;
   for (auto _ : state) {
     clk::SetNow(clk::Now().addSecs(1));  // each row a measurement second of its own
     press->click();
   }
+  if (gPressReports > 0) state.SkipWithError(qPrintable("a press failed: " + gFirstReport));
+  state.counters["goal_cpu_ms"] = 1;
   state.SetItemsProcessed(state.iterations());
   EndRecordWrites();
 }
@@ -110,7 +123,8 @@ BENCHMARK(BM_WriteMeasurementRecord)->Arg(1000)->Arg(100000)->Arg(300000)->Unit(
 static void BM_WriteMeasurementRecordFirstPressOfRun(benchmark::State& state) {
   QTemporaryDir dir;
   QPushButton* press = RecordWriteReady(dir.path(), int(state.range(0)));
-  press->click();  // the program's first press of all counts the table once
+  press->click();  // the program's first press of all
+  gPressReports = 0;
   int run = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -127,7 +141,40 @@ static void BM_WriteMeasurementRecordFirstPressOfRun(benchmark::State& state) {
     state.ResumeTiming();
     press->click();
   }
+  if (gPressReports > 0) state.SkipWithError(qPrintable("a press failed: " + gFirstReport));
   state.SetItemsProcessed(state.iterations());
   EndRecordWrites();
 }
 BENCHMARK(BM_WriteMeasurementRecordFirstPressOfRun)->Arg(1000)->Arg(300000)->Unit(benchmark::kMillisecond);
+
+// The first press after the program starts: before each press (not timed) the program's
+// record state as a start leaves it and the run start's commit; then the press. Against
+// 1,000 and 300,000 rows: goal, as cheap as a later press (at most 1 ms CPU).
+static void BM_WriteMeasurementRecordFirstPressAfterStart(benchmark::State& state) {
+  QTemporaryDir dir;
+  QPushButton* press = RecordWriteReady(dir.path(), int(state.range(0)));
+  gPressReports = 0;
+  int run = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    records::ResetMeasurementRecordState();
+    db::DropKeptConnection();
+    {
+      db::Connection c(gDatabasePath);
+      const std::optional<quint32> before = db::FileChangeCounter(gDatabasePath);
+      db::Transaction tx(c);
+      db::InsertRow(c, "Experiments", {"System ID", "Experiment Date"},
+                    {4321, QDateTime(QDate(2026, 3, 16), QTime(0, 0)).addSecs(++run).toString("yyyy-MM-dd HH:mm:ss")});
+      tx.commit();
+      records::NoteCommitWithoutMeasurements(gDatabasePath, before, db::FileChangeCounter(gDatabasePath));
+    }
+    clk::SetNow(clk::Now().addSecs(1));
+    state.ResumeTiming();
+    press->click();
+  }
+  if (gPressReports > 0) state.SkipWithError(qPrintable("a press failed: " + gFirstReport));
+  state.counters["goal_cpu_ms"] = 1;
+  state.SetItemsProcessed(state.iterations());
+  EndRecordWrites();
+}
+BENCHMARK(BM_WriteMeasurementRecordFirstPressAfterStart)->Arg(1000)->Arg(300000)->Unit(benchmark::kMillisecond);

@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 
 #include "gridview/frmGrid.h"
@@ -18,11 +19,14 @@
 
 namespace {
 
-// The start-up attenuation grid simulated with the typical scatter; false when it was not.
-bool SimulateDefaultGrid(GridRecord& grid, ReductionHost& host) {
+// The start-up attenuation grid simulated with the typical scatter, with fnum frequencies
+// and gnum gaps over its ranges when given; false when it was not.
+bool SimulateDefaultGrid(GridRecord& grid, ReductionHost& host, int fnum = 0, int gnum = 0) {
   ResetSharedState();
   SetDefaultProtocol();
   SetDefaultSimulationParams();
+  if (fnum > 0) GridDef(1).fnum = int16_t(fnum);
+  if (gnum > 0) GridDef(1).gnum = int16_t(gnum);
   const float typical[] = {0.2f, 0.1f, 0.1f, 3, 0.3f, 0.1f, 3};
   for (int i = 2; i <= 8; ++i) SimulationParams(i) = typical[i - 2];
   // The reduction settings a commit of the set-up editor leaves, as its presets give them.
@@ -69,6 +73,62 @@ static void BM_CalculateArraysDefaultAttenuationGrid(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_CalculateArraysDefaultAttenuationGrid)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The whole reduction with the phase-velocity search on, on the start-up grid's ranges with
+// frequencies x gaps as the arguments; goal_ms is what one grid may take on one core (2 ms at
+// 18 x 21, 5 ms at 18 x 81, where the vectorised reference takes 19.8 and 23.2 ms).
+static void BM_ReductionWithPhaseVelocity(benchmark::State& state) {
+  const int fnum = int(state.range(0)), gnum = int(state.range(1));
+  GridRecord grid;
+  PhaseVelocitySwitch host;
+  if (!SimulateDefaultGrid(grid, host, fnum, gnum) || grid.fnum != fnum || grid.gnum != gnum) {
+    state.SkipWithError("the grid was not simulated");
+    return;
+  }
+  host.pv = true;
+  GridWindowArrays arrays;
+  for (auto _ : state) {
+    CalculateArrays(grid, arrays, host);
+    benchmark::DoNotOptimize(arrays.SensorLoss(fnum, gnum).magnitude);
+  }
+  state.counters["goal_ms"] = gnum <= 21 ? 2 : 5;
+}
+BENCHMARK(BM_ReductionWithPhaseVelocity)
+    ->Args({6, 21})
+    ->Args({18, 21})
+    ->Args({18, 41})
+    ->Args({18, 81})
+    ->Unit(benchmark::kMicrosecond);
+
+// What one more gap costs the reduction with the phase velocity on at 18 frequencies: the
+// 18 x 81 grid and the 18 x 21 grid reduced in turn, their difference over the 60 gaps
+// between (goal 0.06 ms a gap).
+static void BM_ReductionCostOfOneGap(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  PhaseVelocitySwitch host;
+  GridWindowArrays arrays;
+  Clock::duration time[2]{};
+  const int gaps[2] = {21, 81};
+  for (auto _ : state) {
+    for (int i = 0; i < 2; ++i) {
+      GridRecord grid;
+      host.pv = false;
+      if (!SimulateDefaultGrid(grid, host, 18, gaps[i]) || grid.gnum != gaps[i]) {
+        state.SkipWithError("the grid was not simulated");
+        return;
+      }
+      host.pv = true;
+      const auto t0 = Clock::now();
+      CalculateArrays(grid, arrays, host);
+      time[i] += Clock::now() - t0;
+    }
+  }
+  const double perGap = std::chrono::duration<double, std::milli>(time[1] - time[0]).count() / 60 /
+                        double(state.iterations());
+  state.counters["ms_per_gap"] = perGap;
+  state.counters["goal_ms"] = 0.06;
+}
+BENCHMARK(BM_ReductionCostOfOneGap)->Iterations(30)->Unit(benchmark::kMillisecond);
 
 // The sound-speed steps of the three passes and the closing steps, on the same grid with
 // its points labelled as the passes leave them and its reference rows as the prelude

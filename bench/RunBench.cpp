@@ -1,7 +1,8 @@
 // The start-up attenuation grid (18 frequencies 3.01-99.5 MHz by 21 gaps and the reference)
 // measured through the grid window's Start on the simulated signal processor and motor and
 // reduced, on the virtual clock. Reported per grid: real time (the benchmark's own), the
-// program-clock seconds the grid stands for, and the reduction's real share.
+// program-clock seconds the grid stands for, the reduction's real share and apart from it
+// the graphs the reduction builds ("Constructing Graphs ..." up to its next status).
 // Target: under 1 real second per grid, the reduction under 5 ms.
 #include <QApplication>
 #include <QElapsedTimer>
@@ -30,6 +31,7 @@ static void BM_DefaultAttenuationGridMeasuredAndReduced(benchmark::State& state)
   frmGrid& grid = ui::Forms::get<frmGrid>();
 
   double programSeconds = 0, reductionMs = 0;
+  qint64 chartNs = 0;
   for (auto _ : state) {
     ThisGrid = GridDef(1);
     ThisGrid.SNTarget = 30;
@@ -37,10 +39,25 @@ static void BM_DefaultAttenuationGridMeasuredAndReduced(benchmark::State& state)
     ThisGrid.ITMax = 10;
     ThisGrid.RunLevel = 0;
     const qint64 start = clk::ElapsedMs();
-    QElapsedTimer reduction;
+    QElapsedTimer reduction, charts;
     qint64 reductionNs = 0;
+    bool charting = false;
     const auto conn = QObject::connect(&grid, &frmGrid::statusPrinted, [&](const QString& text) {
-      if (text == QLatin1String("Finished Calculating Arrays")) reductionNs += reduction.nsecsElapsed();
+      if (!grid.reducing()) return;
+      const bool chartStarts = text.startsWith(QLatin1String("Constructing Graphs"));
+      const bool done = text == QLatin1String("Finished Calculating Arrays");
+      if (charting && !chartStarts) {
+        chartNs += charts.nsecsElapsed();
+        charting = false;
+        reduction.restart();
+      } else if (!charting && (chartStarts || done)) {
+        reductionNs += reduction.nsecsElapsed();
+      }
+      if (chartStarts && !charting) {
+        charting = true;
+        charts.restart();
+      }
+      if (done) reduction.invalidate();
     });
     // The reduction starts when the loop leaves its last point.
     const auto begin = QObject::connect(&grid, &frmGrid::statusPrinted, [&](const QString&) {
@@ -54,6 +71,8 @@ static void BM_DefaultAttenuationGridMeasuredAndReduced(benchmark::State& state)
   }
   state.counters["program_s_per_grid"] = benchmark::Counter(programSeconds / double(state.iterations()));
   state.counters["reduction_ms_per_grid"] = benchmark::Counter(reductionMs / double(state.iterations()));
+  state.counters["reduction_goal_ms"] = 5;
+  state.counters["graphs_ms_per_grid"] = benchmark::Counter(double(chartNs) / 1e6 / double(state.iterations()));
   ui::Forms::unloadAll();
   instrument.remove();
   prompts::Install(nullptr);

@@ -3,10 +3,13 @@
 // on the virtual clock, 1,000 times over. Reported: resident MB after the 10th and after the
 // 1,000th record and the growth between them. Target: within 5 MB.
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include "core/MainFace.h"
+#include "main/Wiring.h"
 #include "platform/Clock.h"
 #include "platform/Form.h"
 #include "protocol/state/MeasurementProtocol.h"
@@ -29,16 +32,29 @@ double ResidentMB() {
 class LongRun : public RunControlTest {
  public:
   void TestBody() override {}
-  void begin(int repetitions) {
+  // fnum x gnum: the small grid's ranges at that many points (0: the small grid itself);
+  // analysed: the program's own wiring and the real-time analysis after every record.
+  void begin(int repetitions, int fnum = 0, int gnum = 0, bool analysed = false) {
     SetUp();
     instrument.install();
+    if (analysed) {
+      WireProgram();
+      tick("chkRunTA");
+      if (w().ctl<QComboBox>("phase_2")->count() > 1) w().ctl<QComboBox>("phase_2")->setCurrentIndex(1);
+      SetMainStatusObserver([this](const QString& text) {
+        if (text.contains(QLatin1String("Doing Analysis"))) ++analyses;
+      });
+    }
     tick("ChkAttenuation");
     m.Snum = 1;
     GridDef(1) = SmallAttenuationGrid();
+    if (fnum > 0) GridDef(1).fnum = int16_t(fnum);
+    if (gnum > 0) GridDef(1).gnum = int16_t(gnum);
     m.RepeatCount = repetitions;
     quietStart();
   }
   void end() {
+    SetMainStatusObserver(nullptr);
     if (run::Phase() != run::RunPhase::Idle) pressRun();
     for (int k = 0; k < 100 && run::Phase() != run::RunPhase::Idle; ++k) clk::WaitMs(2000);
     TearDown();
@@ -47,6 +63,7 @@ class LongRun : public RunControlTest {
   bool running() { return run::Phase() != run::RunPhase::Idle; }
   int records() { return count("Measurements"); }
   SimulatedInstrument instrument;
+  int analyses = 0;
 };
 
 }  // namespace
@@ -76,6 +93,46 @@ static void BM_ResidentMemoryOverRunRepetitionsWithRecords(benchmark::State& sta
   state.counters["growth_MB"] = afterAll - after10;
 }
 BENCHMARK(BM_ResidentMemoryOverRunRepetitionsWithRecords)->Arg(1000)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The program's own path: its wiring as it starts, the boards, a run of repetitions of an
+// attenuation grid of frequencies x gaps (6 x 5, 18 x 21), each stored and given a size
+// analysis by the real-time analysis. Reported: the growth from the 10th record to the
+// last. Goal: at most 1 MB.
+static void BM_ResidentMemoryOverAnalysedRuns(benchmark::State& state) {
+  const int fnum = int(state.range(0)), gnum = int(state.range(1));
+  // OSTREL_BENCH_REPETITIONS shortens the run for a look at its first records.
+  const int total = qEnvironmentVariableIsSet("OSTREL_BENCH_REPETITIONS")
+                        ? qEnvironmentVariableIntValue("OSTREL_BENCH_REPETITIONS")
+                        : int(state.range(2));
+  double after10 = 0, after200 = 0, afterAll = 0;
+  int stored = 0, analyses = 0;
+  for (auto _ : state) {
+    LongRun run;
+    run.begin(total, fnum, gnum, true);
+    while (run.running()) {
+      clk::WaitMs(2000);
+      const int now = run.records();
+      if (stored < 10 && now >= 10) after10 = ResidentMB();
+      if (stored < 200 && now >= 200) after200 = ResidentMB();
+      stored = now;
+    }
+    afterAll = ResidentMB();
+    analyses = run.analyses;
+    run.end();
+  }
+  state.counters["records"] = stored;
+  state.counters["analyses"] = analyses;
+  state.counters["rss_MB_after_10"] = after10;
+  state.counters["rss_MB_after_200"] = after200;
+  state.counters["rss_MB_after_all"] = afterAll;
+  state.counters["growth_MB"] = afterAll - after10;
+  state.counters["goal_MB"] = 1;
+}
+BENCHMARK(BM_ResidentMemoryOverAnalysedRuns)
+    ->Args({6, 5, 1000})
+    ->Args({18, 21, 1000})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 // The tests' application: their screen, font and virtual clock.
 int main(int argc, char** argv) {

@@ -5,8 +5,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QRadioButton>
 
 #include "analysis/deconvolution.h"
@@ -112,9 +114,19 @@ Target TargetOf(const QString& name) {
 }  // namespace
 
 // A control's back colour; a system colour gives it its container's again.
+// The colour each widget shows is kept beside the widget as well: reading a dynamic
+// property searches the class's properties by name first, and the mirror asks every
+// control at every hand-over.
 void deconvolutionShowBackColour(QWidget* w, uint32_t colour) {
-  const QVariant shown = w->property(kShownBack);
-  if (shown.isValid() ? shown.toUInt() == colour : IsSystemColour(colour)) return;
+  struct Shown {
+    QPointer<QWidget> widget;
+    uint32_t colour = 0;
+  };
+  static QHash<const QWidget*, Shown> shownBack;
+  const auto it = shownBack.constFind(w);
+  const bool known = it != shownBack.cend() && it->widget == w;
+  if (known ? it->colour == colour : IsSystemColour(colour)) return;
+  shownBack.insert(w, {w, colour});
   w->setProperty(kShownBack, QVariant::fromValue(colour));
   if (IsSystemColour(colour)) {
     w->setPalette(QPalette());

@@ -57,13 +57,17 @@ KeptCount gKeptCount;
 std::optional<quint32> gCountedAt;  // the counter the count of the row begun belongs to
 std::function<std::optional<TitrationBoxes>()> gTitrationBoxes;
 
+int CountRows(db::Connection& c) {
+  static const QString count = "SELECT COUNT(*) FROM " + db::Quote(dbschema::kMeasurements);
+  return c.scalarOf(count, {}).toInt();
+}
+
 int StoredRows(db::Connection& c) {
   gCountedAt = db::FileChangeCounter(gDatabasePath);
   if (gCountedAt && gKeptCount.rows >= 0 && gKeptCount.path == gDatabasePath && gKeptCount.counter == *gCountedAt)
     return gKeptCount.rows;
   gKeptCount = {};
-  static const QString count = "SELECT COUNT(*) FROM " + db::Quote(dbschema::kMeasurements);
-  const int rows = c.scalarOf(count, {}).toInt();
+  const int rows = CountRows(c);
   if (gCountedAt) gKeptCount = {gDatabasePath, *gCountedAt, rows};
   return rows;
 }
@@ -498,8 +502,21 @@ void ResetMeasurementRecordState() {
 
 void NoteCommitWithoutMeasurements(const QString& path, std::optional<quint32> before, std::optional<quint32> after) {
   if (gKeptCount.rows >= 0 && gKeptCount.path == path && before && after && gKeptCount.counter == *before &&
-      *after == *before + 1)
+      *after == *before + 1) {
     gKeptCount.counter = *after;
+    return;
+  }
+  // No count holds (the first run since the program started, or the file changed beside
+  // it): the rows are counted here, at the run start, so that the run's first press costs
+  // what the others do. A count that fails is left to the press, which reports it.
+  if (!after || path != gDatabasePath) return;
+  try {
+    OnKept([&](db::Connection& c) {
+      const int rows = CountRows(c);
+      if (db::FileChangeCounter(path) == after) gKeptCount = {path, *after, rows};
+    });
+  } catch (...) {
+  }
 }
 
 void PrepareRecords(ui::Form& w) {

@@ -43,7 +43,8 @@ inline constexpr int kWriterAttempts = 3;
 // The row count kept between presses back to none.
 void ResetMeasurementRecordState();
 // A commit of the program that stored no measurement (the run start's records), with the
-// file's change counter before and after it: the row count kept still holds.
+// file's change counter before and after it: the row count kept still holds, and where
+// none is kept the rows are counted now, so that the run's first record need not.
 void NoteCommitWithoutMeasurements(const QString& path, std::optional<quint32> before, std::optional<quint32> after);
 
 // The hidden button, the live dielectric-constant box's hold tag, and the labels as designed.

@@ -1,6 +1,9 @@
 #include "reduction/PhaseVelocity.h"
 
 #include <cmath>
+#include <cstdint>
+#include <functional>
+#include <vector>
 
 #include "core/LsqFit.h"
 #include "platform/Forms.h"
@@ -56,7 +59,9 @@ struct Best {
   int16_t count = 0;
 };
 
-void SearchFrequency(ReductionRun& r, int f, float c0, const Search& s, Best& best) {
+// Trial by trial, as the search was first written: the way of a frequency where some path
+// phase fails, so that each failing trial is reported on its own and the others still run.
+void SearchFrequencyByTrial(ReductionRun& r, int f, float c0, const Search& s, Best& best) {
   const int gnum = r.grid.gnum;
   const float p0 = r.w.SensorLoss(f, 0).phase;
   const float freq = Freq(f);
@@ -94,6 +99,120 @@ void SearchFrequency(ReductionRun& r, int f, float c0, const Search& s, Best& be
   });
 }
 
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"  // the lanes never cross a call
+
+// Eight trial phases at once: each lane rounds as the scalar statement does.
+typedef float PhaseLanes __attribute__((vector_size(32)));
+typedef int32_t PhaseLaneBits __attribute__((vector_size(32)));
+constexpr int kLanes = 8;
+
+// The values a counting loop over a Single variable takes, in order.
+std::vector<float> LoopValues(float start, float end, float step) {
+  std::vector<float> v;
+  SingleLoop(start, end, step, [&](float x) { v.push_back(x); });
+  return v;
+}
+
+// The path phase without raising: false where it would fail.
+inline bool PathPhaseInline(float freqMhz, float gapMm, float speed, float& phase) {
+  if (speed == 0) return false;
+  const float v = freqMhz * 1000.0f * gapMm * 360.0f / speed;
+  if (!std::isfinite(v)) return false;
+  phase = WrapPhase(v);
+  return true;
+}
+
+// What one trial shows and decides, replayed in the search's order once every trial's
+// average is known. One pointer is all the statement holds, so it is built in place.
+struct Trial {
+  ReductionRun& r;
+  Best& best;
+  int16_t count;
+  float speed = 0, phase = 0, average = 0;
+  void operator()() const {
+    r.host.DoEvents();
+    if (count < 1) return;
+    r.host.SetChartValue(QStringLiteral("graVelError"), 1, average);
+    r.host.SetNumberCaption(QStringLiteral("lblPhase"), phase, "##0.0");
+    r.host.SetNumberCaption(QStringLiteral("lblSoundSpeed"), speed, "###0.0");
+    r.host.SetNumberCaption(QStringLiteral("LblError"), average, "##0.0");
+    if (std::fabs(average) < std::fabs(best.noise)) {
+      best = {speed, phase, average, count};
+      r.host.SetChartValue(QStringLiteral("graVelError"), 2, average);
+      r.host.SetNumberCaption(QStringLiteral("lblBestPhase"), best.phase, "##0.0");
+      r.host.SetNumberCaption(QStringLiteral("lblBestSoundSpeed"), best.speed, "###0.0");
+      r.host.SetNumberCaption(QStringLiteral("lblBestError"), best.noise, "##0.0");
+      r.host.SetNumberCaption(QStringLiteral("lblNoValidPoints"), count, "#0");
+    }
+  }
+};
+
+// The search of one frequency as array work: the measured phases against every trial phase
+// and the path phases at every trial speed are taken once, then each speed sums its
+// residuals over the gaps in gap order with the phases in lanes, so every average has the
+// bits of the trial-by-trial sum.
+void SearchFrequency(ReductionRun& r, int f, float c0, const Search& s, Best& best) {
+  const int gnum = r.grid.gnum;
+  const float p0 = r.w.SensorLoss(f, 0).phase;
+  const float freq = Freq(f);
+  const std::vector<float> speeds = LoopValues(c0 - s.maxErrorSoundSpeed, c0 + s.maxErrorSoundSpeed, s.soundSpeedStepSize);
+  const std::vector<float> phases = LoopValues(p0 - s.maxErrorPhase, p0 + s.maxErrorPhase, float(s.phaseStepSize));
+  std::vector<float> measured, gaps;
+  for (int g = 1; g <= gnum; ++g) {
+    if (r.w.ColloidLoss(f, g).status & 0xFFF) continue;
+    measured.push_back(r.w.SensorLoss(f, g).phase);
+    gaps.push_back(Gap(g));
+  }
+  const int n = int(gaps.size());
+  const int ns = int(speeds.size()), np = int(phases.size());
+  const int blocks = (np + kLanes - 1) / kLanes;
+
+  std::vector<float> path(size_t(ns) * size_t(n));
+  for (int i = 0; i < ns; ++i)
+    for (int k = 0; k < n; ++k)
+      if (!PathPhaseInline(freq, gaps[size_t(k)], speeds[size_t(i)], path[size_t(i) * size_t(n) + size_t(k)])) {
+        SearchFrequencyByTrial(r, f, c0, s, best);
+        return;
+      }
+  // The measured phase of each gap against each trial phase, lanes of phases.
+  std::vector<PhaseLanes> wrapped(size_t(n) * size_t(blocks));
+  for (int k = 0; k < n; ++k)
+    for (int j = 0; j < np; ++j)
+      wrapped[size_t(k) * size_t(blocks) + size_t(j / kLanes)][j % kLanes] =
+          WrapPhase(measured[size_t(k)] - phases[size_t(j)]);
+
+  std::vector<float> average(size_t(ns) * size_t(np));
+  const PhaseLaneBits magnitude = PhaseLaneBits{} + 0x7FFFFFFF;
+  const float countF = float(int16_t(n));
+  for (int i = 0; i < ns; ++i) {
+    const float* pred = &path[size_t(i) * size_t(n)];
+    for (int b = 0; b < blocks; ++b) {
+      PhaseLanes sum = PhaseLanes{};
+      for (int k = 0; k < n; ++k) {
+        const PhaseLanes d = wrapped[size_t(k) * size_t(blocks) + size_t(b)] - pred[k];
+        PhaseLanes resid = PhaseLanes(PhaseLaneBits(d) & magnitude);
+        resid = resid > 180.0f ? resid - 360.0f : resid;
+        sum += PhaseLanes(PhaseLaneBits(resid) & magnitude);
+      }
+      const PhaseLanes mean = sum / countF;
+      for (int l = 0; l < kLanes && b * kLanes + l < np; ++l) average[size_t(i) * size_t(np) + size_t(b * kLanes + l)] = mean[l];
+    }
+  }
+
+  Trial t{r, best, int16_t(n)};
+  const std::function<void()> statement = std::cref(t);
+  for (int i = 0; i < ns; ++i)
+    for (int j = 0; j < np; ++j) {
+      t.speed = speeds[size_t(i)];
+      t.phase = phases[size_t(j)];
+      t.average = average[size_t(i) * size_t(np) + size_t(j)];
+      r.step(statement);
+    }
+}
+#pragma GCC diagnostic pop
+
 // Colloid phase and phase residual of every point of frequency f.
 void PointPhases(ReductionRun& r, int f) {
   for (int g = 1; g <= r.grid.gnum; ++g)
@@ -103,7 +222,7 @@ void PointPhases(ReductionRun& r, int f) {
       c.phase = colloid;
       const float pred = PathPhase(Freq(f), Gap(g), r.w.ColloidLoss(f, 0).phase);
       float x = colloid - pred;
-      x = float(x - 360.0 * rt::Fix(x / 360.0f));
+      x = float(x - 360.0 * std::trunc(x / 360.0f));
       if (x > 180) x -= 360;
       if (x < -180) x += 360;
       c.CGDelayOptimum = x;
@@ -152,12 +271,6 @@ void RejectEarly(ReductionRun& r) {
 }
 
 }  // namespace
-
-float WrapPhase(float degrees) {
-  float x = float(degrees - 360.0 * rt::Fix(degrees / 360.0f));
-  if (x < 0) x += 360;
-  return x;
-}
 
 void PhaseVelocityPass(ReductionRun& r, SoundSpeedRunState& st) {
   const int fnum = r.grid.fnum, gnum = r.grid.gnum;

@@ -3,6 +3,8 @@
 // over sound speed and transducer phase, centred on the sound-speed model, whose accepted
 // speeds are fitted in log10 of the frequency to give the model of the next frequency.
 // Behind the hidden Test-menu switch "Calculate Phase Velocity".
+#include <cmath>
+
 #include "reduction/AttenuationRunState.h"
 #include "reduction/CalculateArrays.h"
 
@@ -11,5 +13,10 @@
 // calibration and sets r.endedEarly.
 void PhaseVelocityPass(ReductionRun& r, SoundSpeedRunState& st);
 
-// x brought into 0..360 by x - 360 Fix(x / 360), plus 360 when negative.
-float WrapPhase(float degrees);
+// x brought into 0..360 by x - 360 Fix(x / 360), plus 360 when negative. Inline: the
+// search takes it once a trial and gap.
+inline float WrapPhase(float degrees) {
+  float x = float(degrees - 360.0 * std::trunc(degrees / 360.0f));
+  if (x < 0) x += 360;
+  return x;
+}

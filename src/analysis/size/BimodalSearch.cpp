@@ -1,6 +1,9 @@
 #include "analysis/size/BimodalSearch.h"
 
 #include <cmath>
+#include <vector>
+
+#include "analysis/size/OrderedTrials.h"
 
 namespace {
 
@@ -58,11 +61,15 @@ BimodalBest PsdBiSelectStart(Theory& th, const SpectrumVariables& sp, FitVariabl
   // A held mode-1 size repeats the same candidates for every i; once is enough.
   const int mode1Count = in.keepMode1 ? 1 : 9;
 
+  // The lattice in the scan's order; the trials are independent, so they run on the cores.
+  struct Candidate {
+    float P1, P2, F;
+  };
+  std::vector<Candidate> lattice;
   const auto candidate = [&](float P1, float P2, float F) {
     if (!(P1 < P2)) return;
     if (single && !(P1 > Pmin1)) return;
-    q.evaluate(P1, P2, F, s);
-    if (q.E < best.error) best = {P1, P2, F, s, q.E};
+    lattice.push_back({P1, P2, F});
   };
   float b1 = b, b2 = 10 * b;
   for (int decade = 0; decade < 2; ++decade) {
@@ -84,6 +91,15 @@ BimodalBest PsdBiSelectStart(Theory& th, const SpectrumVariables& sp, FitVariabl
       }
     }
   }
+  const std::vector<float> errors =
+      RunTrialsInOrder(th, fit, int(lattice.size()), [&](Theory& t, FitVariables& f, int i) {
+        const Candidate& c = lattice[size_t(i)];
+        Trial trial{t, sp, f, in};
+        trial.evaluate(c.P1, c.P2, c.F, s);
+        return trial.E;
+      });
+  for (size_t i = 0; i < lattice.size(); ++i)
+    if (errors[i] < best.error) best = {lattice[i].P1, lattice[i].P2, lattice[i].F, s, errors[i]};
   q.show(best);
   q.writeBack(best);
   q.yield();

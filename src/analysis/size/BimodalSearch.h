@@ -12,7 +12,9 @@ struct BimodalInput {
   bool scatterAdjust = false;  // chkScatterAdjust(0) or (1) ticked
   bool keepMode1 = false;      // the mode-1 size is held fixed
   std::optional<float> mode2_dev;  // what fit_error_bimodal gives mode 2
-  MixtureAttenuation mixture;      // the theory of a mixture, for mixture_kind 1 and 2
+  // The theory of a mixture, for mixture_kind 1 and 2. The scan runs it on several threads
+  // at once, each on a Theory of its own: it may touch nothing but the Theory it is given.
+  MixtureAttenuation mixture;
   std::function<void()> yield;
   // The best point so far: sizes, share, deviation and its error (a fraction).
   std::function<void(float P1, float P2, float F, float s, float error)> show;

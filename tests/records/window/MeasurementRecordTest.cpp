@@ -132,6 +132,44 @@ TEST_F(MeasurementRowTest, RowNumberCountsTheRowsOthersStoredOrRemoved) {
   EXPECT_EQ(text("lblMeasNumber"), " 3");
 }
 
+// The run start counts the rows when no count holds (the program's first run); the count
+// holds for the first record only while nothing else changed the file in between.
+TEST_F(MeasurementRowTest, TheRunStartsCountServesTheFirstRecordUnlessTheFileChangedSince) {
+  struct Case {
+    const char* name;
+    const char* between;  // a statement of another writer after the run start, or none
+    int number;           // of the first record
+  };
+  const Case cases[] = {{"nothing between", nullptr, 3},
+                        {"a row stored by another", "INSERT INTO Measurements (\"System ID\", \"Experiment Date\", "
+                                                    "\"Measurement Date\") VALUES (1234, '2026-03-14 09:00:00', "
+                                                    "'2026-03-14 07:00:00')",
+                         4},
+                        {"a row removed by another",
+                         "DELETE FROM Measurements WHERE \"Measurement Date\" = '2026-03-14 08:00:00'", 2}};
+  grid(1, GridParam::Attenuation, 3, 0);
+  for (const char* when : {"2026-03-14 08:00:00", "2026-03-14 08:00:01"})
+    db::InsertRow(database(), "Measurements", {"System ID", "Experiment Date", "Measurement Date"},
+                  {1234, kExperimentDate, when});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    records::ResetMeasurementRecordState();
+    const std::optional<quint32> before = db::FileChangeCounter(gDatabasePath);
+    db::InsertRow(database(), "Experiments", {"System ID", "Experiment Date"}, {4321, "2026-03-14 09:00:01"});
+    records::NoteCommitWithoutMeasurements(gDatabasePath, before, db::FileChangeCounter(gDatabasePath));
+    if (c.between) database().exec(c.between);
+    clk::SetNow(clk::Now().addSecs(1));
+    EXPECT_EQ(press().value("N19").toInt(), c.number);
+    // Back to the two rows of earlier experiments for the next case.
+    database().exec("DELETE FROM Measurements WHERE \"Measurement Date\" > '2026-03-14 08:00:01' OR "
+                    "\"Measurement Date\" < '2026-03-14 08:00:00'");
+    database().exec("DELETE FROM Experiments WHERE \"System ID\" = 4321");
+    if (c.between && QString(c.between).startsWith("DELETE"))
+      db::InsertRow(database(), "Measurements", {"System ID", "Experiment Date", "Measurement Date"},
+                    {1234, kExperimentDate, "2026-03-14 08:00:00"});
+  }
+}
+
 TEST_F(MeasurementRowTest, CviGridAfterAttenuationTakesTheLowIndicesOnly) {
   OnlineAttenuation.redim(1, 18);
   OnlineAttenuation(15) = 0.875f;

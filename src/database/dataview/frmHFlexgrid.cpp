@@ -47,9 +47,8 @@ frmHFlexgrid::frmHFlexgrid() : Form(kForm) {
 
 void frmHFlexgrid::buildControls() {
   using ui::Kind;
-  // The design's query frame stands 45 twips left of the window's edge; here it starts at the
-  // edge, so its border shows.
-  build({{Kind::Frame, "fraQuery", "Query definition", 0, 615, 17760, 975},
+  // The query frame starts at the window's edge, so its border shows, and below the tool bar.
+  build({{Kind::Frame, "fraQuery", "Query definition", 0, 630, 17760, 975},
          {Kind::CommandButton, "cmdGo", "Search", 120, 225, 810, 645, -1, "fraQuery"},
          {Kind::CommandButton, "cmdClear", "Clear", 16845, 195, 765, 675, -1, "fraQuery"},
          {Kind::DropDownList, "cmbQuery", "", 1050, 525, 1200, 315, 1, "fraQuery"},

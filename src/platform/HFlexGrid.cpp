@@ -62,10 +62,24 @@ class HFlexGridModel : public QAbstractTableModel {
     auto& done = formatted[size_t(r)];
     if (!done[size_t(c)]) {
       done[size_t(c)] = 1;
-      if (formatters[size_t(c)] && !cell.isEmpty()) cell = formatters[size_t(c)](cell);
+      if (formatters[size_t(c)] && !cell.isEmpty()) {
+        // A parent's cells repeat as one shared text: formatted once.
+        Last& last = lastFormatted[size_t(c)];
+        if (!last.raw.isNull() && cell.constData() == last.raw.constData()) {
+          cell = last.shown;
+        } else {
+          last.raw = cell;
+          cell = formatters[size_t(c)](cell);
+          last.shown = cell;
+        }
+      }
     }
     return cell;
   }
+  struct Last {
+    QString raw, shown;
+  };
+  mutable std::vector<Last> lastFormatted;
 
   int back(int r, int c) const {
     const auto it = cellColor.constFind(key(r, c));
@@ -79,6 +93,7 @@ class HFlexGridModel : public QAbstractTableModel {
     align.resize(size_t(n), Qt::AlignLeft);
     colColor.resize(size_t(n), -1);
     formatters.resize(size_t(n));
+    lastFormatted.resize(size_t(n));
     for (auto& row : rows) row.resize(size_t(n));
     for (auto& done : formatted) done.resize(size_t(n), 1);
   }
@@ -141,6 +156,7 @@ void HFlexGrid::setCols(int cols) {
   model_->resize(cols);
   model_->endReset();
   widths_.resize(size_t(cols), toTwips(horizontalHeader()->defaultSectionSize()));
+  needed_.assign(size_t(cols), -1);
   col_ = std::min(col_, std::max(0, cols - 1));
   fitColumns();
 }
@@ -156,6 +172,8 @@ void HFlexGrid::setData(std::vector<std::vector<QString>> rows, std::vector<HFle
   model_->keys = std::move(keys);
   model_->group = std::move(group);
   model_->cellColor.clear();
+  model_->lastFormatted.assign(size_t(model_->cols), {});
+  needed_.assign(size_t(model_->cols), -1);
   collapsed_ = false;
   model_->showRows(false);
   model_->endReset();
@@ -194,7 +212,7 @@ void HFlexGrid::setTextMatrix(int row, int col, const QString& text) {
     model_->formatted[size_t(row - 1)][size_t(col)] = 1;
     if (redraw_) model_->reset();
   }
-  fitColumn(col);
+  changed(col);
 }
 
 const HFlexRowKeys& HFlexGrid::RowKeys(int row) const {
@@ -228,8 +246,9 @@ void HFlexGrid::setColAlignment(int col, Qt::Alignment alignment) {
 void HFlexGrid::setColFormatter(int col, std::function<QString(const QString&)> formatter) {
   check(0, col);
   model_->formatters[size_t(col)] = std::move(formatter);
+  model_->lastFormatted[size_t(col)] = {};
   for (auto& done : model_->formatted) done[size_t(col)] = 0;
-  fitColumn(col);
+  changed(col);
 }
 
 int HFlexGrid::ColWidth(int col) const {
@@ -243,39 +262,60 @@ void HFlexGrid::setColWidth(int col, int twips) {
   fitColumn(col);
 }
 
-void HFlexGrid::fitColumn(int col) {
-  if (!redraw_) {
-    fitPending_ = true;
-    return;
+void HFlexGrid::changed(int col) {
+  needed_[size_t(col)] = -1;
+  fitColumn(col);
+}
+
+int HFlexGrid::neededWidth(int col) {
+  if (needed_[size_t(col)] >= 0) return needed_[size_t(col)];
+  // The room a cell's text has inside the cell's margins.
+  const int pad = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+  const QFontMetrics cells = fontMetrics();
+  int needed = horizontalHeader()->fontMetrics().horizontalAdvance(model_->header[size_t(col)]) + 2 * pad;
+  // Every row, shown or collapsed, so that expanding cuts nothing. Numbers are measured among
+  // the longest texts only: their digits are of one width.
+  const bool numbers = model_->align[size_t(col)] & Qt::AlignRight;
+  qsizetype longest = 0;
+  if (numbers)
+    for (size_t r = 0; r < model_->rows.size(); ++r) longest = std::max(longest, model_->text(int(r), col).size());
+  const QChar* last = nullptr;
+  for (size_t r = 0; r < model_->rows.size(); ++r) {
+    const QString& text = model_->text(int(r), col);
+    if (text.isEmpty() || text.constData() == last || (numbers && text.size() + 1 < longest)) continue;
+    last = text.constData();  // a parent's cells repeat
+    needed = std::max(needed, cells.horizontalAdvance(text) + pad + 1);
   }
+  needed_[size_t(col)] = needed;
+  return needed;
+}
+
+void HFlexGrid::fitColumn(int col) {
   const int twips = widths_[size_t(col)];
   if (twips <= 0) {
     setColumnHidden(col, true);
     return;
   }
-  // The room a cell's text has inside the cell's margins.
-  const int pad = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
-  const QFontMetrics cells = fontMetrics();
-  const QFontMetrics head = horizontalHeader()->fontMetrics();
-  int needed = head.horizontalAdvance(model_->header[size_t(col)]) + 2 * pad;
-  const QString* last = nullptr;
-  for (const int r : model_->shown) {
-    const QString& text = model_->text(r, col);
-    if (text.isEmpty() || (last && last->constData() == text.constData())) continue;  // parents repeat
-    last = &text;
-    needed = std::max(needed, cells.horizontalAdvance(text) + pad + 1);
+  if (!redraw_ || held_) {
+    fitPending_ = true;
+    return;
   }
   setColumnHidden(col, false);
-  setColumnWidth(col, std::max(toPixels(twips), needed));
+  setColumnWidth(col, std::max(toPixels(twips), neededWidth(col)));
 }
 
 void HFlexGrid::fitColumns() {
-  if (!redraw_) {
+  if (!redraw_ || held_) {
     fitPending_ = true;
     return;
   }
   fitPending_ = false;
   for (int c = 0; c < model_->cols; ++c) fitColumn(c);
+}
+
+void HFlexGrid::holdFit(bool hold) {
+  held_ = hold;
+  if (!hold && redraw_ && fitPending_) fitColumns();
 }
 
 int HFlexGrid::TopRow() const {

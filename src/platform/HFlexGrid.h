@@ -72,6 +72,10 @@ class HFlexGrid : public QTableView {
   bool Redraw() const { return redraw_; }
   void setRedraw(bool on);
 
+  // While held, the columns are not fitted to their texts, however often drawing is switched
+  // on; the release fits every column that changed.
+  void holdFit(bool hold);
+
   // Every group shows only its first row / every row again.
   void collapseAll();
   void expandAll();
@@ -88,8 +92,12 @@ class HFlexGrid : public QTableView {
   void check(int row, int col) const;
   void fitColumn(int col);
   void fitColumns();
+  int neededWidth(int col);
+  void changed(int col);
   HFlexGridModel* model_;
   std::vector<int> widths_;
+  std::vector<int> needed_;  // pixels a column's texts need; -1 when to be measured
+  bool held_ = false;
   int row_ = 0;
   int col_ = 0;
   bool redraw_ = true;

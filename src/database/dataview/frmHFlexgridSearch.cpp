@@ -27,6 +27,12 @@ QString DateShown(const QString& stored) {
 void frmHFlexgrid::cmdGo_Click() {
   ui::Hourglass pointer;
   grid_->hide();
+  // The columns are fitted to their texts once, when every format and width is in place.
+  struct FitOnce {
+    ui::HFlexGrid* grid;
+    ~FitOnce() { grid->holdFit(false); }
+  } fitOnce{grid_};
+  grid_->holdFit(true);
   db::Connection c(gDatabasePath, db::Connection::ReadOnly);
 
   dataview::QueryInput in = queryInput();
@@ -60,6 +66,7 @@ void frmHFlexgrid::cmdGo_Click() {
     DisplayFields();
     update();
     // The newest data at the top: every level is in ascending date order.
+    grid_->holdFit(false);
     grid_->setTopRow(grid_->Rows() - 1);
   }
   grid_->setRedraw(true);

@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <algorithm>
+#include <cmath>
 
 #include "platform/Form.h"
 #include "platform/RuntimeError.h"
@@ -93,6 +94,7 @@ class HFlexGridModel : public QAbstractTableModel {
     align.resize(size_t(n), Qt::AlignLeft);
     colColor.resize(size_t(n), -1);
     formatters.resize(size_t(n));
+    numbers.resize(size_t(n));
     lastFormatted.resize(size_t(n));
     for (auto& row : rows) row.resize(size_t(n));
     for (auto& done : formatted) done.resize(size_t(n), 1);
@@ -110,6 +112,7 @@ class HFlexGridModel : public QAbstractTableModel {
   std::vector<Qt::Alignment> align;
   std::vector<int> colColor;
   std::vector<std::function<QString(const QString&)>> formatters;
+  std::vector<std::function<double(const QString&)>> numbers;
   mutable std::vector<std::vector<QString>> rows;
   mutable std::vector<std::vector<char>> formatted;
   std::vector<HFlexRowKeys> keys;
@@ -243,9 +246,11 @@ void HFlexGrid::setColAlignment(int col, Qt::Alignment alignment) {
   model_->align[size_t(col)] = alignment;
 }
 
-void HFlexGrid::setColFormatter(int col, std::function<QString(const QString&)> formatter) {
+void HFlexGrid::setColFormatter(int col, std::function<QString(const QString&)> formatter,
+                                std::function<double(const QString&)> numberOf) {
   check(0, col);
   model_->formatters[size_t(col)] = std::move(formatter);
+  model_->numbers[size_t(col)] = std::move(numberOf);
   model_->lastFormatted[size_t(col)] = {};
   for (auto& done : model_->formatted) done[size_t(col)] = 0;
   changed(col);
@@ -273,8 +278,32 @@ int HFlexGrid::neededWidth(int col) {
   const int pad = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
   const QFontMetrics cells = fontMetrics();
   int needed = horizontalHeader()->fontMetrics().horizontalAdvance(model_->header[size_t(col)]) + 2 * pad;
-  // Every row, shown or collapsed, so that expanding cuts nothing. Numbers are measured among
-  // the longest texts only: their digits are of one width.
+  auto measure = [&](const QString& text) { needed = std::max(needed, cells.horizontalAdvance(text) + pad + 1); };
+  // Every row, shown or collapsed, so that expanding cuts nothing.
+  if (const auto& numberOf = model_->numbers[size_t(col)]) {
+    // The widest of a number format is among its extremes; cells already formatted (read
+    // or painted) are measured as they stand.
+    const auto& format = model_->formatters[size_t(col)];
+    const QString *largest = nullptr, *smallest = nullptr, *nearest = nullptr;
+    double high = 0, low = 0, near = 0;
+    for (size_t r = 0; r < model_->rows.size(); ++r) {
+      const QString& cell = model_->rows[r][size_t(col)];
+      if (cell.isEmpty()) continue;
+      if (model_->formatted[r][size_t(col)]) {
+        measure(cell);
+        continue;
+      }
+      const double v = numberOf(cell);
+      if (!largest || v > high) high = v, largest = &cell;
+      if (!smallest || v < low) low = v, smallest = &cell;
+      if (v != 0 && (!nearest || std::abs(v) < near)) near = std::abs(v), nearest = &cell;
+    }
+    for (const QString* extreme : {largest, smallest, nearest})
+      if (extreme) measure(format(*extreme));
+    needed_[size_t(col)] = needed;
+    return needed;
+  }
+  // Numbers are measured among the longest texts only: their digits are of one width.
   const bool numbers = model_->align[size_t(col)] & Qt::AlignRight;
   qsizetype longest = 0;
   if (numbers)
@@ -284,7 +313,7 @@ int HFlexGrid::neededWidth(int col) {
     const QString& text = model_->text(int(r), col);
     if (text.isEmpty() || text.constData() == last || (numbers && text.size() + 1 < longest)) continue;
     last = text.constData();  // a parent's cells repeat
-    needed = std::max(needed, cells.horizontalAdvance(text) + pad + 1);
+    measure(text);
   }
   needed_[size_t(col)] = needed;
   return needed;

@@ -58,8 +58,11 @@ class HFlexGrid : public QTableView {
   void setColBackColor(int col, int color);
   void setColAlignment(int col, Qt::Alignment alignment);
   // The text shown for each stored text of the column's data cells, applied at first read;
-  // an empty text stays empty. Setting it again formats the stored texts anew.
-  void setColFormatter(int col, std::function<QString(const QString&)> formatter);
+  // an empty text stays empty. Setting it again formats the stored texts anew. A formatter of
+  // numbers names how a stored text reads as a number: the column is then fitted to the
+  // formatted extremes (largest, smallest, nearest zero) without formatting every cell.
+  void setColFormatter(int col, std::function<QString(const QString&)> formatter,
+                       std::function<double(const QString&)> numberOf = {});
 
   // Width in twips as last set (15 a pixel). A column set to a width above 0 is shown at least
   // as wide as its widest text, so no value is cut; 0 hides it.

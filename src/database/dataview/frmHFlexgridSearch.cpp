@@ -91,7 +91,9 @@ void frmHFlexgrid::FormatGrid() {
   grid_->setRedraw(false);
   for (const dataview::Column& column : dataview::Columns())
     if (const auto format = dataview::ColumnFormat(column))
-      grid_->setColFormatter(column.grid, [format = *format](const QString& text) { return dataview::FormatCell(text, format); });
+      grid_->setColFormatter(
+          column.grid, [format = *format](const QString& text) { return dataview::FormatCell(text, format); },
+          [](const QString& text) { return rt::ValStopAtBlank(text); });
   grid_->setRedraw(true);
 }
 

@@ -462,4 +462,12 @@ void deconvolution::setChartAxisTitle(const QString& chart, const QString& title
   c->setLeftTitle(title);
 }
 
-void deconvolution::DataViewSearch() {}
+namespace {
+std::function<void()> gDataViewSearch;
+}  // namespace
+
+void deconvolution::SetDataViewSearch(std::function<void()> search) { gDataViewSearch = std::move(search); }
+
+void deconvolution::DataViewSearch() {
+  if (gDataViewSearch) gDataViewSearch();
+}

@@ -16,6 +16,7 @@
 #include "devices/motion/frmMotor.h"
 #include "devices/temperature/FrmTempContr.h"
 #include "gridview/frmGrid.h"
+#include "main/DataViewWiring.h"
 #include "main/frmExpProt.h"
 #include "main/frmLogin.h"
 #include "main/frmOptions.h"
@@ -90,6 +91,7 @@ void frmExpProt::wireMainMenus() {
   classic("mnuVAprioriSize", [this] { mnuVAprioriSize_Click(); });
   classic("mnuVRunTimeAnal", [this] { mnuVRunTimeAnal_Click(); });
   classic("mnuTContent", [this] { mnuTContent_Click(); });
+  wire("mnuVData", [] { ShowDataView(); });
   wire("mnuVAnalysis", [this] { mnuVAnalysis_Click(); });
   wire("mnuSetupParameters", [this] { mnuSetupParameters_Click(); });
   wire("mnuTOptions", [] { frmOptions::showFromMenu(); });

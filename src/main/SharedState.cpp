@@ -3,6 +3,7 @@
 #include "acquisition/AcquisitionOwners.h"
 #include "analysis/AnalysisOwners.h"
 #include "core/CoreState.h"
+#include "database/dataview/DataViewOwners.h"
 #include "devices/DevicesOwners.h"
 #include "gridview/GridViewOwners.h"
 #include "main/DatabaseFiles.h"
@@ -43,5 +44,6 @@ void ResetSharedState() {
   ResetRecordsOwners();
   ResetRunOwners();
   ResetGridViewOwners();
+  ResetDataViewOwners();
   ResetMainOwners();
 }

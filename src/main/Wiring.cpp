@@ -20,6 +20,7 @@
 #include "main/MainWindowFace.h"
 #include "main/CalibrationMenu.h"
 #include "main/CalibrationRunWiring.h"
+#include "main/DataViewWiring.h"
 #include "main/NonAqProbeWiring.h"
 #include "main/DatabaseFiles.h"
 #include "platform/Events.h"
@@ -76,6 +77,7 @@ void WireProgram() {
   SetTitrationEditorMaker(MakeTitProtEditor);
   WireAcousticCalibrations();
   WireCalibrationRuns();
+  WireDataView();
 }
 
 void WireAcousticCalibrations() {

@@ -17,10 +17,16 @@ const QString kSrc = QStringLiteral(OSTREL_TEST_SOURCE_FOLDER "/src");
 
 // Lowest first. A `state` folder holds shared records and is its own floor between the
 // core and the subsystems; every other folder belongs to its top-level folder (run/control to
-// run), and a top-level folder not named here is a subsystem.
+// run), but for the nested libraries, each a subsystem of its own above its parent folder
+// (database/dataview above database), and a top-level folder not named here is a subsystem.
 enum Layer { kPlatform, kCore, kState, kSubsystem, kMain, kApp };
 
-QString TopFolder(const QString& folder) { return folder.section('/', 0, 0); }
+QString TopFolder(const QString& folder) {
+  static const QStringList kNested = {"database/dataview"};
+  for (const QString& nested : kNested)
+    if (folder == nested || folder.startsWith(nested + "/")) return nested;
+  return folder.section('/', 0, 0);
+}
 
 bool IsStateFolder(const QString& folder) { return folder.section('/', -1) == "state"; }
 
@@ -242,6 +248,12 @@ TEST(IncludeLayers, TheCycleRuleFindsWhatItLooksFor) {
        {{"run/A.cpp", 1, "run", "reduction/state"}, {"reduction/B.cpp", 2, "reduction", "run/state"}},
        {}},
       {"one way", {{"protocol/F.cpp", 8, "protocol", "reduction"}}, {}},
+      {"a folder and a library nested in it",
+       {{"database/A.cpp", 1, "database", "database/dataview"}, {"database/dataview/B.cpp", 2, "database/dataview", "database"}},
+       {"database/A.cpp:1", "database/dataview/B.cpp:2"}},
+      {"a nested library above the folders its parent serves",
+       {{"database/dataview/C.cpp", 3, "database/dataview", "analysis"}, {"analysis/D.cpp", 4, "analysis", "database"}},
+       {}},
   };
   for (const MadeUpTree& tree : trees) ExpectFaults(tree, SubsystemCycle(tree.includes));
 }

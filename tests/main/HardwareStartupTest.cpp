@@ -14,6 +14,7 @@
 #include "core/SettingsKeys.h"
 #include "core/MainFace.h"
 #include "core/OptionBits.h"
+#include "database/dataview/frmHFlexgrid.h"
 #include "devices/daq/frmDAQ.h"
 #include "devices/motion/frmMotor.h"
 #include "main/SharedState.h"
@@ -182,10 +183,10 @@ TEST_F(HardwareStartupTest, TheBoardsViewItemsShowAndHideTheirWindows) {
     EXPECT_FALSE(c.window()->isVisible());
     EXPECT_FALSE(item->isChecked());
   }
-  for (const char* unbuilt : {"mnuVData"}) {
-    w.menu(unbuilt)->setEnabled(true);
-    EXPECT_FALSE(w.menu(unbuilt)->isEnabled()) << unbuilt;
-  }
+  // View > Data opens the Data View with its open flag set.
+  w.menu("mnuVData")->trigger();
+  EXPECT_TRUE(gDataViewOpen);
+  EXPECT_TRUE(ui::Forms::isLoaded<frmHFlexgrid>());
   EXPECT_TRUE(reports().empty());
 }
 

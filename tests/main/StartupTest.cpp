@@ -66,7 +66,7 @@ TEST_F(StartupTest, FreshDemoStartReachesTheMainWindow) {
   EXPECT_FALSE(w.menu("mnu_File")->isVisible());
   EXPECT_TRUE(w.menu("mnuView")->isEnabled());
   EXPECT_TRUE(w.menu("mnuCStatus")->isEnabled());
-  EXPECT_FALSE(w.menu("mnuVData")->isEnabled());  // its window is not part of the program yet
+  EXPECT_TRUE(w.menu("mnuVData")->isEnabled());
   EXPECT_FALSE(w.menu("mnuVChem1Control")->isEnabled());
   // Menu-bar entries without items come back only with a handler.
   EXPECT_TRUE(w.menu("mnuLogin")->isEnabled());

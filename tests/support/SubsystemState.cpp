@@ -46,6 +46,9 @@
 #if OSTREL_LINKS_calibration
 #include "calibration/HandOver.h"
 #endif
+#if OSTREL_LINKS_dataview
+#include "database/dataview/DataViewOwners.h"
+#endif
 
 void ResetTestedState() {
   registry::Clear();
@@ -86,6 +89,9 @@ void ResetTestedState() {
 #endif
 #if OSTREL_LINKS_gridview
   ResetGridViewOwners();
+#endif
+#if OSTREL_LINKS_dataview
+  ResetDataViewOwners();
 #endif
 }
 

@@ -1,0 +1,85 @@
+// The Data View over 100 samples, 1,000 experiments and 10,000 measurements, all shown.
+// Goals: a search from cmdGo_Click to the grid filled, formatted and shown (offscreen) in
+// 200 ms or less; Collapse, then Expand, in 100 ms or less each.
+#include <QAction>
+#include <QComboBox>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include "BenchSupport.h"
+#include "core/CoreState.h"
+#include "database/Database.h"
+#include "database/Schema.h"
+#include "database/dataview/frmHFlexgrid.h"
+#include "platform/HFlexGrid.h"
+
+namespace {
+
+constexpr int kSamples = 100, kExperimentsPerSample = 10, kMeasurementsPerExperiment = 10;
+
+void FillDatabase(const QString& path) {
+  db::Connection c(path, db::Connection::CreateNew);
+  dbschema::CreateSchema(c, false);
+  db::Transaction tx(c);
+  const QDateTime start = QDateTime(clk::Now().date(), QTime(0, 0)).addDays(-300);
+  QStringList fields = {"System ID", "Experiment Date", "Measurement Date", "Temp", "pH", "K1", "C1", "PSM"};
+  for (int i = 1; i <= 21; ++i) fields << QStringLiteral("A%1").arg(i);
+  for (int s = 0; s < kSamples; ++s) {
+    const QDateTime sample = start.addDays(s);
+    db::InsertRow(c, "Samples", {"System ID", "Sample Date", "Manufacturer", "Trade Name", "Chemical name", "wtf", "Medium"},
+                  {1.0, db::DateText(sample), "Maker", "Trade", QStringLiteral("Sample %1").arg(s), 10.0, "Water"});
+    for (int e = 0; e < kExperimentsPerSample; ++e) {
+      const QDateTime experiment = sample.addSecs(600 * (e + 1));
+      db::InsertRow(c, "Experiments", {"System ID", "Sample Date", "Experiment Date", "Notes"},
+                    {1.0, db::DateText(sample), db::DateText(experiment), "note"});
+      for (int m = 0; m < kMeasurementsPerExperiment; ++m) {
+        QVariantList values = {1.0, db::DateText(experiment), db::DateText(experiment.addSecs(30 * (m + 1))),
+                               25.0 + 0.01 * m, 7.1, 1.2e-4, 2500000.0, 1.23456};
+        for (int i = 1; i <= 21; ++i) values << 0.1 * i + 0.001 * m;
+        db::InsertRow(c, "Measurements", fields, values);
+      }
+    }
+  }
+  tx.commit();
+}
+
+frmHFlexgrid& OpenAllFields(const QTemporaryDir& dir) {
+  StartBenchProgram(dir);
+  gDatabasePath = dir.path() + "/ZQ_aco.mdb";
+  gAccessFormat = "Access 2000";
+  gModelCode = "Y0";
+  FillDatabase(gDatabasePath);
+  frmHFlexgrid& w = ui::Forms::get<frmHFlexgrid>();
+  w.menu("mnuVFields(1)")->trigger();
+  w.cmbQuery(1)->setCurrentIndex(0);
+  return w;
+}
+
+void BM_DataViewSearchAllFields(benchmark::State& state) {
+  QTemporaryDir dir;
+  frmHFlexgrid& w = OpenAllFields(dir);
+  for (auto _ : state) {
+    w.cmdGo_Click();
+    QCoreApplication::processEvents();
+  }
+  if (w.grid()->Rows() != kSamples * kExperimentsPerSample * kMeasurementsPerExperiment + 1)
+    state.SkipWithError("not every measurement is a row");
+  ui::Forms::unloadAll();
+}
+BENCHMARK(BM_DataViewSearchAllFields)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_DataViewCollapseThenExpand(benchmark::State& state) {
+  QTemporaryDir dir;
+  frmHFlexgrid& w = OpenAllFields(dir);
+  w.cmdGo_Click();
+  for (auto _ : state) {
+    w.mnuVCollapse_Click();
+    QCoreApplication::processEvents();
+    w.mnuVExpand_Click();
+    QCoreApplication::processEvents();
+  }
+  ui::Forms::unloadAll();
+}
+BENCHMARK(BM_DataViewCollapseThenExpand)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace

@@ -1,0 +1,91 @@
+#pragma once
+// The Data View grid as data: its 131 flat columns over three bands (Samples, Experiments,
+// Measurements), their fields, headings, alignments, group colours, number formats, fixed
+// widths, the View menu's column sets and the custom sets' file.
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace dataview {
+
+enum class Band { Samples = 0, Experiments = 1, Measurements = 2 };
+
+struct Column {
+  int grid = 0;             // flat grid column, 0 to 130
+  Band band = Band::Samples;
+  int index = 0;            // index in its band
+  QString heading;          // the band's heading: formats and the spreadsheet go by it
+  QString field;            // table field; empty for the leading column
+  bool right = false;       // right-aligned (a number column)
+};
+
+inline constexpr int kColumns = 131;
+inline constexpr int kFirstExperimentColumn = 10;
+inline constexpr int kFirstMeasurementColumn = 14;
+inline constexpr int kMeasurementColumns = 117;
+
+// Every grid column in flat order.
+const std::vector<Column>& Columns();
+// The grid column of Measurements column n.
+inline int MeasurementGridColumn(int n) { return kFirstMeasurementColumn + n; }
+
+// The header texts of grid columns 0 to 9 that the heading pass sets, blanks and all, with
+// their alignments; columns from 10 on show their headings.
+const QStringList& SamplesHeaderTexts();
+
+// Background colour of a data cell by its grid column (R + 256*G + 65536*B), -1 for column 0.
+int GroupColor(int gridColumn);
+inline constexpr int Rgb(int r, int g, int b) { return r + 256 * g + 65536 * b; }
+
+// The number format of a heading (case ignored), or none.
+std::optional<QString> HeadingFormat(const QString& heading);
+// The format a column's cells take: its heading's, "##0.000" for another number column,
+// none for another text or date column or an empty heading.
+std::optional<QString> ColumnFormat(const Column& column);
+// A stored text shown in a format: the number it starts with (leading-number rule) formatted;
+// an empty text stays empty.
+QString FormatCell(const QString& text, const QString& format);
+
+// Fixed widths in twips of grid columns 0 to 13 after a search.
+int FixedWidth(int gridColumn, bool wtfExtraIsUsed);
+// Width in twips of Measurements column n when its set shows it.
+int MeasurementWidth(int n);
+
+// The View menu's column sets: items 1 to 8 built in, 9 to 14 custom.
+inline constexpr int kSetItems = 14;
+inline constexpr int kFirstCustomItem = 9;
+inline constexpr int kCustomSets = 6;
+// Captions of items 1 to 8 (index 0 unused).
+const std::array<QString, 9>& BuiltInSetCaptions();
+// The Measurements columns of built-in item 1 to 8: first and last.
+struct ColumnRange {
+  int first = 0;
+  int last = 0;
+};
+ColumnRange BuiltInSetRange(int item);
+
+// Ticks of items 1 to 14 (index 0 unused).
+using SetTicks = std::array<bool, kSetItems + 1>;
+// One click on item `item`: its tick toggles, then the rules of which sets combine.
+SetTicks ClickSet(SetTicks ticks, int item);
+
+// Column lists: "000,001,002,": three digits and a comma per column, ascending.
+QString BuiltInColumnList(const SetTicks& ticks);
+bool ListHas(const QString& list, int n);
+// The list in force: the first ticked custom set's, else the built-in sets'.
+QString ActiveColumnList(const SetTicks& ticks, const QString& builtIn, const std::array<QString, kCustomSets + 1>& custom);
+// Measurements widths in twips, column 0 to 116, for a list.
+std::vector<int> MeasurementWidths(const QString& list);
+
+// The custom sets' file as read: its sets' captions and column lists, at most six.
+struct CustomSets {
+  int counted = 0;          // lines counted, at most six
+  QStringList captions;     // one a set, in file order
+  QStringList lists;
+};
+CustomSets ReadCustomSets(const QStringList& lines);
+inline constexpr const char* kCustomSetsFile = "DataViewFormat.txt";
+
+}  // namespace dataview

@@ -1,0 +1,7 @@
+#include "database/dataview/DataViewOwners.h"
+
+namespace dataview {
+std::array<QString, 7> CustomFormats;
+}  // namespace dataview
+
+void ResetDataViewOwners() { dataview::CustomFormats = {}; }

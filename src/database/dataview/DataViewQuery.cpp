@@ -1,0 +1,299 @@
+#include "database/dataview/DataViewQuery.h"
+
+#include <QHash>
+#include <QSqlQuery>
+#include <algorithm>
+
+#include "database/Database.h"
+#include "database/dataview/DataViewColumns.h"
+#include "platform/Forms.h"
+#include "platform/Paths.h"
+
+namespace dataview {
+
+const QStringList& PeriodTexts() {
+  static const QStringList texts = {"     Any",  "     Today", "    2 Days", "    3 Days", "    4 Days", "    Week",
+                                    "  1 Mo",    "  2 Mos",    "  3 Mos",    "  6 Mos",    " 1  Yr",     " 2  Yrs",
+                                    " 3  Yrs",   " 4  Yrs",    " 5  Yrs",    "10  Yrs",    "20  Yrs"};
+  return texts;
+}
+
+int PeriodDays(int index) {
+  static const int days[] = {7300, 0, 1, 2, 3, 6, 30, 60, 90, 180, 365, 730, 1095, 1460, 1825, 3650, 7300};
+  return index >= 0 && index < 17 ? days[index] : 7300;
+}
+
+const std::array<ComboColumn, kQueryCombos + 1>& ComboColumns() {
+  static const std::array<ComboColumn, kQueryCombos + 1> combos = {{{},
+                                                                    {"Time period", "", 1200},
+                                                                    {"User Def 2", "manufacturer", 1200},
+                                                                    {"User Def 1", "Trade name", 1200},
+                                                                    {"Sample ID", "Chemical name", 2200},
+                                                                    {"Disperse phase", "Dispersed Phase", 2200},
+                                                                    {"Media", "medium", 2200},
+                                                                    {"User", "Initials", 700},
+                                                                    {"Project", "Project", 2200},
+                                                                    {"Sys ID", "System ID", 700}}};
+  return combos;
+}
+
+namespace {
+
+// Blanks first, then other signs, digits, letters; letters without their case.
+int Rank(QChar ch) {
+  if (ch == ' ') return 0;
+  if (ch.isDigit()) return 2;
+  if (ch.isLetter()) return 3;
+  return 1;
+}
+
+}  // namespace
+
+bool ListBefore(const QString& a, const QString& b) {
+  const qsizetype n = std::min(a.size(), b.size());
+  for (qsizetype i = 0; i < n; ++i) {
+    const QChar x = a[i], y = b[i];
+    const int rx = Rank(x), ry = Rank(y);
+    if (rx != ry) return rx < ry;
+    const QChar lx = x.toLower(), ly = y.toLower();
+    if (lx != ly) return lx < ly;
+  }
+  return a.size() < b.size();
+}
+
+int SortedPosition(const QStringList& list, const QString& text) {
+  const auto it = std::upper_bound(list.begin(), list.end(), text, ListBefore);
+  return int(it - list.begin());
+}
+
+QString ListStatement(const QString& column) {
+  const QString q = db::Quote(column);
+  return "SELECT DISTINCT " + q + " FROM " + db::Quote("Samples") + " ORDER BY " + q + " ;";
+}
+
+QStringList ComboList(const QVariantList& values) {
+  QStringList list = {kAny};
+  for (const QVariant& v : values) {
+    if (v.isNull()) continue;
+    QString text = v.toString();
+    qsizetype lead = 0;
+    while (lead < text.size() && text[lead] == ' ') ++lead;
+    text.remove(0, lead);
+    if (text.isEmpty()) continue;
+    list.insert(SortedPosition(list, text), text);
+  }
+  return list;
+}
+
+QStringList ReadComboList(db::Connection& c, int combo) {
+  QSqlQuery q = c.exec(ListStatement(ComboColumns()[size_t(combo)].column));
+  QVariantList values;
+  while (q.next()) values << q.value(0);
+  return ComboList(values);
+}
+
+QString MainDatabasePath() { return paths::DataFile("ZQ_aco.mdb"); }
+
+Query BuildQuery(const QueryInput& in) {
+  Query q;
+  const auto& t = in.text;
+  const auto& i = in.index;
+  QString caption = " Data View for: ";
+  if (i[1] > 0) caption += t[1] + " ";
+  if (t[2] != kAny) caption += ", " + t[2];
+  if (t[3] != kAny) caption += ", " + t[3];
+  if (t[4] != kAny) caption += "; " + t[4];
+  if (i[5] > 0) caption += ";  Sample defined as " + t[5] + " ";
+  if (i[6] > 0) caption += " in " + t[6];
+  caption += i[7] < 1 ? QStringLiteral(",") : ";  Measured by " + t[7];
+  if (i[8] > 0) caption += " for project " + t[8];
+  if (i[9] > 0) caption += " using system # " + t[9];
+  for (const QString& set : in.customSets) caption += "; displayed with " + set;
+  if (in.databasePath != MainDatabasePath()) caption += "  Viewing Extracted file  " + in.databasePath;
+  q.caption = caption;
+
+  // Every value the operator picked, and the period's date, is bound, never spliced in.
+  static const char* const kFields[] = {nullptr,         "Sample Date",     "Manufacturer", "Trade name",
+                                        "Chemical name", "dispersed phase", "medium",       "Initials",
+                                        "Project",       "System ID"};
+  QStringList pieces;
+  for (int k = 1; k <= kQueryCombos; ++k) {
+    if (t[size_t(k)] == kAny) continue;
+    const QString field = db::Quote("Samples") + "." + db::Quote(kFields[k]);
+    if (k == 1) {
+      const QDateTime midnight(in.now.date(), QTime(0, 0));
+      pieces << "(" + field + " > ?)";
+      q.values << db::DateText(midnight.addDays(-PeriodDays(i[1])));
+    } else {
+      pieces << "(" + field + " = ?)";
+      q.values << (k == 9 ? QVariant(rt::Val(t[9])) : QVariant(t[size_t(k)]));
+    }
+  }
+  q.clearShown = pieces.size() > 1;
+  if (!pieces.isEmpty()) q.condition = "WHERE (" + pieces.join(" AND ") + ")";
+  return q;
+}
+
+namespace {
+
+QString Fields(const QString& table, const QStringList& fields) {
+  QStringList quoted;
+  for (const QString& f : fields) quoted << db::Quote(table) + "." + db::Quote(f);
+  return quoted.join(", ");
+}
+
+QString On(const QString& a, const QString& b, const QStringList& fields) {
+  QStringList parts;
+  for (const QString& f : fields) parts << db::Quote(a) + "." + db::Quote(f) + " = " + db::Quote(b) + "." + db::Quote(f);
+  return parts.join(" AND ");
+}
+
+struct BandFields {
+  QStringList fields;
+  std::vector<int> grid;  // the grid column of each field
+};
+
+BandFields ShownFields(Band band) {
+  BandFields b;
+  for (const Column& c : Columns())
+    if (c.band == band && !c.field.isEmpty()) {
+      b.fields << c.field;
+      b.grid.push_back(c.grid);
+    }
+  return b;
+}
+
+// A key of a sample or an experiment as the stored texts give it.
+QString Key(const QVariant& systemId, const QVariant& date) { return systemId.toString() + '\x1f' + date.toString(); }
+
+}  // namespace
+
+Result ReadResult(db::Connection& c, const Query& query) {
+  const QString S = "Samples", E = "Experiments", M = "Measurements";
+  const QStringList sampleKey = {"System ID", "Sample Date"};
+  const BandFields sf = ShownFields(Band::Samples);
+  const BandFields ef = ShownFields(Band::Experiments);
+  const BandFields mf = ShownFields(Band::Measurements);
+  const QString where = query.condition.isEmpty() ? QString() : " " + query.condition;
+  const QString joinSamples = " JOIN " + db::Quote(S) + " ON " + On(E, S, sampleKey);
+
+  struct Sample {
+    std::vector<QString> cells;
+    QVariant id;
+    QDateTime date;
+    std::vector<int> experiments;
+  };
+  struct Experiment {
+    std::vector<QString> cells;
+    QDateTime date;
+    std::vector<int> measurements;
+  };
+  struct Measurement {
+    std::vector<QString> cells;
+    QDateTime date;
+  };
+  std::vector<Sample> samples;
+  std::vector<Experiment> experiments;
+  std::vector<Measurement> measurements;
+  QHash<QString, int> sampleAt, experimentAt;
+
+  Result r;
+  {
+    QSqlQuery q = c.exec("SELECT " + Fields(S, QStringList{"System ID"} + sf.fields) + " FROM " + db::Quote(S) + where +
+                             " ORDER BY " + db::Quote(S) + "." + db::Quote("Sample Date"),
+                         query.values);
+    const int wtfExtra = int(sf.fields.indexOf("wtf extra")) + 1;
+    while (q.next()) {
+      Sample s;
+      s.cells.resize(sf.fields.size());
+      for (int k = 0; k < sf.fields.size(); ++k) s.cells[size_t(k)] = q.value(k + 1).toString();
+      s.id = q.value(0);
+      s.date = db::ParseDateText(q.value(1).toString());
+      const QVariant extra = q.value(wtfExtra);
+      if (!extra.isNull() && extra.toDouble() > 0) r.wtfExtraIsUsed = true;
+      sampleAt.insert(Key(s.id, q.value(1)), int(samples.size()));
+      samples.push_back(std::move(s));
+    }
+  }
+  {
+    QSqlQuery q = c.exec("SELECT " + Fields(E, QStringList{"System ID", "Sample Date"} + ef.fields) + " FROM " +
+                             db::Quote(E) + joinSamples + where + " ORDER BY " + db::Quote(E) + "." +
+                             db::Quote("Experiment Date"),
+                         query.values);
+    while (q.next()) {
+      const auto owner = sampleAt.constFind(Key(q.value(0), q.value(1)));
+      if (owner == sampleAt.cend()) continue;
+      Experiment e;
+      e.cells.resize(ef.fields.size());
+      for (int k = 0; k < ef.fields.size(); ++k) e.cells[size_t(k)] = q.value(k + 2).toString();
+      e.date = db::ParseDateText(e.cells[0]);
+      experimentAt.insert(Key(q.value(0), q.value(2)), int(experiments.size()));
+      samples[size_t(*owner)].experiments.push_back(int(experiments.size()));
+      experiments.push_back(std::move(e));
+    }
+  }
+  {
+    const QString joinExperiments =
+        " JOIN " + db::Quote(E) + " ON " + On(M, E, {"Experiment Date", "System ID"}) + joinSamples;
+    QSqlQuery q = c.exec("SELECT " + Fields(M, QStringList{"System ID", "Experiment Date"} + mf.fields) + " FROM " +
+                             db::Quote(M) + joinExperiments + where + " ORDER BY " + db::Quote(M) + "." +
+                             db::Quote("Measurement Date"),
+                         query.values);
+    const int fields = int(mf.fields.size());
+    while (q.next()) {
+      const auto owner = experimentAt.constFind(Key(q.value(0), q.value(1)));
+      if (owner == experimentAt.cend()) continue;
+      Measurement m;
+      m.cells.resize(size_t(fields));
+      for (int k = 0; k < fields; ++k) m.cells[size_t(k)] = q.value(k + 2).toString();
+      m.date = db::ParseDateText(m.cells[0]);
+      experiments[size_t(*owner)].measurements.push_back(int(measurements.size()));
+      measurements.push_back(std::move(m));
+    }
+  }
+
+  r.samples = int(samples.size());
+  size_t count = 0;
+  for (const Sample& s : samples) {
+    if (s.experiments.empty()) ++count;
+    for (int e : s.experiments) count += std::max<size_t>(1, experiments[size_t(e)].measurements.size());
+  }
+  r.rows.reserve(count);
+  r.keys.reserve(count);
+  r.group.reserve(count);
+  int group = 0;
+  const auto row = [&](const Sample& s, const Experiment* e, const Measurement* m) {
+    std::vector<QString> cells(kColumns);
+    for (size_t k = 0; k < sf.grid.size(); ++k) cells[size_t(sf.grid[k])] = s.cells[k];
+    if (e)
+      for (size_t k = 0; k < ef.grid.size(); ++k) cells[size_t(ef.grid[k])] = e->cells[k];
+    if (m)
+      for (size_t k = 0; k < mf.grid.size(); ++k) cells[size_t(mf.grid[k])] = m->cells[k];
+    r.rows.push_back(std::move(cells));
+    r.keys.push_back({s.id.toDouble(), s.date, e ? e->date : QDateTime(), m ? m->date : QDateTime()});
+    r.group.push_back(group);
+  };
+  for (const Sample& s : samples) {
+    if (s.experiments.empty()) {
+      row(s, nullptr, nullptr);
+      ++group;
+    }
+    for (int ei : s.experiments) {
+      const Experiment& e = experiments[size_t(ei)];
+      if (e.measurements.empty()) row(s, &e, nullptr);
+      for (int mi : e.measurements) row(s, &e, &measurements[size_t(mi)]);
+      ++group;
+    }
+  }
+  return r;
+}
+
+QString StatusText(const QString& accessFormat, int samples, int gridRows) {
+  if (accessFormat == QLatin1String("Access 4.3"))
+    return " " + QString::number(samples) + " Experiments, involving altogether " + QString::number(gridRows) +
+           " measurements, are contained in this Query";
+  return " " + QString::number(samples) + " Experiment(s), involving altogether " + QString::number(gridRows - 1) +
+         " measurement(s), are contained in this Query";
+}
+
+}  // namespace dataview

@@ -1,0 +1,111 @@
+#pragma once
+// The hierarchical grid: a QTableView over flat rows of texts, one header row (row 0) and
+// data rows from 1, each data row keeping the keys of the records it shows. Rows of one
+// group (an experiment) can be collapsed to their first row. Background colours are numbers
+// R + 256*G + 65536*B, a column's colour unless a cell has its own. A column can carry a
+// formatter that turns a cell's stored text into its shown text at the cell's first read,
+// so that filling many rows costs no formatting of rows nobody reads.
+#include <QAbstractTableModel>
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+#include <QTableView>
+#include <functional>
+#include <vector>
+
+namespace ui {
+
+class HFlexGridModel;
+
+// The records a data row shows: which no column shows, which the clicks and exports need.
+struct HFlexRowKeys {
+  double systemId = 0;
+  QDateTime sampleDate;
+  QDateTime experimentDate;      // invalid: a sample without experiments
+  QDateTime measurementDate;     // invalid: an experiment without measurements
+};
+
+class HFlexGrid : public QTableView {
+  Q_OBJECT
+ public:
+  explicit HFlexGrid(QWidget* parent = nullptr);
+  ~HFlexGrid() override;
+
+  // Rows counts the header row: an empty grid has 1.
+  int Rows() const;
+  int Cols() const;
+  void setCols(int cols);
+  // Replaces every data row (the header row stays). `group` numbers the collapsible group of
+  // each row (rows of one group are consecutive); the rows start expanded.
+  void setData(std::vector<std::vector<QString>> rows, std::vector<HFlexRowKeys> keys, std::vector<int> group);
+  void clearData();
+
+  // The current cell; outside the grid raises Invalid property value (380).
+  int Row() const { return row_; }
+  void setRow(int row);
+  int Col() const { return col_; }
+  void setCol(int col);
+
+  // The shown text of a cell (formatted); row 0 is the header. Outside the grid raises 380.
+  QString TextMatrix(int row, int col) const;
+  void setTextMatrix(int row, int col, const QString& text);
+  const HFlexRowKeys& RowKeys(int row) const;
+
+  // Background colour as R + 256*G + 65536*B, or -1 for the grid's own.
+  int CellBackColor(int row, int col) const;
+  void setCellBackColor(int row, int col, int color);
+  // Every data cell of a column that has no colour of its own.
+  void setColBackColor(int col, int color);
+  void setColAlignment(int col, Qt::Alignment alignment);
+  // The text shown for each stored text of the column's data cells, applied at first read;
+  // an empty text stays empty. Setting it again formats the stored texts anew. A formatter of
+  // numbers names how a stored text reads as a number: the column is then fitted to the
+  // formatted extremes (largest, smallest, nearest zero) without formatting every cell.
+  void setColFormatter(int col, std::function<QString(const QString&)> formatter,
+                       std::function<double(const QString&)> numberOf = {});
+
+  // Width in twips as last set (15 a pixel). A column set to a width above 0 is shown at least
+  // as wide as its widest text, so no value is cut; 0 hides it.
+  int ColWidth(int col) const;
+  void setColWidth(int col, int twips);
+  // The first data row shown at the top.
+  int TopRow() const;
+  void setTopRow(int row);
+  // Painting off while many cells change, on again at the end.
+  bool Redraw() const { return redraw_; }
+  void setRedraw(bool on);
+
+  // While held, the columns are not fitted to their texts, however often drawing is switched
+  // on; the release fits every column that changed.
+  void holdFit(bool hold);
+
+  // Every group shows only its first row / every row again.
+  void collapseAll();
+  void expandAll();
+  bool collapsed() const { return collapsed_; }
+
+ signals:
+  // A press on a cell (row 0: the header) with the mouse button (1 left, 2 right).
+  void cellPressed(int row, int col, int button);
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+
+ private:
+  void check(int row, int col) const;
+  void fitColumn(int col);
+  void fitColumns();
+  int neededWidth(int col);
+  void changed(int col);
+  HFlexGridModel* model_;
+  std::vector<int> widths_;
+  std::vector<int> needed_;  // pixels a column's texts need; -1 when to be measured
+  bool held_ = false;
+  int row_ = 0;
+  int col_ = 0;
+  bool redraw_ = true;
+  bool collapsed_ = false;
+  bool fitPending_ = false;
+};
+
+}  // namespace ui

@@ -139,7 +139,10 @@ void FrmRunPlot::openStoredQuery(const QString& name) {
   requeried();
 }
 
-void FrmRunPlot::requeried() { gridModel_->requeried(); }
+void FrmRunPlot::requeried() {
+  gridModel_->requeried();
+  if (!Grid1()->isHidden()) Grid1()->resizeColumnsToContents();
+}
 
 void FrmRunPlot::Form_Load() {
   state_ = plots::RunPlotState();

@@ -30,7 +30,7 @@ constexpr int kBeyond = 7200;
 
 std::vector<ui::ControlSpec> Controls() {
   std::vector<ui::ControlSpec> c = {
-      {Kind::Label, "lblPropertySelect", "Select Field ", 90, 45, 2460, 255},
+      {Kind::Label, "lblPropertySelect", "Select Field ", 90, 45, 2460, 240},
       {Kind::ListBox, "lstFieldSelect", "", 60, 285, 3225, 810},
       {Kind::Label, "lblRecordSelect", "Select record(s)  (use Shift or Ctrl)", 75, 1125, 3135, 240},
       {Kind::ListBox, "lstRecordSelect", "", 60, 1365, 3240, 1005},
@@ -41,9 +41,9 @@ std::vector<ui::ControlSpec> Controls() {
       {Kind::ListBox, "lstLegend", "", 60, 315, 1545, 810, -1, "frmLegend"},
       {Kind::ListBox, "lstLegendExt", "", 1635, 315, 1545, 810, -1, "frmLegend"},
       {Kind::ComboBox, "cmbQuery", "~DemoQuery", 30, 4440, 3300, 315},
-      {Kind::Label, "Label3", "X axis", 3375, 45, 1575, 255},
+      {Kind::Label, "Label3", "X axis", 3375, 45, 1575, 240},
       {Kind::ListBox, "lstXAxis", "", 3375, 285, 3015, 1005},
-      {Kind::Label, "Label4", "Y axis", 3375, 1515, 975, 255},
+      {Kind::Label, "Label4", "Y axis", 3375, 1515, 975, 240},
       {Kind::ListBox, "lstYAxis", "", 3375, 1755, 3015, 1005},
       {Kind::Frame, "frmCurve", "Select curve type", 3375, 0, 3255, 3000},
       {Kind::Frame, "frmOption", "Options", 3375, 3120, 3270, 1125},
@@ -51,10 +51,10 @@ std::vector<ui::ControlSpec> Controls() {
       {Kind::OptionButton, "chkOption", "", 90, 435, 2655, 240, 1, "frmOption"},
       {Kind::OptionButton, "chkOption", "", 90, 675, 2655, 210, 2, "frmOption"},
       {Kind::OptionButton, "chkOption", "", 90, 885, 2655, 225, 3, "frmOption"},
-      {Kind::Frame, "fraExpertOptions", "", 3420, 4245, 3030, 735},
+      {Kind::Frame, "fraExpertOptions", "", 3420, 4290, 3030, 735},
       {Kind::TextBox, "txtCutTail", "0.001", 30, 120, 735, 285, -1, "fraExpertOptions"},
       {Kind::Label, "Label2", "cut tails", 810, 120, 735, 240, -1, "fraExpertOptions"},
-      {Kind::CheckBox, "chkHistogram", "histogram", 1680, 480, 1155, 210, -1, "fraExpertOptions"},
+      {Kind::CheckBox, "chkHistogram", "histogram", 1680, 480, 1275, 210, -1, "fraExpertOptions"},
       {Kind::TextBox, "txtNopoints", "10", 1680, 120, 555, 285, -1, "fraExpertOptions"},
       {Kind::Label, "lblnumpoints", "bin, nm", 2310, 120, 675, 255, -1, "fraExpertOptions"},
       {Kind::CheckBox, "chkBin", "%/bin", 60, 435, 930, 240, -1, "fraExpertOptions"},
@@ -70,9 +70,13 @@ std::vector<ui::ControlSpec> Controls() {
       {Kind::Label, "lblRecordProperty", "", kBeyond, 2900, 1800, 255},
       {Kind::CheckBox, "chkBest", "best", kBeyond, 3240, 1800, 255},
   };
-  for (int k = 0; k < plots::kCurveCount; ++k)
-    c.push_back({Kind::CheckBox, "chkCurve", k >= 8 ? " " : "", 105, kCurveTops[k], 3015, k == 0 ? 210 : 255, k,
-                 "frmCurve"});
+  // Each box ends where the next begins; the option frame, taller once set up, above the
+  // expert options.
+  for (int k = 0; k < plots::kCurveCount; ++k) {
+    const int next = k < 7 ? kCurveTops[k + 1] : kCurveTops[k] + 255;
+    c.push_back({Kind::CheckBox, "chkCurve", k >= 8 ? " " : "", 105, kCurveTops[k], 3015,
+                 std::min(k == 0 ? 210 : 255, next - kCurveTops[k]), k, "frmCurve"});
+  }
   return c;
 }
 
@@ -142,13 +146,21 @@ void FrmRunPlot::buildControls() {
   for (const char* name : {"lstRecordSelect", "lblRecordSelect", "lblGraphSelect", "cmbGraph", "frmLegend", "cmbQuery",
                            "frmCurve", "frmOption", "fraExpertOptions"})
     ctl<QWidget>(name)->hide();
+  // The axis lists and the grid would stand cut off by the window's edge: each shows once
+  // its graph type or the database view brings it into the window.
+  for (const char* name : {"Label3", "lstXAxis", "Label4", "lstYAxis"}) ctl<QWidget>(name)->hide();
   Command2()->setEnabled(false);
 
   auto* grid = new QTableView(client());
   gridModel_ = new plots::RecordGridModel(state_.DataTitle, grid);
   grid->setModel(gridModel_);
   grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  grid->setWordWrap(false);
   grid->setFont(plain);
+  // Columns as wide as their names and first records; the rest of a long result would
+  // cost the query its speed.
+  grid->horizontalHeader()->setResizeContentsPrecision(20);
+  grid->hide();
   adopt("Grid1", grid);
   ui::setTwipsGeometry(grid, 75, 4920, 6495, 2160);
 
@@ -157,12 +169,19 @@ void FrmRunPlot::buildControls() {
   QAction* view = menu("mnuViewDatabase");
   QObject::connect(view, &QAction::triggered, view, [view](bool checked) { view->setChecked(!checked); });
 
-  ui::onClick(lstFieldSelect(), [this] { lstFieldSelect_Click(); });
+  // A list that takes the focus stands on its first entry without choosing it: only an
+  // entry chosen (by mouse, keys or code) is a click.
+  const auto chosen = [](QListWidget* list, std::function<void()> handler) {
+    ui::onSelectionClick(list, [list, handler] {
+      if (list->currentItem() && list->currentItem()->isSelected()) handler();
+    });
+  };
+  chosen(lstFieldSelect(), [this] { lstFieldSelect_Click(); });
   ui::onClick(cmbQuery(), [this] { cmbQuery_Click(); });
   ui::onSelectionClick(lstRecordSelect(), [this] { lstRecordSelect_Click(); });
   ui::onClick(cmbGraph(), [this] { cmbGraph_Click(); });
-  ui::onClick(lstXAxis(), [this] { lstXAxis_Click(); });
-  ui::onClick(lstYAxis(), [this] { lstYAxis_Click(); });
+  chosen(lstXAxis(), [this] { lstXAxis_Click(); });
+  chosen(lstYAxis(), [this] { lstYAxis_Click(); });
   ui::onClick(Command2(), [this] { Command2_Click(); });
   ui::onClick(view, [this] { mnuViewDatabase_Click(); });
   ui::onClick(menu("mnuRefreshDatabase"), [this] { mnuRefreshDatabase_Click(); });

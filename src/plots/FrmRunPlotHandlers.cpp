@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"
@@ -254,6 +255,8 @@ void FrmRunPlot::mnuViewDatabase_Click() {
   const bool show = !item->isChecked();
   item->setChecked(show);
   setWindowSize(plots::graph_width, show ? plots::database_view_height : plots::normal_height);
+  Grid1()->setVisible(show);
+  if (show) Grid1()->resizeColumnsToContents();
 }
 
 void FrmRunPlot::mnuCutTails_Click() { prompts::MsgBox(plots::CutTailsText(), prompts::OKOnly); }

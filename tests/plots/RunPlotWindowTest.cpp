@@ -58,6 +58,13 @@ TEST_F(RunPlotTest, LoadsOnTodayWithTheFieldsFromTheSecondAndEveryStoredQuerySor
   EXPECT_TRUE(w.ctl<QRadioButton>("optLog")->isChecked());
   for (const char* name : {"frmTitle", "txtRun", "lblRecordProperty", "chkCurveName", "chkTable", "optLog", "optLinear"})
     EXPECT_GE(ui::twipsGeometry(w.ctl<QWidget>(name)).left(), plots::graph_width) << name << " lies beyond the window";
+  // Showing the window gives the field list the focus, which chooses nothing.
+  w.show();
+  w.lstFieldSelect()->setFocus();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(shown(w, "lstRecordSelect"));
+  EXPECT_TRUE(w.lstFieldSelect()->selectedItems().isEmpty());
+  EXPECT_TRUE(w.Grid1()->isHidden()) << "below the normal height";
   EXPECT_EQ(w.Grid1()->model()->rowCount(), 3);
   EXPECT_EQ(w.Grid1()->model()->columnCount(), fields.size());
   EXPECT_TRUE(op->asked().empty());

@@ -71,7 +71,10 @@ const QSqlRecord& RecordSet::current() const {
 
 QVariant RecordSet::field(const QString& name) const {
   const QSqlRecord& r = current();
-  const int i = fieldIndex(name);
+  int i = fieldIndex(name);
+  // A name the result does not have as it stands may still name a column by its table
+  // ("Samples.System ID" in a join), as the engine's own look-up allows.
+  if (i < 0) i = r.indexOf(name);
   if (i < 0 || i >= r.count()) rt::Raise(ErrItemNotFound, "Item not found in this collection.");
   return r.value(i);
 }

@@ -39,7 +39,7 @@ class RecordSet {
   // Stands on the last row; raises 3021 when there is none.
   void moveLast();
   // A field of the current row, by name without regard to case (the first of two fields
-  // of one name wins); raises 3021 when the record set stands on no row and 3265 when the
+  // of one name wins; a table-qualified name finds its table's column); raises 3021 when the record set stands on no row and 3265 when the
   // row has no such field. Null is an invalid-typed (null) QVariant.
   QVariant field(const QString& name) const;
   // The fields of the result by position, known also when the query gave no row.

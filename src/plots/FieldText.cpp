@@ -69,7 +69,9 @@ QString FieldText(const QVariant& value, std::optional<dbschema::Kind> kind) {
 }
 
 QString FieldText(const db::RecordSet& rs, const QString& column) {
-  return FieldText(rs.field(column), FieldKind(rs.fieldName(rs.fieldIndex(column))));
+  const QVariant value = rs.field(column);
+  const int i = rs.fieldIndex(column);
+  return FieldText(value, FieldKind(i >= 0 ? rs.fieldName(i) : column));
 }
 
 QString FieldText(const db::RecordSet& rs, int index) { return FieldText(rs.field(index), FieldKind(rs.fieldName(index))); }

@@ -100,7 +100,8 @@ class FrmRunPlot : public ui::Form {
   // leaves the record source empty (raises).
   void openStoredQuery(const QString& name);
   void requeried();
-  // Algorithm steps shared by the field, the query and the re-query.
+  void runQuery(const QString& text);
+  // Steps shared by the field, the query and the re-query.
   void fillRecordList();
   void showRecordList();
   void hideGraphChoice();

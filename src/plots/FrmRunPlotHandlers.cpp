@@ -105,8 +105,8 @@ void FrmRunPlot::lstFieldSelect_Click() {
   QuietStep([this] { fillRecordLabels(state_.record_label_field); });
 }
 
-void FrmRunPlot::cmbQuery_Click() {
-  const QString text = cmbQuery()->currentText();
+// The query box's text as record source; Database > Refresh runs exactly this.
+void FrmRunPlot::runQuery(const QString& text) {
   {
     QueryGuard busy(*this, querying_);
     QuietStep([&] { openStoredQuery(text); });
@@ -118,26 +118,18 @@ void FrmRunPlot::cmbQuery_Click() {
     showRecordList();
     hideGraphChoice();
   });
+}
+
+void FrmRunPlot::cmbQuery_Click() {
+  const QString text = cmbQuery()->currentText();
+  runQuery(text);
   // The next choice of this query runs it again.
   ui::InitGuard quiet(*this);
   cmbQuery()->setCurrentIndex(-1);
   cmbQuery()->lineEdit()->setText(text);
 }
 
-void FrmRunPlot::mnuRefreshDatabase_Click() {
-  const QString text = cmbQuery()->currentText();
-  {
-    QueryGuard busy(*this, querying_);
-    QuietStep([&] { openStoredQuery(text); });
-    QuietStep([&] { lblTitle1()->setText(text); });
-    QuietStep([] { clk::DoEvents(); });
-  }
-  fillRecordList();
-  QuietStep([this] {
-    showRecordList();
-    hideGraphChoice();
-  });
-}
+void FrmRunPlot::mnuRefreshDatabase_Click() { runQuery(cmbQuery()->currentText()); }
 
 void FrmRunPlot::lstRecordSelect_Click() {
   ctl<QWidget>("lblGraphSelect")->show();

@@ -14,7 +14,11 @@ void RecordSet::refresh(const QString& path) {
   clear();
   if (sql_.isEmpty()) rt::Raise(rt::ErrDatabase, "The record set has no query");
   Connection c(path, Connection::ReadOnly);
-  rows_ = c.rows(sql_, params_);
+  {
+    QSqlQuery q = c.exec(sql_, params_);
+    setColumns(q.record());
+    while (q.next()) rows_.push_back(q.record());
+  }
   c.close();
   current_ = 0;  // on the first row; an empty set is at its start and its end at once
 }
@@ -29,6 +33,37 @@ void RecordSet::moveNext() {
   ++current_;
 }
 
+void RecordSet::moveLast() {
+  if (rows_.empty()) rt::Raise(ErrNoCurrentRecord, "No current record.");
+  current_ = int(rows_.size()) - 1;
+}
+
+void RecordSet::setColumns(const QSqlRecord& r) {
+  columns_names_.clear();
+  columns_folded_.clear();
+  for (int i = 0; i < r.count(); ++i) columns_names_ << r.fieldName(i);
+  // Walked backwards, so that of two fields of one name the first is the one kept.
+  for (int i = r.count() - 1; i >= 0; --i) columns_folded_.insert(r.fieldName(i).toCaseFolded(), i);
+}
+
+int RecordSet::fieldIndex(const QString& name) const { return columns_folded_.value(name.toCaseFolded(), -1); }
+
+QString RecordSet::fieldName(int index) const {
+  if (index < 0 || index >= columns_names_.size()) rt::Raise(ErrItemNotFound, "Item not found in this collection.");
+  return columns_names_[index];
+}
+
+QVariant RecordSet::field(int index) const {
+  const QSqlRecord& r = current();
+  if (index < 0 || index >= r.count()) rt::Raise(ErrItemNotFound, "Item not found in this collection.");
+  return r.value(index);
+}
+
+const QSqlRecord& RecordSet::rowAt(int index) const {
+  if (index < 0 || index >= int(rows_.size())) rt::Raise(ErrNoCurrentRecord, "No current record.");
+  return rows_[size_t(index)];
+}
+
 const QSqlRecord& RecordSet::current() const {
   if (current_ < 0 || current_ >= int(rows_.size())) rt::Raise(ErrNoCurrentRecord, "No current record.");
   return rows_[size_t(current_)];
@@ -36,14 +71,19 @@ const QSqlRecord& RecordSet::current() const {
 
 QVariant RecordSet::field(const QString& name) const {
   const QSqlRecord& r = current();
-  const int i = r.indexOf(name);
-  if (i < 0) rt::Raise(ErrItemNotFound, "Item not found in this collection.");
+  int i = fieldIndex(name);
+  // A name the result does not have as it stands may still name a column by its table
+  // ("Samples.System ID" in a join), as the engine's own look-up allows.
+  if (i < 0) i = r.indexOf(name);
+  if (i < 0 || i >= r.count()) rt::Raise(ErrItemNotFound, "Item not found in this collection.");
   return r.value(i);
 }
 
 void RecordSet::clear() {
   rows_.clear();
   current_ = -1;
+  columns_names_.clear();
+  columns_folded_.clear();
 }
 
 void RecordSet::addNew(Connection& c, const QString& table) {
@@ -126,6 +166,7 @@ void RecordSet::update(Connection& c) {
     if (at >= 0) stored.setValue(at, values_[i]);
   }
   cancelUpdate();
+  setColumns(stored);
   rows_.assign(1, stored);
   current_ = 0;
 }

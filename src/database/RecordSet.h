@@ -36,10 +36,23 @@ class RecordSet {
   bool eof() const { return current_ >= int(rows_.size()) || rows_.empty(); }
   void moveFirst();
   void moveNext();
-  // A field of the current row, by name without regard to case; raises 3021 when the
-  // record set stands on no row and 3265 when the row has no such field. Null is an
-  // invalid-typed (null) QVariant.
+  // Stands on the last row; raises 3021 when there is none.
+  void moveLast();
+  // A field of the current row, by name without regard to case (the first of two fields
+  // of one name wins; a table-qualified name finds its table's column); raises 3021 when the record set stands on no row and 3265 when the
+  // row has no such field. Null is an invalid-typed (null) QVariant.
   QVariant field(const QString& name) const;
+  // The fields of the result by position, known also when the query gave no row.
+  int fieldCount() const { return int(columns_names_.size()); }
+  const QStringList& fieldNames() const { return columns_names_; }
+  // Raises 3265 for a position the result lacks.
+  QString fieldName(int index) const;
+  // A field of the current row by position: 3021 without a row, 3265 outside the fields.
+  QVariant field(int index) const;
+  // The position of a field by name without regard to case, the first match; -1 for none.
+  int fieldIndex(const QString& name) const;
+  // Row `index` of the result, wherever the record set stands (a grid's view); 3021 outside.
+  const QSqlRecord& rowAt(int index) const;
   const QSqlRecord& current() const;
   void clear();
 
@@ -71,6 +84,9 @@ class RecordSet {
   QVariantList params_;
   std::vector<QSqlRecord> rows_;
   int current_ = -1;
+  QStringList columns_names_;
+  QHash<QString, int> columns_folded_;  // case-folded name: its first position
+  void setColumns(const QSqlRecord& r);
   bool adding_ = false;
   QString table_;
   // The table's fields and their look-up, kept from row to row while the table stays the same.

@@ -23,6 +23,7 @@
 #include "platform/Events.h"
 #include "platform/Forms.h"
 #include "platform/Hourglass.h"
+#include "plots/FrmRunPlot.h"
 #include "protocol/FrmMeasProt.h"
 #include "sample/SampleFrameLayout.h"
 #include "run/control/RunControl.h"
@@ -71,6 +72,17 @@ void ToggleForm(frmExpProt& main, const char* item, const char* handler, const s
 
 int MainHeight(const frmExpProt& main) { return ui::twipsGeometry(&main).height(); }
 
+// The run-plot window, modeless; a loaded one comes up as the operator left it.
+void ShowRunPlot(frmExpProt& main) {
+  ui::Hourglass pointer;
+  Step(main.objectName(), QStringLiteral("frmExpProt.mnuVGraph_Click"), [] {
+    FrmRunPlot& w = ui::Forms::get<FrmRunPlot>();
+    w.show();
+    w.raise();
+    w.activateWindow();
+  });
+}
+
 }  // namespace
 
 void frmExpProt::wireMainMenus() {
@@ -93,6 +105,7 @@ void frmExpProt::wireMainMenus() {
   classic("mnuTContent", [this] { mnuTContent_Click(); });
   wire("mnuVData", [] { ShowDataView(); });
   wire("mnuVAnalysis", [this] { mnuVAnalysis_Click(); });
+  wire("mnuVGraph", [this] { ShowRunPlot(*this); });
   wire("mnuSetupParameters", [this] { mnuSetupParameters_Click(); });
   wire("mnuTOptions", [] { frmOptions::showFromMenu(); });
   wire("mnuLogin", [] { frmLogin::ShowLogin(); });

@@ -53,6 +53,39 @@ TEST_F(RecordSetTest, WalksTheRowsOfItsQueryAndNamesItsFailures) {
   EXPECT_TRUE(rs.eof() && rs.bof());
 }
 
+TEST_F(RecordSetTest, FieldsByPositionAreKnownForAnEmptyResultAndTheFirstOfANameWins) {
+  db::RecordSet rs;
+  rs.setQuery("SELECT \"Name\", \"Rank\" AS \"name\", \"Freezing Tr\" FROM \"Materials\" WHERE \"Name\" = ?", {"none"});
+  rs.refresh(path);
+  EXPECT_EQ(rs.recordCount(), 0);
+  EXPECT_EQ(rs.fieldNames(), (QStringList{"Name", "name", "Freezing Tr"}));
+  EXPECT_EQ(rs.fieldCount(), 3);
+  EXPECT_EQ(rs.fieldIndex("FREEZING tr"), 2);
+  EXPECT_EQ(rs.fieldIndex("NAME"), 0);
+  EXPECT_EQ(rs.fieldIndex("Rank"), -1);
+  const auto number = [](auto&& f) {
+    try {
+      f();
+    } catch (const rt::RuntimeError& e) {
+      return e.number();
+    }
+    return 0;
+  };
+  EXPECT_EQ(number([&] { rs.moveLast(); }), db::ErrNoCurrentRecord);
+  EXPECT_EQ(number([&] { rs.field(0); }), db::ErrNoCurrentRecord);
+  EXPECT_EQ(number([&] { rs.fieldName(3); }), db::ErrItemNotFound);
+  rs.setQuery("SELECT \"Name\", 7 AS \"NAME\" FROM \"Materials\" ORDER BY rowid");
+  rs.refresh(path);
+  rs.moveLast();
+  EXPECT_EQ(rs.field("name").toString(), "~Liquid") << "the first field of a name";
+  EXPECT_EQ(rs.field(1).toInt(), 7);
+  EXPECT_EQ(number([&] { rs.field(2); }), db::ErrItemNotFound);
+  EXPECT_EQ(number([&] { rs.field(-1); }), db::ErrItemNotFound);
+  rs.moveNext();
+  EXPECT_TRUE(rs.eof());
+  EXPECT_EQ(rs.rowAt(0).value(0).toString(), "Water") << "a grid reads any row";
+}
+
 TEST_F(RecordSetTest, NewRowCollectsItsFieldsAndIsStoredWholeOrNotAtAll) {
   db::Connection c(path);
   db::RecordSet rs;

@@ -42,6 +42,7 @@
 #include "platform/Events.h"
 #include "platform/MotionLibrary.h"
 #include "platform/SpBus.h"
+#include "plots/FrmRunPlot.h"
 #include "protocol/FrmMeasProt.h"
 #include "protocol/state/MeasurementProtocol.h"
 #include "protocol/frmSet.h"
@@ -437,6 +438,14 @@ const WindowCase kWindows[] = {
        WhileModal([] { return ui::Forms::loaded<frmZpSizeOptions>(); }, look,
                   [](ui::Form& f) { f.ctl<QRadioButton>("Option1", 1)->setChecked(true); });
        ShowZpSizeOptionsModal();
+     }},
+    {"FrmRunPlot",  // from the View menu, a graph type chosen
+     [](WindowCaptionsTest& t, const Look& look) {
+       t.startMain().menu("mnuVGraph")->trigger();
+       FrmRunPlot& f = *ui::Forms::loaded<FrmRunPlot>();
+       f.selectEntry(FrmRunPlot::List::Field, 1);
+       f.selectEntry(FrmRunPlot::List::Graph, 0);
+       look(f);
      }},
 };
 

@@ -7,7 +7,7 @@
 #include "acquisition/PointMeasurement.h"
 #include "acquisition/PointRecord.h"
 #include "analysis/deconvolution.h"
-#include "calibration/state/CalibrationWindows.h"
+#include "calibration/CalibrationWindows.h"
 #include "calibration/HandOver.h"
 #include "calibration/frmCalibration.h"
 #include "calibration/wizards/frmAcousticAlignment.h"
@@ -28,6 +28,7 @@
 #include "main/Startup.h"
 #include "main/frmInstrumentStatus.h"
 #include "run/control/RunControl.h"
+#include "state/gridview/GridViewState.h"
 #include "sp/frmSignalProcessor.h"
 #include "titration/burettes/FrmBurettes.h"
 #include "titration/protocol/FrmTitProt.h"
@@ -55,6 +56,11 @@ void WireStandingHooks() {
   SetInstrumentStatusUpdate([] { frmInstrumentStatus::PressUpdate(); });
   WireConstantsHandOver();
   WireBuretteWindow();
+  // What the folders below ask of the grid window, the Run button and the Calibration menu.
+  SetGridTOFFrequencySource(frmGrid::LoadedTOFFrequencyCaption);
+  SetGridWindowPlaceSource(frmGrid::LoadedPlace);
+  run::SetPhaseMirror(run::MirrorPhaseInRunButton);
+  run::SetCalibrationProcedureOpenSource(CalibrationProcedureOpen);
 }
 
 void WireProgram() {

@@ -26,7 +26,7 @@
 #include "platform/Prompts.h"
 #include "platform/RuntimeError.h"
 #include "platform/SeqFile.h"
-#include "run/state/TitDataRow.h"
+#include "state/run/TitDataRow.h"
 #include "sample/SampleControls.h"
 #include "run/TitrationResults.h"
 #include "core/ExperimentController.h"

@@ -16,7 +16,7 @@
 
 #include "platform/Form.h"
 #include "sp/ApplyPoint.h"
-#include "acquisition/state/CollectionSlots.h"
+#include "state/acquisition/CollectionSlots.h"
 #include "sp/SpPresets.h"
 
 class QAbstractButton;

@@ -15,15 +15,15 @@
 #include <ostream>
 #include <memory>
 
-#include "calibration/state/InstrumentConstants.h"
+#include "state/calibration/InstrumentConstants.h"
 #include "core/CoreState.h"
 #include "core/MainFace.h"
 #include "devices/motion/frmMotor.h"
 #include "platform/Chart.h"
 #include "platform/Events.h"
 #include "platform/Forms.h"
-#include "protocol/state/MeasurementProtocol.h"
-#include "run/state/ProtocolStrings.h"
+#include "state/protocol/MeasurementProtocol.h"
+#include "state/run/ProtocolStrings.h"
 #include "support/Fixture.h"
 #include "support/LayoutCheck.h"
 #include "titration/burettes/FrmBurettes.h"

@@ -14,7 +14,7 @@
 #include "records/MeasurementRecord.h"
 #include "records/SetupFiles.h"
 #include "run/frmSetAfterMeasurement.h"
-#include "run/state/RunState.h"
+#include "state/run/RunState.h"
 #include "run/control/RunControl.h"
 #include "run/control/RunSteps.h"
 #include "sample/SampleFrameLayout.h"
@@ -144,6 +144,12 @@ void SetRunButton(RunButtonState state) {
       height(620);
       break;
   }
+}
+
+void MirrorPhaseInRunButton(RunPhase phase) {
+  const QString tag = TagOf(phase);
+  if (tag.isEmpty()) return;
+  if (auto* button = MainWidget<QPushButton>(MainCtl::cmdRun)) button->setProperty("Tag", tag);
 }
 
 bool Paused() {

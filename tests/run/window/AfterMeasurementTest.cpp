@@ -8,10 +8,10 @@
 #include "core/MainFace.h"
 #include "core/OptionBits.h"
 #include "database/Schema.h"
-#include "protocol/state/MeasurementProtocol.h"
+#include "state/protocol/MeasurementProtocol.h"
 #include "records/RecordsTestSupport.h"
 #include "run/frmSetAfterMeasurement.h"
-#include "run/state/TitDataRow.h"
+#include "state/run/TitDataRow.h"
 #include "core/ExperimentController.h"
 
 namespace {

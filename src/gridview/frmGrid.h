@@ -110,6 +110,8 @@ class frmGrid : public ui::Form {
   // window) and where the window stands, in twips.
   static QString LoadedTOFFrequencyCaption();
   static std::optional<QRect> LoadedPlace();
+  // Test > "Write Sound Speed details to file" ticked.
+  bool WritesSoundSpeedFile();
   float PhaseGraphSoundSpeed = 1500;
 
   // The grid in ThisGrid starts to be measured: its type's caption in lblParam, and the maps

@@ -29,6 +29,8 @@ QString frmGrid::LoadedTOFFrequencyCaption() {
   return grid->ctl<QLabel>(QStringLiteral("lblTOF_f"))->text();
 }
 
+bool frmGrid::WritesSoundSpeedFile() { return menu("mnuTWriteSoundSpeedFile")->isChecked(); }
+
 std::optional<QRect> frmGrid::LoadedPlace() {
   if (const frmGrid* grid = ui::Forms::loaded<frmGrid>()) return ui::twipsGeometry(grid);
   return std::nullopt;

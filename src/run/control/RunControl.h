@@ -60,6 +60,10 @@ extern float StirSpeed;
 // The titration series, one element a point; reset to one 0 at every run start.
 extern std::vector<double> TitrationMeqSeries, TitrationPHSeries, TitrationZetaSeries;
 
+// The run's own hooks for the branches after a measurement and for the measurement record's
+// titration fields; part of the program's wiring.
+void WireRunControl();
+
 // Builds the run's controls that the main window lacks and wires every handler of the run.
 // lastControllerSlot gives the main window's LastControllerSlot (4 or 5).
 void PrepareRunControls(ui::Form& main, std::function<int()> lastControllerSlot);

@@ -9,8 +9,8 @@
 #include "platform/Forms.h"
 #include "platform/Prompts.h"
 #include "protocol/MeasurementProtocol.h"
-#include "reduction/state/ReductionParams.h"
-#include "reduction/state/ReductionState.h"
+#include "state/reduction/ReductionParams.h"
+#include "state/reduction/ReductionState.h"
 #include "reduction/SimulatedData.h"
 #include "support/RunStandInMain.h"
 

@@ -3,9 +3,9 @@
 #include "gridview/frmGrid.h"
 #include "main/SharedState.h"
 #include "protocol/MeasurementProtocol.h"
-#include "reduction/state/GridData.h"
+#include "state/reduction/GridData.h"
 #include "reduction/RawDataText.h"
-#include "reduction/state/ReductionState.h"
+#include "state/reduction/ReductionState.h"
 #include "reduction/SimulatedData.h"
 
 namespace {

@@ -18,9 +18,9 @@
 #include "platform/Clock.h"
 #include "platform/Form.h"
 #include "platform/Prompts.h"
-#include "protocol/state/MeasurementProtocol.h"
+#include "state/protocol/MeasurementProtocol.h"
 #include "records/MeasurementRecord.h"
-#include "run/state/GridArrays.h"
+#include "state/run/GridArrays.h"
 
 namespace {
 

@@ -5,17 +5,17 @@
 
 #include "gridview/frmGrid.h"
 #include "main/SharedState.h"
-#include "protocol/state/GridRecord.h"
+#include "state/protocol/GridRecord.h"
 #include "protocol/MeasurementProtocol.h"
 #include "reduction/AttenuationSteps.h"
 #include "reduction/AttenuationPasses.h"
 #include "reduction/AttenuationPrelude.h"
 #include "reduction/CalculateArrays.h"
-#include "reduction/state/GridData.h"
-#include "reduction/state/ReductionParams.h"
-#include "reduction/state/ReductionState.h"
+#include "state/reduction/GridData.h"
+#include "state/reduction/ReductionParams.h"
+#include "state/reduction/ReductionState.h"
 #include "reduction/SimulatedData.h"
-#include "run/state/GridArrays.h"
+#include "state/run/GridArrays.h"
 
 namespace {
 

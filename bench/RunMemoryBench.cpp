@@ -12,9 +12,9 @@
 #include "main/Wiring.h"
 #include "platform/Clock.h"
 #include "platform/Form.h"
-#include "protocol/state/MeasurementProtocol.h"
+#include "state/protocol/MeasurementProtocol.h"
 #include "run/control/RunTestSupport.h"
-#include "run/state/RunState.h"
+#include "state/run/RunState.h"
 #include "support/SimulatedInstrument.h"
 
 namespace {

@@ -10,9 +10,9 @@
 
 #include "platform/Clock.h"
 #include "platform/Form.h"
-#include "protocol/state/MeasurementProtocol.h"
+#include "state/protocol/MeasurementProtocol.h"
 #include "run/control/RunTestSupport.h"
-#include "run/state/RunState.h"
+#include "state/run/RunState.h"
 #include "support/RampProtocol.h"
 #include "support/SimulatedInstrument.h"
 #include "titration/protocol/TitrationProtocol.h"

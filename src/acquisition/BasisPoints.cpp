@@ -1,10 +1,10 @@
 #include "acquisition/BasisPoints.h"
 
-#include "calibration/state/ConstantIndex.h"
-#include "calibration/state/InstrumentConstants.h"
+#include "state/calibration/ConstantIndex.h"
+#include "state/calibration/InstrumentConstants.h"
 #include "core/ErrorReport.h"
-#include "protocol/state/GridRecord.h"
-#include "reduction/state/GridData.h"
+#include "state/protocol/GridRecord.h"
+#include "state/reduction/GridData.h"
 #include "sp/SpState.h"
 
 namespace {

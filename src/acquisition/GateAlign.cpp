@@ -14,14 +14,15 @@
 #include "acquisition/PointMeasurement.h"
 #include "acquisition/PointMeasurementWindow.h"
 #include "acquisition/frmPoint.h"
-#include "calibration/state/ConstantIndex.h"
-#include "calibration/state/InstrumentConstants.h"
+#include "state/calibration/ConstantIndex.h"
+#include "state/calibration/InstrumentConstants.h"
 #include "core/ErrorReport.h"
 #include "core/LsqFit.h"
 #include "platform/Events.h"
 #include "platform/Form.h"
 #include "platform/Forms.h"
-#include "protocol/state/GridRecord.h"
+#include "state/gridview/GridViewState.h"
+#include "state/protocol/GridRecord.h"
 #include "sp/ApplyPoint.h"
 #include "sp/SpState.h"
 #include "sp/frmSignalProcessor.h"
@@ -99,9 +100,7 @@ void SetPointFollowUpSource(std::function<PointFollowUpInputs()> source) { Follo
 PointFollowUpInputs CurrentPointFollowUpInputs() {
   if (FollowUpSource()) return FollowUpSource()();
   PointFollowUpInputs in;
-  if (ui::Form* grid = ui::Forms::loadedNamed(QStringLiteral("frmGrid")))
-    if (grid->has(QStringLiteral("lblTOF_f")))
-      in.timeOfFlightIndex = rt::Val(grid->ctl<QLabel>(QStringLiteral("lblTOF_f"))->text());
+  if (const QString tof = GridTOFFrequencyCaption(); !tof.isEmpty()) in.timeOfFlightIndex = rt::Val(tof);
   in.gapMm = pc.Gap;
   return in;
 }

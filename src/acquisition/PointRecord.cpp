@@ -5,11 +5,11 @@
 
 #include "acquisition/Averaging.h"
 #include "acquisition/PointMeasurement.h"
-#include "calibration/state/ConstantIndex.h"
-#include "calibration/state/InstrumentConstants.h"
+#include "state/calibration/ConstantIndex.h"
+#include "state/calibration/InstrumentConstants.h"
 #include "platform/Forms.h"
-#include "protocol/state/GridRecord.h"
-#include "reduction/state/GridData.h"
+#include "state/protocol/GridRecord.h"
+#include "state/reduction/GridData.h"
 #include "sp/ApplyPoint.h"
 #include "sp/IsaInit.h"
 

@@ -1,12 +1,12 @@
 #pragma once
-// The timing of the point in `pc` (acquisition/state/PointComputation.h), its value boxes
+// The timing of the point in `pc` (state/acquisition/PointComputation.h), its value boxes
 // and its editor.
 #include <QString>
 #include <array>
 #include <cstdint>
 #include <functional>
 
-#include "acquisition/state/PointComputation.h"
+#include "state/acquisition/PointComputation.h"
 #include "platform/Array.h"
 #include "platform/SpProtocol.h"
 

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "calibration/state/ConstantIndex.h"
-#include "calibration/state/InstrumentConstants.h"
+#include "state/calibration/ConstantIndex.h"
+#include "state/calibration/InstrumentConstants.h"
 #include "core/ErrorReport.h"
 #include "platform/Forms.h"
 #include "platform/Prompts.h"
 #include "platform/SpProtocol.h"
-#include "protocol/state/GridRecord.h"
+#include "state/protocol/GridRecord.h"
 #include "sp/SpState.h"
 
 float GainDb = 0;

@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "acquisition/CollectionRecord.h"
-#include "reduction/state/GridData.h"
+#include "state/reduction/GridData.h"
 
 // What the processing reads of the signal-processor window, as it stands at the call.
 struct RFPanel {

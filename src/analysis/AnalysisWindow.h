@@ -1,24 +1,37 @@
 #pragma once
-// The analysis window as the experiment loop drives it after each repetition: its controls
-// by their names on its form (txtLogSize, txtLogDev, txtSizeZeta, txtStDevZeta, txtDmin,
-// txtDmax, CommandPSD, lblCVI, lblPhaseCorr, lblZeta, txtConductivity, lblPH, lblSSpeedExp,
-// lblWeightFraction, lblMean, txtCumDecades(0..4), attenuation(0..17)) and the procedures
-// below. The window itself comes with the analysis; until then none is loaded.
+// The analysis window as the experiment loop drives it after each repetition, in values: the
+// start sizes and bounds in, a press of Re-calculate, the results as the window shows them
+// out. The window installs itself (InstallAnalysisWindow); without it none is loaded.
 #include <QString>
+#include <array>
 #include <functional>
 
-namespace ui {
-class Form;
-}
+// The results of an analysis as the window shows them, read as numbers.
+struct AnalysisShown {
+  float CVI = 0, median = 0, stdev = 0, phase = 0, zeta = 0, cond = 0, pH = 0, speed = 0;
+  float weightFraction = 0, mean = 0;
+  std::array<float, 5> cumDecades{};
+  std::array<float, 18> attenuation{};
+};
 
 class AnalysisWindow {
  public:
   virtual ~AnalysisWindow() = default;
-  virtual ui::Form& analysisForm() = 0;
+  // Shown beside the main window's right edge for a run, unless minimized (alwaysShown: first
+  // brought back from minimized or maximized).
+  virtual void PlaceForRun(bool alwaysShown) = 0;
   // Its data control Data1: the record source set, refreshed, on the first record.
   virtual void setRecordSource(const QString& source) = 0;
+  // The mean size and its deviation start both the attenuation and the zeta search; the
+  // bounds limit the sizes, all as texts the boxes take.
+  virtual void SetStartSizes(const QString& meanSize, const QString& stDev) = 0;
+  virtual void SetSizeBounds(const QString& dmin, const QString& dmax) = 0;
   virtual void select_record_list_boxes() = 0;
   virtual void AnalysisProtocolLoad() = 0;
+  // Re-calculate pressed, as the operator would.
+  virtual void Recalculate() = 0;
+  virtual AnalysisShown ShownResults() = 0;
+  virtual void TakeFocus() = 0;
 };
 
 // The loaded analysis window, shown (created when the program has one), or nullptr.

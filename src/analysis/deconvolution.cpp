@@ -1,8 +1,10 @@
 // The Analysis window's load, record lists and handlers.
 #include "analysis/deconvolution.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QCheckBox>
 #include <QRadioButton>
 #include <QComboBox>
@@ -25,6 +27,7 @@
 #include "platform/Clock.h"
 #include "platform/Events.h"
 #include "platform/Forms.h"
+#include "platform/RuntimeError.h"
 
 namespace {
 
@@ -239,6 +242,66 @@ void deconvolution::SetDatabase() {
   materialSource_ = "Materials";
   // The database must be there: the kept connection opens an existing file only.
   db::KeptConnection(gDatabasePath);
+}
+
+namespace {
+
+// The text of a box, label, button or list of the window.
+QString TextOf(ui::Form& f, const QString& name, int index = -1) {
+  QWidget* w = f.ctl<QWidget>(name, index);
+  if (auto* box = qobject_cast<QLineEdit*>(w)) return box->text();
+  if (auto* label = qobject_cast<QLabel*>(w)) return label->text();
+  if (auto* button = qobject_cast<QAbstractButton*>(w)) return button->text();
+  if (auto* list = qobject_cast<QComboBox*>(w)) return list->currentText();
+  rt::Raise(rt::ErrInvalidProperty, name + " has no text");
+}
+void SetTextOf(ui::Form& f, const QString& name, const QString& text) {
+  QWidget* w = f.ctl<QWidget>(name);
+  if (auto* box = qobject_cast<QLineEdit*>(w)) return box->setText(text);
+  if (auto* label = qobject_cast<QLabel*>(w)) return label->setText(text);
+  if (auto* list = qobject_cast<QComboBox*>(w)) return list->setCurrentText(text);
+  rt::Raise(rt::ErrInvalidProperty, name + " has no text");
+}
+float Single(ui::Form& f, const QString& name, int index = -1) { return float(rt::Val(TextOf(f, name, index))); }
+
+}  // namespace
+
+void deconvolution::PlaceForRun(bool alwaysShown) {
+  if (alwaysShown) setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+  if (windowState() & Qt::WindowMinimized) return;
+  const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+  const int screenTwips = s ? ui::toTwips(s->geometry().width()) : 0;
+  constexpr int kWidth = 11000;
+  ui::setTwipsGeometry(this, screenTwips - kWidth - 2100, 0, kWidth, ui::twipsGeometry(this).height());
+}
+
+void deconvolution::SetStartSizes(const QString& meanSize, const QString& stDev) {
+  SetTextOf(*this, "txtLogSize", meanSize);
+  SetTextOf(*this, "txtSizeZeta", meanSize);
+  SetTextOf(*this, "txtLogDev", stDev);
+  SetTextOf(*this, "txtStDevZeta", stDev);
+}
+
+void deconvolution::SetSizeBounds(const QString& dmin, const QString& dmax) {
+  SetTextOf(*this, "txtDmin", dmin);
+  SetTextOf(*this, "txtDmax", dmax);
+}
+
+void deconvolution::Recalculate() { ctl<QPushButton>("CommandPSD")->click(); }
+
+AnalysisShown deconvolution::ShownResults() {
+  AnalysisShown r;
+  const struct {
+    float* value;
+    const char* control;
+  } reads[] = {{&r.CVI, "lblCVI"},         {&r.median, "txtLogSize"}, {&r.stdev, "txtLogDev"},
+               {&r.phase, "lblPhaseCorr"}, {&r.zeta, "lblZeta"},      {&r.cond, "txtConductivity"},
+               {&r.pH, "lblPH"},           {&r.speed, "lblSSpeedExp"}, {&r.weightFraction, "lblWeightFraction"},
+               {&r.mean, "lblMean"}};
+  for (const auto& read : reads) *read.value = Single(*this, read.control);
+  for (int i = 0; i < int(r.cumDecades.size()); ++i) r.cumDecades[size_t(i)] = Single(*this, "txtCumDecades", i);
+  for (int i = 0; i < int(r.attenuation.size()); ++i) r.attenuation[size_t(i)] = Single(*this, "attenuation", i);
+  return r;
 }
 
 void deconvolution::setRecordSource(const QString& source) {

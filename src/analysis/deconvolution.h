@@ -37,10 +37,15 @@ class deconvolution : public ui::Form, public AnalysisWindow, public analysis::A
   ~deconvolution() override;
 
   // AnalysisWindow
-  ui::Form& analysisForm() override { return *this; }
+  void PlaceForRun(bool alwaysShown) override;
   void setRecordSource(const QString& source) override;
+  void SetStartSizes(const QString& meanSize, const QString& stDev) override;
+  void SetSizeBounds(const QString& dmin, const QString& dmax) override;
   void select_record_list_boxes() override;
   void AnalysisProtocolLoad() override;
+  void Recalculate() override;
+  AnalysisShown ShownResults() override;
+  void TakeFocus() override { setFocus(); }
 
   void SetDatabase();
   void lstMeasDate_Click();

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "calibration/state/ConstantIndex.h"
+#include "state/calibration/ConstantIndex.h"
 #include "core/ErrorReport.h"
 #include "core/SettingsKeys.h"
 #include "main/Main.h"
@@ -22,7 +22,7 @@
 #include "sim/SimBurettes.h"
 #include "sim/SimChemistry.h"
 #include "platform/SerialPort.h"
-#include "calibration/state/InstrumentConstants.h"
+#include "state/calibration/InstrumentConstants.h"
 #include "sim/SimSignalProcessor.h"
 #include "app/CellSample.h"
 

@@ -3,8 +3,8 @@
 #include <cfloat>
 
 #include "calibration/ConstantsEditor.h"
-#include "calibration/state/ConstantsTable.h"
-#include "calibration/state/InstrumentConstants.h"
+#include "state/calibration/ConstantsTable.h"
+#include "state/calibration/InstrumentConstants.h"
 #include "core/ErrorReport.h"
 #include "platform/Forms.h"
 #include "platform/Paths.h"

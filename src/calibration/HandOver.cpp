@@ -1,7 +1,7 @@
 #include "calibration/HandOver.h"
 
 #include "calibration/frmCalibration.h"
-#include "calibration/state/HandOver.h"
+#include "state/calibration/HandOver.h"
 #include "core/ErrorReport.h"
 #include "platform/Events.h"
 #include "platform/Forms.h"

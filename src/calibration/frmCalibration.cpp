@@ -10,8 +10,8 @@
 #include <cstring>
 
 #include "calibration/ConstantsEditor.h"
-#include "calibration/state/ConstantsTable.h"
-#include "calibration/state/InstrumentConstants.h"
+#include "state/calibration/ConstantsTable.h"
+#include "state/calibration/InstrumentConstants.h"
 #include "core/ErrorReport.h"
 #include "core/MainFace.h"
 #include "platform/Clock.h"

@@ -10,11 +10,11 @@
 #include <QPushButton>
 #include <vector>
 
-#include "calibration/state/CalibrationWindows.h"
-#include "calibration/state/ConstantIndex.h"
+#include "calibration/CalibrationWindows.h"
+#include "state/calibration/ConstantIndex.h"
 #include "calibration/ConstantsGate.h"
-#include "calibration/state/HandOver.h"
-#include "calibration/state/InstrumentConstants.h"
+#include "state/calibration/HandOver.h"
+#include "state/calibration/InstrumentConstants.h"
 #include "calibration/wizards/CalibrationRun.h"
 #include "calibration/wizards/WizardSteps.h"
 #include "conductivity/AqueousCalibration.h"

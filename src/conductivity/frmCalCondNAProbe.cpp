@@ -12,10 +12,10 @@
 #include <optional>
 
 #include "calibration/ConstantsGate.h"
-#include "calibration/state/CalibrationWindows.h"
-#include "calibration/state/ConstantIndex.h"
-#include "calibration/state/HandOver.h"
-#include "calibration/state/InstrumentConstants.h"
+#include "calibration/CalibrationWindows.h"
+#include "state/calibration/ConstantIndex.h"
+#include "state/calibration/HandOver.h"
+#include "state/calibration/InstrumentConstants.h"
 #include "calibration/frmCalibration.h"
 #include "conductivity/frmConductivityProbe.h"
 #include "core/CoreState.h"

@@ -4,10 +4,10 @@
 #include <QFontMetrics>
 #include <QLabel>
 
-#include "calibration/state/CalibrationWindows.h"
-#include "calibration/state/ConstantIndex.h"
-#include "calibration/state/HandOver.h"
-#include "calibration/state/InstrumentConstants.h"
+#include "calibration/CalibrationWindows.h"
+#include "state/calibration/ConstantIndex.h"
+#include "state/calibration/HandOver.h"
+#include "state/calibration/InstrumentConstants.h"
 #include "conductivity/NonAqRecording.h"
 #include "conductivity/frmCalCondNAProbe.h"
 #include "core/CoreState.h"

@@ -4,7 +4,7 @@
 #include <initializer_list>
 
 #include "platform/Forms.h"
-#include "protocol/state/GridRecord.h"
+#include "state/protocol/GridRecord.h"
 
 namespace {
 

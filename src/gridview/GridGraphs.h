@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/Array.h"
-#include "reduction/state/GridData.h"
+#include "state/reduction/GridData.h"
 
 // The window's switches the graphs read.
 struct GridGraphSwitches {

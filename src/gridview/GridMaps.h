@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "reduction/state/GridData.h"
+#include "state/reduction/GridData.h"
 
 namespace ui {
 class Picture;

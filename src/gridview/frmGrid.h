@@ -3,9 +3,11 @@
 // the twelve graphs every reduction redraws, the View menu that shows one graph or map at
 // a time, and the browser of raw data stored with earlier measurements. Closing it only
 // hides it.
+#include <optional>
+
 #include "database/RecordSet.h"
 #include "platform/Form.h"
-#include "protocol/state/GridRecord.h"
+#include "state/protocol/GridRecord.h"
 #include "reduction/CalculateArrays.h"
 #include "reduction/GridWindowArrays.h"
 
@@ -104,6 +106,12 @@ class frmGrid : public ui::Form {
   QWidget* view(const QString& name) const;
   static const QStringList& GraphNames();
   static const QStringList& MapNames();
+  // What the folders below see of the loaded window: lblTOF_f's caption (empty without the
+  // window) and where the window stands, in twips.
+  static QString LoadedTOFFrequencyCaption();
+  static std::optional<QRect> LoadedPlace();
+  // Test > "Write Sound Speed details to file" ticked.
+  bool WritesSoundSpeedFile();
   float PhaseGraphSoundSpeed = 1500;
 
   // The grid in ThisGrid starts to be measured: its type's caption in lblParam, and the maps

@@ -5,16 +5,16 @@
 #include <QRadioButton>
 #include <algorithm>
 
-#include "calibration/state/ConstantIndex.h"
-#include "calibration/state/InstrumentConstants.h"
+#include "state/calibration/ConstantIndex.h"
+#include "state/calibration/InstrumentConstants.h"
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"
 #include "gridview/GridGraphs.h"
-#include "gridview/state/GridViewState.h"
+#include "state/gridview/GridViewState.h"
 #include "gridview/frmGrid.h"
 #include "platform/Chart.h"
-#include "reduction/state/ReductionState.h"
-#include "run/state/GridArrays.h"
+#include "state/reduction/ReductionState.h"
+#include "state/run/GridArrays.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "platform/Palette.h"
 #include "platform/Picture.h"
 #include "reduction/CalculateArrays.h"
-#include "reduction/state/ReductionParams.h"
-#include "run/state/GridArrays.h"
+#include "state/reduction/ReductionParams.h"
+#include "state/run/GridArrays.h"
 
 namespace {
 

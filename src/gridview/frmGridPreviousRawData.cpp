@@ -18,10 +18,10 @@
 #include "platform/Events.h"
 #include "platform/Hourglass.h"
 #include "platform/Prompts.h"
-#include "protocol/state/GridRecord.h"
-#include "reduction/state/GridData.h"
+#include "state/protocol/GridRecord.h"
+#include "state/reduction/GridData.h"
 #include "reduction/RawDataText.h"
-#include "run/state/GridArrays.h"
+#include "state/run/GridArrays.h"
 
 namespace {
 

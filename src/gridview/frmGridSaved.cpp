@@ -10,7 +10,7 @@
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"
 #include "gridview/GridReport.h"
-#include "gridview/state/GridViewState.h"
+#include "state/gridview/GridViewState.h"
 #include "gridview/frmGrid.h"
 #include "gridview/frmTstData.h"
 #include "platform/Chart.h"

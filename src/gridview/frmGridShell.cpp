@@ -13,7 +13,7 @@
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"
 #include "core/MainFace.h"
-#include "gridview/state/GridViewState.h"
+#include "state/gridview/GridViewState.h"
 #include "gridview/frmGrid.h"
 #include "platform/Chart.h"
 #include "platform/Events.h"
@@ -22,6 +22,19 @@
 #include "protocol/frmSet.h"
 #include "run/ExperimentLoop.h"
 #include "run/GridLoop.h"
+
+QString frmGrid::LoadedTOFFrequencyCaption() {
+  frmGrid* grid = ui::Forms::loaded<frmGrid>();
+  if (!grid || !grid->has(QStringLiteral("lblTOF_f"))) return {};
+  return grid->ctl<QLabel>(QStringLiteral("lblTOF_f"))->text();
+}
+
+bool frmGrid::WritesSoundSpeedFile() { return menu("mnuTWriteSoundSpeedFile")->isChecked(); }
+
+std::optional<QRect> frmGrid::LoadedPlace() {
+  if (const frmGrid* grid = ui::Forms::loaded<frmGrid>()) return ui::twipsGeometry(grid);
+  return std::nullopt;
+}
 
 namespace {
 

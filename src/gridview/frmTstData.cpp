@@ -8,7 +8,7 @@
 
 #include "core/ErrorReport.h"
 #include "gridview/GridReport.h"
-#include "gridview/state/GridViewState.h"
+#include "state/gridview/GridViewState.h"
 #include "gridview/frmGrid.h"
 #include "platform/Events.h"
 #include "platform/Forms.h"

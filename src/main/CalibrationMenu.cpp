@@ -4,7 +4,7 @@
 #include <QPushButton>
 #include <map>
 
-#include "calibration/state/CalibrationWindows.h"
+#include "calibration/CalibrationWindows.h"
 #include "calibration/frmCalibration.h"
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"

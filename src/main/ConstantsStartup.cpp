@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "calibration/state/InstrumentConstants.h"
+#include "state/calibration/InstrumentConstants.h"
 #include "core/ErrorReport.h"
 #include "core/Services.h"
 #include "platform/Clock.h"

@@ -33,7 +33,9 @@ void ShowDataView() {
 
 void WireDataView() {
   static DataViewAdapter adapter;
-  run::SetDataViewSource([]() -> run::DataView* { return &adapter; });
+  run::AfterMeasurementWindows windows = run::InstalledAfterMeasurementWindows();
+  windows.dataView = []() -> run::DataView* { return &adapter; };
+  run::InstallAfterMeasurementWindows(std::move(windows));
   // A window the operator closed is not searched.
   deconvolution::SetDataViewSearch([] {
     if (frmHFlexgrid* view = ui::Forms::loaded<frmHFlexgrid>(); view && view->isLoaded()) view->cmdGo_Click();

@@ -16,7 +16,7 @@
 #include "platform/Events.h"
 #include "platform/Forms.h"
 #include "platform/Prompts.h"
-#include "run/state/RunState.h"
+#include "state/run/RunState.h"
 #include "titration/burettes/FrmBurettes.h"
 
 namespace {

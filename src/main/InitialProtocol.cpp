@@ -2,10 +2,10 @@
 
 #include "core/ErrorReport.h"
 #include "core/NumericHelpers.h"
-#include "gridview/state/GridViewState.h"
+#include "state/gridview/GridViewState.h"
 #include "protocol/MeasurementProtocol.h"
-#include "reduction/state/GridData.h"
-#include "run/state/GridArrays.h"
+#include "state/reduction/GridData.h"
+#include "state/run/GridArrays.h"
 
 void SetInitialMeasurementProtocol() {
   auto step = [](const std::function<void()>& f) { Step("frmExpProt", ".load", f); };

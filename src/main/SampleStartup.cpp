@@ -17,7 +17,7 @@
 #include "platform/Prompts.h"
 #include "records/ProcedureFiles.h"
 #include "records/SetupFiles.h"
-#include "run/state/ProtocolStrings.h"
+#include "state/run/ProtocolStrings.h"
 #include "sample/DispersionChecks.h"
 #include "sample/SampleDefinition.h"
 

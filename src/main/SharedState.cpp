@@ -15,9 +15,14 @@
 #include "records/RecordsOwners.h"
 #include "reduction/ReductionOwners.h"
 #include "run/RunOwners.h"
-#include "run/state/StateOwners.h"
 #include "sample/SampleOwners.h"
 #include "sp/SpOwners.h"
+#include "state/acquisition/AcquisitionStateOwners.h"
+#include "state/calibration/CalibrationStateOwners.h"
+#include "state/gridview/GridViewStateOwners.h"
+#include "state/reduction/ReductionStateOwners.h"
+#include "state/protocol/ProtocolStateOwners.h"
+#include "state/run/RunStateOwners.h"
 #include "titration/TitrationOwners.h"
 
 void ResetMainOwners() {
@@ -32,7 +37,12 @@ void ResetSharedState() {
   registry::Clear();
   ResetRandomState();
   ResetCoreOwners();
-  ResetStateOwners();
+  ResetAcquisitionStateOwners();
+  ResetCalibrationStateOwners();
+  ResetGridViewStateOwners();
+  ResetReductionStateOwners();
+  ResetProtocolStateOwners();
+  ResetRunStateOwners();
   ResetAnalysisOwners();
   ResetSampleOwners();
   ResetSpOwners();

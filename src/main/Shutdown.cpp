@@ -24,7 +24,7 @@
 #include "platform/Forms.h"
 #include "platform/Prompts.h"
 #include "records/ProcedureFiles.h"
-#include "run/state/RunState.h"
+#include "state/run/RunState.h"
 #include "sp/frmSignalProcessor.h"
 #include "titration/burettes/FrmBurettes.h"
 

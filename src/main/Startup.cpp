@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QStorageInfo>
 
-#include "calibration/state/InstrumentConstants.h"
+#include "state/calibration/InstrumentConstants.h"
 #include "calibration/frmCalibration.h"
 #include "core/ComponentStatus.h"
 #include "core/CoreState.h"

@@ -5,8 +5,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "calibration/state/ConstantIndex.h"
-#include "calibration/state/InstrumentConstants.h"
+#include "state/calibration/ConstantIndex.h"
+#include "state/calibration/InstrumentConstants.h"
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"
 #include "core/OptionBits.h"
@@ -22,7 +22,7 @@
 #include "protocol/FrmMeasProt.h"
 #include "protocol/TitrationEditor.h"
 #include "records/RecordsState.h"
-#include "run/state/ProtocolStrings.h"
+#include "state/run/ProtocolStrings.h"
 #include "sample/SampleDefinition.h"
 
 const char* const kAutoStartTimeProtocol =

@@ -7,7 +7,7 @@
 #include "acquisition/PointMeasurement.h"
 #include "acquisition/PointRecord.h"
 #include "analysis/deconvolution.h"
-#include "calibration/state/CalibrationWindows.h"
+#include "calibration/CalibrationWindows.h"
 #include "calibration/HandOver.h"
 #include "calibration/frmCalibration.h"
 #include "calibration/wizards/frmAcousticAlignment.h"
@@ -28,11 +28,17 @@
 #include "platform/PrintWindow.h"
 #include "main/Startup.h"
 #include "main/frmInstrumentStatus.h"
+#include "main/frmExpProt.h"
+#include "main/frmLogin.h"
+#include "main/frmOptions.h"
 #include "run/control/RunControl.h"
+#include "state/gridview/GridViewState.h"
 #include "sp/frmSignalProcessor.h"
 #include "titration/burettes/FrmBurettes.h"
 #include "titration/protocol/FrmTitProt.h"
+#include "protocol/ExperimentDesign.h"
 #include "protocol/TitrationEditor.h"
+#include "records/RecordsState.h"
 
 namespace {
 
@@ -40,10 +46,8 @@ namespace {
 // "Write Sound Speed details" item from whichever of the two is loaded when a point is timed.
 PointTimingSwitches PointTimingSwitchesOfTheWindows() {
   PointTimingSwitches s;
-  if (auto* grid = ui::Forms::loaded<frmGrid>())
-    s.writeSoundSpeedFile = grid->menu("mnuTWriteSoundSpeedFile")->isChecked();
-  if (auto* sp = ui::Forms::loaded<frmSignalProcessor>())
-    s.autoPeriod = sp->has("chkAutoPeriod") && sp->check("chkAutoPeriod")->isChecked();
+  if (auto* grid = ui::Forms::loaded<frmGrid>()) s.writeSoundSpeedFile = grid->WritesSoundSpeedFile();
+  if (auto* sp = ui::Forms::loaded<frmSignalProcessor>()) s.autoPeriod = sp->AutoPeriodTicked();
   return s;
 }
 
@@ -56,6 +60,18 @@ void WireStandingHooks() {
   SetInstrumentStatusUpdate([] { frmInstrumentStatus::PressUpdate(); });
   WireConstantsHandOver();
   WireBuretteWindow();
+  // What the folders below ask of the grid window, the Run button and the Calibration menu.
+  SetGridTOFFrequencySource(frmGrid::LoadedTOFFrequencyCaption);
+  SetGridWindowPlaceSource(frmGrid::LoadedPlace);
+  run::SetPhaseMirror(run::MirrorPhaseInRunButton);
+  run::SetCalibrationProcedureOpenSource(CalibrationProcedureOpen);
+  // The hooks the main window's construction once installed, none of which needs it.
+  frmOptions::SetConfigureMainWindowHook(RunMainConfigureForm);
+  SetConfigureMainWindowHook(RunMainConfigureForm);
+  InstallGridExperimentLoop();
+  SetSampleTitleSource([] { return SampleTitle; });
+  design::WireExperimentDesign();
+  run::WireRunControl();
 }
 
 void WireProgram() {

@@ -27,9 +27,7 @@
 #include "protocol/ExperimentDesign.h"
 #include "protocol/AprioriSize.h"
 #include "protocol/FrmMeasProt.h"
-#include "protocol/state/MeasurementProtocol.h"
-#include "gridview/frmGrid.h"
-#include "gridview/state/GridViewState.h"
+#include "state/protocol/MeasurementProtocol.h"
 #include "protocol/frmSet.h"
 #include "records/MeasurementRecord.h"
 #include "records/PorousBody.h"
@@ -432,19 +430,13 @@ frmExpProt::frmExpProt() : Form("frmExpProt") {
     menu("mnuTMonitorNonaq")->setChecked(!menu("mnuTMonitorNonaq")->isChecked());
     run::mnuTMonitorNonaq_Click();
   });
-  frmOptions::SetConfigureMainWindowHook(RunMainConfigureForm);
-  SetConfigureMainWindowHook(RunMainConfigureForm);
   sample::PrepareSampleDefinition(*this);
   design::PrepareExperimentDesign(*this);
-  InstallGridExperimentLoop();
-  SetSampleTitleSource([] { return SampleTitle; });
   WireAprioriSizeBoxes(*this);
   records::PrepareRecords(*this);
   records::PreparePorousBody(*this, [this] { configureForm(); });
-  run::SetPorousEvaluation([](bool recordWritten) { records::PorousEvaluation(recordWritten); });
   wire("mnuConductivitySupernate", [] { records::SaveConductivitySupernate(); });
   for (const auto& [item, handler] : CalibrationMenuHandlers(*this)) wire(item, handler);
-  run::SetRepetitionConditionsSource([] { return run::RepetitionConditions{m.MeasConditions.Temp, m.MeasConditions.pH}; });
   for (const auto& [item, handler] : sample::SampleMenuHandlers(*this)) wire(item, handler);
 
   // The controls the configuration and the start-up's availability stage act on.

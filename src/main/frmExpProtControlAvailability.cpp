@@ -17,7 +17,7 @@
 #include "platform/Forms.h"
 #include "platform/Prompts.h"
 #include "protocol/DesignProtocols.h"
-#include "run/state/ProtocolStrings.h"
+#include "state/run/ProtocolStrings.h"
 #include "sample/SampleFrameLayout.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "platform/Form.h"
 #include "platform/Forms.h"
 #include "protocol/FrmMeasProt.h"
-#include "protocol/state/MeasurementProtocol.h"
+#include "state/protocol/MeasurementProtocol.h"
 #include "sample/BoxInput.h"
 #include "sample/SampleControls.h"
 

@@ -19,10 +19,10 @@
 #include "platform/Prompts.h"
 #include "protocol/DesignProtocols.h"
 #include "protocol/FrmMeasProt.h"
-#include "protocol/state/MeasurementProtocol.h"
+#include "state/protocol/MeasurementProtocol.h"
 #include "protocol/TitrationEditor.h"
 #include "sample/MediumOffer.h"
-#include "run/state/ProtocolStrings.h"
+#include "state/run/ProtocolStrings.h"
 #include "sample/SampleControls.h"
 #include "sample/SampleDefinition.h"
 #include "sample/SampleState.h"
@@ -219,6 +219,18 @@ void cmdOK_Click() {
   step([] { W().setWindowState((W().windowState() & ~Qt::WindowMaximized) | Qt::WindowMinimized); });
 }
 
+void WireExperimentDesign() {
+  // The sample definition's medium offer drives the dimensions and the editor through these.
+  sample::SetOptProtocolDblClickHook([](int16_t index) { OptProtocol_DblClick(index); });
+  sample::SetTitrationEditorHook([](int slot, int typeIndex, int pointsIndex) {
+    TitrationEditorWindow* editor = slot == 3 ? TitProtChem() : TitProtExp();
+    if (!editor) return;
+    editor->chooseType(typeIndex);
+    editor->choosePoints(pointsIndex);
+    editor->pressOK();
+  });
+}
+
 void PrepareExperimentDesign(ui::Form& w) {
   SelectedDimension = 0;
   w.ctl<QWidget>("chkUseCvp")->hide();
@@ -230,15 +242,6 @@ void PrepareExperimentDesign(ui::Form& w) {
   ui::onClick(w.ctl<QCheckBox>("chkNumberMeasurements"), [] { chkNumberMeasurements_Click(); });
   ui::onClick(w.ctl<QCheckBox>("chkUseCvp"), [] { chkUseCvp_Click(); });
   ui::onDblClick(w.ctl<QLabel>("Label6"), [] { Label6_DblClick(); });
-  // The sample definition's medium offer drives the dimensions and the editor through these.
-  sample::SetOptProtocolDblClickHook([](int16_t index) { OptProtocol_DblClick(index); });
-  sample::SetTitrationEditorHook([](int slot, int typeIndex, int pointsIndex) {
-    TitrationEditorWindow* editor = slot == 3 ? TitProtChem() : TitProtExp();
-    if (!editor) return;
-    editor->chooseType(typeIndex);
-    editor->choosePoints(pointsIndex);
-    editor->pressOK();
-  });
   // One dimension at a time across both frames, and apart from the frame's other options.
   auto* dimensions = new QButtonGroup(&w);
   for (int i : w.indices("OptProtocol")) dimensions->addButton(w.ctl<QRadioButton>("OptProtocol", i), i);

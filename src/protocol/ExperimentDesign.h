@@ -31,6 +31,10 @@ void OptProtocol_DblClick(int16_t index);
 void cmdEdit_Click();
 void cmdOK_Click();
 
+// The sample definition's hooks into the design: its medium offer's dimension and titration
+// editor; part of the program's wiring.
+void WireExperimentDesign();
+
 // Wires the handlers to the main window's controls (its construction).
 void PrepareExperimentDesign(ui::Form& w);
 

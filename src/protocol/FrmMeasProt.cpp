@@ -13,8 +13,8 @@
 #include <QRadioButton>
 #include <utility>
 
-#include "calibration/state/ConstantIndex.h"
-#include "calibration/state/InstrumentConstants.h"
+#include "state/calibration/ConstantIndex.h"
+#include "state/calibration/InstrumentConstants.h"
 #include "core/ErrorReport.h"
 #include "core/MainFace.h"
 #include "core/Services.h"
@@ -27,7 +27,7 @@
 #include "protocol/SetupPresets.h"
 #include "protocol/SetupRows.h"
 #include "protocol/UserPresets.h"
-#include "run/state/ProtocolStrings.h"
+#include "state/run/ProtocolStrings.h"
 
 MeasurementProtocol FrmMeasProt::mEdit;
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "calibration/state/ConstantIndex.h"
-#include "calibration/state/InstrumentConstants.h"
-#include "reduction/state/ReductionParams.h"
+#include "state/calibration/ConstantIndex.h"
+#include "state/calibration/InstrumentConstants.h"
+#include "state/reduction/ReductionParams.h"
 
 namespace {
 

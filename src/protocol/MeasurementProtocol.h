@@ -1,6 +1,6 @@
 #pragma once
 // The protocol the program starts with, and the reduction settings a grid gives.
-#include "protocol/state/MeasurementProtocol.h"
+#include "state/protocol/MeasurementProtocol.h"
 
 // The start-up defaults: no active grid, one repetition, results to the database, and the
 // two default rows (an attenuation grid and a CVI grid at the electroacoustic gap).

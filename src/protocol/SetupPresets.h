@@ -2,7 +2,7 @@
 // The five built-in set-up modes and the values each writes into a grid.
 #include <QString>
 
-#include "protocol/state/GridRecord.h"
+#include "state/protocol/GridRecord.h"
 
 namespace setupmode {
 constexpr int MorePrecise = 0;

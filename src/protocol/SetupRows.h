@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "protocol/state/GridRecord.h"
+#include "state/protocol/GridRecord.h"
 
 constexpr int kSetupRowCount = 34;
 

@@ -5,7 +5,7 @@
 #include <QString>
 #include <optional>
 
-#include "protocol/state/GridRecord.h"
+#include "state/protocol/GridRecord.h"
 
 constexpr int kUserPresetSlots = 6;
 

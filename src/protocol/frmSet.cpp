@@ -14,8 +14,8 @@
 #include "platform/Events.h"
 #include "platform/Forms.h"
 #include "platform/Prompts.h"
-#include "protocol/state/MeasurementProtocol.h"
-#include "run/state/RunState.h"
+#include "state/protocol/MeasurementProtocol.h"
+#include "state/run/RunState.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "platform/Form.h"
-#include "protocol/state/GridRecord.h"
+#include "state/protocol/GridRecord.h"
 
 class QComboBox;
 class QTableWidget;

@@ -9,7 +9,7 @@
 #include "platform/Events.h"
 #include "platform/Modal.h"
 #include "platform/Prompts.h"
-#include "protocol/state/MeasurementProtocol.h"
+#include "state/protocol/MeasurementProtocol.h"
 #include "sample/SampleControls.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "database/DataAccess.h"
 #include "database/Database.h"
 #include "database/Schema.h"
-#include "gridview/state/GridViewState.h"
+#include "state/gridview/GridViewState.h"
 #include "platform/Clock.h"
 #include "platform/Form.h"
 #include "platform/Forms.h"
@@ -17,7 +17,7 @@
 #include "records/MeasurementRecord.h"
 #include "records/RecordValues.h"
 #include "records/RecordsState.h"
-#include "reduction/state/ReductionState.h"
+#include "state/reduction/ReductionState.h"
 #include "sample/SampleControls.h"
 #include "sample/SampleState.h"
 

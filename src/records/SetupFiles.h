@@ -9,7 +9,7 @@
 #include <functional>
 #include <vector>
 
-#include "protocol/state/GridRecord.h"
+#include "state/protocol/GridRecord.h"
 
 namespace rt {
 class SeqWriter;

@@ -12,10 +12,10 @@
 #include <QSqlQuery>
 #include <tuple>
 
-#include "calibration/state/ConstantIndex.h"
-#include "calibration/state/ConstantsTable.h"
-#include "calibration/state/HandOver.h"
-#include "calibration/state/InstrumentConstants.h"
+#include "state/calibration/ConstantIndex.h"
+#include "state/calibration/ConstantsTable.h"
+#include "state/calibration/HandOver.h"
+#include "state/calibration/InstrumentConstants.h"
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"
 #include "core/MainFace.h"

@@ -3,15 +3,15 @@
 #include <QStringList>
 #include <optional>
 
-#include "calibration/state/ConstantIndex.h"
-#include "calibration/state/InstrumentConstants.h"
+#include "state/calibration/ConstantIndex.h"
+#include "state/calibration/InstrumentConstants.h"
 #include "core/ErrorReport.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"
 #include "platform/Paths.h"
 #include "platform/SeqFile.h"
-#include "reduction/state/GridData.h"
-#include "run/state/GridArrays.h"
+#include "state/reduction/GridData.h"
+#include "state/run/GridArrays.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // boundary between the sensor and the sample, and the calibrated transducer loss of each
 // frequency index. Frequency indices above 18 have no entry.
 #include "platform/Array.h"
-#include "reduction/state/GridData.h"
+#include "state/reduction/GridData.h"
 
 struct AttenuationLosses {
   // Transmission loss of the sensor-sample boundary, dB; 0 when the sample's impedance is

@@ -6,7 +6,7 @@
 #include "platform/Forms.h"
 #include "platform/Prompts.h"
 #include "reduction/LogPolynomial.h"
-#include "run/state/GridArrays.h"
+#include "state/run/GridArrays.h"
 
 namespace {
 

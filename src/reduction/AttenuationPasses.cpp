@@ -9,8 +9,8 @@
 #include "reduction/AttenuationModel.h"
 #include "reduction/AttenuationPrelude.h"
 #include "reduction/AttenuationSteps.h"
-#include "reduction/state/ReductionParams.h"
-#include "run/state/GridArrays.h"
+#include "state/reduction/ReductionParams.h"
+#include "state/run/GridArrays.h"
 
 namespace {
 

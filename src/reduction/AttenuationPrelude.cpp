@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "calibration/state/ConstantIndex.h"
-#include "calibration/state/InstrumentConstants.h"
+#include "state/calibration/ConstantIndex.h"
+#include "state/calibration/InstrumentConstants.h"
 #include "platform/Forms.h"
 #include "reduction/LogPolynomial.h"
-#include "reduction/state/ReductionState.h"
-#include "run/state/GridArrays.h"
+#include "state/reduction/ReductionState.h"
+#include "state/run/GridArrays.h"
 
 namespace {
 

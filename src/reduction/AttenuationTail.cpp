@@ -3,7 +3,7 @@
 #include "reduction/AttenuationSteps.h"
 #include "reduction/NextRunMask.h"
 #include "reduction/OnlineAttenuation.h"
-#include "reduction/state/ReductionState.h"
+#include "state/reduction/ReductionState.h"
 #include "reduction/SensorCalibrations.h"
 #include "reduction/TimeOfFlight.h"
 

@@ -7,9 +7,9 @@
 #include "platform/Forms.h"
 #include "platform/Paths.h"
 #include "platform/SeqFile.h"
-#include "reduction/state/GridData.h"
+#include "state/reduction/GridData.h"
 #include "reduction/ReductionBranches.h"
-#include "reduction/state/ReductionParams.h"
+#include "state/reduction/ReductionParams.h"
 
 const char* const kTypeViewItems[13] = {
     "mnuVColloidLoss",     "mnuVResidualLoss",  "mnuVTransducerLoss", "mnuVAttenuation", "mnuVRelativeDynamicMobility",

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "protocol/state/GridRecord.h"
+#include "state/protocol/GridRecord.h"
 #include "reduction/AttenuationLosses.h"
 #include "reduction/GridWindowArrays.h"
 #include "reduction/ReductionHost.h"

@@ -1,12 +1,12 @@
 #include <cmath>
 
-#include "calibration/state/ConstantIndex.h"
-#include "calibration/state/InstrumentConstants.h"
+#include "state/calibration/ConstantIndex.h"
+#include "state/calibration/InstrumentConstants.h"
 #include "core/ErrorReport.h"
 #include "core/NumericHelpers.h"
 #include "reduction/AttenuationPrelude.h"
 #include "reduction/ReductionBranches.h"
-#include "run/state/GridArrays.h"
+#include "state/run/GridArrays.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "calibration/state/ConstantIndex.h"
-#include "calibration/state/InstrumentConstants.h"
+#include "state/calibration/ConstantIndex.h"
+#include "state/calibration/InstrumentConstants.h"
 #include "core/ErrorReport.h"
 #include "platform/Prompts.h"
 #include "reduction/CviCorrections.h"
 #include "reduction/DynamicMobility.h"
-#include "reduction/state/GridData.h"
+#include "state/reduction/GridData.h"
 #include "reduction/ReductionBranches.h"
 
 namespace {

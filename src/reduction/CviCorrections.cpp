@@ -2,14 +2,14 @@
 
 #include <cmath>
 
-#include "calibration/state/ConstantIndex.h"
-#include "calibration/state/InstrumentConstants.h"
+#include "state/calibration/ConstantIndex.h"
+#include "state/calibration/InstrumentConstants.h"
 #include "core/ErrorReport.h"
 #include "platform/Forms.h"
 #include "platform/Prompts.h"
-#include "reduction/state/GridData.h"
+#include "state/reduction/GridData.h"
 #include "reduction/LogPolynomial.h"
-#include "run/state/GridArrays.h"
+#include "state/run/GridArrays.h"
 
 ProbeModel MakeProbeModel() {
   ProbeModel p;

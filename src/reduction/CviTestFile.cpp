@@ -3,14 +3,14 @@
 #include <QFileInfo>
 #include <optional>
 
-#include "calibration/state/ConstantIndex.h"
-#include "calibration/state/InstrumentConstants.h"
+#include "state/calibration/ConstantIndex.h"
+#include "state/calibration/InstrumentConstants.h"
 #include "core/ErrorReport.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"
 #include "platform/Paths.h"
 #include "platform/SeqFile.h"
-#include "reduction/state/GridData.h"
+#include "state/reduction/GridData.h"
 
 QStringList CviTestColumns() {
   return {"Date",        "Time",        "Elapsed",     "Temp",      "Ref Level", "R Q/B level", "R B/C Level",

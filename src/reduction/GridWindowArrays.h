@@ -7,7 +7,7 @@
 
 #include "platform/Array.h"
 #include "platform/DeferredText.h"
-#include "reduction/state/GridData.h"
+#include "state/reduction/GridData.h"
 
 struct GridWindowArrays {
   // Frequency 1..fnum by gap 0..gnum, rebuilt by every reduction; gap 0 holds the

@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
-#include "calibration/state/ConstantIndex.h"
-#include "calibration/state/InstrumentConstants.h"
+#include "state/calibration/ConstantIndex.h"
+#include "state/calibration/InstrumentConstants.h"
 #include "core/LsqFit.h"
 #include "platform/Forms.h"
 #include "platform/Prompts.h"
-#include "reduction/state/GridData.h"
+#include "state/reduction/GridData.h"
 #include "reduction/LogPolynomial.h"
-#include "reduction/state/ReductionState.h"
-#include "run/state/GridArrays.h"
+#include "state/reduction/ReductionState.h"
+#include "state/run/GridArrays.h"
 
 void FitOnlineAttenuation(ReductionRun& r) {
   const int fnum = r.grid.fnum;

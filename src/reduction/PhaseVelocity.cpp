@@ -8,10 +8,10 @@
 #include "core/LsqFit.h"
 #include "platform/Forms.h"
 #include "platform/Prompts.h"
-#include "reduction/state/GridData.h"
+#include "state/reduction/GridData.h"
 #include "reduction/LogPolynomial.h"
-#include "reduction/state/ReductionParams.h"
-#include "run/state/GridArrays.h"
+#include "state/reduction/ReductionParams.h"
+#include "state/run/GridArrays.h"
 
 namespace {
 

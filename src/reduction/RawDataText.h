@@ -6,7 +6,7 @@
 #include <QString>
 
 #include "reduction/CalculateArrays.h"
-#include "reduction/state/GridData.h"
+#include "state/reduction/GridData.h"
 
 // Limits of a grid the text may describe.
 constexpr int kRawDataMaxFrequencies = 21;

@@ -4,16 +4,16 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "calibration/state/ConstantIndex.h"
-#include "calibration/state/InstrumentConstants.h"
+#include "state/calibration/ConstantIndex.h"
+#include "state/calibration/InstrumentConstants.h"
 #include "core/NumericHelpers.h"
 #include "platform/Forms.h"
 #include "platform/Prompts.h"
 #include "platform/Random.h"
-#include "reduction/state/GridData.h"
+#include "state/reduction/GridData.h"
 #include "reduction/LogPolynomial.h"
-#include "reduction/state/ReductionState.h"
-#include "run/state/GridArrays.h"
+#include "state/reduction/ReductionState.h"
+#include "state/run/GridArrays.h"
 
 namespace {
 

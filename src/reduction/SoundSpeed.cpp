@@ -1,7 +1,7 @@
 #include "reduction/AttenuationRunState.h"
 #include "reduction/AttenuationSteps.h"
 #include "reduction/PhaseVelocity.h"
-#include "reduction/state/ReductionState.h"
+#include "state/reduction/ReductionState.h"
 #include "reduction/SensorCalibrations.h"
 #include "reduction/TimeOfFlight.h"
 

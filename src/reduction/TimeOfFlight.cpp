@@ -3,8 +3,8 @@
 #include <cmath>
 #include <limits>
 
-#include "calibration/state/ConstantIndex.h"
-#include "calibration/state/InstrumentConstants.h"
+#include "state/calibration/ConstantIndex.h"
+#include "state/calibration/InstrumentConstants.h"
 #include "core/ErrorReport.h"
 #include "core/LsqFit.h"
 #include "platform/Clock.h"
@@ -12,10 +12,10 @@
 #include "platform/Paths.h"
 #include "platform/Prompts.h"
 #include "platform/SeqFile.h"
-#include "reduction/state/GridData.h"
+#include "state/reduction/GridData.h"
 #include "reduction/LogPolynomial.h"
-#include "reduction/state/ReductionState.h"
-#include "run/state/GridArrays.h"
+#include "state/reduction/ReductionState.h"
+#include "state/run/GridArrays.h"
 
 namespace {
 

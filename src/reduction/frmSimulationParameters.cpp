@@ -8,7 +8,8 @@
 #include "platform/Events.h"
 #include "platform/Forms.h"
 #include "platform/Modal.h"
-#include "reduction/state/ReductionState.h"
+#include "state/gridview/GridViewState.h"
+#include "state/reduction/ReductionState.h"
 
 namespace {
 
@@ -72,8 +73,8 @@ void frmSimulationParameters::Form_Load() {
   setCaption("Simulation Parameters");
   setTwipsGeometry(0, 0, kWidth, kHeight);
   // The right edge lines up with the grid window's.
-  if (const ui::Form* grid = ui::Forms::loadedNamed("frmGrid")) {
-    const QRect g = ui::twipsGeometry(grid);
+  if (const std::optional<QRect> place = GridWindowPlace()) {
+    const QRect g = *place;
     setTwipsGeometry(g.left() + g.width() - kWidth, g.top() + 400, kWidth, kHeight);
     // The narrow grid window at the screen's left edge would push it off the screen.
     ui::keepOnScreen(this);

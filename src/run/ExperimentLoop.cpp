@@ -16,12 +16,12 @@
 #include "platform/Events.h"
 #include "platform/Forms.h"
 #include "platform/Prompts.h"
-#include "protocol/state/MeasurementProtocol.h"
+#include "state/protocol/MeasurementProtocol.h"
 #include "protocol/frmSet.h"
-#include "reduction/state/ReductionState.h"
+#include "state/reduction/ReductionState.h"
 #include "run/frmSetAfterMeasurement.h"
-#include "run/state/RunState.h"
-#include "run/state/RecordOutcome.h"
+#include "state/run/RunState.h"
+#include "state/run/RecordOutcome.h"
 
 namespace run {
 namespace {

@@ -8,10 +8,10 @@
 #include <QPushButton>
 #include <cmath>
 
-#include "acquisition/state/PointComputation.h"
+#include "state/acquisition/PointComputation.h"
 #include "acquisition/frmPoint.h"
-#include "calibration/state/ConstantIndex.h"
-#include "calibration/state/InstrumentConstants.h"
+#include "state/calibration/ConstantIndex.h"
+#include "state/calibration/InstrumentConstants.h"
 #include "core/ComponentStatus.h"
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"
@@ -25,12 +25,12 @@
 #include "platform/SpProtocol.h"
 #include "protocol/MeasurementProtocol.h"
 #include "protocol/frmSet.h"
-#include "reduction/state/ReductionParams.h"
+#include "state/reduction/ReductionParams.h"
 #include "reduction/LogPolynomial.h"
-#include "reduction/state/ReductionState.h"
+#include "state/reduction/ReductionState.h"
 #include "run/NonAqProbe.h"
-#include "run/state/RunState.h"
-#include "run/state/GridArrays.h"
+#include "state/run/RunState.h"
+#include "state/run/GridArrays.h"
 #include "sp/frmSignalProcessor.h"
 
 namespace run {

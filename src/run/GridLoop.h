@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "platform/Array.h"
-#include "reduction/state/GridData.h"
+#include "state/reduction/GridData.h"
 #include "reduction/GridWindowArrays.h"
 
 namespace run {

@@ -1,17 +1,10 @@
 #include "run/frmSetAfterMeasurement.h"
 
-#include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QGuiApplication>
-#include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 
 #include "analysis/AnalysisWindow.h"
 #include "core/ComponentStatus.h"
@@ -26,9 +19,13 @@
 #include "platform/Prompts.h"
 #include "platform/RuntimeError.h"
 #include "platform/SeqFile.h"
-#include "run/state/TitDataRow.h"
+#include "state/run/TitDataRow.h"
 #include "sample/SampleControls.h"
+#include "records/PorousBody.h"
 #include "run/TitrationResults.h"
+#include "run/control/RunControl.h"
+#include "state/protocol/MeasurementProtocol.h"
+#include "titration/controller/AnalysedPointWindow.h"
 #include "core/ExperimentController.h"
 
 int16_t OnlineSmoothing = 0;
@@ -37,12 +34,7 @@ namespace run {
 
 namespace {
 
-std::function<void(bool)> gPorousEvaluation;
-std::function<ExperimentController*()> gTitrationController;
-std::function<void(QString&)> gRemoteMessage;
-std::function<void()> gOnlineRollOver;
-std::function<DataView*()> gDataView;
-std::function<RepetitionConditions()> gConditions;
+AfterMeasurementWindows gWindows;
 int gGridHeight = 0;  // twips; 0: none known yet
 
 const QString kLoopWindow = QStringLiteral("frmSet");
@@ -52,29 +44,11 @@ bool step(const std::function<void()>& statement) {
   return StepRetryingLocked(kLoopWindow, kLoopProcedure, kTitDataLocked, prompts::OKOnly | prompts::Exclamation, statement);
 }
 
-// The text of a box, label, button or list of any window.
-QString TextOf(ui::Form& f, const QString& name, int index = -1) {
-  QWidget* w = f.ctl<QWidget>(name, index);
-  if (auto* box = qobject_cast<QLineEdit*>(w)) return box->text();
-  if (auto* label = qobject_cast<QLabel*>(w)) return label->text();
-  if (auto* button = qobject_cast<QAbstractButton*>(w)) return button->text();
-  if (auto* list = qobject_cast<QComboBox*>(w)) return list->currentText();
-  rt::Raise(rt::ErrInvalidProperty, name + " has no text");
-}
-void SetTextOf(ui::Form& f, const QString& name, const QString& text, int index = -1) {
-  QWidget* w = f.ctl<QWidget>(name, index);
-  if (auto* box = qobject_cast<QLineEdit*>(w)) return box->setText(text);
-  if (auto* label = qobject_cast<QLabel*>(w)) return label->setText(text);
-  if (auto* list = qobject_cast<QComboBox*>(w)) return list->setCurrentText(text);
-  rt::Raise(rt::ErrInvalidProperty, name + " has no text");
-}
-float Single(ui::Form& f, const QString& name, int index = -1) { return float(rt::Val(TextOf(f, name, index))); }
-
 // Raises 91 when the main window is not loaded or lacks the control.
 QString RequiredMainText(MainCtl c) { return sample::Text(c); }
 
-ExperimentController& Slot4() {
-  ExperimentController* c = gTitrationController ? gTitrationController() : nullptr;
+AnalysedPointWindow& Slot4() {
+  AnalysedPointWindow* c = gWindows.titration ? gWindows.titration() : nullptr;
   if (!c) rt::Raise(rt::ErrObjectVariable, "There is no titration controller in slot 4");
   return *c;
 }
@@ -85,53 +59,24 @@ double MinutesSinceStart() {
   return double(rt::DateDiff("n", started, clk::Now()));
 }
 
-void PlaceAnalysisWindow(QWidget& window) {
-  if (gOptionsUser & OptionBits::User::AlwaysShowAnalysis)
-    window.setWindowState(window.windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
-  if (window.windowState() & Qt::WindowMinimized) return;
-  const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
-  const int screenTwips = screen ? ui::toTwips(screen->geometry().width()) : 0;
-  constexpr int kWidth = 11000;
-  ui::setTwipsGeometry(&window, screenTwips - kWidth - 2100, 0, kWidth, ui::twipsGeometry(&window).height());
-}
-
 // The titration window: the graph's point, its labels and one line of its list.
 void ShowInTitrationWindow(const AnalysisResults& r) {
-  QString mode, reagentVolume;
+  step([&] { Slot4().StartAnalysedPoint(); });
   step([&] {
-    QWidget* graph = Slot4().controllerWindow().ctl<QWidget>("grpZetaPH");
-    const int drawn = graph->property("Tag").toInt();
-    graph->setProperty("ThisSet", 1);
-    graph->setProperty("NumPoints", drawn);
-    graph->setProperty("ThisPoint", drawn);
-  });
-  step([&] {
-    ui::Form& t = Slot4().controllerWindow();
-    mode = TextOf(t, "txtTitMode");
-    reagentVolume = TextOf(t, "txtReagentVolume");
+    AnalysedPointWindow& t = Slot4();
+    const AnalysedPointWindow::PointBoxes boxes = t.AnalysedPointBoxes();
     XPosInputs in;
     in.pH = r.pH;
-    in.reagentVolume = rt::Val(reagentVolume);
-    in.pointNumber = rt::Val(TextOf(t, "txtPointNum"));
-    const QString m = mode.trimmed().toLower();
+    in.reagentVolume = rt::Val(boxes.reagentVolume);
+    in.pointNumber = rt::Val(boxes.pointNumber);
+    const QString m = boxes.mode.trimmed().toLower();
     if (m == "none" || m == "ph stat") in.minutes = MinutesSinceStart();
-    t.ctl<QWidget>("grpZetaPH")->setProperty("XPosData", XPosData(mode, in));
+    t.SetAnalysedPointPosition(XPosData(boxes.mode, in));
   });
+  step([&] { Slot4().DrawAnalysedPoint(r.zeta, r.cond, r.median, r.stdev); });
   step([&] {
-    ui::Form& t = Slot4().controllerWindow();
-    QWidget* graph = t.ctl<QWidget>("grpZetaPH");
-    graph->setProperty("GraphData", double(r.zeta));
-    SetTextOf(t, "lblData", rt::CStrSng(r.zeta), 0);
-    graph->setProperty("OverlayGraphData", double(r.cond));
-    SetTextOf(t, "lblData", rt::CStrSng(r.cond), 1);
-    graph->setProperty("DrawMode", 3);
-    graph->setProperty("Tag", graph->property("Tag").toInt() + 1);
-    SetTextOf(t, "lblData", rt::CStrSng(r.median), 2);
-    SetTextOf(t, "lblData", rt::CStrSng(r.stdev), 3);
-  });
-  step([&] {
-    ui::Form& t = Slot4().controllerWindow();
-    t.ctl<QListWidget>("lstData")->addItem(LstDataLine(r.pH, r.zeta, r.cond, TextOf(t, "txtReagentVolume")));
+    AnalysedPointWindow& t = Slot4();
+    t.AddAnalysedLine(LstDataLine(r.pH, r.zeta, r.cond, t.AnalysedPointBoxes().reagentVolume));
   });
 }
 
@@ -145,13 +90,13 @@ void AppendTitDataRow() {
   });
 }
 
-void SendResultMessage(ui::Form& a, const AnalysisResults& r) {
+void SendResultMessage(AnalysisWindow& a, const AnalysisResults& r) {
   ResultMessageInputs in;
   QString message;
   const bool built = step([&] {
     in.now = clk::Now();
-    if (!gConditions) rt::Raise(rt::ErrObjectVariable, "The repetition's conditions are not available");
-    const RepetitionConditions c = gConditions();
+    if (!gWindows.conditions) rt::Raise(rt::ErrObjectVariable, "The repetition's conditions are not available");
+    const RepetitionConditions c = gWindows.conditions();
     in.temp = c.temp;
     in.pH = c.pH;
     in.cviMeasured = MainTicked(MainCtl::ChkCVp);
@@ -160,17 +105,20 @@ void SendResultMessage(ui::Form& a, const AnalysisResults& r) {
     in.weightFractionFromZeta = (gOptionsUser & OptionBits::User::CalculateWfrFromZp) != 0;
     in.results = r;
     const bool wanted = in.attenuationMeasured || (in.cviMeasured && in.weightFractionFromZeta);
-    if (wanted) in.weightFraction = Single(a, "lblWeightFraction");
-    if (in.attenuationMeasured) {
-      for (int i = 0; i < 5; ++i) in.cumDecades[size_t(i)] = Single(a, "txtCumDecades", i);
-      in.mean = Single(a, "lblMean");
-      for (int i = 0; i < 18; ++i) in.attenuation[size_t(i)] = Single(a, "attenuation", i);
+    if (wanted || in.attenuationMeasured) {
+      const AnalysisShown shown = a.ShownResults();
+      if (wanted) in.weightFraction = shown.weightFraction;
+      if (in.attenuationMeasured) {
+        for (size_t i = 0; i < shown.cumDecades.size(); ++i) in.cumDecades[i] = shown.cumDecades[i];
+        in.mean = shown.mean;
+        for (size_t i = 0; i < shown.attenuation.size(); ++i) in.attenuation[i] = shown.attenuation[i];
+      }
     }
     message = ResultMessage(in);
   });
   if (!built) return;
   gSubtask = "Refreshing DataView";
-  if (gRemoteMessage) step([&] { gRemoteMessage(message); });
+  if (gWindows.remoteMessage) step([&] { gWindows.remoteMessage(message); });
 }
 
 void RollOverOnlineData() {
@@ -178,7 +126,6 @@ void RollOverOnlineData() {
   step([] {
     if (OnlineSmoothing < 1) OnlineSmoothing = 1;
   });
-  if (gOnlineRollOver) step([] { gOnlineRollOver(); });
 }
 
 }  // namespace
@@ -190,7 +137,7 @@ void AfterMeasurement(bool recordWritten) {
     porous = gSampleMode == SampleMode::Porous && !(zeta && zeta->isChecked());
   });
   if (porous) {
-    if (gPorousEvaluation) step([&] { gPorousEvaluation(recordWritten); });
+    if (gWindows.porousEvaluation) step([&] { gWindows.porousEvaluation(recordWritten); });
     return;
   }
   step([&] { analysis = MainTicked(MainCtl::chkRunTA); });
@@ -214,38 +161,36 @@ void AnalysisBranch(bool recordWritten) {
     return;
   }
   SetMainStatusText(" Doing Analysis of measured raw data");
-  ui::Form& a = window->analysisForm();
-  step([&] { PlaceAnalysisWindow(a); });
-  step([&] { window->setRecordSource("~Today"); });
+  AnalysisWindow& a = *window;
+  step([&] { a.PlaceForRun((gOptionsUser & OptionBits::User::AlwaysShowAnalysis) != 0); });
+  step([&] { a.setRecordSource("~Today"); });
   step([&] {
     const QString meanSize = rt::CStr(rt::Val(RequiredMainText(MainCtl::txtAprioriMeanSize)));
     const QString stDev = rt::CStr(rt::Val(RequiredMainText(MainCtl::txtAprioriStDev)));
-    SetTextOf(a, "txtLogSize", meanSize);
-    SetTextOf(a, "txtSizeZeta", meanSize);
-    SetTextOf(a, "txtLogDev", stDev);
-    SetTextOf(a, "txtStDevZeta", stDev);
+    a.SetStartSizes(meanSize, stDev);
   });
-  step([&] {
-    SetTextOf(a, "txtDmin", RequiredMainText(MainCtl::txtDmin));
-    SetTextOf(a, "txtDmax", RequiredMainText(MainCtl::txtDmax));
-  });
-  step([&] { window->select_record_list_boxes(); });
-  step([&] { window->AnalysisProtocolLoad(); });
-  step([&] { a.ctl<QPushButton>("CommandPSD")->click(); });
+  step([&] { a.SetSizeBounds(RequiredMainText(MainCtl::txtDmin), RequiredMainText(MainCtl::txtDmax)); });
+  step([&] { a.select_record_list_boxes(); });
+  step([&] { a.AnalysisProtocolLoad(); });
+  step([&] { a.Recalculate(); });
 
   AnalysisResults r;
-  const struct {
-    float* value;
-    const char* control;
-  } reads[] = {{&r.CVI, "lblCVI"},        {&r.median, "txtLogSize"}, {&r.stdev, "txtLogDev"},
-               {&r.phase, "lblPhaseCorr"}, {&r.zeta, "lblZeta"},      {&r.cond, "txtConductivity"},
-               {&r.pH, "lblPH"},           {&r.speed, "lblSSpeedExp"}};
-  for (const auto& read : reads) step([&] { *read.value = Single(a, read.control); });
+  step([&] {
+    const AnalysisShown shown = a.ShownResults();
+    r.CVI = shown.CVI;
+    r.median = shown.median;
+    r.stdev = shown.stdev;
+    r.phase = shown.phase;
+    r.zeta = shown.zeta;
+    r.cond = shown.cond;
+    r.pH = shown.pH;
+    r.speed = shown.speed;
+  });
 
   ShowInTitrationWindow(r);
   step([&] { FillAnalysisItems(TitDataRow, r); });
   AppendTitDataRow();
-  step([&] { a.setFocus(); });
+  step([&] { a.TakeFocus(); });
   if (gComponentStatus[size_t(ComponentIndex::RS232Comm)] >= 0) SendResultMessage(a, r);
   if (gOptionsStartup & OptionBits::Startup::OnlineMeasurements) RollOverOnlineData();
 }
@@ -256,7 +201,7 @@ void DataViewBranch() {
   DataView* view = nullptr;
   if (gOptionsUser & OptionBits::User::AlwaysShowDataView) {
     step([&] {
-      view = gDataView ? gDataView() : nullptr;
+      view = gWindows.dataView ? gWindows.dataView() : nullptr;
       if (!view) return;
       QWidget& f = view->dataViewForm();
       f.show();
@@ -265,7 +210,7 @@ void DataViewBranch() {
   }
   if (!gDataViewOpen) return;
   step([&] {
-    if (!view) view = gDataView ? gDataView() : nullptr;
+    if (!view) view = gWindows.dataView ? gWindows.dataView() : nullptr;
   });
   if (!view) return;
   ui::Form& f = view->dataViewForm();
@@ -294,24 +239,21 @@ void DataViewBranch() {
   });
 }
 
-void SetPorousEvaluation(std::function<void(bool)> evaluation) { gPorousEvaluation = std::move(evaluation); }
-void SetTitrationControllerSource(std::function<ExperimentController*()> source) {
-  gTitrationController = std::move(source);
+void InstallAfterMeasurementWindows(AfterMeasurementWindows windows) { gWindows = std::move(windows); }
+const AfterMeasurementWindows& InstalledAfterMeasurementWindows() { return gWindows; }
+
+AfterMeasurementWindows RunAfterMeasurementWindows() {
+  AfterMeasurementWindows w;
+  w.porousEvaluation = [](bool recordWritten) { records::PorousEvaluation(recordWritten); };
+  w.titration = [] { return dynamic_cast<AnalysedPointWindow*>(Control(4)); };
+  w.conditions = [] { return RepetitionConditions{m.MeasConditions.Temp, m.MeasConditions.pH}; };
+  return w;
 }
-void SetRemoteMessageSink(std::function<void(QString&)> send) { gRemoteMessage = std::move(send); }
-void SetOnlineChartRollOver(std::function<void()> rollOver) { gOnlineRollOver = std::move(rollOver); }
-void SetRepetitionConditionsSource(std::function<RepetitionConditions()> source) {
-  gConditions = std::move(source);
-}
-void SetDataViewSource(std::function<DataView*()> source) { gDataView = std::move(source); }
+
 void ForgetDataViewHeight() { gGridHeight = 0; }
 
 void ResetAfterMeasurementState() {
-  // The porous evaluation belongs to the main window's records and is installed with it.
-  gTitrationController = nullptr;
-  gRemoteMessage = nullptr;
-  gOnlineRollOver = nullptr;
-  gDataView = nullptr;
+  gWindows = {};
   gGridHeight = 0;
   OnlineSmoothing = 0;
 }

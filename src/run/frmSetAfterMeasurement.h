@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <functional>
 
-class ExperimentController;
+class AnalysedPointWindow;
 namespace ui {
 class Form;
 }
@@ -33,6 +33,11 @@ inline const QString kTitDataLocked =
 inline const QString kNoAnalysisWindow = QStringLiteral(" No analysis made: the analysis window is not available");
 inline const QString kNoNewRecord = QStringLiteral(" No analysis made: this measurement was not stored");
 
+struct RepetitionConditions {
+  double temp = 0;
+  double pH = 0;
+};
+
 // The data-view window as the refresh drives it: its controls by name on its form (fraQuery,
 // cmbQuery(1), MSHFlexGrid2; the menu item mnuVQueryDef) and its public procedures.
 class DataView {
@@ -44,25 +49,25 @@ class DataView {
   virtual void cmdGo_Click() = 0;
 };
 
-// The windows the branches reach, each installed by its own layer when the program has it;
-// a branch skips the steps of a window it is not given.
-
-// The porous-body evaluation of the record just written (or, with false, of none).
-void SetPorousEvaluation(std::function<void(bool recordWritten)> evaluation);
-// The controller in slot 4 of the run's controllers (the titration controller), or nullptr.
-void SetTitrationControllerSource(std::function<ExperimentController*()> source);
-// The remote-control window's SendMessage (the window adds the line end).
-void SetRemoteMessageSink(std::function<void(QString& message)> send);
-// The monitoring window's attenuation chart rolled over by one set when it holds 300 or more.
-void SetOnlineChartRollOver(std::function<void()> rollOver);
-// The repetition's averaged temperature (degrees C) and pH, for the result message.
-struct RepetitionConditions {
-  double temp = 0;
-  double pH = 0;
+// What the branches reach beyond the run, installed once at start-up; a branch skips the
+// steps of a window left empty here.
+struct AfterMeasurementWindows {
+  // The porous-body evaluation of the record just written (or, with false, of none).
+  std::function<void(bool recordWritten)> porousEvaluation;
+  // The titration window in slot 4 of the run's controllers, or nullptr.
+  std::function<AnalysedPointWindow*()> titration;
+  // The repetition's averaged temperature (degrees C) and pH, for the result message.
+  std::function<RepetitionConditions()> conditions;
+  // The remote-control window's SendMessage (the window adds the line end).
+  std::function<void(QString& message)> remoteMessage;
+  // The data-view window (loaded, hidden, when asked for), or nullptr.
+  std::function<DataView*()> dataView;
 };
-void SetRepetitionConditionsSource(std::function<RepetitionConditions()> source);
-// The data-view window (loaded, hidden, when asked for), or nullptr.
-void SetDataViewSource(std::function<DataView*()> source);
+void InstallAfterMeasurementWindows(AfterMeasurementWindows windows);
+const AfterMeasurementWindows& InstalledAfterMeasurementWindows();
+// The run's own: the records' porous evaluation, the titration controller in slot 4 and the
+// protocol's measurement conditions.
+AfterMeasurementWindows RunAfterMeasurementWindows();
 
 // The data grid's height kept from one repetition to the next of one experiment loop; the
 // loop forgets it when it starts.

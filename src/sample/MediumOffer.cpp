@@ -9,7 +9,7 @@
 #include "platform/Events.h"
 #include "platform/Form.h"
 #include "platform/Prompts.h"
-#include "run/state/ProtocolStrings.h"
+#include "state/run/ProtocolStrings.h"
 #include "sample/ContentSteps.h"
 #include "sample/SampleDefinition.h"
 #include "sample/SampleState.h"

@@ -1,7 +1,7 @@
 #include "sp/Attenuators.h"
 
-#include "calibration/state/ConstantIndex.h"
-#include "calibration/state/InstrumentConstants.h"
+#include "state/calibration/ConstantIndex.h"
+#include "state/calibration/InstrumentConstants.h"
 #include "core/ErrorReport.h"
 #include "platform/Forms.h"
 #include "platform/SpProtocol.h"

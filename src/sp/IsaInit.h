@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "acquisition/state/CollectionSlots.h"
+#include "state/acquisition/CollectionSlots.h"
 
 // The result: -1 no board at either base; 1 the DSP program did not load; otherwise the sum
 // of the failed tests' values below (0 when every stage passed).

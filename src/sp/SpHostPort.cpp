@@ -9,7 +9,7 @@
 #include "platform/Prompts.h"
 #include "platform/SpBus.h"
 #include "platform/SpProtocol.h"
-#include "run/state/RunState.h"
+#include "state/run/RunState.h"
 #include "sp/SpRegisters.h"
 #include "sp/SpState.h"
 

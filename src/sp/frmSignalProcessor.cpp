@@ -199,6 +199,8 @@ void frmSignalProcessor::Form_Unload(bool&) {
   Step(kSpObjectName, proc, [&] { SetAtten(1); });
 }
 
+bool frmSignalProcessor::AutoPeriodTicked() { return has("chkAutoPeriod") && check("chkAutoPeriod")->isChecked(); }
+
 void frmSignalProcessor::configureForm() {
   int mainWidth = 0, mainHeight = 0;
   if (QWidget* main = MainFrame()) {

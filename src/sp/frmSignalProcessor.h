@@ -16,7 +16,7 @@
 
 #include "platform/Form.h"
 #include "sp/ApplyPoint.h"
-#include "acquisition/state/CollectionSlots.h"
+#include "state/acquisition/CollectionSlots.h"
 #include "sp/SpPresets.h"
 
 class QAbstractButton;
@@ -51,6 +51,8 @@ class frmSignalProcessor : public ui::Form {
 
   // Size and place of the window; the Test menu and the status picture with the Service right.
   void configureForm();
+  // The automatic period box ticked.
+  bool AutoPeriodTicked();
 
   // Writes eleven values of a processed collection into the output panel.
   void DisplayRF(const RFRecord& rf);

@@ -4,9 +4,9 @@
 #include "acquisition/Averaging.h"
 #include "acquisition/PointRecord.h"
 #include "acquisition/ProcessRF.h"
-#include "calibration/state/InstrumentConstants.h"
-#include "protocol/state/GridRecord.h"
-#include "reduction/state/GridData.h"
+#include "state/calibration/InstrumentConstants.h"
+#include "state/protocol/GridRecord.h"
+#include "state/reduction/GridData.h"
 
 namespace acqtest {
 

@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "acquisition/AcquisitionTestSupport.h"
-#include "run/state/RunState.h"
+#include "state/run/RunState.h"
 #include "sp/SpRegisters.h"
 #include "sp/SpTestSupport.h"
 

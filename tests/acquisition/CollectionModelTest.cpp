@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "acquisition/ProcessRF.h"
-#include "calibration/state/InstrumentConstants.h"
+#include "state/calibration/InstrumentConstants.h"
 #include "core/ErrorReport.h"
 #include "platform/SpProtocol.h"
-#include "protocol/state/GridRecord.h"
+#include "state/protocol/GridRecord.h"
 #include "sim/CollectionModel.h"
 #include "sp/SpState.h"
 

@@ -8,7 +8,7 @@
 #include "acquisition/PointMeasurement.h"
 #include "core/LsqFit.h"
 #include "platform/Forms.h"
-#include "protocol/state/GridRecord.h"
+#include "state/protocol/GridRecord.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "platform/Clock.h"
 #include "platform/Events.h"
 #include "platform/SpBus.h"
-#include "run/state/RunState.h"
+#include "state/run/RunState.h"
 #include "sim/SimSignalProcessor.h"
 #include "sp/ApplyPoint.h"
 #include "sp/SpPointChart.h"

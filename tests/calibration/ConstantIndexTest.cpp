@@ -3,8 +3,8 @@
 
 #include <utility>
 
-#include "calibration/state/ConstantIndex.h"
-#include "calibration/state/ConstantsTable.h"
+#include "state/calibration/ConstantIndex.h"
+#include "state/calibration/ConstantsTable.h"
 
 // A name read where a bare number stood must still be the row the number was.
 TEST(ConstantIndex, NamesAreTheirRows) {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "calibration/state/InstrumentConstants.h"
+#include "state/calibration/InstrumentConstants.h"
 #include "platform/RuntimeError.h"
 #include "support/Fixture.h"
 #include "support/RaisedError.h"

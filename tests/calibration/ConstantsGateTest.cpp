@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "calibration/ConstantsGate.h"
-#include "calibration/state/InstrumentConstants.h"
+#include "state/calibration/InstrumentConstants.h"
 #include "support/Fixture.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <functional>
 #include <memory>
 
-#include "calibration/state/ConstantsTable.h"
-#include "calibration/state/InstrumentConstants.h"
+#include "state/calibration/ConstantsTable.h"
+#include "state/calibration/InstrumentConstants.h"
 #include "conductivity/NonAqMeasurement.h"
 #include "platform/DaqLibrary.h"
 #include "platform/Forms.h"

@@ -6,8 +6,8 @@
 #include <functional>
 #include <memory>
 
-#include "calibration/state/ConstantsTable.h"
-#include "calibration/state/InstrumentConstants.h"
+#include "state/calibration/ConstantsTable.h"
+#include "state/calibration/InstrumentConstants.h"
 #include "conductivity/frmConductivityProbe.h"
 #include "platform/Clock.h"
 #include "platform/DaqLibrary.h"

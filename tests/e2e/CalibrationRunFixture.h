@@ -9,7 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 
-#include "calibration/state/InstrumentConstants.h"
+#include "state/calibration/InstrumentConstants.h"
 #include "calibration/frmCalibration.h"
 #include "calibration/wizards/CalibrationRun.h"
 #include "calibration/wizards/frmZPCal.h"
@@ -22,9 +22,9 @@
 #include "main/CalibrationRunWiring.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"
-#include "protocol/state/MeasurementProtocol.h"
+#include "state/protocol/MeasurementProtocol.h"
 #include "run/control/RunTestSupport.h"
-#include "run/state/RunState.h"
+#include "state/run/RunState.h"
 #include "sim/SimDaq.h"
 #include "sim/SimLiquids.h"
 #include "support/SimulatedInstrument.h"

@@ -6,7 +6,7 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 
-#include "calibration/state/InstrumentConstants.h"
+#include "state/calibration/InstrumentConstants.h"
 #include "calibration/wizards/frmAcousticGeom.h"
 #include "main/CalibrationMenu.h"
 #include "main/Wiring.h"
@@ -15,8 +15,8 @@
 #include "protocol/MeasurementProtocol.h"
 #include "protocol/SetupPresets.h"
 #include "run/control/RunTestSupport.h"
-#include "run/state/GridArrays.h"
-#include "run/state/RunState.h"
+#include "state/run/GridArrays.h"
+#include "state/run/RunState.h"
 #include "sim/SimWater.h"
 #include "support/SimulatedInstrument.h"
 

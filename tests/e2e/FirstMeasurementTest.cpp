@@ -6,9 +6,9 @@
 #include "main/frmOptions.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"
-#include "protocol/state/MeasurementProtocol.h"
+#include "state/protocol/MeasurementProtocol.h"
 #include "run/control/RunTestSupport.h"
-#include "run/state/RunState.h"
+#include "state/run/RunState.h"
 #include "support/FocusDriver.h"
 #include "support/SimulatedInstrument.h"
 

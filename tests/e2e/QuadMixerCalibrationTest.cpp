@@ -4,14 +4,14 @@
 #include <QAction>
 #include <QPlainTextEdit>
 
-#include "calibration/state/InstrumentConstants.h"
+#include "state/calibration/InstrumentConstants.h"
 #include "calibration/wizards/frmQuad.h"
 #include "main/CalibrationMenu.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"
-#include "protocol/state/MeasurementProtocol.h"
+#include "state/protocol/MeasurementProtocol.h"
 #include "run/control/RunTestSupport.h"
-#include "run/state/RunState.h"
+#include "state/run/RunState.h"
 #include "support/SimulatedInstrument.h"
 
 namespace {

@@ -3,13 +3,13 @@
 #include "run/control/RunTestSupport.h"
 
 #include "analysis/AnalysisState.h"
-#include "calibration/state/InstrumentConstants.h"
+#include "state/calibration/InstrumentConstants.h"
 #include "platform/Forms.h"
 #include "core/MainFace.h"
 #include "main/Startup.h"
 #include "platform/Clock.h"
-#include "protocol/state/MeasurementProtocol.h"
-#include "run/state/RunState.h"
+#include "state/protocol/MeasurementProtocol.h"
+#include "state/run/RunState.h"
 #include "support/SimulatedInstrument.h"
 #include "support/SimulatedRunTest.h"
 

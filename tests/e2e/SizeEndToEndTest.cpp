@@ -12,7 +12,7 @@
 #include "protocol/MeasurementProtocol.h"
 #include "protocol/SetupPresets.h"
 #include "run/control/RunTestSupport.h"
-#include "run/state/RunState.h"
+#include "state/run/RunState.h"
 #include "support/SimulatedInstrument.h"
 #include "support/SimulatedRunTest.h"
 

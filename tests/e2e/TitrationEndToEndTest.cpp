@@ -6,12 +6,12 @@
 
 #include "run/control/RunTestSupport.h"
 
-#include "calibration/state/InstrumentConstants.h"
+#include "state/calibration/InstrumentConstants.h"
 #include "core/MainFace.h"
 #include "platform/Clock.h"
-#include "protocol/state/MeasurementProtocol.h"
+#include "state/protocol/MeasurementProtocol.h"
 #include "run/control/RunControl.h"
-#include "run/state/RunState.h"
+#include "state/run/RunState.h"
 #include "support/RampProtocol.h"
 #include "support/SimulatedRunTest.h"
 #include "support/SimulatedInstrument.h"

@@ -7,13 +7,13 @@
 
 #include "run/control/RunTestSupport.h"
 
-#include "calibration/state/InstrumentConstants.h"
+#include "state/calibration/InstrumentConstants.h"
 #include "core/MainFace.h"
 #include "platform/Clock.h"
-#include "protocol/state/MeasurementProtocol.h"
+#include "state/protocol/MeasurementProtocol.h"
 #include "records/ProcedureFiles.h"
 #include "run/control/RunControl.h"
-#include "run/state/RunState.h"
+#include "state/run/RunState.h"
 #include "support/RampProtocol.h"
 #include "support/SimulatedRunTest.h"
 #include "titration/controller/FrmTitContr.h"

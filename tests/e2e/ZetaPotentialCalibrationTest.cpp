@@ -11,10 +11,10 @@
 #include "gridview/frmGrid.h"
 #include "platform/Paths.h"
 #include "records/ProcedureFiles.h"
-#include "run/state/ProtocolStrings.h"
+#include "state/run/ProtocolStrings.h"
 #include "sample/DispersionChecks.h"
-#include "run/state/RecordOutcome.h"
-#include "protocol/state/GridRecord.h"
+#include "state/run/RecordOutcome.h"
+#include "state/protocol/GridRecord.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "gridview/frmGrid.h"
 #include "platform/Chart.h"
 #include "platform/Forms.h"
-#include "protocol/state/GridRecord.h"
+#include "state/protocol/GridRecord.h"
 #include "reduction/CviTestFile.h"
-#include "run/state/GridArrays.h"
+#include "state/run/GridArrays.h"
 #include "support/Fixture.h"
 
 namespace {

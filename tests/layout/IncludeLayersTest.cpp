@@ -1,9 +1,11 @@
 // The build's layers, read from the sources: an include never runs up the layers, the
-// subsystem folders use each other without a cycle, and every library's reset of what it owns
-// is called by both the program's reset and the subsystem test fixture's.
+// subsystem folders use each other without a cycle, the shared records touch no window, and
+// every library's reset of what it owns is called by both the program's reset and the
+// subsystem test fixture's.
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QLibraryInfo>
 #include <QMap>
 #include <QRegularExpression>
 #include <QSet>
@@ -15,10 +17,11 @@ namespace {
 
 const QString kSrc = QStringLiteral(OSTREL_TEST_SOURCE_FOLDER "/src");
 
-// Lowest first. A `state` folder holds shared records and is its own floor between the
-// core and the subsystems; every other folder belongs to its top-level folder (run/control to
-// run), but for the nested libraries, each a subsystem of its own above its parent folder
-// (database/dataview above database), and a top-level folder not named here is a subsystem.
+// Lowest first. The `state` folder holds the shared records, a subfolder an owner
+// (state/run), and is its own floor between the core and the subsystems; every other folder
+// belongs to its top-level folder (run/control to run), but for the nested libraries, each a
+// subsystem of its own above its parent folder (database/dataview above database), and a
+// top-level folder not named here is a subsystem.
 enum Layer { kPlatform, kCore, kState, kSubsystem, kMain, kApp };
 
 QString TopFolder(const QString& folder) {
@@ -28,13 +31,11 @@ QString TopFolder(const QString& folder) {
   return folder.section('/', 0, 0);
 }
 
-bool IsStateFolder(const QString& folder) { return folder.section('/', -1) == "state"; }
-
 Layer LayerOf(const QString& folder) {
   const QString top = TopFolder(folder);
   if (top == "platform" || top == "sim") return kPlatform;
   if (top == "core") return kCore;
-  if (IsStateFolder(folder)) return kState;
+  if (top == "state") return kState;
   if (top == "main") return kMain;
   if (top == "app") return kApp;
   return kSubsystem;
@@ -87,7 +88,7 @@ QString Where(const Include& i) { return QStringLiteral("src/%1:%2").arg(i.file)
 
 // Each rule reads the includes and gives one line, led by the file and line, a fault.
 
-// An include runs up the layers (a state folder including a subsystem among them).
+// An include runs up the layers (the shared records including a subsystem among them).
 std::vector<QString> UpwardIncludes(const std::vector<Include>& includes) {
   std::vector<QString> found;
   for (const Include& i : includes) {
@@ -173,6 +174,60 @@ std::vector<QString> MainLookupsByName(const std::vector<SourceLine>& lines) {
   return found;
 }
 
+// Every include of each file under src/: a header of ours by its path under src/, any other
+// in angle brackets as written (<QLabel>); a quoted name that is not ours is left out.
+using IncludeMap = QMap<QString, std::vector<std::pair<int, QString>>>;  // file -> (line, header)
+
+IncludeMap ReadEveryInclude(const QString& root) {
+  static const QRegularExpression kInclude(QStringLiteral(R"(^\s*#\s*include\s*(["<])([^">]+)[">])"));
+  IncludeMap all;
+  QDirIterator it(root, {"*.h", "*.cpp"}, QDir::Files, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) continue;
+    auto& includes = all[QDir(root).relativeFilePath(path)];
+    int line = 0;
+    while (!f.atEnd()) {
+      ++line;
+      const auto match = kInclude.match(QString::fromUtf8(f.readLine()));
+      if (!match.hasMatch()) continue;
+      if (match.captured(1) == "<") includes.push_back({line, "<" + match.captured(2) + ">"});
+      else if (QFile::exists(root + "/" + match.captured(2))) includes.push_back({line, match.captured(2)});
+    }
+  }
+  return all;
+}
+
+// The shared records touch no window: no file under state/ includes a header of the toolkit's
+// widgets (`widgets` tells them by name), the main window's face, or a header of ours that
+// leads to either.
+std::vector<QString> StateWindowIncludes(const IncludeMap& includes, const std::function<bool(const QString&)>& widgets) {
+  QMap<QString, bool> known;  // header -> leads to a window; false while it is being read
+  std::function<bool(const QString&)> window = [&](const QString& header) {
+    if (header.startsWith('<')) return widgets(header.mid(1, header.size() - 2));
+    if (header == "core/MainFace.h") return true;
+    if (known.contains(header)) return known[header];
+    known[header] = false;
+    for (const auto& [line, next] : includes.value(header))
+      if (window(next)) return known[header] = true;
+    return false;
+  };
+  std::vector<QString> found;
+  for (auto it = includes.cbegin(); it != includes.cend(); ++it) {
+    if (TopFolder(FolderOf(it.key())) != "state") continue;
+    for (const auto& [line, header] : it.value())
+      if (window(header)) found.push_back(QStringLiteral("src/%1:%2: includes %3").arg(it.key()).arg(line).arg(header));
+  }
+  return found;
+}
+
+// A header of the toolkit's widgets or charts, by the folders the toolkit installs.
+bool IsWidgetsHeader(const QString& name) {
+  const QString headers = QLibraryInfo::path(QLibraryInfo::HeadersPath);
+  return QFile::exists(headers + "/QtWidgets/" + name) || QFile::exists(headers + "/QtCharts/" + name);
+}
+
 std::string Lines(const std::vector<QString>& lines) {
   QString all;
   for (const QString& l : lines) all += l + "\n";
@@ -198,6 +253,13 @@ TEST(IncludeLayers, NoMainWindowControlIsFoundByNameBelowIt) {
   EXPECT_TRUE(found.empty()) << Lines(found);
 }
 
+TEST(IncludeLayers, TheSharedRecordsTouchNoWindow) {
+  ASSERT_TRUE(IsWidgetsHeader("QWidget") && IsWidgetsHeader("QChartView") && !IsWidgetsHeader("QString"))
+      << "the toolkit's headers were not found under " << QLibraryInfo::path(QLibraryInfo::HeadersPath).toStdString();
+  const auto found = StateWindowIncludes(ReadEveryInclude(kSrc), IsWidgetsHeader);
+  EXPECT_TRUE(found.empty()) << Lines(found);
+}
+
 // The rules themselves, each on a made-up tree, so a broken reader cannot pass the real one.
 // A tree lists its includes; `faults` are the places (file:line) its rule must name, in order.
 struct MadeUpTree {
@@ -217,14 +279,15 @@ TEST(IncludeLayers, TheUpwardRuleFindsWhatItLooksFor) {
       {"core on main", {{"core/A.cpp", 3, "core", "main"}}, {"core/A.cpp:3"}},
       {"platform on its simulator", {{"platform/B.cpp", 4, "platform", "sim"}}, {"platform/B.cpp:4"}},
       {"the simulator on the platform", {{"sim/C.cpp", 5, "sim", "platform"}}, {}},
-      {"state on a subsystem", {{"run/state/D.h", 6, "run/state", "reduction"}}, {"run/state/D.h:6"}},
-      {"state on its own folder", {{"protocol/state/E.cpp", 7, "protocol/state", "protocol"}}, {"protocol/state/E.cpp:7"}},
+      {"state on a subsystem", {{"state/run/D.h", 6, "state/run", "reduction"}}, {"state/run/D.h:6"}},
+      {"state on its owner's folder", {{"state/protocol/E.cpp", 7, "state/protocol", "protocol"}},
+       {"state/protocol/E.cpp:7"}},
       {"state on core and other state",
-       {{"protocol/state/F.h", 8, "protocol/state", "reduction/state"}, {"run/state/G.cpp", 9, "run/state", "core"}},
+       {{"state/protocol/F.h", 8, "state/protocol", "state/reduction"}, {"state/run/G.cpp", 9, "state/run", "core"}},
        {}},
-      {"core on state", {{"core/H.cpp", 10, "core", "run/state"}}, {"core/H.cpp:10"}},
+      {"core on state", {{"core/H.cpp", 10, "core", "state/run"}}, {"core/H.cpp:10"}},
       {"subsystems on state, main on a subfolder",
-       {{"analysis/size/I.cpp", 11, "analysis/size", "reduction/state"}, {"main/J.cpp", 12, "main", "run/control"}},
+       {{"analysis/size/I.cpp", 11, "analysis/size", "state/reduction"}, {"main/J.cpp", 12, "main", "run/control"}},
        {}},
       {"a subfolder on main", {{"run/control/K.cpp", 13, "run/control", "main"}}, {"run/control/K.cpp:13"}},
   };
@@ -245,7 +308,7 @@ TEST(IncludeLayers, TheCycleRuleFindsWhatItLooksFor) {
        {"devices/motion/C.cpp:3", "protocol/A.cpp:1", "titration/protocol/B.h:2"}},
       {"a folder and its own subfolder", {{"run/A.cpp", 1, "run", "run/control"}, {"run/control/B.cpp", 2, "run/control", "run"}}, {}},
       {"both ways through state",
-       {{"run/A.cpp", 1, "run", "reduction/state"}, {"reduction/B.cpp", 2, "reduction", "run/state"}},
+       {{"run/A.cpp", 1, "run", "state/reduction"}, {"reduction/B.cpp", 2, "reduction", "state/run"}},
        {}},
       {"one way", {{"protocol/F.cpp", 8, "protocol", "reduction"}}, {}},
       {"a folder and a library nested in it",
@@ -285,6 +348,26 @@ TEST(IncludeLayers, TheLookupRuleFindsWhatItLooksFor) {
     for (size_t k = 0; k < found.size(); ++k)
       EXPECT_TRUE(found[k].startsWith("src/" + tree.faults[k] + ":")) << tree.what << ": " << found[k].toStdString();
   }
+}
+
+TEST(IncludeLayers, TheWindowRuleFindsWhatItLooksFor) {
+  const IncludeMap tree = {
+      {"state/run/A.cpp", {{3, "<QPushButton>"}, {4, "<QString>"}}},
+      {"state/run/B.h", {{5, "core/MainFace.h"}}},
+      {"state/gridview/C.cpp", {{6, "state/gridview/C.h"}, {7, "platform/Form.h"}}},
+      {"state/gridview/C.h", {{2, "platform/Array.h"}}},
+      {"platform/Form.h", {{8, "platform/Events.h"}}},
+      {"platform/Events.h", {{9, "<QWidget>"}, {10, "platform/Form.h"}}},  // round, and still found
+      {"platform/Array.h", {{11, "<vector>"}}},
+      {"state/protocol/D.h", {{12, "state/reduction/E.h"}, {13, "platform/Array.h"}}},
+      {"state/reduction/E.h", {{14, "core/ErrorReport.h"}}},
+      {"run/F.cpp", {{15, "<QLabel>"}, {16, "core/MainFace.h"}}},
+  };
+  const auto widgets = [](const QString& name) { return name == "QPushButton" || name == "QWidget" || name == "QLabel"; };
+  const std::vector<QString> found = StateWindowIncludes(tree, widgets);
+  EXPECT_EQ(found, std::vector<QString>({"src/state/gridview/C.cpp:7: includes platform/Form.h",
+                                         "src/state/run/A.cpp:3: includes <QPushButton>",
+                                         "src/state/run/B.h:5: includes core/MainFace.h"}));
 }
 
 // Each library declares `void Reset<Library>Owners();`. The program's reset (ResetSharedState)

@@ -9,8 +9,8 @@
 #include <QPushButton>
 
 #include "acquisition/ProcessRF.h"
-#include "calibration/state/CalibrationWindows.h"
-#include "calibration/state/InstrumentConstants.h"
+#include "calibration/CalibrationWindows.h"
+#include "state/calibration/InstrumentConstants.h"
 #include "calibration/frmCalibration.h"
 #include "core/CoreState.h"
 #include "core/MainFace.h"

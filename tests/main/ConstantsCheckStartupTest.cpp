@@ -1,6 +1,6 @@
 // Every start checks the instrument constants by loading the constants editor hidden once.
 #include "calibration/ConstantsEditor.h"
-#include "calibration/state/InstrumentConstants.h"
+#include "state/calibration/InstrumentConstants.h"
 #include "calibration/frmCalibration.h"
 #include "core/OptionBits.h"
 #include "platform/Settings.h"

@@ -8,7 +8,7 @@
 #include <QRadioButton>
 #include <map>
 
-#include "calibration/state/CalibrationWindows.h"
+#include "calibration/CalibrationWindows.h"
 #include "core/ComponentStatus.h"
 #include "core/CoreState.h"
 #include "main/CalibrationMenu.h"
@@ -16,7 +16,7 @@
 #include "main/frmExpProt.h"
 #include "platform/Forms.h"
 #include "support/MainWindowFixture.h"
-#include "run/state/ProtocolStrings.h"
+#include "state/run/ProtocolStrings.h"
 #include "support/Fixture.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "core/MainFace.h"
 #include "core/OptionBits.h"
 #include "platform/Settings.h"
-#include "run/state/RunState.h"
+#include "state/run/RunState.h"
 #include "main/SharedState.h"
 #include "support/MainWindowFixture.h"
 #include "titration/burettes/FrmBurettes.h"

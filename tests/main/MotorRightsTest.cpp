@@ -2,8 +2,8 @@
 // a new user (log-in, log-out, the automatic log-in), the motor window applies the rights.
 #include <QAction>
 
-#include "calibration/state/ConstantsTable.h"
-#include "calibration/state/InstrumentConstants.h"
+#include "state/calibration/ConstantsTable.h"
+#include "state/calibration/InstrumentConstants.h"
 #include "core/CoreState.h"
 #include "devices/motion/frmMotor.h"
 #include "main/frmExpProt.h"

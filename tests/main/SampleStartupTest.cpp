@@ -16,7 +16,7 @@
 #include "main/StartLog.h"
 #include "platform/Clock.h"
 #include "platform/Settings.h"
-#include "run/state/ProtocolStrings.h"
+#include "state/run/ProtocolStrings.h"
 #include "support/MainWindowFixture.h"
 #include "sample/SampleFrameLayout.h"
 

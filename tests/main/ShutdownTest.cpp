@@ -22,7 +22,7 @@
 #include "platform/Settings.h"
 #include "platform/SpBus.h"
 #include "platform/SpLoader.h"
-#include "run/state/RunState.h"
+#include "state/run/RunState.h"
 #include "sim/SimCell.h"
 #include "sim/SimDaq.h"
 #include "sim/SimFirmware.h"

@@ -7,8 +7,8 @@
 #include <QRadioButton>
 #include <memory>
 
-#include "calibration/state/ConstantIndex.h"
-#include "calibration/state/InstrumentConstants.h"
+#include "state/calibration/ConstantIndex.h"
+#include "state/calibration/InstrumentConstants.h"
 #include "core/CoreState.h"
 #include "core/MainFace.h"
 #include "core/OptionBits.h"
@@ -23,7 +23,7 @@
 #include "protocol/FrmMeasProt.h"
 #include "protocol/TitrationEditor.h"
 #include "titration/protocol/FrmTitProt.h"
-#include "run/state/ProtocolStrings.h"
+#include "state/run/ProtocolStrings.h"
 #include "sample/SampleState.h"
 #include "main/SharedState.h"
 #include "support/MainWindowFixture.h"

@@ -13,8 +13,8 @@
 #include "platform/Events.h"
 #include "protocol/DesignProtocols.h"
 #include "protocol/TitrationEditor.h"
-#include "run/state/ProtocolStrings.h"
-#include "run/state/RunState.h"
+#include "state/run/ProtocolStrings.h"
+#include "state/run/RunState.h"
 #include "support/MainWindowFixture.h"
 #include "titration/protocol/FrmTitProt.h"
 

@@ -4,7 +4,7 @@
 
 #include "core/NumericHelpers.h"
 #include "platform/RuntimeError.h"
-#include "protocol/state/GridRecord.h"
+#include "state/protocol/GridRecord.h"
 
 namespace {
 

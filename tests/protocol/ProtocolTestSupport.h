@@ -4,7 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 
-#include "calibration/state/InstrumentConstants.h"
+#include "state/calibration/InstrumentConstants.h"
 #include "platform/Events.h"
 #include "protocol/FrmMeasProt.h"
 #include "protocol/MeasurementProtocol.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "calibration/state/InstrumentConstants.h"
+#include "state/calibration/InstrumentConstants.h"
 #include "protocol/SetupPresets.h"
 
 namespace {

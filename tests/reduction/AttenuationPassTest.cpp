@@ -4,17 +4,17 @@
 #include <cmath>
 #include <vector>
 
-#include "calibration/state/ConstantIndex.h"
-#include "calibration/state/InstrumentConstants.h"
+#include "state/calibration/ConstantIndex.h"
+#include "state/calibration/InstrumentConstants.h"
 #include "reduction/AttenuationModel.h"
 #include "reduction/CalculateArrays.h"
-#include "reduction/state/GridData.h"
+#include "state/reduction/GridData.h"
 #include "reduction/LogPolynomial.h"
-#include "reduction/state/ReductionParams.h"
-#include "reduction/state/ReductionState.h"
+#include "state/reduction/ReductionParams.h"
+#include "state/reduction/ReductionState.h"
 #include "reduction/ReductionTestSupport.h"
 #include "reduction/SimulatedData.h"
-#include "run/state/GridArrays.h"
+#include "state/run/GridArrays.h"
 #include "support/Fixture.h"
 
 namespace {

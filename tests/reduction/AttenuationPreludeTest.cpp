@@ -3,13 +3,13 @@
 #include <cmath>
 #include <vector>
 
-#include "calibration/state/ConstantIndex.h"
-#include "calibration/state/InstrumentConstants.h"
+#include "state/calibration/ConstantIndex.h"
+#include "state/calibration/InstrumentConstants.h"
 #include "reduction/AttenuationPrelude.h"
-#include "reduction/state/GridData.h"
-#include "reduction/state/ReductionState.h"
+#include "state/reduction/GridData.h"
+#include "state/reduction/ReductionState.h"
 #include "reduction/ReductionTestSupport.h"
-#include "run/state/GridArrays.h"
+#include "state/run/GridArrays.h"
 #include "support/Fixture.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "reduction/CalculateArrays.h"
-#include "reduction/state/GridData.h"
-#include "reduction/state/ReductionState.h"
+#include "state/reduction/GridData.h"
+#include "state/reduction/ReductionState.h"
 #include "reduction/ReductionTestSupport.h"
-#include "run/state/GridArrays.h"
+#include "state/run/GridArrays.h"
 
 class StepsHost : public RecordingHost {
  public:

@@ -2,9 +2,9 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
-#include "calibration/state/InstrumentConstants.h"
+#include "state/calibration/InstrumentConstants.h"
 #include "platform/Clock.h"
-#include "protocol/state/GridRecord.h"
+#include "state/protocol/GridRecord.h"
 #include "protocol/MeasurementProtocol.h"
 #include "reduction/AttenTestRow.h"
 #include "reduction/AttenuationRunState.h"

@@ -6,7 +6,7 @@
 #include "reduction/AttenuationRunState.h"
 #include "reduction/AttenuationStepsSupport.h"
 #include "reduction/PhaseVelocity.h"
-#include "reduction/state/ReductionParams.h"
+#include "state/reduction/ReductionParams.h"
 #include "support/Fixture.h"
 
 namespace {

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "reduction/CalculateArrays.h"
-#include "reduction/state/GridData.h"
+#include "state/reduction/GridData.h"
 #include "reduction/RawDataText.h"
-#include "reduction/state/ReductionParams.h"
+#include "state/reduction/ReductionParams.h"
 #include "reduction/ReductionTestSupport.h"
-#include "run/state/GridArrays.h"
+#include "state/run/GridArrays.h"
 #include "support/Fixture.h"
 
 namespace {

@@ -1,13 +1,13 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
-#include "calibration/state/ConstantIndex.h"
-#include "calibration/state/InstrumentConstants.h"
+#include "state/calibration/ConstantIndex.h"
+#include "state/calibration/InstrumentConstants.h"
 #include "reduction/CalculateArrays.h"
-#include "reduction/state/GridData.h"
-#include "reduction/state/ReductionParams.h"
+#include "state/reduction/GridData.h"
+#include "state/reduction/ReductionParams.h"
 #include "reduction/ReductionTestSupport.h"
-#include "run/state/GridArrays.h"
+#include "state/run/GridArrays.h"
 #include "support/Fixture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "platform/Events.h"
 #include "platform/Forms.h"
-#include "reduction/state/ReductionState.h"
+#include "state/reduction/ReductionState.h"
 #include "reduction/frmSimulationParameters.h"
 #include "support/Fixture.h"
 

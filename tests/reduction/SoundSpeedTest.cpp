@@ -2,16 +2,16 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
-#include "calibration/state/InstrumentConstants.h"
+#include "state/calibration/InstrumentConstants.h"
 #include "platform/Forms.h"
-#include "protocol/state/GridRecord.h"
+#include "state/protocol/GridRecord.h"
 #include "protocol/MeasurementProtocol.h"
 #include "reduction/AttenuationRunState.h"
 #include "reduction/AttenuationSteps.h"
 #include "reduction/AttenuationStepsSupport.h"
 #include "reduction/LogPolynomial.h"
 #include "reduction/PhaseVelocity.h"
-#include "reduction/state/ReductionParams.h"
+#include "state/reduction/ReductionParams.h"
 #include "reduction/SimulatedData.h"
 #include "reduction/TimeOfFlight.h"
 #include "support/Fixture.h"

@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "gridview/state/GridViewState.h"
+#include "state/gridview/GridViewState.h"
 #include "protocol/MeasurementProtocol.h"
 #include "protocol/SetupPresets.h"
-#include "reduction/state/ReductionState.h"
+#include "state/reduction/ReductionState.h"
 #include "run/RunTestSupport.h"
-#include "run/state/GridArrays.h"
+#include "state/run/GridArrays.h"
 
 class DefaultGridTest : public RunTest {
  protected:

@@ -9,8 +9,8 @@
 #include <QPushButton>
 #include <memory>
 
-#include "calibration/state/ConstantsTable.h"
-#include "calibration/state/InstrumentConstants.h"
+#include "state/calibration/ConstantsTable.h"
+#include "state/calibration/InstrumentConstants.h"
 #include "core/ComponentStatus.h"
 #include "core/CoreState.h"
 #include "core/MainFace.h"
@@ -24,10 +24,10 @@
 #include "platform/Forms.h"
 #include "platform/MotionLibrary.h"
 #include "platform/SpBus.h"
-#include "protocol/state/MeasurementProtocol.h"
+#include "state/protocol/MeasurementProtocol.h"
 #include "protocol/frmSet.h"
-#include "run/state/RunState.h"
-#include "run/state/RecordOutcome.h"
+#include "state/run/RunState.h"
+#include "state/run/RecordOutcome.h"
 #include "sim/SimMotion.h"
 #include "sim/SimSignalProcessor.h"
 #include "sp/SpState.h"

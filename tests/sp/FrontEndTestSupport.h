@@ -2,7 +2,7 @@
 // The front-end tests' fixture: a simulated board on the bus of the test's parameter, the
 // attenuator constants at their defaults, the menus, table and panel state fresh, and no
 // error report unless the test expects it.
-#include "calibration/state/InstrumentConstants.h"
+#include "state/calibration/InstrumentConstants.h"
 #include "sp/ApplyPoint.h"
 #include "sp/Attenuators.h"
 #include "sp/SpTestSupport.h"

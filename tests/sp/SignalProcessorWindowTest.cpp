@@ -13,9 +13,9 @@
 #include <utility>
 
 #include "acquisition/PointRecord.h"
-#include "calibration/state/InstrumentConstants.h"
-#include "protocol/state/GridRecord.h"
-#include "reduction/state/GridData.h"
+#include "state/calibration/InstrumentConstants.h"
+#include "state/protocol/GridRecord.h"
+#include "state/reduction/GridData.h"
 #include "core/CoreState.h"
 #include "core/OptionBits.h"
 #include "platform/Events.h"

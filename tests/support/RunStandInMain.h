@@ -9,7 +9,7 @@
 
 #include "platform/Events.h"
 #include "platform/Forms.h"
-#include "run/state/RecordOutcome.h"
+#include "state/run/RecordOutcome.h"
 #include "support/MainStandIn.h"
 
 class RunStandInMain : public MainStandIn {

@@ -8,8 +8,8 @@
 #include <QComboBox>
 #include <memory>
 
-#include "calibration/state/ConstantsTable.h"
-#include "calibration/state/InstrumentConstants.h"
+#include "state/calibration/ConstantsTable.h"
+#include "state/calibration/InstrumentConstants.h"
 #include "core/ComponentStatus.h"
 #include "core/CoreState.h"
 #include "core/MainFace.h"
@@ -20,7 +20,7 @@
 #include "platform/MotionLibrary.h"
 #include "platform/SerialPort.h"
 #include "platform/SpBus.h"
-#include "protocol/state/GridRecord.h"
+#include "state/protocol/GridRecord.h"
 #include "devices/daq/DaqState.h"
 #include "devices/daq/frmDAQ.h"
 #include "platform/DaqLibrary.h"

@@ -2,7 +2,7 @@
 // A run-control test over the simulated instrument, with a way to let a run go to its end.
 #include "platform/Clock.h"
 #include "run/control/RunTestSupport.h"
-#include "run/state/RunState.h"
+#include "state/run/RunState.h"
 #include "support/SimulatedInstrument.h"
 
 class SimulatedRunTest : public RunControlTest {

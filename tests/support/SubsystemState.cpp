@@ -5,8 +5,23 @@
 #include "core/CoreState.h"
 #include "platform/Random.h"
 #include "platform/Registry.h"
-#if OSTREL_LINKS_state
-#include "run/state/StateOwners.h"
+#if OSTREL_LINKS_state_acquisition
+#include "state/acquisition/AcquisitionStateOwners.h"
+#endif
+#if OSTREL_LINKS_state_calibration
+#include "state/calibration/CalibrationStateOwners.h"
+#endif
+#if OSTREL_LINKS_state_gridview
+#include "state/gridview/GridViewStateOwners.h"
+#endif
+#if OSTREL_LINKS_state_reduction
+#include "state/reduction/ReductionStateOwners.h"
+#endif
+#if OSTREL_LINKS_state_protocol
+#include "state/protocol/ProtocolStateOwners.h"
+#endif
+#if OSTREL_LINKS_state_run
+#include "state/run/RunStateOwners.h"
 #endif
 #if OSTREL_LINKS_analysis
 #include "analysis/AnalysisOwners.h"
@@ -54,8 +69,23 @@ void ResetTestedState() {
   registry::Clear();
   ResetRandomState();
   ResetCoreOwners();
-#if OSTREL_LINKS_state
-  ResetStateOwners();
+#if OSTREL_LINKS_state_acquisition
+  ResetAcquisitionStateOwners();
+#endif
+#if OSTREL_LINKS_state_calibration
+  ResetCalibrationStateOwners();
+#endif
+#if OSTREL_LINKS_state_gridview
+  ResetGridViewStateOwners();
+#endif
+#if OSTREL_LINKS_state_reduction
+  ResetReductionStateOwners();
+#endif
+#if OSTREL_LINKS_state_protocol
+  ResetProtocolStateOwners();
+#endif
+#if OSTREL_LINKS_state_run
+  ResetRunStateOwners();
 #endif
 #if OSTREL_LINKS_analysis
   ResetAnalysisOwners();

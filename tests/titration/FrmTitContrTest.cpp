@@ -15,15 +15,15 @@
 #include <ostream>
 #include <memory>
 
-#include "calibration/state/InstrumentConstants.h"
+#include "state/calibration/InstrumentConstants.h"
 #include "core/CoreState.h"
 #include "core/MainFace.h"
 #include "devices/motion/frmMotor.h"
 #include "platform/Chart.h"
 #include "platform/Events.h"
 #include "platform/Forms.h"
-#include "protocol/state/MeasurementProtocol.h"
-#include "run/state/ProtocolStrings.h"
+#include "state/protocol/MeasurementProtocol.h"
+#include "state/run/ProtocolStrings.h"
 #include "support/Fixture.h"
 #include "support/LayoutCheck.h"
 #include "titration/burettes/FrmBurettes.h"
@@ -523,6 +523,42 @@ TEST_F(FrmTitContrTest, TheRunsWritesReachTheZetaGraph) {
   EXPECT_DOUBLE_EQ(chart->pointX(1, 2), 9);
   EXPECT_EQ(chart->draws(), draws + 2);
   EXPECT_EQ(graph->property("Tag").toInt(), 3);
+}
+
+TEST_F(FrmTitContrTest, AnAnalysedRepetitionDrawsItsPointItsLabelsAndItsLine) {
+  QWidget* graph = t->ctl<QWidget>("grpZetaPH");
+  ui::Chart* chart = t->chart("grpZetaPH");
+  for (const auto& [name, value] :
+       {std::pair{"DataReset", 9}, {"NumSets", 1}, {"NumPoints", 1}, {"Tag", 1}, {"DrawMode", 3}})
+    graph->setProperty(name, value);
+  const int draws = chart->draws();
+  AnalysedPointWindow& w = *t;
+  for (int point = 1; point <= 2; ++point) {
+    w.StartAnalysedPoint();
+    EXPECT_EQ(chart->NumPoints(), point) << "as many points as the graph has drawn";
+    EXPECT_EQ(chart->ThisPoint(), point);
+    w.SetAnalysedPointPosition(7.0 + point);
+    w.DrawAnalysedPoint(-20.5f, 0.25f, 0.345f, 0.125f);
+  }
+  EXPECT_DOUBLE_EQ(chart->pointValue(1, 2), -20.5);
+  EXPECT_DOUBLE_EQ(chart->pointX(1, 2), 9);
+  EXPECT_EQ(chart->draws(), draws + 2);
+  EXPECT_EQ(graph->property("Tag").toInt(), 3) << "the graph counts the points drawn";
+  QStringList labels;
+  for (int k = 0; k < 4; ++k) labels << t->ctl<QLabel>("lblData", k)->text();
+  EXPECT_EQ(labels, QStringList({"-20.5", "0.25", "0.345", "0.125"})) << "zeta, conductivity, median, deviation";
+
+  t->txtTitMode()->setText("pH ramp");
+  t->txtReagentVolume()->setText("1.5");
+  t->txtPointNum()->setText("3");
+  t->txtTestSampleVolume()->setText("80");
+  const AnalysedPointWindow::PointBoxes boxes = w.AnalysedPointBoxes();
+  EXPECT_EQ(QStringList({boxes.mode, boxes.reagentVolume, boxes.pointNumber}), QStringList({"pH ramp", "1.5", "3"}));
+  EXPECT_EQ(w.TestSampleVolumeText(), "80");
+  const int lines = t->lstData()->count();
+  w.AddAnalysedLine("  7.125 -20.5  0.25    1.5");
+  ASSERT_EQ(t->lstData()->count(), lines + 1);
+  EXPECT_EQ(t->lstData()->item(lines)->text(), "  7.125 -20.5  0.25    1.5");
 }
 
 TEST_F(FrmTitContrTest, ViewsOptionsAndEnlargedGraphs) {

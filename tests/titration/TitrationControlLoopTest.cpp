@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
-#include "calibration/state/InstrumentConstants.h"
+#include "state/calibration/InstrumentConstants.h"
 #include "core/ComponentStatus.h"
 #include "core/CoreState.h"
 #include "core/MainFace.h"
@@ -20,7 +20,7 @@
 #include "platform/Events.h"
 #include "platform/Forms.h"
 #include "platform/SerialPort.h"
-#include "run/state/ProtocolStrings.h"
+#include "state/run/ProtocolStrings.h"
 #include "sim/SimBurettes.h"
 #include "sim/SimChemistry.h"
 #include "support/Fixture.h"

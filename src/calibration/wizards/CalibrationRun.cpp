@@ -15,9 +15,9 @@
 #include "platform/Clock.h"
 #include "platform/Events.h"
 #include "platform/Forms.h"
-#include "run/state/ProtocolStrings.h"
-#include "run/state/RecordOutcome.h"
-#include "run/state/RunState.h"
+#include "state/run/ProtocolStrings.h"
+#include "state/run/RecordOutcome.h"
+#include "state/run/RunState.h"
 
 namespace calrun {
 

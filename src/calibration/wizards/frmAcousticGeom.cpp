@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "calibration/ConstantsGate.h"
-#include "calibration/state/CalibrationWindows.h"
-#include "calibration/state/HandOver.h"
+#include "calibration/CalibrationWindows.h"
+#include "state/calibration/HandOver.h"
 #include "calibration/wizards/CalibrationRun.h"
 #include "calibration/wizards/WizardSteps.h"
 #include "core/CoreState.h"

@@ -3,7 +3,7 @@
 // on distilled water with the grid window's diffraction calibration switched on, whose data
 // reduction puts the sensor's diffraction constants into IC(51..); Finish saves them through
 // the constants editor's hand-over, Cancel reads "IC.dat" back.
-#include "calibration/state/InstrumentConstants.h"
+#include "state/calibration/InstrumentConstants.h"
 #include "platform/Form.h"
 
 class QPlainTextEdit;

@@ -7,11 +7,11 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include "calibration/state/CalibrationWindows.h"
-#include "calibration/state/ConstantIndex.h"
+#include "calibration/CalibrationWindows.h"
+#include "state/calibration/ConstantIndex.h"
 #include "calibration/ConstantsGate.h"
-#include "calibration/state/HandOver.h"
-#include "calibration/state/InstrumentConstants.h"
+#include "state/calibration/HandOver.h"
+#include "state/calibration/InstrumentConstants.h"
 #include "calibration/wizards/WizardSteps.h"
 #include "core/ErrorReport.h"
 #include "core/MainFace.h"

@@ -18,11 +18,11 @@
 #include <cmath>
 
 #include "acquisition/ProcessRF.h"
-#include "calibration/state/CalibrationWindows.h"
-#include "calibration/state/ConstantIndex.h"
+#include "calibration/CalibrationWindows.h"
+#include "state/calibration/ConstantIndex.h"
 #include "calibration/ConstantsGate.h"
-#include "calibration/state/HandOver.h"
-#include "calibration/state/InstrumentConstants.h"
+#include "state/calibration/HandOver.h"
+#include "state/calibration/InstrumentConstants.h"
 #include "calibration/wizards/WizardSteps.h"
 #include "core/CoreState.h"
 #include "core/MainFace.h"
@@ -35,10 +35,10 @@
 #include "platform/Random.h"
 #include "platform/RuntimeError.h"
 #include "protocol/FrmMeasProt.h"
-#include "protocol/state/GridRecord.h"
-#include "protocol/state/MeasurementProtocol.h"
+#include "state/protocol/GridRecord.h"
+#include "state/protocol/MeasurementProtocol.h"
 #include "protocol/TitrationEditor.h"
-#include "run/state/GridArrays.h"
+#include "state/run/GridArrays.h"
 #include "sp/frmSignalProcessor.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <QPushButton>
 
 #include "calibration/ConstantsGate.h"
-#include "calibration/state/CalibrationWindows.h"
-#include "calibration/state/ConstantIndex.h"
-#include "calibration/state/InstrumentConstants.h"
+#include "calibration/CalibrationWindows.h"
+#include "state/calibration/ConstantIndex.h"
+#include "state/calibration/InstrumentConstants.h"
 #include "calibration/wizards/PhCalibration.h"
 #include "core/ErrorReport.h"
 #include "core/MainFace.h"

@@ -5,9 +5,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 
-#include "calibration/state/ConstantIndex.h"
-#include "calibration/state/HandOver.h"
-#include "calibration/state/InstrumentConstants.h"
+#include "state/calibration/ConstantIndex.h"
+#include "state/calibration/HandOver.h"
+#include "state/calibration/InstrumentConstants.h"
 #include "core/Services.h"
 #include "devices/motion/frmMotor.h"
 #include "platform/Clock.h"

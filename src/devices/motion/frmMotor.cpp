@@ -11,8 +11,8 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 
-#include "calibration/state/ConstantIndex.h"
-#include "calibration/state/InstrumentConstants.h"
+#include "state/calibration/ConstantIndex.h"
+#include "state/calibration/InstrumentConstants.h"
 #include "core/CoreState.h"
 #include "core/MainFace.h"
 #include "core/OptionBits.h"

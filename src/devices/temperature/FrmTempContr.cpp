@@ -28,8 +28,8 @@
 #include "platform/Paths.h"
 #include "platform/Prompts.h"
 #include "platform/SeqFile.h"
-#include "run/state/ProtocolStrings.h"
-#include "run/state/RunState.h"
+#include "state/run/ProtocolStrings.h"
+#include "state/run/RunState.h"
 
 namespace {
 

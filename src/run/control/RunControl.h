@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/ExperimentController.h"
+#include "state/run/RunState.h"
 
 class FrmTitContr;
 
@@ -22,6 +23,8 @@ namespace run {
 // height and tool tip as far as it changes them.
 enum class RunButtonState { Idle, Checking, Refused, Certified, Running, Stopping, Ended };
 void SetRunButton(RunButtonState state);
+// Writes a phase's Tag on the Run button; the Checking phase leaves it as it was.
+void MirrorPhaseInRunButton(RunPhase phase);
 
 // The Run button: "Run" starts (checks, then set-up), "Stop" asks the run to stop, any other
 // caption is refused with a message.
@@ -57,6 +60,10 @@ extern float StirSpeed;
 // The titration series, one element a point; reset to one 0 at every run start.
 extern std::vector<double> TitrationMeqSeries, TitrationPHSeries, TitrationZetaSeries;
 
+// The run's own hooks for the branches after a measurement and for the measurement record's
+// titration fields; part of the program's wiring.
+void WireRunControl();
+
 // Builds the run's controls that the main window lacks and wires every handler of the run.
 // lastControllerSlot gives the main window's LastControllerSlot (4 or 5).
 void PrepareRunControls(ui::Form& main, std::function<int()> lastControllerSlot);
@@ -76,6 +83,12 @@ void WriteFileWhole(const QString& path, const std::vector<QString>& lines);
 // whose mark asks for it (MainMenu::mnuCAcousticGeom before MainMenu::mnuCQuadMixer) and the press. The main
 // window installs them; an empty press removes one.
 void SetRunEndWizardNext(const QString& item, std::function<void()> pressNext);
+
+// Whether a calibration procedure window is open, which keeps the Calibration menu locked
+// when a run lets it go; the calibration windows above install the question, and without it
+// none is open.
+void SetCalibrationProcedureOpenSource(std::function<bool()> source);
+bool CalibrationProcedureOpen();
 
 void ResetRunControlState();
 

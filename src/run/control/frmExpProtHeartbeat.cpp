@@ -10,7 +10,6 @@
 #include <map>
 #include <optional>
 
-#include "calibration/state/CalibrationWindows.h"
 #include "core/ComponentStatus.h"
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"
@@ -23,7 +22,7 @@
 #include "platform/Events.h"
 #include "platform/Forms.h"
 #include "protocol/frmSet.h"
-#include "run/state/RunState.h"
+#include "state/run/RunState.h"
 #include "run/control/RunControl.h"
 #include "run/control/RunSteps.h"
 #include "titration/controller/FrmTitContr.h"
@@ -156,6 +155,16 @@ void SetRunEndWizardNext(const QString& item, std::function<void()> pressNext) {
   if (pressNext) WizardNexts()[item] = std::move(pressNext);
   else WizardNexts().erase(item);
 }
+
+namespace {
+std::function<bool()>& CalibrationOpenSource() {
+  static std::function<bool()> source;
+  return source;
+}
+}  // namespace
+
+void SetCalibrationProcedureOpenSource(std::function<bool()> source) { CalibrationOpenSource() = std::move(source); }
+bool CalibrationProcedureOpen() { return CalibrationOpenSource() && CalibrationOpenSource()(); }
 
 void cmdNewInfo_Click() {
   TickScope tick;

@@ -14,7 +14,7 @@
 #include "records/MeasurementRecord.h"
 #include "records/SetupFiles.h"
 #include "run/frmSetAfterMeasurement.h"
-#include "run/state/RunState.h"
+#include "state/run/RunState.h"
 #include "run/control/RunControl.h"
 #include "run/control/RunSteps.h"
 #include "sample/SampleFrameLayout.h"
@@ -146,6 +146,12 @@ void SetRunButton(RunButtonState state) {
   }
 }
 
+void MirrorPhaseInRunButton(RunPhase phase) {
+  const QString tag = TagOf(phase);
+  if (tag.isEmpty()) return;
+  if (auto* button = MainWidget<QPushButton>(MainCtl::cmdRun)) button->setProperty("Tag", tag);
+}
+
 bool Paused() {
   auto* b = MainWidget<QPushButton>(MainCtl::cmdPauseRestart);
   return b && b->text() != QLatin1String("Pause");
@@ -216,21 +222,24 @@ void WriteFileWhole(const QString& path, const std::vector<QString>& lines) {
 
 // ---- Wiring ----
 
-void PrepareRunControls(ui::Form& w, std::function<int()> lastControllerSlot) {
-  LastSlotSource() = std::move(lastControllerSlot);
+void WireRunControl() {
   // What is written after a measurement, and the record's titration fields, reach the
   // titration controller through slot 4 of the run's controllers.
-  SetTitrationControllerSource([] { return Control(4); });
+  InstallAfterMeasurementWindows(RunAfterMeasurementWindows());
   records::SetTitrationBoxesSource([]() -> std::optional<records::TitrationBoxes> {
     // Outside a run, or with slot 4 given to another controller, the titration window the
     // last run left still holds its boxes: the record takes them rather than nothing.
     ExperimentController* c = Control(4);
     if (!c || gControl.temperatureSlot == 4) c = TitrationController();
-    if (!c) return std::nullopt;
-    const ui::Form& t = c->controllerWindow();
-    return records::TitrationBoxes{t.ctl<QLineEdit>("txtReagentVolume")->text(), c->TxtContrPar()->text(),
-                                   t.ctl<QLineEdit>("txtTestSampleVolume")->text()};
+    auto* t = dynamic_cast<AnalysedPointWindow*>(c);
+    if (!t) return std::nullopt;
+    return records::TitrationBoxes{t->AnalysedPointBoxes().reagentVolume, c->TxtContrPar()->text(),
+                                   t->TestSampleVolumeText()};
   });
+}
+
+void PrepareRunControls(ui::Form& w, std::function<int()> lastControllerSlot) {
+  LastSlotSource() = std::move(lastControllerSlot);
   // The run's status boxes, the Pause button and the stirrer's picture; their own clicks do
   // nothing (the heartbeat reads and writes their values). The status boxes lie below the
   // live readings, which stand below the sample frame.

@@ -7,7 +7,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "calibration/state/CalibrationWindows.h"
 #include "core/ComponentStatus.h"
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"
@@ -19,9 +18,9 @@
 #include "platform/Prompts.h"
 #include "protocol/frmZpSizeOptions.h"
 #include "records/SampleRecords.h"
-#include "reduction/state/ReductionState.h"
-#include "run/state/ProtocolStrings.h"
-#include "run/state/RunState.h"
+#include "state/reduction/ReductionState.h"
+#include "state/run/ProtocolStrings.h"
+#include "state/run/RunState.h"
 #include "run/control/RunControl.h"
 #include "run/control/RunSteps.h"
 #include "sample/SampleDefinition.h"

@@ -15,8 +15,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "calibration/state/ConstantIndex.h"
-#include "calibration/state/InstrumentConstants.h"
+#include "state/calibration/ConstantIndex.h"
+#include "state/calibration/InstrumentConstants.h"
 #include "core/ComponentStatus.h"
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"

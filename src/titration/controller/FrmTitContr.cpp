@@ -14,8 +14,8 @@
 #include <QRadioButton>
 #include <QToolTip>
 
-#include "calibration/state/ConstantIndex.h"
-#include "calibration/state/InstrumentConstants.h"
+#include "state/calibration/ConstantIndex.h"
+#include "state/calibration/InstrumentConstants.h"
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"
 #include "core/MainFace.h"
@@ -27,8 +27,8 @@
 #include "platform/Palette.h"
 #include "platform/Prompts.h"
 #include "platform/RuntimeError.h"
-#include "protocol/state/MeasurementProtocol.h"
-#include "run/state/ProtocolStrings.h"
+#include "state/protocol/MeasurementProtocol.h"
+#include "state/run/ProtocolStrings.h"
 #include "titration/burettes/FrmBurettes.h"
 
 using titration::Pair;

@@ -10,6 +10,7 @@
 
 #include "platform/Form.h"
 #include "core/ExperimentController.h"
+#include "titration/controller/AnalysedPointWindow.h"
 #include "titration/controller/TitrationCurve.h"
 #include "titration/controller/TitrationStep.h"
 #include "titration/controller/TitrationSteps.h"
@@ -24,11 +25,19 @@ namespace ui {
 class Chart;
 }
 
-class FrmTitContr : public ui::Form, public ExperimentController {
+class FrmTitContr : public ui::Form, public ExperimentController, public AnalysedPointWindow {
   Q_OBJECT
  public:
   FrmTitContr();
   ui::Form& controllerWindow() override { return *this; }
+
+  // AnalysedPointWindow
+  void StartAnalysedPoint() override;
+  PointBoxes AnalysedPointBoxes() override;
+  void SetAnalysedPointPosition(double x) override;
+  void DrawAnalysedPoint(float zeta, float cond, float median, float stdev) override;
+  void AddAnalysedLine(const QString& line) override;
+  QString TestSampleVolumeText() override;
 
   // ---- The controller interface and the window's handlers ----
   void CmdLoadProtocol_Click();

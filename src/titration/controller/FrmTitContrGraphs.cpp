@@ -4,6 +4,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDynamicPropertyChangeEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
 #include <QPdfWriter>
@@ -44,6 +46,37 @@ bool IsChartMember(const QByteArray& name) {
 }
 
 }  // namespace
+
+// The run's point is written as chart members on grpZetaPH, which the filter below applies.
+void FrmTitContr::StartAnalysedPoint() {
+  QWidget* graph = ctl<QWidget>("grpZetaPH");
+  const int drawn = graph->property("Tag").toInt();
+  graph->setProperty("ThisSet", 1);
+  graph->setProperty("NumPoints", drawn);
+  graph->setProperty("ThisPoint", drawn);
+}
+
+AnalysedPointWindow::PointBoxes FrmTitContr::AnalysedPointBoxes() {
+  return {txtTitMode()->text(), txtReagentVolume()->text(), txtPointNum()->text()};
+}
+
+void FrmTitContr::SetAnalysedPointPosition(double x) { ctl<QWidget>("grpZetaPH")->setProperty("XPosData", x); }
+
+void FrmTitContr::DrawAnalysedPoint(float zeta, float cond, float median, float stdev) {
+  QWidget* graph = ctl<QWidget>("grpZetaPH");
+  graph->setProperty("GraphData", double(zeta));
+  ctl<QLabel>("lblData", 0)->setText(rt::CStrSng(zeta));
+  graph->setProperty("OverlayGraphData", double(cond));
+  ctl<QLabel>("lblData", 1)->setText(rt::CStrSng(cond));
+  graph->setProperty("DrawMode", 3);
+  graph->setProperty("Tag", graph->property("Tag").toInt() + 1);
+  ctl<QLabel>("lblData", 2)->setText(rt::CStrSng(median));
+  ctl<QLabel>("lblData", 3)->setText(rt::CStrSng(stdev));
+}
+
+void FrmTitContr::AddAnalysedLine(const QString& line) { lstData()->addItem(line); }
+
+QString FrmTitContr::TestSampleVolumeText() { return txtTestSampleVolume()->text(); }
 
 bool FrmTitContr::eventFilter(QObject* watched, QEvent* event) {
   auto* graph = qobject_cast<ui::Chart*>(watched);

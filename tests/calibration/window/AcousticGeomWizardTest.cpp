@@ -8,7 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 
-#include "calibration/state/InstrumentConstants.h"
+#include "state/calibration/InstrumentConstants.h"
 #include "calibration/frmCalibration.h"
 #include "calibration/wizards/frmAcousticGeom.h"
 #include "gridview/frmGrid.h"

@@ -8,7 +8,7 @@
 #include <map>
 
 #include "calibration/ConstantsEditor.h"
-#include "calibration/state/InstrumentConstants.h"
+#include "state/calibration/InstrumentConstants.h"
 #include "calibration/frmCalibration.h"
 #include "core/MainFace.h"
 #include "platform/Events.h"

@@ -6,8 +6,8 @@
 #include <QFile>
 
 #include "calibration/ConstantsEditor.h"
-#include "calibration/state/HandOver.h"
-#include "calibration/state/InstrumentConstants.h"
+#include "state/calibration/HandOver.h"
+#include "state/calibration/InstrumentConstants.h"
 #include "calibration/frmCalibration.h"
 #include "platform/Events.h"
 #include "platform/Forms.h"

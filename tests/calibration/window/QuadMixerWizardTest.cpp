@@ -8,12 +8,12 @@
 #include <QPlainTextEdit>
 
 #include "acquisition/ProcessRF.h"
-#include "calibration/state/InstrumentConstants.h"
+#include "state/calibration/InstrumentConstants.h"
 #include "calibration/wizards/frmQuad.h"
 #include "main/CalibrationMenu.h"
 #include "platform/Forms.h"
-#include "protocol/state/GridRecord.h"
-#include "protocol/state/MeasurementProtocol.h"
+#include "state/protocol/GridRecord.h"
+#include "state/protocol/MeasurementProtocol.h"
 #include "run/control/RunTestSupport.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <QComboBox>
 #include <QRadioButton>
 
-#include "calibration/state/InstrumentConstants.h"
+#include "state/calibration/InstrumentConstants.h"
 #include "calibration/wizards/frmQuad.h"
 #include "main/CalibrationMenu.h"
 #include "platform/Forms.h"

@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <memory>
 
-#include "calibration/state/InstrumentConstants.h"
+#include "state/calibration/InstrumentConstants.h"
 #include "calibration/wizards/frmCalTemp.h"
 #include "calibration/wizards/frmpHCalib.h"
 #include "core/ComponentStatus.h"

@@ -13,7 +13,7 @@
 #include "main/DataViewWiring.h"
 #include "platform/Forms.h"
 #include "platform/HFlexGrid.h"
-#include "protocol/state/MeasurementProtocol.h"
+#include "state/protocol/MeasurementProtocol.h"
 #include "run/control/RunTestSupport.h"
 #include "support/LayoutCheck.h"
 #include "support/SimulatedRunTest.h"

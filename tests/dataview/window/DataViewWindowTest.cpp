@@ -38,7 +38,9 @@ class DataViewWindowTest : public AppTest {
   }
   void TearDown() override {
     ui::Forms::unloadAll();
-    run::SetDataViewSource(nullptr);
+    run::AfterMeasurementWindows windows = run::InstalledAfterMeasurementWindows();
+    windows.dataView = nullptr;
+    run::InstallAfterMeasurementWindows(std::move(windows));
     deconvolution::SetDataViewSearch(nullptr);
     AppTest::TearDown();
   }

@@ -8,8 +8,8 @@
 #include <QRadioButton>
 #include <memory>
 
-#include "calibration/state/ConstantsTable.h"
-#include "calibration/state/InstrumentConstants.h"
+#include "state/calibration/ConstantsTable.h"
+#include "state/calibration/InstrumentConstants.h"
 #include "devices/motion/frmMotor.h"
 #include "platform/Clock.h"
 #include "core/MainFace.h"

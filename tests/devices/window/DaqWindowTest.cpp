@@ -15,7 +15,7 @@
 #include <functional>
 #include <utility>
 
-#include "calibration/state/InstrumentConstants.h"
+#include "state/calibration/InstrumentConstants.h"
 #include "core/ComponentStatus.h"
 #include "core/CoreState.h"
 #include "core/MainFace.h"

@@ -11,7 +11,7 @@
 #include <QRadioButton>
 #include <cmath>
 
-#include "calibration/state/InstrumentConstants.h"
+#include "state/calibration/InstrumentConstants.h"
 #include "core/ComponentStatus.h"
 #include "core/CoreState.h"
 #include "core/MainFace.h"
@@ -29,10 +29,10 @@
 #include "platform/Events.h"
 #include "platform/Forms.h"
 #include "platform/Paths.h"
-#include "run/state/ProtocolStrings.h"
+#include "state/run/ProtocolStrings.h"
 #include "sim/SimDaq.h"
 #include "devices/DaqTestSupport.h"
-#include "run/state/RunState.h"
+#include "state/run/RunState.h"
 #include "support/Fixture.h"
 #include "support/MainWindowFixture.h"
 #include "support/RaisedError.h"

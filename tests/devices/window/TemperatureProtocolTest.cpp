@@ -10,7 +10,7 @@
 #include "devices/temperature/FrmTempProt.h"
 #include "devices/temperature/TemperatureProtocol.h"
 #include "protocol/ProtocolTestSupport.h"
-#include "run/state/ProtocolStrings.h"
+#include "state/run/ProtocolStrings.h"
 
 namespace {
 

@@ -21,9 +21,9 @@
 #include "platform/Palette.h"
 #include "platform/Picture.h"
 #include "protocol/ProtocolTestSupport.h"
-#include "reduction/state/ReductionParams.h"
-#include "reduction/state/ReductionState.h"
-#include "run/state/GridArrays.h"
+#include "state/reduction/ReductionParams.h"
+#include "state/reduction/ReductionState.h"
+#include "state/run/GridArrays.h"
 #include "support/LayoutCheck.h"
 
 namespace {

@@ -11,12 +11,12 @@
 #include <tuple>
 
 #include "gridview/GridTestSupport.h"
-#include "gridview/state/GridViewState.h"
+#include "state/gridview/GridViewState.h"
 #include "gridview/frmGrid.h"
 #include "platform/Chart.h"
 #include "protocol/ProtocolTestSupport.h"
-#include "reduction/state/ReductionState.h"
-#include "run/state/GridArrays.h"
+#include "state/reduction/ReductionState.h"
+#include "state/run/GridArrays.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 
 #include "gridview/frmGrid.h"
 #include "protocol/ProtocolTestSupport.h"
-#include "reduction/state/ReductionParams.h"
-#include "reduction/state/ReductionState.h"
+#include "state/reduction/ReductionParams.h"
+#include "state/reduction/ReductionState.h"
 #include "platform/Clock.h"
-#include "run/state/GridArrays.h"
-#include "run/state/RunState.h"
+#include "state/run/GridArrays.h"
+#include "state/run/RunState.h"
 
 namespace {
 

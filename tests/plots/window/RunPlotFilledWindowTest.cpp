@@ -7,7 +7,7 @@
 #include "plots/FrmRunPlot.h"
 #include "protocol/MeasurementProtocol.h"
 #include "run/control/RunTestSupport.h"
-#include "run/state/RunState.h"
+#include "state/run/RunState.h"
 #include "support/LayoutCheck.h"
 #include "support/SimulatedRunTest.h"
 

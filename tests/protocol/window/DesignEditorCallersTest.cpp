@@ -17,7 +17,7 @@
 #include "protocol/ExperimentDesign.h"
 #include "protocol/ProtocolTestSupport.h"
 #include "protocol/TitrationEditor.h"
-#include "run/state/ProtocolStrings.h"
+#include "state/run/ProtocolStrings.h"
 #include "sample/DispersionChecks.h"
 #include "sample/SampleState.h"
 #include "titration/burettes/FrmBurettes.h"

@@ -16,7 +16,7 @@
 #include "protocol/ExperimentDesign.h"
 #include "protocol/ProtocolTestSupport.h"
 #include "protocol/TitrationEditor.h"
-#include "run/state/ProtocolStrings.h"
+#include "state/run/ProtocolStrings.h"
 #include "sample/MediumOffer.h"
 #include "sample/SampleState.h"
 

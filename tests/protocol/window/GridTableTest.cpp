@@ -6,7 +6,7 @@
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
-#include "run/state/RunState.h"
+#include "state/run/RunState.h"
 #include "platform/Clock.h"
 #include "protocol/ProtocolTestSupport.h"
 #include "protocol/frmSet.h"

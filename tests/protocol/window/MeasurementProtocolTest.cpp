@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "gridview/state/GridViewState.h"
+#include "state/gridview/GridViewState.h"
 #include "platform/RuntimeError.h"
-#include "reduction/state/GridData.h"
-#include "run/state/GridArrays.h"
+#include "state/reduction/GridData.h"
+#include "state/run/GridArrays.h"
 #include "protocol/ProtocolTestSupport.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include "protocol/ProtocolTestSupport.h"
 #include "platform/Clock.h"
 #include "protocol/SetupRows.h"
-#include "reduction/state/ReductionParams.h"
-#include "run/state/ProtocolStrings.h"
+#include "state/reduction/ReductionParams.h"
+#include "state/run/ProtocolStrings.h"
 
 namespace {
 

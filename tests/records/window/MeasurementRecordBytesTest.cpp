@@ -5,10 +5,10 @@
 
 #include "core/OptionBits.h"
 #include "core/CoreState.h"
-#include "protocol/state/MeasurementProtocol.h"
+#include "state/protocol/MeasurementProtocol.h"
 #include "records/RecordsTestSupport.h"
-#include "reduction/state/ReductionState.h"
-#include "run/state/GridArrays.h"
+#include "state/reduction/ReductionState.h"
+#include "state/run/GridArrays.h"
 
 namespace {
 

@@ -3,17 +3,17 @@
 #include <functional>
 
 #include "analysis/AnalysisState.h"
-#include "calibration/state/InstrumentConstants.h"
+#include "state/calibration/InstrumentConstants.h"
 #include "core/OptionBits.h"
 #include "database/Schema.h"
 #include "platform/Forms.h"
-#include "protocol/state/MeasurementProtocol.h"
+#include "state/protocol/MeasurementProtocol.h"
 #include "records/MeasurementRecord.h"
 #include "records/RecordsTestSupport.h"
-#include "reduction/state/ReductionState.h"
-#include "run/state/GridArrays.h"
-#include "run/state/RecordOutcome.h"
-#include "run/state/TitDataRow.h"
+#include "state/reduction/ReductionState.h"
+#include "state/run/GridArrays.h"
+#include "state/run/RecordOutcome.h"
+#include "state/run/TitDataRow.h"
 
 namespace {
 

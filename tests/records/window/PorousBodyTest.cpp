@@ -3,18 +3,18 @@
 #include <QFile>
 #include <QRadioButton>
 
-#include "calibration/state/InstrumentConstants.h"
+#include "state/calibration/InstrumentConstants.h"
 #include "calibration/frmCalibration.h"
 #include "database/DataAccess.h"
 #include "database/Schema.h"
 #include "platform/Forms.h"
 #include "platform/Paths.h"
-#include "protocol/state/MeasurementProtocol.h"
+#include "state/protocol/MeasurementProtocol.h"
 #include "records/PorousBody.h"
 #include "records/RecordsTestSupport.h"
 #include "support/FocusDriver.h"
 #include "run/frmSetAfterMeasurement.h"
-#include "run/state/GridArrays.h"
+#include "state/run/GridArrays.h"
 
 namespace {
 

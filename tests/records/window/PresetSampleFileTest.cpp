@@ -8,7 +8,7 @@
 #include "records/ProcedureFiles.h"
 #include "records/RecordsTestSupport.h"
 #include "records/SetupFiles.h"
-#include "run/state/ProtocolStrings.h"
+#include "state/run/ProtocolStrings.h"
 
 namespace {
 

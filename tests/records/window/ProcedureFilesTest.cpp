@@ -8,11 +8,11 @@
 #include "core/OptionBits.h"
 #include "platform/Paths.h"
 #include "platform/SeqFile.h"
-#include "protocol/state/MeasurementProtocol.h"
+#include "state/protocol/MeasurementProtocol.h"
 #include "records/ProcedureFiles.h"
 #include "records/RecordsTestSupport.h"
 #include "records/SetupFiles.h"
-#include "run/state/ProtocolStrings.h"
+#include "state/run/ProtocolStrings.h"
 
 namespace {
 

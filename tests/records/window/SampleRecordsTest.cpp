@@ -2,10 +2,10 @@
 #include <QDir>
 
 #include "database/Schema.h"
-#include "gridview/state/GridViewState.h"
+#include "state/gridview/GridViewState.h"
 #include "records/RecordsTestSupport.h"
 #include "records/SampleRecords.h"
-#include "reduction/state/ReductionState.h"
+#include "state/reduction/ReductionState.h"
 
 namespace {
 

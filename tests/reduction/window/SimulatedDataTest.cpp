@@ -2,16 +2,16 @@
 
 #include <cmath>
 
-#include "calibration/state/ConstantIndex.h"
-#include "calibration/state/InstrumentConstants.h"
+#include "state/calibration/ConstantIndex.h"
+#include "state/calibration/InstrumentConstants.h"
 #include "main/SharedState.h"
-#include "protocol/state/GridRecord.h"
-#include "protocol/state/MeasurementProtocol.h"
-#include "reduction/state/GridData.h"
-#include "reduction/state/ReductionState.h"
+#include "state/protocol/GridRecord.h"
+#include "state/protocol/MeasurementProtocol.h"
+#include "state/reduction/GridData.h"
+#include "state/reduction/ReductionState.h"
 #include "reduction/ReductionTestSupport.h"
 #include "reduction/SimulatedData.h"
-#include "run/state/GridArrays.h"
+#include "state/run/GridArrays.h"
 #include "support/Fixture.h"
 
 namespace {

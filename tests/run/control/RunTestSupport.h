@@ -13,8 +13,8 @@
 #include "platform/Events.h"
 #include "protocol/frmSet.h"
 #include "records/RecordsTestSupport.h"
-#include "run/state/ProtocolStrings.h"
-#include "run/state/RunState.h"
+#include "state/run/ProtocolStrings.h"
+#include "state/run/RunState.h"
 #include "run/control/RunControl.h"
 #include "titration/controller/FrmTitContr.h"
 

@@ -8,11 +8,13 @@
 #include "core/MainFace.h"
 #include "core/OptionBits.h"
 #include "database/Schema.h"
-#include "protocol/state/MeasurementProtocol.h"
+#include "state/protocol/MeasurementProtocol.h"
 #include "records/RecordsTestSupport.h"
 #include "run/frmSetAfterMeasurement.h"
-#include "run/state/TitDataRow.h"
+#include "state/run/TitDataRow.h"
 #include "core/ExperimentController.h"
+#include "platform/Forms.h"
+#include "titration/controller/AnalysedPointWindow.h"
 
 namespace {
 
@@ -49,28 +51,59 @@ class FakeAnalysis : public ui::Form, public AnalysisWindow {
       }
     });
   }
-  ui::Form& analysisForm() override { return *this; }
+  void PlaceForRun(bool) override {}
   void setRecordSource(const QString& source) override { calls << "RecordSource " + source; }
+  void SetStartSizes(const QString& meanSize, const QString& stDev) override {
+    for (const char* box : {"txtLogSize", "txtSizeZeta"}) ctl<QLineEdit>(box)->setText(meanSize);
+    for (const char* box : {"txtLogDev", "txtStDevZeta"}) ctl<QLineEdit>(box)->setText(stDev);
+  }
+  void SetSizeBounds(const QString& dmin, const QString& dmax) override {
+    ctl<QLineEdit>("txtDmin")->setText(dmin);
+    ctl<QLineEdit>("txtDmax")->setText(dmax);
+  }
   void select_record_list_boxes() override { calls << "select_record_list_boxes"; }
   void AnalysisProtocolLoad() override { calls << "AnalysisProtocolLoad"; }
+  void Recalculate() override { ctl<QPushButton>("CommandPSD")->click(); }
+  AnalysisShown ShownResults() override {
+    const auto value = [this](const char* name, int index = -1) {
+      QWidget* w = ctl<QWidget>(name, index);
+      auto* box = qobject_cast<QLineEdit*>(w);
+      return float(rt::Val(box ? box->text() : qobject_cast<QLabel*>(w)->text()));
+    };
+    AnalysisShown r;
+    r.CVI = value("lblCVI");
+    r.median = value("txtLogSize");
+    r.stdev = value("txtLogDev");
+    r.phase = value("lblPhaseCorr");
+    r.zeta = value("lblZeta");
+    r.cond = value("txtConductivity");
+    r.pH = value("lblPH");
+    r.speed = value("lblSSpeedExp");
+    r.weightFraction = value("lblWeightFraction");
+    r.mean = value("lblMean");
+    for (int i = 0; i < 5; ++i) r.cumDecades[size_t(i)] = value("txtCumDecades", i);
+    for (int i = 0; i < 18; ++i) r.attenuation[size_t(i)] = value("attenuation", i);
+    return r;
+  }
+  void TakeFocus() override {}
   QStringList calls;
   QString startSize;
 };
 
-// The titration window's members the branch writes.
-class FakeTitration : public ui::Form, public ExperimentController {
+// The titration window as the branch writes its point: what it was given, in order.
+class FakeTitration : public ui::Form, public ExperimentController, public AnalysedPointWindow {
  public:
-  FakeTitration() : Form("FrmTitContr") {
-    std::vector<ui::ControlSpec> c = {{Kind::Frame, "grpZetaPH", "", 0, 0, 3000, 2000},
-                                      {Kind::ListBox, "lstData", "", 0, 0, 3000, 2000},
-                                      {Kind::TextBox, "txtTitMode", "pH ramp", 0, 0, 600, 300},
-                                      {Kind::TextBox, "txtReagentVolume", "1.5", 0, 0, 600, 300},
-                                      {Kind::TextBox, "txtPointNum", "3", 0, 0, 600, 300}};
-    for (int i = 0; i < 4; ++i) c.push_back({Kind::Label, "lblData", "", 0, 0, 600, 300, i});
-    build(c);
-    ctl<QWidget>("grpZetaPH")->setProperty("Tag", 2);
-  }
+  FakeTitration() : Form("FrmTitContr") {}
   ui::Form& controllerWindow() override { return *this; }
+  void StartAnalysedPoint() override { calls << "start"; }
+  PointBoxes AnalysedPointBoxes() override { return {"pH ramp", "1.5", "3"}; }
+  void SetAnalysedPointPosition(double x) override { calls << QString("position %1").arg(x); }
+  void DrawAnalysedPoint(float zeta, float cond, float median, float stdev) override {
+    calls << QString("draw %1 %2 %3 %4").arg(zeta).arg(cond).arg(median).arg(stdev);
+  }
+  void AddAnalysedLine(const QString& line) override { calls << "line " + line; }
+  QString TestSampleVolumeText() override { return "100"; }
+  QStringList calls;
 };
 
 class AfterMeasurementTest : public RecordsTest {
@@ -88,12 +121,20 @@ class AfterMeasurementTest : public RecordsTest {
     gComponentStatus[size_t(ComponentIndex::RS232Comm)] = 0;
     m.MeasConditions.Temp = 25.5;
     m.MeasConditions.pH = 7.125;
-    run::SetRemoteMessageSink([this](QString& message) { sent << message; });
+    install([this](run::AfterMeasurementWindows& windows) {
+      windows.remoteMessage = [this](QString& message) { sent << message; };
+    });
     SetMainStatusObserver([this](const QString& text) { status << text; });
   }
   void TearDown() override {
     SetMainStatusObserver(nullptr);
     RecordsTest::TearDown();
+  }
+  // One window of the installed set changed.
+  void install(const std::function<void(run::AfterMeasurementWindows&)>& change) {
+    run::AfterMeasurementWindows windows = run::InstalledAfterMeasurementWindows();
+    change(windows);
+    run::InstallAfterMeasurementWindows(windows);
   }
   void writeRecord() { w().ctl<QPushButton>("cmdWritedb")->click(); }
   QString titData() const {
@@ -102,7 +143,9 @@ class AfterMeasurementTest : public RecordsTest {
   }
   void withAnalysis() {
     analysis = std::make_unique<FakeAnalysis>();
-    run::SetTitrationControllerSource([this] { return titration.get(); });
+    install([this](run::AfterMeasurementWindows& windows) {
+      windows.titration = [this] { return titration.get(); };
+    });
     SetAnalysisWindowSource([this] { return analysis.get(); });
   }
 
@@ -121,15 +164,9 @@ TEST_F(AfterMeasurementTest, AnalysisOfTheNewRecordGoesToTheTitrationWindowTheFi
   EXPECT_EQ(analysis->startSize, "0.5/0.3/0.5/0.3/0.01/100") << "the start values come from the main window";
   EXPECT_TRUE(status.contains(" Doing Analysis of measured raw data"));
 
-  QWidget* graph = titration->ctl<QWidget>("grpZetaPH");
-  EXPECT_EQ(graph->property("NumPoints").toInt(), 2);
-  EXPECT_EQ(graph->property("Tag").toInt(), 3) << "the graph counts the point drawn";
-  EXPECT_EQ(graph->property("XPosData").toDouble(), 7.125) << "a pH ramp plots against pH";
-  EXPECT_FLOAT_EQ(graph->property("GraphData").toFloat(), -35.26f);
-  EXPECT_EQ(titration->ctl<QLabel>("lblData", 0)->text(), "-35.26");
-  auto* list = titration->ctl<QListWidget>("lstData");
-  ASSERT_EQ(list->count(), 1);
-  EXPECT_EQ(list->item(0)->text(), "  7.125 -35.26  0.12346    1.5");
+  EXPECT_EQ(titration->calls, QStringList({"start", "position 7.125", "draw -35.26 0.123456 0.345 0.25",
+                                           "line   7.125 -35.26  0.12346    1.5"}))
+      << "a pH ramp plots against pH";
 
   const QStringList lines = titData().split("\r\n", Qt::SkipEmptyParts);
   ASSERT_EQ(lines.size(), 1);
@@ -184,7 +221,9 @@ TEST_F(AfterMeasurementTest, NoRowNoMessageWithoutAnalysisOrWithoutTheNewRecord)
 
 TEST_F(AfterMeasurementTest, PorousBodyModeRunsTheEvaluationUnlessZetaIsChosen) {
   std::vector<bool> evaluated;
-  run::SetPorousEvaluation([&](bool written) { evaluated.push_back(written); });
+  install([&](run::AfterMeasurementWindows& windows) {
+    windows.porousEvaluation = [&](bool written) { evaluated.push_back(written); };
+  });
   gSampleMode = 3;
   w().ctl<QCheckBox>("chkRunTA")->setChecked(false);
   run::AfterMeasurement(true);
@@ -199,7 +238,6 @@ TEST_F(AfterMeasurementTest, PorousBodyModeRunsTheEvaluationUnlessZetaIsChosen) 
   run::AfterMeasurement(true);
   EXPECT_EQ(evaluated.size(), 2u);
   EXPECT_EQ(before.msecsTo(clk::Now()), 3000) << "zeta potential: the data-view branch";
-  run::SetPorousEvaluation(nullptr);  // the window installs its own again when it is made
 }
 
 }  // namespace
@@ -231,7 +269,9 @@ class FakeDataView : public ui::Form, public run::DataView {
 
 TEST_F(AfterMeasurementTest, TheDataViewShowsTodaysRecordsWithItsQueryHiddenAgain) {
   FakeDataView view;
-  run::SetDataViewSource([&view] { return &view; });
+  run::AfterMeasurementWindows windows = run::InstalledAfterMeasurementWindows();
+  windows.dataView = [&view] { return &view; };
+  run::InstallAfterMeasurementWindows(windows);
   w().ctl<QCheckBox>("chkRunTA")->setChecked(false);
   gDataViewOpen = false;
   run::AfterMeasurement(true);

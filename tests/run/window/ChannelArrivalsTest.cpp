@@ -4,11 +4,11 @@
 #include <map>
 #include <gtest/gtest.h>
 
-#include "acquisition/state/PointComputation.h"
+#include "state/acquisition/PointComputation.h"
 #include "acquisition/frmPoint.h"
 #include "protocol/SetupPresets.h"
 #include "run/RunTestSupport.h"
-#include "run/state/GridArrays.h"
+#include "state/run/GridArrays.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "gridview/state/GridViewState.h"
+#include "state/gridview/GridViewState.h"
 #include "protocol/SetupPresets.h"
-#include "reduction/state/ReductionState.h"
-#include "run/state/GridArrays.h"
+#include "state/reduction/ReductionState.h"
+#include "state/run/GridArrays.h"
 #include "run/DefaultGridSupport.h"
 #include "run/RunTestSupport.h"
 

@@ -3,7 +3,7 @@
 // table holds, and the masks only attenuation grids keep.
 #include <gtest/gtest.h>
 
-#include "reduction/state/ReductionState.h"
+#include "state/reduction/ReductionState.h"
 #include "run/ExperimentLoop.h"
 #include "run/RunTestSupport.h"
 

@@ -8,7 +8,7 @@
 
 #include <QLineEdit>
 
-#include "acquisition/state/PointComputation.h"
+#include "state/acquisition/PointComputation.h"
 #include "conductivity/frmConductivityProbe.h"
 #include "core/ComponentStatus.h"
 #include "core/CoreState.h"
@@ -18,12 +18,12 @@
 #include "run/NonAqProbe.h"
 #include "sim/SimDaq.h"
 #include "acquisition/frmPoint.h"
-#include "reduction/state/ReductionParams.h"
-#include "reduction/state/ReductionState.h"
+#include "state/reduction/ReductionParams.h"
+#include "state/reduction/ReductionState.h"
 #include "run/ExperimentLoop.h"
 #include "run/GridLoop.h"
 #include "run/RunTestSupport.h"
-#include "run/state/GridArrays.h"
+#include "state/run/GridArrays.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The heartbeat with stand-in controllers and a stand-in experiment loop.
-#include "run/state/RunState.h"
+#include "state/run/RunState.h"
 #include "run/control/RunTestSupport.h"
 
 #include "core/MainFace.h"

@@ -6,9 +6,9 @@
 #include <QApplication>
 #include <QLineEdit>
 
-#include "calibration/state/CalibrationWindows.h"
-#include "calibration/state/ConstantsTable.h"
-#include "calibration/state/InstrumentConstants.h"
+#include "calibration/CalibrationWindows.h"
+#include "state/calibration/ConstantsTable.h"
+#include "state/calibration/InstrumentConstants.h"
 #include "conductivity/frmCalCondNAProbe.h"
 #include "conductivity/frmConductivityProbe.h"
 #include "core/ComponentStatus.h"

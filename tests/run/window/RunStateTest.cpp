@@ -1,7 +1,7 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
-#include "run/state/RunState.h"
+#include "state/run/RunState.h"
 #include "support/MainWindowFixture.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // The stirrer button and its speed list over the simulated motion controller.
 #include "run/control/RunTestSupport.h"
 
-#include "calibration/state/ConstantsTable.h"
-#include "calibration/state/InstrumentConstants.h"
+#include "state/calibration/ConstantsTable.h"
+#include "state/calibration/InstrumentConstants.h"
 #include "devices/motion/frmMotor.h"
 #include "platform/MotionLibrary.h"
 #include "sim/SimMotion.h"

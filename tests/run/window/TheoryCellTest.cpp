@@ -7,13 +7,13 @@
 #include <cmath>
 
 #include "analysis/engine/DispersionTheory.h"
-#include "gridview/state/GridViewState.h"
+#include "state/gridview/GridViewState.h"
 #include "main/DatabaseFiles.h"
 #include "protocol/SetupPresets.h"
-#include "reduction/state/ReductionState.h"
+#include "state/reduction/ReductionState.h"
 #include "run/DefaultGridSupport.h"
 #include "run/RunTestSupport.h"
-#include "run/state/GridArrays.h"
+#include "state/run/GridArrays.h"
 #include "sim/SimDispersion.h"
 
 namespace {

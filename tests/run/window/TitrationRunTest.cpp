@@ -5,7 +5,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-#include "calibration/state/InstrumentConstants.h"
+#include "state/calibration/InstrumentConstants.h"
 #include "core/ComponentStatus.h"
 #include "platform/Forms.h"
 #include "platform/SerialPort.h"

@@ -3,7 +3,7 @@
 // it takes reaches its own handlers; nothing typed ends in an error report.
 #include <QLineEdit>
 
-#include "calibration/state/InstrumentConstants.h"
+#include "state/calibration/InstrumentConstants.h"
 #include "platform/Forms.h"
 #include "platform/Prompts.h"
 #include "sample/SampleTestSupport.h"

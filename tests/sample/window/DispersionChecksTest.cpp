@@ -5,7 +5,7 @@
 
 #include "support/MainByName.h"
 #include "core/CoreState.h"
-#include "run/state/ProtocolStrings.h"
+#include "state/run/ProtocolStrings.h"
 #include "sample/DispersionChecks.h"
 #include "sample/MediumOffer.h"
 #include "sample/SampleTestSupport.h"

@@ -12,7 +12,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "calibration/state/InstrumentConstants.h"
+#include "state/calibration/InstrumentConstants.h"
 #include "core/ComponentStatus.h"
 #include "core/CoreState.h"
 #include "platform/Chart.h"
@@ -20,8 +20,8 @@
 #include "platform/Events.h"
 #include "platform/Forms.h"
 #include "platform/SerialPort.h"
-#include "run/state/ProtocolStrings.h"
-#include "run/state/RunState.h"
+#include "state/run/ProtocolStrings.h"
+#include "state/run/RunState.h"
 #include "sim/SimBurettes.h"
 #include "core/OptionBits.h"
 #include "support/FocusDriver.h"

@@ -1,9 +1,0 @@
-#include "acquisition/state/PointComputation.h"
-
-PointComputation pc;
-rt::Array<float> PointTimes(0, 6);
-
-void ResetPointComputationState() {
-  pc = PointComputation{};
-  PointTimes.redim(0, 6);
-}

@@ -1,0 +1,39 @@
+#include "calibration/CalibrationWindows.h"
+
+#include <QAction>
+
+#include "core/MainFace.h"
+
+namespace {
+std::function<void()>& NonAqueousHandler() {
+  static std::function<void()> handler;
+  return handler;
+}
+}  // namespace
+
+const std::vector<MainMenu>& CalibrationProcedureItems() {
+  static const std::vector<MainMenu> items = {
+      MainMenu::mnu_main_cal_temperature, MainMenu::mnu_Main_Cal_pH,   MainMenu::mnu_main_cal_zetapotential,
+      MainMenu::mnu_Main_Cal_Cond,        MainMenu::mnu_Main_Cal_Cond_NonAqueous,
+      MainMenu::mnuCAcousticGeom,         MainMenu::mnuCQuadMixer};
+  return items;
+}
+
+bool CalibrationProcedureOpen() {
+  for (MainMenu item : CalibrationProcedureItems())
+    if (MainMenuChecked(item)) return true;
+  return false;
+}
+
+void CloseCalibrationProcedure(MainMenu item, CalibrationTag tag) {
+  SetMainMenuChecked(item, false);
+  SetMainMenuEnabled(MainMenu::mnuCalibration, true);
+  if (tag == CalibrationTag::Set)
+    if (QAction* calibration = MainMenuItem(MainMenu::mnuCalibration)) calibration->setProperty("Tag", "-1");
+}
+
+void CalibrateNonAqueousProbe() {
+  if (NonAqueousHandler()) NonAqueousHandler()();
+}
+
+void SetNonAqueousCalibrationHandler(std::function<void()> handler) { NonAqueousHandler() = std::move(handler); }

@@ -1,5 +1,0 @@
-#include "reduction/state/GridData.h"
-
-Array2D<GridPoint> SensorLevel;
-
-void ResetGridDataState() { SensorLevel.erase(); }

@@ -1,5 +1,0 @@
-#include "reduction/state/ReductionParams.h"
-
-rt::Array<float> DataReductionParams(0, 20);
-
-void ResetReductionParamsState() { DataReductionParams.redim(0, 20); }

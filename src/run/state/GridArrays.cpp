@@ -1,9 +1,0 @@
-#include "run/state/GridArrays.h"
-
-rt::Array<float> Freq;
-rt::Array<float> Gap;
-
-void ResetGridArraysState() {
-  Freq.erase();
-  Gap.erase();
-}

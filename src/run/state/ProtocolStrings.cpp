@@ -1,5 +1,0 @@
-#include "run/state/ProtocolStrings.h"
-
-rt::Array<QString> ProtocolStrings(0, 6);
-
-void ResetProtocolStringsState() { ProtocolStrings.redim(0, 6); }

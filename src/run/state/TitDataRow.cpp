@@ -1,5 +1,0 @@
-#include "run/state/TitDataRow.h"
-
-rt::Array<QString> TitDataRow(0, 50);
-
-void ResetTitDataRowState() { TitDataRow.redim(0, 50); }

@@ -1,0 +1,7 @@
+#include "state/acquisition/AcquisitionStateOwners.h"
+
+#include "state/acquisition/PointComputation.h"
+
+void ResetAcquisitionStateOwners() {
+  ResetPointComputationState();
+}

@@ -1,0 +1,3 @@
+#pragma once
+// Puts back the shared records acquisition owns, as a fresh start finds them.
+void ResetAcquisitionStateOwners();

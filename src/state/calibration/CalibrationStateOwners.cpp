@@ -1,0 +1,7 @@
+#include "state/calibration/CalibrationStateOwners.h"
+
+#include "state/calibration/InstrumentConstants.h"
+
+void ResetCalibrationStateOwners() {
+  ResetCalibrationState();
+}

@@ -1,0 +1,7 @@
+#include "state/gridview/GridViewStateOwners.h"
+
+#include "state/gridview/GridViewState.h"
+
+void ResetGridViewStateOwners() {
+  ResetGridViewState();
+}

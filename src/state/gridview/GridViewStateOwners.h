@@ -1,0 +1,3 @@
+#pragma once
+// Puts back the shared records the grid view owns, as a fresh start finds them.
+void ResetGridViewStateOwners();

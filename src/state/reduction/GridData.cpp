@@ -1,0 +1,5 @@
+#include "state/reduction/GridData.h"
+
+Array2D<GridPoint> SensorLevel;
+
+void ResetGridDataState() { SensorLevel.erase(); }

@@ -1,0 +1,11 @@
+#include "state/reduction/ReductionStateOwners.h"
+
+#include "state/reduction/GridData.h"
+#include "state/reduction/ReductionParams.h"
+#include "state/reduction/ReductionState.h"
+
+void ResetReductionStateOwners() {
+  ResetGridDataState();
+  ResetReductionParamsState();
+  ResetReductionState();
+}

@@ -1,0 +1,89 @@
+#include "state/run/RunState.h"
+
+int32_t SecondsLeft = 0;
+float StartTemperature = -1.0f;
+
+namespace run {
+namespace {
+RunPhase gPhase = RunPhase::Idle;
+bool gLoops[2] = {false, false};
+int gPoints = 0;
+int gTickDepth = 0;
+enum PressState { kNoPress, kPending, kTaken, kRefused };
+int gPress = kNoPress;
+}  // namespace
+
+RunPhase Phase() { return gPhase; }
+
+QString TagOf(RunPhase phase) {
+  switch (phase) {
+    case RunPhase::Idle: return QStringLiteral("Stopped");
+    case RunPhase::Checking: return {};
+    case RunPhase::Certified: return QStringLiteral("Run");
+    case RunPhase::Running: return QStringLiteral("Running");
+    case RunPhase::Stopping: return QStringLiteral("Stop");
+  }
+  return {};
+}
+
+namespace {
+std::function<void(RunPhase)>& PhaseMirror() {
+  static std::function<void(RunPhase)> mirror;
+  return mirror;
+}
+}  // namespace
+
+void SetPhaseMirror(std::function<void(RunPhase)> mirror) { PhaseMirror() = std::move(mirror); }
+
+void SetPhase(RunPhase phase) {
+  gPhase = phase;
+  if (PhaseMirror()) PhaseMirror()(phase);
+}
+
+bool LoopRunning(Loop loop) { return gLoops[int(loop)]; }
+LoopMark::LoopMark(Loop loop) : loop_(loop) { gLoops[int(loop_)] = true; }
+LoopMark::~LoopMark() { gLoops[int(loop_)] = false; }
+
+GridStartPress::GridStartPress() : outer_(gPress) { gPress = kPending; }
+GridStartPress::~GridStartPress() { gPress = outer_; }
+bool GridStartPress::refused() const { return gPress == kRefused; }
+bool GridStartPressPending() { return gPress == kPending; }
+void TakeGridStartPress() {
+  if (gPress == kPending) gPress = kTaken;
+}
+void RefuseGridStartPress() {
+  if (gPress == kPending) gPress = kRefused;
+}
+
+bool PointActive() { return gPoints > 0; }
+PointMark::PointMark() { ++gPoints; }
+PointMark::~PointMark() { --gPoints; }
+
+int TickDepth() { return gTickDepth; }
+TickScope::TickScope() { ++gTickDepth; }
+TickScope::~TickScope() { --gTickDepth; }
+
+void ResetRunState() {
+  gPhase = RunPhase::Idle;
+  gLoops[0] = gLoops[1] = false;
+  gPoints = 0;
+  gTickDepth = 0;
+  gPress = kNoPress;
+  SecondsLeft = 0;
+  StartTemperature = -1.0f;
+}
+
+namespace {
+std::function<void()>& StopPress() {
+  static std::function<void()> press;
+  return press;
+}
+}  // namespace
+
+void PressStop() {
+  if (StopPress()) StopPress()();
+}
+
+void SetStopPress(std::function<void()> press) { StopPress() = std::move(press); }
+
+}  // namespace run

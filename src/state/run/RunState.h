@@ -1,0 +1,100 @@
+#pragma once
+// Where a run stands, for the run start, the heartbeat, the grid and experiment loops and
+// the Run button. One setter hands the phase to its mirror (the Run button's Tag, which the
+// run control installs), so the button and the state cannot disagree.
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+namespace run {
+
+enum class RunPhase {
+  Idle,       // Tag "Stopped"
+  Checking,   // the start checks ask the operator; the Tag stays as it was
+  Certified,  // the checks passed; Tag "Run"
+  Running,    // Tag "Running"
+  Stopping,   // Stop was pressed; Tag "Stop"
+};
+
+RunPhase Phase();
+// Sets the phase and hands it to the mirror, when one is installed.
+void SetPhase(RunPhase phase);
+void SetPhaseMirror(std::function<void(RunPhase)> mirror);
+// The Tag a phase gives cmdRun; empty for Checking, which leaves it unchanged.
+QString TagOf(RunPhase phase);
+// Stop was asked for: loops and points give up at their next check.
+inline bool StopRequested() { return Phase() == RunPhase::Stopping; }
+// Presses Stop as the operator would, when the Run button offers it; the run control
+// installs the press with its button, and without it nothing happens.
+void PressStop();
+void SetStopPress(std::function<void()> press);
+
+// The loops that can run. A Start while its own loop runs is refused; so is the experiment
+// loop while a grid loop runs, and the grid loop while the experiment loop runs, unless the
+// experiment loop itself presses it (GridStartPress).
+enum class Loop { Grid, Experiment };
+bool LoopRunning(Loop loop);
+// Marks its loop as running for its lifetime.
+class LoopMark {
+ public:
+  explicit LoopMark(Loop loop);
+  ~LoopMark();
+  LoopMark(const LoopMark&) = delete;
+  LoopMark& operator=(const LoopMark&) = delete;
+
+ private:
+  Loop loop_;
+};
+
+// The experiment loop's press of the grid window's Start, for its lifetime. The grid loop
+// that starts for it takes it; a grid loop that refuses it while it is untaken leaves it
+// refused, so the experiment loop knows its grid was not measured.
+class GridStartPress {
+ public:
+  GridStartPress();
+  ~GridStartPress();
+  GridStartPress(const GridStartPress&) = delete;
+  GridStartPress& operator=(const GridStartPress&) = delete;
+  bool refused() const;
+
+ private:
+  int outer_;
+};
+// An experiment loop's press waits for its grid loop.
+bool GridStartPressPending();
+void TakeGridStartPress();
+void RefuseGridStartPress();
+
+// A measurement point (the heartbeat's step that measures, until the loop or the demo path
+// returns): while it is active no other point starts, no controller steps and the end waits.
+bool PointActive();
+class PointMark {
+ public:
+  PointMark();
+  ~PointMark();
+  PointMark(const PointMark&) = delete;
+  PointMark& operator=(const PointMark&) = delete;
+};
+
+// How deep the heartbeat is nested: 1 in a tick, 2 in a tick that runs inside another
+// (a demo wait, a message box, a wizard's Next).
+int TickDepth();
+class TickScope {
+ public:
+  TickScope();
+  ~TickScope();
+  TickScope(const TickScope&) = delete;
+  TickScope& operator=(const TickScope&) = delete;
+};
+
+void ResetRunState();
+
+}  // namespace run
+
+// The seconds left to the end of the experiment: estimated by the titration protocol editor,
+// kept current by the heartbeat.
+extern int32_t SecondsLeft;
+
+// The sample temperature when the run started; negative until a run takes it (the end of
+// the start-up sets -1).
+extern float StartTemperature;

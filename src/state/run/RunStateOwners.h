@@ -1,0 +1,3 @@
+#pragma once
+// Puts back the shared records run owns, as a fresh start finds them.
+void ResetRunStateOwners();

@@ -21,12 +21,12 @@ class QWidget;
   X(cmdRun) X(cmdPauseRestart) X(cmdStir) X(lstStirSpeed) X(lblStir) X(chkCollectingData) X(chkDataReady) \
   X(chkGridPointSet) X(chkLastGridPoint) X(chkProtocolDone) X(chkRunTA) X(cmdNewInfo) \
   X(lblTimeExperimentStarted) X(txtTemperature) X(lblTemperature) X(txtChem2) X(lblChem2) X(txtConductivity) \
-  X(lblConductivityx) X(TxtDC) X(lblDC)
+  X(lblConductivityx) X(TxtDC) X(lblDC) X(Spin1)
 // protocol/: the experiment design (what is measured, the dimensions, the repetitions) and the a'priori sizes.
 #define OSTREL_PROTOCOL_CONTROLS(X) \
   X(fraExperiment) X(ChkAttenuation) X(ChkCVp) X(ChkConductivity) X(chkImpedance) X(chkUseCvp) X(OptProtocol) \
   X(CmbProtoName) X(cmbNumMeas) X(CmdEdit) X(CmdOK) X(txtOrder) X(FraApriori) X(txtAprioriMeanSize) \
-  X(txtAprioriStDev) X(txtAprioriExtraSize) X(chkAprioriSize) X(txtDmin) X(txtDmax)
+  X(txtAprioriStDev) X(txtAprioriExtraSize) X(chkAprioriSize) X(txtDmin) X(txtDmax) X(chkNumberMeasurements) X(Label6)
 // sample/: the sample definition: the phases, their content, the sample's name and values.
 #define OSTREL_SAMPLE_CONTROLS(X) \
   X(fraSampleComposition) X(fraContent) X(Chemical_Name) X(Manufacturer) X(Trade_Name) X(Medium) X(phase_2) \
@@ -38,9 +38,10 @@ class QWidget;
 // records/: the records' labels, the procedure files and the porous-body panel.
 #define OSTREL_RECORDS_CONTROLS(X) \
   X(fraSOP) X(filListSOP) X(Sample_Date) X(lblMeasNumber) X(lblK8) X(lblK9) X(measurement_date) \
-  X(experiment_date) X(cmdWritedb) X(System_ID) X(lblSystemSN) X(chkNumberMeasurements) X(cmbFilePorous) \
+  X(experiment_date) X(cmdWritedb) X(System_ID) X(lblSystemSN) X(cmbFilePorous) \
   X(txtPorosity) X(txtVoid) X(lblPBR) X(lblPorousA) X(chkConductivitySupernate) X(OptParticleMonolith) \
-  X(optPorosityZetaSize) X(Label7)
+  X(optPorosityZetaSize) X(Label7) X(fraPorousBodyReport) X(cmdUpdatePorosity) X(Command1) \
+  X(cmdSaveReport)
 #define OSTREL_MAIN_CONTROLS(X) \
   OSTREL_RUN_CONTROLS(X) OSTREL_PROTOCOL_CONTROLS(X) OSTREL_SAMPLE_CONTROLS(X) OSTREL_RECORDS_CONTROLS(X)
 // The main window's menu items the subsystems tick, read or enable.

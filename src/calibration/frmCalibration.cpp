@@ -18,6 +18,7 @@
 #include "platform/Events.h"
 #include "platform/Forms.h"
 #include "platform/Prompts.h"
+#include "protocol/ExperimentDesign.h"
 
 namespace {
 
@@ -364,7 +365,7 @@ void frmCalibration::cmdSave_Click() {
   step([this] { cmdSave()->setEnabled(false); });
   step([this] { unload(); });
   step([] {
-    if (auto* box = MainWidget<QCheckBox>(MainCtl::ChkCVp)) box->setChecked(false);
+    if (MainFrame()) design::SetCviMeasured(false);
   });
 }
 

@@ -26,6 +26,9 @@
 #include "platform/Events.h"
 #include "platform/Forms.h"
 #include "platform/Prompts.h"
+#include "records/RecordLabels.h"
+#include "run/RunConsole.h"
+#include "sample/SampleValues.h"
 
 namespace {
 
@@ -58,11 +61,10 @@ void NextStep(const std::function<void()>& statement) { wizard::NextStatement(QS
 
 using wizard::Main;
 
-QString RequiredMainText(MainCtl name) {
-  QWidget* c = MainWidget<QWidget>(name);
-  if (auto* box = qobject_cast<QLineEdit*>(c)) return box->text();
-  if (auto* label = qobject_cast<QLabel*>(c)) return label->text();
-  rt::Raise(rt::ErrObjectVariable);
+// A value the main window shows, which the calibration cannot do without.
+QString RequiredMainText(QString (*value)()) {
+  if (!MainFrame()) rt::Raise(rt::ErrObjectVariable);
+  return value();
 }
 
 void SetLetters(QWidget* w, const QColor& colour) {
@@ -269,13 +271,13 @@ void frmCalCond::instructions(int step) {
     for (const char* row : kRows)
       SetLetters(label(row), t.red && QLatin1String(t.red) == QLatin1String(row) ? QColor(255, 0, 0) : QColor(0, 0, 0));
   });
-  if (step == 3) NextStep([] { Main<QComboBox>(MainCtl::Chemical_Name)->setCurrentText("0.1 M KCl for calibration"); });
+  if (step == 3) NextStep([] { sample::SetSampleName("0.1 M KCl for calibration"); });
   if (step == 5) {
     if (!failed_) {
       NextStep([this] { label("lblResponseNew")->setText(Fmt(NewResponse, "0.000E+00")); });
       NextStep([this] { label("lblLinearityNew")->setText(Fmt(NewLinearity, "0.0000")); });
     }
-    NextStep([] { Main<QComboBox>(MainCtl::Chemical_Name)->setCurrentText(QString()); });
+    NextStep([] { sample::SetSampleName(QString()); });
   }
 }
 
@@ -342,8 +344,8 @@ bool frmCalCond::measure(int step) {
 
 void frmCalCond::evaluateWater() {
   float P = 0, T = 0;
-  NextStep([&] { P = float(rt::Val(RequiredMainText(MainCtl::lblK8))); });
-  NextStep([&] { T = float(rt::Val(RequiredMainText(MainCtl::txtTemperature))); });
+  NextStep([&] { P = float(rt::Val(RequiredMainText(&records::KPhaseText))); });
+  NextStep([&] { T = float(rt::Val(RequiredMainText(&run::TemperatureText))); });
   NextStep([&] { NewPhaseOffset = aqcal::EvaluateWater(P, T, IC(icx::AqConductivityPhaseOffset)).offset; });
   NextStep([&] { IC(icx::AqConductivityPhaseOffset) = NewPhaseOffset; });
   NextStep([&] { label("lblPhaseNew")->setText(Fmt(NewPhaseOffset, "##0.00")); });
@@ -351,9 +353,9 @@ void frmCalCond::evaluateWater() {
 
 void frmCalCond::evaluateStandard(int k) {
   const aqcal::Liquid law = k == 0 ? aqcal::Liquid::Kcl001 : aqcal::Liquid::Kcl01;
-  NextStep([&] { box("TxtT", k)->setText(RequiredMainText(MainCtl::txtTemperature)); });
+  NextStep([&] { box("TxtT", k)->setText(RequiredMainText(&run::TemperatureText)); });
   NextStep([&] {
-    const QString read = RequiredMainText(MainCtl::txtConductivity);
+    const QString read = RequiredMainText(&run::ConductivityText);
     box("txtK", k)->setText(read.trimmed().isEmpty() ? QString() : Fmt(rt::Val(read), "#0.0000"));
   });
   double T = 0;
@@ -361,7 +363,7 @@ void frmCalCond::evaluateStandard(int k) {
   NextStep([&] { box("TxtStd", k)->setText(Fmt(aqcal::ReferenceConductivity(law, T), "#0.0000")); });
   NextStep([&] { box("TxtStdE", k)->setText(Fmt(aqcal::ReferencePermittivity(T), "#0.0000")); });
   NextStep([&] {
-    const float imaginary = float(rt::Val(RequiredMainText(MainCtl::lblK9)));
+    const float imaginary = float(rt::Val(RequiredMainText(&records::KImagText)));
     box("TxtE", k)->setText(Fmt(double(imaginary / (aqcal::kOmega * aqcal::kEpsilon0)), "#0.0000"));
   });
   NextStep([&] {

@@ -17,6 +17,7 @@
 #include "platform/Events.h"
 #include "platform/Forms.h"
 #include "platform/Prompts.h"
+#include "run/RunConsole.h"
 
 namespace {
 
@@ -478,12 +479,7 @@ void frmConductivityProbe::delivered(const nonaq::Delivery& d) {
   // quantity the measurement has and stays blank.
   box("TxtDC")->setText(rt::Format(d.permittivityValue, "##0.00"));
   box("txtCurrent")->setText(d.peakCurrent);
-  if (auto* main = MainWidget<QLineEdit>(MainCtl::txtConductivity)) main->setText(d.conductivity);
-  if (auto* label = MainWidget<QWidget>(MainCtl::lblDC)) label->show();
-  if (auto* main = MainWidget<QLineEdit>(MainCtl::TxtDC)) {
-    main->show();
-    main->setText(box("TxtDC")->text());
-  }
+  run::ShowConductivityReading(d.conductivity, box("TxtDC")->text());
 }
 
 void frmConductivityProbe::recordingOpened() {

@@ -13,24 +13,37 @@ class QAction;
 class QObject;
 class QWidget;
 
-// The main window's controls the subsystems act on, under their names on the window.
+// The main window's controls, frame by frame, each under the folder that owns its frame. Only
+// the owner names a control; another folder asks the owner's interface of values for what the
+// frame shows. (A check reads these lists: keep one list an owner, named after its folder.)
+// run/: the run console (Run, Pause, the stirrer, the run's status boxes) and the live readings.
+#define OSTREL_RUN_CONTROLS(X) \
+  X(cmdRun) X(cmdPauseRestart) X(cmdStir) X(lstStirSpeed) X(lblStir) X(chkCollectingData) X(chkDataReady) \
+  X(chkGridPointSet) X(chkLastGridPoint) X(chkProtocolDone) X(chkRunTA) X(cmdNewInfo) \
+  X(lblTimeExperimentStarted) X(txtTemperature) X(lblTemperature) X(txtChem2) X(lblChem2) X(txtConductivity) \
+  X(lblConductivityx) X(TxtDC) X(lblDC) X(Spin1)
+// protocol/: the experiment design (what is measured, the dimensions, the repetitions) and the a'priori sizes.
+#define OSTREL_PROTOCOL_CONTROLS(X) \
+  X(fraExperiment) X(ChkAttenuation) X(ChkCVp) X(ChkConductivity) X(chkImpedance) X(chkUseCvp) X(OptProtocol) \
+  X(CmbProtoName) X(cmbNumMeas) X(CmdEdit) X(CmdOK) X(txtOrder) X(FraApriori) X(txtAprioriMeanSize) \
+  X(txtAprioriStDev) X(txtAprioriExtraSize) X(chkAprioriSize) X(txtDmin) X(txtDmax) X(chkNumberMeasurements) X(Label6)
+// sample/: the sample definition: the phases, their content, the sample's name and values.
+#define OSTREL_SAMPLE_CONTROLS(X) \
+  X(fraSampleComposition) X(fraContent) X(Chemical_Name) X(Manufacturer) X(Trade_Name) X(Medium) X(phase_2) \
+  X(phase_3) X(PH_M_C) X(PH_2_C) X(PH_3_C) X(Density_M) X(Density_2) X(Density_3) X(Sound_M) X(Sound_2) \
+  X(Sound_3) X(Weight_P_M) X(Weight_P_2) X(Weight_P_3) X(Volume_P_M) X(Volume_P_2) X(Volume_P_3) X(VOLUME_M_M) \
+  X(VOLUME_M_2) X(VOLUME_M_3) X(WEIGHT_G_M) X(WEIGHT_G_2) X(WEIGHT_G_3) X(Total_Volume) X(Total_Weight) \
+  X(Temperature) X(txtGivenSoundSpeed) X(lblDielectricC) X(txtDensityDispersion) X(lblWoodSpeed) X(Label24) \
+  X(Label12) X(txtWeightFractionTotal) X(cmdCalculateSampleContent)
+// records/: the records' labels, the procedure files and the porous-body panel.
+#define OSTREL_RECORDS_CONTROLS(X) \
+  X(fraSOP) X(filListSOP) X(Sample_Date) X(lblMeasNumber) X(lblK8) X(lblK9) X(measurement_date) \
+  X(experiment_date) X(cmdWritedb) X(System_ID) X(lblSystemSN) X(cmbFilePorous) \
+  X(txtPorosity) X(txtVoid) X(lblPBR) X(lblPorousA) X(chkConductivitySupernate) X(OptParticleMonolith) \
+  X(optPorosityZetaSize) X(Label7) X(fraPorousBodyReport) X(cmdUpdatePorosity) X(Command1) \
+  X(cmdSaveReport)
 #define OSTREL_MAIN_CONTROLS(X) \
-  X(Chemical_Name) X(ChkAttenuation) X(ChkCVp) X(ChkConductivity) X(CmbProtoName) X(CmdEdit) X(CmdOK) \
-  X(Density_2) X(Density_3) X(Density_M) X(FraApriori) X(Label12) X(Label24) X(Label7) X(Manufacturer) \
-  X(Medium) X(OptParticleMonolith) X(OptProtocol) X(PH_2_C) X(PH_3_C) X(PH_M_C) X(Sample_Date) X(Sound_2) \
-  X(Sound_3) X(Sound_M) X(System_ID) X(Temperature) X(Total_Volume) X(Total_Weight) X(Trade_Name) X(TxtDC) \
-  X(VOLUME_M_2) X(VOLUME_M_3) X(VOLUME_M_M) X(Volume_P_2) X(Volume_P_3) X(Volume_P_M) X(WEIGHT_G_2) \
-  X(WEIGHT_G_3) X(WEIGHT_G_M) X(Weight_P_2) X(Weight_P_3) X(Weight_P_M) X(chkAprioriSize) \
-  X(chkCollectingData) X(chkConductivitySupernate) X(chkDataReady) X(chkGridPointSet) X(chkImpedance) \
-  X(chkLastGridPoint) X(chkNumberMeasurements) X(chkProtocolDone) X(chkRunTA) X(chkUseCvp) X(cmbFilePorous) \
-  X(cmbNumMeas) X(cmdCalculateSampleContent) X(cmdNewInfo) X(cmdPauseRestart) X(cmdRun) X(cmdStir) \
-  X(cmdWritedb) X(experiment_date) X(filListSOP) X(fraContent) X(fraExperiment) X(fraSOP) \
-  X(fraSampleComposition) X(lblChem2) X(lblConductivityx) X(lblDC) X(lblDielectricC) X(lblK8) X(lblK9) \
-  X(lblMeasNumber) X(lblPBR) X(lblPorousA) X(lblStir) X(lblSystemSN) X(lblTemperature) \
-  X(lblTimeExperimentStarted) X(lblWoodSpeed) X(lstStirSpeed) X(measurement_date) X(optPorosityZetaSize) \
-  X(phase_2) X(phase_3) X(txtAprioriExtraSize) X(txtAprioriMeanSize) X(txtAprioriStDev) X(txtChem2) \
-  X(txtConductivity) X(txtDensityDispersion) X(txtDmax) X(txtDmin) X(txtGivenSoundSpeed) X(txtOrder) \
-  X(txtPorosity) X(txtTemperature) X(txtVoid) X(txtWeightFractionTotal)
+  OSTREL_RUN_CONTROLS(X) OSTREL_PROTOCOL_CONTROLS(X) OSTREL_SAMPLE_CONTROLS(X) OSTREL_RECORDS_CONTROLS(X)
 // The main window's menu items the subsystems tick, read or enable.
 #define OSTREL_MAIN_MENUS(X) \
   X(mnuCAcousticAlign) X(mnuCAcousticGeom) X(mnuCNullIonVibration) X(mnuCQuadMixer) X(mnuCalibration) \

@@ -27,6 +27,9 @@
 #include "state/reduction/ReductionState.h"
 #include "reduction/SimulatedData.h"
 #include "reduction/frmSimulationParameters.h"
+#include "records/RecordLabels.h"
+#include "run/RunConsole.h"
+#include "sample/SampleValues.h"
 #include "sp/frmSignalProcessor.h"
 
 GridWindowArrays frmGrid::arrays;
@@ -92,7 +95,11 @@ class GridWindowHost final : public ReductionHost {
     box->addItems(gaps);
   }
   void PlotArrays() override { w_.PlotArrays(); }
-  QString MainWindowText(MainCtl control) const override { return MainText(control); }
+  QString TemperatureText() const override { return run::TemperatureText(); }
+  QString ExperimentStartedText() const override { return run::ExperimentStartedText(); }
+  QString MeasurementDateText() const override { return records::MeasurementDateText(); }
+  QString MixtureSoundSpeedText() const override { return sample::MixtureSoundSpeedText(); }
+  QString DispersionDensityText() const override { return sample::DispersionDensityText(); }
   // The chart comes with the window's display.
   void SetChartValue(const QString& chart, int dataSet, float value) override { (void)chart, (void)dataSet, (void)value; }
   float GivenSampleSoundSpeed() const override { return GivenSoundSpeed; }

@@ -68,9 +68,34 @@ void txtAprioriExtraSize_GotFocus() {
 }
 void txtAprioriExtraSize_LostFocus() { LeaveSizeBox(MainCtl::txtAprioriExtraSize); }
 
+namespace {
+constexpr double kSize = 10000;  // micrometres
+}  // namespace
+
+void SetAprioriMeanSize(const QString& text) { sample::Ctl<QLineEdit>(MainCtl::txtAprioriMeanSize)->setText(text); }
+QString AprioriMeanSizeText() { return Text(MainCtl::txtAprioriMeanSize); }
+QString AprioriExtraSizeText() { return Text(MainCtl::txtAprioriExtraSize); }
+QString AprioriStDevText() { return Text(MainCtl::txtAprioriStDev); }
+
+const sample::EntryRule& AprioriMeanSizeRule() {
+  static const sample::EntryRule rule{MainCtl::txtAprioriMeanSize, "The a'priori mean size",
+                                      "a size in micrometres from 0 to 10000", 0, kSize};
+  return rule;
+}
+const sample::EntryRule& AprioriExtraSizeRule() {
+  static const sample::EntryRule rule{MainCtl::txtAprioriExtraSize, "The a'priori size of the extra phase",
+                                      "a size in micrometres from 0 to 10000", 0, kSize};
+  return rule;
+}
+const sample::EntryRule& AprioriStDevRule() {
+  static const sample::EntryRule rule{MainCtl::txtAprioriStDev, "The a'priori standard deviation",
+                                      "a number from 0 to 10000", 0, kSize};
+  return rule;
+}
+
 void WireAprioriSizeBoxes(ui::Form& main) {
-  auto* mean = main.ctl<QLineEdit>("txtAprioriMeanSize");
-  sample::WireCheckedBox(main, "txtAprioriMeanSize",
+  auto* mean = main.ctl<QLineEdit>(NameOf(MainCtl::txtAprioriMeanSize));
+  sample::WireCheckedBox(main, AprioriMeanSizeRule(),
                          {Event(".txtAprioriMeanSize_GotFocus", &txtAprioriMeanSize_GotFocus), {},
                           Event(".txtAprioriMeanSize_LostFocus", &txtAprioriMeanSize_LostFocus)});
   ui::onMouseUp(mean, [](int button, int shift, float x, float y) {
@@ -78,7 +103,8 @@ void WireAprioriSizeBoxes(ui::Form& main) {
     // A click in a text box is the left button let go over it.
     if (button == 1) Guarded(sample::kMainWindow, ".txtAprioriMeanSize_Click", &txtAprioriMeanSize_Click);
   });
-  sample::WireCheckedBox(main, "txtAprioriExtraSize",
+  sample::WireCheckedBox(main, AprioriExtraSizeRule(),
                          {Event(".txtAprioriExtraSize_GotFocus", &txtAprioriExtraSize_GotFocus), {},
                           Event(".txtAprioriExtraSize_LostFocus", &txtAprioriExtraSize_LostFocus)});
+  sample::WireCheckedBox(main, AprioriStDevRule());
 }

@@ -3,6 +3,8 @@
 // the frame by the sizes entered and, when the box's text changed since it gained the
 // focus, has the electroacoustic grids rebuilt from their presets. The leave handlers are
 // also plain procedures of the file loaders, which catch what they raise.
+#include "sample/BoxInput.h"
+
 namespace ui {
 class Form;
 }
@@ -20,6 +22,19 @@ void txtAprioriExtraSize_LostFocus();
 // rebuilds m through the setup editor's OK, the experiment frame held disabled meanwhile;
 // "Setup Parameters" is then enabled only while a measured property is ticked.
 void RebuildElectroacousticGrids();
+
+// Writes the a'priori mean size box as code does (no focus handling runs); raises 91
+// without the main window.
+void SetAprioriMeanSize(const QString& text);
+// The three boxes' texts; each raises 91 without the main window.
+QString AprioriMeanSizeText();
+QString AprioriExtraSizeText();
+QString AprioriStDevText();
+
+// What the mean size, the extra phase's size and the standard deviation boxes take.
+const sample::EntryRule& AprioriMeanSizeRule();
+const sample::EntryRule& AprioriExtraSizeRule();
+const sample::EntryRule& AprioriStDevRule();
 
 // The focus and mouse events of the three boxes; as events, a failing handler is reported
 // with its own name and the program goes on.

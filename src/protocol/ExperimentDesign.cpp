@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -70,22 +71,6 @@ void RebuildFromProperties(const Steps& step, bool clearSubtask) {
   step([] { sample::MenuItem(MainMenu::mnuSetupParameters)->setEnabled(AnyPropertyTicked()); });
 }
 
-// The sample definition reduced to the medium alone.
-void ReduceSampleToMedium(const Steps& step) {
-  for (MainCtl box : {MainCtl::WEIGHT_G_M, MainCtl::Weight_P_M, MainCtl::VOLUME_M_M, MainCtl::Volume_P_M, MainCtl::Total_Weight, MainCtl::Total_Volume,
-                          MainCtl::WEIGHT_G_2, MainCtl::Weight_P_2, MainCtl::VOLUME_M_2, MainCtl::Volume_P_2})
-    step([box] { C(box)->hide(); });
-  step([] { C(MainCtl::phase_2)->setEnabled(false); });
-  for (MainCtl control : {MainCtl::Density_2, MainCtl::txtDensityDispersion, MainCtl::lblWoodSpeed, MainCtl::Sound_2, MainCtl::Label24})
-    step([control] { C(control)->hide(); });
-  // A list never dropped down holds no phase, so there is nothing to select.
-  step([] {
-    QComboBox* phase = C<QComboBox>(MainCtl::phase_2);
-    if (phase->count() > 0) phase->setCurrentIndex(0);
-  });
-  step([] { sample::cut(); });
-}
-
 void MeasureMediumFirst(const Steps& step) {
   bool offer = false;
   step([&] {
@@ -98,7 +83,7 @@ void MeasureMediumFirst(const Steps& step) {
                              "Intrinsic Attenuation and sound speed of medium not defined!");
   });
   if (answer != prompts::Yes) return;
-  ReduceSampleToMedium(step);
+  sample::ReduceSampleToMedium(step);
   step([] { OptProtocol_DblClick(kProtocolSlot); });
   // A two-point "time" protocol into the experiment slot; without an editor the slot stays.
   step([] {
@@ -219,6 +204,86 @@ void cmdOK_Click() {
   step([] { W().setWindowState((W().windowState() & ~Qt::WindowMaximized) | Qt::WindowMinimized); });
 }
 
+void SetAttenuationMeasured(bool on) { sample::Ctl<QCheckBox>(MainCtl::ChkAttenuation)->setChecked(on); }
+void SetCviMeasured(bool on) { sample::Ctl<QCheckBox>(MainCtl::ChkCVp)->setChecked(on); }
+void SetConductivityMeasured(bool on) { sample::Ctl<QCheckBox>(MainCtl::ChkConductivity)->setChecked(on); }
+void ChooseRepeatEntry(int index) { sample::Ctl<QComboBox>(MainCtl::cmbNumMeas)->setCurrentIndex(index); }
+
+void ClearDimension(int index) {
+  auto* option = sample::Ctl<QRadioButton>(MainCtl::OptProtocol, index);
+  QButtonGroup* group = option->group();
+  if (group) group->setExclusive(false);
+  option->setChecked(false);
+  if (group) group->setExclusive(true);
+}
+
+void ChooseDimension(int index) { sample::Ctl<QRadioButton>(MainCtl::OptProtocol, index)->setChecked(true); }
+void PressEdit() { ui::press(sample::Ctl<QPushButton>(MainCtl::CmdEdit)); }
+void PressSave() { ui::press(sample::Ctl<QPushButton>(MainCtl::CmdOK)); }
+
+void SetFrameEnabled(bool on) {
+  if (QWidget* frame = MainWidget<QWidget>(MainCtl::fraExperiment)) frame->setEnabled(on);
+}
+
+bool AnyPropertyMeasured() {
+  return MainTicked(MainCtl::ChkAttenuation) || MainTicked(MainCtl::ChkCVp) || MainTicked(MainCtl::ChkConductivity) ||
+         MainTicked(MainCtl::chkImpedance);
+}
+
+bool AnyPropertyBoxEnabled() {
+  for (MainCtl box : {MainCtl::ChkAttenuation, MainCtl::ChkCVp, MainCtl::ChkConductivity, MainCtl::chkImpedance})
+    if (auto* b = MainWidget<QWidget>(box); b && b->isEnabledTo(b->parentWidget())) return true;
+  return false;
+}
+
+bool CviCaptionedElectroacoustics() {
+  auto* box = MainWidget<QCheckBox>(MainCtl::ChkCVp);
+  return box && box->text() == QLatin1String("Electroacoustics");
+}
+
+bool CvpMeasured() { return MainTicked(MainCtl::chkUseCvp); }
+
+MeasuredProperties Measured(bool countPartly) {
+  const auto ticked = [countPartly](MainCtl box) {
+    if (!countPartly) return MainTicked(box);
+    auto* tick = MainWidget<QCheckBox>(box);
+    return tick && tick->checkState() != Qt::Unchecked;
+  };
+  return {ticked(MainCtl::ChkAttenuation), ticked(MainCtl::ChkConductivity), ticked(MainCtl::ChkCVp),
+          ticked(MainCtl::chkImpedance)};
+}
+
+QString DimensionProtocolName(int index) {
+  return sample::Ctl<QComboBox>(MainCtl::CmbProtoName, index)->currentText();
+}
+
+void ShowDimensionProtocol(int index, const QString& text) {
+  QComboBox* names = MainWidget<QComboBox>(MainCtl::CmbProtoName, index);
+  if (!names) return;
+  names->clear();
+  names->addItem(text);
+  names->setCurrentIndex(0);
+}
+
+void ColourDimension(int index, int bgr) {
+  if (auto* o = MainWidget<QRadioButton>(MainCtl::OptProtocol, index)) {
+    QPalette p = o->palette();
+    if (bgr < 0) p.setColor(QPalette::WindowText, QPalette().color(QPalette::WindowText));
+    else p.setColor(QPalette::WindowText, QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF));
+    o->setPalette(p);
+    o->setProperty("ForeColor", bgr);
+  }
+}
+
+void ShowMeasurementDimensionDone() {
+  if (auto* first = MainWidget<QWidget>(MainCtl::OptProtocol, 0)) {
+    QPalette palette = first->palette();
+    palette.setColor(QPalette::WindowText, QColor(0, 128, 0));  // &H8000
+    palette.setColor(QPalette::ButtonText, QColor(0, 128, 0));
+    first->setPalette(palette);
+  }
+}
+
 void WireExperimentDesign() {
   // The sample definition's medium offer drives the dimensions and the editor through these.
   sample::SetOptProtocolDblClickHook([](int16_t index) { OptProtocol_DblClick(index); });
@@ -233,22 +298,23 @@ void WireExperimentDesign() {
 
 void PrepareExperimentDesign(ui::Form& w) {
   SelectedDimension = 0;
-  w.ctl<QWidget>("chkUseCvp")->hide();
-  ui::onClick(w.ctl<QCheckBox>("ChkAttenuation"), [] { chkAttenuation_Click(); });
-  ui::onClick(w.ctl<QCheckBox>("ChkConductivity"), [] { ChkConductivity_Click(); });
-  ui::onClick(w.ctl<QCheckBox>("ChkCVp"), [] { ChkCVp_Click(); });
-  ui::onClick(w.ctl<QCheckBox>("chkImpedance"), [] { chkImpedance_Click(); });
-  ui::onClick(w.ctl<QComboBox>("cmbNumMeas"), [] { cmbNumMeas_Click(); });
-  ui::onClick(w.ctl<QCheckBox>("chkNumberMeasurements"), [] { chkNumberMeasurements_Click(); });
-  ui::onClick(w.ctl<QCheckBox>("chkUseCvp"), [] { chkUseCvp_Click(); });
-  ui::onDblClick(w.ctl<QLabel>("Label6"), [] { Label6_DblClick(); });
+  w.ctl<QWidget>(NameOf(MainCtl::chkUseCvp))->hide();
+  ui::onClick(w.ctl<QCheckBox>(NameOf(MainCtl::ChkAttenuation)), [] { chkAttenuation_Click(); });
+  ui::onClick(w.ctl<QCheckBox>(NameOf(MainCtl::ChkConductivity)), [] { ChkConductivity_Click(); });
+  ui::onClick(w.ctl<QCheckBox>(NameOf(MainCtl::ChkCVp)), [] { ChkCVp_Click(); });
+  ui::onClick(w.ctl<QCheckBox>(NameOf(MainCtl::chkImpedance)), [] { chkImpedance_Click(); });
+  ui::onClick(w.ctl<QComboBox>(NameOf(MainCtl::cmbNumMeas)), [] { cmbNumMeas_Click(); });
+  ui::onClick(w.ctl<QCheckBox>(NameOf(MainCtl::chkNumberMeasurements)), [] { chkNumberMeasurements_Click(); });
+  ui::onClick(w.ctl<QCheckBox>(NameOf(MainCtl::chkUseCvp)), [] { chkUseCvp_Click(); });
+  ui::onDblClick(w.ctl<QLabel>(NameOf(MainCtl::Label6)), [] { Label6_DblClick(); });
   // One dimension at a time across both frames, and apart from the frame's other options.
   auto* dimensions = new QButtonGroup(&w);
-  for (int i : w.indices("OptProtocol")) dimensions->addButton(w.ctl<QRadioButton>("OptProtocol", i), i);
-  ui::onClick(&w, "OptProtocol", [](int i) { OptProtocol_Click(int16_t(i)); });
-  ui::onDblClick(&w, "OptProtocol", [](int i) { OptProtocol_DblClick(int16_t(i)); });
-  ui::onClick(w.ctl<QPushButton>("CmdEdit"), [] { cmdEdit_Click(); });
-  ui::onClick(w.ctl<QPushButton>("CmdOK"), [] { cmdOK_Click(); });
+  const QString dimension = NameOf(MainCtl::OptProtocol);
+  for (int i : w.indices(dimension)) dimensions->addButton(w.ctl<QRadioButton>(dimension, i), i);
+  ui::onClick(&w, dimension, [](int i) { OptProtocol_Click(int16_t(i)); });
+  ui::onDblClick(&w, dimension, [](int i) { OptProtocol_DblClick(int16_t(i)); });
+  ui::onClick(w.ctl<QPushButton>(NameOf(MainCtl::CmdEdit)), [] { cmdEdit_Click(); });
+  ui::onClick(w.ctl<QPushButton>(NameOf(MainCtl::CmdOK)), [] { cmdOK_Click(); });
 }
 
 void SetInitialExperimentDesign() {

@@ -31,6 +31,44 @@ void OptProtocol_DblClick(int16_t index);
 void cmdEdit_Click();
 void cmdOK_Click();
 
+// Ticks or clears a measured-property box, or chooses entry `index` of the repetition list,
+// as code does (the box's own handling runs as for any change of its value); each raises 91
+// without the main window.
+void SetAttenuationMeasured(bool on);
+void SetCviMeasured(bool on);
+void SetConductivityMeasured(bool on);
+void ChooseRepeatEntry(int index);
+// Clears dimension `index`'s option on its own (its group let go meanwhile), so that choosing
+// it again runs its click; chooses it; presses "Edit " and "Save "; all raise 91 without the
+// main window.
+void ClearDimension(int index);
+void ChooseDimension(int index);
+void PressEdit();
+void PressSave();
+// Enables or disables the experiment design frame; nothing without the main window.
+void SetFrameEnabled(bool on);
+// What the design shows, for the run; false without the main window: any of the four
+// measured-property boxes ticked; the CVI box captioned "Electroacoustics"; "meas cvp" ticked.
+bool AnyPropertyMeasured();
+bool CviCaptionedElectroacoustics();
+bool CvpMeasured();
+// The four measured-property boxes ticked; with `countPartly`, a box partly ticked counts.
+struct MeasuredProperties {
+  bool attenuation = false, conductivity = false, cvi = false, impedance = false;
+};
+MeasuredProperties Measured(bool countPartly = false);
+// Any of the four boxes open to the operator, whatever holds the window.
+bool AnyPropertyBoxEnabled();
+// Shows `text` as the only entry, chosen, of dimension `index`'s protocol list; nothing
+// without the main window.
+void ShowDimensionProtocol(int index, const QString& text);
+// The protocol name dimension `index`'s list shows; raises 91 without the main window.
+QString DimensionProtocolName(int index);
+// Paints dimension `index`'s option in the colour 0xBBGGRR (its ForeColor), or back in
+// the window's text colour for a negative one; and the measurement dimension (0) green,
+// once its loop has ended.
+void ColourDimension(int index, int bgr);
+void ShowMeasurementDimensionDone();
 // The sample definition's hooks into the design: its medium offer's dimension and titration
 // editor; part of the program's wiring.
 void WireExperimentDesign();

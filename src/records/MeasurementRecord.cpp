@@ -24,6 +24,9 @@
 #include "platform/Form.h"
 #include "platform/Forms.h"
 #include "platform/Prompts.h"
+#include "platform/RuntimeError.h"
+#include "protocol/AprioriSize.h"
+#include "protocol/ExperimentDesign.h"
 #include "state/protocol/MeasurementProtocol.h"
 #include "records/PorousBody.h"
 #include "records/RecordValues.h"
@@ -33,6 +36,7 @@
 #include "state/run/RecordOutcome.h"
 #include "state/run/TitDataRow.h"
 #include "sample/SampleControls.h"
+#include "sample/SampleValues.h"
 
 namespace records {
 
@@ -156,7 +160,6 @@ const QString& Numbered(const char* prefix, int n) {
 }
 void Set(const char* prefix, int n, const std::function<QVariant()>& value) { Set(Numbered(prefix, n), value); }
 
-bool Ticked(MainCtl box) { return sample::Ctl<QAbstractButton>(box)->isChecked(); }
 bool Held(MainCtl box) { return sample::Tag(box) == QLatin1String("1"); }
 bool NonAqueousProbe() { return gComponentStatus[6] >= 1; }
 
@@ -433,10 +436,10 @@ void WriteMeasurementFields() {
   Attempt([] { sample::SetText(MainCtl::lblMeasNumber, rt::StrInt(gNewRowNumber)); });
 
   Attempt([] {
-    if (sample::IsHidden(MainCtl::Weight_P_3) || rt::Val(Text(MainCtl::txtAprioriMeanSize)) <= 0) return;
-    DataMeas.setValue("PSM_1", rt::Val(Text(MainCtl::txtAprioriMeanSize)));
-    DataMeas.setValue("PSM_2", rt::Val(Text(MainCtl::txtAprioriExtraSize)));
-    DataMeas.setValue("PSW_1", rt::Val(Text(MainCtl::txtAprioriStDev)));
+    if (!sample::ExtraWeightShown() || rt::Val(AprioriMeanSizeText()) <= 0) return;
+    DataMeas.setValue("PSM_1", rt::Val(AprioriMeanSizeText()));
+    DataMeas.setValue("PSM_2", rt::Val(AprioriExtraSizeText()));
+    DataMeas.setValue("PSW_1", rt::Val(AprioriStDevText()));
   });
   // "E17" to "E19" come from the titration controller's boxes, in a run or after it; until
   // a run has made one they stay Null.
@@ -470,10 +473,12 @@ void WriteMeasurementFields() {
 
   gSubtask = "Write info on what properties are measured";
   Set("Rel", [] {
-    int sum = Ticked(MainCtl::ChkAttenuation) ? 1 : 0;
+    if (!MainFrame()) rt::Raise(rt::ErrObjectVariable);
+    const design::MeasuredProperties measured = design::Measured();
+    int sum = measured.attenuation ? 1 : 0;
     if (!Text(MainCtl::txtConductivity).isEmpty()) sum += 2;
-    if (Ticked(MainCtl::ChkCVp)) sum += 4;
-    if (Ticked(MainCtl::chkImpedance)) sum += 8;
+    if (measured.cvi) sum += 4;
+    if (measured.impedance) sum += 8;
     return rt::Format(sum, "000");
   });
 
@@ -520,9 +525,8 @@ void NoteCommitWithoutMeasurements(const QString& path, std::optional<quint32> b
 }
 
 void PrepareRecords(ui::Form& w) {
-  for (const char* hidden : {"cmdWritedb", "lblK8", "lblK9", "lblTimeExperimentStarted"}) w.ctl<QWidget>(hidden)->hide();
-  w.ctl<QWidget>("TxtDC")->setProperty("Tag", "0");
-  ui::onClick(w.ctl<QPushButton>("cmdWritedb"), [] { cmdWritedb_Click(); });
+  for (MainCtl hidden : {MainCtl::cmdWritedb, MainCtl::lblK8, MainCtl::lblK9}) w.ctl<QWidget>(NameOf(hidden))->hide();
+  ui::onClick(w.ctl<QPushButton>(NameOf(MainCtl::cmdWritedb)), [] { cmdWritedb_Click(); });
 }
 
 }  // namespace records

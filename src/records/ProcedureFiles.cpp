@@ -474,7 +474,7 @@ void mnuTLoadSOP_Click() {
 }
 
 void PrepareProcedureFiles(ui::Form& w) {
-  ui::onClick(w.ctl<QListWidget>("filListSOP"), [] { filListSOP_Click(); });
+  ui::onClick(w.ctl<QListWidget>(NameOf(MainCtl::filListSOP)), [] { filListSOP_Click(); });
 }
 
 std::vector<std::pair<QString, std::function<void()>>> ProcedureMenuHandlers(std::function<void()> configureForm) {

@@ -14,12 +14,14 @@
 #include "platform/Form.h"
 #include "platform/Forms.h"
 #include "platform/Prompts.h"
+#include "protocol/ExperimentDesign.h"
 #include "records/MeasurementRecord.h"
 #include "records/RecordValues.h"
 #include "records/RecordsState.h"
 #include "state/reduction/ReductionState.h"
 #include "sample/SampleControls.h"
 #include "sample/SampleState.h"
+#include "sample/SampleValues.h"
 
 namespace records {
 
@@ -29,7 +31,7 @@ const QString kProcedure = QStringLiteral(".cmdRun_click");
 
 bool Stage(const std::function<void()>& statement) { return Step(sample::kMainWindow, kProcedure, statement); }
 
-QString ProtocolName(int slot) { return sample::Ctl<QComboBox>(MainCtl::CmbProtoName, slot)->currentText(); }
+QString ProtocolName(int slot) { return design::DimensionProtocolName(slot); }
 
 }  // namespace
 
@@ -64,7 +66,7 @@ WeightPercent SampleWeightPercent(const WeightPercentInput& in) {
 
 void SetSampleTitle() {
   Stage([] {
-    SampleTitle = sample::Text(MainCtl::Weight_P_2) + "  " + sample::Text(MainCtl::phase_2) + " in " + sample::Text(MainCtl::Medium);
+    SampleTitle = sample::DispersedWeightText() + "  " + sample::DispersedPhaseText() + " in " + sample::MediumText();
   });
 }
 
@@ -153,11 +155,11 @@ bool WriteSampleAndExperimentRecords() {
   gSubtask = " Save Sample weight fraction Sample table";
   Stage([] {
     WeightPercentInput in;
-    in.phase2Shown = !sample::IsHidden(MainCtl::Weight_P_2);
-    in.phase3Shown = !sample::IsHidden(MainCtl::Weight_P_3);
-    in.weightP2 = Text(MainCtl::Weight_P_2);
-    in.weightP3 = Text(MainCtl::Weight_P_3);
-    in.total = Text(MainCtl::txtWeightFractionTotal);
+    in.phase2Shown = sample::DispersedWeightShown();
+    in.phase3Shown = sample::ExtraWeightShown();
+    in.weightP2 = sample::DispersedWeightText();
+    in.weightP3 = sample::ExtraWeightText();
+    in.total = sample::TotalWeightText();
     const WeightPercent w = SampleWeightPercent(in);
     if (w.reread) {
       SampleContent.Weight_P_2 = w.w2;
@@ -165,7 +167,7 @@ bool WriteSampleAndExperimentRecords() {
     }
     Data2.setValue("wtf", w.wtf);
     if (w.writeExtra) Data2.setValue("wtf extra", w.wtfExtra);
-    if (!w.totalText.isEmpty()) sample::SetText(MainCtl::txtWeightFractionTotal, w.totalText);
+    if (!w.totalText.isEmpty()) sample::SetTotalWeightText(w.totalText);
   });
 
   // The store: the sample row, the experiment row that points to it by the key just
@@ -198,12 +200,11 @@ bool WriteSampleAndExperimentRecords() {
   c->close();
 
   // The run values, once the run's records stand.
-  Stage([] { gParticleSoundSpeed = rt::CSng(rt::Val(Text(MainCtl::Sound_2))); });
-  Stage([] { gParticleDensity = rt::CSng(rt::Val(Text(MainCtl::Density_2)) * 1000); });
-  Stage([] { GivenSoundSpeed = rt::CSng(rt::Val(Text(MainCtl::txtGivenSoundSpeed))); });
+  Stage([] { gParticleSoundSpeed = rt::CSng(rt::Val(sample::DispersedSoundSpeedText())); });
+  Stage([] { gParticleDensity = rt::CSng(rt::Val(sample::DispersedDensityText()) * 1000); });
+  Stage([] { GivenSoundSpeed = rt::CSng(rt::Val(sample::GivenSoundSpeedText())); });
   Stage([] {
-    gWeightFraction =
-        sample::IsHidden(MainCtl::Weight_P_2) ? 0.0f : rt::CSng(1 - rt::Val(Text(MainCtl::Weight_P_M)) / 100);
+    gWeightFraction = !sample::DispersedWeightShown() ? 0.0f : rt::CSng(1 - rt::Val(sample::MediumWeightText()) / 100);
   });
   UseMeasuredModel = 0;
   TOFSoundSpeed = 0;  // no speed of an earlier run is this run's

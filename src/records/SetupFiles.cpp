@@ -8,6 +8,7 @@
 #include "platform/Forms.h"
 #include "platform/RuntimeError.h"
 #include "platform/SeqFile.h"
+#include "protocol/AprioriSize.h"
 #include "sample/BoxInput.h"
 
 namespace records {
@@ -167,11 +168,13 @@ QString CheckBoxItem(const QStringList& items, int k, const char* field, int hig
             : QStringLiteral("item %1 (%2) is %3; a check box takes %4").arg(k).arg(field, Quoted(t), takes);
 }
 
-QString BoxItem(const QStringList& items, int k, const char* box, bool placeholderOk = false) {
+QString BoxItem(const QStringList& items, int k, const sample::EntryRule& rule, bool placeholderOk = false) {
   const QString t = items.value(k - 1);
   if (placeholderOk && (t.isEmpty() || t.startsWith(QLatin1Char('?')))) return {};
-  if (sample::EntryTaken(box, t)) return {};
-  return QStringLiteral("item %1 (%2) is %3; it takes %4").arg(k).arg(box, Quoted(t), sample::EntryTakes(box));
+  if (sample::EntryTaken(rule, t)) return {};
+  return QStringLiteral("item %1 (%2) is %3; it takes %4")
+      .arg(k)
+      .arg(NameOf(rule.box), Quoted(t), sample::EntryTakes(rule));
 }
 
 template <class Convert>
@@ -196,13 +199,13 @@ QString ShortFile(const QStringList& items, int needed) {
 QString SetupItemsProblem(const QStringList& items, bool more) {
   if (more) return QStringLiteral("it holds more than %1 items").arg(setup::kMaxItems);
   if (items.size() < setup::kItemCount) return ShortFile(items, setup::kItemCount);
-  const std::pair<int, const char*> boxes[] = {{6, "Weight_P_2"},
-                                               {7, "Weight_P_3"},
-                                               {8, "txtAprioriMeanSize"},
-                                               {9, "txtAprioriExtraSize"},
-                                               {10, "txtAprioriStDev"}};
-  for (const auto& [k, box] : boxes)
-    if (QString p = BoxItem(items, k, box); !p.isEmpty()) return p;
+  const std::pair<int, const sample::EntryRule&> boxes[] = {{6, sample::DispersedWeightRule()},
+                                                            {7, sample::ExtraWeightRule()},
+                                                            {8, AprioriMeanSizeRule()},
+                                                            {9, AprioriExtraSizeRule()},
+                                                            {10, AprioriStDevRule()}};
+  for (const auto& [k, rule] : boxes)
+    if (QString p = BoxItem(items, k, rule); !p.isEmpty()) return p;
   const std::pair<int, const char*> checks[] = {{11, "chkAprioriSize"}, {12, "ChkAttenuation"},
                                                 {13, "ChkConductivity"}, {14, "ChkCVp"},
                                                 {15, "chkImpedance"},   {17, "chkRunTA"}};
@@ -242,12 +245,12 @@ QString SopItemsProblem(const QStringList& items, bool more) {
   // The file closes with the analysis string; nothing after it is read.
   const int needed = sop::ItemCount(g);
   if (items.size() < needed) return ShortFile(items, needed);
-  if (QString p = BoxItem(items, 7, "Weight_P_2", true); !p.isEmpty()) return p;
-  if (QString p = BoxItem(items, 8, "Weight_P_3"); !p.isEmpty()) return p;
-  const std::pair<int, const char*> sizes[] = {
-      {18, "txtAprioriMeanSize"}, {19, "txtAprioriExtraSize"}, {20, "txtAprioriStDev"}};
-  for (const auto& [k, box] : sizes)
-    if (QString p = BoxItem(items, k, box); !p.isEmpty()) return p;
+  if (QString p = BoxItem(items, 7, sample::DispersedWeightRule(), true); !p.isEmpty()) return p;
+  if (QString p = BoxItem(items, 8, sample::ExtraWeightRule()); !p.isEmpty()) return p;
+  const std::pair<int, const sample::EntryRule&> sizes[] = {
+      {18, AprioriMeanSizeRule()}, {19, AprioriExtraSizeRule()}, {20, AprioriStDevRule()}};
+  for (const auto& [k, rule] : sizes)
+    if (QString p = BoxItem(items, k, rule); !p.isEmpty()) return p;
   const std::pair<int, const char*> checks[] = {{21, "chkAprioriSize"}, {23, "ChkAttenuation"},
                                                 {24, "ChkConductivity"}, {25, "ChkCVp"},
                                                 {26, "chkImpedance"},   {27, "chkRunTA"}};

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
+#include <cfloat>
 #include <tuple>
 
 #include "state/calibration/ConstantIndex.h"
@@ -148,20 +149,30 @@ void PoreSize(bool haveRecord, const QSqlRecord& record) {
 
 }  // namespace
 
+namespace {
+
+// Its own handler keeps the range and restores the stored value.
+const sample::EntryRule kVoidRule{MainCtl::txtVoid, "", "", -DBL_MAX, DBL_MAX, false, false, false,
+                                  "Value of the particles deposits voids must be between 25% and 45%"};
+const sample::EntryRule kPorosityRule{MainCtl::txtPorosity, "The porosity", "a percentage from 0 to 100", 0, 100,
+                                      false, false, true};
+
+}  // namespace
+
 std::vector<ui::ControlSpec> PorousBodyControls() {
   using ui::Kind;
-  const QString f = "fraPorousBodyReport";
+  const QString f = NameOf(MainCtl::fraPorousBodyReport);
   // In rows: the results, the material's pore-size coefficients, the kind of body with its
   // voids, the porosity and supernate buttons, the report.
   std::vector<ui::ControlSpec> c = {
-      {Kind::TextBox, "txtPorosity", "10", 1200, 15, 900, 255, -1, f},
-      {Kind::OptionButton, "OptParticleMonolith", "sediment with voids %", 780, 585, 2010, 225, 0, f},
-      {Kind::OptionButton, "OptParticleMonolith", "monolith", 2820, 585, 1005, 225, 1, f},
-      {Kind::CommandButton, "cmdUpdatePorosity", "Update porosity", 120, 855, 1350, 285, -1, f},
-      {Kind::CommandButton, "Command1", "Save Supernate conductivity", 1530, 855, 2400, 285, -1, f},
-      {Kind::CheckBox, "chkConductivitySupernate", "Supernate", 120, 1185, 1320, 225, -1, f},
-      {Kind::ComboBox, "cmbFilePorous", " ", 1470, 1170, 1440, 255, -1, f},
-      {Kind::CommandButton, "cmdSaveReport", "Save Report to file", 2940, 1155, 1530, 285, -1, f},
+      {Kind::TextBox, NameOf(MainCtl::txtPorosity), "10", 1200, 15, 900, 255, -1, f},
+      {Kind::OptionButton, NameOf(MainCtl::OptParticleMonolith), "sediment with voids %", 780, 585, 2010, 225, 0, f},
+      {Kind::OptionButton, NameOf(MainCtl::OptParticleMonolith), "monolith", 2820, 585, 1005, 225, 1, f},
+      {Kind::CommandButton, NameOf(MainCtl::cmdUpdatePorosity), "Update porosity", 120, 855, 1350, 285, -1, f},
+      {Kind::CommandButton, NameOf(MainCtl::Command1), "Save Supernate conductivity", 1530, 855, 2400, 285, -1, f},
+      {Kind::CheckBox, NameOf(MainCtl::chkConductivitySupernate), "Supernate", 120, 1185, 1320, 225, -1, f},
+      {Kind::ComboBox, NameOf(MainCtl::cmbFilePorous), " ", 1470, 1170, 1440, 255, -1, f},
+      {Kind::CommandButton, NameOf(MainCtl::cmdSaveReport), "Save Report to file", 2940, 1155, 1530, 285, -1, f},
   };
   return c;
 }
@@ -170,16 +181,16 @@ void PlacePorousProtocolName(QWidget* name) { ui::setTwipsGeometry(name, 1110, 1
 
 void PreparePorousBody(ui::Form& w, std::function<void()> configureForm) {
   gConfigureForm = std::move(configureForm);
-  ui::setTwipsHeight(w.ctl<QWidget>("fraPorousBodyReport"), 1500);
-  ui::onClick(&w, "optPorosityZetaSize", [](int i) { optPorosityZetaSize_Click(i); });
-  ui::onClick(&w, "OptParticleMonolith", [](int i) { OptParticleMonolith_Click(i); });
-  sample::WireCheckedBox(w, "txtVoid", {{}, {}, [] { txtVoid_LostFocus(); }});
-  sample::WireCheckedBox(w, "txtPorosity", {{}, {}, [] { txtPorosity_LostFocus(); }});
-  ui::onLostFocus(w.ctl<QWidget>("Chemical_Name"), [] { Chemical_Name_LostFocus(); });
-  ui::onClick(w.ctl<QPushButton>("cmdUpdatePorosity"), [] { cmdUpdatePorosity_Click(); });
-  ui::onClick(w.ctl<QPushButton>("Command1"), [] { SaveConductivitySupernate(); });
-  ui::onClick(w.ctl<QPushButton>("cmdSaveReport"), [] { cmdSaveReport_Click(); });
-  ui::onDropDown(w.ctl<QComboBox>("cmbFilePorous"), [] { cmbFilePorous_DropDown(); });
+  ui::setTwipsHeight(w.ctl<QWidget>(NameOf(MainCtl::fraPorousBodyReport)), 1500);
+  ui::onClick(&w, NameOf(MainCtl::optPorosityZetaSize), [](int i) { optPorosityZetaSize_Click(i); });
+  ui::onClick(&w, NameOf(MainCtl::OptParticleMonolith), [](int i) { OptParticleMonolith_Click(i); });
+  sample::WireCheckedBox(w, kVoidRule, {{}, {}, [] { txtVoid_LostFocus(); }});
+  sample::WireCheckedBox(w, kPorosityRule, {{}, {}, [] { txtPorosity_LostFocus(); }});
+  ui::onLostFocus(w.ctl<QWidget>(NameOf(MainCtl::Chemical_Name)), [] { Chemical_Name_LostFocus(); });
+  ui::onClick(w.ctl<QPushButton>(NameOf(MainCtl::cmdUpdatePorosity)), [] { cmdUpdatePorosity_Click(); });
+  ui::onClick(w.ctl<QPushButton>(NameOf(MainCtl::Command1)), [] { SaveConductivitySupernate(); });
+  ui::onClick(w.ctl<QPushButton>(NameOf(MainCtl::cmdSaveReport)), [] { cmdSaveReport_Click(); });
+  ui::onDropDown(w.ctl<QComboBox>(NameOf(MainCtl::cmbFilePorous)), [] { cmbFilePorous_DropDown(); });
   CurrentPorousReportName();  // the start-up's report name
 }
 
@@ -312,8 +323,8 @@ void txtPorosity_LostFocus() { SetText(MainCtl::Weight_P_2, Text(MainCtl::txtPor
 
 void cmdUpdatePorosity_Click() {
   const QString typed = Text(MainCtl::txtPorosity);
-  if (!sample::EntryTaken("txtPorosity", typed)) {
-    Message("The porosity takes " + sample::EntryTakes("txtPorosity") + "; \"" + typed +
+  if (!sample::EntryTaken(kPorosityRule, typed)) {
+    Message("The porosity takes " + sample::EntryTakes(kPorosityRule) + "; \"" + typed +
             "\" is not one. Nothing was stored.");
     return;
   }

@@ -64,8 +64,8 @@ void WriteAttenTestRow(ReductionRun& r) {
   if (!r.step([&] { file.emplace(paths::ProgramFile(kAttenTestFileName), rt::FileMode::Append); })) return;
   QString row;
   const bool built = r.step([&] {
-    row = AttenTestRow(r, clk::Now(), r.host.MainWindowText(MainCtl::lblTimeExperimentStarted),
-                       r.host.MainWindowText(MainCtl::txtTemperature));
+    row = AttenTestRow(r, clk::Now(), r.host.ExperimentStartedText(),
+                       r.host.TemperatureText());
   });
   // A row that could not be built whole is not written in part.
   if (built) r.step([&] { file->print(row); });

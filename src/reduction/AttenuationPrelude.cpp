@@ -85,8 +85,8 @@ void StartReferenceRows(ReductionRun& r) {
 void TransmissionLoss(ReductionRun& r) {
   float Z = 0;
   r.step([&] {
-    const double speed = rt::Val(r.host.MainWindowText(MainCtl::lblWoodSpeed));
-    const double density = rt::Val(r.host.MainWindowText(MainCtl::txtDensityDispersion));
+    const double speed = rt::Val(r.host.MixtureSoundSpeedText());
+    const double density = rt::Val(r.host.DispersionDensityText());
     Z = rt::CSng(speed * density / 1000.0);
   });
   r.step([&] {

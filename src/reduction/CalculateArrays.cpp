@@ -119,8 +119,8 @@ void WriteVelocityLine(ReductionRun& r) {
   if (!r.step([&] { file.emplace(paths::ProgramFile(QStringLiteral("velocity.csv")), rt::FileMode::Append); }))
     return;
   QString line;
-  r.step([&] { line = r.host.MainWindowText(MainCtl::measurement_date) + ","; });
-  r.step([&] { line += r.host.MainWindowText(MainCtl::txtTemperature) + ","; });
+  r.step([&] { line = r.host.MeasurementDateText() + ","; });
+  r.step([&] { line += r.host.TemperatureText() + ","; });
   for (int f = 1; f <= r.grid.fnum; ++f)
     r.step([&] { line += rt::Format(r.w.SensorLoss(f, 1).phase, QStringLiteral("###.000")) + ","; });
   r.step([&] { file->print(line); });

@@ -80,8 +80,8 @@ void AppendCviTestRow(ReductionRun& r, const CviLastFrequency& last) {
   CviTestRowInputs in;
   r.step([&] {
     in.now = clk::Now();
-    in.experimentStarted = r.host.MainWindowText(MainCtl::lblTimeExperimentStarted);
-    in.temperature = r.host.MainWindowText(MainCtl::txtTemperature);
+    in.experimentStarted = r.host.ExperimentStartedText();
+    in.temperature = r.host.TemperatureText();
     in.attenuator = r.host.SignalProcessorText(QStringLiteral("cmbData"), 3);
     in.last = last;
     in.videoDelay = IC(icx::SpVideoDelay);

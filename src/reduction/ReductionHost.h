@@ -5,7 +5,6 @@
 #include <QString>
 #include <QStringList>
 
-#include "core/MainFace.h"
 #include "platform/Forms.h"
 
 class ReductionHost {
@@ -58,12 +57,14 @@ class ReductionHost {
     return {};
   }
 
-  // The text or caption of a control of the main window ("measurement_date",
-  // "txtTemperature"); empty when there is none.
-  virtual QString MainWindowText(MainCtl control) const {
-    (void)control;
-    return {};
-  }
+  // What the main window shows, as its owners give it: the live temperature, when the
+  // experiment started and the last measurement was taken, the mixture's sound speed (m/s)
+  // and density (g/cm3); empty when there is none.
+  virtual QString TemperatureText() const { return {}; }
+  virtual QString ExperimentStartedText() const { return {}; }
+  virtual QString MeasurementDateText() const { return {}; }
+  virtual QString MixtureSoundSpeedText() const { return {}; }
+  virtual QString DispersionDensityText() const { return {}; }
 
   // Gives data set 1 or 2 of a chart of the window its next value and redraws the chart.
   virtual void SetChartValue(const QString& chart, int dataSet, float value) { (void)chart, (void)dataSet, (void)value; }

@@ -33,7 +33,7 @@ float WaterSoundSpeed(float celsius) { return 1497.0f + 2.4f * (celsius - 25.0f)
 float WaterAttenuationCoef(float celsius) { return 0.00186f - 0.000042f * (celsius - 25.0f); }
 
 std::optional<float> FixedGapTemperature(ReductionRun& r, SoundSpeedRunState& st) {
-  const QString text = r.host.MainWindowText(MainCtl::txtTemperature);
+  const QString text = r.host.TemperatureText();
   if (HasLeadingNumber(text)) return rt::CSng(rt::Val(text));
   if (!st.temperatureRefused) {
     st.temperatureRefused = true;

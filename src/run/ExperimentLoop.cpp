@@ -16,8 +16,10 @@
 #include "platform/Events.h"
 #include "platform/Forms.h"
 #include "platform/Prompts.h"
-#include "state/protocol/MeasurementProtocol.h"
+#include "protocol/ExperimentDesign.h"
 #include "protocol/frmSet.h"
+#include "records/RecordLabels.h"
+#include "state/protocol/MeasurementProtocol.h"
 #include "state/reduction/ReductionState.h"
 #include "run/frmSetAfterMeasurement.h"
 #include "state/run/RunState.h"
@@ -80,12 +82,8 @@ GridsOutcome MeasureGrids(int grids, const std::function<ui::Form&()>& gridWindo
 
 void WriteRecord() {
   SetRecordStored(false);
-  auto* write = MainWidget<QPushButton>(MainCtl::cmdWritedb);
-  if (!write) {
+  if (!records::PressWriteRecord())
     SetMainStatusText(QStringLiteral(" No measurement record written: the record writer is missing"));
-    return;
-  }
-  ui::press(write);
 }
 
 // The database cannot take records (the writer has told the operator why): measuring on
@@ -101,12 +99,7 @@ void EndOfLoop(frmSet& set) {
   SetStartCaption(set, false);
   if (auto* box = MainWidget<QCheckBox>(MainCtl::chkCollectingData)) box->setChecked(false);
   if (auto* box = MainWidget<QCheckBox>(MainCtl::chkDataReady)) box->setChecked(true);
-  if (auto* first = MainWidget<QWidget>(MainCtl::OptProtocol, 0)) {
-    QPalette palette = first->palette();
-    palette.setColor(QPalette::WindowText, QColor(0, 128, 0));  // &H8000
-    palette.setColor(QPalette::ButtonText, QColor(0, 128, 0));
-    first->setPalette(palette);
-  }
+  design::ShowMeasurementDimensionDone();
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "platform/Forms.h"
 #include "platform/SpProtocol.h"
 #include "protocol/MeasurementProtocol.h"
+#include "protocol/ExperimentDesign.h"
 #include "protocol/frmSet.h"
 #include "state/reduction/ReductionParams.h"
 #include "reduction/LogPolynomial.h"
@@ -137,10 +138,7 @@ class GridRun {
   GridOutcome measureAndReduce() {
     gSubtask = "Starting measurement on this grid";
     step([&] {
-      const QString text = GridTypeStatusText(ThisGrid.param, [] {
-        auto* box = MainWidget<QCheckBox>(MainCtl::ChkCVp);
-        return box && box->text() == QLatin1String("Electroacoustics");
-      }());
+      const QString text = GridTypeStatusText(ThisGrid.param, design::CviCaptionedElectroacoustics());
       if (!text.isEmpty()) SetMainStatusText(text);
     });
     w_.SetStartBusy(true);
@@ -313,7 +311,7 @@ class GridRun {
       w_.PrintStatus("Run Level " + rt::Str(ThisGrid.RunLevel) + " < Mask Value " + rt::Str(mask) +
                      ",  therefore taking data for this grid point");
     step([&] {
-      pc.Mux = GridMuxCode(ThisGrid.param, g, IC(icx::ElectroAcousticGap), MainTicked(MainCtl::chkUseCvp));
+      pc.Mux = GridMuxCode(ThisGrid.param, g, IC(icx::ElectroAcousticGap), design::CvpMeasured());
       pc.Freq = Freq(f);
       pc.Gap = Gap(g);
       pc.soundvelocity = a_.ModelColloidSoundSpeed(f);

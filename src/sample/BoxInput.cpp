@@ -20,25 +20,8 @@ namespace {
 
 const char* const kTitle = "Sample definition";
 const char* const kDensityRange = "density of dispersion must be in between 0.3 to 20 g/cm.cu";
-const char* const kVoidRange = "Value of the particles deposits voids must be between 25% and 45%";
 
-struct EntryRule {
-  const char* box;
-  const char* label;  // names the box for the operator
-  const char* takes;  // what it takes, as the message says it
-  double lo, hi;      // inclusive, unless loOpen
-  bool loOpen = false;
-  bool emptyOk = true;
-  bool percent = false;  // a closing "%" is allowed
-  // A message of the box's own that answers every refusal.
-  const char* ownMessage = nullptr;
-  // The box's own handler answers every text itself while this holds.
-  bool (*ownHandlerDecides)() = nullptr;
-};
-
-constexpr double kNoLimit = DBL_MAX;
 constexpr double kAmount = 100000;  // grams or millilitres: far above any cell
-constexpr double kSize = 10000;     // micrometres
 
 bool densityBoxDecidesItself() {
   // The single-phase message and a frame a run owns come before any range.
@@ -50,40 +33,28 @@ const std::vector<EntryRule>& Rules() {
   static const char* const grams = "a weight in grams from 0 to 100000";
   static const char* const ml = "a volume in millilitres from 0 to 100000";
   static const std::vector<EntryRule> rules = {
-      {"Temperature", "The sample temperature", "a temperature in degrees C from -50 to 200", -50, 200, false, false},
-      {"txtGivenSoundSpeed", "The given sound speed", "a sound speed in m/s above 0 and up to 20000", 0, 20000, true,
+      {MainCtl::Temperature, "The sample temperature", "a temperature in degrees C from -50 to 200", -50, 200, false,
        false},
-      {"Weight_P_M", "The medium's %wt", pct, 0, 100, false, true, true},
-      {"Weight_P_2", "The dispersed phase's %wt", pct, 0, 100, false, true, true},
-      {"Weight_P_3", "The extra dispersed phase's %wt", pct, 0, 100, false, true, true},
-      {"Volume_P_M", "The medium's %vl", pct, 0, 100, false, true, true},
-      {"Volume_P_2", "The dispersed phase's %vl", pct, 0, 100, false, true, true},
-      {"Volume_P_3", "The extra dispersed phase's %vl", pct, 0, 100, false, true, true},
-      {"txtWeightFractionTotal", "The dispersed system's total %wt", pct, 0, 100, false, true, true},
-      {"WEIGHT_G_M", "The medium's weight (gm)", grams, 0, kAmount},
-      {"WEIGHT_G_2", "The dispersed phase's weight (gm)", grams, 0, kAmount},
-      {"WEIGHT_G_3", "The extra dispersed phase's weight (gm)", grams, 0, kAmount},
-      {"VOLUME_M_M", "The medium's volume (ml)", ml, 0, kAmount},
-      {"VOLUME_M_2", "The dispersed phase's volume (ml)", ml, 0, kAmount},
-      {"VOLUME_M_3", "The extra dispersed phase's volume (ml)", ml, 0, kAmount},
-      {"Total_Weight", "The sample's total weight (gm)", grams, 0, kAmount},
-      {"Total_Volume", "The sample's total volume (ml)", ml, 0, kAmount},
-      {"txtDensityDispersion", "", "", 0.3, 20, false, false, false, kDensityRange, &densityBoxDecidesItself},
-      {"txtAprioriMeanSize", "The a'priori mean size", "a size in micrometres from 0 to 10000", 0, kSize},
-      {"txtAprioriExtraSize", "The a'priori size of the extra phase", "a size in micrometres from 0 to 10000", 0,
-       kSize},
-      {"txtAprioriStDev", "The a'priori standard deviation", "a number from 0 to 10000", 0, kSize},
-      // Its own handler keeps the range and restores the stored value.
-      {"txtVoid", "", "", -kNoLimit, kNoLimit, false, false, false, kVoidRange},
-      {"txtPorosity", "The porosity", "a percentage from 0 to 100", 0, 100, false, false, true},
+      {MainCtl::txtGivenSoundSpeed, "The given sound speed", "a sound speed in m/s above 0 and up to 20000", 0, 20000,
+       true, false},
+      {MainCtl::Weight_P_M, "The medium's %wt", pct, 0, 100, false, true, true},
+      {MainCtl::Weight_P_2, "The dispersed phase's %wt", pct, 0, 100, false, true, true},
+      {MainCtl::Weight_P_3, "The extra dispersed phase's %wt", pct, 0, 100, false, true, true},
+      {MainCtl::Volume_P_M, "The medium's %vl", pct, 0, 100, false, true, true},
+      {MainCtl::Volume_P_2, "The dispersed phase's %vl", pct, 0, 100, false, true, true},
+      {MainCtl::Volume_P_3, "The extra dispersed phase's %vl", pct, 0, 100, false, true, true},
+      {MainCtl::txtWeightFractionTotal, "The dispersed system's total %wt", pct, 0, 100, false, true, true},
+      {MainCtl::WEIGHT_G_M, "The medium's weight (gm)", grams, 0, kAmount},
+      {MainCtl::WEIGHT_G_2, "The dispersed phase's weight (gm)", grams, 0, kAmount},
+      {MainCtl::WEIGHT_G_3, "The extra dispersed phase's weight (gm)", grams, 0, kAmount},
+      {MainCtl::VOLUME_M_M, "The medium's volume (ml)", ml, 0, kAmount},
+      {MainCtl::VOLUME_M_2, "The dispersed phase's volume (ml)", ml, 0, kAmount},
+      {MainCtl::VOLUME_M_3, "The extra dispersed phase's volume (ml)", ml, 0, kAmount},
+      {MainCtl::Total_Weight, "The sample's total weight (gm)", grams, 0, kAmount},
+      {MainCtl::Total_Volume, "The sample's total volume (ml)", ml, 0, kAmount},
+      {MainCtl::txtDensityDispersion, "", "", 0.3, 20, false, false, false, kDensityRange, &densityBoxDecidesItself},
   };
   return rules;
-}
-
-const EntryRule* RuleOf(const QString& name) {
-  for (const EntryRule& r : Rules())
-    if (name == QLatin1String(r.box)) return &r;
-  return nullptr;
 }
 
 // The number in the text, and through `ok` whether the rule takes the text.
@@ -121,33 +92,39 @@ const char* const kRefused = "EntryCheckRefused";
 const char* const kChecked = "EntryCheckDone";
 
 // The check of a box being left: false when the text was refused (and put back).
-bool CheckLeaving(QLineEdit* box, const QString& name) {
+bool CheckLeaving(QLineEdit* box, const EntryRule& r) {
   box->setProperty(kChecked, true);
   const QString previous = box->property(kEntered).toString();
   const QString text = box->text();
   if (text == previous) return true;
-  const EntryRule* r = RuleOf(name);
-  if (r->ownHandlerDecides && r->ownHandlerDecides()) return true;
-  const QString refusal = EntryRefusal(name, text, previous);
+  if (r.ownHandlerDecides && r.ownHandlerDecides()) return true;
+  const QString refusal = EntryRefusal(r, text, previous);
   if (refusal.isEmpty()) return true;
   box->setProperty(kRefused, true);
   box->setText(previous);
-  prompts::MsgBox(refusal, r->ownMessage ? prompts::OKOnly : prompts::OKOnly | prompts::Exclamation,
-                  r->ownMessage ? QString() : QString::fromUtf8(kTitle));
+  prompts::MsgBox(refusal, r.ownMessage ? prompts::OKOnly : prompts::OKOnly | prompts::Exclamation,
+                  r.ownMessage ? QString() : QString::fromUtf8(kTitle));
   return false;
 }
 
 }  // namespace
 
-QString EntryRefusal(const QString& name, const QString& text, const QString& previous) {
-  const EntryRule* r = RuleOf(name);
-  if (!r) return {};
+const EntryRule& SampleEntryRule(MainCtl box) {
+  for (const EntryRule& r : Rules())
+    if (r.box == box) return r;
+  rt::Raise(rt::ErrInvalidCall, NameOf(box) + " has no entry rule");
+}
+
+const EntryRule& DispersedWeightRule() { return SampleEntryRule(MainCtl::Weight_P_2); }
+const EntryRule& ExtraWeightRule() { return SampleEntryRule(MainCtl::Weight_P_3); }
+
+QString EntryRefusal(const EntryRule& r, const QString& text, const QString& previous) {
   bool ok = false;
-  Taken(*r, text, ok);
+  Taken(r, text, ok);
   if (ok) return {};
-  if (r->ownMessage) return QString::fromUtf8(r->ownMessage);
-  const QString label = QString::fromUtf8(r->label);
-  const QString takes = QString::fromUtf8(r->takes);
+  if (r.ownMessage) return QString::fromUtf8(r.ownMessage);
+  const QString label = QString::fromUtf8(r.label);
+  const QString takes = QString::fromUtf8(r.takes);
   QString m = text.trimmed().isEmpty() ? label + " cannot be left empty: it takes " + takes + "."
                                        : label + " takes " + takes + "; \"" + text + "\" is not one.";
   if (text.contains(QLatin1Char(','))) m += "\r\nNumbers are written with \".\" as the decimal point.";
@@ -156,23 +133,21 @@ QString EntryRefusal(const QString& name, const QString& text, const QString& pr
   return m;
 }
 
-bool EntryTaken(const QString& name, const QString& text) {
-  const EntryRule* r = RuleOf(name);
-  if (!r) rt::Raise(rt::ErrInvalidCall, name + " has no entry rule");
+bool EntryTaken(const EntryRule& r, const QString& text) {
   bool ok = false;
-  Taken(*r, text, ok);
+  Taken(r, text, ok);
   return ok;
 }
 
-QString EntryTakes(const QString& name) {
-  const EntryRule* r = RuleOf(name);
-  if (!r) rt::Raise(rt::ErrInvalidCall, name + " has no entry rule");
-  return QString::fromUtf8(r->takes);
+QString EntryTakes(const EntryRule& r) { return QString::fromUtf8(r.takes); }
+
+void WireCheckedBox(ui::Form& w, MainCtl sampleBox, BoxHandlers own) {
+  WireCheckedBox(w, SampleEntryRule(sampleBox), std::move(own));
 }
 
-void WireCheckedBox(ui::Form& w, const QString& name, BoxHandlers own) {
-  if (!RuleOf(name)) rt::Raise(rt::ErrInvalidCall, name + " has no entry rule");
-  auto* box = w.ctl<QLineEdit>(name);
+void WireCheckedBox(ui::Form& w, const EntryRule& rule, BoxHandlers own) {
+  auto* box = w.ctl<QLineEdit>(NameOf(rule.box));
+  const EntryRule r = rule;  // the box's own copy, whoever made the rule
   ui::onGotFocus(box, [box, got = own.got] {
     box->setProperty(kEntered, box->text());
     box->setProperty(kRefused, false);
@@ -185,18 +160,18 @@ void WireCheckedBox(ui::Form& w, const QString& name, BoxHandlers own) {
     } record{box};
     if (got) got();
   });
-  ui::onValidate(box, [box, name, validate = own.validate](bool& cancel) {
-    if (!CheckLeaving(box, name)) return;
+  ui::onValidate(box, [box, r, validate = own.validate](bool& cancel) {
+    if (!CheckLeaving(box, r)) return;
     if (validate) validate(cancel);
   });
-  ui::onLostFocus(box, [box, name, lost = own.lost] {
+  ui::onLostFocus(box, [box, r, lost = own.lost] {
     const bool refused = box->property(kRefused).toBool();
     const bool checked = box->property(kChecked).toBool();
     box->setProperty(kRefused, false);
     box->setProperty(kChecked, false);
     if (refused) return;
     // Left for a control that causes no validation: the check comes here.
-    if (!checked && !CheckLeaving(box, name)) {
+    if (!checked && !CheckLeaving(box, r)) {
       box->setProperty(kRefused, false);
       return;
     }
@@ -221,7 +196,7 @@ bool TypedByOperator(QLineEdit* box) {
 QLineEdit* LastTypedBox() { return LastTyped() && TypedByOperator(LastTyped()) ? LastTyped().data() : nullptr; }
 
 void WirePlainCheckedBoxes(ui::Form& w) {
-  for (const char* name : {"Temperature", "txtGivenSoundSpeed", "txtAprioriStDev"}) WireCheckedBox(w, name);
+  for (MainCtl box : {MainCtl::Temperature, MainCtl::txtGivenSoundSpeed}) WireCheckedBox(w, box);
 }
 
 }  // namespace sample

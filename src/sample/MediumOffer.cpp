@@ -60,6 +60,23 @@ bool MediumQuestionDue() {
          MediumAttenuationUndefined && !CalibrationInProgress;
 }
 
+void ReduceSampleToMedium(const std::function<bool(const std::function<void()>&)>& step) {
+  for (MainCtl box : {MainCtl::WEIGHT_G_M, MainCtl::Weight_P_M, MainCtl::VOLUME_M_M, MainCtl::Volume_P_M,
+                      MainCtl::Total_Weight, MainCtl::Total_Volume, MainCtl::WEIGHT_G_2, MainCtl::Weight_P_2,
+                      MainCtl::VOLUME_M_2, MainCtl::Volume_P_2})
+    step([box] { Ctl<QWidget>(box)->hide(); });
+  step([] { Ctl<QWidget>(MainCtl::phase_2)->setEnabled(false); });
+  for (MainCtl control :
+       {MainCtl::Density_2, MainCtl::txtDensityDispersion, MainCtl::lblWoodSpeed, MainCtl::Sound_2, MainCtl::Label24})
+    step([control] { Ctl<QWidget>(control)->hide(); });
+  // A list never dropped down holds no phase, so there is nothing to select.
+  step([] {
+    QComboBox* phase = Ctl<QComboBox>(MainCtl::phase_2);
+    if (phase->count() > 0) phase->setCurrentIndex(0);
+  });
+  step([] { cut(); });
+}
+
 void OfferMediumMeasurement(const char* procedureText) {
   using namespace content;
   const QString p = QString::fromUtf8(procedureText);

@@ -29,6 +29,10 @@ bool MediumQuestionDue();
 // presses cmdRun. Each step is reported with `procedure` when it fails.
 void OfferMediumMeasurement(const char* procedure);
 
+// The sample definition reduced to the medium alone, the dispersed phase's boxes and values
+// hidden and its list held; each statement goes through `step`, which reports a failing one.
+void ReduceSampleToMedium(const std::function<bool(const std::function<void()>&)>& step);
+
 // Both hooks back to doing nothing.
 void ResetMediumOfferState();
 

@@ -13,6 +13,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include "FramesStillReachedAcross.h"
+
 namespace {
 
 const QString kSrc = QStringLiteral(OSTREL_TEST_SOURCE_FOLDER "/src");
@@ -370,6 +372,100 @@ TEST(IncludeLayers, TheWindowRuleFindsWhatItLooksFor) {
                                          "src/state/run/B.h:5: includes core/MainFace.h"}));
 }
 
+QString ReadAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly | QIODevice::Text) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// The main window's frames and their owners: core/MainFace.h lists each owner's controls as
+// `#define OSTREL_<OWNER>_CONTROLS(X)` followed by its X(name)s; the owner is the folder.
+QMap<QString, QString> FrameOwners(const QString& face) {
+  static const QRegularExpression kList(QStringLiteral(R"(#define OSTREL_(\w+)_CONTROLS\(X\)((?:[^\n]*\\\n)*[^\n]*))"));
+  static const QRegularExpression kName(QStringLiteral(R"(\bX\((\w+)\))"));
+  QMap<QString, QString> owners;
+  for (auto lists = kList.globalMatch(face); lists.hasNext();) {
+    const auto list = lists.next();
+    const QString owner = list.captured(1).toLower();
+    if (owner == "main") continue;  // the whole window, made of the owners' lists
+    for (auto names = kName.globalMatch(list.captured(2)); names.hasNext();) owners.insert(names.next().captured(1), owner);
+  }
+  return owners;
+}
+
+// A folder names only the controls of the frames it owns; the main window, the composition
+// root and the face itself name them all. `pending` holds, by file, the controls a folder still
+// reaches across (each one to be asked of its owner instead); a name no list owns is a fault too.
+std::vector<QString> ControlsNamedByOthers(const std::vector<SourceLine>& lines, const QMap<QString, QString>& owners,
+                                           const QMap<QString, QStringList>& pending = {}) {
+  static const QRegularExpression kNamed(QStringLiteral(R"(\bMainCtl::(\w+))"));
+  std::vector<QString> found;
+  for (const SourceLine& l : lines) {
+    const QString top = TopFolder(FolderOf(l.file));
+    if (top == "main" || top == "app" || top == "core") continue;
+    if (l.text.trimmed().startsWith("//")) continue;
+    for (auto it = kNamed.globalMatch(l.text); it.hasNext();) {
+      const QString control = it.next().captured(1);
+      const QString owner = owners.value(control);
+      if (owner == top || pending.value(l.file).contains(control)) continue;
+      found.push_back(QStringLiteral("src/%1:%2: %3 names %4 of %5's frames")
+                          .arg(l.file)
+                          .arg(l.line)
+                          .arg(top, control, owner.isEmpty() ? QStringLiteral("no owner") : owner));
+    }
+  }
+  return found;
+}
+
+TEST(IncludeLayers, AFolderNamesOnlyTheControlsOfItsOwnFrames) {
+  const QMap<QString, QString> owners = FrameOwners(ReadAll(kSrc + "/core/MainFace.h"));
+  ASSERT_GT(owners.size(), 50) << "the frames' owners were not found in core/MainFace.h";
+  const auto lines = ReadLines(kSrc);
+  const auto found = ControlsNamedByOthers(lines, owners, StillReachedAcross());
+  EXPECT_TRUE(found.empty()) << Lines(found);
+  // A file that no longer reaches across leaves the list, so the list cannot hide a new reach.
+  QSet<QString> reached;
+  for (const QString& f : ControlsNamedByOthers(lines, owners)) {
+    const QString file = f.section(QLatin1Char(':'), 0, 0).mid(4), control = f.section(QStringLiteral(" names "), 1).section(QStringLiteral(" of "), 0, 0);
+    reached.insert(file + " " + control);
+  }
+  const auto still = StillReachedAcross();
+  for (auto it = still.cbegin(); it != still.cend(); ++it)
+    for (const QString& control : it.value())
+      EXPECT_TRUE(reached.contains(it.key() + " " + control)) << it.key().toStdString() << " no longer names "
+                                                              << control.toStdString() << ": leave it off the list";
+}
+
+TEST(IncludeLayers, TheFrameRuleFindsWhatItLooksFor) {
+  const QString face = QStringLiteral(
+      "#define OSTREL_RUN_CONTROLS(X) \\\n  X(cmdRun) X(txtTemperature) \\\n  X(lblStir)\n"
+      "#define OSTREL_SAMPLE_CONTROLS(X) \\\n  X(Medium)\n"
+      "#define OSTREL_MAIN_CONTROLS(X) \\\n  OSTREL_RUN_CONTROLS(X) OSTREL_SAMPLE_CONTROLS(X)\n");
+  const QMap<QString, QString> owners = FrameOwners(face);
+  EXPECT_EQ(owners, (QMap<QString, QString>{
+                        {"cmdRun", "run"}, {"txtTemperature", "run"}, {"lblStir", "run"}, {"Medium", "sample"}}));
+  const std::vector<SourceLine> lines = {
+      {"run/control/A.cpp", 3, "  SetMainText(MainCtl::txtTemperature, t);  MainText(MainCtl::lblStir);"},
+      {"sample/B.cpp", 4, "  MainText(MainCtl::Medium);"},
+      {"calibration/wizards/C.cpp", 5, "  if (MainText(MainCtl::cmdRun) == \"Stop\") {}"},
+      {"records/D.cpp", 6, "  x = MainText(MainCtl::Medium) + MainText(MainCtl::txtTemperature);"},
+      {"devices/E.cpp", 7, "  // MainText(MainCtl::txtTemperature) was read here"},
+      {"main/F.cpp", 8, "  MainText(MainCtl::Medium);"},
+      {"app/G.cpp", 9, "  MainText(MainCtl::cmdRun);"},
+      {"protocol/H.cpp", 10, "  MainText(MainCtl::txtGone);"},
+  };
+  const auto found = ControlsNamedByOthers(lines, owners);
+  const std::vector<QString> expected = {
+      "src/calibration/wizards/C.cpp:5: calibration names cmdRun of run's frames",
+      "src/records/D.cpp:6: records names Medium of sample's frames",
+      "src/records/D.cpp:6: records names txtTemperature of run's frames",
+      "src/protocol/H.cpp:10: protocol names txtGone of no owner's frames",
+  };
+  EXPECT_EQ(found, expected) << Lines(found);
+  // What a file still reaches across passes for that file alone, and for those controls alone.
+  const auto pending = ControlsNamedByOthers(lines, owners, {{"records/D.cpp", {"Medium"}}, {"sample/B.cpp", {"cmdRun"}}});
+  EXPECT_EQ(pending, (std::vector<QString>{expected[0], expected[2], expected[3]})) << Lines(pending);
+}
+
 // Each library declares `void Reset<Library>Owners();`. The program's reset (ResetSharedState)
 // calls every one, and the subsystem fixture every one but main's, both in the order the
 // headers' libraries link: a library left out of either keeps one test's state for the next.
@@ -411,11 +507,6 @@ std::vector<QString> OwnerResetFaults(const std::vector<QString>& declared, cons
   if (inProgramOrder != fixtureCalls)
     faults.push_back("the subsystem fixture resets in another order: " + fixtureCalls.join(", "));
   return faults;
-}
-
-QString ReadAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly | QIODevice::Text) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
 TEST(IncludeLayers, EveryLibrarysOwnersAreResetByBothResets) {

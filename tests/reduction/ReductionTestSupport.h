@@ -48,5 +48,10 @@ class RecordingHost : public ReductionHost {
     ++plots;
     statuses << "<plot>";
   }
-  QString MainWindowText(MainCtl control) const override { return mainTexts.value(NameOf(control)); }
+  // Keyed by the boxes' names on the main window.
+  QString TemperatureText() const override { return mainTexts.value("txtTemperature"); }
+  QString ExperimentStartedText() const override { return mainTexts.value("lblTimeExperimentStarted"); }
+  QString MeasurementDateText() const override { return mainTexts.value("measurement_date"); }
+  QString MixtureSoundSpeedText() const override { return mainTexts.value("lblWoodSpeed"); }
+  QString DispersionDensityText() const override { return mainTexts.value("txtDensityDispersion"); }
 };

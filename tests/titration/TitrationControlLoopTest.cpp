@@ -21,6 +21,7 @@
 #include "platform/Forms.h"
 #include "platform/SerialPort.h"
 #include "state/run/ProtocolStrings.h"
+#include "state/run/RunState.h"
 #include "sim/SimBurettes.h"
 #include "sim/SimChemistry.h"
 #include "support/Fixture.h"
@@ -31,7 +32,8 @@
 
 namespace {
 
-// What the step reads of the main window, and a Stop that the controller may press.
+// What the step reads of the main window, and the run's Stop that the controller may press:
+// pressed, it asks the run to stop, as the run's own button does.
 class LoopMain : public MainStandIn {
  public:
   LoopMain() {
@@ -45,8 +47,13 @@ class LoopMain : public MainStandIn {
     ui::onClick(ctl<QPushButton>("cmdRun"), [this] {
       ++stops;
       ctl<QPushButton>("cmdRun")->setText("Stopping");
+      run::SetPhase(run::RunPhase::Stopping);
+    });
+    run::SetStopPress([this] {
+      if (ctl<QPushButton>("cmdRun")->text() == QLatin1String("Stop")) ui::press(ctl<QPushButton>("cmdRun"));
     });
   }
+  ~LoopMain() override { run::SetStopPress(nullptr); }
   int stops = 0;
 };
 
@@ -219,6 +226,7 @@ TEST_F(TitrationControlLoopTest, ADoseTheBuretteDoesNotTakeEndsTheTitration) {
     SCOPED_TRACE(k.name);
     main->stops = 0;
     main->ctl<QPushButton>("cmdRun")->setText("Stop");
+    run::SetPhase(run::RunPhase::Running);
     peer.burette(1).faults = {};
     start(Protocol({{1, "pH Stat"}, {2, "5"}, {3, "5"}, {4, "2"}, {5, "1"}, {6, "Lin"}, {7, "Incr"}, {8, "1"},
                     {9, "2"}, {10, "0.1"}, {11, "0.002"}, {12, "Acid"}, {13, "Base"}, {14, "-10"}, {15, "10"},

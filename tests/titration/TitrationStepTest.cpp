@@ -526,7 +526,7 @@ TEST_F(TitrationStepTest, ReadinessAndTheLastPointByType) {
   c = {};
   c.txtDoseNum = "0";
   c.TxtContrPar = "0";
-  ctx.runCaption = "Stopping";
+  ctx.stopPressed = true;
   step("2");
   EXPECT_TRUE(c.ChkStatusStable && c.ChkStatusSet && c.ChkStatusDone);
 }

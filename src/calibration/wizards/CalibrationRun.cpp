@@ -15,6 +15,9 @@
 #include "platform/Clock.h"
 #include "platform/Events.h"
 #include "platform/Forms.h"
+#include "protocol/ExperimentDesign.h"
+#include "run/RunConsole.h"
+#include "sample/SampleValues.h"
 #include "state/run/ProtocolStrings.h"
 #include "state/run/RecordOutcome.h"
 #include "state/run/RunState.h"
@@ -31,10 +34,7 @@ QColor MarkerColour() {
   return daq ? daq->lblTempRecord()->palette().color(QPalette::WindowText) : QColor(Qt::black);
 }
 
-bool DataReady() {
-  auto* box = MainWidget<QCheckBox>(MainCtl::chkDataReady);
-  return box && box->isChecked();
-}
+using run::DataReady;
 
 bool Deadline(qint64 end) { return clk::ElapsedMs() >= end; }
 
@@ -69,8 +69,7 @@ WaitEnd CalibrationRun::waitForStableTemperature(qint64 limitMs) {
     if (!alive()) return WaitEnd::WindowClosed;
     const QColor now = MarkerColour();
     if (now != seen) {
-      const auto* box = MainWidget<QLineEdit>(MainCtl::txtTemperature);
-      const float t = box ? float(rt::Val(box->text())) : 0.0f;
+      const float t = float(rt::Val(run::TemperatureText()));
       const float d = std::fabs(last - t);
       last = t;
       if (d < kStableStepC) return WaitEnd::Ready;
@@ -81,25 +80,23 @@ WaitEnd CalibrationRun::waitForStableTemperature(qint64 limitMs) {
 }
 
 void CalibrationRun::setUpMainWindow(const MainSetup& s, const Statement& statement) const {
-  if (s.clearDispersedPhase) statement([] { Main<QComboBox>(MainCtl::phase_2)->setCurrentIndex(-1); });
-  statement([&] { Main<QComboBox>(MainCtl::Chemical_Name)->setCurrentText(s.sampleName); });
-  if (s.attenuation) statement([&] { Main<QCheckBox>(MainCtl::ChkAttenuation)->setChecked(*s.attenuation); });
+  if (s.clearDispersedPhase) statement([] { sample::ClearDispersedPhase(); });
+  statement([&] { sample::SetSampleName(s.sampleName); });
+  if (s.attenuation) statement([&] { design::SetAttenuationMeasured(*s.attenuation); });
   if (s.afterAttenuation) statement(s.afterAttenuation);
   if (!alive()) return;
-  if (s.cvi) statement([&] { Main<QCheckBox>(MainCtl::ChkCVp)->setChecked(*s.cvi); });
-  if (s.conductivity) statement([&] { Main<QCheckBox>(MainCtl::ChkConductivity)->setChecked(*s.conductivity); });
-  if (s.numMeasIndex) statement([&] { Main<QComboBox>(MainCtl::cmbNumMeas)->setCurrentIndex(*s.numMeasIndex); });
-  if (s.realTimeAnalysis) statement([&] { Main<QCheckBox>(MainCtl::chkRunTA)->setChecked(*s.realTimeAnalysis); });
+  if (s.cvi) statement([&] { design::SetCviMeasured(*s.cvi); });
+  if (s.conductivity) statement([&] { design::SetConductivityMeasured(*s.conductivity); });
+  if (s.numMeasIndex) statement([&] { design::ChooseRepeatEntry(*s.numMeasIndex); });
+  if (s.realTimeAnalysis) statement([&] { run::SetRunTimeAnalysis(*s.realTimeAnalysis); });
   if (s.slot4) statement([&] { ProtocolStrings(4) = *s.slot4; });
 }
 
 WaitEnd CalibrationRun::pressRun() {
-  auto* run = MainWidget<QPushButton>(MainCtl::cmdRun);
-  if (!run || !run->isEnabled() || run->text() != QLatin1String("Run") || run::Phase() != run::RunPhase::Idle)
-    return WaitEnd::RunRefused;
+  if (!run::RunOffered() || run::Phase() != run::RunPhase::Idle) return WaitEnd::RunRefused;
   // "Data ready" also comes at the end of a stopped run; only a record of this run counts.
   run::SetRecordStored(false);
-  ui::press(run);
+  run::PressRun();
   if (!alive()) return WaitEnd::WindowClosed;
   // A start the checks turned down leaves the run idle.
   if (run::Phase() == run::RunPhase::Idle && !DataReady()) return WaitEnd::RunRefused;
@@ -118,8 +115,7 @@ WaitEnd CalibrationRun::waitForDataReady(qint64 limitMs) {
 }
 
 void CalibrationRun::StopRunningRun() {
-  auto* run = MainWidget<QPushButton>(MainCtl::cmdRun);
-  if (!run) return;
+  if (!MainFrame()) return;
   const auto starting = [] {
     return run::Phase() == run::RunPhase::Checking || run::Phase() == run::RunPhase::Certified;
   };
@@ -137,12 +133,8 @@ void CalibrationRun::StopRunningRun() {
     watch->setEnabled(true);
     return;
   }
-  if (run->text() != QLatin1String("Stop")) return;
   // The wizard may hold the button disabled for the operator; its own Stop must act.
-  const bool enabled = run->isEnabledTo(run->parentWidget());
-  run->setEnabled(true);
-  ui::press(run);
-  run->setEnabled(enabled);
+  run::PressStopThroughHold();
 }
 
 }  // namespace calrun

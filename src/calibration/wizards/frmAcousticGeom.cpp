@@ -25,7 +25,10 @@
 #include "platform/Forms.h"
 #include "platform/Prompts.h"
 #include "platform/RuntimeError.h"
+#include "protocol/ExperimentDesign.h"
 #include "protocol/TitrationEditor.h"
+#include "run/RunConsole.h"
+#include "sample/SampleValues.h"
 
 const QString kAcousticGeomStep1Text = QStringLiteral(
     "Make sure chamber is clean. Fill chamber with distilled water. Check that stirrer is working properly. Click on "
@@ -41,7 +44,6 @@ namespace {
 
 const QString kName = QStringLiteral("frmAcousticGeom");
 constexpr MainMenu kItem = MainMenu::mnuCAcousticGeom;
-constexpr MainCtl kFrames[] = {MainCtl::fraExperiment, MainCtl::fraSampleComposition};
 
 // A statement of the step handler: a failure gets the handler's own box, then the next
 // statement runs.
@@ -63,8 +65,8 @@ void DefaultPointer() {
 }
 
 void EnableFrames(bool on) {
-  for (MainCtl frame : kFrames)
-    if (QWidget* f = MainWidget<QWidget>(frame)) f->setEnabled(on);
+  design::SetFrameEnabled(on);
+  sample::SetFrameEnabled(on);
 }
 
 // A run under way holds the definitions locked and gives back, at its end, what they were
@@ -163,33 +165,24 @@ void frmAcousticGeom::step2() {
     cmdSave()->hide();
     cmdCancel()->show();
   });
-  NextStep([] { Main<QComboBox>(MainCtl::phase_2)->setCurrentIndex(-1); });
-  NextStep([] { Main<QComboBox>(MainCtl::Chemical_Name)->setCurrentText("Distilled water for diffraction calibration"); });
-  NextStep([] {
-    QCheckBox* box = Main<QCheckBox>(MainCtl::ChkAttenuation);
-    if (!box->isChecked()) box->setChecked(true);
-  });
+  NextStep([] { sample::ClearDispersedPhase(); });
+  NextStep([] { sample::SetSampleName("Distilled water for diffraction calibration"); });
+  NextStep([] { design::SetAttenuationMeasured(true); });
   NextStep([] { WaitTicks(40); });
   if (gone()) return;
-  NextStep([] { Main<QCheckBox>(MainCtl::ChkCVp)->setChecked(false); });
+  NextStep([] { design::SetCviMeasured(false); });
   NextStep([] { WaitTicks(40); });
   if (gone()) return;
-  NextStep([] { Main<QCheckBox>(MainCtl::ChkConductivity)->setChecked(false); });
+  NextStep([] { design::SetConductivityMeasured(false); });
   NextStep([] { WaitTicks(40); });
   if (gone()) return;
-  NextStep([] { Main<QComboBox>(MainCtl::cmbNumMeas)->setCurrentIndex(1); });
-  NextStep([] { Main<QCheckBox>(MainCtl::chkRunTA)->setChecked(false); });
+  NextStep([] { design::ChooseRepeatEntry(1); });
+  NextStep([] { run::SetRunTimeAnalysis(false); });
   // Off and then on, so that its click runs even when it was on already.
-  NextStep([] {
-    QRadioButton* option = Main<QRadioButton>(MainCtl::OptProtocol, 4);
-    QButtonGroup* group = option->group();
-    if (group) group->setExclusive(false);
-    option->setChecked(false);
-    if (group) group->setExclusive(true);
-  });
-  NextStep([] { Main<QRadioButton>(MainCtl::OptProtocol, 4)->setChecked(true); });
+  NextStep([] { design::ClearDimension(4); });
+  NextStep([] { design::ChooseDimension(4); });
   if (gone()) return;
-  NextStep([] { ui::press(Main<QPushButton>(MainCtl::CmdEdit)); });
+  NextStep([] { design::PressEdit(); });
   NextStep([] {
     if (TitrationEditorWindow* editor = TitProtExp()) {
       editor->chooseType(0);
@@ -198,7 +191,7 @@ void frmAcousticGeom::step2() {
   });
   if (gone()) return;
   NextStep([] { ui::Forms::get<frmGrid>().ctl<QCheckBox>("chkDoDiffractionCal")->setChecked(true); });
-  NextStep([] { ui::press(Main<QPushButton>(MainCtl::cmdRun)); });
+  NextStep([] { run::PressRunButton(); });
   // The run's start gives the event loop its turns too: a Cancel there has closed the window
   // before the run could be stopped, so it stops now.
   if (gone()) {

@@ -20,6 +20,7 @@
 #include "platform/Events.h"
 #include "platform/Forms.h"
 #include "platform/Prompts.h"
+#include "run/RunConsole.h"
 
 namespace {
 
@@ -146,10 +147,7 @@ void frmCalTemp::restoreConstants() {
   IC(icx::TemperatureProbeOffset) = OldOffset;
 }
 
-QString frmCalTemp::mainTemperatureText() const {
-  auto* box = MainWidget<QLineEdit>(MainCtl::txtTemperature);
-  return box ? box->text() : QString();
-}
+QString frmCalTemp::mainTemperatureText() const { return run::TemperatureText(); }
 
 void frmCalTemp::setInstructions(const QString& text, bool red) {
   SetLetters(txtInstructions(), red ? Qt::red : Qt::black);

@@ -19,8 +19,9 @@
 
 #include "acquisition/ProcessRF.h"
 #include "calibration/CalibrationWindows.h"
-#include "state/calibration/ConstantIndex.h"
 #include "calibration/ConstantsGate.h"
+#include "calibration/CalibrationWindows.h"
+#include "state/calibration/ConstantIndex.h"
 #include "state/calibration/HandOver.h"
 #include "state/calibration/InstrumentConstants.h"
 #include "calibration/wizards/WizardSteps.h"
@@ -34,10 +35,13 @@
 #include "platform/Prompts.h"
 #include "platform/Random.h"
 #include "platform/RuntimeError.h"
+#include "protocol/ExperimentDesign.h"
 #include "protocol/FrmMeasProt.h"
+#include "protocol/TitrationEditor.h"
+#include "run/RunConsole.h"
+#include "sample/SampleValues.h"
 #include "state/protocol/GridRecord.h"
 #include "state/protocol/MeasurementProtocol.h"
-#include "protocol/TitrationEditor.h"
 #include "state/run/GridArrays.h"
 #include "sp/frmSignalProcessor.h"
 
@@ -323,31 +327,26 @@ void frmQuad::step2() {
   NextStep([] {
     if (auto* sp = ui::Forms::loaded<frmSignalProcessor>()) sp->check("ChkResetBasis")->setChecked(false);
   });
-  NextStep([] { ui::press(Main<QPushButton>(MainCtl::cmdRun)); });
+  NextStep([] { run::PressRunButton(); });
 }
 
 void frmQuad::setUpMainWindow() {
-  NextStep([] { Main<QComboBox>(MainCtl::phase_2)->setCurrentIndex(-1); });
-  NextStep([] { Main<QComboBox>(MainCtl::Chemical_Name)->setCurrentText("Distilled water for calibration of Quad Mixer"); });
-  for (MainCtl box : {MainCtl::ChkAttenuation, MainCtl::ChkCVp, MainCtl::ChkConductivity})
-    NextStep([box] { Main<QCheckBox>(box)->setChecked(false); });
-  NextStep([] { Main<QCheckBox>(MainCtl::ChkAttenuation)->setChecked(true); });
-  NextStep([] { Main<QComboBox>(MainCtl::cmbNumMeas)->setCurrentIndex(1); });
-  NextStep([] { Main<QCheckBox>(MainCtl::chkRunTA)->setChecked(false); });
+  NextStep([] { sample::ClearDispersedPhase(); });
+  NextStep([] { sample::SetSampleName("Distilled water for calibration of Quad Mixer"); });
+  for (void (*clear)(bool) :
+       {&design::SetAttenuationMeasured, &design::SetCviMeasured, &design::SetConductivityMeasured})
+    NextStep([clear] { clear(false); });
+  NextStep([] { design::SetAttenuationMeasured(true); });
+  NextStep([] { design::ChooseRepeatEntry(1); });
+  NextStep([] { run::SetRunTimeAnalysis(false); });
   // Off and then on, so that its click runs even when it was on already.
-  NextStep([] {
-    QRadioButton* option = Main<QRadioButton>(MainCtl::OptProtocol, 4);
-    QButtonGroup* group = option->group();
-    if (group) group->setExclusive(false);
-    option->setChecked(false);
-    if (group) group->setExclusive(true);
-  });
-  NextStep([] { Main<QRadioButton>(MainCtl::OptProtocol, 4)->setChecked(true); });
-  NextStep([] { ui::press(Main<QPushButton>(MainCtl::CmdEdit)); });
+  NextStep([] { design::ClearDimension(4); });
+  NextStep([] { design::ChooseDimension(4); });
+  NextStep([] { design::PressEdit(); });
   NextStep([] {
     if (TitrationEditorWindow* editor = TitProtExp()) editor->pressOK();
   });
-  NextStep([] { ui::press(Main<QPushButton>(MainCtl::CmdOK)); });
+  NextStep([] { design::PressSave(); });
 }
 
 void frmQuad::writeGrid() {
@@ -372,7 +371,7 @@ void frmQuad::step3() {
     cmdSave()->hide();
   });
   NextStep([this] { ui::press(Command1()); });
-  NextStep([] { Main<QCheckBox>(MainCtl::ChkAttenuation)->setChecked(false); });
+  NextStep([] { design::SetAttenuationMeasured(false); });
 }
 
 bool frmQuad::refuseWhileFitting() {

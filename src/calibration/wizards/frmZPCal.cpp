@@ -31,11 +31,15 @@
 #include "platform/Forms.h"
 #include "platform/Paths.h"
 #include "platform/Prompts.h"
+#include "platform/RuntimeError.h"
+#include "protocol/AprioriSize.h"
 #include "state/protocol/GridRecord.h"
 #include "state/protocol/MeasurementProtocol.h"
 #include "records/ProcedureFiles.h"
+#include "run/RunConsole.h"
 #include "sample/DispersionChecks.h"
 #include "sample/SampleDefinition.h"
+#include "sample/SampleValues.h"
 
 const QString frmZPCal::kStandardFile = QStringLiteral("zpStd1.DAT");
 
@@ -54,9 +58,7 @@ void NextStep(const std::function<void()>& statement) { wizard::NextStatement(QS
 
 using wizard::Main;
 
-void SetRunEnabled(bool on) {
-  if (auto* run = MainWidget<QPushButton>(MainCtl::cmdRun)) run->setEnabled(on);
-}
+using run::SetRunEnabled;
 
 QString AnalysisCaption(const char* name) {
   deconvolution* d = ui::Forms::loaded<deconvolution>();
@@ -211,7 +213,7 @@ void frmZPCal::cmbCalSample_Click() {
     label("Label2")->setText("CVI ");
     label("lblActualZp")->setText("514813");
   }
-  if (auto* name = MainWidget<QComboBox>(MainCtl::Chemical_Name)) name->setCurrentText(cmbCalSample()->currentText());
+  if (MainFrame()) sample::SetSampleName(cmbCalSample()->currentText());
   cmdNext()->setFocus();
 }
 
@@ -291,7 +293,7 @@ void frmZPCal::step2() {
         if (GridDef(i).param == GridParam::CVI) k = i;
     });
     NextStep([&] { writeCalibrationGrid(k); });
-    NextStep([] { Main<QLineEdit>(MainCtl::txtAprioriMeanSize)->setText("0"); });
+    NextStep([] { SetAprioriMeanSize("0"); });
     NextStep([] { CalibrateSpectraBox()->setChecked(true); });
   }
   NextStep([] { gStartupDone = -1; });
@@ -307,7 +309,7 @@ void frmZPCal::step2() {
   NextStep([this] { label("lblMeasuredZpPhase")->setText(AnalysisCaption("lblPhaseCorr")); });
   NextStep([this] { ui::press(cmdCalculate()); });
   if (multi) NextStep([&] { writeCalibrationGrid(k); });
-  NextStep([] { Main<QLineEdit>(MainCtl::txtAprioriMeanSize)->setText("0"); });
+  NextStep([] { SetAprioriMeanSize("0"); });
   NextStep([] { CalibrateSpectraBox()->setChecked(false); });
   CalibrationStep = int16_t(CalibrationStep + 1);
 }
@@ -319,7 +321,7 @@ void frmZPCal::step3() {
       txtInstructions()->setPlainText(
           "  Step 3)   Click Save to save new calibration permanently, Click on Cancel to forget new calibration.");
     });
-  NextStep([] { Main<QComboBox>(MainCtl::Chemical_Name)->setCurrentText(QString()); });
+  NextStep([] { sample::SetSampleName(QString()); });
   NextStep([this] { setBusy(false); });
   NextStep([this] {
     cmdNext()->hide();
@@ -330,7 +332,8 @@ void frmZPCal::step3() {
 }
 
 void frmZPCal::cmdCalculate_Click() {
-  NewTemp = float(rt::Val(Main<QLineEdit>(MainCtl::txtTemperature)->text()));
+  if (!MainFrame()) rt::Raise(rt::ErrObjectVariable);
+  NewTemp = float(rt::Val(run::TemperatureText()));
   const double measured = rt::Val(label("lblMeasuredZp")->text());
   calculated_ = false;
   if (!(std::fabs(measured) > 0)) {

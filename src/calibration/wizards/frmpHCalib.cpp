@@ -20,6 +20,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/Forms.h"
 #include "platform/Prompts.h"
+#include "run/RunConsole.h"
 
 namespace {
 
@@ -202,27 +203,14 @@ void frmpHCalib::askBufferTemperature() {
     const double t = rt::Val(answer);
     if (t >= 10 && t <= 50) break;
   }
-  auto* box = MainWidget<QLineEdit>(MainCtl::txtTemperature);
-  auto* caption = MainWidget<QLabel>(MainCtl::lblTemperature);
   if (answer.isEmpty()) {
     measuredTemperatureBack();
     return;
   }
-  if (box) {
-    box->setProperty("Tag", "1");
-    SetLetters(box, Qt::red);
-    box->setText(answer);
-  }
-  if (caption) SetLetters(caption, Qt::red);
+  run::EnterTemperatureByHand(answer);
 }
 
-void frmpHCalib::measuredTemperatureBack() {
-  if (auto* box = MainWidget<QLineEdit>(MainCtl::txtTemperature)) {
-    box->setProperty("Tag", "0");
-    SetLetters(box, Qt::black);
-  }
-  if (auto* caption = MainWidget<QLabel>(MainCtl::lblTemperature)) SetLetters(caption, Qt::black);
-}
+void frmpHCalib::measuredTemperatureBack() { run::TemperatureFromProbe(); }
 
 void frmpHCalib::cmbCalSample_Click() {
   ui::FlexGrid* g = grdpH();
@@ -236,8 +224,8 @@ void frmpHCalib::cmbCalSample_Click() {
 void frmpHCalib::cmdMeasure_Click() {
   ui::FlexGrid* g = grdpH();
   const int row = g->Row();
-  g->setTextMatrix(row, 2, MainText(MainCtl::txtTemperature));
-  g->setTextMatrix(row, 4, MainText(MainCtl::txtChem2));
+  g->setTextMatrix(row, 2, run::TemperatureText());
+  g->setTextMatrix(row, 4, run::PHText());
   const float pH = phcal::BufferpH(g->TextMatrix(row, 1), float(rt::Val(g->TextMatrix(row, 2))));
   g->setTextMatrix(row, 3, rt::Format(double(pH), "#0.00"));
   cmdCompute()->show();

@@ -21,6 +21,7 @@
 #include "platform/Clock.h"
 #include "platform/Events.h"
 #include "platform/Forms.h"
+#include "protocol/ExperimentDesign.h"
 #include "protocol/frmSet.h"
 #include "state/run/RunState.h"
 #include "run/control/RunControl.h"
@@ -68,15 +69,7 @@ void Press(QAbstractButton* b) {
   if (b) ui::press(b);
 }
 
-void Colour(int slot, int bgr) {
-  if (auto* o = MainWidget<QRadioButton>(MainCtl::OptProtocol, slot)) {
-    QPalette p = o->palette();
-    if (bgr < 0) p.setColor(QPalette::WindowText, QPalette().color(QPalette::WindowText));
-    else p.setColor(QPalette::WindowText, QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF));
-    o->setPalette(p);
-    o->setProperty("ForeColor", bgr);
-  }
-}
+void Colour(int slot, int bgr) { design::ColourDimension(slot, bgr); }
 constexpr int kRed = 0xFF, kGreen = 0x8000, kWindowText = -1;
 
 bool InRun() {
@@ -122,8 +115,7 @@ void EndSequence() {
   LockDefinitions(false);
   // An open calibration procedure keeps the menu locked until its window closes.
   if (!CalibrationProcedureOpen()) SetMainMenuEnabled(MainMenu::mnuCalibration, true);
-  if (MainTicked(MainCtl::ChkAttenuation) || MainTicked(MainCtl::ChkCVp) || MainTicked(MainCtl::ChkConductivity) || MainTicked(MainCtl::chkImpedance))
-    SetMainMenuEnabled(MainMenu::mnuSetupParameters, true);
+  if (design::AnyPropertyMeasured()) SetMainMenuEnabled(MainMenu::mnuSetupParameters, true);
   Do([] { PressWizardNext(); });
   if (FrmTitContr* t = TitrationController()) {
     Do([t] {

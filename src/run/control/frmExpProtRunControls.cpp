@@ -245,37 +245,40 @@ void PrepareRunControls(ui::Form& w, std::function<int()> lastControllerSlot) {
   // live readings, which stand below the sample frame.
   const int below = 4260 + sample::layout::kCaptionRow;
   const std::vector<ui::ControlSpec> controls = {
-      {Kind::CheckBox, "chkGridPointSet", "Grid point set", 60, below, 1500, 225},
-      {Kind::CheckBox, "chkLastGridPoint", "Last Point", 60, below + 240, 1500, 225},
-      {Kind::CheckBox, "chkCollectingData", "Collecting data", 60, below + 480, 1500, 225},
-      {Kind::CheckBox, "chkDataReady", "Data ready", 60, below + 720, 1500, 225},
-      {Kind::CommandButton, "cmdPauseRestart", "Pause", 1740, 2205, 1260, 240, -1, "fraExperiment"},
-      {Kind::PictureBox, "Spin1", "", 1620, below, 480, 480},
+      {Kind::CheckBox, NameOf(MainCtl::chkGridPointSet), "Grid point set", 60, below, 1500, 225},
+      {Kind::CheckBox, NameOf(MainCtl::chkLastGridPoint), "Last Point", 60, below + 240, 1500, 225},
+      {Kind::CheckBox, NameOf(MainCtl::chkCollectingData), "Collecting data", 60, below + 480, 1500, 225},
+      {Kind::CheckBox, NameOf(MainCtl::chkDataReady), "Data ready", 60, below + 720, 1500, 225},
+      {Kind::CommandButton, NameOf(MainCtl::cmdPauseRestart), "Pause", 1740, 2205, 1260, 240, -1,
+       NameOf(MainCtl::fraExperiment)},
+      {Kind::PictureBox, NameOf(MainCtl::Spin1), "", 1620, below, 480, 480},
   };
   std::vector<ui::ControlSpec> missing;
   for (const ui::ControlSpec& c : controls)
     if (!w.has(c.name, c.index)) missing.push_back(c);
   w.build(missing);
-  auto* pause = w.ctl<QPushButton>("cmdPauseRestart");
+  auto* pause = w.ctl<QPushButton>(NameOf(MainCtl::cmdPauseRestart));
   pause->setEnabled(false);
   pause->setToolTip("Press Pause to halt measurement till you are ready to resume.");
-  auto* runButton = w.ctl<QPushButton>("cmdRun");
+  auto* runButton = w.ctl<QPushButton>(NameOf(MainCtl::cmdRun));
   runButton->setProperty("Tag", TagOf(RunPhase::Idle));
   runButton->setToolTip("Click Run to start measurement, click Stop to stop measuremet.");
-  for (const char* box : {"TxtDC"}) w.ctl<QWidget>(box)->setProperty("Tag", "0");
-  w.ctl<QWidget>("lblDC")->setToolTip("Dielectric constant of the sample. Double click to set manually.");
+  w.ctl<QWidget>(NameOf(MainCtl::TxtDC))->setProperty("Tag", "0");
+  w.ctl<QWidget>(NameOf(MainCtl::lblTimeExperimentStarted))->hide();
+  w.ctl<QWidget>(NameOf(MainCtl::lblDC))
+      ->setToolTip("Dielectric constant of the sample. Double click to set manually.");
 
   ui::onClick(runButton, [] { cmdRun_Click(); });
   run::SetStopPress([button = QPointer<QPushButton>(runButton)] {
     if (button && button->text() == QLatin1String("Stop")) ui::press(button);
   });
-  ui::onClick(w.ctl<QPushButton>("cmdNewInfo"), [] { cmdNewInfo_Click(); });
+  ui::onClick(w.ctl<QPushButton>(NameOf(MainCtl::cmdNewInfo)), [] { cmdNewInfo_Click(); });
   ui::onClick(pause, [] { cmdPauseRestart_Click(); });
-  ui::onClick(w.ctl<QPushButton>("cmdStir"), [] { cmdStir_Click(); });
-  ui::onClick(w.ctl<QListWidget>("lstStirSpeed"), [] { lstStirSpeed_Click(); });
-  ui::onDblClick(w.ctl<QWidget>("lblConductivityx"), [] { lblConductivityx_DblClick(); });
-  ui::onDblClick(w.ctl<QWidget>("lblDC"), [] { lblDC_DblClick(); });
-  ui::onMouseUp(w.ctl<QWidget>("txtConductivity"), [](int button, int, float, float) {
+  ui::onClick(w.ctl<QPushButton>(NameOf(MainCtl::cmdStir)), [] { cmdStir_Click(); });
+  ui::onClick(w.ctl<QListWidget>(NameOf(MainCtl::lstStirSpeed)), [] { lstStirSpeed_Click(); });
+  ui::onDblClick(w.ctl<QWidget>(NameOf(MainCtl::lblConductivityx)), [] { lblConductivityx_DblClick(); });
+  ui::onDblClick(w.ctl<QWidget>(NameOf(MainCtl::lblDC)), [] { lblDC_DblClick(); });
+  ui::onMouseUp(w.ctl<QWidget>(NameOf(MainCtl::txtConductivity)), [](int button, int, float, float) {
     if (button == 1) txtConductivity_Click();
   });
 }

@@ -16,6 +16,7 @@
 #include "platform/Events.h"
 #include "platform/Forms.h"
 #include "platform/Prompts.h"
+#include "protocol/ExperimentDesign.h"
 #include "protocol/frmZpSizeOptions.h"
 #include "records/SampleRecords.h"
 #include "state/reduction/ReductionState.h"
@@ -51,15 +52,9 @@ bool Chosen(MainCtl option, int index) {
   return o && o->isChecked();
 }
 
-bool MeasurementBoxEnabled() {
-  for (MainCtl box : {MainCtl::ChkAttenuation, MainCtl::ChkCVp, MainCtl::ChkConductivity, MainCtl::chkImpedance})
-    if (auto* b = MainWidget<QWidget>(box); b && b->isEnabledTo(b->parentWidget())) return true;
-  return false;
-}
+bool MeasurementBoxEnabled() { return design::AnyPropertyBoxEnabled(); }
 
-bool AnyMeasurementTicked() {
-  return MainTicked(MainCtl::ChkAttenuation) || MainTicked(MainCtl::ChkCVp) || MainTicked(MainCtl::ChkConductivity) || MainTicked(MainCtl::chkImpedance);
-}
+bool AnyMeasurementTicked() { return design::AnyPropertyMeasured(); }
 
 void Lock(bool locked) {
   LockDefinitions(locked);
@@ -80,8 +75,9 @@ bool StartChecks() {
       if (auto* b = MainWidget<QLineEdit>(box); b && rt::Val(b->property("Tag").toString()) == 0)
         b->clear();
   });
-  const bool attenuation = MainTicked(MainCtl::ChkAttenuation), cvi = MainTicked(MainCtl::ChkCVp);
-  const bool conductivity = MainTicked(MainCtl::ChkConductivity), impedance = MainTicked(MainCtl::chkImpedance);
+  const design::MeasuredProperties measured = design::Measured();
+  const bool attenuation = measured.attenuation, cvi = measured.cvi;
+  const bool conductivity = measured.conductivity, impedance = measured.impedance;
   const double dielectric = rt::Val(MainText(MainCtl::lblDielectricC));
   if (cvi && dielectric < 1) {
     Critical("The dielectric constant for this medium is not defined. You must enter correct value in Material "

@@ -29,6 +29,7 @@
 #include "platform/RuntimeError.h"
 #include "state/protocol/MeasurementProtocol.h"
 #include "state/run/ProtocolStrings.h"
+#include "state/run/RunState.h"
 #include "titration/burettes/FrmBurettes.h"
 
 using titration::Pair;
@@ -648,7 +649,7 @@ void FrmTitContr::CmdCompute_Click() {
   ctx.mainPH = slot3 ? QString() : MainText(MainCtl::txtChem2);  // no chemistry-1 box on the window
   ctx.experimentStarted = MainText(MainCtl::lblTimeExperimentStarted);
   ctx.pauseCaption = MainText(MainCtl::cmdPauseRestart);
-  ctx.runCaption = MainText(MainCtl::cmdRun);
+  ctx.stopPressed = run::StopRequested();
   ctx.stopOnErrors = menu("mnuOStopOnErrors")->isChecked();
   ctx.usePolynomialPrediction = menu("mnuOUsePolynomialPrediction")->isChecked();
   ctx.correctOvershoots = menu("mnuOCorrectOvershoots")->isChecked();
@@ -696,10 +697,7 @@ void FrmTitContr::CmdCompute_Click() {
   host.curveRow = [this](const titration::StepControls& sc, const titration::StepResult& sr) {
     writeCurveRow(sc, sr);
   };
-  host.pressStop = [] {
-    auto* run = MainWidget<QAbstractButton>(MainCtl::cmdRun);
-    if (run && run->text() == QLatin1String("Stop")) ui::press(run);
-  };
+  host.pressStop = [] { run::PressStop(); };
   host.tell = [](const QString& text) { prompts::Notice(text, " Titration control"); };
 
   lastStep = titration::RunTitrationStep(c, ctx, p, stepMemory, form, host);

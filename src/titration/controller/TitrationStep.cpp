@@ -711,7 +711,7 @@ StepResult RunTitrationStep(StepControls& c, const StepContext& ctx, StepProtoco
   }
 
   // ---- The operator's stop ----
-  if (ctx.runCaption == QLatin1String("Stopping")) {
+  if (ctx.stopPressed) {
     c.ChkStatusStable = true;
     c.ChkStatusSet = true;
     c.ChkStatusDone = true;

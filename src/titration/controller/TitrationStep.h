@@ -39,7 +39,7 @@ struct StepContext {
   QString mainPH;            // frmExpProt.txtChem1 (slot 3) or txtChem2
   QString experimentStarted; // frmExpProt.lblTimeExperimentStarted
   QString pauseCaption = QStringLiteral("Pause");
-  QString runCaption;
+  bool stopPressed = false;   // the operator pressed the run's Stop
   bool stopOnErrors = false, usePolynomialPrediction = false, correctOvershoots = false, showMessageBoxes = false;
 };
 

@@ -18,6 +18,7 @@
 #include "platform/Events.h"
 #include "platform/Forms.h"
 #include "platform/Prompts.h"
+#include "protocol/ExperimentDesign.h"
 #include "state/run/ProtocolStrings.h"
 #include "state/run/RunState.h"
 #include "titration/burettes/FrmBurettes.h"
@@ -396,20 +397,15 @@ void FrmTitProt::cmdOK_Click() {
     stored = true;
   });
   if (stored) {
-    step([&] {
-      QComboBox* names = MainWidget<QComboBox>(MainCtl::CmbProtoName, slot);
-      if (!names) return;
-      names->clear();
-      names->addItem(ProtocolStrings(slot));
-      names->setCurrentIndex(0);
-    });
+    step([&] { design::ShowDimensionProtocol(slot, ProtocolStrings(slot)); });
     step([&] {
       gSubtask = "Compute ExperimentTimeLeft";
       titration::EstimateInput e;
-      e.attenuation = Ticked(MainCtl::ChkAttenuation);
-      e.conductivity = Ticked(MainCtl::ChkConductivity);
-      e.cvi = Ticked(MainCtl::ChkCVp);
-      e.impedance = Ticked(MainCtl::chkImpedance);
+      const design::MeasuredProperties measured = design::Measured(true);
+      e.attenuation = measured.attenuation;
+      e.conductivity = measured.conductivity;
+      e.cvi = measured.cvi;
+      e.impedance = measured.impedance;
       e.rta = Ticked(MainCtl::chkRunTA);
       e.minEqTime = rt::Val(box("cmbMinEqTime")->currentText());
       e.pointCount = rt::Val(f(51));
@@ -431,7 +427,7 @@ void FrmTitProt::cmdOK_Click() {
 void FrmTitProt::Form_Unload(bool&) { GiveBackDesignAfterTitrationEditor(); }
 
 void GiveBackDesignAfterTitrationEditor() {
-  if (auto* frame = MainWidget<QWidget>(MainCtl::fraExperiment)) frame->setEnabled(true);
+  design::SetFrameEnabled(true);
   if (auto* run = MainWidget<QWidget>(MainCtl::cmdRun); run && !(gOptionsStartup & OptionBits::Startup::DemoMode))
     run->setEnabled(true);
 }

@@ -1,0 +1,93 @@
+#include "run/RunConsole.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPushButton>
+
+#include "core/MainFace.h"
+#include "platform/Events.h"
+#include "platform/RuntimeError.h"
+
+namespace run {
+
+namespace {
+
+void SetLetters(QWidget* w, const QColor& colour) {
+  QPalette p = w->palette();
+  p.setColor(QPalette::Text, colour);
+  p.setColor(QPalette::WindowText, colour);
+  w->setPalette(p);
+}
+
+}  // namespace
+
+QString TemperatureText() { return MainText(MainCtl::txtTemperature); }
+QString PHText() { return MainText(MainCtl::txtChem2); }
+QString ConductivityText() { return MainText(MainCtl::txtConductivity); }
+QString ExperimentStartedText() { return MainText(MainCtl::lblTimeExperimentStarted); }
+bool RunTimeAnalysisTicked() { return MainTicked(MainCtl::chkRunTA); }
+
+void SetRunTimeAnalysis(bool on) {
+  auto* box = MainWidget<QCheckBox>(MainCtl::chkRunTA);
+  if (!box) rt::Raise(rt::ErrObjectVariable);
+  box->setChecked(on);
+}
+bool DataReady() { return MainTicked(MainCtl::chkDataReady); }
+
+bool RunOffered() {
+  auto* run = MainWidget<QPushButton>(MainCtl::cmdRun);
+  return run && run->isEnabled() && run->text() == QLatin1String("Run");
+}
+
+void PressRun() {
+  if (auto* run = MainWidget<QPushButton>(MainCtl::cmdRun)) ui::press(run);
+}
+
+void PressRunButton() {
+  auto* run = MainWidget<QPushButton>(MainCtl::cmdRun);
+  if (!run) rt::Raise(rt::ErrObjectVariable);
+  ui::press(run);
+}
+
+void EnterTemperatureByHand(const QString& text) {
+  if (auto* box = MainWidget<QLineEdit>(MainCtl::txtTemperature)) {
+    box->setProperty("Tag", "1");
+    SetLetters(box, Qt::red);
+    box->setText(text);
+  }
+  if (auto* caption = MainWidget<QWidget>(MainCtl::lblTemperature)) SetLetters(caption, Qt::red);
+}
+
+void TemperatureFromProbe() {
+  if (auto* box = MainWidget<QLineEdit>(MainCtl::txtTemperature)) {
+    box->setProperty("Tag", "0");
+    SetLetters(box, Qt::black);
+  }
+  if (auto* caption = MainWidget<QWidget>(MainCtl::lblTemperature)) SetLetters(caption, Qt::black);
+}
+
+void SetRunEnabled(bool on) {
+  if (auto* run = MainWidget<QPushButton>(MainCtl::cmdRun)) run->setEnabled(on);
+}
+
+void ShowConductivityReading(const QString& conductivity, const QString& permittivity) {
+  if (auto* box = MainWidget<QLineEdit>(MainCtl::txtConductivity)) box->setText(conductivity);
+  if (auto* label = MainWidget<QWidget>(MainCtl::lblDC)) label->show();
+  if (auto* box = MainWidget<QLineEdit>(MainCtl::TxtDC)) {
+    box->show();
+    box->setText(permittivity);
+  }
+}
+
+bool PressStopThroughHold() {
+  auto* run = MainWidget<QPushButton>(MainCtl::cmdRun);
+  if (!run || run->text() != QLatin1String("Stop")) return false;
+  const bool enabled = run->isEnabledTo(run->parentWidget());
+  run->setEnabled(true);
+  ui::press(run);
+  run->setEnabled(enabled);
+  return true;
+}
+
+}  // namespace run

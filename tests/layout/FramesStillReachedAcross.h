@@ -1,0 +1,50 @@
+#pragma once
+// The controls each file still names across its folder's frames, each to be asked of the
+// frame's owner in values instead; the list only shrinks.
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+inline QMap<QString, QStringList> StillReachedAcross() {
+  return {
+      {"analysis/deconvolution.cpp", {"lblSystemSN"}},
+      {"calibration/wizards/frmAcousticGeom.cpp", {"fraExperiment", "fraSampleComposition"}},
+      {"devices/daq/frmDAQ.cpp",
+       {"cmdNewInfo", "lblChem2", "lblTemperature", "txtChem2", "txtConductivity", "txtTemperature"}},
+      {"devices/temperature/FrmTempContr.cpp", {"OptProtocol", "lblTemperature", "txtTemperature"}},
+      {"devices/temperature/FrmTempProt.cpp", {"CmbProtoName", "OptProtocol", "cmdRun", "fraExperiment"}},
+      {"protocol/ExperimentDesign.cpp", {"cmdRun"}},
+      {"protocol/FrmMeasProt.cpp", {"chkCollectingData"}},
+      {"protocol/frmSet.cpp", {"chkCollectingData", "txtChem2", "txtTemperature"}},
+      {"records/MeasurementRecord.cpp", {"TxtDC", "lblTimeExperimentStarted", "txtConductivity"}},
+      {"records/ProcedureFiles.cpp",
+       {"Chemical_Name", "ChkAttenuation", "ChkCVp", "ChkConductivity", "CmbProtoName", "FraApriori",
+        "Manufacturer", "Medium", "PH_2_C", "PH_3_C", "PH_M_C", "Temperature", "Trade_Name", "Weight_P_2",
+        "Weight_P_3", "chkAprioriSize", "chkImpedance", "chkRunTA", "phase_2", "phase_3",
+        "txtAprioriExtraSize", "txtAprioriMeanSize", "txtAprioriStDev"}},
+      {"records/SampleRecords.cpp",
+       {"Chemical_Name", "Manufacturer", "Medium", "Trade_Name", "phase_2", "phase_3"}},
+      {"records/frmExpProtPorousBody.cpp",
+       {"Chemical_Name", "ChkAttenuation", "ChkCVp", "ChkConductivity", "CmbProtoName", "FraApriori",
+        "Label12", "OptProtocol", "Sound_2", "Sound_3", "Sound_M", "Weight_P_2", "Weight_P_M",
+        "chkNumberMeasurements", "lblWoodSpeed", "phase_2", "txtConductivity", "txtTemperature"}},
+      {"run/control/frmExpProtLiveReadings.cpp", {"fraExperiment", "fraSampleComposition"}},
+      {"run/control/frmExpProtRunControls.cpp", {"fraExperiment"}},
+      {"run/control/frmExpProtRunStart.cpp",
+       {"Chemical_Name", "CmdEdit", "CmdOK", "FraApriori", "Manufacturer", "Medium", "Sample_Date",
+        "Weight_P_2", "cmdCalculateSampleContent", "lblDielectricC", "optPorosityZetaSize", "phase_2",
+        "txtAprioriMeanSize", "txtAprioriStDev", "txtOrder", "txtPorosity"}},
+      {"run/frmSetAfterMeasurement.cpp",
+       {"ChkAttenuation", "ChkCVp", "ChkConductivity", "optPorosityZetaSize", "txtAprioriMeanSize",
+        "txtAprioriStDev", "txtDmax", "txtDmin"}},
+      {"sample/MaterialSelection.cpp",
+       {"FraApriori", "TxtDC", "chkAprioriSize", "cmdNewInfo", "fraExperiment", "fraSOP", "lblChem2",
+        "lblConductivityx", "lblDC", "lblPorousA", "lblTemperature", "txtAprioriExtraSize",
+        "txtAprioriMeanSize", "txtAprioriStDev", "txtChem2", "txtConductivity", "txtTemperature", "txtVoid"}},
+      {"sample/MediumOffer.cpp", {"ChkAttenuation", "cmdRun"}},
+      {"titration/controller/FrmTitContr.cpp",
+       {"cmdPauseRestart", "lblChem2", "lblTimeExperimentStarted", "txtChem2"}},
+      {"titration/controller/FrmTitContrFiles.cpp", {"lblTimeExperimentStarted", "txtTemperature"}},
+      {"titration/protocol/FrmTitProt.cpp", {"chkRunTA", "cmdRun"}},
+  };
+}

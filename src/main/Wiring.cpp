@@ -27,6 +27,8 @@
 #include "platform/PrintWindow.h"
 #include "main/Startup.h"
 #include "main/frmInstrumentStatus.h"
+#include "monitoring/frmOnLineCom.h"
+#include "run/frmSetAfterMeasurement.h"
 #include "run/control/RunControl.h"
 #include "sp/frmSignalProcessor.h"
 #include "titration/burettes/FrmBurettes.h"
@@ -76,6 +78,12 @@ void WireProgram() {
   SetTitrationEditorMaker(MakeTitProtEditor);
   WireAcousticCalibrations();
   WireCalibrationRuns();
+  WireRemoteLink();
+}
+
+void WireRemoteLink() {
+  // A failure raises into the run's own step.
+  run::SetRemoteMessageSink([](QString& message) { ui::Forms::get<frmOnLineCom>().SendMessage(message); });
 }
 
 void WireAcousticCalibrations() {

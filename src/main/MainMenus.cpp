@@ -20,6 +20,7 @@
 #include "main/frmExpProt.h"
 #include "main/frmLogin.h"
 #include "main/frmOptions.h"
+#include "monitoring/frmOnLineCom.h"
 #include "platform/Events.h"
 #include "platform/Forms.h"
 #include "platform/Hourglass.h"
@@ -104,6 +105,7 @@ void frmExpProt::wireMainMenus() {
   classic("mnuVRunTimeAnal", [this] { mnuVRunTimeAnal_Click(); });
   classic("mnuTContent", [this] { mnuTContent_Click(); });
   wire("mnuVData", [] { ShowDataView(); });
+  classic("mnuTRS232", [this] { mnuTRS232_Click(); });
   wire("mnuVAnalysis", [this] { mnuVAnalysis_Click(); });
   wire("mnuVGraph", [this] { ShowRunPlot(*this); });
   wire("mnuSetupParameters", [this] { mnuSetupParameters_Click(); });
@@ -153,6 +155,9 @@ void frmExpProt::mnuVSignalProcessor_Click() {
 // Nothing in the monitor clears this mark: a monitor gone another way costs one click that
 // only clears it.
 void frmExpProt::mnuVDAQ_Click() { ToggleForm<frmDAQ>(*this, "mnuVDAQ", "mnuVDAQ_Click"); }
+
+// A hidden remote-control window stays loaded: its port stays open and commands still run.
+void frmExpProt::mnuTRS232_Click() { ToggleForm<frmOnLineCom>(*this, "mnuTRS232", "mnuTRS232_Click"); }
 
 // Follows the frame, so the mark always ends equal to what is on screen.
 void frmExpProt::mnuVAprioriSize_Click() {

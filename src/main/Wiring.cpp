@@ -31,6 +31,8 @@
 #include "main/frmExpProt.h"
 #include "main/frmLogin.h"
 #include "main/frmOptions.h"
+#include "monitoring/frmOnLineCom.h"
+#include "run/frmSetAfterMeasurement.h"
 #include "run/control/RunControl.h"
 #include "state/gridview/GridViewState.h"
 #include "sp/frmSignalProcessor.h"
@@ -94,6 +96,14 @@ void WireProgram() {
   WireAcousticCalibrations();
   WireCalibrationRuns();
   WireDataView();
+  WireRemoteLink();
+}
+
+void WireRemoteLink() {
+  // A failure raises into the run's own step.
+  run::AfterMeasurementWindows windows = run::InstalledAfterMeasurementWindows();
+  windows.remoteMessage = [](QString& message) { ui::Forms::get<frmOnLineCom>().SendMessage(message); };
+  run::InstallAfterMeasurementWindows(std::move(windows));
 }
 
 void WireAcousticCalibrations() {

@@ -14,3 +14,7 @@ void WireStandingHooks();
 // end pressing the diffraction wizard's Next, and the point collection's bar-graph call.
 // Part of WireProgram; tests of those windows call it alone.
 void WireAcousticCalibrations();
+
+// The run's data line goes to the remote-control window, which the first line loads hidden.
+// Part of WireProgram; tests of the link call it alone.
+void WireRemoteLink();

@@ -85,6 +85,8 @@ class frmExpProt : public ui::Form {
   void mnuVMotorControl_Click();
   void mnuVSignalProcessor_Click();
   void mnuVDAQ_Click();
+  // Tools > "RS232 Communication": the remote-control window, toggled like the View items.
+  void mnuTRS232_Click();
   // View > "&Analysis": the Analysis window, shown at the screen's right.
   void mnuVAnalysis_Click();
   // The panel toggles of this window.

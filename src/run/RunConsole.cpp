@@ -44,6 +44,27 @@ void PressRun() {
   if (auto* run = MainWidget<QPushButton>(MainCtl::cmdRun)) ui::press(run);
 }
 
+namespace {
+ConsoleButton StateOf(MainCtl c) {
+  ConsoleButton s;
+  if (auto* b = MainWidget<QPushButton>(c)) {
+    s.caption = b->text();
+    s.enabled = b->isEnabledTo(b->parentWidget());
+    s.visible = !b->isHidden();
+  }
+  return s;
+}
+}  // namespace
+
+ConsoleButton RunButton() { return StateOf(MainCtl::cmdRun); }
+ConsoleButton PauseButton() { return StateOf(MainCtl::cmdPauseRestart); }
+
+void PressPauseButton() {
+  auto* pause = MainWidget<QPushButton>(MainCtl::cmdPauseRestart);
+  if (!pause) rt::Raise(rt::ErrObjectVariable, QStringLiteral("The main window's cmdPauseRestart is not loaded"));
+  ui::press(pause);
+}
+
 void PressRunButton() {
   auto* run = MainWidget<QPushButton>(MainCtl::cmdRun);
   if (!run) rt::Raise(rt::ErrObjectVariable);

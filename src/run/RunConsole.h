@@ -31,6 +31,17 @@ bool PressStopThroughHold();
 // back to the probe's readings (black).
 void EnterTemperatureByHand(const QString& text);
 void TemperatureFromProbe();
+// The Run/Stop and Pause/Resume buttons as they stand (empty without the main window), and a
+// press of either as the operator's; a press raises 91 without the main window.
+struct ConsoleButton {
+  QString caption;
+  bool enabled = false;
+  bool visible = false;
+};
+ConsoleButton RunButton();
+ConsoleButton PauseButton();
+void PressPauseButton();
+
 // Enables or disables the Run button, for a window that holds it from the operator.
 void SetRunEnabled(bool on);
 

@@ -108,6 +108,7 @@ class AnalysisEngine {
   AnalysisPanel& p_;
 
  private:
+  struct ZetaPass;
   enum class RecordEnd { Next, Stop };
   void startSteps();
   RecordEnd recordSteps();

@@ -118,6 +118,22 @@ class AnalysisEngine {
   void lockNavigation(bool locked);
   bool queryMaterial(const QString& name);
   float evaluate(const QString& stem);
+  // The stages of read_material_properties, over the record's three rows.
+  struct MaterialRows {
+    QString dispersedName, mediumName, extraName;
+    std::optional<QSqlRecord> dispersed, medium, extra;
+    bool extraNamed = false;  // an extra phase is named and taken
+    // The Attenuation law's value; a read that fails leaves the phase before's.
+    float attenuationFactor = 0;
+  };
+  bool readMaterialRows(MaterialRows& rows);
+  void startMaterialValues();
+  void readDispersedPhase(MaterialRows& rows);
+  void readMedium(const MaterialRows& rows);
+  void applyPorousParticles();
+  void mixOnePhase(MaterialRows& rows);
+  void mixExtraPhase(const MaterialRows& rows);
+  void finishMaterialValues();
 
   bool running_ = false;
   std::vector<std::pair<QString, bool>> lockedControls_;

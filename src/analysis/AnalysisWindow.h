@@ -3,7 +3,8 @@
 // by their names on its form (txtLogSize, txtLogDev, txtSizeZeta, txtStDevZeta, txtDmin,
 // txtDmax, CommandPSD, lblCVI, lblPhaseCorr, lblZeta, txtConductivity, lblPH, lblSSpeedExp,
 // lblWeightFraction, lblMean, txtCumDecades(0..4), attenuation(0..17)) and the procedures
-// below. The window itself comes with the analysis; until then none is loaded.
+// below. The deconvolution window is the one installed; a program that installs none has
+// no analysis window, and the loop passes it by.
 #include <QString>
 #include <functional>
 

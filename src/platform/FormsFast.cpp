@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/NumberPattern.h"
+
 namespace rt::fast {
 
 namespace {
@@ -154,8 +156,8 @@ struct Out {
   void put(const char* s, int len) {
     for (int i = 0; i < len; ++i) buf[n++] = char16_t(s[i]);
   }
-  void put(const std::u16string& s) {
-    std::memcpy(buf + n, s.data(), s.size() * sizeof(char16_t));
+  void put(const QString& s) {
+    std::memcpy(buf + n, s.utf16(), size_t(s.size()) * sizeof(char16_t));
     n += int(s.size());
   }
   QString text() const { return QString(reinterpret_cast<const QChar*>(buf), n); }
@@ -210,69 +212,9 @@ int PlainText(double value, int significant, char* s) {
 
 // ---- Patterns ----
 
-struct Tok {
-  enum Kind { Zero, Hash, Point, Comma, Literal, Exp } kind;
-  std::u16string text;
-};
-
-std::vector<Tok> Tokenise(const QString& pattern) {
-  std::vector<Tok> toks;
-  const int n = int(pattern.size());
-  const auto one = [](QChar c) { return std::u16string(1, char16_t(c.unicode())); };
-  for (int i = 0; i < n; ++i) {
-    const QChar c = pattern[i];
-    switch (c.unicode()) {
-      case u'0': toks.push_back({Tok::Zero, {}}); break;
-      case u'#': toks.push_back({Tok::Hash, {}}); break;
-      case u'.': toks.push_back({Tok::Point, {}}); break;
-      case u',': toks.push_back({Tok::Comma, {}}); break;
-      case u'"': {
-        int j = int(pattern.indexOf(u'"', i + 1));
-        if (j < 0) j = n;
-        toks.push_back({Tok::Literal, pattern.mid(i + 1, j - i - 1).toStdU16String()});
-        i = j;
-        break;
-      }
-      case u'\\':
-        if (i + 1 < n) toks.push_back({Tok::Literal, one(pattern[++i])});
-        break;
-      case u'E':
-      case u'e':
-        if (i + 2 < n && (pattern[i + 1] == u'+' || pattern[i + 1] == u'-') &&
-            (pattern[i + 2] == u'0' || pattern[i + 2] == u'#')) {
-          toks.push_back({Tok::Exp, pattern.mid(i, 2).toStdU16String()});
-          ++i;
-          break;
-        }
-        [[fallthrough]];
-      default: toks.push_back({Tok::Literal, one(c)}); break;
-    }
-  }
-  return toks;
-}
-
-std::vector<QString> Sections(const QString& pattern) {
-  std::vector<QString> out;
-  QString cur;
-  bool quoted = false;
-  for (int i = 0; i < pattern.size(); ++i) {
-    const QChar c = pattern[i];
-    if (c == u'"') quoted = !quoted;
-    if (c == u'\\' && i + 1 < pattern.size()) {
-      cur += c;
-      cur += pattern[++i];
-      continue;
-    }
-    if (c == u';' && !quoted) {
-      out.push_back(cur);
-      cur.clear();
-      continue;
-    }
-    cur += c;
-  }
-  out.push_back(cur);
-  return out;
-}
+using pattern::Sections;
+using pattern::Tok;
+using pattern::Tokenise;
 
 // One section with everything that depends on the pattern alone worked out.
 struct Section {
@@ -310,7 +252,7 @@ struct Section {
     for (int i = intEnd; i < fracEnd; ++i)
       if (digit[i]) ++fracPh;
     for (const Tok& t : toks)
-      if (t.kind == Tok::Literal && t.text.find(u'%') != std::u16string::npos) percent = true;
+      if (t.kind == Tok::Literal && t.text.contains(u'%')) percent = true;
   }
 
   // Writes the section for a non-negative magnitude; false when the text would not fit.
@@ -391,7 +333,7 @@ struct Section {
       }
       if (i == expAt) {
         placeBareInteger();
-        out.put(t.text[0]);
+        out.put(char16_t(t.text[0].unicode()));
         if (shownExp < 0) out.put(u'-');
         else if (t.text[1] == u'+') out.put(u'+');
         int minDigits = 0, j = i + 1;

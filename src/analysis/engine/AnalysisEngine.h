@@ -7,6 +7,8 @@
 #include "analysis/engine/AnalysisHost.h"
 #include "analysis/size/PatternStep.h"
 
+struct UnimodalResult;
+
 namespace analysis {
 
 class AnalysisEngine {
@@ -117,6 +119,9 @@ class AnalysisEngine {
   void closingSteps();
   void lockNavigation(bool locked);
   bool queryMaterial(const QString& name);
+  // The adapter of the searches that refine the unimodal result: the run's lognormal result
+  // in, the search on the theory as the window's options stand, the result back.
+  void unimodalSearch(const std::function<void(Theory& th, UnimodalResult& r)>& search);
   float evaluate(const QString& stem);
   // The stages of read_material_properties, over the record's three rows.
   struct MaterialRows {

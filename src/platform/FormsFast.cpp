@@ -156,8 +156,8 @@ struct Out {
   void put(const char* s, int len) {
     for (int i = 0; i < len; ++i) buf[n++] = char16_t(s[i]);
   }
-  void put(const QString& s) {
-    std::memcpy(buf + n, s.utf16(), size_t(s.size()) * sizeof(char16_t));
+  void put(const std::u16string& s) {
+    std::memcpy(buf + n, s.data(), s.size() * sizeof(char16_t));
     n += int(s.size());
   }
   QString text() const { return QString(reinterpret_cast<const QChar*>(buf), n); }
@@ -213,8 +213,21 @@ int PlainText(double value, int significant, char* s) {
 // ---- Patterns ----
 
 using pattern::Sections;
-using pattern::Tok;
-using pattern::Tokenise;
+
+// The fast path keeps each token's text inline, so a short literal costs no pointer chase.
+struct Tok {
+  using Kind = pattern::Tok::Kind;
+  static constexpr Kind Zero = pattern::Tok::Zero, Hash = pattern::Tok::Hash, Point = pattern::Tok::Point,
+                        Comma = pattern::Tok::Comma, Literal = pattern::Tok::Literal, Exp = pattern::Tok::Exp;
+  Kind kind;
+  std::u16string text;
+};
+
+std::vector<Tok> Tokenise(const QString& text) {
+  std::vector<Tok> toks;
+  for (const pattern::Tok& t : pattern::Tokenise(text)) toks.push_back({t.kind, t.text.toStdU16String()});
+  return toks;
+}
 
 // One section with everything that depends on the pattern alone worked out.
 struct Section {
@@ -252,7 +265,7 @@ struct Section {
     for (int i = intEnd; i < fracEnd; ++i)
       if (digit[i]) ++fracPh;
     for (const Tok& t : toks)
-      if (t.kind == Tok::Literal && t.text.contains(u'%')) percent = true;
+      if (t.kind == Tok::Literal && t.text.find(u'%') != std::u16string::npos) percent = true;
   }
 
   // Writes the section for a non-negative magnitude; false when the text would not fit.
@@ -333,7 +346,7 @@ struct Section {
       }
       if (i == expAt) {
         placeBareInteger();
-        out.put(char16_t(t.text[0].unicode()));
+        out.put(t.text[0]);
         if (shownExp < 0) out.put(u'-');
         else if (t.text[1] == u'+') out.put(u'+');
         int minDigits = 0, j = i + 1;

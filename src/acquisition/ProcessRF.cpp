@@ -70,37 +70,69 @@ float BinaryCount(float k) {
   return Sng(count);
 }
 
-}  // namespace
-
-void processRF(RFRecord& RF, const RFPanel& panel, RFPanelOutputs* outputs) {
+// One collection's working values as the stages hand them on; each stage is one step of the
+// processing and keeps its own failure to itself.
+struct Collection {
+  RFRecord& RF;
+  const RFPanel& panel;
+  RFPanelOutputs* outputs;
   float S = 0, C = 0;
   float M = 0, L = 0, NE = 0, NM = 0, SNR = 0, SNRe = 0, NL = 0, AGC = 0, AE = 0;
 
-  // 1. Demodulation: the signal has opposite signs in the plus and minus sets.
+  void demodulate();
+  void receiveGain();
+  void keepVideo();
+  void removeConverterOffsets();
+  void keepQuadratureData();
+  void correctQuadratureImbalance();
+  void removeElectroacousticBackground();
+  void showCorrected();
+  void magnitude();
+  void phase();
+  void level();
+  void noise();
+  void signalToNoise();
+  void sensorLevels();
+  void pulsesToTarget();
+  void peakMagnitude();
+  void attenuationError();
+  void optimumAttenuator();
+  void phaseNoise();
+  void engineeringBox();
+};
+
+// Demodulation: the signal has opposite signs in the plus and minus sets.
+void Collection::demodulate() {
   Run([&] {
     const double sign = panel.disablePhaseDemodulation ? 1.0 : -1.0;
     S = Sng((double(RF(1)) + sign * double(RF(3))) / 2.0);
     C = Sng((double(RF(2)) + sign * double(RF(4))) / 2.0);
   });
+}
 
-  // 2. Receive gain.
+void Collection::receiveGain() {
   Run([&] {
     const double tgWidth = rt::CDblText(panel.TGWidth);
     const int n = AttIndex(rt::Val(panel.AttNo));
     GainDb = Sng(ReceiveGainDb(double(IC(icx::SpRfGain)), double(DbTotal(panel, n)), tgWidth));
   });
+}
 
-  // 3. Before any correction.
+// The video values before any correction.
+void Collection::keepVideo() {
   Run([&] {
     RF(rfslot::VideoSin) = S;
     RF(rfslot::VideoCos) = C;
   });
+}
 
-  // 4. Converter offsets.
+void Collection::removeConverterOffsets() {
   Run([&] { S = Sng(double(S) - double(IC(icx::SpOffsetSin))); });
   Run([&] { C = Sng(double(C) - double(IC(icx::SpOffsetCos))); });
+}
 
-  // 5. Quadrature calibration data.
+// What the quadrature-mixer calibration reads of the passes fn 1..6.
+void Collection::keepQuadratureData() {
   Run([&] {
     const int fn = ThisGrid.fn, gn = ThisGrid.gn;
     if (fn >= 1 && fn <= 6 && gn <= 21) {
@@ -108,24 +140,26 @@ void processRF(RFRecord& RF, const RFPanel& panel, RFPanelOutputs* outputs) {
       QuadCosineData(fn, gn) = C;
     }
   });
+}
 
-  // 6. Quadrature gain and phase imbalance of the mixer, on the sine value.
-  {
-    double xFactor = 0, yFactor = 0, Slope = 0, xq = 0, yq = 0, yintercept = 0;
-    float p = 0;
-    Run([&] { p = Sng(double(IC(icx::SpQuadPhaseBalance)) * kPi / 180.0); });
-    Run([&] { xFactor = Div(-std::sin(double(p)), double(IC(icx::SpQuadGainBalance))); });
-    Run([&] { yFactor = Div(std::cos(double(p)), double(IC(icx::SpQuadGainBalance))); });
-    Run([&] { Slope = std::tan(double(p)); });
-    Run([&] {
-      xq = xFactor * double(S);
-      yq = yFactor * double(S);
-      yintercept = yq - xq * Slope;
-    });
-    Run([&] { S = Sng(double(C) * Slope + yintercept); });
-  }
+// Quadrature gain and phase imbalance of the mixer, on the sine value.
+void Collection::correctQuadratureImbalance() {
+  double xFactor = 0, yFactor = 0, Slope = 0, xq = 0, yq = 0, yintercept = 0;
+  float p = 0;
+  Run([&] { p = Sng(double(IC(icx::SpQuadPhaseBalance)) * kPi / 180.0); });
+  Run([&] { xFactor = Div(-std::sin(double(p)), double(IC(icx::SpQuadGainBalance))); });
+  Run([&] { yFactor = Div(std::cos(double(p)), double(IC(icx::SpQuadGainBalance))); });
+  Run([&] { Slope = std::tan(double(p)); });
+  Run([&] {
+    xq = xFactor * double(S);
+    yq = yFactor * double(S);
+    yintercept = yq - xq * Slope;
+  });
+  Run([&] { S = Sng(double(C) * Slope + yintercept); });
+}
 
-  // 7. Electroacoustic background, held normalised to the receive gain.
+// Electroacoustic background, held normalised to the receive gain.
+void Collection::removeElectroacousticBackground() {
   Run([&] {
     if (panel.Mux.left(6) != QLatin1String("&H200C")) return;
     const float k = Sng(std::pow(10.0, double(GainDb) / 20.0));
@@ -139,20 +173,25 @@ void processRF(RFRecord& RF, const RFPanel& panel, RFPanelOutputs* outputs) {
       C = Sng(double(C) - backgroundCos * k);
     }
   });
+}
 
-  // 8. The corrected sine and cosine, shown on the output labels.
+// The corrected sine and cosine, shown on the output labels.
+void Collection::showCorrected() {
   if (outputs) {
     Run([&] { outputs->sine = rt::Format(S, "#0.0000000"); });
     Run([&] { outputs->cosine = rt::Format(C, "#0.0000000"); });
   }
+}
 
-  // 9. Magnitude.
+void Collection::magnitude() {
   Run([&] {
     M = Sng(std::max(Sqrt(double(S) * S + double(C) * C), kMagnitudeFloor));
     RF(rfslot::VideoMagnitude) = M;
   });
+}
 
-  // 10. Phase, 0 up to 360.
+// Phase, 0 up to 360.
+void Collection::phase() {
   Run([&] {
     if (C == 0) C = float(kNoiseFloor);
     // Each turn is taken on the single value, so a phase just below 0 that rounds to 360
@@ -164,14 +203,18 @@ void processRF(RFRecord& RF, const RFPanel& panel, RFPanelOutputs* outputs) {
     if (phi < 0) phi = Sng(double(phi) + 360);
     RF(rfslot::VideoPhase) = phi;
   });
+}
 
-  // 11. Level into 50 ohm.
+// The level into 50 ohm.
+void Collection::level() {
   Run([&] {
     L = Sng(Dbm(M));
     RF(rfslot::VideoMagn) = L;
   });
+}
 
-  // 12. Noise: from the spread of the extremes, and from the rms about the averages.
+// Noise: from the spread of the extremes, and from the rms about the averages.
+void Collection::noise() {
   Run([&] {
     float A[5] = {};
     for (int i = 1; i <= 4; ++i) {
@@ -188,8 +231,10 @@ void processRF(RFRecord& RF, const RFPanel& panel, RFPanelOutputs* outputs) {
     }
     NM = Sng(std::max(0.5 * Sqrt(double(B[1]) + B[2] + B[3] + B[4]) * 0.66, kNoiseFloor));
   });
+}
 
-  // 13. Signal-to-noise of the pulses collected.
+// Signal-to-noise of the pulses collected.
+void Collection::signalToNoise() {
   Run([&] {
     if (RF(0) > 0) {
       auto snr = [&](double noise) {
@@ -203,42 +248,45 @@ void processRF(RFRecord& RF, const RFPanel& panel, RFPanelOutputs* outputs) {
       RF(0) = 0.1f;
     }
   });
+}
 
-  // 14. Levels at the sensor.
+void Collection::sensorLevels() {
   Run([&] { RF(rfslot::SensorLevelDbm) = Sng(double(L) - double(GainDb)); });
   Run([&] { RF(rfslot::NoiseMagn) = NM; });
   Run([&] { RF(rfslot::SNR) = SNR; });
   Run([&] { NL = Sng(Dbm(NM)); });
   Run([&] { RF(rfslot::VideoNoise) = Sng(double(NL) - double(GainDb)); });
   if (outputs) Run([&] { outputs->estSN = rt::Format(SNRe, "#0.000"); });
+}
 
-  // 15. Pulses to the grid's target.
-  {
-    float K = 0;
-    Run([&] {
-      const double have = RF(0);
-      const double snr = RF(rfslot::SNR);
-      if (snr > ThisGrid.SNTarget || snr < ThisGrid.SNAbort) {
-        K = RF(0);
-      } else {
-        // 3 dB beyond the target, at 10 dB a decade of pulses.
-        const float E = Sng(Log10(have) + (double(ThisGrid.SNTarget) + 3.0 - double(SNR)) / 10.0);
-        K = E < 10 ? Sng(std::floor(std::pow(10.0, double(E)))) : float(kHugeShortfallCount);
-      }
-    });
-    Run([&] { K = std::min(K, float(kNeverExceedCount)); });
-    Run([&] {
-      const float limit = Sng(Div(kPeriodClockHz * double(ThisGrid.ITMax), rt::Val(panel.Period)));
-      K = std::min(K, limit);
-    });
-    Run([&] { K = BinaryCount(K); });
-    Run([&] {
-      if (double(K) - double(RF(0)) < 100) K = RF(0);
-    });
-    Run([&] { RF(rfslot::NoPulsestoTarget) = K; });
-  }
+// Pulses to the grid's target.
+void Collection::pulsesToTarget() {
+  float K = 0;
+  Run([&] {
+    const double have = RF(0);
+    const double snr = RF(rfslot::SNR);
+    if (snr > ThisGrid.SNTarget || snr < ThisGrid.SNAbort) {
+      K = RF(0);
+    } else {
+      // 3 dB beyond the target, at 10 dB a decade of pulses.
+      const float E = Sng(Log10(have) + (double(ThisGrid.SNTarget) + 3.0 - double(SNR)) / 10.0);
+      K = E < 10 ? Sng(std::floor(std::pow(10.0, double(E)))) : float(kHugeShortfallCount);
+    }
+  });
+  Run([&] { K = std::min(K, float(kNeverExceedCount)); });
+  Run([&] {
+    const float limit = Sng(Div(kPeriodClockHz * double(ThisGrid.ITMax), rt::Val(panel.Period)));
+    K = std::min(K, limit);
+  });
+  Run([&] { K = BinaryCount(K); });
+  Run([&] {
+    if (double(K) - double(RF(0)) < 100) K = RF(0);
+  });
+  Run([&] { RF(rfslot::NoPulsestoTarget) = K; });
+}
 
-  // 16. Peak magnitude from the sine and cosine extremes of both sets.
+// Peak magnitude from the sine and cosine extremes of both sets.
+void Collection::peakMagnitude() {
   Run([&] {
     double xs = 0, xc = 0;
     for (int k : {9, 11, 13, 15}) xs = std::max(xs, std::fabs(double(RF(k))));
@@ -246,15 +294,19 @@ void processRF(RFRecord& RF, const RFPanel& panel, RFPanelOutputs* outputs) {
     AGC = Sng(std::max(std::sqrt(xs * xs + xc * xc), kMagnitudeFloor));
     RF(rfslot::AGCSignal) = AGC;
   });
+}
 
-  // 17. Attenuation error against the converter's wanted peak, 3 x the reference.
+// Attenuation error against the converter's wanted peak, 3 x the reference.
+void Collection::attenuationError() {
   Run([&] {
     const float reference = rt::CDblText(panel.Lo1) < 145 ? 0.3f : 0.5f;
     AE = Sng(-20.0 * Log10(double(AGC) / (3.0 * reference)));
     RF(rfslot::AttErr) = AE;
   });
+}
 
-  // 18. The attenuator whose total comes nearest the attenuation wanted.
+// The attenuator whose total comes nearest the attenuation wanted.
+void Collection::optimumAttenuator() {
   Run([&] {
     int o = AttIndex(RF(rfslot::AttNoUsed));
     const float target = Sng(double(DbTotal(panel, o)) - double(AE));
@@ -265,8 +317,10 @@ void processRF(RFRecord& RF, const RFPanel& panel, RFPanelOutputs* outputs) {
     }
     RF(rfslot::OptimumAttNo) = float(o);
   });
+}
 
-  // 19. Phase noise of the plus set.
+// Phase noise of the plus set.
+void Collection::phaseNoise() {
   Run([&] {
     const float v = Sng(std::sqrt(double(RF(1)) * RF(1) + double(RF(2)) * RF(2)));
     if (v > 0) {
@@ -274,8 +328,10 @@ void processRF(RFRecord& RF, const RFPanel& panel, RFPanelOutputs* outputs) {
       RF(rfslot::PhaseNoise) = Sng(50.0 * std::sqrt(std::fabs(ds * ds - dc * dc)) / v);
     }
   });
+}
 
-  // 20. Engineering box; Cancel switches the boxes off.
+// Engineering box; Cancel switches the boxes off.
+void Collection::engineeringBox() {
   if (SpMessageBoxes) {
     Run([&] {
       QString text;
@@ -284,6 +340,32 @@ void processRF(RFRecord& RF, const RFPanel& panel, RFPanelOutputs* outputs) {
         SpMessageBoxes = false;
     });
   }
+}
+
+}  // namespace
+
+void processRF(RFRecord& RF, const RFPanel& panel, RFPanelOutputs* outputs) {
+  Collection k{RF, panel, outputs};
+  k.demodulate();
+  k.receiveGain();
+  k.keepVideo();
+  k.removeConverterOffsets();
+  k.keepQuadratureData();
+  k.correctQuadratureImbalance();
+  k.removeElectroacousticBackground();
+  k.showCorrected();
+  k.magnitude();
+  k.phase();
+  k.level();
+  k.noise();
+  k.signalToNoise();
+  k.sensorLevels();
+  k.pulsesToTarget();
+  k.peakMagnitude();
+  k.attenuationError();
+  k.optimumAttenuator();
+  k.phaseNoise();
+  k.engineeringBox();
 }
 
 void ResetProcessRFState() {

@@ -52,7 +52,7 @@ void StageOnline(frmExpProt& w) {
       design::chkAttenuation_Click();
   });
   step([] { design::OptProtocol_DblClick(4); });
-  // The protocol editor comes with the titration protocol; without it there is none to fill.
+  // A program wired without the protocol editor has none to fill.
   if (TitrationEditorWindow* editor = TitProtExp()) {
     step([&] { editor->chooseType(5); });
     step([&] { editor->choosePoints(9); });

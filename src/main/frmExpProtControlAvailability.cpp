@@ -89,16 +89,38 @@ QStringList StirSpeedItems() {
   return items;
 }
 
-void SetControlAvailability(frmExpProt& w) {
-  namespace C = ComponentIndex;
-  auto widget = [&w](const char* name, int index = -1) { return w.ctl<QWidget>(name, index); };
-  auto box = [&w](const char* name) { return w.ctl<QCheckBox>(name); };
-  auto item = [&w](const char* name) { return w.menu(name); };
-  auto calibration = [&](std::initializer_list<const char*> items, bool enabled) {
-    for (const char* name : items) item(name)->setEnabled(enabled);
-  };
-  const char* measurements[] = {"ChkAttenuation", "ChkCVp", "ChkConductivity", "chkImpedance"};
+namespace {
 
+namespace C = ComponentIndex;
+
+const char* const kMeasurements[] = {"ChkAttenuation", "ChkCVp", "ChkConductivity", "chkImpedance"};
+
+// The main window's controls as the installed components allow them, a stage a component.
+struct Availability {
+  frmExpProt& w;
+
+  QWidget* widget(const char* name, int index = -1) { return w.ctl<QWidget>(name, index); }
+  QCheckBox* box(const char* name) { return w.ctl<QCheckBox>(name); }
+  QAction* item(const char* name) { return w.menu(name); }
+  void calibration(std::initializer_list<const char*> items, bool enabled) {
+    for (const char* name : items) item(name)->setEnabled(enabled);
+  }
+
+  void startValues();
+  void signalProcessor();
+  void probes();
+  void motor();
+  void acousticSensor();
+  void cviSensor();
+  void conductivity();
+  void impedance();
+  void temperatureController();
+  void dielectricAndSerial();
+  void experimentDesign();
+  void lists();
+};
+
+void Availability::startValues() {
   step([] { AppendStartLog("Setting visibility and enabling suitable controls"); });
 
   step([&] {
@@ -109,16 +131,20 @@ void SetControlAvailability(frmExpProt& w) {
     widget("cmdStir")->show();
     widget("OptProtocol", 4)->show();
     widget("CmbProtoName", 4)->show();
-    for (const char* name : measurements) widget(name)->setEnabled(true);
+    for (const char* name : kMeasurements) widget(name)->setEnabled(true);
     widget("cmdStir")->setEnabled(true);
   });
+}
 
+void Availability::signalProcessor() {
   if (absent(C::SignalProcessor)) step([&] {
-      for (const char* name : measurements) widget(name)->setEnabled(false);
+      for (const char* name : kMeasurements) widget(name)->setEnabled(false);
       calibration({"mnu_Main_Cal_Cond", "mnu_main_cal_zetapotential", "mnuCAcousticGeom", "mnuCQuadMixer"}, false);
     });
+}
 
-  // The data-acquisition board reads both probes.
+// The data-acquisition board reads both probes.
+void Availability::probes() {
   const QString LF = "\n";
   if (absent(C::DAQ)) {
     step([&] { w.lblTemperature_DblClick(); });
@@ -152,13 +178,17 @@ void SetControlAvailability(frmExpProt& w) {
       step([&] { calibration({"mnu_Main_Cal_pH"}, false); });
     }
   }
+}
 
+void Availability::motor() {
   if (absent(C::MotorControl)) step([&] {
       widget("ChkAttenuation")->setEnabled(false);
       calibration({"mnuCAcousticGeom", "mnuCQuadMixer"}, false);
       widget("cmdStir")->setEnabled(false);
     });
+}
 
+void Availability::acousticSensor() {
   if (absent(C::AcousticSensor)) {
     step([&] {
       widget("ChkAttenuation")->hide();
@@ -181,7 +211,9 @@ void SetControlAvailability(frmExpProt& w) {
         box("chkRunTA")->setChecked(true);
       });
   }
+}
 
+void Availability::cviSensor() {
   if (absent(C::CVISensor)) {
     step([&] {
       widget("ChkCVp")->hide();
@@ -209,7 +241,9 @@ void SetControlAvailability(frmExpProt& w) {
       });
     }
   }
+}
 
+void Availability::conductivity() {
   if (absent(C::AqConductivity) && absent(C::NonAqConductivity)) {
     step([&] {
       widget("ChkConductivity")->hide();
@@ -233,14 +267,18 @@ void SetControlAvailability(frmExpProt& w) {
       item("mnuVNonAqConductivity")->setVisible(nonAqueous);
     });
   }
+}
 
+void Availability::impedance() {
   step([&] {
     const bool impedance = present(C::ImpedanceProbe);
     widget("chkImpedance")->setVisible(impedance);
     box("chkImpedance")->setChecked(impedance);
     item("mnuCImpedance")->setVisible(impedance);
   });
+}
 
+void Availability::temperatureController() {
   step([&] {
     const bool controller = present(C::SampleHeater) || present(C::SampleCooler);
     widget("OptProtocol", 5)->setVisible(controller);
@@ -249,14 +287,18 @@ void SetControlAvailability(frmExpProt& w) {
     item("mnuVTemperatureControl")->setEnabled(controller);
     w.LastControllerSlot = controller ? 5 : 4;
   });
+}
 
+void Availability::dielectricAndSerial() {
   step([&] {
     widget("TxtDC")->hide();
     widget("lblDC")->hide();
   });
   step([&] { item("mnuTRS232")->setVisible(present(C::RS232Comm)); });
+}
 
-  // The experiment design's start values.
+// The experiment design's start values.
+void Availability::experimentDesign() {
   step([] {
     for (int i = 0; i <= 6; ++i) ProtocolStrings(i) = StartProtocolText(i);
   });
@@ -272,7 +314,9 @@ void SetControlAvailability(frmExpProt& w) {
     DefaultAnalysisString = kBuiltInAnalysisString;
     MyAnalysisString = DefaultAnalysisString;
   });
+}
 
+void Availability::lists() {
   step([&] {
     auto* repeats = w.ctl<QComboBox>("cmbNumMeas");
     repeats->clear();
@@ -291,6 +335,24 @@ void SetControlAvailability(frmExpProt& w) {
     speeds->addItems(StirSpeedItems());
     speeds->setCurrentRow(5);
   });
+}
+
+}  // namespace
+
+void SetControlAvailability(frmExpProt& w) {
+  Availability a{w};
+  a.startValues();
+  a.signalProcessor();
+  a.probes();
+  a.motor();
+  a.acousticSensor();
+  a.cviSensor();
+  a.conductivity();
+  a.impedance();
+  a.temperatureController();
+  a.dielectricAndSerial();
+  a.experimentDesign();
+  a.lists();
 }
 
 namespace {

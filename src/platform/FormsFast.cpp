@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/NumberPattern.h"
+
 namespace rt::fast {
 
 namespace {
@@ -210,68 +212,21 @@ int PlainText(double value, int significant, char* s) {
 
 // ---- Patterns ----
 
+using pattern::Sections;
+
+// The fast path keeps each token's text inline, so a short literal costs no pointer chase.
 struct Tok {
-  enum Kind { Zero, Hash, Point, Comma, Literal, Exp } kind;
+  using Kind = pattern::Tok::Kind;
+  static constexpr Kind Zero = pattern::Tok::Zero, Hash = pattern::Tok::Hash, Point = pattern::Tok::Point,
+                        Comma = pattern::Tok::Comma, Literal = pattern::Tok::Literal, Exp = pattern::Tok::Exp;
+  Kind kind;
   std::u16string text;
 };
 
-std::vector<Tok> Tokenise(const QString& pattern) {
+std::vector<Tok> Tokenise(const QString& text) {
   std::vector<Tok> toks;
-  const int n = int(pattern.size());
-  const auto one = [](QChar c) { return std::u16string(1, char16_t(c.unicode())); };
-  for (int i = 0; i < n; ++i) {
-    const QChar c = pattern[i];
-    switch (c.unicode()) {
-      case u'0': toks.push_back({Tok::Zero, {}}); break;
-      case u'#': toks.push_back({Tok::Hash, {}}); break;
-      case u'.': toks.push_back({Tok::Point, {}}); break;
-      case u',': toks.push_back({Tok::Comma, {}}); break;
-      case u'"': {
-        int j = int(pattern.indexOf(u'"', i + 1));
-        if (j < 0) j = n;
-        toks.push_back({Tok::Literal, pattern.mid(i + 1, j - i - 1).toStdU16String()});
-        i = j;
-        break;
-      }
-      case u'\\':
-        if (i + 1 < n) toks.push_back({Tok::Literal, one(pattern[++i])});
-        break;
-      case u'E':
-      case u'e':
-        if (i + 2 < n && (pattern[i + 1] == u'+' || pattern[i + 1] == u'-') &&
-            (pattern[i + 2] == u'0' || pattern[i + 2] == u'#')) {
-          toks.push_back({Tok::Exp, pattern.mid(i, 2).toStdU16String()});
-          ++i;
-          break;
-        }
-        [[fallthrough]];
-      default: toks.push_back({Tok::Literal, one(c)}); break;
-    }
-  }
+  for (const pattern::Tok& t : pattern::Tokenise(text)) toks.push_back({t.kind, t.text.toStdU16String()});
   return toks;
-}
-
-std::vector<QString> Sections(const QString& pattern) {
-  std::vector<QString> out;
-  QString cur;
-  bool quoted = false;
-  for (int i = 0; i < pattern.size(); ++i) {
-    const QChar c = pattern[i];
-    if (c == u'"') quoted = !quoted;
-    if (c == u'\\' && i + 1 < pattern.size()) {
-      cur += c;
-      cur += pattern[++i];
-      continue;
-    }
-    if (c == u';' && !quoted) {
-      out.push_back(cur);
-      cur.clear();
-      continue;
-    }
-    cur += c;
-  }
-  out.push_back(cur);
-  return out;
 }
 
 // One section with everything that depends on the pattern alone worked out.

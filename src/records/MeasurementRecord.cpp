@@ -163,15 +163,8 @@ void Set(const char* prefix, int n, const std::function<QVariant()>& value) { Se
 bool Held(MainCtl box) { return sample::Tag(box) == QLatin1String("1"); }
 bool NonAqueousProbe() { return gComponentStatus[6] >= 1; }
 
-double Value(int n, int grid, int which) {
-  const GridPoint& r = m.GridResults(n, grid);
-  switch (which) {
-    case 1: return r.magnitude;
-    case 2: return r.phase;
-    case 3: return r.SN;
-    default: return r.CGDelayOptimum;
-  }
-}
+// One slot of a grid's result at frequency n, in the double the record stores.
+double Value(int n, int grid, float GridPoint::*slot) { return double(m.GridResults(n, grid).*slot); }
 
 // A TitDataRow item from a field of the row: empty text for Null.
 void Item(int item, const QString& field, const char* pattern) {
@@ -201,13 +194,13 @@ void WriteAttenuation(int a, bool saveNull) {
   Set("Shell_1", [&] { return int(g.BimodalThreshold); });
   if (gOptionsUser & OptionBits::User::SaveRawAttenuationData) Set("RawData", [] { return m.RawDataText.text(); });
   for (int n = 1; n <= g.fnum; ++n) {
-    Set("A", n, [&] { return Value(n, a, 1); });
-    Set("N", n, [&] { return Value(n, a, 3); });
+    Set("A", n, [&] { return Value(n, a, &GridPoint::magnitude); });
+    Set("N", n, [&] { return Value(n, a, &GridPoint::SN); });
     // A frequency without a sound speed of its own (the reduction's "none" of 0 and 999)
     // leaves its fields Null rather than storing that as a measurement.
-    if (!HasSoundSpeed(float(Value(n, a, 2)), float(Value(n, a, 4)))) continue;
-    Set("V", n, [&] { return Formatted(Value(n, a, 2), "####0.0"); });
-    Set("VN", n, [&] { return Formatted(Value(n, a, 4), "####0.0"); });
+    if (!HasSoundSpeed(float(Value(n, a, &GridPoint::phase)), float(Value(n, a, &GridPoint::CGDelayOptimum)))) continue;
+    Set("V", n, [&] { return Formatted(Value(n, a, &GridPoint::phase), "####0.0"); });
+    Set("VN", n, [&] { return Formatted(Value(n, a, &GridPoint::CGDelayOptimum), "####0.0"); });
   }
   Set("V7", [] { return NumberShown(GridTOFFrequencyCaption()); });
   for (int i = 0; i < 4; ++i) Set("VN", 16 + i, [&] { return double(OnlineAttenCoef(i)); });
@@ -238,14 +231,14 @@ void WriteCvi(int c, bool saveNull) {
         GridPoint& r = m.GridResults(n, c);
         if (r.magnitude < 1) r.magnitude = 1.0f;
       });
-      Set("C", n, [&] { return Formatted(Value(n, c, 1), "###,###,###"); });
-      Set("E", n, [&] { return Formatted(Value(n, c, 2), "##0.00"); });
+      Set("C", n, [&] { return Formatted(Value(n, c, &GridPoint::magnitude), "###,###,###"); });
+      Set("E", n, [&] { return Formatted(Value(n, c, &GridPoint::phase), "##0.00"); });
     } else if (!layoutA && n <= 5) {
-      Set("C", n, [&] { return Formatted(Value(n, c, 1), "###,###,###"); });
-      Set("C", n + 5, [&] { return Formatted(Value(n, c, 2), "##0.0"); });
+      Set("C", n, [&] { return Formatted(Value(n, c, &GridPoint::magnitude), "###,###,###"); });
+      Set("C", n + 5, [&] { return Formatted(Value(n, c, &GridPoint::phase), "##0.0"); });
     }
-    Set("V", n, [&] { return Value(n, c, 3); });
-    Set("VN", n, [&] { return Value(n, c, 4); });
+    Set("V", n, [&] { return Value(n, c, &GridPoint::SN); });
+    Set("VN", n, [&] { return Value(n, c, &GridPoint::CGDelayOptimum); });
   }
   if (gOptionsUser & OptionBits::User::CalculateWfrFromZp) {
     Set("V15", [] { return Formatted(IC(icx::WfrZpReference), "###.0"); });
@@ -259,8 +252,8 @@ void WriteConductivity(int k) {
   if (k > 0 && GridDef(k).fnum >= 1) {
     Attempt([&] {
       constexpr double kPi = 3.14159;  // the constant the stored phases were computed with
-      const double magnitude = Value(1, k, 1);
-      const double phase = Value(1, k, 2);
+      const double magnitude = Value(1, k, &GridPoint::magnitude);
+      const double phase = Value(1, k, &GridPoint::phase);
       const double real = magnitude * std::cos(kPi * phase / 180);
       const float omega = float(2 * kPi * 3000000);
       const float epsilon0 = 8.85E-12f;
@@ -288,8 +281,8 @@ void WriteImpedance(int p) {
     return;
   }
   gSubtask = "Write Impedance data";
-  Set("K18", [&] { return Value(1, p, 1); });
-  Set("K19", [&] { return Value(1, p, 2); });
+  Set("K18", [&] { return Value(1, p, &GridPoint::magnitude); });
+  Set("K19", [&] { return Value(1, p, &GridPoint::phase); });
   Set("K20", [&] { return int(m.GridResults(1, p).status); });
   Set("K21", [&] { return int(m.GridResults(1, p).flags); });
 }

@@ -24,23 +24,11 @@ const char* const kPositive = "All intensive parameters must be positive";
 const char* const kTitle = "Sample definition";
 constexpr MainCtl kCalculate = MainCtl::cmdCalculateSampleContent;
 
-void step(const char* procedure, const std::function<void()>& f) { Step(kMainWindow, QString::fromUtf8(procedure), f); }
+using content::read;
+using content::step;
+using content::write;
 
-// Reads a box by the leading-number rule into a field.
-void read(const char* procedure, MainCtl box, float& field) {
-  step(procedure, [&] { field = Sng(Number(box)); });
-}
-// Writes a formula's result, reduced to single precision, with a pattern.
-void write(const char* procedure, MainCtl box, const std::function<double()>& value, const char* pattern = "####.##") {
-  step(procedure, [&] { SetText(box, rt::Format(Sng(value()), pattern)); });
-}
-
-// Each derived box in its own step, from the fields as the reads left them.
-bool derive(const char* procedure, const formulas::Derivation& derivation) {
-  return content::writeDerived(QString::fromUtf8(procedure), derivation);
-}
-
-void readDensities(const char* procedure) {
+void readDensities(const QString& procedure) {
   SampleContentType& s = SampleContent;
   read(procedure, MainCtl::Density_M, s.Density_M);
   read(procedure, MainCtl::Density_2, s.Density_2);
@@ -54,7 +42,7 @@ constexpr MainCtl kContentBoxes[] = {MainCtl::WEIGHT_G_M, MainCtl::Weight_P_M, M
                                      MainCtl::VOLUME_M_M, MainCtl::Volume_P_M, MainCtl::VOLUME_M_2,
                                      MainCtl::Volume_P_2, MainCtl::Volume_P_3, MainCtl::Total_Volume};
 
-void emptyContent(const char* procedure, bool withFractionTotal) {
+void emptyContent(const QString& procedure, bool withFractionTotal) {
   for (MainCtl box : kContentBoxes) step(procedure, [&] { SetText(box, QString()); });
   step(procedure, [&] { SetText(MainCtl::txtDensityDispersion, QString()); });
   if (withFractionTotal) step(procedure, [&] { SetText(MainCtl::txtWeightFractionTotal, QString()); });
@@ -69,7 +57,7 @@ bool noPhase(const QString& text) { return text.isEmpty() || text == QLatin1Stri
 
 void Parameters() {
   SampleContentType& s = SampleContent;
-  const char* p = "Parameters";
+  const QString p = "Parameters";
   read(p, MainCtl::WEIGHT_G_M, s.WEIGHT_G_M);
   read(p, MainCtl::WEIGHT_G_2, s.WEIGHT_G_2);
   read(p, MainCtl::WEIGHT_G_3, s.WEIGHT_G_3);
@@ -89,13 +77,13 @@ void Parameters() {
 
 void calculation() {
   SampleContentType& s = SampleContent;
-  const char* p = "frmExpProt.calculation";
+  const QString p = "frmExpProt.calculation";
   gSubtask.clear();
   read(p, MainCtl::WEIGHT_G_M, s.WEIGHT_G_M);
   read(p, MainCtl::WEIGHT_G_2, s.WEIGHT_G_2);
   read(p, MainCtl::Total_Weight, s.Total_Weight);
   readDensities(p);
-  derive(p, formulas::FromWeightsInGrams());
+  content::writeDerived(p, formulas::FromWeightsInGrams());
   read(p, MainCtl::Weight_P_M, s.Weight_P_M);
   read(p, MainCtl::Weight_P_2, s.Weight_P_2);
   read(p, MainCtl::Weight_P_3, s.Weight_P_3);
@@ -121,52 +109,52 @@ void calculation() {
 
 void vol_wei() {
   SampleContentType& s = SampleContent;
-  const char* p = "vol_wei";
+  const QString p = "vol_wei";
   read(p, MainCtl::Volume_P_M, s.Volume_P_M);
   read(p, MainCtl::Volume_P_2, s.Volume_P_2);
   read(p, MainCtl::Volume_P_3, s.Volume_P_3);
   readDensities(p);
-  derive(p, {{MainCtl::Weight_P_M, &formulas::WeightPercentMFromVolumes},
+  content::writeDerived(p, {{MainCtl::Weight_P_M, &formulas::WeightPercentMFromVolumes},
              {MainCtl::Weight_P_2, &formulas::WeightPercent2FromVolumes}});
 }
 
 void vol_wei_p3() {
-  const char* p = "vol_wei_p3";
+  const QString p = "vol_wei_p3";
   Parameters();
-  derive(p, {{MainCtl::Weight_P_2, &formulas::WeightPercent2FromVolumesP3},
+  content::writeDerived(p, {{MainCtl::Weight_P_2, &formulas::WeightPercent2FromVolumesP3},
              {MainCtl::Weight_P_3, &formulas::WeightPercent3FromVolumesP3}});
   write(p, MainCtl::Weight_P_M, [] { return 100 - Number(MainCtl::Weight_P_2) - Number(MainCtl::Weight_P_3); });
 }
 
 void wei_vol() {
   SampleContentType& s = SampleContent;
-  const char* p = "wei_vol";
+  const QString p = "wei_vol";
   read(p, MainCtl::Weight_P_M, s.Weight_P_M);
   read(p, MainCtl::Weight_P_2, s.Weight_P_2);
   read(p, MainCtl::Weight_P_3, s.Weight_P_3);
   readDensities(p);
-  derive(p, {{MainCtl::Volume_P_M, &formulas::VolumePercentMFromWeights},
+  content::writeDerived(p, {{MainCtl::Volume_P_M, &formulas::VolumePercentMFromWeights},
              {MainCtl::Volume_P_2, &formulas::VolumePercent2FromWeights}});
 }
 
 void wei_vol_p3() {
-  const char* p = "wei_vol_p3";
+  const QString p = "wei_vol_p3";
   Parameters();
-  derive(p, {{MainCtl::Volume_P_2, &formulas::VolumePercent2FromWeightsP3},
+  content::writeDerived(p, {{MainCtl::Volume_P_2, &formulas::VolumePercent2FromWeightsP3},
              {MainCtl::Volume_P_3, &formulas::VolumePercent3FromWeightsP3}});
   write(p, MainCtl::Volume_P_M, [] { return 100 - Number(MainCtl::Volume_P_2) - Number(MainCtl::Volume_P_3); });
 }
 
 void wei_vol_p() {
   SampleContentType& s = SampleContent;
-  const char* p = "wei_vol_p";
+  const QString p = "wei_vol_p";
   Parameters();
-  if (derive(p, formulas::WeightsFromPercentages(s))) calculation();
+  if (content::writeDerived(p, formulas::WeightsFromPercentages(s))) calculation();
 }
 
 void pyncnometer() {
   SampleContentType& s = SampleContent;
-  const char* p = "pyncnometer";
+  const QString p = "pyncnometer";
   read(p, MainCtl::Total_Weight, s.Total_Weight);
   read(p, MainCtl::Total_Volume, s.Total_Volume);
   read(p, MainCtl::Density_M, s.Density_M);
@@ -195,7 +183,7 @@ bool DerivedFromTyped(MainCtl box) {
 }
 
 void clean() {
-  const char* p = ".clean";
+  const QString p = ".clean";
   gSubtask.clear();
   int answer = prompts::Cancel;
   step(p, [&] {
@@ -214,7 +202,7 @@ void clean() {
 
 void calculate_content() {
   SampleContentType& s = SampleContent;
-  const char* p = "frmExpProt.calculate_content";
+  const QString p = "frmExpProt.calculate_content";
   gSubtask.clear();
   Parameters();
   step(p, [] { SetTag(kCalculate, "1"); });
@@ -251,7 +239,7 @@ void cmdCalculateSampleContent_Click() { calculate_content(); }
 
 void wood_speed() {
   const SampleContentType& s = SampleContent;
-  const char* p = ".wood_speed";
+  const QString p = ".wood_speed";
   gSubtask.clear();
   float cm = 0, c2 = 0, c3 = 0;
   read(p, MainCtl::Sound_M, cm);

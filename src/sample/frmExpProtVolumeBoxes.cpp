@@ -1,6 +1,7 @@
 // The totals and the volume-basis content boxes.
 #include "platform/Prompts.h"
 #include "sample/ContentBoxes.h"
+#include "sample/ContentChecks.h"
 #include "sample/ContentFormulas.h"
 #include "sample/ContentSteps.h"
 #include "sample/SampleDefinition.h"
@@ -11,8 +12,6 @@ namespace sample {
 using namespace content;
 
 namespace {
-
-using Field = float SampleContentType::*;
 
 const char* const kPycnometerMessage =
     "If you want to calculate density of particles using pyncnometer principle you must specify weight fraction "
@@ -51,42 +50,6 @@ void leaveVolume(const char* handler, const formulas::Phase& phase, MainCtl dens
   write(p, phase.weightBox, [&] { return formulas::WeightOf(s, phase); });
   weightLeave();
 }
-
-// One row of a three-phase check table: when the condition field is given, the writes
-// and then the conversion.
-struct Check {
-  Field condition;
-  std::function<void(const QString&)> writes;
-  void (*convert)();
-};
-
-void runChecks(const QString& p, const std::vector<Check>& checks) {
-  for (const Check& c : checks) {
-    if (!(SampleContent.*c.condition > 0)) continue;
-    c.writes(p);
-    c.convert();
-  }
-}
-
-SampleContentType& S() { return SampleContent; }
-
-// box <- 100 - a - b, on the fields as they stand.
-std::function<void(const QString&)> Rest(MainCtl box, Field a, Field b) {
-  return [box, a, b](const QString& p) { write(p, box, [&] { return formulas::Remainder(S().*a, S().*b); }); };
-}
-// field => formula into box, then other <- 100 - a - b.
-std::function<void(const QString&)> Derive(MainCtl box, Field field, double (*formula)(const SampleContentType&),
-                                           MainCtl other, Field a, Field b) {
-  return [=](const QString& p) {
-    storeThenWrite(p, box, S().*field, [&] { return formula(S()); });
-    write(p, other, [&] { return formulas::Remainder(S().*a, S().*b); });
-  };
-}
-
-constexpr Field wm = &SampleContentType::Weight_P_M, w2 = &SampleContentType::Weight_P_2,
-                w3 = &SampleContentType::Weight_P_3;
-constexpr Field fm = &SampleContentType::Volume_P_M, f2 = &SampleContentType::Volume_P_2,
-                f3 = &SampleContentType::Volume_P_3;
 
 bool threePhase(const QString& p) { return !test(p, [] { return IsHidden(MainCtl::Weight_P_3); }); }
 

@@ -2,6 +2,7 @@
 // dispersed weight percentage.
 #include "platform/Prompts.h"
 #include "sample/ContentBoxes.h"
+#include "sample/ContentChecks.h"
 #include "sample/ContentFormulas.h"
 #include "sample/ContentSteps.h"
 #include "sample/DispersionChecks.h"
@@ -13,8 +14,6 @@ namespace sample {
 using namespace content;
 
 namespace {
-
-SampleContentType& S() { return SampleContent; }
 
 // Red while the box is edited; a box that already holds a value asks before it is erased.
 void enter(MainCtl box, const char* procedure, bool red) {
@@ -58,6 +57,19 @@ void writeFractionTotalFromBoxes(const QString& p) {
   write(p, MainCtl::txtWeightFractionTotal, [] { return Number(MainCtl::Weight_P_2) + Number(MainCtl::Weight_P_3); });
 }
 
+// The dispersed total from the two fields as the row left them.
+void writeFractionTotal(const QString& p) {
+  write(p, MainCtl::txtWeightFractionTotal, [] { return double(S().Weight_P_2) + S().Weight_P_3; });
+}
+
+std::function<void(const QString&)> Then(std::function<void(const QString&)> first,
+                                         std::function<void(const QString&)> second) {
+  return [first = std::move(first), second = std::move(second)](const QString& p) {
+    first(p);
+    second(p);
+  };
+}
+
 }  // namespace
 
 void WEIGHT_G_M_GotFocus() { enter(MainCtl::WEIGHT_G_M, ".WEIGHT_G_M_GotFocus", true); }
@@ -97,33 +109,15 @@ void Weight_P_M_LostFocus() {
     return;
   }
   if (!(s.Weight_P_M > 0 && three)) return;
-  // Each block tests the fields as the last conversion left them, so several run in turn.
-  if (s.Weight_P_3 > 0) {
-    write(p, MainCtl::Weight_P_2, [&] { return formulas::Remainder(s.Weight_P_M, s.Weight_P_3); });
-    wei_vol_p3();
-  }
-  if (s.Weight_P_2 > 0) {
-    write(p, MainCtl::Weight_P_3, [&] { return formulas::Remainder(s.Weight_P_M, s.Weight_P_2); });
-    wei_vol_p3();
-  }
-  if (s.Volume_P_2 > 0) {
-    store(p, s.Volume_P_3, [&] { return formulas::Volume3FromVolume2WeightM(s); });
-    write(p, MainCtl::Volume_P_3, [&] { return s.Volume_P_3; });
-    write(p, MainCtl::Volume_P_M, [&] { return formulas::Remainder(s.Volume_P_3, s.Volume_P_2); });
-    vol_wei_p3();
-  }
-  if (s.Volume_P_3 > 0) {
-    store(p, s.Volume_P_2, [&] { return formulas::Volume2FromVolume3WeightM(s); });
-    write(p, MainCtl::Volume_P_2, [&] { return s.Volume_P_2; });
-    write(p, MainCtl::Volume_P_M, [&] { return formulas::Remainder(s.Volume_P_3, s.Volume_P_2); });
-    vol_wei_p3();
-  }
-  if (s.Volume_P_M > 0) {
-    store(p, s.Volume_P_3, [&] { return formulas::Volume3FromVolumeMWeightM(s); });
-    write(p, MainCtl::Volume_P_3, [&] { return s.Volume_P_3; });
-    write(p, MainCtl::Volume_P_2, [&] { return formulas::Remainder(s.Volume_P_3, s.Volume_P_M); });
-    vol_wei_p3();
-  }
+  // Each row tests the fields as the last conversion left them, so several run in turn.
+  runChecks(p, {{w3, Rest(MainCtl::Weight_P_2, wm, w3), &wei_vol_p3},
+                {w2, Rest(MainCtl::Weight_P_3, wm, w2), &wei_vol_p3},
+                {f2, Solve(MainCtl::Volume_P_3, f3, &formulas::Volume3FromVolume2WeightM, MainCtl::Volume_P_M, f3, f2),
+                 &vol_wei_p3},
+                {f3, Solve(MainCtl::Volume_P_2, f2, &formulas::Volume2FromVolume3WeightM, MainCtl::Volume_P_M, f3, f2),
+                 &vol_wei_p3},
+                {fm, Solve(MainCtl::Volume_P_3, f3, &formulas::Volume3FromVolumeMWeightM, MainCtl::Volume_P_2, f3, fm),
+                 &vol_wei_p3}});
 }
 
 void Weight_P_2_LostFocus() {}
@@ -133,33 +127,22 @@ void Weight_P_3_LostFocus() {
   SampleContentType& s = S();
   Parameters();
   if (!(s.Weight_P_3 > 0 && threePhase(p))) return;
-  if (s.Weight_P_2 > 0) {
-    write(p, MainCtl::Weight_P_M, [&] { return formulas::Remainder(s.Weight_P_2, s.Weight_P_3); });
-    write(p, MainCtl::txtWeightFractionTotal, [&] { return double(s.Weight_P_2) + s.Weight_P_3; });
-    wei_vol_p3();
-  } else if (s.Weight_P_M > 0) {
-    write(p, MainCtl::Weight_P_2, [&] { return formulas::Remainder(s.Weight_P_M, s.Weight_P_3); });
-    write(p, MainCtl::txtWeightFractionTotal, [&] { return formulas::Remainder(s.Weight_P_M); });
-    wei_vol_p3();
-  } else if (s.Volume_P_2 > 0) {
-    store(p, s.Weight_P_2, [&] { return formulas::Weight2FromVolume2Weight3(s); });
-    write(p, MainCtl::Weight_P_2, [&] { return s.Weight_P_2; });
-    write(p, MainCtl::Weight_P_M, [&] { return formulas::Remainder(s.Weight_P_2, s.Weight_P_3); });
-    write(p, MainCtl::txtWeightFractionTotal, [&] { return double(s.Weight_P_2) + s.Weight_P_3; });
-    wei_vol_p3();
-  } else if (s.Volume_P_3 > 0) {
-    store(p, s.Volume_P_2, [&] { return formulas::Volume2FromVolume3Weight3(s); });
-    write(p, MainCtl::Volume_P_2, [&] { return s.Volume_P_2; });
-    write(p, MainCtl::Volume_P_M, [&] { return formulas::Remainder(s.Volume_P_2, s.Volume_P_3); });
-    vol_wei_p3();
-    writeFractionTotalFromBoxes(p);
-  } else if (s.Volume_P_M > 0) {
-    store(p, s.Volume_P_3, [&] { return formulas::Volume3FromVolumeMWeight3(s); });
-    write(p, MainCtl::Volume_P_3, [&] { return s.Volume_P_3; });
-    write(p, MainCtl::Volume_P_2, [&] { return formulas::Remainder(s.Volume_P_3, s.Volume_P_M); });
-    vol_wei_p3();
-    writeFractionTotalFromBoxes(p);
-  }
+  // Only the first row whose field is given runs.
+  const auto totalOfMedium = [](const QString& q) {
+    write(q, MainCtl::txtWeightFractionTotal, [] { return formulas::Remainder(S().Weight_P_M); });
+  };
+  runChecks(p,
+            {{w2, Then(Rest(MainCtl::Weight_P_M, w2, w3), writeFractionTotal), &wei_vol_p3},
+             {wm, Then(Rest(MainCtl::Weight_P_2, wm, w3), totalOfMedium), &wei_vol_p3},
+             {f2,
+              Then(Solve(MainCtl::Weight_P_2, w2, &formulas::Weight2FromVolume2Weight3, MainCtl::Weight_P_M, w2, w3),
+                   writeFractionTotal),
+              &wei_vol_p3},
+             {f3, Solve(MainCtl::Volume_P_2, f2, &formulas::Volume2FromVolume3Weight3, MainCtl::Volume_P_M, f2, f3),
+              &vol_wei_p3, writeFractionTotalFromBoxes},
+             {fm, Solve(MainCtl::Volume_P_3, f3, &formulas::Volume3FromVolumeMWeight3, MainCtl::Volume_P_2, f3, fm),
+              &vol_wei_p3, writeFractionTotalFromBoxes}},
+            true);
 }
 
 void txtWeightFractionTotal_LostFocus() {

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/AnalysisFixture.h"
+#include "analysis/DeconvolutionFixture.h"
 #include "analysis/AnalysisState.h"
 #include "analysis/deconvolution.h"
 #include "analysis/results/AnalysisLayout.h"
@@ -43,56 +44,12 @@ using analysis::ExclusiveBoxes;
 
 
 
-class DeconvolutionLayoutTest : public AppTest {
+class DeconvolutionLayoutTest : public analysis_test::DeconvolutionDatabaseTest {
  protected:
-  void SetUp() override {
-    AppTest::SetUp();
-    gDatabasePath = dataFolder() + "ZQ_aco.mdb";
-    gDataFolder = dataFolder();
-    c = NewSchemaDatabase(gDatabasePath);
-    DefaultAnalysisString = kBuiltInAnalysisString;
-    MyAnalysisString = DefaultAnalysisString;
-    gComponentStatus[size_t(ComponentIndex::RheologyOption)] = 1;
-    for (const QVariantMap& m : {analysis_test::Material("water", 4, 1497, 1.0), analysis_test::Material("silica", 1, 5000, 2.2)}) {
-      db::InsertRow(*c, "Materials", m.keys(), m.values());
-    }
-  }
   void TearDown() override {
-    ui::Forms::unloadAll();
-    db::DropKeptConnection();
-    c.reset();
     deconvolution::SetSpreadsheetProgramSource(nullptr);
-    AppTest::TearDown();
+    DeconvolutionDatabaseTest::TearDown();
   }
-  // Measurement k (newer with k) of the given analysis type. The built-in protocol with
-  // "Report" cleared, so that each analysis ends in the layout of its type.
-  void addRecord(int k, int type, const QVariantMap& fields = {}, const QVariant& protocol = Protocol({{37, "False"}})) {
-    const QDateTime sample = When(k).addDays(-1), experiment = When(k).addSecs(-600);
-    db::InsertRow(*c, "Samples", {"System ID", "Sample Date", "Chemical name", "Medium", "Dispersed Phase"},
-                  {1.0, db::DateText(sample), QStringLiteral("S%1").arg(k), "water", "silica"});
-    db::InsertRow(*c, "Experiments", {"System ID", "Experiment Date", "Sample Date"},
-                  {1.0, db::DateText(experiment), db::DateText(sample)});
-    const Content content = ContentOf(type);
-    QVariantMap all{{"System ID", 1.0},
-                    {"Experiment Date", db::DateText(experiment)},
-                    {"Measurement Date", db::DateText(When(k))},
-                    {"Weight_Fraction", content.weightFraction},
-                    {"C1", content.cvi},
-                    {"K1", 0.0},
-                    {"F_min", 1.0},
-                    {"F_max", 100.0},
-                    {"AnalysisProtocol", protocol}};
-    for (int i = 1; i <= 16; ++i) all.insert(QStringLiteral("A%1").arg(i), content.attenuation * i);
-    for (auto it = fields.cbegin(); it != fields.cend(); ++it) all[it.key()] = it.value();
-    db::InsertRow(*c, "Measurements", all.keys(), all.values());
-  }
-  deconvolution& window() { return ui::Forms::get<deconvolution>(); }
-  QWidget* w(const QString& name, int index = -1) {
-    if (window().has(name, index)) return window().ctl<QWidget>(name, index);
-    return window().findChild<QWidget*>(name);
-  }
-  bool shown(const QString& name, int index = -1) { return !w(name, index)->isHidden(); }
-  QRect place(const QString& name, int index = -1) { return ui::twipsGeometry(w(name, index)); }
   QCheckBox* box(const QString& name, int index = -1) { return window().ctl<QCheckBox>(name, index); }
   bool enabled(const QString& name, int index = -1) {
     QWidget* x = w(name, index);
@@ -104,7 +61,6 @@ class DeconvolutionLayoutTest : public AppTest {
     for (const auto& [name, index] : ExclusiveBoxes()) out += enabled(name, index) ? '1' : '0';
     return out;
   }
-  std::unique_ptr<db::Connection> c;
 };
 
 uint32_t BackColour(QWidget* x) { return x->property("backColor").toUInt(); }

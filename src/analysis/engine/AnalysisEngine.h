@@ -7,6 +7,8 @@
 #include "analysis/engine/AnalysisHost.h"
 #include "analysis/size/PatternStep.h"
 
+struct UnimodalResult;
+
 namespace analysis {
 
 class AnalysisEngine {
@@ -108,6 +110,7 @@ class AnalysisEngine {
   AnalysisPanel& p_;
 
  private:
+  struct ZetaPass;
   enum class RecordEnd { Next, Stop };
   void startSteps();
   RecordEnd recordSteps();
@@ -116,7 +119,26 @@ class AnalysisEngine {
   void closingSteps();
   void lockNavigation(bool locked);
   bool queryMaterial(const QString& name);
+  // The adapter of the searches that refine the unimodal result: the run's lognormal result
+  // in, the search on the theory as the window's options stand, the result back.
+  void unimodalSearch(const std::function<void(Theory& th, UnimodalResult& r)>& search);
   float evaluate(const QString& stem);
+  // The stages of read_material_properties, over the record's three rows.
+  struct MaterialRows {
+    QString dispersedName, mediumName, extraName;
+    std::optional<QSqlRecord> dispersed, medium, extra;
+    bool extraNamed = false;  // an extra phase is named and taken
+    // The Attenuation law's value; a read that fails leaves the phase before's.
+    float attenuationFactor = 0;
+  };
+  bool readMaterialRows(MaterialRows& rows);
+  void startMaterialValues();
+  void readDispersedPhase(MaterialRows& rows);
+  void readMedium(const MaterialRows& rows);
+  void applyPorousParticles();
+  void mixOnePhase(MaterialRows& rows);
+  void mixExtraPhase(const MaterialRows& rows);
+  void finishMaterialValues();
 
   bool running_ = false;
   std::vector<std::pair<QString, bool>> lockedControls_;

@@ -26,13 +26,9 @@ void AnalysisEngine::psd_log_scatter() {
     Step([&] { o.box_median = rt::CSng(p_.value("txtLogSize")); });
     Step([&] { o.box_dev = rt::CSng(p_.value("txtLogDev")); });
   }
-  UnimodalResult r{s_.lognormal_median, s_.lognormal_st_dev, s_.lognormal_fit_error, s_.reported_shell};
+  // The hooks read the size boxes before the theory reads its options.
   const SearchHooks io = search_hooks();
-  Theory th = theory();
-  PsdLogScatter(th, s_, s_, io, o, r);
-  s_.lognormal_median = r.lognormal_median;
-  s_.lognormal_st_dev = r.lognormal_st_dev;
-  s_.lognormal_fit_error = r.lognormal_fit_error;
+  unimodalSearch([&](Theory& th, UnimodalResult& r) { PsdLogScatter(th, s_, s_, io, o, r); });
 }
 
 void AnalysisEngine::psd_large() {
@@ -44,13 +40,8 @@ void AnalysisEngine::psd_large() {
     Step([&] { o.box_median = rt::CSng(p_.value("txtLogSize")); });
     Step([&] { o.box_dev = rt::CSng(p_.value("txtLogDev")); });
   }
-  UnimodalResult r{s_.lognormal_median, s_.lognormal_st_dev, s_.lognormal_fit_error, s_.reported_shell};
   const SearchHooks io = search_hooks();
-  Theory th = theory();
-  PsdLarge(th, s_, s_, io, o, r);
-  s_.lognormal_median = r.lognormal_median;
-  s_.lognormal_st_dev = r.lognormal_st_dev;
-  s_.lognormal_fit_error = r.lognormal_fit_error;
+  unimodalSearch([&](Theory& th, UnimodalResult& r) { PsdLarge(th, s_, s_, io, o, r); });
 }
 
 void AnalysisEngine::psd_fractal() {

@@ -62,13 +62,17 @@ void AnalysisEngine::psd_thexp() {
   PsdThexp(th, s_, s_, Hooks(host_, p_));
 }
 
-void AnalysisEngine::psd_log_thexp() {
+void AnalysisEngine::unimodalSearch(const std::function<void(Theory& th, UnimodalResult& r)>& search) {
   UnimodalResult r{s_.lognormal_median, s_.lognormal_st_dev, s_.lognormal_fit_error, s_.reported_shell};
   Theory th = theory();
-  PsdLogThexp(th, s_, s_, Hooks(host_, p_), r);
+  search(th, r);
   s_.lognormal_median = r.lognormal_median;
   s_.lognormal_st_dev = r.lognormal_st_dev;
   s_.lognormal_fit_error = r.lognormal_fit_error;
+}
+
+void AnalysisEngine::psd_log_thexp() {
+  unimodalSearch([&](Theory& th, UnimodalResult& r) { PsdLogThexp(th, s_, s_, Hooks(host_, p_), r); });
 }
 
 void AnalysisEngine::psd_structure() {
@@ -82,12 +86,7 @@ void AnalysisEngine::psd_microviscosity() {
 }
 
 void AnalysisEngine::psd_log_structure() {
-  UnimodalResult r{s_.lognormal_median, s_.lognormal_st_dev, s_.lognormal_fit_error, s_.reported_shell};
-  Theory th = theory();
-  PsdLogStructure(th, s_, s_, Hooks(host_, p_), r);
-  s_.lognormal_median = r.lognormal_median;
-  s_.lognormal_st_dev = r.lognormal_st_dev;
-  s_.lognormal_fit_error = r.lognormal_fit_error;
+  unimodalSearch([&](Theory& th, UnimodalResult& r) { PsdLogStructure(th, s_, s_, Hooks(host_, p_), r); });
 }
 
 void AnalysisEngine::psd_vfr() {
@@ -96,12 +95,9 @@ void AnalysisEngine::psd_vfr() {
 }
 
 void AnalysisEngine::psd_log_vfr() {
-  UnimodalResult r{s_.lognormal_median, s_.lognormal_st_dev, s_.lognormal_fit_error, s_.reported_shell};
-  Theory th = theory();
-  PsdLogVfr(th, s_, s_, Hooks(host_, p_), Rereader(s_, experiment_spectrum_input()), r);
-  s_.lognormal_median = r.lognormal_median;
-  s_.lognormal_st_dev = r.lognormal_st_dev;
-  s_.lognormal_fit_error = r.lognormal_fit_error;
+  unimodalSearch([&](Theory& th, UnimodalResult& r) {
+    PsdLogVfr(th, s_, s_, Hooks(host_, p_), Rereader(s_, experiment_spectrum_input()), r);
+  });
 }
 
 void AnalysisEngine::psd_vfr_sspeed() {

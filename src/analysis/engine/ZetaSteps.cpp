@@ -118,19 +118,76 @@ void AnalysisEngine::zeta_calculation_conductivity() {
   EngineStep([&] { host_.Update(); });
 }
 
-void AnalysisEngine::zeta_search() {
+// One zeta search's working values: what the window's boxes gave, the zetas and phases each
+// theory found, and the corrections the results share. The stages run in their order.
+struct AnalysisEngine::ZetaPass {
+  AnalysisEngine& e;
+  AnalysisHost& host_;
+  AnalysisState& s_;
+  AnalysisPanel& p_;
   const Statements Step{p_, "zeta search"};
   PsdModel& m = s_.psd;
+  float f = 0;  // the CVI frequency
+  float dmin = 0, dmax = 0;
+  double K = 0;  // the conductivity
+  double rho_p = 0, rho_m = 0, phi = 0, eps_m = 0;
+  CviMedium c{};
+  bool messages = false;
+  double zeta_S = 0, phase_S = 0;
+  double zeta_c = 0, zeta_0 = 0, zeta_t = 0, sigma = 0, phase_0 = 0, phase_c = 0, phase_t = 0;
+  bool layer = false;  // a double layer of the record's own
+  double c_th = 0;
+  double T_Z = 0, T_c = 0;
+  std::array<double, 5> corrected{};  // zeta_S, zeta_c, zeta_0, zeta_t and sigma, corrected
+  double d_phase = 0;
+  double n_q = 0, mu_d = 0;
+  double a_phase = 0;
 
-  // 1. Entry.
+  explicit ZetaPass(AnalysisEngine& engine) : e(engine), host_(engine.host_), s_(engine.s_), p_(engine.p_) {}
+
+  void lognormal() { PsdLognormal(m, s_.volume_fraction, dmin, dmax); }
+  double sizeBox() {
+    double d = 0;
+    Step([&] { d = p_.value("txtSizeZeta"); });
+    return d;
+  }
+  // A failing kernel ends its call and G stays as the call before left it.
+  double kernel() {
+    if (!GPolySurface(s_, m, s_, s_, K) && messages) EngineStep([] { theory::ShowFailure("zeta search"); });
+    return std::hypot(double(s_.g_poly_re), double(s_.g_poly_im));
+  }
+  double phase() { return PhaseOf(s_.g_poly_re, s_.g_poly_im); }
+
+  void entry();
+  void startSize();
+  void distribution();
+  void medium();
+  void classicZeta();
+  void porousParticles();
+  void doubleLayer();
+  void soundSpeedAtCvi();
+  void corrections();
+  void phaseDifference();
+  void signs();
+  void charges();
+  void dynamicMobility();
+  void sizeFromPhase();
+  void electricReport();
+  void results();
+  void frames();
+};
+
+void AnalysisEngine::ZetaPass::entry() {
   s_.zeta_second_pass = 0;
-  const float f = s_.cvi_frequency_low;
+  f = s_.cvi_frequency_low;
   Step([&] {
     if (s_.cvi_phase_count < 0 || s_.cvi_phase_count > 21) throw std::out_of_range("cvi_frequency_list");
     s_.cvi_frequency_list[size_t(s_.cvi_phase_count)] = f;
   });
+}
 
-  // 2. The size for zeta travels as text.
+// The size for zeta travels as text; a start outside the boxes' range takes a second pass.
+void AnalysisEngine::ZetaPass::startSize() {
   if (s_.attenuation_sum > 0) {
     Step([&] { p_.setText("txtSizeZeta", p_.text("txtLogSize")); });
     Step([&] { p_.setText("txtStDevZeta", p_.text("txtLogDev")); });
@@ -144,12 +201,12 @@ void AnalysisEngine::zeta_search() {
     m.trial_st_dev = 0.2f;
     s_.zeta_second_pass = 1;
   }
+}
 
-  // 3. The distribution; the size boxes are read once for the whole search.
-  float dmin = 0, dmax = 0;
+// The distribution; the size boxes are read once for the whole search.
+void AnalysisEngine::ZetaPass::distribution() {
   Step([&] { dmin = rt::CSng(p_.value("txtDmin")); });
   Step([&] { dmax = rt::CSng(p_.value("txtDmax")); });
-  const auto lognormal = [&] { PsdLognormal(m, s_.volume_fraction, dmin, dmax); };
   m.class_count = 21;
   lognormal();
   bool bimodal = false;
@@ -159,130 +216,120 @@ void AnalysisEngine::zeta_search() {
     Step([&] { m.bimodal_size2 = rt::CSng(p_.value("txtMode2Size")); });
     Step([&] { m.bimodal_dev = rt::CSng(p_.value("txtMode1Dev")); });
     Step([&] { m.bimodal_fraction2 = rt::CSng(p_.value("txtMode2Fr")); });
-    Step([&] { calculation_psd_bimodal(); });
+    Step([&] { e.calculation_psd_bimodal(); });
   }
+}
 
-  double K = 0;
+void AnalysisEngine::ZetaPass::medium() {
   Step([&] { K = p_.value("txtConductivity"); });
-  const auto sizeBox = [&] {
-    double d = 0;
-    Step([&] { d = p_.value("txtSizeZeta"); });
-    return d;
-  };
-  const double rho_p = s_.particle_density, rho_m = s_.medium_density, phi = s_.volume_fraction;
-  const double eps_m = s_.medium_permittivity;
-  CviMedium c{s_.cvi_magnitude, phi, rho_p, rho_m, s_.medium_viscosity, eps_m, 0};
+  rho_p = s_.particle_density, rho_m = s_.medium_density, phi = s_.volume_fraction;
+  eps_m = s_.medium_permittivity;
+  c = CviMedium{s_.cvi_magnitude, phi, rho_p, rho_m, s_.medium_viscosity, eps_m, 0};
   c.J = std::sqrt(double(s_.dispersion_density) * s_.mixture_sound_speed);
-  bool messages = false;
   EngineStep([&] { messages = p_.ticked("mnuMessages"); });
-  // A failing kernel ends its call and G stays as the call before left it.
-  const auto kernel = [&] {
-    if (!GPolySurface(s_, m, s_, s_, K) && messages) EngineStep([] { theory::ShowFailure("zeta search"); });
-    return std::hypot(double(s_.g_poly_re), double(s_.g_poly_im));
-  };
-  const auto phase = [&] { return PhaseOf(s_.g_poly_re, s_.g_poly_im); };
+}
 
-  // 4. The classic zeta.
+void AnalysisEngine::ZetaPass::classicZeta() {
   s_.mw_frequency = 1000;
   s_.surface_conduction_number = 0;
-  double zeta_S = 0, phase_S = 0;
-  {
-    const double g = kernel();
-    zeta_S = Finite(ZetaOf(c, g), 0);
-    phase_S = Finite(phase(), 0);
-  }
+  const double g = kernel();
+  zeta_S = Finite(ZetaOf(c, g), 0);
+  phase_S = Finite(phase(), 0);
+}
 
-  // 5. Porous particles.
+void AnalysisEngine::ZetaPass::porousParticles() {
   const float porosity = s_.porosity;
-  if (0.01f < porosity && porosity < 0.99f) {
-    zeta_S = (1 - phi) * zeta_S / (0.5 * phi + 1);
-    zeta_S = Finite(zeta_S / ((porosity - 1.0) * phi + 1), zeta_S);
-    zeta_S = (1 + (1 - porosity) * phi / 2) * zeta_S;
-    const double rs = rho_p * phi + (1 - phi) * rho_m;
-    if (rs > 0) zeta_S = (1 - phi) * zeta_S * rho_p / rs;
-    Step([&] { p_.setEnabled("mnuAdvansedCVI", false); });
-  }
+  if (!(0.01f < porosity && porosity < 0.99f)) return;
+  zeta_S = (1 - phi) * zeta_S / (0.5 * phi + 1);
+  zeta_S = Finite(zeta_S / ((porosity - 1.0) * phi + 1), zeta_S);
+  zeta_S = (1 + (1 - porosity) * phi / 2) * zeta_S;
+  const double rs = rho_p * phi + (1 - phi) * rho_m;
+  if (rs > 0) zeta_S = (1 - phi) * zeta_S * rho_p / rs;
+  Step([&] { p_.setEnabled("mnuAdvansedCVI", false); });
+}
 
-  // 6.-8. The double layer.
-  double zeta_c = 0, zeta_0 = 0, zeta_t = 0, sigma = 0, phase_0 = 0, phase_c = 0, phase_t = 0;
-  const bool layer = K > 0 && eps_m > 0 && sizeBox() > 0;
-  if (layer) {
-    Step([&] { zeta_calculation_conductivity(); });
-    if (s_.kappa_a >= 3) {
-      s_.surface_conduction_number = 0;
-      zeta_0 = Finite(ZetaOf(c, kernel()), 0);
-      phase_0 = Finite(phase(), 0);
-      const double mm = (eps_m / 80) * 0.15;
-      const auto trial = [&](double z) {
-        s_.zeta_conducting = float(z);
-        float Du = 0;
-        if (s_.particle_permittivity >= 1000)
-          Du = 1;
-        else
-          theory::Store(Du, (2 / s_.kappa_a) * (3 * mm + 1) *
-                                (0.5 * std::exp(z / 51.4) + 0.5 * std::exp(-z / 51.4) - 1));
-        s_.surface_conduction_number = Du;
-        return kernel();
-      };
-      // The first trial takes the formula whatever the permittivity.
-      bool first = true;
-      const double z = ConductingSearch(c, zeta_0, [&](double zt) {
-        if (first) {
-          first = false;
-          s_.zeta_conducting = float(zt);
-          theory::Store(s_.surface_conduction_number,
-                        (2 / s_.kappa_a) * (3 * mm + 1) * (0.5 * std::exp(zt / 51.4) + 0.5 * std::exp(-zt / 51.4) - 1));
-          return kernel();
-        }
-        return trial(zt);
-      });
+// The double layer: thin (ka of 3 or more) with its surface conduction, else thick.
+void AnalysisEngine::ZetaPass::doubleLayer() {
+  layer = K > 0 && eps_m > 0 && sizeBox() > 0;
+  if (!layer) return;
+  Step([&] { e.zeta_calculation_conductivity(); });
+  if (s_.kappa_a >= 3) {
+    s_.surface_conduction_number = 0;
+    zeta_0 = Finite(ZetaOf(c, kernel()), 0);
+    phase_0 = Finite(phase(), 0);
+    const double mm = (eps_m / 80) * 0.15;
+    const auto trial = [&](double z) {
       s_.zeta_conducting = float(z);
-      phase_c = Finite(phase(), 0);
-      zeta_c = Finite(z / s_.henry_factor, 0);
-      s_.surface_conduction_number = s_.surface_conduction_class8;
-    } else {
-      // The drag of the middle class at the CVI frequency, the spectrum's frequencies untouched.
-      Step([&] { calculation_shell_coefficient(); });
-      m.class_index = 10;
-      LayerParameters(m.class_diameter[10], s_.shell_coefficient, s_.shell_exponent,
-                      LayerScale(f, s_.medium_kinematic_viscosity), s_);
-      ViscousDrag(s_.particle_layer_ratio, s_.shell_layer_ratio, s_.drag_re, s_.drag_im);
-      const ThickLayer t =
-          ThickLayerTheory(c, s_.kappa_a, m.trial_median, s_.particle_layer_ratio, s_.drag_re, s_.drag_im);
-      s_.drag_re = s_.drag_re * 4 * double(s_.particle_layer_ratio) * s_.particle_layer_ratio / 9;
-      s_.drag_im = s_.drag_im * 4 * double(s_.particle_layer_ratio) * s_.particle_layer_ratio / 9;
-      sigma = Finite(t.sigma, 0);
-      zeta_t = Finite(t.zeta, 0);
-      phase_t = Finite(t.phase, 0);
-    }
+      float Du = 0;
+      if (s_.particle_permittivity >= 1000)
+        Du = 1;
+      else
+        theory::Store(Du, (2 / s_.kappa_a) * (3 * mm + 1) *
+                              (0.5 * std::exp(z / 51.4) + 0.5 * std::exp(-z / 51.4) - 1));
+      s_.surface_conduction_number = Du;
+      return kernel();
+    };
+    // The first trial takes the formula whatever the permittivity.
+    bool first = true;
+    const double z = ConductingSearch(c, zeta_0, [&](double zt) {
+      if (first) {
+        first = false;
+        s_.zeta_conducting = float(zt);
+        theory::Store(s_.surface_conduction_number,
+                      (2 / s_.kappa_a) * (3 * mm + 1) * (0.5 * std::exp(zt / 51.4) + 0.5 * std::exp(-zt / 51.4) - 1));
+        return kernel();
+      }
+      return trial(zt);
+    });
+    s_.zeta_conducting = float(z);
+    phase_c = Finite(phase(), 0);
+    zeta_c = Finite(z / s_.henry_factor, 0);
+    s_.surface_conduction_number = s_.surface_conduction_class8;
+  } else {
+    // The drag of the middle class at the CVI frequency, the spectrum's frequencies untouched.
+    Step([&] { e.calculation_shell_coefficient(); });
+    m.class_index = 10;
+    LayerParameters(m.class_diameter[10], s_.shell_coefficient, s_.shell_exponent,
+                    LayerScale(f, s_.medium_kinematic_viscosity), s_);
+    ViscousDrag(s_.particle_layer_ratio, s_.shell_layer_ratio, s_.drag_re, s_.drag_im);
+    const ThickLayer t =
+        ThickLayerTheory(c, s_.kappa_a, m.trial_median, s_.particle_layer_ratio, s_.drag_re, s_.drag_im);
+    s_.drag_re = s_.drag_re * 4 * double(s_.particle_layer_ratio) * s_.particle_layer_ratio / 9;
+    s_.drag_im = s_.drag_im * 4 * double(s_.particle_layer_ratio) * s_.particle_layer_ratio / 9;
+    sigma = Finite(t.sigma, 0);
+    zeta_t = Finite(t.zeta, 0);
+    phase_t = Finite(t.phase, 0);
   }
+}
 
-  // 9. The sound speed at the CVI frequency, on a copy of the theory's variables so that the
-  // spectrum's drag arrays and sound speeds stay as the size fit left them.
-  double c_th = 0;
-  {
-    Step([&] { calculation_shell_coefficient(); });
-    TheoryVariables t = s_;
-    t.freq_index = 1;
-    Theory th{s_, m, t, s_.frequency, theory_options()};
-    FillClassDrag(th, f, m.class_count);
-    t.theory_sound_speed[1] = 0;
-    CalculationSoundSpeedPoint(th);
-    c_th = t.theory_sound_speed[1];
-  }
+// The sound speed at the CVI frequency, on a copy of the theory's variables so that the
+// spectrum's drag arrays and sound speeds stay as the size fit left them.
+void AnalysisEngine::ZetaPass::soundSpeedAtCvi() {
+  Step([&] { e.calculation_shell_coefficient(); });
+  TheoryVariables t = s_;
+  t.freq_index = 1;
+  Theory th{s_, m, t, s_.frequency, e.theory_options()};
+  FillClassDrag(th, f, m.class_count);
+  t.theory_sound_speed[1] = 0;
+  CalculationSoundSpeedPoint(th);
+  c_th = t.theory_sound_speed[1];
+}
 
-  // 10. Impedance and sound-speed corrections.
+// Impedance and sound-speed corrections.
+void AnalysisEngine::ZetaPass::corrections() {
   const double rho_s = (1 - phi) * rho_m + rho_p * phi;
   const double Zs = rho_s * c_th, Zr = 1.05 * 2362.2;
   // A correction without a value stays 0, and a division by it leaves the result as it was.
-  const double T_Z = Finite(Zs / (Zs + Zr), 0), T_c = Finite(s_.medium_sound_speed * 0.01 / c_th, 0);
-  std::array<double, 5> results{zeta_S, zeta_c, zeta_0, zeta_t, sigma};
-  for (double& r : results) {
+  T_Z = Finite(Zs / (Zs + Zr), 0);
+  T_c = Finite(s_.medium_sound_speed * 0.01 / c_th, 0);
+  corrected = {zeta_S, zeta_c, zeta_0, zeta_t, sigma};
+  for (double& r : corrected) {
     r = Finite(r / T_Z, r);
     r = Finite(r / T_c, r);
   }
+}
 
-  // 11. The phase difference.
+void AnalysisEngine::ZetaPass::phaseDifference() {
   bool duMW = false, du0 = false;
   Step([&] { duMW = p_.ticked("chkPhaseDuMW"); });
   Step([&] { du0 = p_.ticked("chkPhaseDu0"); });
@@ -291,35 +338,40 @@ void AnalysisEngine::zeta_search() {
     theoryPhase = duMW ? phase_c : du0 ? phase_0 : phase_S;
   else if (K > 0 && s_.kappa_a < 3)
     theoryPhase = phase_t;
-  const double d_phase = s_.cvi_phase - theoryPhase;
+  d_phase = s_.cvi_phase - theoryPhase;
+}
 
-  // 12. Signs.
-  ApplySigns(d_phase, rho_p < rho_m, results);
-  zeta_S = results[0];
-  zeta_c = results[1];
-  zeta_0 = results[2];
-  zeta_t = results[3];
-  sigma = results[4];
+void AnalysisEngine::ZetaPass::signs() {
+  ApplySigns(d_phase, rho_p < rho_m, corrected);
+  zeta_S = corrected[0];
+  zeta_c = corrected[1];
+  zeta_0 = corrected[2];
+  zeta_t = corrected[3];
+  sigma = corrected[4];
   s_.zeta_classic = float(zeta_S);
   s_.phase_classic = float(phase_S);
+}
 
-  // 13. Charges per particle, from the thick layer's charge.
-  const double n_q =
+// Charges per particle from the thick layer's charge, then the thin layer's charge.
+void AnalysisEngine::ZetaPass::charges() {
+  n_q =
       Finite(std::fabs(sigma) * 1e-6 * theory::kPi * double(m.trial_median) * m.trial_median * 1e-8 / (1e-19 * 1.6), 0);
-  // 14. The thin layer's charge.
   // Without a conductivity this record has no double layer of its own.
   if (K > 0 && s_.kappa_a >= 3) {
     const double z_q = layer ? zeta_c : zeta_S;
     sigma = Finite(ThinSurfaceCharge(s_.debye_kappa, s_.kappa_a, eps_m, z_q), sigma);
   }
-  // 15. Dynamic mobility.
-  const double mu_d =
-      Finite(c.cvi * rho_m * 8.95 * 0.001 / (phi * 12.8 * 79 * c.J * T_Z * T_c), 0);
+}
 
-  // 16. The size from the phase.
+void AnalysisEngine::ZetaPass::dynamicMobility() {
+  mu_d = Finite(c.cvi * rho_m * 8.95 * 0.001 / (phi * 12.8 * 79 * c.J * T_Z * T_c), 0);
+}
+
+// The size from the phase, then the size for zeta after the pass.
+void AnalysisEngine::ZetaPass::sizeFromPhase() {
   const float a_keep = m.trial_median, s_keep = m.trial_st_dev;
   const double theta = TargetPhase(s_.cvi_phase);
-  const double a_phase = SizeFromPhase(theta, [&](float median) {
+  a_phase = SizeFromPhase(theta, [&](float median) {
     m.trial_median = median;
     m.trial_st_dev = 0.3f;
     lognormal();
@@ -327,13 +379,14 @@ void AnalysisEngine::zeta_search() {
     return phase();
   });
 
-  // 17. The size for zeta after the pass.
   const NextSize next = SizeAfterPass(float(a_phase), s_.zeta_second_pass == 1, a_keep, s_keep);
   m.trial_median = next.median;
   m.trial_st_dev = next.dev;
   s_.zeta_second_pass = next.secondPass ? 1 : 0;
+}
 
-  // 18. The electric report, with the labels as they stand before this pass writes them.
+// The electric report, with the labels as they stand before this pass writes them.
+void AnalysisEngine::ZetaPass::electricReport() {
   if (s_.analysis_type == 4) Step([&] {
       using rt::Item;
       const QString blank = QStringLiteral(" ");
@@ -358,8 +411,9 @@ void AnalysisEngine::zeta_search() {
       for (int i = 1; i <= 21; ++i) out.write(six);
       out.close();
     });
+}
 
-  // 19. Results.
+void AnalysisEngine::ZetaPass::results() {
   Step([&] { p_.setVisible("frmElectric", true); });
   Step([&] { host_.Edit(); });
   bool report = false;
@@ -396,14 +450,36 @@ void AnalysisEngine::zeta_search() {
     Step([&] { host_.setField(QStringLiteral("AnalysisProtocol"), s_.CurrentAnalysisString); });
   }
   Step([&] { host_.Update(); });
+}
 
-  // 20. Frames.
+void AnalysisEngine::ZetaPass::frames() {
   const bool thin = K > 0 && s_.kappa_a >= 3, thick = K > 0 && s_.kappa_a < 3;
   Step([&] { p_.setVisible("frmCVIexperiment", true); });
   Step([&] { p_.setVisible("frmElectric", true); });
   Step([&] { p_.setVisible("frmConductivity", thin || thick); });
   Step([&] { p_.setVisible("frmAdvancedCVI", false); });
   Step([&] { p_.setVisible("frmNonAqueous", thick); });
+}
+
+void AnalysisEngine::zeta_search() {
+  ZetaPass z{*this};
+  z.entry();
+  z.startSize();
+  z.distribution();
+  z.medium();
+  z.classicZeta();
+  z.porousParticles();
+  z.doubleLayer();
+  z.soundSpeedAtCvi();
+  z.corrections();
+  z.phaseDifference();
+  z.signs();
+  z.charges();
+  z.dynamicMobility();
+  z.sizeFromPhase();
+  z.electricReport();
+  z.results();
+  z.frames();
 }
 
 }  // namespace analysis

@@ -16,6 +16,7 @@
 #include "state/calibration/HandOver.h"
 #include "calibration/wizards/CalibrationRun.h"
 #include "calibration/wizards/WizardSteps.h"
+#include "calibration/wizards/WizardWindow.h"
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"
 #include "core/MainFace.h"
@@ -83,9 +84,7 @@ void ReleaseFramesAfterTheRun() {
 
 frmAcousticGeom::frmAcousticGeom() : Form(kName) {
   using ui::Kind;
-  setCaption("Acoustic Sensor Diffraction Calibration");
-  // A fixed dialog border without control box: the window ends through Finish or Cancel.
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
+  wizard::StartWizardWindow(*this, "Acoustic Sensor Diffraction Calibration", Qt::Dialog);
   build({
       {Kind::MultiLineTextBox, "txtInstructions", " ", 240, 120, 3255, 1335},
       {Kind::CommandButton, "cmdNext", "Next", 3720, 120, 975, 375},
@@ -95,10 +94,7 @@ frmAcousticGeom::frmAcousticGeom() : Form(kName) {
   QFont bold = font();
   bold.setBold(true);
   setFont(bold);
-  txtInstructions()->setReadOnly(true);
-  txtInstructions()->setFrameShape(QFrame::NoFrame);
-  txtInstructions()->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-  txtInstructions()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  wizard::ShowInstructionsOnly(txtInstructions());
   setBackgroundRole(QPalette::Base);
   setAutoFillBackground(true);
 

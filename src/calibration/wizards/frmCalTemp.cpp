@@ -13,6 +13,7 @@
 #include "state/calibration/HandOver.h"
 #include "state/calibration/InstrumentConstants.h"
 #include "calibration/wizards/WizardSteps.h"
+#include "calibration/wizards/WizardWindow.h"
 #include "core/ErrorReport.h"
 #include "core/MainFace.h"
 #include "core/Services.h"
@@ -53,9 +54,7 @@ void SetLetters(QWidget* w, const QColor& colour) {
 
 frmCalTemp::frmCalTemp() : Form(kName) {
   using ui::Kind;
-  setCaption("Temperature Probe Calibration");
-  // No close box: the window ends through Save or Cancel.
-  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
+  wizard::StartWizardWindow(*this, "Temperature Probe Calibration");
   build({
       {Kind::MultiLineTextBox, "txtInstructions", "", 120, 120, 5880, 1560},
       {Kind::Frame, "fraMeasured", "Measured Data", 120, 1800, 4080, 1380},
@@ -81,10 +80,7 @@ frmCalTemp::frmCalTemp() : Form(kName) {
       {Kind::Label, "lblOldOffset", "", 4080, 3960, 1200, 210},
       {Kind::Timer, "Timer1"},
   });
-  txtInstructions()->setReadOnly(true);
-  txtInstructions()->setFrameShape(QFrame::NoFrame);
-  txtInstructions()->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-  txtInstructions()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  wizard::ShowInstructionsOnly(txtInstructions());
   for (int k = 0; k <= 1; ++k) TxtT(k)->setReadOnly(true);
   SetLetters(ctl<QLabel>("lblNew"), Qt::blue);
   cmdNext()->setToolTip("Click this button to proceed to next calibration step when ready");

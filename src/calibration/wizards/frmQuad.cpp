@@ -25,6 +25,7 @@
 #include "state/calibration/HandOver.h"
 #include "state/calibration/InstrumentConstants.h"
 #include "calibration/wizards/WizardSteps.h"
+#include "calibration/wizards/WizardWindow.h"
 #include "core/CoreState.h"
 #include "core/MainFace.h"
 #include "core/Services.h"
@@ -134,9 +135,7 @@ class HeaderColumnsDelegate final : public QStyledItemDelegate {
 
 frmQuad::frmQuad() : Form(kName) {
   using ui::Kind;
-  setCaption("Quad Mixer Calibration");
-  // Fixed border, no minimise, maximise or close box: the window ends through Save or Cancel.
-  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
+  wizard::StartWizardWindow(*this, "Quad Mixer Calibration");
   build({
       {Kind::MultiLineTextBox, "txtInstructions", " ", 2640, 60, 4200, 1200},
       {Kind::Label, "Label3", "  f            Freq          GainBal  PhaseBal   %Error", 2640, 1320, 4200, 210},
@@ -194,10 +193,7 @@ frmQuad::frmQuad() : Form(kName) {
   ctl<QWidget>("Frame1")->raise();
   ctl<QWidget>("Frame1")->hide();
 
-  txtInstructions()->setReadOnly(true);
-  txtInstructions()->setFrameShape(QFrame::NoFrame);
-  txtInstructions()->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-  txtInstructions()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  wizard::ShowInstructionsOnly(txtInstructions());
   QPalette blue = ctl<QLabel>("Label4")->palette();
   blue.setColor(QPalette::WindowText, Qt::blue);
   ctl<QLabel>("Label4")->setPalette(blue);

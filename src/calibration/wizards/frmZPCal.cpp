@@ -21,6 +21,7 @@
 #include "state/calibration/InstrumentConstants.h"
 #include "calibration/wizards/CalibrationRun.h"
 #include "calibration/wizards/WizardSteps.h"
+#include "calibration/wizards/WizardWindow.h"
 #include "calibration/wizards/ZetaCalibration.h"
 #include "core/CoreState.h"
 #include "core/MainFace.h"
@@ -71,9 +72,7 @@ QCheckBox* CalibrateSpectraBox() { return ui::Forms::get<frmGrid>().ctl<QCheckBo
 
 frmZPCal::frmZPCal() : Form(kName) {
   using ui::Kind;
-  setCaption("Zeta Potential Calibration");
-  // No close, minimise or maximise box: the window ends through Save or Cancel.
-  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
+  wizard::StartWizardWindow(*this, "Zeta Potential Calibration");
   build({
       {Kind::DropDownList, "cmbCalSample", "", 120, 120, 4920, 315},
       {Kind::MultiLineTextBox, "txtInstructions", "", 120, 540, 3720, 1560},
@@ -107,10 +106,7 @@ frmZPCal::frmZPCal() : Form(kName) {
       {Kind::Label, "lblOldTemp", "", 2400, 1200, 1080, 210, -1, "fraResults"},
       {Kind::Label, "lblNewTemp", "", 3600, 1200, 1080, 210, -1, "fraResults"},
   });
-  txtInstructions()->setReadOnly(true);
-  txtInstructions()->setFrameShape(QFrame::NoFrame);
-  txtInstructions()->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-  txtInstructions()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  wizard::ShowInstructionsOnly(txtInstructions());
   cmdCalculate()->hide();
   QWidget* results = ctl<QWidget>("fraResults");
   QPalette green = results->palette();

@@ -11,6 +11,7 @@
 #include "state/calibration/ConstantIndex.h"
 #include "state/calibration/InstrumentConstants.h"
 #include "calibration/wizards/PhCalibration.h"
+#include "calibration/wizards/WizardWindow.h"
 #include "core/ErrorReport.h"
 #include "core/MainFace.h"
 #include "devices/daq/DaqState.h"
@@ -57,9 +58,7 @@ QString TemperaturePrompt() {
 
 frmpHCalib::frmpHCalib() : Form(kName) {
   using ui::Kind;
-  setCaption("pH Calibration");
-  // No close box: the window ends through Save or Cancel.
-  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
+  wizard::StartWizardWindow(*this, "pH Calibration");
   build({
       {Kind::Label, "lblRawData", "Calibration raw data", 120, 120, 2520, 210},
       {Kind::ComboBox, "cmbCalSample", "", 120, 2340, 3000, 315},

@@ -99,7 +99,11 @@ struct MeasurementProtocol {
   rt::Array<GridRecord> GridDef;
   int16_t CurrentGrid = 0;
   MeasConditionsRecord MeasConditions;
-  Array2D<GridPoint> GridResults;  // frequency 0..21 by grid 0..4
+  // Frequency 0..21 by grid 0..4, as the grid's reduction left them. An attenuation grid
+  // holds the attenuation in dB/cm/MHz (magnitude) and its error (SN), the sound speed and
+  // its error in m/s (phase, CGDelayOptimum); the other grids their magnitude and its phase
+  // in degrees.
+  Array2D<GridPoint> GridResults;
   DeferredText RawDataText;  // the raw data of the last attenuation grid, built when read
 };
 

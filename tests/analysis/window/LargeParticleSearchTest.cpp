@@ -13,6 +13,7 @@
 #include "analysis/size/LargeParticleSearch.h"
 #include "analysis/size/RunAbort.h"
 #include "analysis/size/ScatterSearch.h"
+#include "analysis/window/WaterPairTheory.h"
 #include "main/DatabaseFiles.h"
 #include "support/Fixture.h"
 
@@ -30,13 +31,7 @@ class LargeSearches : public AppTest {
  protected:
   void SetUp() override {
     AppTest::SetUp();
-    dbfiles::EnsureStandardDatabase();
-    dbfiles::InstallMainDatabase(dbfiles::StandardDatabasePath(), dbfiles::MainDatabasePath());
-    const auto m = analysis::MaterialRow(dbfiles::MainDatabasePath(), "water");
-    const auto d = analysis::MaterialRow(dbfiles::MainDatabasePath(), "Alumina");
-    ASSERT_TRUE(m && d);
-    analysis::DispersionTheory theory(*m, *d, 0.1, 3, 0.1);
-    const AnalysisState* at = theory.stateAt(25);
+    const auto at = analysis_test::WaterPairState("Alumina", 0.1, 3, 0.1);
     ASSERT_TRUE(at);
     s = *at;
     s.freq_count = 18;

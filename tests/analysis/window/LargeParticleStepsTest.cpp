@@ -9,6 +9,7 @@
 #include "analysis/AnalysisFixture.h"
 #include "analysis/engine/DispersionTheory.h"
 #include "analysis/size/PatternStep.h"
+#include "analysis/window/WaterPairTheory.h"
 #include "core/CoreState.h"
 #include "main/DatabaseFiles.h"
 #include "platform/Forms.h"
@@ -32,13 +33,7 @@ class LargeParticleSteps : public AppTest {
  protected:
   void SetUp() override {
     AppTest::SetUp();
-    dbfiles::EnsureStandardDatabase();
-    dbfiles::InstallMainDatabase(dbfiles::StandardDatabasePath(), dbfiles::MainDatabasePath());
-    const auto m = analysis::MaterialRow(dbfiles::MainDatabasePath(), "water");
-    const auto d = analysis::MaterialRow(dbfiles::MainDatabasePath(), "Zirconia");
-    ASSERT_TRUE(m && d);
-    analysis::DispersionTheory theory(*m, *d, 0.1, 3, 0.1);
-    const AnalysisState* at = theory.stateAt(25);
+    const auto at = analysis_test::WaterPairState("Zirconia", 0.1, 3, 0.1);
     ASSERT_TRUE(at);
     host.state() = *at;
     QVariantMap r{{"F_low", 2.0}, {"F_high", 80.0}, {"N_exp", 12.0}, {"V7", QVariant()}};

@@ -13,6 +13,7 @@
 #include "analysis/size/StructureSearch.h"
 #include "analysis/size/ThermalExpansionSearch.h"
 #include "analysis/size/VolumeFractionSearch.h"
+#include "analysis/window/WaterPairTheory.h"
 #include "main/DatabaseFiles.h"
 #include "support/Fixture.h"
 
@@ -98,13 +99,7 @@ class PropertySearch : public AppTest {
  protected:
   void SetUp() override {
     AppTest::SetUp();
-    dbfiles::EnsureStandardDatabase();
-    dbfiles::InstallMainDatabase(dbfiles::StandardDatabasePath(), dbfiles::MainDatabasePath());
-    const auto m = analysis::MaterialRow(dbfiles::MainDatabasePath(), "water");
-    const auto d = analysis::MaterialRow(dbfiles::MainDatabasePath(), "Polystyrene");
-    ASSERT_TRUE(m && d);
-    analysis::DispersionTheory theory(*m, *d, 0.1, 1, 0.1);
-    const AnalysisState* at = theory.stateAt(25);
+    const auto at = analysis_test::WaterPairState("Polystyrene", 0.1, 1, 0.1);
     ASSERT_TRUE(at);
     s = *at;
     ASSERT_EQ(s.MaterialRank, 3);

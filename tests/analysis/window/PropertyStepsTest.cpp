@@ -9,6 +9,7 @@
 #include "analysis/engine/DispersionTheory.h"
 #include "analysis/size/PatternStep.h"
 #include "analysis/size/VolumeFractionSearch.h"
+#include "analysis/window/WaterPairTheory.h"
 #include "main/DatabaseFiles.h"
 #include "platform/Forms.h"
 
@@ -31,13 +32,7 @@ class PropertySteps : public AppTest {
  protected:
   void SetUp() override {
     AppTest::SetUp();
-    dbfiles::EnsureStandardDatabase();
-    dbfiles::InstallMainDatabase(dbfiles::StandardDatabasePath(), dbfiles::MainDatabasePath());
-    const auto m = analysis::MaterialRow(dbfiles::MainDatabasePath(), "water");
-    const auto d = analysis::MaterialRow(dbfiles::MainDatabasePath(), "Alumina");
-    ASSERT_TRUE(m && d);
-    analysis::DispersionTheory theory(*m, *d, 0.05, 0.5, 0.15);
-    const AnalysisState* at = theory.stateAt(25);
+    const auto at = analysis_test::WaterPairState("Alumina", 0.05, 0.5, 0.15);
     ASSERT_TRUE(at);
     host.state() = *at;
     QVariantMap r{{"F_low", 2.0}, {"F_high", 80.0}, {"N_exp", 12.0}, {"V7", QVariant()}};

@@ -79,8 +79,8 @@ QString TestLogRow(const TestLogValues& v) {
   const QStringList fields = {
       rt::FormatDate(v.now, "yy-mm-dd"),
       rt::FormatDate(v.now, "hh:mm:ss"),
-      // The month interval, as the log always counted it.
-      rt::StrInt(rt::DateDiff("m", v.start, v.now)),
+      // Whole seconds since the press that started the passes.
+      rt::StrInt(v.start.msecsTo(v.now) / 1000),
       rt::Format(rt::Val(v.lo1) - 140.0, "#00.0"),
       v.mux,
       v.attNo,
@@ -132,7 +132,7 @@ constexpr int kMaxExtraDisplayPoints = 5999;
 void ExtraDisplay(frmSignalProcessor& w) {
   const QDateTime now = clk::Now();
   const double seconds =
-      w.ExtraDisplayStartTime.isValid() ? double(rt::DateDiff("s", w.ExtraDisplayStartTime, now)) : 0.0;
+      w.TimePlotOrigin.isValid() ? double(rt::DateDiff("s", w.TimePlotOrigin, now)) : 0.0;
   auto value = [&](int label) { return rt::Val(w.lblOutputData(label)->text()); };
   const std::pair<const char*, QPointF> points[] = {
       {"Graph1", QPointF(value(0), value(1))},

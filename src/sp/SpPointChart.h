@@ -11,7 +11,7 @@ class QScatterSeries;
 
 class SpPointChart : public QChartView {
  public:
-  explicit SpPointChart(const QString& name, const QString& title, QWidget* parent = nullptr);
+  SpPointChart(const QString& name, const QString& xTitle, const QString& yTitle, QWidget* parent = nullptr);
   // NumPoints: the points the chart holds, 1 after a clear.
   int numPoints() const { return numPoints_; }
   void setNumPoints(int n);
@@ -19,11 +19,18 @@ class SpPointChart : public QChartView {
   void setPoint(int n, double x, double y);
   // All data cleared, point count 1.
   void clearToOnePoint();
+  // Points 1.. as far as any was written; a point never written stands at the origin.
   const std::vector<QPointF>& points() const { return points_; }
+  // The points that were written, in their order.
+  std::vector<QPointF> writtenPoints() const;
 
  private:
-  void redraw();
+  void widenRange(const QPointF& p);
+  void rebuildSeries();
   QScatterSeries* series_ = nullptr;
   std::vector<QPointF> points_;
+  std::vector<char> written_;
   int numPoints_ = 1;
+  bool hasRange_ = false;
+  double x0_ = 0, x1_ = 0, y0_ = 0, y1_ = 0;
 };

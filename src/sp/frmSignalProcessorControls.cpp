@@ -157,6 +157,12 @@ std::vector<ui::ControlSpec> Controls() {
   add(Kind::ComboBox, "cmbData", "", 615, InRow(13), 840, kComboHeight, 11, f);
   add(Kind::ComboBox, "cmbData", "", 1470, InRow(13), 840, kComboHeight, 12, f);
   add(Kind::ComboBox, "cmbData", "", 2325, InRow(13), 855, kComboHeight, 13, f);
+
+  // The buttons of the extra display, below its charts (frmSignalProcessorGraphs.cpp).
+  add(Kind::CommandButton, "Command1", "Histogram", 6735, 5085, 975, 255);
+  add(Kind::CommandButton, "Command2", "Polar plot", 7905, 5085, 975, 255);
+  add(Kind::CommandButton, "Command3", "Time Plot", 9060, 5070, 855, 255);
+  add(Kind::CommandButton, "Command4", "Reset", 10110, 5055, 915, 255);
   return c;
 }
 
@@ -177,6 +183,10 @@ const std::pair<const char*, const char*> kToolTips[] = {
     {"lblLastMeasurementTime", "Time last  pulses meaured"},
     {"lblEstNoise", "Alternate S/N esimate from min/max pulse height analysis"},
     {"lblEstSN", "Alternate S/N esimate from min/max pulse height analysis"},
+    {"Command1", "Shows 3d histogram of number of measurements in Sine-Cosine coordinates "},
+    {"Command2", "Displays Sine and Cosine data in polar coordinates"},
+    {"Command3", "Displays amplitude and phase as function of time"},
+    {"Command4", "Clears all displayed data "},
 };
 
 // The menus. Items whose commands come with the tests and diagnostics are there as designed
@@ -284,15 +294,14 @@ const char* const kCheckItems[] = {
     "mnuTOTriggerMode", "mnuTOStop", "mnuTPolarDisplay", "mnuTRefChanContinuous", "mnuTSPContinuous",
     "mnuTSignalProcessorStandaloneTest", "mnuTDSetOnlyTxMux", "mnuTDSetOnlyRcMux", "mnuTDRepeatCollectNoPulses",
     "mnuTDRepeatCollectPoint", "mnuTDDisablePhaseDemod", "mnuTDWithAGCControl", "mnuTDCalculateTransEff",
-    "mnuTContinuous", "mnuTMB", "mnuTDetails",
+    "mnuTContinuous", "mnuTMB", "mnuTDetails", "mnuTDRunRFTest",
 };
 
 // Items whose commands are not built yet.
 const char* const kLaterItems[] = {
     "mnuTRefChanContinuous", "mnuTRefChanTimePlot", "mnuTSPContinuous",
     "mnuTSPTimePlot", "mnuTSignalProcessorStandaloneTest", "mnuTOTrigger", "mnuTOTriggerMode", "mnuTOStop",
-    "mnuTOSetup", "mnuTPolarDisplay", "mnuTDRunRFTest", "mnuTDRepeatCollectNoPulses", "mnuTDRepeatCollectPoint",
-    "mnuTDShowAttenControl", "mnuDReadRAM", "mnuDAGCResponse", "MnuTDFreqResponse", "MnuTDSawResponse",
+    "mnuTOSetup", "mnuDAGCResponse", "MnuTDFreqResponse", "MnuTDSawResponse",
     "MnuTDTimeResponse", "mnuWriteSignalTimeFile",
 };
 

@@ -27,40 +27,27 @@ void SpPointChart::setNumPoints(int n) {
   if (points_.size() > size_t(numPoints_)) {
     points_.resize(size_t(numPoints_));
     written_.resize(size_t(numPoints_));
-    rebuildSeries();
+    changed();
   }
 }
 
 void SpPointChart::setPoint(int n, double x, double y) {
   if (n < 1) return;
-  const QPointF p(x, y);
   const size_t at = size_t(n - 1);
-  // A chart of thousands of points takes one point at a time: only the point written
-  // changes in the series.
-  if (at < points_.size()) {
-    points_[at] = p;
-    written_[at] = 1;
-    series_->replace(int(at), p);
-  } else if (at == points_.size()) {
-    points_.push_back(p);
-    written_.push_back(1);
-    series_->append(p);
-  } else {
+  if (at >= points_.size()) {
     points_.resize(at + 1);
     written_.resize(at + 1);
-    points_[at] = p;
-    written_[at] = 1;
-    rebuildSeries();
   }
-  widenRange(p);
+  points_[at] = QPointF(x, y);
+  written_[at] = 1;
+  changed();
 }
 
 void SpPointChart::clearToOnePoint() {
   points_.clear();
   written_.clear();
   numPoints_ = 1;
-  hasRange_ = false;
-  series_->clear();
+  changed();
 }
 
 std::vector<QPointF> SpPointChart::writtenPoints() const {
@@ -71,27 +58,38 @@ std::vector<QPointF> SpPointChart::writtenPoints() const {
   return out;
 }
 
-void SpPointChart::rebuildSeries() {
-  series_->replace(QList<QPointF>(points_.begin(), points_.end()));
-  hasRange_ = false;
-  for (const QPointF& p : points_) widenRange(p);
+void SpPointChart::changed() {
+  stale_ = true;
+  if (drawPending_) return;
+  drawPending_ = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        drawPending_ = false;
+        if (isVisible()) drawNow();
+      },
+      Qt::QueuedConnection);
 }
 
-void SpPointChart::widenRange(const QPointF& p) {
-  if (!hasRange_) {
-    x0_ = x1_ = p.x();
-    y0_ = y1_ = p.y();
-    hasRange_ = true;
-  } else {
-    if (p.x() >= x0_ && p.x() <= x1_ && p.y() >= y0_ && p.y() <= y1_) return;
-    x0_ = std::min(x0_, p.x());
-    x1_ = std::max(x1_, p.x());
-    y0_ = std::min(y0_, p.y());
-    y1_ = std::max(y1_, p.y());
+void SpPointChart::showEvent(QShowEvent* event) {
+  QChartView::showEvent(event);
+  if (stale_) drawNow();
+}
+
+void SpPointChart::drawNow() {
+  stale_ = false;
+  series_->replace(QList<QPointF>(points_.begin(), points_.end()));
+  if (points_.empty()) return;
+  double x0 = points_[0].x(), x1 = x0, y0 = points_[0].y(), y1 = y0;
+  for (const QPointF& p : points_) {
+    x0 = std::min(x0, p.x());
+    x1 = std::max(x1, p.x());
+    y0 = std::min(y0, p.y());
+    y1 = std::max(y1, p.y());
   }
   const auto h = chart()->axes(Qt::Horizontal);
   const auto v = chart()->axes(Qt::Vertical);
-  const double dx = std::max((x1_ - x0_) * 0.1, 1e-6), dy = std::max((y1_ - y0_) * 0.1, 1e-6);
-  if (!h.isEmpty()) h.first()->setRange(x0_ - dx, x1_ + dx);
-  if (!v.isEmpty()) v.first()->setRange(y0_ - dy, y1_ + dy);
+  const double dx = std::max((x1 - x0) * 0.1, 1e-6), dy = std::max((y1 - y0) * 0.1, 1e-6);
+  if (!h.isEmpty()) h.first()->setRange(x0 - dx, x1 + dx);
+  if (!v.isEmpty()) v.first()->setRange(y0 - dy, y1 + dy);
 }

@@ -147,8 +147,9 @@ std::vector<ui::ControlSpec> Controls() {
   add(Kind::TextBox, "txtAttDelay", "1", 735, InRow(10), 615, kComboHeight, -1, f);
   add(Kind::TextBox, "txtMinAttNo", "4", 1410, InRow(10), 615, kComboHeight, -1, f);
   add(Kind::CommandButton, "CmdCollectNoPulses", "Collect pulses", 60, InRow(11), 1215, 330, -1, f);
-  add(Kind::Label, "lblCollectStep", "", 1335, InRow(11) + 30, 300, 255, -1, f);
-  add(Kind::Label, "lblLastMeasurementTime", "collection time", 1680, InRow(11) + 30, 1500, 255, -1, f);
+  // The step shows one digit; the time beside it takes the room a date with a two-digit hour needs.
+  add(Kind::Label, "lblCollectStep", "", 1290, InRow(11) + 30, 180, 255, -1, f);
+  add(Kind::Label, "lblLastMeasurementTime", "collection time", 1500, InRow(11) + 30, 1695, 255, -1, f);
   // Opto output words: captions over the bottom row.
   add(Kind::Label, "lblData", "B0,A0", 615, InRow(12) + 60, 840, 255, 11, f);
   add(Kind::Label, "lblData", "A1,C0", 1470, InRow(12) + 60, 840, 255, 12, f);

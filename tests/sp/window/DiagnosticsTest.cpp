@@ -43,6 +43,7 @@ class SpDiagnosticsTest : public AppTest {
     gUserPriviledges |= UserRight::Service;
     ui::Forms::get<bringup::StandInMain>();
     instrument.install();
+    VoltsPerCount = float(kPciVoltsPerCount);  // as the card's bring-up sets it
     watcher = std::make_shared<WatchingOperator>();
     prompts::Install(watcher);
   }

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "platform/Forms.h"
 
 namespace {
 
@@ -10,7 +9,8 @@ namespace {
 bool AcceptedBins(double low, double high, int& bins) {
   const double wanted = (high - low) / kHistogramBinVolts + 1;
   if (!(wanted > 0 && wanted < kHistogramMaxBins)) return false;
-  bins = int(rt::CInt(wanted));
+  // Halves go up, as a point's cell does: the top point's cell is then the last.
+  bins = int(std::floor(wanted + 0.5));
   return true;
 }
 

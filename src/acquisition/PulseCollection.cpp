@@ -125,8 +125,8 @@ void AppendTestLogRow(const QString& row) {
 }
 
 namespace {
-
 constexpr int kMaxExtraDisplayPoints = 5999;
+}  // namespace
 
 // One point on each chart of the extra display, read back from the output labels.
 void ExtraDisplay(frmSignalProcessor& w) {
@@ -141,14 +141,15 @@ void ExtraDisplay(frmSignalProcessor& w) {
   };
   for (const auto& [name, p] : points) {
     Do([&] {
-      auto* chart = w.findChild<SpPointChart*>(name);
-      if (!chart) rt::Raise(rt::ErrObjectVariable);
+      SpPointChart* chart = w.pointChart(name);
       const int n = chart->numPoints();
       chart->setPoint(n, p.x(), p.y());
       if (n < kMaxExtraDisplayPoints) chart->setNumPoints(n + 1);
     });
   }
 }
+
+namespace {
 
 bool ContinuousTest(frmSignalProcessor& w) {
   return w.ticked("mnuTRefChanContinuous") || w.ticked("mnuTSPContinuous");

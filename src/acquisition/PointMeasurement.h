@@ -123,6 +123,9 @@ void ProcessOnPanel(frmSignalProcessor& w, RFRecord& RF);
 // The test log row of the panel and outputs as they stand.
 QString PanelTestLogRow(frmSignalProcessor& w, const QDateTime& start);
 void AppendTestLogRow(const QString& row);
+// The append step of the extra display: the collection's outputs as a point of the polar
+// plot and of the two time plots.
+void ExtraDisplay(frmSignalProcessor& w);
 
 // Installs the handlers of the window's collection buttons.
 void InstallPointMeasurement();

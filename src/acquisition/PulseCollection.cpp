@@ -79,8 +79,8 @@ QString TestLogRow(const TestLogValues& v) {
   const QStringList fields = {
       rt::FormatDate(v.now, "yy-mm-dd"),
       rt::FormatDate(v.now, "hh:mm:ss"),
-      // The month interval, as the log always counted it.
-      rt::StrInt(rt::DateDiff("m", v.start, v.now)),
+      // Whole seconds since the press that started the passes.
+      rt::StrInt(v.start.msecsTo(v.now) / 1000),
       rt::Format(rt::Val(v.lo1) - 140.0, "#00.0"),
       v.mux,
       v.attNo,
@@ -125,14 +125,14 @@ void AppendTestLogRow(const QString& row) {
 }
 
 namespace {
-
 constexpr int kMaxExtraDisplayPoints = 5999;
+}  // namespace
 
 // One point on each chart of the extra display, read back from the output labels.
 void ExtraDisplay(frmSignalProcessor& w) {
   const QDateTime now = clk::Now();
   const double seconds =
-      w.ExtraDisplayStartTime.isValid() ? double(rt::DateDiff("s", w.ExtraDisplayStartTime, now)) : 0.0;
+      w.TimePlotOrigin.isValid() ? double(rt::DateDiff("s", w.TimePlotOrigin, now)) : 0.0;
   auto value = [&](int label) { return rt::Val(w.lblOutputData(label)->text()); };
   const std::pair<const char*, QPointF> points[] = {
       {"Graph1", QPointF(value(0), value(1))},
@@ -141,14 +141,15 @@ void ExtraDisplay(frmSignalProcessor& w) {
   };
   for (const auto& [name, p] : points) {
     Do([&] {
-      auto* chart = w.findChild<SpPointChart*>(name);
-      if (!chart) rt::Raise(rt::ErrObjectVariable);
+      SpPointChart* chart = w.pointChart(name);
       const int n = chart->numPoints();
       chart->setPoint(n, p.x(), p.y());
       if (n < kMaxExtraDisplayPoints) chart->setNumPoints(n + 1);
     });
   }
 }
+
+namespace {
 
 bool ContinuousTest(frmSignalProcessor& w) {
   return w.ticked("mnuTRefChanContinuous") || w.ticked("mnuTSPContinuous");

@@ -42,6 +42,7 @@ void SimSignalProcessor::powerOn() {
   opto_.fill(0);
   sram_.fill(0);
   sramAddr_ = progAddr_ = 0;
+  sramWrites_.clear();
   program_.clear();
   dsp_.clear();
   lo_ = {0, 0};
@@ -296,6 +297,8 @@ void SimSignalProcessor::writeBoardReg(int k, uint16_t value) {
       break;
     case BoardReg::SRAMAddr: sramAddr_ = value & 0x7F; break;
     case BoardReg::SRAMData:
+      Bound(sramWrites_);
+      sramWrites_.push_back({sramAddr_, value, clk::ElapsedMs()});
       sram_[sramAddr_] = value;
       sramAddr_ = (sramAddr_ + 1) & 0x7F;
       break;

@@ -135,7 +135,15 @@ class SimSignalProcessor : public spbus::SpBus {
   int32_t lastAverageHundreds() const { return lastHundreds_; }
   // The argument (hundreds of pulses) of every average since power-on, in order.
   const std::vector<int32_t>& averagesTaken() const { return averagesTaken_; }
-  // The three transcripts above keep their latest kTranscriptKept entries at least; a test
+  // Every word written to the SRAM since power-on: its address (before the board moved on),
+  // the word and the program time.
+  struct SramWrite {
+    int address;
+    uint16_t word;
+    qint64 atMs;
+  };
+  const std::vector<SramWrite>& sramWrites() const { return sramWrites_; }
+  // The transcripts above keep their latest kTranscriptKept entries at least; a test
   // that reads a whole long run sets keepWholeTranscripts. A long run on the simulated
   // board does not grow with its repetitions.
   static constexpr size_t kTranscriptKept = 20000;
@@ -264,6 +272,7 @@ class SimSignalProcessor : public spbus::SpBus {
   std::array<int32_t, 16> results_{};
   int32_t lastHundreds_ = 0;
   std::vector<int32_t> averagesTaken_;
+  std::vector<SramWrite> sramWrites_;
 
   template <class T>
   void Bound(std::vector<T>& transcript) const {

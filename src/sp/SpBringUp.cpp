@@ -57,8 +57,6 @@ bool DemoMode() { return (gOptionsStartup & OptionBits::Startup::DemoMode) != 0;
 void frmSignalProcessor::wireBringUpHandlers() {
   ui::onClick(button("cmdTest"), [this] { cmdTest_Click(); });
   ui::onClick(button("cmdSPQuickCheck"), [this] { cmdSPQuickCheck_Click(); });
-  ui::onClick(menu("mnuTRefChanQuick"), [this] { mnuTRefChanQuick_Click(); });
-  ui::onClick(menu("mnuTSPQuick"), [this] { mnuTSPQuick_Click(); });
 }
 
 // Each statement is a step: a failure is reported and the bring-up goes on.

@@ -53,12 +53,6 @@ const ScrollRange kScrollRanges[10] = {
 
 bool LoadsValueOnClick(int index) { return index == 0 || index == 1 || index == 3 || (index >= 5 && index <= 9) || index == 11; }
 
-// The classic check item: the handler sees the mark as it was before the choice and sets it
-// itself, so a menu choice and a call of the handler from code do the same.
-void KeepMarkForHandler(QAction* item) {
-  QObject::connect(item, &QAction::triggered, item, [item](bool checked) { item->setChecked(!checked); });
-}
-
 }  // namespace
 
 // ---- gate chart ----
@@ -111,6 +105,7 @@ frmSignalProcessor::frmSignalProcessor() : Form("frmSignalProcessor") {
   setFont(small);
   buildMenuBar();
   buildControls();
+  buildResultGraphs();
 
   auto* picture = ctl<QWidget>("picStatusBar");
   statusText_ = new QLabel(picture);
@@ -148,35 +143,7 @@ void frmSignalProcessor::wireHandlers() {
   ui::onClick(check("chkRefresh"), [this] { chkRefresh_Click(); });
   ui::onClick(ctl<QComboBox>("cmbAttSchedule"), [this] { cmbAttSchedule_Click(); });
 
-  const std::pair<const char*, void (frmSignalProcessor::*)()> items[] = {
-      {"mnuTDSetupCVITrans", &frmSignalProcessor::mnuTDSetupCVITrans_Click},
-      {"mnuTDSetupRefChan", &frmSignalProcessor::mnuTDSetupRefChan_Click},
-      {"mnuTDSetupTransmTrans", &frmSignalProcessor::mnuTDSetupTransmTrans_Click},
-      {"mnuTDstandardconditions", &frmSignalProcessor::mnuTDstandardconditions_Click},
-      {"mnuTDSetOnlyRcMux", &frmSignalProcessor::mnuTDSetOnlyRcMux_Click},
-      {"mnuTDSetOnlyTxMux", &frmSignalProcessor::mnuTDSetOnlyTxMux_Click},
-      {"mnuTMB", &frmSignalProcessor::mnuTMB_Click},
-      {"mnuTContinuous", &frmSignalProcessor::mnuTContinuous_Click},
-      {"mnuTDDisablePhaseDemod", &frmSignalProcessor::mnuTDDisablePhaseDemod_Click},
-      {"mnuTDWithAGCControl", &frmSignalProcessor::mnuTDWithAGCControl_Click},
-      {"mnuTDCalculateTransEff", &frmSignalProcessor::mnuTDCalculateTransEff_Click},
-      {"mnuTDetails", &frmSignalProcessor::mnuTDetails_Click},
-  };
-  for (const auto& [name, handler] : items) {
-    QAction* item = menu(name);
-    if (item->isCheckable()) KeepMarkForHandler(item);
-    ui::onClick(item, [this, handler = handler] { (this->*handler)(); });
-  }
-  for (int i = 0; i < kSynthResolutionItems; ++i) {
-    QAction* item = menu(QStringLiteral("mnuTSynRes(%1)").arg(i));
-    KeepMarkForHandler(item);
-    ui::onClick(item, [this, i] { mnuTSynRes_Click(i); });
-  }
-  for (int i = 0; i < kSynthGainItems; ++i) {
-    QAction* item = menu(QStringLiteral("mnuTSynGain(%1)").arg(i));
-    KeepMarkForHandler(item);
-    ui::onClick(item, [this, i] { mnuTSynGain_Click(i); });
-  }
+  wireTestMenu();
   // Other parts of the driver change these switches too; the menu shows them as they stand.
   for (const char* m : {"mnuTest", "mnuTSetSynRes", "mnuTSetSynGain"})
     if (QMenu* sub = menu(m)->menu()) connect(sub, &QMenu::aboutToShow, this, [this] { syncSwitches(); });

@@ -27,6 +27,8 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QScrollBar;
+class SpHistogramChart;
+class SpPointChart;
 
 // The gate chart graGates: the transmit, receive and conversion gates drawn as three pulses
 // over time in 100 ns, from the six values "Set hardware" gives it (the three starts, then
@@ -100,10 +102,30 @@ class frmSignalProcessor : public ui::Form {
   void mnuTDRepeatCollectPoint_Click();
   void mnuTDRepeatCollectNoPulses_Click();
   // "&Extra Display Modes": ticked, the window widens and the extra display's charts
-  // (sp/SpPointChart.h: Graph1, Graph3, Graph4, GraRelay) start again from now.
+  // (sp/SpPointChart.h: Graph1, Graph3, Graph4, GraRelay) start again from now; unticked,
+  // it narrows and the charts keep their data.
   void mnuTPolarDisplay_Click();
   // The time origin of the extra display's time charts; none until the display starts.
-  QDateTime ExtraDisplayStartTime;
+  QDateTime TimePlotOrigin;
+  // The extra display's buttons: "Histogram" (of the polar plot's points, shown in Graph2),
+  // "Polar plot", "Time Plot" (which charts show) and "Reset" (a new record).
+  void Command1_Click();
+  void Command2_Click();
+  void Command3_Click();
+  void Command4_Click();
+  SpPointChart* pointChart(const QString& name) const;
+  SpHistogramChart* histogramChart() const;
+
+  // "&Diagnostic Tests": "Show AttenControl" (attenuator numbers 1..13 of the table),
+  // "ReadRAM" (the first 24 words of the board's memory, ReadRAM, always 1) and "Run RF
+  // Test" (a mark only).
+  void mnuTDShowAttenControl_Click();
+  void mnuDReadRAM_Click();
+  int16_t ReadRAM();
+  void mnuTDRunRFTest_Click();
+
+  // The return code of the board operation run last.
+  int16_t SPErrorCode = 0;
 
   // Panel handlers.
   void cmbData_GotFocus(int index);
@@ -160,6 +182,10 @@ class frmSignalProcessor : public ui::Form {
   void wireCollection();  // frmSignalProcessorCollection.cpp
   void buildMenuBar();    // frmSignalProcessorControls.cpp
   void wireHandlers();
+  void wireTestMenu();       // frmSignalProcessorDiagnostics.cpp
+  void buildResultGraphs();  // frmSignalProcessorGraphs.cpp
+  void setChartsShown(bool polar, bool histogram, bool magnitude, bool phase);
+  void startNewRecord(const QString& procedure);
   void FillPanelLists();  // frmSignalProcessorControls.cpp
   void applyMeasurementPreset(const SpPanelPreset& preset);
   void setGateBit(const QString& box, int16_t bit, const QString& procedure);

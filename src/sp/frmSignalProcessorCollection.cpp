@@ -8,10 +8,8 @@
 #include "platform/Events.h"
 #include "platform/Paths.h"
 #include "platform/SeqFile.h"
-#include "platform/Clock.h"
 #include "platform/Form.h"
 #include "sp/SpCollectionHandlers.h"
-#include "sp/SpPointChart.h"
 #include "sp/SpState.h"
 #include "sp/frmSignalProcessor.h"
 
@@ -46,35 +44,6 @@ void frmSignalProcessor::wireCollection() {
   ui::onClick(button("cmdCalGate"), [this] { cmdCalGate_Click(); });
   ui::onClick(button("cmdNull"), [this] { cmdNull_Click(); });
   ui::onClick(button("cmdNullCVI"), [this] { cmdNullCVI_Click(); });
-  for (const char* name : {"mnuTDRepeatCollectPoint", "mnuTDRepeatCollectNoPulses"}) {
-    QAction* item = menu(name);
-    item->setEnabled(true);
-    // The handler sees the mark as it was before the choice and sets it itself.
-    QObject::connect(item, &QAction::triggered, item, [item](bool checked) { item->setChecked(!checked); });
-  }
-  // The extra display's charts stand in the part of the window its item widens.
-  struct ChartSpec {
-    const char* name;
-    const char* title;
-    int left, top, width, height;
-  };
-  const ChartSpec charts[] = {
-      {"Graph1", "", 6700, 60, 3900, 3900},
-      {"Graph3", "Magnitude of received signal vs time", 10700, 60, 3900, 1950},
-      {"Graph4", "Phase of received signal vs time", 10700, 2070, 3900, 1950},
-      {"GraRelay", "", 6700, 4020, 3900, 1950},
-  };
-  for (const ChartSpec& c : charts) {
-    auto* chart = new SpPointChart(c.name, c.title, client());
-    ui::setTwipsGeometry(chart, c.left, c.top, c.width, c.height);
-  }
-  findChild<SpPointChart*>("GraRelay")->hide();
-  menu("mnuTPolarDisplay")->setEnabled(true);
-  QObject::connect(menu("mnuTPolarDisplay"), &QAction::triggered, menu("mnuTPolarDisplay"),
-                   [item = menu("mnuTPolarDisplay")](bool checked) { item->setChecked(!checked); });
-  ui::onClick(menu("mnuTPolarDisplay"), [this] { mnuTPolarDisplay_Click(); });
-  ui::onClick(menu("mnuTDRepeatCollectPoint"), [this] { mnuTDRepeatCollectPoint_Click(); });
-  ui::onClick(menu("mnuTDRepeatCollectNoPulses"), [this] { mnuTDRepeatCollectNoPulses_Click(); });
 }
 
 void frmSignalProcessor::cmdCollectPoint_Click() { Run(Handlers().collectPoint, *this); }
@@ -99,18 +68,4 @@ void frmSignalProcessor::mnuTDRepeatCollectNoPulses_Click() {
   }
   setTicked("mnuTDRepeatCollectNoPulses", true);
   Step(kSpObjectName, QStringLiteral(".mnuTDRepeatCollectNoPulses"), [] { AppendTestLogHeader(); });
-}
-
-void frmSignalProcessor::mnuTPolarDisplay_Click() {
-  const QRect g = ui::twipsGeometry(this);
-  if (ticked("mnuTPolarDisplay")) {
-    setTicked("mnuTPolarDisplay", false);
-    setTwipsGeometry(g.left(), g.top(), 6650, g.height());
-    return;
-  }
-  setTicked("mnuTPolarDisplay", true);
-  setTwipsGeometry(g.left(), g.top(), 14700, g.height());
-  for (const char* name : {"Graph1", "Graph3", "Graph4", "GraRelay"})
-    if (auto* chart = findChild<SpPointChart*>(name)) chart->clearToOnePoint();
-  ExtraDisplayStartTime = clk::Now();
 }

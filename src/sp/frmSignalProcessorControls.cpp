@@ -147,8 +147,9 @@ std::vector<ui::ControlSpec> Controls() {
   add(Kind::TextBox, "txtAttDelay", "1", 735, InRow(10), 615, kComboHeight, -1, f);
   add(Kind::TextBox, "txtMinAttNo", "4", 1410, InRow(10), 615, kComboHeight, -1, f);
   add(Kind::CommandButton, "CmdCollectNoPulses", "Collect pulses", 60, InRow(11), 1215, 330, -1, f);
-  add(Kind::Label, "lblCollectStep", "", 1335, InRow(11) + 30, 300, 255, -1, f);
-  add(Kind::Label, "lblLastMeasurementTime", "collection time", 1680, InRow(11) + 30, 1500, 255, -1, f);
+  // The step shows one digit; the time beside it takes the room a date with a two-digit hour needs.
+  add(Kind::Label, "lblCollectStep", "", 1290, InRow(11) + 30, 180, 255, -1, f);
+  add(Kind::Label, "lblLastMeasurementTime", "collection time", 1500, InRow(11) + 30, 1695, 255, -1, f);
   // Opto output words: captions over the bottom row.
   add(Kind::Label, "lblData", "B0,A0", 615, InRow(12) + 60, 840, 255, 11, f);
   add(Kind::Label, "lblData", "A1,C0", 1470, InRow(12) + 60, 840, 255, 12, f);
@@ -157,6 +158,12 @@ std::vector<ui::ControlSpec> Controls() {
   add(Kind::ComboBox, "cmbData", "", 615, InRow(13), 840, kComboHeight, 11, f);
   add(Kind::ComboBox, "cmbData", "", 1470, InRow(13), 840, kComboHeight, 12, f);
   add(Kind::ComboBox, "cmbData", "", 2325, InRow(13), 855, kComboHeight, 13, f);
+
+  // The buttons of the extra display, below its charts (frmSignalProcessorGraphs.cpp).
+  add(Kind::CommandButton, "Command1", "Histogram", 6735, 5085, 975, 255);
+  add(Kind::CommandButton, "Command2", "Polar plot", 7905, 5085, 975, 255);
+  add(Kind::CommandButton, "Command3", "Time Plot", 9060, 5070, 855, 255);
+  add(Kind::CommandButton, "Command4", "Reset", 10110, 5055, 915, 255);
   return c;
 }
 
@@ -177,6 +184,10 @@ const std::pair<const char*, const char*> kToolTips[] = {
     {"lblLastMeasurementTime", "Time last  pulses meaured"},
     {"lblEstNoise", "Alternate S/N esimate from min/max pulse height analysis"},
     {"lblEstSN", "Alternate S/N esimate from min/max pulse height analysis"},
+    {"Command1", "Shows 3d histogram of number of measurements in Sine-Cosine coordinates "},
+    {"Command2", "Displays Sine and Cosine data in polar coordinates"},
+    {"Command3", "Displays amplitude and phase as function of time"},
+    {"Command4", "Clears all displayed data "},
 };
 
 // The menus. Items whose commands come with the tests and diagnostics are there as designed
@@ -284,15 +295,14 @@ const char* const kCheckItems[] = {
     "mnuTOTriggerMode", "mnuTOStop", "mnuTPolarDisplay", "mnuTRefChanContinuous", "mnuTSPContinuous",
     "mnuTSignalProcessorStandaloneTest", "mnuTDSetOnlyTxMux", "mnuTDSetOnlyRcMux", "mnuTDRepeatCollectNoPulses",
     "mnuTDRepeatCollectPoint", "mnuTDDisablePhaseDemod", "mnuTDWithAGCControl", "mnuTDCalculateTransEff",
-    "mnuTContinuous", "mnuTMB", "mnuTDetails",
+    "mnuTContinuous", "mnuTMB", "mnuTDetails", "mnuTDRunRFTest",
 };
 
 // Items whose commands are not built yet.
 const char* const kLaterItems[] = {
     "mnuTRefChanContinuous", "mnuTRefChanTimePlot", "mnuTSPContinuous",
     "mnuTSPTimePlot", "mnuTSignalProcessorStandaloneTest", "mnuTOTrigger", "mnuTOTriggerMode", "mnuTOStop",
-    "mnuTOSetup", "mnuTPolarDisplay", "mnuTDRunRFTest", "mnuTDRepeatCollectNoPulses", "mnuTDRepeatCollectPoint",
-    "mnuTDShowAttenControl", "mnuDReadRAM", "mnuDAGCResponse", "MnuTDFreqResponse", "MnuTDSawResponse",
+    "mnuTOSetup", "mnuDAGCResponse", "MnuTDFreqResponse", "MnuTDSawResponse",
     "MnuTDTimeResponse", "mnuWriteSignalTimeFile",
 };
 

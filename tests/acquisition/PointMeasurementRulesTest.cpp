@@ -155,14 +155,13 @@ TEST(PointMeasurementRules, TestLogRowFields) {
   ASSERT_EQ(fields.size(), 15);
   EXPECT_EQ(fields[0], "27-01-01");
   EXPECT_EQ(fields[1], "00:01:02");
-  EXPECT_EQ(fields[2], " 1") << "a month boundary, not minutes";
+  EXPECT_EQ(fields[2], " 122") << "whole seconds, across the year's end";
   EXPECT_EQ(fields[3], "03.0");
   EXPECT_EQ(fields[4], "&H2000 - Reference");
   EXPECT_EQ(fields[13], "000");
   EXPECT_EQ(fields[14], "1.500E-07");
-  // Within one month Elapsed stays 0; thousands separators of the pulse count are ignored.
-  v.now = v.start.addSecs(-86400 * 20);
-  v.start = v.now.addSecs(-3600 * 5);
+  // A part second does not count; thousands separators of the pulse count are ignored.
+  v.now = v.start.addMSecs(999);
   v.pulsesRequired = "12,800";
   const QStringList again = TestLogRow(v).split(',');
   EXPECT_EQ(again[2], " 0");

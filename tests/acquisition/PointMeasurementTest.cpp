@@ -66,6 +66,7 @@ class PointMeasurement : public AppTest {
  protected:
   void SetUp() override {
     AppTest::SetUp();
+    gUserPriviledges |= UserRight::Service;  // the Test menu's commands need it
     board = std::make_shared<sim::SimSignalProcessor>();
     board->powerOn();
     spbus::Install(board);
@@ -486,7 +487,7 @@ TEST_F(PointMeasurement, ExtraDisplayAddsAPointAPerCollection) {
   f.menu("mnuTPolarDisplay")->trigger();
   ASSERT_TRUE(f.ticked("mnuTPolarDisplay"));
   EXPECT_EQ(ui::twipsGeometry(&f).width(), 14700);
-  EXPECT_TRUE(f.ExtraDisplayStartTime.isValid());
+  EXPECT_TRUE(f.TimePlotOrigin.isValid());
   for (int i = 0; i < 3; ++i) ui::press(f.button("CmdCollectNoPulses"));
   auto* polar = f.findChild<SpPointChart*>("Graph1");
   auto* magnitude = f.findChild<SpPointChart*>("Graph3");

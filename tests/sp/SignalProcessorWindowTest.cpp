@@ -58,6 +58,7 @@ class SignalProcessorWindowTest : public AppTest {
  protected:
   void SetUp() override {
     AppTest::SetUp();
+    gUserPriviledges |= UserRight::Service;  // the Test menu's commands need it
     ResetSynthesizerState();
     ResetAttenuatorState();
     ResetApplyPointState();

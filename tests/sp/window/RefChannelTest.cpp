@@ -62,6 +62,7 @@ class RefQTestTest : public BringUpTest {
  protected:
   void SetUp() override {
     BringUpTest::SetUp();
+    gUserPriviledges |= UserRight::Service;  // the Test menu's commands need it
     gComponentStatus[size_t(ComponentIndex::AqConductivity)] = ComponentStatusCode::NotInstalled;
     gComponentStatus[size_t(ComponentIndex::NonAqConductivity)] = ComponentStatusCode::NotInstalled;
     ui::Forms::get<StandInMain>();

@@ -8,13 +8,13 @@
 #include <QPushButton>
 
 #include "acquisition/PointRecord.h"
-#include "reduction/state/GridData.h"
-#include "calibration/state/InstrumentConstants.h"
+#include "state/reduction/GridData.h"
+#include "state/calibration/InstrumentConstants.h"
 #include "core/CoreState.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
 #include "platform/Forms.h"
-#include "protocol/state/GridRecord.h"
+#include "state/protocol/GridRecord.h"
 #include "sp/ApplyPoint.h"
 #include "sp/BringUpTestSupport.h"
 #include "sp/frmSignalProcessor.h"

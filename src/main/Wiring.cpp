@@ -21,6 +21,7 @@
 #include "main/CalibrationMenu.h"
 #include "main/CalibrationRunWiring.h"
 #include "main/NonAqProbeWiring.h"
+#include "main/QcWorksheetWiring.h"
 #include "main/DatabaseFiles.h"
 #include "platform/Events.h"
 #include "platform/Forms.h"
@@ -76,6 +77,7 @@ void WireProgram() {
   SetTitrationEditorMaker(MakeTitProtEditor);
   WireAcousticCalibrations();
   WireCalibrationRuns();
+  WireQcWorksheet();
 }
 
 void WireAcousticCalibrations() {

@@ -22,6 +22,7 @@
 #include "main/CalibrationRunWiring.h"
 #include "main/NonAqProbeWiring.h"
 #include "main/QcWorksheetWiring.h"
+#include "main/StandaloneTestWiring.h"
 #include "main/DatabaseFiles.h"
 #include "platform/Events.h"
 #include "platform/Forms.h"
@@ -78,6 +79,7 @@ void WireProgram() {
   WireAcousticCalibrations();
   WireCalibrationRuns();
   WireQcWorksheet();
+  WireStandaloneTest();
 }
 
 void WireAcousticCalibrations() {

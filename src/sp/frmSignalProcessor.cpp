@@ -29,6 +29,7 @@
 #include "sp/SpRegisters.h"
 #include "sp/SpState.h"
 #include "sp/Synthesizers.h"
+#include "sp/diagnostics/StandaloneTest.h"
 
 namespace {
 
@@ -156,6 +157,7 @@ void frmSignalProcessor::wireHandlers() {
       {"mnuTDSetOnlyRcMux", &frmSignalProcessor::mnuTDSetOnlyRcMux_Click},
       {"mnuTDSetOnlyTxMux", &frmSignalProcessor::mnuTDSetOnlyTxMux_Click},
       {"mnuTMB", &frmSignalProcessor::mnuTMB_Click},
+      {"mnuTSignalProcessorStandaloneTest", &frmSignalProcessor::mnuTSignalProcessorStandaloneTest_Click},
       {"mnuTContinuous", &frmSignalProcessor::mnuTContinuous_Click},
       {"mnuTDDisablePhaseDemod", &frmSignalProcessor::mnuTDDisablePhaseDemod_Click},
       {"mnuTDWithAGCControl", &frmSignalProcessor::mnuTDWithAGCControl_Click},
@@ -512,6 +514,7 @@ void frmSignalProcessor::mnuTDSetOnlyTxMux_Click() {
 // ---- switches ----
 
 void frmSignalProcessor::mnuTMB_Click() { setTicked("mnuTMB", !ticked("mnuTMB")); }
+void frmSignalProcessor::mnuTSignalProcessorStandaloneTest_Click() { sp::StandaloneTest_Click(*this); }
 void frmSignalProcessor::mnuTContinuous_Click() { setTicked("mnuTContinuous", !ticked("mnuTContinuous")); }
 void frmSignalProcessor::mnuTDDisablePhaseDemod_Click() {
   setTicked("mnuTDDisablePhaseDemod", !ticked("mnuTDDisablePhaseDemod"));

@@ -124,6 +124,7 @@ class frmSignalProcessor : public ui::Form {
 
   // The Test menu's switches: each inverts its check mark.
   void mnuTMB_Click();
+  void mnuTSignalProcessorStandaloneTest_Click();
   void mnuTContinuous_Click();
   void mnuTDDisablePhaseDemod_Click();
   void mnuTDWithAGCControl_Click();

@@ -290,7 +290,7 @@ const char* const kCheckItems[] = {
 // Items whose commands are not built yet.
 const char* const kLaterItems[] = {
     "mnuTRefChanContinuous", "mnuTRefChanTimePlot", "mnuTSPContinuous",
-    "mnuTSPTimePlot", "mnuTSignalProcessorStandaloneTest", "mnuTOTrigger", "mnuTOTriggerMode", "mnuTOStop",
+    "mnuTSPTimePlot", "mnuTOTrigger", "mnuTOTriggerMode", "mnuTOStop",
     "mnuTOSetup", "mnuTPolarDisplay", "mnuTDRunRFTest", "mnuTDRepeatCollectNoPulses", "mnuTDRepeatCollectPoint",
     "mnuTDShowAttenControl", "mnuDReadRAM", "mnuDAGCResponse", "MnuTDFreqResponse", "MnuTDSawResponse",
     "MnuTDTimeResponse", "mnuWriteSignalTimeFile",

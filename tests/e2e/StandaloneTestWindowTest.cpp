@@ -79,7 +79,9 @@ class StandaloneTestTest : public AppTest {
   static StandaloneMain& main() { return ui::Forms::get<StandaloneMain>(); }
   static frmSignalProcessor& sp() { return ui::Forms::get<frmSignalProcessor>(); }
   static QAction* item() { return sp().menu("mnuTSignalProcessorStandaloneTest"); }
-  bool cviFileWritten() const { return QFileInfo::exists(programFolder() + "/cviTest.csv") || QFileInfo::exists(programFolder() + "/CviTest.csv"); }
+  bool cviFileWritten() const {
+    return QFileInfo::exists(programFolder() + "/cviTest.csv") || QFileInfo::exists(programFolder() + "/CviTest.csv");
+  }
   SimulatedInstrument instrument;
 };
 

@@ -24,9 +24,6 @@ std::function<bool()>& RunInProgress() {
   return running;
 }
 
-const QString kStep5 = QStringLiteral("Step 5. Take") + QString(17, ' ') +
-                       QStringLiteral("grams of diluted sample, dry it, weigh it, and enter weight in grams here : ");
-
 constexpr int kBox = 285;  // a text box's height
 
 std::vector<ui::ControlSpec> Controls() {
@@ -46,8 +43,11 @@ std::vector<ui::ControlSpec> Controls() {
       {Kind::Label, "lblStep4b", "ml of the diluted sample, weigh it, and enter weight in grams in here:", 1920, 2190,
        5070, 255},
       {Kind::TextBox, "txtWeightVolume", "", 7020, 2160, 975, kBox},
-      {Kind::Label, "lblStep5", kStep5, 120, 2790, 7140, 255},
+      // The sentence's blanks after "Take" are the box's room.
+      {Kind::Label, "lblStep5", "Step 5. Take", 120, 2790, 960, 255},
       {Kind::TextBox, "txtWeightWeight", "20", 1080, 2760, 690, kBox},
+      {Kind::Label, "lblStep5b", "grams of diluted sample, dry it, weigh it, and enter weight in grams here : ", 1815,
+       2790, 5445, 255},
       {Kind::TextBox, "txtWeightSolid", "", 7290, 2760, 975, kBox},
       {Kind::Label, "lblStep6", "Step 6: When both weights are entered,  push button:", 120, 3510, 4050, 255},
       {Kind::CommandButton, "cmdRunCalculation", "Make Report", 6180, 3390, 1815, 495},
@@ -108,8 +108,6 @@ frmQuality::frmQuality() : Form("frmQuality") {
     p.setColor(QPalette::Base, tip);
     w->setPalette(p);
   }
-  // The box of step 5 stands over the blanks of its sentence.
-  ctl<QWidget>("txtWeightWeight")->raise();
 
   ui::onMouseDown(box("txtSampleID"), [this](int, int, float, float) { txtSampleID_Click(); });
   ui::onClick(cmdRunMeasurement(), [this] { cmdRunMeasurement_Click(); });

@@ -511,10 +511,11 @@ void frmSignalProcessor::mnuTDSetOnlyTxMux_Click() {
   }
 }
 
+void frmSignalProcessor::mnuTSignalProcessorStandaloneTest_Click() { sp::StandaloneTest_Click(*this); }
+
 // ---- switches ----
 
 void frmSignalProcessor::mnuTMB_Click() { setTicked("mnuTMB", !ticked("mnuTMB")); }
-void frmSignalProcessor::mnuTSignalProcessorStandaloneTest_Click() { sp::StandaloneTest_Click(*this); }
 void frmSignalProcessor::mnuTContinuous_Click() { setTicked("mnuTContinuous", !ticked("mnuTContinuous")); }
 void frmSignalProcessor::mnuTDDisablePhaseDemod_Click() {
   setTicked("mnuTDDisablePhaseDemod", !ticked("mnuTDDisablePhaseDemod"));

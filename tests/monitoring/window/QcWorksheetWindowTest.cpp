@@ -121,9 +121,7 @@ TEST_F(QcWorksheetTest, TheWorkedExampleFillsTheRightHandColumn) {
   EXPECT_TRUE(Enabled(w.box("txtWeightSolid")));
 
   layoutcheck::shoot(w, "frmQuality");
-  QStringList faults = layoutcheck::faults(w);
-  // The box of step 5 stands over the blanks of its sentence by design.
-  faults.removeAll("frmQuality: lblStep5 and txtWeightWeight lie on one another");
+  const QStringList faults = layoutcheck::faults(w);
   EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
 }
 

@@ -22,6 +22,8 @@
 #include "main/CalibrationRunWiring.h"
 #include "main/DataViewWiring.h"
 #include "main/NonAqProbeWiring.h"
+#include "main/QcWorksheetWiring.h"
+#include "main/StandaloneTestWiring.h"
 #include "main/DatabaseFiles.h"
 #include "platform/Events.h"
 #include "platform/Forms.h"
@@ -97,6 +99,8 @@ void WireProgram() {
   WireCalibrationRuns();
   WireDataView();
   WireRemoteLink();
+  WireQcWorksheet();
+  WireStandaloneTest();
 }
 
 void WireRemoteLink() {

@@ -11,6 +11,7 @@
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"
 #include "core/MainFace.h"
+#include "core/OptionBits.h"
 #include "core/Services.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
@@ -19,6 +20,7 @@
 #include "protocol/ExperimentDesign.h"
 #include "protocol/frmSet.h"
 #include "records/RecordLabels.h"
+#include "run/QcHandShake.h"
 #include "state/protocol/MeasurementProtocol.h"
 #include "state/reduction/ReductionState.h"
 #include "run/frmSetAfterMeasurement.h"
@@ -93,6 +95,27 @@ void StopForUnstoredRecord() {
   SetMainStatusText(QStringLiteral(" Measuring stopped: a measurement could not be stored"));
 }
 
+// Quality-control mode: the record waits for the worksheet's report. False when Stop ended
+// the wait: the record stays written, its analysis is given up.
+bool WaitForQcRelease() {
+  QcWorksheet* qc = QcWorksheetFace();
+  if (!qc) return !StopSeen();
+  step([qc] { qc->handOver(); });
+  while (!qc->released()) {
+    if (StopSeen()) return false;
+    clk::DoEvents();
+  }
+  return !StopSeen();
+}
+
+// Told on every way out of a repetition.
+class RepetitionEnd {
+ public:
+  ~RepetitionEnd() {
+    if (QcWorksheet* qc = QcWorksheetFace()) step([qc] { qc->repetitionEnded(); });
+  }
+};
+
 void EndOfLoop(frmSet& set) {
   step([] { ui::Forms::unload<frmPoint>(); });
   set.SetLoopEndedMenu();
@@ -129,6 +152,7 @@ void ExperimentLoop(const std::function<ui::Form&()>& gridWindow) {
   SetStartCaption(set, true);
 
   for (int r = 1; r <= m.RepeatCount; ++r) {
+    RepetitionEnd ends;
     MeasConditionsRecord first;
     step([&] { frmSet::GetConditions(first); });
     m.MeasConditions = first;
@@ -154,8 +178,8 @@ void ExperimentLoop(const std::function<ui::Form&()>& gridWindow) {
       StopForUnstoredRecord();
       break;
     }
-    // The quality-control worksheet and the monitoring window come with their own work;
-    // until then their steps are skipped.
+    if ((gOptionsStartup & OptionBits::Startup::QualityControl) && !WaitForQcRelease()) break;
+    // The monitoring window comes with its own work; until then its step is skipped.
     step([] { AfterMeasurement(RecordStored()); });
   }
   EndOfLoop(set);

@@ -29,6 +29,7 @@
 #include "sp/SpRegisters.h"
 #include "sp/SpState.h"
 #include "sp/Synthesizers.h"
+#include "sp/diagnostics/StandaloneTest.h"
 
 namespace {
 
@@ -477,6 +478,8 @@ void frmSignalProcessor::mnuTDSetOnlyTxMux_Click() {
     setTicked("mnuTDSetOnlyRcMux", false);
   }
 }
+
+void frmSignalProcessor::mnuTSignalProcessorStandaloneTest_Click() { sp::StandaloneTest_Click(*this); }
 
 // ---- switches ----
 

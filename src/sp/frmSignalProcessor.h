@@ -146,6 +146,8 @@ class frmSignalProcessor : public ui::Form {
   void mnuTDSetOnlyRcMux_Click();
   void mnuTDSetOnlyTxMux_Click();
 
+  // Test > "Signal Processor Standalone Test" (sp/diagnostics/StandaloneTest.h).
+  void mnuTSignalProcessorStandaloneTest_Click();
   // The Test menu's switches: each inverts its check mark.
   void mnuTMB_Click();
   void mnuTContinuous_Click();

@@ -301,7 +301,7 @@ const char* const kCheckItems[] = {
 // Items whose commands are not built yet.
 const char* const kLaterItems[] = {
     "mnuTRefChanContinuous", "mnuTRefChanTimePlot", "mnuTSPContinuous",
-    "mnuTSPTimePlot", "mnuTSignalProcessorStandaloneTest", "mnuTOTrigger", "mnuTOTriggerMode", "mnuTOStop",
+    "mnuTSPTimePlot", "mnuTOTrigger", "mnuTOTriggerMode", "mnuTOStop",
     "mnuTOSetup", "mnuDAGCResponse", "MnuTDFreqResponse", "MnuTDSawResponse",
     "MnuTDTimeResponse", "mnuWriteSignalTimeFile",
 };

@@ -36,6 +36,7 @@ void frmSignalProcessor::wireTestMenu() {
       {"mnuTDShowAttenControl", &frmSignalProcessor::mnuTDShowAttenControl_Click},
       {"mnuDReadRAM", &frmSignalProcessor::mnuDReadRAM_Click},
       {"mnuTMB", &frmSignalProcessor::mnuTMB_Click},
+      {"mnuTSignalProcessorStandaloneTest", &frmSignalProcessor::mnuTSignalProcessorStandaloneTest_Click},
       {"mnuTContinuous", &frmSignalProcessor::mnuTContinuous_Click},
       {"mnuTDDisablePhaseDemod", &frmSignalProcessor::mnuTDDisablePhaseDemod_Click},
       {"mnuTDWithAGCControl", &frmSignalProcessor::mnuTDWithAGCControl_Click},

@@ -1,0 +1,27 @@
+#include "main/StandaloneTestWiring.h"
+
+#include <QAction>
+
+#include "gridview/frmGrid.h"
+#include "platform/Forms.h"
+#include "sp/diagnostics/StandaloneTest.h"
+
+namespace {
+
+class StandaloneGridAdapter : public sp::StandaloneGrid {
+ public:
+  void showSensorLevel() override {
+    frmGrid& grid = ui::Forms::get<frmGrid>();
+    grid.show();
+    grid.mnuVSensorLevel_Click();
+  }
+  // A tick from code runs no handler: the header lines stay unwritten.
+  void tickCviFile() override { ui::Forms::get<frmGrid>().menu("mnuTWriteCviFile")->setChecked(true); }
+};
+
+}  // namespace
+
+void WireStandaloneTest() {
+  static StandaloneGridAdapter adapter;
+  sp::SetStandaloneGrid(&adapter);
+}

@@ -33,7 +33,9 @@ void frmHFlexgrid::cmdGo_Click() {
     ~FitOnce() { grid->holdFit(false); }
   } fitOnce{grid_};
   grid_->holdFit(true);
+  closeEditors();
   db::Connection c(gDatabasePath, db::Connection::ReadOnly);
+  filledFrom_ = gDatabasePath;
 
   dataview::QueryInput in = queryInput();
   in.now = clk::Now();

@@ -180,6 +180,7 @@ void frmHFlexgrid::MSHFlexGrid2_Click() {
       txtDataEntry_->setText(grid_->TextMatrix(row, col));
       txtDataEntry_->setProperty("Tag", QString::number(grid_->CellBackColor(row, col)));
       txtDataEntry_->show();
+      txtDataEntry_->raise();
       txtDataEntry_->setFocus();
       grid_->setCellBackColor(row, col, dataview::kEditing);
       EditRow = row;

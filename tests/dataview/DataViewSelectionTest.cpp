@@ -31,11 +31,11 @@ TEST(DataViewSelection, OneTermADistinctKeyInRowOrderAndTheTopRowFirst) {
       {Row(1, 0, 10, "late"), Row(1, 0, 10, "late"), Row(1, 0, 5, "early"), Row(2, 0, 10, "other")});
   ASSERT_TRUE(s);
   EXPECT_EQ(s->firstExperiment, "late") << "the top-most row, not the earliest experiment";
-  const QString term = "(\"Experiments\".\"System ID\" = ? AND \"Experiments\".\"Experiment Date\" = ?)";
-  EXPECT_EQ(s->experiments.sql, " WHERE (" + term + " OR " + term + " OR " + term + ")");
+  EXPECT_EQ(s->experiments.sql,
+            " WHERE (\"Experiments\".\"System ID\", \"Experiments\".\"Experiment Date\") IN (VALUES (?, ?), (?, ?), (?, ?))");
   EXPECT_EQ(s->experiments.values, (QVariantList{1.0, db::DateText(At(10)), 1.0, db::DateText(At(5)), 2.0,
                                                  db::DateText(At(10))}));
-  EXPECT_TRUE(s->measurements.sql.contains("\"Measurements\".\"Experiment Date\" = ?"));
+  EXPECT_TRUE(s->measurements.sql.contains("\"Measurements\".\"Experiment Date\") IN"));
   EXPECT_EQ(s->measurements.values, s->experiments.values);
   EXPECT_EQ(s->samples.values, (QVariantList{1.0, db::DateText(At(0)), 2.0, db::DateText(At(0))}));
 }

@@ -12,22 +12,22 @@ namespace dataview {
 
 namespace {
 
-// " WHERE ((t.id = ? AND t.date = ?) OR (...))" over distinct keys in their first order.
+// " WHERE (t.id, t.date) IN (VALUES (?, ?), ...)" over distinct keys in their first order: a
+// list, not a chain of ORs, so that a thousand experiments stay within the engine's depth.
 Condition KeyCondition(const QString& table, const QString& dateField, const std::vector<std::pair<double, QDateTime>>& keys) {
   Condition c;
   QSet<QString> seen;
   QStringList terms;
-  const QString term = "(" + db::Quote(table) + "." + db::Quote("System ID") + " = ? AND " + db::Quote(table) + "." +
-                       db::Quote(dateField) + " = ?)";
   for (const auto& [id, date] : keys) {
     const QString text = db::DateText(date);
     const QString key = QString::number(id, 'g', 17) + '|' + text;
     if (!date.isValid() || seen.contains(key)) continue;
     seen.insert(key);
-    terms << term;
+    terms << QStringLiteral("(?, ?)");
     c.values << id << text;
   }
-  c.sql = " WHERE (" + terms.join(" OR ") + ")";
+  c.sql = " WHERE (" + db::Quote(table) + "." + db::Quote("System ID") + ", " + db::Quote(table) + "." +
+          db::Quote(dateField) + ") IN (VALUES " + terms.join(", ") + ")";
   return c;
 }
 

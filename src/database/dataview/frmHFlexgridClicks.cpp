@@ -40,7 +40,7 @@ bool CompatibleFormat() {
 
 // The tool bar's ten images, drawn here: a shape and a letter each.
 QIcon ToolIcon(const QString& key) {
-  QPixmap p(24, 24);
+  QPixmap p(14, 14);
   p.fill(Qt::transparent);
   QPainter g(&p);
   g.setRenderHint(QPainter::Antialiasing);
@@ -58,13 +58,13 @@ QIcon ToolIcon(const QString& key) {
     if (key == QLatin1String(l.key)) {
       g.setPen(l.color.darker());
       g.setBrush(l.color.lighter(170));
-      g.drawRoundedRect(QRectF(2, 2, 20, 20), 4, 4);
+      g.drawRoundedRect(QRectF(1, 1, 12, 12), 3, 3);
       g.setPen(l.color);
       QFont f = g.font();
       f.setBold(true);
-      f.setPixelSize(12);
+      f.setPixelSize(9);
       g.setFont(f);
-      g.drawText(QRectF(2, 2, 20, 20), Qt::AlignCenter, QString::fromLatin1(l.letter));
+      g.drawText(QRectF(1, 1, 12, 12), Qt::AlignCenter, QString::fromLatin1(l.letter));
     }
   return QIcon(p);
 }
@@ -118,6 +118,8 @@ void frmHFlexgrid::buildToolbar() {
       {"Trends", "Online", "Display selected experiments in trend foem", "Graph"},
   };
   toolbar_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+  // Image and caption stand whole in the bar's design height.
+  toolbar_->setIconSize(QSize(14, 14));
   toolbar_->setAcceptDrops(true);
   toolbar_->installEventFilter(this);
   for (const Button& b : buttons) {

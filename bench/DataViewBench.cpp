@@ -1,8 +1,10 @@
 // The Data View over 100 samples, 1,000 experiments and 10,000 measurements, all shown.
 // Goals: a search from cmdGo_Click to the grid filled, formatted and shown (offscreen) in
-// 200 ms or less; Collapse, then Expand, in 100 ms or less each.
+// 200 ms or less; Collapse, then Expand, in 100 ms or less each; with every row marked, the
+// selection and the query of the analysis's record source in 100 ms or less.
 #include <QAction>
 #include <QComboBox>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -10,6 +12,7 @@
 #include "core/CoreState.h"
 #include "database/Database.h"
 #include "database/Schema.h"
+#include "database/dataview/DataViewSelection.h"
 #include "database/dataview/frmHFlexgrid.h"
 #include "platform/HFlexGrid.h"
 
@@ -81,5 +84,25 @@ void BM_DataViewCollapseThenExpand(benchmark::State& state) {
   ui::Forms::unloadAll();
 }
 BENCHMARK(BM_DataViewCollapseThenExpand)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_DataViewEveryRowMarked(benchmark::State& state) {
+  QTemporaryDir dir;
+  frmHFlexgrid& w = OpenAllFields(dir);
+  w.cmdGo_Click();
+  for (int r = 1; r < w.grid()->Rows(); ++r) w.grid()->setCellBackColor(r, 10, dataview::kSelected);
+  db::Connection c(gDatabasePath, db::Connection::ReadOnly);
+  int records = 0;
+  for (auto _ : state) {
+    w.MakeExperimentQuery();
+    if (!w.selection()) break;
+    const dbaccess::RecordSource source = dataview::AnalysisRecordSource(*w.selection());
+    QSqlQuery q = c.exec(source.sql, source.values);
+    for (records = 0; q.next();) ++records;
+  }
+  if (records != kSamples * kExperimentsPerSample * kMeasurementsPerExperiment)
+    state.SkipWithError("not every measurement is in the record source");
+  ui::Forms::unloadAll();
+}
+BENCHMARK(BM_DataViewEveryRowMarked)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

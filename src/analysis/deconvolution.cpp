@@ -308,6 +308,7 @@ void deconvolution::setRecordSource(const QString& source) {
   if (!engine_->running()) panelFromControls();
   writeBack();
   source_ = source;
+  sourceValues_.clear();
   {
     // The combo shows the source it lists; a SELECT of another window shows none.
     ui::InitGuard g(*this);
@@ -318,11 +319,28 @@ void deconvolution::setRecordSource(const QString& source) {
   moved();
 }
 
+void deconvolution::setRecordSource(const dbaccess::RecordSource& source) {
+  if (!engine_->running()) panelFromControls();
+  writeBack();
+  source_ = source.sql;
+  sourceValues_ = source.values;
+  {
+    ui::InitGuard g(*this);
+    QComboBox* q = ctl<QComboBox>("cmbQuery");
+    const QString mine = QStringLiteral("My data selection");
+    if (q->findText(mine) < 0) q->addItem(mine);
+    q->setCurrentIndex(q->findText(mine));
+  }
+  refreshData1();
+  readRecordSourceFields();
+  moved();
+}
+
 void deconvolution::refreshData1() {
   written_.clear();
   position_ = 0;
   db::Connection& c = db::KeptConnection(gDatabasePath);
-  Data1.setQuery(dbaccess::RecordSourceSql(c, source_));
+  Data1.setQuery(dbaccess::RecordSourceSql(c, source_), sourceValues_);
   Data1.refresh(gDatabasePath);
   state_.ProtocolFieldPresent = Data1.recordCount() > 0 && Data1.current().indexOf("AnalysisProtocol") >= 0 ? 1 : 0;
 }
@@ -335,7 +353,8 @@ void deconvolution::readRecordSourceFields() {
     fields->clear();
   }
   db::Connection& c = db::KeptConnection(gDatabasePath);
-  QSqlQuery q = c.exec(dbaccess::RecordSourceSql(c, source_) + (source_.startsWith("SELECT", Qt::CaseInsensitive) ? "" : " LIMIT 0"));
+  QSqlQuery q = c.exec(dbaccess::RecordSourceSql(c, source_) + (source_.startsWith("SELECT", Qt::CaseInsensitive) ? "" : " LIMIT 0"),
+                       sourceValues_);
   const QSqlRecord r = q.record();
   for (int i = 1; i < r.count(); ++i) {
     fields->addItem(r.fieldName(i));

@@ -13,6 +13,7 @@
 #include "analysis/AnalysisWindow.h"
 #include "analysis/engine/AnalysisEngine.h"
 #include "analysis/engine/AnalysisHost.h"
+#include "database/DataAccess.h"
 #include "database/RecordSet.h"
 #include "platform/Form.h"
 
@@ -47,6 +48,8 @@ class deconvolution : public ui::Form, public AnalysisWindow, public analysis::A
   AnalysisShown ShownResults() override;
   void TakeFocus() override { setFocus(); }
 
+  // A SELECT of another window with its bound values: the combo shows "My data selection".
+  void setRecordSource(const dbaccess::RecordSource& source);
   void SetDatabase();
   void lstMeasDate_Click();
   void lstSampleID_Click();
@@ -209,6 +212,7 @@ class deconvolution : public ui::Form, public AnalysisWindow, public analysis::A
   analysis::AnalysisPanel panel_;
   std::unique_ptr<analysis::AnalysisEngine> engine_;
   QString source_;
+  QVariantList sourceValues_;  // bound into source_, when a window handed it over
   int position_ = 0;
   // Values written back, by row position, over the record set's snapshot.
   QHash<int, QVariantMap> written_;

@@ -16,6 +16,12 @@ class Connection;
 
 namespace dbaccess {
 
+// A record source that one window builds for another: a SELECT and its bound values.
+struct RecordSource {
+  QString sql;
+  QVariantList values;
+};
+
 // The SELECT of a record source: a table or stored query named without regard to case
 // ("measurements", "~Today"), or a SELECT text built by the program. Anything else raises.
 QString RecordSourceSql(db::Connection& c, const QString& recordSource);

@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QSet>
 #include <QStyle>
 #include <algorithm>
 #include <cmath>
@@ -58,27 +59,50 @@ class HFlexGridModel : public QAbstractTableModel {
   Qt::Alignment alignment(int c) const { return align[size_t(c)] | Qt::AlignVCenter; }
 
   // The shown text of stored row r (0-based data row).
-  const QString& text(int r, int c) const {
-    QString& cell = rows[size_t(r)][size_t(c)];
+  QString text(int r, int c) const {
+    QVariant& cell = rows[size_t(r)][size_t(c)];
     auto& done = formatted[size_t(r)];
     if (!done[size_t(c)]) {
       done[size_t(c)] = 1;
-      if (formatters[size_t(c)] && !cell.isEmpty()) {
-        // A parent's cells repeat as one shared text: formatted once.
+      QString shown;
+      if (!formatters[size_t(c)] || Empty(cell)) {
+        shown = cell.toString();
+      } else {
+        // A parent's cells repeat one value: formatted once.
         Last& last = lastFormatted[size_t(c)];
-        if (!last.raw.isNull() && cell.constData() == last.raw.constData()) {
-          cell = last.shown;
+        if (last.valid && last.raw == cell) {
+          shown = last.shown;
         } else {
           last.raw = cell;
-          cell = formatters[size_t(c)](cell);
-          last.shown = cell;
+          last.valid = true;
+          shown = formatters[size_t(c)](cell);
+          last.shown = shown;
         }
       }
+      cell = shown;
+      return shown;
     }
-    return cell;
+    return TextOf(cell);
+  }
+  static QString TextOf(const QVariant& v) {
+    return v.metaType().id() == QMetaType::QString ? *static_cast<const QString*>(v.constData()) : v.toString();
+  }
+  // A stored number as it is; a text through the column's reading.
+  double numberOf(const QVariant& v, int c) const {
+    switch (v.metaType().id()) {
+      case QMetaType::Double: return *static_cast<const double*>(v.constData());
+      case QMetaType::LongLong: return double(*static_cast<const qlonglong*>(v.constData()));
+      case QMetaType::Int: return *static_cast<const int*>(v.constData());
+      default: return numbers[size_t(c)](v.toString());
+    }
+  }
+  static bool Empty(const QVariant& v) {
+    return v.isNull() || (v.metaType().id() == QMetaType::QString && static_cast<const QString*>(v.constData())->isEmpty());
   }
   struct Last {
-    QString raw, shown;
+    QVariant raw;
+    QString shown;
+    bool valid = false;
   };
   mutable std::vector<Last> lastFormatted;
 
@@ -95,6 +119,7 @@ class HFlexGridModel : public QAbstractTableModel {
     colColor.resize(size_t(n), -1);
     formatters.resize(size_t(n));
     numbers.resize(size_t(n));
+    widthClasses.resize(size_t(n));
     lastFormatted.resize(size_t(n));
     for (auto& row : rows) row.resize(size_t(n));
     for (auto& done : formatted) done.resize(size_t(n), 1);
@@ -111,9 +136,10 @@ class HFlexGridModel : public QAbstractTableModel {
   std::vector<QString> header;
   std::vector<Qt::Alignment> align;
   std::vector<int> colColor;
-  std::vector<std::function<QString(const QString&)>> formatters;
+  std::vector<std::function<QString(const QVariant&)>> formatters;
   std::vector<std::function<double(const QString&)>> numbers;
-  mutable std::vector<std::vector<QString>> rows;
+  std::vector<std::function<int(const QVariant&)>> widthClasses;
+  mutable std::vector<std::vector<QVariant>> rows;
   mutable std::vector<std::vector<char>> formatted;
   std::vector<HFlexRowKeys> keys;
   std::vector<int> group;
@@ -164,7 +190,14 @@ void HFlexGrid::setCols(int cols) {
   fitColumns();
 }
 
-void HFlexGrid::setData(std::vector<std::vector<QString>> rows, std::vector<HFlexRowKeys> keys, std::vector<int> group) {
+void HFlexGrid::setData(const std::vector<std::vector<QString>>& rows, std::vector<HFlexRowKeys> keys,
+                        std::vector<int> group) {
+  std::vector<std::vector<QVariant>> values(rows.size());
+  for (size_t r = 0; r < rows.size(); ++r) values[r].assign(rows[r].begin(), rows[r].end());
+  setData(std::move(values), std::move(keys), std::move(group));
+}
+
+void HFlexGrid::setData(std::vector<std::vector<QVariant>> rows, std::vector<HFlexRowKeys> keys, std::vector<int> group) {
   model_->beginReset();
   const size_t n = rows.size();
   model_->rows = std::move(rows);
@@ -184,7 +217,7 @@ void HFlexGrid::setData(std::vector<std::vector<QString>> rows, std::vector<HFle
   fitColumns();
 }
 
-void HFlexGrid::clearData() { setData({}, {}, {}); }
+void HFlexGrid::clearData() { setData(std::vector<std::vector<QVariant>>{}, {}, {}); }
 
 void HFlexGrid::check(int row, int col) const {
   if (row < 0 || row >= Rows() || col < 0 || col >= Cols()) rt::Raise(rt::ErrInvalidProperty);
@@ -248,11 +281,24 @@ void HFlexGrid::setColAlignment(int col, Qt::Alignment alignment) {
 
 void HFlexGrid::setColFormatter(int col, std::function<QString(const QString&)> formatter,
                                 std::function<double(const QString&)> numberOf) {
+  std::function<QString(const QVariant&)> ofValue;
+  if (formatter) ofValue = [f = std::move(formatter)](const QVariant& v) { return f(v.toString()); };
+  setColValueFormatter(col, std::move(ofValue), std::move(numberOf));
+}
+
+void HFlexGrid::setColValueFormatter(int col, std::function<QString(const QVariant&)> formatter,
+                                     std::function<double(const QString&)> numberOf) {
   check(0, col);
   model_->formatters[size_t(col)] = std::move(formatter);
   model_->numbers[size_t(col)] = std::move(numberOf);
   model_->lastFormatted[size_t(col)] = {};
   for (auto& done : model_->formatted) done[size_t(col)] = 0;
+  changed(col);
+}
+
+void HFlexGrid::setColWidthClass(int col, std::function<int(const QVariant&)> classOf) {
+  check(0, col);
+  model_->widthClasses[size_t(col)] = std::move(classOf);
   changed(col);
 }
 
@@ -284,22 +330,37 @@ int HFlexGrid::neededWidth(int col) {
     // The widest of a number format is among its extremes; cells already formatted (read
     // or painted) are measured as they stand.
     const auto& format = model_->formatters[size_t(col)];
-    const QString *largest = nullptr, *smallest = nullptr, *nearest = nullptr;
+    const QVariant *largest = nullptr, *smallest = nullptr, *nearest = nullptr;
     double high = 0, low = 0, near = 0;
     for (size_t r = 0; r < model_->rows.size(); ++r) {
-      const QString& cell = model_->rows[r][size_t(col)];
-      if (cell.isEmpty()) continue;
+      const QVariant& cell = model_->rows[r][size_t(col)];
+      if (HFlexGridModel::Empty(cell)) continue;
       if (model_->formatted[r][size_t(col)]) {
-        measure(cell);
+        measure(HFlexGridModel::TextOf(cell));
         continue;
       }
-      const double v = numberOf(cell);
+      const double v = model_->numberOf(cell, col);
       if (!largest || v > high) high = v, largest = &cell;
       if (!smallest || v < low) low = v, smallest = &cell;
       if (v != 0 && (!nearest || std::abs(v) < near)) near = std::abs(v), nearest = &cell;
     }
-    for (const QString* extreme : {largest, smallest, nearest})
+    for (const QVariant* extreme : {largest, smallest, nearest})
       if (extreme) measure(format(*extreme));
+    needed_[size_t(col)] = needed;
+    return needed;
+  }
+  if (const auto& classOf = model_->widthClasses[size_t(col)]) {
+    QSet<int> measured;
+    for (size_t r = 0; r < model_->rows.size(); ++r) {
+      const QVariant& cell = model_->rows[r][size_t(col)];
+      if (HFlexGridModel::Empty(cell)) continue;
+      if (!model_->formatted[r][size_t(col)]) {
+        const int k = classOf(cell);
+        if (k >= 0 && measured.contains(k)) continue;
+        measured.insert(k);
+      }
+      measure(model_->text(int(r), col));
+    }
     needed_[size_t(col)] = needed;
     return needed;
   }
@@ -310,7 +371,7 @@ int HFlexGrid::neededWidth(int col) {
     for (size_t r = 0; r < model_->rows.size(); ++r) longest = std::max(longest, model_->text(int(r), col).size());
   const QChar* last = nullptr;
   for (size_t r = 0; r < model_->rows.size(); ++r) {
-    const QString& text = model_->text(int(r), col);
+    const QString text = model_->text(int(r), col);
     if (text.isEmpty() || text.constData() == last || (numbers && text.size() + 1 < longest)) continue;
     last = text.constData();  // a parent's cells repeat
     measure(text);

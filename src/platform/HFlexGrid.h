@@ -2,14 +2,16 @@
 // The hierarchical grid: a QTableView over flat rows of texts, one header row (row 0) and
 // data rows from 1, each data row keeping the keys of the records it shows. Rows of one
 // group (an experiment) can be collapsed to their first row. Background colours are numbers
-// R + 256*G + 65536*B, a column's colour unless a cell has its own. A column can carry a
-// formatter that turns a cell's stored text into its shown text at the cell's first read,
-// so that filling many rows costs no formatting of rows nobody reads.
+// R + 256*G + 65536*B, a column's colour unless a cell has its own. A cell holds a value (a
+// text or a number as the database gave it) until its first read turns it into its shown
+// text, through the column's formatter when it has one, so that filling many rows costs no
+// formatting of rows nobody reads.
 #include <QAbstractTableModel>
 #include <QDateTime>
 #include <QHash>
 #include <QString>
 #include <QTableView>
+#include <QVariant>
 #include <functional>
 #include <vector>
 
@@ -37,7 +39,9 @@ class HFlexGrid : public QTableView {
   void setCols(int cols);
   // Replaces every data row (the header row stays). `group` numbers the collapsible group of
   // each row (rows of one group are consecutive); the rows start expanded.
-  void setData(std::vector<std::vector<QString>> rows, std::vector<HFlexRowKeys> keys, std::vector<int> group);
+  // A value reads as its QVariant::toString text.
+  void setData(std::vector<std::vector<QVariant>> rows, std::vector<HFlexRowKeys> keys, std::vector<int> group);
+  void setData(const std::vector<std::vector<QString>>& rows, std::vector<HFlexRowKeys> keys, std::vector<int> group);
   void clearData();
 
   // The current cell; outside the grid raises Invalid property value (380).
@@ -59,10 +63,18 @@ class HFlexGrid : public QTableView {
   void setColAlignment(int col, Qt::Alignment alignment);
   // The text shown for each stored text of the column's data cells, applied at first read;
   // an empty text stays empty. Setting it again formats the stored texts anew. A formatter of
-  // numbers names how a stored text reads as a number: the column is then fitted to the
-  // formatted extremes (largest, smallest, nearest zero) without formatting every cell.
+  // numbers names how a stored text reads as a number (a stored number is its own): the column
+  // is then fitted to the formatted extremes (largest, smallest, nearest zero) without
+  // formatting every cell.
   void setColFormatter(int col, std::function<QString(const QString&)> formatter,
                        std::function<double(const QString&)> numberOf = {});
+  // The same, given the stored value itself (a date, a number or a text).
+  void setColValueFormatter(int col, std::function<QString(const QVariant&)> formatter,
+                            std::function<double(const QString&)> numberOf = {});
+
+  // Cells whose values fall in one class (a number 0 or above) show texts of one width, so
+  // that the column is fitted to one cell of each class; a cell of class -1 is measured.
+  void setColWidthClass(int col, std::function<int(const QVariant&)> classOf);
 
   // Width in twips as last set (15 a pixel). A column set to a width above 0 is shown at least
   // as wide as its widest text, so no value is cut; 0 hides it.

@@ -86,7 +86,7 @@ TEST_F(DataViewQueryTest, PeriodsKeepSamplesLaterThanTheirDaysBeforeTodaysMidnig
   auto samples = [&](int period, std::map<int, QString> set = {}) {
     const dataview::Result r = dataview::ReadResult(c, dataview::BuildQuery(Input(period, set)));
     QStringList notes;
-    for (const auto& row : r.rows) notes << row[9] + "|" + row[13];
+    for (const auto& row : r.rows) notes << row[9].toString() + "|" + row[13].toString();
     return std::make_pair(r.samples, notes.join(' '));
   };
   EXPECT_EQ(samples(1).first, 1) << "a sample at midnight is not today's";
@@ -114,9 +114,9 @@ TEST_F(DataViewQueryTest, EachMeasurementIsARowUnderItsRepeatedParents) {
   const int group[] = {0, 1, 2, 3, 3, 4};
   for (size_t k = 0; k < 6; ++k) {
     EXPECT_EQ(r.rows[k].size(), size_t(dataview::kColumns));
-    EXPECT_EQ(r.rows[k][9], chem[k]) << k;
-    EXPECT_EQ(r.rows[k][13], notes[k]) << k;
-    EXPECT_EQ(r.rows[k][size_t(dataview::MeasurementGridColumn(1))].left(6), rel1Temp[k]) << k;
+    EXPECT_EQ(r.rows[k][9].toString(), chem[k]) << k;
+    EXPECT_EQ(r.rows[k][13].toString(), notes[k]) << k;
+    EXPECT_EQ(r.rows[k][size_t(dataview::MeasurementGridColumn(1))].toString().left(6), rel1Temp[k]) << k;
     EXPECT_EQ(r.group[k], group[k]) << k;
   }
   EXPECT_EQ(r.keys[0].systemId, 1);

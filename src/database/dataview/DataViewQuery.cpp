@@ -178,18 +178,18 @@ Result ReadResult(db::Connection& c, const Query& query) {
   const QString joinSamples = " JOIN " + db::Quote(S) + " ON " + On(E, S, sampleKey);
 
   struct Sample {
-    std::vector<QString> cells;
+    std::vector<QVariant> cells;
     QVariant id;
     QDateTime date;
     std::vector<int> experiments;
   };
   struct Experiment {
-    std::vector<QString> cells;
+    std::vector<QVariant> cells;
     QDateTime date;
     std::vector<int> measurements;
   };
   struct Measurement {
-    std::vector<QString> cells;
+    std::vector<QVariant> cells;
     QDateTime date;
   };
   std::vector<Sample> samples;
@@ -206,9 +206,10 @@ Result ReadResult(db::Connection& c, const Query& query) {
     while (q.next()) {
       Sample s;
       s.cells.resize(sf.fields.size());
-      for (int k = 0; k < sf.fields.size(); ++k) s.cells[size_t(k)] = q.value(k + 1).toString();
+      for (int k = 0; k < sf.fields.size(); ++k) s.cells[size_t(k)] = q.value(k + 1);
       s.id = q.value(0);
       s.date = db::ParseDateText(q.value(1).toString());
+      if (s.date.isValid()) s.cells[0] = s.date;
       const QVariant extra = q.value(wtfExtra);
       if (!extra.isNull() && extra.toDouble() > 0) r.wtfExtraIsUsed = true;
       sampleAt.insert(Key(s.id, q.value(1)), int(samples.size()));
@@ -225,8 +226,9 @@ Result ReadResult(db::Connection& c, const Query& query) {
       if (owner == sampleAt.cend()) continue;
       Experiment e;
       e.cells.resize(ef.fields.size());
-      for (int k = 0; k < ef.fields.size(); ++k) e.cells[size_t(k)] = q.value(k + 2).toString();
-      e.date = db::ParseDateText(e.cells[0]);
+      for (int k = 0; k < ef.fields.size(); ++k) e.cells[size_t(k)] = q.value(k + 2);
+      e.date = db::ParseDateText(e.cells[0].toString());
+      if (e.date.isValid()) e.cells[0] = e.date;
       experimentAt.insert(Key(q.value(0), q.value(2)), int(experiments.size()));
       samples[size_t(*owner)].experiments.push_back(int(experiments.size()));
       experiments.push_back(std::move(e));
@@ -245,8 +247,9 @@ Result ReadResult(db::Connection& c, const Query& query) {
       if (owner == experimentAt.cend()) continue;
       Measurement m;
       m.cells.resize(size_t(fields));
-      for (int k = 0; k < fields; ++k) m.cells[size_t(k)] = q.value(k + 2).toString();
-      m.date = db::ParseDateText(m.cells[0]);
+      for (int k = 0; k < fields; ++k) m.cells[size_t(k)] = q.value(k + 2);
+      m.date = db::ParseDateText(m.cells[0].toString());
+      if (m.date.isValid()) m.cells[0] = m.date;
       experiments[size_t(*owner)].measurements.push_back(int(measurements.size()));
       measurements.push_back(std::move(m));
     }
@@ -263,7 +266,7 @@ Result ReadResult(db::Connection& c, const Query& query) {
   r.group.reserve(count);
   int group = 0;
   const auto row = [&](const Sample& s, const Experiment* e, const Measurement* m) {
-    std::vector<QString> cells(kColumns);
+    std::vector<QVariant> cells(kColumns);
     for (size_t k = 0; k < sf.grid.size(); ++k) cells[size_t(sf.grid[k])] = s.cells[k];
     if (e)
       for (size_t k = 0; k < ef.grid.size(); ++k) cells[size_t(ef.grid[k])] = e->cells[k];

@@ -61,7 +61,9 @@ void frmHFlexgrid::buildControls() {
                      k <= 8 ? captions[size_t(k)] : QStringLiteral("myFormat %1").arg(k), "mnuView"});
   menus.push_back({"mnuVExpand", "Expand", "mnuView"});
   menus.push_back({"mnuVCollapse", "Collapse", "mnuView"});
+  menus.push_back({"mnuVAllowEdits", "Allow editing", "mnuView"});
   buildMenus(menus);
+  menu("mnuVAllowEdits")->setCheckable(true);
   menu("mnuVQueryDef")->setCheckable(true);
   for (int k = 1; k <= dataview::kSetItems; ++k) {
     QAction* item = menu(QStringLiteral("mnuVFields(%1)").arg(k));
@@ -82,6 +84,9 @@ void frmHFlexgrid::buildControls() {
     grid_->setColAlignment(c.grid, c.right ? Qt::AlignRight : Qt::AlignLeft);
   }
   ui::setTwipsGeometry(grid_, kGridLeft, kGridTopHidden, 17000, 4000);
+
+  buildToolbar();
+  buildEditors();
 
   auto* bar = ctl<QStatusBar>("StatusBar1");
   panel1_ = new QLabel(bar);
@@ -107,6 +112,11 @@ void frmHFlexgrid::wireHandlers() {
   }
   ui::onClick(menu("mnuVExpand"), [this] { mnuVExpand_Click(); });
   ui::onClick(menu("mnuVCollapse"), [this] { mnuVCollapse_Click(); });
+  ui::onClick(menu("mnuVAllowEdits"), [this] {
+    // The handler keeps the tick itself.
+    menu("mnuVAllowEdits")->setChecked(!menu("mnuVAllowEdits")->isChecked());
+    mnuVAllowEdits_Click();
+  });
 }
 
 QComboBox* frmHFlexgrid::cmbQuery(int index) const { return ctl<QComboBox>("cmbQuery", index); }
@@ -216,6 +226,8 @@ void frmHFlexgrid::Form_Load() {
 }
 
 void frmHFlexgrid::Form_Unload(bool& cancel) {
+  menu("mnuVAllowEdits")->setChecked(false);
+  grid_->viewport()->unsetCursor();
   (void)cancel;
   gDataViewOpen = false;
 }

@@ -6,9 +6,12 @@
 
 #include "database/dataview/DataViewColumns.h"
 #include "database/dataview/DataViewQuery.h"
+#include "database/dataview/DataViewSelection.h"
 #include "platform/Form.h"
 
 class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
 class QLabel;
 class QPushButton;
 class QToolBar;
@@ -39,6 +42,25 @@ class frmHFlexgrid : public ui::Form {
   void mnuVQueryDef_Click();
   void cmbQuery_Click(int index);
   void Form_Resize();
+
+  // The clicks on the grid: a press makes the pressed cell current, then the mouse-down
+  // steps, then (left button) the click.
+  void MSHFlexGrid2_Click();
+  void MSHFlexGrid2_MouseDown(int button);
+  void MSHFlexGrid2_KeyPress(int key);
+  // Editing: "Allow editing", the edit box's and the notes box's keys.
+  void mnuVAllowEdits_Click();
+  void txtDataEntry_KeyDown(int key, Qt::KeyboardModifiers shift);
+  void txtMemo_KeyDown(int key, Qt::KeyboardModifiers shift);
+  // The marked experiments: none shows the message and leaves FirstSelectedExperiment empty.
+  void MakeExperimentQuery();
+  QString FirstSelectedExperiment;
+  const std::optional<dataview::Selection>& selection() const { return selection_; }
+  // The tool bar's buttons by their keys; a step that fails is skipped.
+  void Toolbar1_ButtonClick(const QString& key);
+  void Toolbar1_DragOver();
+  QLineEdit* txtDataEntry() const { return txtDataEntry_; }
+  QPlainTextEdit* txtMemo() const { return txtMemo_; }
 
   // The grid's headings, formats and column sets.
   void FormatHeadings();
@@ -71,7 +93,22 @@ class frmHFlexgrid : public ui::Form {
   void setGridTop(int twips);
   void fitGridHeight();
   void setStatus(const QString& text);
+  void buildEditors();
+  void buildToolbar();
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEditors();
+  void cancelEdit();
+  void saveEdit();
+  void saveNote();
+  bool mayChangeData();
+  void handOverToAnalysis();
   ui::HFlexGrid* grid_ = nullptr;
+  QLineEdit* txtDataEntry_ = nullptr;
+  QPlainTextEdit* txtMemo_ = nullptr;
+  bool memoEditing_ = false;
+  ui::HFlexRowKeys memoKeys_;     // the experiment of the row that opened the notes box
+  QString filledFrom_;            // the database the grid was filled from
+  std::optional<dataview::Selection> selection_;
   QToolBar* toolbar_ = nullptr;
   QLabel* panel1_ = nullptr;
 };

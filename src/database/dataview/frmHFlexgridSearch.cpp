@@ -17,9 +17,24 @@
 
 namespace {
 
-QString DateShown(const QString& stored) {
-  const QDateTime when = db::ParseDateText(stored);
-  return when.isValid() ? rt::FormatDate(when, "General Date") : stored;
+// A date the read already parsed is shown as it is; a stored text is read first.
+QString DateShown(const QVariant& stored) {
+  if (stored.metaType().id() == QMetaType::QDateTime) return rt::FormatDate(stored.toDateTime(), "General Date");
+  const QString text = stored.toString();
+  const QDateTime when = db::ParseDateText(text);
+  return when.isValid() ? rt::FormatDate(when, "General Date") : text;
+}
+
+// "mm/dd/yyyy h:nn:ss AMPM": the digits are of one width, so a shown date's width follows
+// whether it has a time, the hour's digits and AM or PM.
+int DateWidthClass(const QVariant& stored) {
+  if (stored.metaType().id() != QMetaType::QDateTime) return -1;
+  const QDateTime when = stored.toDateTime();
+  if (when.date() == QDate(1899, 12, 30)) return -1;  // a time alone
+  const QTime t = when.time();
+  if (t == QTime(0, 0)) return 0;
+  const int h12 = t.hour() % 12 == 0 ? 12 : t.hour() % 12;
+  return 1 + (h12 >= 10 ? 1 : 0) + (t.hour() >= 12 ? 2 : 0);
 }
 
 }  // namespace
@@ -33,7 +48,9 @@ void frmHFlexgrid::cmdGo_Click() {
     ~FitOnce() { grid->holdFit(false); }
   } fitOnce{grid_};
   grid_->holdFit(true);
+  closeEditors();
   db::Connection c(gDatabasePath, db::Connection::ReadOnly);
+  filledFrom_ = gDatabasePath;
 
   dataview::QueryInput in = queryInput();
   in.now = clk::Now();
@@ -53,7 +70,10 @@ void frmHFlexgrid::cmdGo_Click() {
     grid_->setRedraw(false);
     grid_->setData(std::move(result.rows), std::move(result.keys), std::move(result.group));
     for (int col : {1, dataview::kFirstExperimentColumn, dataview::kFirstMeasurementColumn})
-      grid_->setColFormatter(col, DateShown);
+    {
+      grid_->setColValueFormatter(col, DateShown);
+      grid_->setColWidthClass(col, DateWidthClass);
+    }
     grid_->show();
     setStatus(dataview::StatusText(gAccessFormat, result.samples, grid_->Rows()));
   } else {

@@ -1,0 +1,128 @@
+#include "database/dataview/DataViewSelection.h"
+
+#include <QLocale>
+#include <QSet>
+#include <cmath>
+#include <QStringList>
+
+#include "database/Database.h"
+#include "database/Schema.h"
+
+namespace dataview {
+
+namespace {
+
+// " WHERE (t.id, t.date) IN (VALUES (?, ?), ...)" over distinct keys in their first order: a
+// list, not a chain of ORs, so that a thousand experiments stay within the engine's depth.
+Condition KeyCondition(const QString& table, const QString& dateField, const std::vector<std::pair<double, QDateTime>>& keys) {
+  Condition c;
+  QSet<QString> seen;
+  QStringList terms;
+  for (const auto& [id, date] : keys) {
+    const QString text = db::DateText(date);
+    const QString key = QString::number(id, 'g', 17) + '|' + text;
+    if (!date.isValid() || seen.contains(key)) continue;
+    seen.insert(key);
+    terms << QStringLiteral("(?, ?)");
+    c.values << id << text;
+  }
+  c.sql = " WHERE (" + db::Quote(table) + "." + db::Quote("System ID") + ", " + db::Quote(table) + "." +
+          db::Quote(dateField) + ") IN (VALUES " + terms.join(", ") + ")";
+  return c;
+}
+
+}  // namespace
+
+std::optional<Selection> BuildSelection(const std::vector<MarkedRow>& rows) {
+  std::vector<std::pair<double, QDateTime>> experiments, samples;
+  Selection s;
+  for (const MarkedRow& r : rows) {
+    if (r.keys.experimentDate.isValid() && !r.shownExperimentDate.isEmpty()) {
+      if (s.firstExperiment.isEmpty()) s.firstExperiment = r.shownExperimentDate;
+      experiments.emplace_back(r.keys.systemId, r.keys.experimentDate);
+    }
+    if (r.keys.sampleDate.isValid()) samples.emplace_back(r.keys.systemId, r.keys.sampleDate);
+  }
+  if (experiments.empty()) return std::nullopt;
+  s.experiments = KeyCondition("Experiments", "Experiment Date", experiments);
+  s.measurements = KeyCondition("Measurements", "Experiment Date", experiments);
+  s.samples = KeyCondition("Samples", "Sample Date", samples);
+  return s;
+}
+
+dbaccess::RecordSource AnalysisRecordSource(const Selection& s) {
+  const auto q = [](const QString& table, const QString& field) { return db::Quote(table) + "." + db::Quote(field); };
+  // Null reads as an empty text, as the texts join; numbers as their shortest digits.
+  const auto text = [](const QString& ref) { return "ifnull(" + ref + ", '')"; };
+  const auto number = [](const QString& ref) { return "CASE WHEN " + ref + " IS NULL THEN '' ELSE printf('%.7g', " + ref + ") END"; };
+  QStringList items = {
+      q("Experiments", "Sample Date") + " AS " + db::Quote("Sample Date"),
+      number(q("Samples", "wtf")) + " || '% ' || " + text(q("Samples", "Dispersed Phase")) + " || ' in ' || " +
+          text(q("Samples", "Medium")) + " AS " + db::Quote("SampleTxt"),
+      q("Samples", "wtf") + " AS " + db::Quote("wtf"),
+      q("Samples", "Dispersed Phase") + " AS " + db::Quote("Dispersed Phase"),
+      q("Samples", "Medium") + " AS " + db::Quote("Medium"),
+      q("Samples", "Sample id") + " AS " + db::Quote("Sample id"),
+      "'pH Titration' AS " + db::Quote("ExpTxt"),
+      "'pH = ' || " + number(q("Measurements", "pH")) + " AS " + db::Quote("MeasTxt")};
+  for (const QString& name : dbschema::DataQueryColumns()) {
+    const qsizetype dot = name.indexOf('.');
+    if (dot < 0) {
+      items << db::Quote(name);
+    } else {
+      const QString table = name.left(dot);
+      items << q(table.compare("measurements", Qt::CaseInsensitive) == 0 ? QStringLiteral("Measurements") : table,
+                 name.mid(dot + 1)) +
+                   " AS " + db::Quote(name);
+    }
+  }
+  const QString from = " FROM (" + db::Quote("Samples") + " JOIN " + db::Quote("Experiments") + " ON " +
+                       q("Samples", "Sample Date") + " = " + q("Experiments", "Sample Date") + " AND " +
+                       q("Samples", "System ID") + " = " + q("Experiments", "System ID") + ") JOIN " +
+                       db::Quote("Measurements") + " ON " + q("Experiments", "Experiment Date") + " = " +
+                       q("Measurements", "Experiment Date") + " AND " + q("Experiments", "System ID") + " = " +
+                       q("Measurements", "System ID");
+  return {"SELECT " + items.join(", ") + from + s.experiments.sql + " ORDER BY " + q("Measurements", "Measurement Date"),
+          s.experiments.values};
+}
+
+std::optional<EditField> EditableField(int col) {
+  switch (col) {
+    case 2: return EditField{2, "Samples", "wtf", true, 24};
+    case 3: return EditField{3, "Samples", "Dispersed Phase", false, 50};
+    case 4: return EditField{4, "Samples", "wtf extra", true, 24};
+    case 5: return EditField{5, "Samples", "Extra Dispersed Phase", false, 50};
+    case 6: return EditField{6, "Samples", "Medium", false, 50};
+    case 9: return EditField{9, "Samples", "Chemical name", false, 24};
+    case 117: return EditField{117, "Measurements", "Weight_Fraction", true, 24};
+    default: return std::nullopt;
+  }
+}
+
+std::optional<double> WholeNumber(const QString& text) {
+  bool ok = false;
+  const double v = QLocale::c().toDouble(text.trimmed(), &ok);
+  if (!ok || !std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+Update CellUpdate(const EditField& f, const QVariant& value, const ui::HFlexRowKeys& keys) {
+  const bool samples = f.table == QLatin1String("Samples");
+  const QString date = samples ? "Sample Date" : "Measurement Date";
+  return {"UPDATE " + db::Quote(f.table) + " SET " + db::Quote(f.field) + " = ? WHERE " + db::Quote("System ID") +
+              " = ? AND " + db::Quote(date) + " = ?",
+          {value, keys.systemId, db::DateText(samples ? keys.sampleDate : keys.measurementDate)}};
+}
+
+QString StoredNote(const QString& typed) {
+  if (typed.isEmpty()) return QStringLiteral(" ");
+  return typed.startsWith('!') ? typed : "!  " + typed;
+}
+
+Update NoteUpdate(const QString& note, const ui::HFlexRowKeys& keys) {
+  return {"UPDATE " + db::Quote("Experiments") + " SET " + db::Quote("Notes") + " = ? WHERE " + db::Quote("System ID") +
+              " = ? AND " + db::Quote("Experiment Date") + " = ?",
+          {note, keys.systemId, db::DateText(keys.experimentDate)}};
+}
+
+}  // namespace dataview

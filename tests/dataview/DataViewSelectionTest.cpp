@@ -1,0 +1,130 @@
+// The marked experiments as conditions, the record source handed to the analysis, the cell
+// and note updates, and the column help.
+#include <gtest/gtest.h>
+
+#include "database/Database.h"
+#include "database/Schema.h"
+#include "platform/Paths.h"
+#include "database/dataview/DataViewHelp.h"
+#include "database/dataview/DataViewSelection.h"
+#include "support/Fixture.h"
+
+namespace {
+
+using dataview::MarkedRow;
+
+QDateTime At(int minutes) { return QDateTime(QDate(2026, 3, 4), QTime(10, 0)).addSecs(60 * minutes); }
+
+MarkedRow Row(double id, int sample, int experiment, const QString& shown = "x") {
+  MarkedRow r;
+  r.keys.systemId = id;
+  r.keys.sampleDate = At(sample);
+  if (experiment >= 0) r.keys.experimentDate = At(experiment);
+  r.shownExperimentDate = experiment >= 0 ? shown : QString();
+  return r;
+}
+
+TEST(DataViewSelection, OneTermADistinctKeyInRowOrderAndTheTopRowFirst) {
+  // Two rows of one experiment, a second experiment of the same sample, and the same
+  // timestamp on another system.
+  const auto s = dataview::BuildSelection(
+      {Row(1, 0, 10, "late"), Row(1, 0, 10, "late"), Row(1, 0, 5, "early"), Row(2, 0, 10, "other")});
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->firstExperiment, "late") << "the top-most row, not the earliest experiment";
+  EXPECT_EQ(s->experiments.sql,
+            " WHERE (\"Experiments\".\"System ID\", \"Experiments\".\"Experiment Date\") IN (VALUES (?, ?), (?, ?), (?, ?))");
+  EXPECT_EQ(s->experiments.values, (QVariantList{1.0, db::DateText(At(10)), 1.0, db::DateText(At(5)), 2.0,
+                                                 db::DateText(At(10))}));
+  EXPECT_TRUE(s->measurements.sql.contains("\"Measurements\".\"Experiment Date\") IN"));
+  EXPECT_EQ(s->measurements.values, s->experiments.values);
+  EXPECT_EQ(s->samples.values, (QVariantList{1.0, db::DateText(At(0)), 2.0, db::DateText(At(0))}));
+}
+
+TEST(DataViewSelection, RowsWithoutAnExperimentSelectNothing) {
+  EXPECT_FALSE(dataview::BuildSelection({}));
+  EXPECT_FALSE(dataview::BuildSelection({Row(1, 0, -1)})) << "a sample without experiments";
+  MarkedRow blank = Row(1, 0, 3);
+  blank.shownExperimentDate.clear();
+  EXPECT_FALSE(dataview::BuildSelection({blank})) << "an empty date cell";
+}
+
+class DataViewSelectionDb : public AppTest {};
+
+TEST_F(DataViewSelectionDb, TheAnalysisSourceReadsTheMarkedMeasurementsInDateOrder) {
+  const QString path = paths::DataFolder() + "sel.mdb";
+  db::Connection c(path, db::Connection::CreateNew);
+  dbschema::CreateSchema(c, false);
+  for (double id : {1.0, 2.0}) {
+    db::InsertRow(c, "Samples", {"System ID", "Sample Date", "wtf", "Dispersed Phase", "Medium"},
+                  {id, db::DateText(At(0)), 10.0, "Silica", "Water"});
+    db::InsertRow(c, "Experiments", {"System ID", "Sample Date", "Experiment Date"},
+                  {id, db::DateText(At(0)), db::DateText(At(10))});
+    for (int m : {3, 1, 2})
+      db::InsertRow(c, "Measurements", {"System ID", "Experiment Date", "Measurement Date", "pH"},
+                    {id, db::DateText(At(10)), db::DateText(At(10 + m)), 7.25});
+  }
+  const auto s = dataview::BuildSelection({Row(1, 0, 10)});
+  ASSERT_TRUE(s);
+  const dbaccess::RecordSource source = dataview::AnalysisRecordSource(*s);
+  const auto rows = c.rows(source.sql, source.values);
+  ASSERT_EQ(rows.size(), 3u) << "the other system's equal timestamp is not taken";
+  QStringList names;
+  for (int k = 0; k < rows[0].count(); ++k) names << rows[0].fieldName(k);
+  EXPECT_EQ(names.removeDuplicates(), 4) << "only wtf, Dispersed Phase, Medium and Sample id repeat the leading items";
+  EXPECT_EQ(rows[0].value("SampleTxt").toString(), "10% Silica in Water");
+  EXPECT_EQ(rows[0].value("MeasTxt").toString(), "pH = 7.25");
+  EXPECT_EQ(rows[0].value("ExpTxt").toString(), "pH Titration");
+  for (int k = 0; k < 3; ++k)
+    EXPECT_EQ(db::ParseDateText(rows[size_t(k)].value("Measurement Date").toString()), At(11 + k));
+}
+
+TEST(DataViewEditing, TheEditableCellsAndWhatTheyTake) {
+  const struct {
+    int col;
+    const char* field;
+    bool number;
+    int length;
+  } cases[] = {{2, "wtf", true, 24},           {3, "Dispersed Phase", false, 50},        {4, "wtf extra", true, 24},
+               {5, "Extra Dispersed Phase", false, 50}, {6, "Medium", false, 50}, {9, "Chemical name", false, 24},
+               {117, "Weight_Fraction", true, 24}};
+  for (const auto& c : cases) {
+    const auto f = dataview::EditableField(c.col);
+    ASSERT_TRUE(f) << c.col;
+    EXPECT_EQ(f->field, c.field);
+    EXPECT_EQ(f->number, c.number) << c.col;
+    EXPECT_EQ(f->maxLength, c.length) << c.col;
+  }
+  for (int col : {0, 1, 7, 8, 10, 13, 14, 116, 118, 130}) EXPECT_FALSE(dataview::EditableField(col)) << col;
+  const struct {
+    const char* text;
+    std::optional<double> value;
+  } numbers[] = {{"12.5", 12.5}, {" 3 ", 3.0}, {"1e-3", 0.001}, {"12,5", std::nullopt}, {"12.5x", std::nullopt},
+                 {"", std::nullopt}, {"abc", std::nullopt}, {"inf", std::nullopt}};
+  for (const auto& n : numbers) EXPECT_EQ(dataview::WholeNumber(n.text), n.value) << n.text;
+  EXPECT_EQ(dataview::StoredNote(""), " ");
+  EXPECT_EQ(dataview::StoredNote("late"), "!  late");
+  EXPECT_EQ(dataview::StoredNote("!marked"), "!marked");
+}
+
+TEST(DataViewHelp, FixedTextsWordForWordAndEveryColumnKeyed) {
+  EXPECT_EQ(dataview::ColumnHelp(1), "Sample date for this sample");
+  EXPECT_EQ(dataview::ColumnHelp(10), "Experiment Date     Date and time at which this experiment was started.");
+  EXPECT_EQ(dataview::ColumnHelp(18), "Cvi         [C1]   Measured Colloid Vibration Current for this measurement");
+  EXPECT_EQ(dataview::ColumnHelp(119), "aStrat [E16]     Analysis Strategy");
+  EXPECT_EQ(dataview::ColumnHelp(69), "A1             Attenuation at 1st frequency, db/cm/MHz");
+  EXPECT_EQ(dataview::ColumnHelp(70), "A2             Attenuation at 2nd frequency, db/cm/MHz");
+  EXPECT_EQ(dataview::ColumnHelp(71), "A3             Attenuation at 3rd frequency, db/cm/MHz");
+  EXPECT_EQ(dataview::ColumnHelp(72), "A4             Attenuation at 4th frequency, db/cm/MHz");
+  EXPECT_EQ(dataview::ColumnHelp(89), "A21            Attenuation at 21st frequency, db/cm/MHz");
+  EXPECT_EQ(dataview::ColumnHelp(0), "");
+  EXPECT_EQ(dataview::ColumnHelp(131), "");
+  EXPECT_TRUE(dataview::ColumnHelp(21).startsWith("zpMW        [K15]  ")) << dataview::ColumnHelp(21).toStdString();
+  EXPECT_TRUE(dataview::ColumnHelp(56).startsWith("w_3         [SQR(D85/D16)] "));
+  for (int col = 1; col <= 130; ++col) {
+    const QString h = dataview::ColumnHelp(col);
+    EXPECT_GT(h.size(), 20) << col;
+    EXPECT_FALSE(h.contains("  .")) << col;
+  }
+}
+
+}  // namespace

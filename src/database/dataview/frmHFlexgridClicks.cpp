@@ -26,7 +26,7 @@
 #include "platform/Hourglass.h"
 #include "platform/Prompts.h"
 #include "platform/RuntimeError.h"
-#include "run/state/ProtocolStrings.h"
+#include "state/run/ProtocolStrings.h"
 #include "titration/protocol/FrmTitProt.h"
 
 namespace {

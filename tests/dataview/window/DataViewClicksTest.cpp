@@ -23,7 +23,7 @@
 #include "platform/HFlexGrid.h"
 #include "platform/Paths.h"
 #include "run/frmSetAfterMeasurement.h"
-#include "run/state/ProtocolStrings.h"
+#include "state/run/ProtocolStrings.h"
 #include "support/Fixture.h"
 
 namespace {
@@ -43,7 +43,9 @@ class DataViewClicksTest : public AppTest {
   }
   void TearDown() override {
     ui::Forms::unloadAll();
-    run::SetDataViewSource(nullptr);
+    run::AfterMeasurementWindows windows = run::InstalledAfterMeasurementWindows();
+    windows.dataView = nullptr;
+    run::InstallAfterMeasurementWindows(std::move(windows));
     deconvolution::SetDataViewSearch(nullptr);
     AppTest::TearDown();
   }

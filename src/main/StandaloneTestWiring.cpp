@@ -4,6 +4,8 @@
 
 #include "gridview/frmGrid.h"
 #include "platform/Forms.h"
+#include "protocol/ExperimentDesign.h"
+#include "run/RunConsole.h"
 #include "sp/diagnostics/StandaloneTest.h"
 
 namespace {
@@ -19,9 +21,18 @@ class StandaloneGridAdapter : public sp::StandaloneGrid {
   void tickCviFile() override { ui::Forms::get<frmGrid>().menu("mnuTWriteCviFile")->setChecked(true); }
 };
 
+class StandaloneMainAdapter : public sp::StandaloneMain {
+ public:
+  void untickRunTimeAnalysis() override { run::SetRunTimeAnalysis(false); }
+  void tickCvi() override { design::SetCviMeasured(true); }
+  void pressRun() override { run::PressRunButton(); }
+};
+
 }  // namespace
 
 void WireStandaloneTest() {
-  static StandaloneGridAdapter adapter;
-  sp::SetStandaloneGrid(&adapter);
+  static StandaloneGridAdapter grid;
+  static StandaloneMainAdapter main;
+  sp::SetStandaloneGrid(&grid);
+  sp::SetStandaloneMain(&main);
 }

@@ -73,6 +73,7 @@ class StandaloneTestTest : public AppTest {
   }
   void TearDown() override {
     sp::SetStandaloneGrid(nullptr);
+    sp::SetStandaloneMain(nullptr);
     ui::Forms::unloadAll();
     instrument.remove();
     AppTest::TearDown();

@@ -17,7 +17,6 @@ inline QMap<QString, QStringList> StillReachedAcross() {
       {"protocol/FrmMeasProt.cpp", {"chkCollectingData"}},
       {"protocol/frmSet.cpp", {"chkCollectingData", "txtChem2", "txtTemperature"}},
       {"records/MeasurementRecord.cpp", {"TxtDC", "lblTimeExperimentStarted", "txtConductivity"}},
-      {"sp/diagnostics/StandaloneTest.cpp", {"ChkCVp", "chkRunTA", "cmdRun"}},
       {"records/ProcedureFiles.cpp",
        {"Chemical_Name", "ChkAttenuation", "ChkCVp", "ChkConductivity", "CmbProtoName", "FraApriori",
         "Manufacturer", "Medium", "PH_2_C", "PH_3_C", "PH_M_C", "Temperature", "Trade_Name", "Weight_P_2",

@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QPushButton>
 
 #include "core/ErrorReport.h"
 #include "core/MainFace.h"
@@ -27,9 +26,20 @@ StandaloneGrid& RequiredGrid() {
   return *Grid();
 }
 
+StandaloneMain*& Main() {
+  static StandaloneMain* main = nullptr;
+  return main;
+}
+
+StandaloneMain& RequiredMain() {
+  if (!Main()) rt::Raise(rt::ErrObjectVariable, QStringLiteral("The main window is not there"));
+  return *Main();
+}
+
 }  // namespace
 
 void SetStandaloneGrid(StandaloneGrid* grid) { Grid() = grid; }
+void SetStandaloneMain(StandaloneMain* main) { Main() = main; }
 
 void StandaloneTest_Click(frmSignalProcessor& w) {
   QAction* item = w.menu(kItem);
@@ -47,14 +57,9 @@ void StandaloneTest_Click(frmSignalProcessor& w) {
       [] { RequiredGrid().showSensorLevel(); },
       [] { RequiredGrid().tickCviFile(); },
       [] { SetMainMenuEnabled(MainMenu::mnuVAnalysis, true); },
-      [] { SetMainTicked(MainCtl::chkRunTA, false); },
-      // Its click rebuilds the grid table, and only when the tick changes.
-      [] { SetMainTicked(MainCtl::ChkCVp, true); },
-      [] {
-        auto* run = MainWidget<QPushButton>(MainCtl::cmdRun);
-        if (!run) rt::Raise(rt::ErrObjectVariable, QStringLiteral("The main window's Run button is not there"));
-        ui::press(run);
-      },
+      [] { RequiredMain().untickRunTimeAnalysis(); },
+      [] { RequiredMain().tickCvi(); },
+      [] { RequiredMain().pressRun(); },
   };
   for (const auto& statement : steps)
     // A run without its set-up is no standalone test.

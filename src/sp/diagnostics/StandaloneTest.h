@@ -19,6 +19,17 @@ class StandaloneGrid {
 // nullptr takes it away.
 void SetStandaloneGrid(StandaloneGrid* grid);
 
+// The main window's part, asked of the frames' owners above; installed like the grid's.
+class StandaloneMain {
+ public:
+  virtual ~StandaloneMain() = default;
+  virtual void untickRunTimeAnalysis() = 0;
+  // Ticks the CVI box; its click rebuilds the grid table, and only when the tick changes.
+  virtual void tickCvi() = 0;
+  virtual void pressRun() = 0;
+};
+void SetStandaloneMain(StandaloneMain* main);
+
 // The menu item's click.
 void StandaloneTest_Click(frmSignalProcessor& w);
 

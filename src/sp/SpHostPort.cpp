@@ -420,8 +420,7 @@ int16_t DSP_BIT() {
 }
 
 void BoardFaultBox(const QString& text, int style, const QString& title) {
-  const run::RunPhase phase = run::Phase();
-  if (phase == run::RunPhase::Running || phase == run::RunPhase::Stopping || phase == run::RunPhase::Certified)
+  if (run::InRun())
     prompts::Notice(text, title);
   else
     prompts::MsgBox(text, style, title);

@@ -72,11 +72,6 @@ void Press(QAbstractButton* b) {
 void Colour(int slot, int bgr) { design::ColourDimension(slot, bgr); }
 constexpr int kRed = 0xFF, kGreen = 0x8000, kWindowText = -1;
 
-bool InRun() {
-  const RunPhase p = Phase();
-  return p == RunPhase::Certified || p == RunPhase::Running || p == RunPhase::Stopping;
-}
-
 // The set-up window's deferred start has not yet run its loop.
 bool StartPending() {
   frmSet* set = ui::Forms::loaded<frmSet>();

@@ -24,6 +24,11 @@ void SetPhaseMirror(std::function<void(RunPhase)> mirror);
 QString TagOf(RunPhase phase);
 // Stop was asked for: loops and points give up at their next check.
 inline bool StopRequested() { return Phase() == RunPhase::Stopping; }
+// From the passed checks to the end of Stop's work: the run goes on unattended.
+inline bool InRun() {
+  const RunPhase p = Phase();
+  return p == RunPhase::Certified || p == RunPhase::Running || p == RunPhase::Stopping;
+}
 // Presses Stop as the operator would, when the Run button offers it; the run control
 // installs the press with its button, and without it nothing happens.
 void PressStop();

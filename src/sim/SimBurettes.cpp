@@ -5,14 +5,8 @@
 #include <QElapsedTimer>
 #include <QStringList>
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstring>
-#include <fcntl.h>
-#include <pty.h>
 #include <sched.h>
-#include <sys/ioctl.h>
-#include <termios.h>
 #include <unistd.h>
 
 namespace sim {
@@ -25,20 +19,6 @@ constexpr int kInvalidCommand = 2, kOutOfRange = 3, kNotInitialised = 7, kComman
 // A pseudo-terminal hands bytes over through a kernel worker; the peer waits for it (a
 // bound in real time, only so that a lost pair cannot hang the program).
 constexpr qint64 kHandOverBoundMs = 2000;
-
-int Waiting(int fd) {
-  int n = 0;
-  return fd >= 0 && ::ioctl(fd, FIONREAD, &n) == 0 ? n : 0;
-}
-
-void MakeRaw(int fd) {
-  termios t{};
-  if (::tcgetattr(fd, &t) != 0) return;
-  ::cfmakeraw(&t);
-  t.c_cc[VMIN] = 0;
-  t.c_cc[VTIME] = 0;
-  ::tcsetattr(fd, TCSANOW, &t);
-}
 
 struct Token {
   char letter;
@@ -54,27 +34,10 @@ SimBurettes::SimBurettes() {
   burettes_[1].reagent = Reagent::StrongBase(1.0);
 }
 
-SimBurettes::~SimBurettes() {
-  if (hook_) clk::RemovePollHook(hook_);
-  if (!slavePath_.isEmpty()) serial::SetWriteObserver(slavePath_, nullptr);
-  if (master_ >= 0) ::close(master_);
-  if (slave_ >= 0) ::close(slave_);
-}
+SimBurettes::~SimBurettes() = default;
 
 bool SimBurettes::start(QString* error) {
-  char name[128] = {};
-  if (::openpty(&master_, &slave_, name, nullptr, nullptr) != 0) {
-    if (error) *error = QString::fromLocal8Bit(::strerror(errno));
-    master_ = slave_ = -1;
-    return false;
-  }
-  MakeRaw(master_);
-  MakeRaw(slave_);
-  ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
-  slavePath_ = QString::fromLocal8Bit(name);
-  serial::SetWriteObserver(slavePath_, [this](qint64 bytes) { takeIn(bytes); });
-  hook_ = clk::AddPollHook([this] { poll(); });
-  return true;
+  return pty_.start(error, [this](qint64 bytes) { takeIn(bytes); }, [this] { poll(); });
 }
 
 QStringList SimBurettes::frames() const {
@@ -89,10 +52,10 @@ void SimBurettes::takeIn(qint64 expected) {
   QElapsedTimer bound;
   bound.start();
   for (;;) {
-    const int n = Waiting(master_);
+    const int n = PtyPeer::Waiting(pty_.master());
     if (n > 0) {
       QByteArray chunk(n, '\0');
-      const ssize_t got = ::read(master_, chunk.data(), size_t(n));
+      const ssize_t got = ::read(pty_.master(), chunk.data(), size_t(n));
       if (got > 0) {
         chunk.truncate(int(got));
         owed_ = std::max<qint64>(0, owed_ - got);
@@ -123,21 +86,11 @@ void SimBurettes::takeIn(qint64 expected) {
 }
 
 void SimBurettes::send(const QByteArray& bytes) {
-  const int before = Waiting(slave_);
-  qint64 off = 0;
-  QElapsedTimer bound;
-  bound.start();
-  while (off < bytes.size() && bound.elapsed() < kHandOverBoundMs) {
-    const ssize_t n = ::write(master_, bytes.constData() + off, size_t(bytes.size() - off));
-    if (n > 0) off += n;
-    else sched_yield();
-  }
-  // The reply is where the program's port can read it before the turn goes on.
-  while (Waiting(slave_) < before + int(off) && bound.elapsed() < kHandOverBoundMs) sched_yield();
+  pty_.write(bytes);
 }
 
 void SimBurettes::poll() {
-  if (master_ < 0) return;
+  if (pty_.master() < 0) return;
   takeIn(0);
   while (!pending_.empty() && pending_.front().due.reached()) {
     const QByteArray bytes = pending_.front().bytes;

@@ -14,6 +14,7 @@
 // 2 reagent, any other air). The syringe holds reagent except what it drew at the air port
 // (or at the reagent port of an empty bottle); what leaves at the sample port goes into the
 // cell's chemistry with the syringe's reagent share, spread over the move.
+#include "sim/PtyPeer.h"
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -68,7 +69,7 @@ class SimBurettes {
 
   // Opens the pair and starts answering; false (with `error`) when no pair can be had.
   bool start(QString* error = nullptr);
-  QString slavePath() const { return slavePath_; }
+  QString slavePath() const { return pty_.slavePath(); }
 
   Burette& burette(int address) { return burettes_[address == 2 ? 1 : 0]; }
   // Full stroke in steps (24000 or 48000); read at each command.
@@ -100,14 +101,11 @@ class SimBurettes {
     QByteArray bytes;
   };
   Burette burettes_[2];
-  int master_ = -1;
-  int slave_ = -1;
-  QString slavePath_;
+  PtyPeer pty_;
   QByteArray in_;
   qint64 owed_ = 0;  // bytes the program wrote that have not come through yet
   std::list<Pending> pending_;
   std::vector<Entry> transcript_;
-  int hook_ = 0;
 };
 
 }  // namespace sim

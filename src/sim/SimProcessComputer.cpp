@@ -4,13 +4,7 @@
 
 #include <QElapsedTimer>
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <pty.h>
 #include <sched.h>
-#include <sys/ioctl.h>
-#include <termios.h>
 #include <unistd.h>
 
 namespace sim {
@@ -23,45 +17,14 @@ constexpr qint64 kHandOverBoundMs = 2000;
 // Program time between two pieces of one sendBytes.
 constexpr int kPieceGapMs = 5;
 
-int Waiting(int fd) {
-  int n = 0;
-  return fd >= 0 && ::ioctl(fd, FIONREAD, &n) == 0 ? n : 0;
-}
-
-void MakeRaw(int fd) {
-  termios t{};
-  if (::tcgetattr(fd, &t) != 0) return;
-  ::cfmakeraw(&t);
-  t.c_cc[VMIN] = 0;
-  t.c_cc[VTIME] = 0;
-  ::tcsetattr(fd, TCSANOW, &t);
-}
-
 }  // namespace
 
 SimProcessComputer::SimProcessComputer() = default;
 
-SimProcessComputer::~SimProcessComputer() {
-  if (hook_) clk::RemovePollHook(hook_);
-  if (!slavePath_.isEmpty()) serial::SetWriteObserver(slavePath_, nullptr);
-  if (master_ >= 0) ::close(master_);
-  if (slave_ >= 0) ::close(slave_);
-}
+SimProcessComputer::~SimProcessComputer() = default;
 
 bool SimProcessComputer::start(QString* error) {
-  char name[128] = {};
-  if (::openpty(&master_, &slave_, name, nullptr, nullptr) != 0) {
-    if (error) *error = QString::fromLocal8Bit(::strerror(errno));
-    master_ = slave_ = -1;
-    return false;
-  }
-  MakeRaw(master_);
-  MakeRaw(slave_);
-  ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
-  slavePath_ = QString::fromLocal8Bit(name);
-  serial::SetWriteObserver(slavePath_, [this](qint64 bytes) { takeIn(bytes); });
-  hook_ = clk::AddPollHook([this] { poll(); });
-  return true;
+  return pty_.start(error, [this](qint64 bytes) { takeIn(bytes); }, [this] { poll(); });
 }
 
 void SimProcessComputer::send(const QString& text) { sendBytes(text.toLatin1() + '\r', 1); }
@@ -93,7 +56,7 @@ void SimProcessComputer::clear() {
 }
 
 void SimProcessComputer::poll() {
-  if (master_ < 0) return;
+  if (pty_.master() < 0) return;
   takeIn(0);
   if (chunks_.empty() || !nextChunk_.reached()) return;
   write(chunks_.front());
@@ -107,10 +70,10 @@ void SimProcessComputer::takeIn(qint64 expected) {
   QElapsedTimer bound;
   bound.start();
   for (;;) {
-    const int n = Waiting(master_);
+    const int n = PtyPeer::Waiting(pty_.master());
     if (n > 0) {
       QByteArray chunk(n, '\0');
-      const ssize_t got = ::read(master_, chunk.data(), size_t(n));
+      const ssize_t got = ::read(pty_.master(), chunk.data(), size_t(n));
       if (got > 0) {
         chunk.truncate(int(got));
         owed_ = std::max<qint64>(0, owed_ - got);
@@ -134,17 +97,7 @@ void SimProcessComputer::takeIn(qint64 expected) {
 }
 
 void SimProcessComputer::write(const QByteArray& bytes) {
-  const int before = Waiting(slave_);
-  qint64 off = 0;
-  QElapsedTimer bound;
-  bound.start();
-  while (off < bytes.size() && bound.elapsed() < kHandOverBoundMs) {
-    const ssize_t n = ::write(master_, bytes.constData() + off, size_t(bytes.size() - off));
-    if (n > 0) off += n;
-    else sched_yield();
-  }
-  // The bytes are where the program's port can read them before the turn goes on.
-  while (Waiting(slave_) < before + int(off) && bound.elapsed() < kHandOverBoundMs) sched_yield();
+  pty_.write(bytes);
 }
 
 }  // namespace sim

@@ -6,6 +6,7 @@
 //
 // What it receives is cut at CR into replies ("2,1,...") and data lines ("1, 2, ..."),
 // each with the program time it came at; anything else is kept as other lines.
+#include "sim/PtyPeer.h"
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -30,7 +31,7 @@ class SimProcessComputer {
 
   // Opens the pair and starts listening; false (with `error`) when no pair can be had.
   bool start(QString* error = nullptr);
-  QString slavePath() const { return slavePath_; }
+  QString slavePath() const { return pty_.slavePath(); }
 
   // Sends `text` followed by CR at once.
   void send(const QString& text);
@@ -55,15 +56,12 @@ class SimProcessComputer {
   void takeIn(qint64 expected);
   void write(const QByteArray& bytes);
 
-  int master_ = -1;
-  int slave_ = -1;
-  QString slavePath_;
+  PtyPeer pty_;
   QByteArray in_;
   std::deque<QByteArray> chunks_;
   clk::DeviceEvent nextChunk_;
   qint64 owed_ = 0;  // bytes the program wrote that have not come through yet
   std::vector<Line> replies_, dataLines_, others_;
-  int hook_ = 0;
 };
 
 }  // namespace sim

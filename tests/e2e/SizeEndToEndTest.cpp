@@ -43,12 +43,7 @@ TEST_F(SizeEndToEndTest, ARunIsAnalysedBackToTheSizeOfItsCell) {
   };
 
   // The sample defined alike.
-  twoPhase({.name = "water", .densityCo = 0.997, .speedCo = 1497},
-           {.name = "Alumina", .freezing = 2000, .rank = 1, .densityCo = 3.95, .speedCo = 10500});
-  setText("Weight_P_2", "5");
-  setText("Weight_P_M", "95");
-  setText("Volume_P_2", "1.311");
-  setText("Volume_P_M", "98.689");
+  defineAluminaInWater();
 
   tick("ChkAttenuation");
   SetDefaultProtocol();

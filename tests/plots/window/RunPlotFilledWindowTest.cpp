@@ -17,12 +17,7 @@ class RunPlotFilledWindowTest : public SimulatedRunTest {};
 
 TEST_F(RunPlotFilledWindowTest, EveryValueStandsWholeOverTheRecordsOfARun) {
   ASSERT_TRUE(ExperimentLoopInstalled());
-  twoPhase({.name = "water", .densityCo = 0.997, .speedCo = 1497},
-           {.name = "Alumina", .freezing = 2000, .rank = 1, .densityCo = 3.95, .speedCo = 10500});
-  setText("Weight_P_2", "5");
-  setText("Weight_P_M", "95");
-  setText("Volume_P_2", "1.311");
-  setText("Volume_P_M", "98.689");
+  defineAluminaInWater();
   tick("ChkAttenuation");
   SetDefaultProtocol();
   m.CurrentGrid = 1;

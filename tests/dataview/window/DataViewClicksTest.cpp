@@ -17,6 +17,7 @@
 #include "database/dataview/DataViewHelp.h"
 #include "database/dataview/frmHFlexgrid.h"
 #include "dataview/DataViewFixture.h"
+#include "dataview/window/DataViewWindowFixture.h"
 #include "devices/temperature/FrmTempProt.h"
 #include "main/DataViewWiring.h"
 #include "platform/Forms.h"
@@ -30,26 +31,12 @@ namespace {
 
 using namespace dataview;
 
-class DataViewClicksTest : public AppTest {
+class DataViewClicksTest : public DataViewWindowFixture {
  protected:
   void SetUp() override {
-    AppTest::SetUp();
-    gDatabasePath = paths::DataFolder() + "ZQ_aco.mdb";
-    dvfixture::Create(gDatabasePath);
-    gAccessFormat = "Access 2000";
-    gModelCode = "Y0";
+    DataViewWindowFixture::SetUp();
     gUserPriviledges = UserRight::User;
-    WireDataView();
   }
-  void TearDown() override {
-    ui::Forms::unloadAll();
-    run::AfterMeasurementWindows windows = run::InstalledAfterMeasurementWindows();
-    windows.dataView = nullptr;
-    run::InstallAfterMeasurementWindows(std::move(windows));
-    deconvolution::SetDataViewSearch(nullptr);
-    AppTest::TearDown();
-  }
-  static frmHFlexgrid& open() { return ui::Forms::get<frmHFlexgrid>(); }
   // A press of a mouse button on a cell, as the grid reports it.
   static void press(frmHFlexgrid& w, int row, int col, int button = 1) {
     w.grid()->setRow(row);

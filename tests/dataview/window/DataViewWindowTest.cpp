@@ -15,6 +15,7 @@
 #include "database/dataview/DataViewOwners.h"
 #include "database/dataview/frmHFlexgrid.h"
 #include "dataview/DataViewFixture.h"
+#include "dataview/window/DataViewWindowFixture.h"
 #include "main/DataViewWiring.h"
 #include "platform/Forms.h"
 #include "platform/HFlexGrid.h"
@@ -26,25 +27,8 @@ namespace {
 
 using dataview::MeasurementGridColumn;
 
-class DataViewWindowTest : public AppTest {
+class DataViewWindowTest : public DataViewWindowFixture {
  protected:
-  void SetUp() override {
-    AppTest::SetUp();
-    gDatabasePath = paths::DataFolder() + "ZQ_aco.mdb";
-    dvfixture::Create(gDatabasePath);
-    gAccessFormat = "Access 2000";
-    gModelCode = "Y0";
-    WireDataView();
-  }
-  void TearDown() override {
-    ui::Forms::unloadAll();
-    run::AfterMeasurementWindows windows = run::InstalledAfterMeasurementWindows();
-    windows.dataView = nullptr;
-    run::InstallAfterMeasurementWindows(std::move(windows));
-    deconvolution::SetDataViewSearch(nullptr);
-    AppTest::TearDown();
-  }
-  static frmHFlexgrid& open() { return ui::Forms::get<frmHFlexgrid>(); }
   static QAction* item(frmHFlexgrid& w, int k) { return w.menu(QStringLiteral("mnuVFields(%1)").arg(k)); }
   // Runs a statement on the database the window reads.
   void change(const QString& sql, const QVariantList& values = {}) {

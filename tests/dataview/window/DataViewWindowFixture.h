@@ -1,0 +1,34 @@
+#pragma once
+// The Data View wired as the program wires it, over a small database of today's records.
+#include <gtest/gtest.h>
+
+#include "analysis/deconvolution.h"
+#include "core/CoreState.h"
+#include "database/dataview/frmHFlexgrid.h"
+#include "dataview/DataViewFixture.h"
+#include "main/DataViewWiring.h"
+#include "platform/Forms.h"
+#include "platform/Paths.h"
+#include "run/frmSetAfterMeasurement.h"
+#include "support/Fixture.h"
+
+class DataViewWindowFixture : public AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    gDatabasePath = paths::DataFolder() + "ZQ_aco.mdb";
+    dvfixture::Create(gDatabasePath);
+    gAccessFormat = "Access 2000";
+    gModelCode = "Y0";
+    WireDataView();
+  }
+  void TearDown() override {
+    ui::Forms::unloadAll();
+    run::AfterMeasurementWindows windows = run::InstalledAfterMeasurementWindows();
+    windows.dataView = nullptr;
+    run::InstallAfterMeasurementWindows(std::move(windows));
+    deconvolution::SetDataViewSearch(nullptr);
+    AppTest::TearDown();
+  }
+  static frmHFlexgrid& open() { return ui::Forms::get<frmHFlexgrid>(); }
+};

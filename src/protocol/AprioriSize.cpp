@@ -77,6 +77,12 @@ QString AprioriMeanSizeText() { return Text(MainCtl::txtAprioriMeanSize); }
 QString AprioriExtraSizeText() { return Text(MainCtl::txtAprioriExtraSize); }
 QString AprioriStDevText() { return Text(MainCtl::txtAprioriStDev); }
 
+void SetAprioriExtraSize(const QString& text) { sample::SetText(MainCtl::txtAprioriExtraSize, text); }
+void SetAprioriStDev(const QString& text) { sample::SetText(MainCtl::txtAprioriStDev, text); }
+int16_t AprioriSizeTickState() { return sample::CheckValue(MainCtl::chkAprioriSize); }
+void SetAprioriSizeTickState(int16_t state) { sample::SetCheckValue(MainCtl::chkAprioriSize, state); }
+void ShowAprioriFrame() { sample::SetVisible(MainCtl::FraApriori, true); }
+
 const sample::EntryRule& AprioriMeanSizeRule() {
   static const sample::EntryRule rule{MainCtl::txtAprioriMeanSize, "The a'priori mean size",
                                       "a size in micrometres from 0 to 10000", 0, kSize};

@@ -3,6 +3,8 @@
 // the frame by the sizes entered and, when the box's text changed since it gained the
 // focus, has the electroacoustic grids rebuilt from their presets. The leave handlers are
 // also plain procedures of the file loaders, which catch what they raise.
+#include <cstdint>
+
 #include "sample/BoxInput.h"
 
 namespace ui {
@@ -31,6 +33,14 @@ QString AprioriMeanSizeText();
 QString AprioriExtraSizeText();
 QString AprioriStDevText();
 
+// The other two boxes written as code does, the size tick's state (0, 1 or 2, as the
+// procedure files keep it; setting it runs its click handler) and the frame shown; each
+// raises 91 without the main window.
+void SetAprioriExtraSize(const QString& text);
+void SetAprioriStDev(const QString& text);
+int16_t AprioriSizeTickState();
+void SetAprioriSizeTickState(int16_t state);
+void ShowAprioriFrame();
 // What the mean size, the extra phase's size and the standard deviation boxes take.
 const sample::EntryRule& AprioriMeanSizeRule();
 const sample::EntryRule& AprioriExtraSizeRule();

@@ -253,6 +253,18 @@ MeasuredProperties Measured(bool countPartly) {
           ticked(MainCtl::chkImpedance)};
 }
 
+static MainCtl PropertyBox(Property which) {
+  switch (which) {
+    case Property::Attenuation: return MainCtl::ChkAttenuation;
+    case Property::Conductivity: return MainCtl::ChkConductivity;
+    case Property::Cvi: return MainCtl::ChkCVp;
+    case Property::Impedance: break;
+  }
+  return MainCtl::chkImpedance;
+}
+int16_t PropertyState(Property which) { return sample::CheckValue(PropertyBox(which)); }
+void SetPropertyState(Property which, int16_t state) { sample::SetCheckValue(PropertyBox(which), state); }
+
 QString DimensionProtocolName(int index) {
   return sample::Ctl<QComboBox>(MainCtl::CmbProtoName, index)->currentText();
 }

@@ -57,6 +57,12 @@ struct MeasuredProperties {
   bool attenuation = false, conductivity = false, cvi = false, impedance = false;
 };
 MeasuredProperties Measured(bool countPartly = false);
+// The four boxes' states as the procedure files keep them (0 unticked, 1 ticked, 2 grey);
+// setting one runs its click handler when the state changes; each raises 91 without the
+// main window, 380 for a state outside 0..2.
+enum class Property { Attenuation, Conductivity, Cvi, Impedance };
+int16_t PropertyState(Property which);
+void SetPropertyState(Property which, int16_t state);
 // Any of the four boxes open to the operator, whatever holds the window.
 bool AnyPropertyBoxEnabled();
 // Shows `text` as the only entry, chosen, of dimension `index`'s protocol list; nothing

@@ -18,6 +18,7 @@
 #include "platform/Paths.h"
 #include "platform/Prompts.h"
 #include "protocol/AprioriSize.h"
+#include "protocol/ExperimentDesign.h"
 #include "state/protocol/MeasurementProtocol.h"
 #include "records/SetupFiles.h"
 #include "state/run/ProtocolStrings.h"
@@ -25,6 +26,7 @@
 #include "sample/DispersionChecks.h"
 #include "sample/SampleControls.h"
 #include "sample/SampleDefinition.h"
+#include "sample/SampleValues.h"
 #include "titration/protocol/FrmTitProt.h"
 
 QString LastFileName;
@@ -49,67 +51,48 @@ bool step(const QString& procedure, const std::function<void()>& statement) {
   return Step(sample::kMainWindow, procedure, statement);
 }
 
-QCheckBox* Box(MainCtl name) { return sample::Ctl<QCheckBox>(name); }
+// chkRunTA sits on the run console, which lies above the records: read as a tri-state box.
+// The measured-property boxes in the order the files keep them.
+constexpr design::Property kFileProperties[] = {design::Property::Attenuation, design::Property::Conductivity,
+                                                design::Property::Cvi, design::Property::Impedance};
 
-// A check box's state number: 0 unticked, 1 ticked, 2 grey.
-int16_t CheckValue(MainCtl name) {
-  switch (Box(name)->checkState()) {
-    case Qt::Unchecked: return 0;
-    case Qt::Checked: return 1;
-    case Qt::PartiallyChecked: return 2;
-  }
-  return 0;
-}
-// Setting a state runs the box's click handler when the state changes.
-void SetCheckValue(MainCtl name, int16_t value) {
-  if (value < 0 || value > 2)
-    rt::Raise(rt::ErrInvalidProperty, QStringLiteral("%1 cannot take the state %2").arg(NameOf(name)).arg(value));
-  Box(name)->setCheckState(value == 0 ? Qt::Unchecked : value == 1 ? Qt::Checked : Qt::PartiallyChecked);
-}
-
-void Paint(MainCtl name, bool yellow) {
-  QWidget* w = sample::Ctl<QWidget>(name);
-  QPalette p = w->palette();
-  p.setColor(QPalette::Base, yellow ? QColor(255, 255, 0) : QColor(255, 255, 255));
-  w->setPalette(p);
-}
+int16_t RunTimeAnalysisState() { return sample::CheckValue(MainCtl::chkRunTA); }
+void SetRunTimeAnalysisState(int16_t state) { sample::SetCheckValue(MainCtl::chkRunTA, state); }
 
 void ShowProtocol(int slot, const QString& text) {
   ProtocolStrings(slot) = text;
-  QComboBox* names = sample::Ctl<QComboBox>(MainCtl::CmbProtoName, slot);
-  names->clear();
-  names->addItem(text);
-  names->setCurrentIndex(0);
+  design::ShowDimensionProtocol(slot, text);
 }
 
 // The sample and measurement boxes both files keep.
 template <class Setup>
 void ReadSharedBoxes(Setup& s) {
-  s.medium = Text(MainCtl::Medium);
-  s.phase2State = Text(MainCtl::PH_2_C);
-  s.phase2 = Text(MainCtl::phase_2);
-  s.phase3State = Text(MainCtl::PH_3_C);
-  s.phase3 = Text(MainCtl::phase_3);
-  s.weightP2 = Text(MainCtl::Weight_P_2);
-  s.weightP3 = Text(MainCtl::Weight_P_3);
-  s.aprioriMean = Text(MainCtl::txtAprioriMeanSize);
-  s.aprioriExtra = Text(MainCtl::txtAprioriExtraSize);
-  s.aprioriStDev = Text(MainCtl::txtAprioriStDev);
-  s.aprioriSize = CheckValue(MainCtl::chkAprioriSize);
-  s.attenuation = CheckValue(MainCtl::ChkAttenuation);
-  s.conductivity = CheckValue(MainCtl::ChkConductivity);
-  s.cvi = CheckValue(MainCtl::ChkCVp);
-  s.impedance = CheckValue(MainCtl::chkImpedance);
-  s.runTA = CheckValue(MainCtl::chkRunTA);
+  const sample::PhaseTexts phases = sample::CurrentPhases();
+  s.medium = phases.medium;
+  s.phase2State = phases.phase2State;
+  s.phase2 = phases.phase2;
+  s.phase3State = phases.phase3State;
+  s.phase3 = phases.phase3;
+  s.weightP2 = sample::DispersedWeightText();
+  s.weightP3 = sample::ExtraWeightText();
+  s.aprioriMean = AprioriMeanSizeText();
+  s.aprioriExtra = AprioriExtraSizeText();
+  s.aprioriStDev = AprioriStDevText();
+  s.aprioriSize = AprioriSizeTickState();
+  s.attenuation = design::PropertyState(design::Property::Attenuation);
+  s.conductivity = design::PropertyState(design::Property::Conductivity);
+  s.cvi = design::PropertyState(design::Property::Cvi);
+  s.impedance = design::PropertyState(design::Property::Impedance);
+  s.runTA = RunTimeAnalysisState();
   s.titrationProtocol = ProtocolStrings(4);
 }
 
 SopSetup CurrentSopSetup() {
   SopSetup s;
   ReadSharedBoxes(s);
-  s.chemicalName = Text(MainCtl::Chemical_Name);
-  s.manufacturer = Text(MainCtl::Manufacturer);
-  s.tradeName = Text(MainCtl::Trade_Name);
+  s.chemicalName = sample::NameText(sample::SampleName::ChemicalName);
+  s.manufacturer = sample::NameText(sample::SampleName::Manufacturer);
+  s.tradeName = sample::NameText(sample::SampleName::TradeName);
   s.temperatureProtocol = ProtocolStrings(5);
   s.repeatCount = m.RepeatCount;
   s.nomParamStatus = m.NomParamStatus;
@@ -167,46 +150,13 @@ QString GridLimitRefusal(const QString& path, const std::function<QString(int)>&
   return {};
 }
 
-// The medium, the dispersed phase and the extra phase with their states, as both loaders
-// restore them: `at` gives the item of the medium and the four that follow it.
-void RestorePhases(const std::function<void(const std::function<void()>&)>& run,
-                   const std::function<QString(int)>& item, int at) {
-  run([] { List(MainCtl::PH_M_C)->setCurrentIndex(0); });
-  run([] { sample::medium_dropdown(); });
-  run([&] { EntrySearch(List(MainCtl::Medium), item(at)); });
-  run([&] {
-    if (Text(MainCtl::Medium) != item(at)) prompts::MsgBox("Unable to find media " + item(at), prompts::OKOnly);
-  });
-  run([&] { EntrySearch(List(MainCtl::PH_2_C), item(at + 1)); });
-  run([] { sample::phase_2_DropDown(); });
-  run([&] { EntrySearch(List(MainCtl::phase_2), item(at + 2)); });
-  run([&] {
-    if (Text(MainCtl::phase_2) != item(at + 2))
-      prompts::MsgBox("Unable to find disperse phase " + item(at + 2), prompts::OKOnly);
-  });
-  run([&] { EntrySearch(List(MainCtl::PH_3_C), item(at + 3)); });
-  run([] { sample::phase_3_DropDown(); });
-  run([&] { EntrySearch(List(MainCtl::phase_3), item(at + 4)); });
-  run([&] {
-    if (Text(MainCtl::phase_3) != item(at + 4))
-      prompts::MsgBox("Unable to find extra disperse phase " + item(at + 4), prompts::OKOnly);
-  });
-}
-
-// The state a state list ends on when searched for `wanted`: that entry, or its last.
-QString StateFound(MainCtl stateList, const QString& wanted) {
-  QComboBox* list = List(stateList);
-  if (list->findText(wanted, Qt::MatchExactly | Qt::MatchCaseSensitive) >= 0) return wanted;
-  return list->count() > 0 ? list->itemText(list->count() - 1) : QString();
-}
-
-// The Part's message for the first named material the lists would not offer, or nothing.
+// The refusal for the first named material the lists would not offer, or nothing.
 // Read before anything is restored: a sample of another material must not be measured.
 QString MissingMaterial(const std::function<QString(int)>& item, int at) {
   QString missing;
   try {
     db::Connection c(gDatabasePath, db::Connection::ReadOnly);
-    const double t = sample::Number(MainCtl::Temperature);
+    const double t = sample::TemperatureNumber();
     const auto offered = [&](const QString& state, bool porous, bool noneOffered, const QString& name) {
       if (name.isEmpty() || (noneOffered && name == QLatin1String(" none"))) return true;
       QStringList names;
@@ -222,10 +172,10 @@ QString MissingMaterial(const std::function<QString(int)>& item, int at) {
     };
     if (!offered(QStringLiteral("Liquid"), false, false, item(at)))
       missing = "Unable to find media " + item(at);
-    else if (!offered(StateFound(MainCtl::PH_2_C, item(at + 1)), gSampleMode == SampleMode::Porous, true,
+    else if (!offered(sample::PhaseStateFound(2, item(at + 1)), gSampleMode == SampleMode::Porous, true,
                       item(at + 2)))
       missing = "Unable to find disperse phase " + item(at + 2);
-    else if (!offered(StateFound(MainCtl::PH_3_C, item(at + 3)), false, true, item(at + 4)))
+    else if (!offered(sample::PhaseStateFound(3, item(at + 3)), false, true, item(at + 4)))
       missing = "Unable to find extra disperse phase " + item(at + 4);
     c.close();
   } catch (const rt::RuntimeError&) {
@@ -242,14 +192,6 @@ bool HasFolderPart(const QString& name) {
 }  // namespace
 
 QString ProcedureFolder() { return QDir(gDataFolder).filePath(QStringLiteral("Standard Operating Procedures")) + "/"; }
-
-void EntrySearch(QComboBox* list, const QString& wanted) {
-  list->setCurrentIndex(-1);
-  while (list->currentIndex() < list->count() - 1) {
-    list->setCurrentIndex(list->currentIndex() + 1);
-    if (list->currentText() == wanted) return;
-  }
-}
 
 void SaveSOP() {
   const QString p = QStringLiteral(".SaveSOP");
@@ -315,31 +257,31 @@ int16_t LoadSOP(const QString& path) {
   }
   const int g = ItemInt(item(sop::kGridCount));
 
-  RestorePhases(run, item, 2);
+  sample::RestorePhases(run, item, 2);
   run([] { sample::Weight_P_2_GotFocus(); });
-  run([&] { Paint(MainCtl::Weight_P_2, item(7).isEmpty() || item(7).startsWith(QLatin1Char('?'))); });
-  run([&] { SetText(MainCtl::Weight_P_2, item(7)); });
+  run([&] { sample::MarkDispersedWeightUnsure(item(7).isEmpty() || item(7).startsWith(QLatin1Char('?'))); });
+  run([&] { sample::SetDispersedWeightText(item(7)); });
   run([] { sample::Validate_WFR_BOX(); });
-  const std::pair<MainCtl, int> names[] = {
-      {MainCtl::Chemical_Name, 9}, {MainCtl::Manufacturer, 10}, {MainCtl::Trade_Name, 11}};
+  const std::pair<sample::SampleName, int> names[] = {{sample::SampleName::ChemicalName, 9},
+                                                      {sample::SampleName::Manufacturer, 10},
+                                                      {sample::SampleName::TradeName, 11}};
   for (const auto& [name, k] : names) {
-    run([&] { Paint(name, item(k).startsWith(QLatin1Char('?'))); });
-    run([&] { SetText(name, item(k)); });
+    run([&] { sample::MarkNameUnsure(name, item(k).startsWith(QLatin1Char('?'))); });
+    run([&] { sample::SetNameText(name, item(k)); });
   }
-  run([&] { SetText(MainCtl::Weight_P_3, item(8)); });
+  run([&] { sample::SetExtraWeightText(item(8)); });
 
-  run([] { sample::SetVisible(MainCtl::FraApriori, true); });
-  run([&] { SetText(MainCtl::txtAprioriMeanSize, item(18)); });
+  run([] { ShowAprioriFrame(); });
+  run([&] { SetAprioriMeanSize(item(18)); });
   run([] { txtAprioriMeanSize_LostFocus(); });
-  run([&] { SetText(MainCtl::txtAprioriExtraSize, item(19)); });
+  run([&] { SetAprioriExtraSize(item(19)); });
   run([] { txtAprioriExtraSize_LostFocus(); });
-  run([&] { SetText(MainCtl::txtAprioriStDev, item(20)); });
-  run([&] { SetCheckValue(MainCtl::chkAprioriSize, ItemInt(item(21))); });
+  run([&] { SetAprioriStDev(item(20)); });
+  run([&] { SetAprioriSizeTickState(ItemInt(item(21))); });
 
   // Their handlers may rebuild m; the grid items below are written after them and prevail.
-  const MainCtl boxes[] = {MainCtl::ChkAttenuation, MainCtl::ChkConductivity, MainCtl::ChkCVp, MainCtl::chkImpedance,
-                           MainCtl::chkRunTA};
-  for (int k = 0; k < 5; ++k) run([&] { SetCheckValue(boxes[k], ItemInt(item(23 + k))); });
+  for (int k = 0; k < 4; ++k) run([&] { design::SetPropertyState(kFileProperties[k], ItemInt(item(23 + k))); });
+  run([&] { SetRunTimeAnalysisState(ItemInt(item(27))); });
 
   run([&] { ShowProtocol(4, item(29)); });
   run([&] { ShowProtocol(5, item(31)); });
@@ -421,20 +363,19 @@ int16_t LoadProtocol(const QString& fileName) {
   const bool loaded = step(kLoad, [&] {
     const auto item = [&items](int k) { return items.value(k - 1); };
     // The first failure ends the load.
-    RestorePhases([](const std::function<void()>& statement) { statement(); }, item, 1);
-    SetText(MainCtl::Weight_P_2, item(6));
-    SetText(MainCtl::Weight_P_3, item(7));
-    sample::SetVisible(MainCtl::FraApriori, true);
-    SetText(MainCtl::txtAprioriMeanSize, item(8));
+    sample::RestorePhases([](const std::function<void()>& statement) { statement(); }, item, 1);
+    sample::SetDispersedWeightText(item(6));
+    sample::SetExtraWeightText(item(7));
+    ShowAprioriFrame();
+    SetAprioriMeanSize(item(8));
     txtAprioriMeanSize_LostFocus();
-    SetText(MainCtl::txtAprioriExtraSize, item(9));
+    SetAprioriExtraSize(item(9));
     txtAprioriExtraSize_LostFocus();
-    SetText(MainCtl::txtAprioriStDev, item(10));
-    SetCheckValue(MainCtl::chkAprioriSize, ItemInt(item(11)));
-    const MainCtl boxes[] = {MainCtl::ChkAttenuation, MainCtl::ChkConductivity, MainCtl::ChkCVp, MainCtl::chkImpedance};
-    for (int k = 0; k < 4; ++k) SetCheckValue(boxes[k], ItemInt(item(12 + k)));
+    SetAprioriStDev(item(10));
+    SetAprioriSizeTickState(ItemInt(item(11)));
+    for (int k = 0; k < 4; ++k) design::SetPropertyState(kFileProperties[k], ItemInt(item(12 + k)));
     ProtocolStrings(4) = item(16);
-    SetCheckValue(MainCtl::chkRunTA, ItemInt(item(17)));
+    SetRunTimeAnalysisState(ItemInt(item(17)));
     gSampleMode = ItemInt(item(18));
   });
   if (!loaded) cancelZp();

@@ -22,11 +22,6 @@ namespace records {
 // gDataFolder + "Standard Operating Procedures/".
 QString ProcedureFolder();
 
-// Selects the entry whose text equals `wanted` exactly (case and blanks count), stepping
-// from no selection entry by entry, so that every step runs the list's click handler; ends
-// on the last entry when none matches (on none when the list is empty).
-void EntrySearch(QComboBox* list, const QString& wanted);
-
 // Asks for a file name in the procedure folder and writes the whole set-up there. A protocol
 // with more than four grids is refused with a message; a failing write is reported
 // (".SaveSOP") and leaves an earlier file of that name whole.

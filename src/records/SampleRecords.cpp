@@ -126,22 +126,27 @@ bool WriteSampleAndExperimentRecords() {
   struct Copy {
     const char* subtask;
     const char* field;
-    MainCtl list;
+    QString (*text)();
   };
-  for (const Copy& s :
-       {Copy{" Save Medium to Sample table", "Medium", MainCtl::Medium},
-        Copy{" Save Dispersed Phase to Sample table", "Dispersed Phase", MainCtl::phase_2},
-        Copy{" Save Extra Dispersed Phase to Sample table", "Extra Dispersed Phase", MainCtl::phase_3}}) {
+  for (const Copy& s : {Copy{" Save Medium to Sample table", "Medium", sample::MediumText},
+                        Copy{" Save Dispersed Phase to Sample table", "Dispersed Phase", sample::DispersedPhaseText},
+                        Copy{" Save Extra Dispersed Phase to Sample table", "Extra Dispersed Phase",
+                             sample::ExtraPhaseText}}) {
     gSubtask = s.subtask;
-    Stage([&] { Data2.setValue(s.field, Text(s.list).left(50)); });
+    Stage([&] { Data2.setValue(s.field, s.text().left(50)); });
   }
-  for (const Copy& s : {Copy{" Save Manufacturer to Sample table", "Manufacturer", MainCtl::Manufacturer},
-                        Copy{" Save Trade Name to Sample table", "Trade Name", MainCtl::Trade_Name},
-                        Copy{" Save Chemical Name to Sample table", "Chemical Name", MainCtl::Chemical_Name}}) {
+  struct Name {
+    const char* subtask;
+    const char* field;
+    sample::SampleName which;
+  };
+  for (const Name& s : {Name{" Save Manufacturer to Sample table", "Manufacturer", sample::SampleName::Manufacturer},
+                        Name{" Save Trade Name to Sample table", "Trade Name", sample::SampleName::TradeName},
+                        Name{" Save Chemical Name to Sample table", "Chemical Name", sample::SampleName::ChemicalName}}) {
     gSubtask = s.subtask;
     Stage([&] {
-      sample::SetText(s.list, CleanName(Text(s.list)));
-      Data2.setValue(s.field, Text(s.list));
+      sample::SetNameText(s.which, CleanName(sample::NameText(s.which)));
+      Data2.setValue(s.field, sample::NameText(s.which));
     });
   }
   gSubtask = " Save Sysstem ID to Sample table";

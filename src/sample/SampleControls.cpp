@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -67,6 +68,36 @@ void SetRedText(MainCtl c) { setTextColour(Ctl<QWidget>(c), QColor(255, 0, 0)); 
 bool IsEnabled(MainCtl c) {
   const QWidget* w = Ctl<QWidget>(c);
   return w->isEnabledTo(w->parentWidget());
+}
+
+void EntrySearch(QComboBox* list, const QString& wanted) {
+  list->setCurrentIndex(-1);
+  while (list->currentIndex() < list->count() - 1) {
+    list->setCurrentIndex(list->currentIndex() + 1);
+    if (list->currentText() == wanted) return;
+  }
+}
+
+int16_t CheckValue(MainCtl c) {
+  switch (Ctl<QCheckBox>(c)->checkState()) {
+    case Qt::Unchecked: return 0;
+    case Qt::Checked: return 1;
+    case Qt::PartiallyChecked: return 2;
+  }
+  return 0;
+}
+
+void SetCheckValue(MainCtl c, int16_t value) {
+  if (value < 0 || value > 2)
+    rt::Raise(rt::ErrInvalidProperty, QStringLiteral("%1 cannot take the state %2").arg(NameOf(c)).arg(value));
+  Ctl<QCheckBox>(c)->setCheckState(value == 0 ? Qt::Unchecked : value == 1 ? Qt::Checked : Qt::PartiallyChecked);
+}
+
+void PaintUnsure(MainCtl c, bool yellow) {
+  QWidget* w = Ctl<QWidget>(c);
+  QPalette p = w->palette();
+  p.setColor(QPalette::Base, yellow ? QColor(255, 255, 0) : QColor(255, 255, 255));
+  w->setPalette(p);
 }
 
 void AddSorted(QComboBox* list, const QString& entry) {

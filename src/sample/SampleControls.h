@@ -1,6 +1,7 @@
 #pragma once
 // How the sample definition's procedures reach the main window's controls.
 #include <QString>
+#include <cstdint>
 
 #include "core/MainFace.h"
 
@@ -48,6 +49,16 @@ void SetRedText(MainCtl c);
 // The control's own Enabled flag, whatever its container's.
 bool IsEnabled(MainCtl c);
 
+// A check box's state as the procedure files keep it: 0 unticked, 1 ticked, 2 grey. Setting
+// one runs the box's click handler when the state changes; a state outside 0..2 raises 380.
+int16_t CheckValue(MainCtl c);
+void SetCheckValue(MainCtl c, int16_t value);
+// Paints a box's ground yellow (a value the procedure file marked as unsure) or white.
+void PaintUnsure(MainCtl c, bool yellow);
+// Selects the entry whose text equals `wanted` exactly (case and blanks count), stepping
+// from no selection entry by entry, so that every step runs the list's click handler; ends
+// on the last entry when none matches (on none when the list is empty).
+void EntrySearch(QComboBox* list, const QString& wanted);
 // Adds an entry where a sorted list keeps it: blanks and case sort as the list compares
 // (without regard to case), an equal entry after those already there.
 void AddSorted(QComboBox* list, const QString& entry);

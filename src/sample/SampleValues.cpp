@@ -4,7 +4,9 @@
 #include <QWidget>
 
 #include "core/MainFace.h"
+#include "platform/Prompts.h"
 #include "sample/SampleControls.h"
+#include "sample/SampleDefinition.h"
 
 namespace sample {
 
@@ -13,6 +15,7 @@ QString DispersionDensityText() { return MainText(MainCtl::txtDensityDispersion)
 
 QString MediumText() { return Text(MainCtl::Medium); }
 QString DispersedPhaseText() { return Text(MainCtl::phase_2); }
+QString ExtraPhaseText() { return Text(MainCtl::phase_3); }
 QString MediumWeightText() { return Text(MainCtl::Weight_P_M); }
 QString DispersedWeightText() { return Text(MainCtl::Weight_P_2); }
 QString ExtraWeightText() { return Text(MainCtl::Weight_P_3); }
@@ -23,6 +26,58 @@ bool ExtraWeightShown() { return !IsHidden(MainCtl::Weight_P_3); }
 QString DispersedSoundSpeedText() { return Text(MainCtl::Sound_2); }
 QString DispersedDensityText() { return Text(MainCtl::Density_2); }
 QString GivenSoundSpeedText() { return Text(MainCtl::txtGivenSoundSpeed); }
+
+static MainCtl NameBox(SampleName which) {
+  switch (which) {
+    case SampleName::Manufacturer: return MainCtl::Manufacturer;
+    case SampleName::TradeName: return MainCtl::Trade_Name;
+    case SampleName::ChemicalName: break;
+  }
+  return MainCtl::Chemical_Name;
+}
+QString NameText(SampleName which) { return Text(NameBox(which)); }
+void SetNameText(SampleName which, const QString& text) { SetText(NameBox(which), text); }
+
+void MarkNameUnsure(SampleName which, bool unsure) { PaintUnsure(NameBox(which), unsure); }
+void MarkDispersedWeightUnsure(bool unsure) { PaintUnsure(MainCtl::Weight_P_2, unsure); }
+void SetDispersedWeightText(const QString& text) { SetText(MainCtl::Weight_P_2, text); }
+void SetExtraWeightText(const QString& text) { SetText(MainCtl::Weight_P_3, text); }
+double TemperatureNumber() { return Number(MainCtl::Temperature); }
+
+PhaseTexts CurrentPhases() {
+  return {Text(MainCtl::Medium), Text(MainCtl::PH_2_C), Text(MainCtl::phase_2), Text(MainCtl::PH_3_C),
+          Text(MainCtl::phase_3)};
+}
+
+QString PhaseStateFound(int phase, const QString& wanted) {
+  QComboBox* list = List(phase == 3 ? MainCtl::PH_3_C : MainCtl::PH_2_C);
+  if (list->findText(wanted, Qt::MatchExactly | Qt::MatchCaseSensitive) >= 0) return wanted;
+  return list->count() > 0 ? list->itemText(list->count() - 1) : QString();
+}
+
+void RestorePhases(const std::function<void(const std::function<void()>&)>& run,
+                   const std::function<QString(int)>& item, int at) {
+  run([] { List(MainCtl::PH_M_C)->setCurrentIndex(0); });
+  run([] { medium_dropdown(); });
+  run([&] { EntrySearch(List(MainCtl::Medium), item(at)); });
+  run([&] {
+    if (Text(MainCtl::Medium) != item(at)) prompts::MsgBox("Unable to find media " + item(at), prompts::OKOnly);
+  });
+  run([&] { EntrySearch(List(MainCtl::PH_2_C), item(at + 1)); });
+  run([] { phase_2_DropDown(); });
+  run([&] { EntrySearch(List(MainCtl::phase_2), item(at + 2)); });
+  run([&] {
+    if (Text(MainCtl::phase_2) != item(at + 2))
+      prompts::MsgBox("Unable to find disperse phase " + item(at + 2), prompts::OKOnly);
+  });
+  run([&] { EntrySearch(List(MainCtl::PH_3_C), item(at + 3)); });
+  run([] { phase_3_DropDown(); });
+  run([&] { EntrySearch(List(MainCtl::phase_3), item(at + 4)); });
+  run([&] {
+    if (Text(MainCtl::phase_3) != item(at + 4))
+      prompts::MsgBox("Unable to find extra disperse phase " + item(at + 4), prompts::OKOnly);
+  });
+}
 
 void SetSampleName(const QString& name) { Ctl<QComboBox>(MainCtl::Chemical_Name)->setCurrentText(name); }
 void ClearDispersedPhase() { Ctl<QComboBox>(MainCtl::phase_2)->setCurrentIndex(-1); }

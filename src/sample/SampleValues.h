@@ -2,6 +2,7 @@
 // What the sample frame shows, for the folders that read it: they ask here, never the boxes.
 // Empty when the main window is not loaded.
 #include <QString>
+#include <functional>
 
 namespace sample {
 
@@ -13,6 +14,7 @@ QString DispersionDensityText();
 // without the main window. A weight box the frame hides is not shown.
 QString MediumText();
 QString DispersedPhaseText();
+QString ExtraPhaseText();
 QString MediumWeightText();
 QString DispersedWeightText();
 QString ExtraWeightText();
@@ -23,6 +25,35 @@ bool ExtraWeightShown();
 QString DispersedSoundSpeedText();
 QString DispersedDensityText();
 QString GivenSoundSpeedText();
+
+// The sample's three names as the frame shows them; each raises 91 without the main window.
+enum class SampleName { Manufacturer, TradeName, ChemicalName };
+QString NameText(SampleName which);
+void SetNameText(SampleName which, const QString& text);
+
+// Marks a name or the dispersed weight as the procedure file left it unsure (yellow) or not.
+void MarkNameUnsure(SampleName which, bool unsure);
+void MarkDispersedWeightUnsure(bool unsure);
+// Writes the dispersed and the extra weight boxes as code does; each raises 91 without the
+// main window.
+void SetDispersedWeightText(const QString& text);
+void SetExtraWeightText(const QString& text);
+// The sample temperature box by the leading-number rule; raises 91 without the main window.
+double TemperatureNumber();
+
+// The phases with their states, as the procedure files keep them.
+struct PhaseTexts {
+  QString medium, phase2State, phase2, phase3State, phase3;
+};
+PhaseTexts CurrentPhases();
+// The state the dispersed (2) or extra (3) phase's state list ends on when searched for
+// `wanted`: that entry, or its last.
+QString PhaseStateFound(int phase, const QString& wanted);
+// Restores the medium, the dispersed phase and the extra phase with their states as an
+// operator would pick them, each statement through `run`: `item(at)` is the medium and the
+// four items after it the phases' states and names. A name the lists lack gets its box.
+void RestorePhases(const std::function<void(const std::function<void()>&)>& run,
+                   const std::function<QString(int)>& item, int at);
 
 // Types the sample's name and clears the dispersed phase, as the operator would; both raise
 // 91 without the main window.

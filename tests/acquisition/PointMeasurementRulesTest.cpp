@@ -68,7 +68,7 @@ TEST(PointMeasurementRules, GatePlanByMeasurementType) {
   }
 }
 
-// The Part's worked magnitudes: the symmetric case peaks at the centre; the straight line
+// The worked magnitudes: the symmetric case peaks at the centre; the straight line
 // peaks at the last point of the fine grid, one five-hundredth of a step short of 20.
 TEST(PointMeasurementRules, FittedMaximumOfTheMeasuredMagnitudes) {
   struct Case {

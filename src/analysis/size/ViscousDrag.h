@@ -17,7 +17,7 @@ bool ViscousDrag(double x, double z, double& re, double& im);
 
 // The class drag arrays at frequency f for classes 1..count: (0, 0) for an empty class,
 // (-1.5, 0) beyond the layer limit, else (-drag_re, drag_im). Uses class_index as its loop
-// index and the layer variables as the Part-named procedures do.
+// index and the layer variables as the named procedures do.
 void FillClassDrag(Theory& th, float f, int count);
 
 // FillClassDrag, where `bothSigns` also sends shell ratios below -kLayerLimit to (-1.5, 0).

@@ -15,7 +15,7 @@ double zeta_imagFM(double Du, double w, double eps_r, double phi);
 
 // zeta_calculation_g_poly_surface: g_poly_re and g_poly_im from classes 1..class_count at
 // cvi_frequency_low. Layer ratios, the surface-conduction number and class_index are left as
-// the Part-named procedure leaves them. False, with G as the call before left it, when a
+// the named procedure leaves them. False, with G as the call before left it, when a
 // class gives no value: the call ends there.
 bool GPolySurface(const MaterialVariables& v, PsdModel& m, TheoryVariables& t, ZetaVariables& z, double conductivity);
 

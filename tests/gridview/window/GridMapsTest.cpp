@@ -292,7 +292,7 @@ TEST_F(GridMapsTest, EveryMapAndItsLegendStandWholeInItsPicture) {
       const QSize drawn = DrawnSize(*pic, cell, plan);
       EXPECT_LE(drawn.width(), pic->width());
       EXPECT_LE(drawn.height(), pic->height());
-      // Each legend line's box where the Part puts it, in its colour, inside the picture.
+      // Each legend line's box where the layout puts it, in its colour, inside the picture.
       const QImage image = pic->image();
       const int h = pic->lineHeight();
       const double legendTop = CellsTop(cell, h, plan.titleOneLineDown) + (grid.gnum + 1) * cell + cell / 2.0;

@@ -17,6 +17,7 @@
 #include "devices/motion/frmMotor.h"
 #include "main/frmExpProt.h"
 #include "platform/Forms.h"
+#include "protocol/ExperimentDesign.h"
 #include "records/PorousBody.h"
 #include "titration/burettes/FrmBurettes.h"
 
@@ -108,7 +109,7 @@ void ApplySampleMode(frmExpProt& w, int mode) {
   } else {
     protocol->hide();
     protocolName->show();
-    records::PlacePorousProtocolName(protocolName);
+    design::PlacePorousProtocolName(protocolName);
   }
   for (QWidget* temperature : {w.ctl<QWidget>("OptProtocol", 5), w.ctl<QWidget>("CmbProtoName", 5)})
     ui::setTwipsTop(temperature, porous ? 3200 : 1200);

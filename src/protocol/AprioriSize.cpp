@@ -82,6 +82,7 @@ void SetAprioriStDev(const QString& text) { sample::SetText(MainCtl::txtAprioriS
 int16_t AprioriSizeTickState() { return sample::CheckValue(MainCtl::chkAprioriSize); }
 void SetAprioriSizeTickState(int16_t state) { sample::SetCheckValue(MainCtl::chkAprioriSize, state); }
 void ShowAprioriFrame() { sample::SetVisible(MainCtl::FraApriori, true); }
+void HideAprioriFrame() { sample::SetVisible(MainCtl::FraApriori, false); }
 
 const sample::EntryRule& AprioriMeanSizeRule() {
   static const sample::EntryRule rule{MainCtl::txtAprioriMeanSize, "The a'priori mean size",

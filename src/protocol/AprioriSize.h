@@ -41,6 +41,7 @@ void SetAprioriStDev(const QString& text);
 int16_t AprioriSizeTickState();
 void SetAprioriSizeTickState(int16_t state);
 void ShowAprioriFrame();
+void HideAprioriFrame();
 // What the mean size, the extra phase's size and the standard deviation boxes take.
 const sample::EntryRule& AprioriMeanSizeRule();
 const sample::EntryRule& AprioriExtraSizeRule();

@@ -265,6 +265,27 @@ static MainCtl PropertyBox(Property which) {
 int16_t PropertyState(Property which) { return sample::CheckValue(PropertyBox(which)); }
 void SetPropertyState(Property which, int16_t state) { sample::SetCheckValue(PropertyBox(which), state); }
 
+void SetPropertyTicked(Property which, bool on) { sample::Ctl<QCheckBox>(PropertyBox(which))->setChecked(on); }
+void SetPropertyEnabled(Property which, bool on) { sample::Ctl<QCheckBox>(PropertyBox(which))->setEnabled(on); }
+void SetCviCaption(const QString& text) { sample::Ctl<QCheckBox>(MainCtl::ChkCVp)->setText(text); }
+
+void PlacePorousProtocolName(QWidget* name) { ui::setTwipsGeometry(name, 1110, 1650, 1935, 240); }
+
+void ShowPorousZetaLayout() {
+  auto* attenuation = sample::Ctl<QCheckBox>(MainCtl::ChkAttenuation);
+  ui::setTwipsTop(attenuation, 2500);
+  attenuation->setChecked(false);
+  sample::Ctl<QWidget>(MainCtl::OptProtocol, 4)->hide();
+  QWidget* name4 = sample::Ctl<QWidget>(MainCtl::CmbProtoName, 4);
+  name4->show();
+  PlacePorousProtocolName(name4);
+  ui::setTwipsTop(sample::Ctl<QWidget>(MainCtl::OptProtocol, 5), 3200);
+  ui::setTwipsTop(sample::Ctl<QWidget>(MainCtl::CmbProtoName, 5), 3200);
+  QWidget* count = sample::Ctl<QWidget>(MainCtl::chkNumberMeasurements);
+  count->show();
+  ui::setTwipsTop(count, 1350);
+}
+
 QString DimensionProtocolName(int index) {
   return sample::Ctl<QComboBox>(MainCtl::CmbProtoName, index)->currentText();
 }

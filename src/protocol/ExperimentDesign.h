@@ -8,6 +8,7 @@
 #include <QString>
 #include <cstdint>
 
+class QWidget;
 namespace ui {
 class Form;
 }
@@ -63,6 +64,19 @@ MeasuredProperties Measured(bool countPartly = false);
 enum class Property { Attenuation, Conductivity, Cvi, Impedance };
 int16_t PropertyState(Property which);
 void SetPropertyState(Property which, int16_t state);
+// Ticks or clears a box (its handler runs as for any change) and opens it to the operator or
+// closes it; each raises 91 without the main window.
+void SetPropertyTicked(Property which, bool on);
+void SetPropertyEnabled(Property which, bool on);
+// The CVI box's caption; raises 91 without the main window.
+void SetCviCaption(const QString& text);
+// The design as a porous sample's zeta measurement shows it: the attenuation box lower and
+// cleared, dimension 4's option hidden with its protocol name beside the frame's edge,
+// dimension 5 lower, "# measurements " shown. Raises 91 without the main window.
+void ShowPorousZetaLayout();
+// Where dimension 4's protocol name stands in that layout: on the row below the count, where
+// the whole protocol text has room.
+void PlacePorousProtocolName(QWidget* name);
 // Any of the four boxes open to the operator, whatever holds the window.
 bool AnyPropertyBoxEnabled();
 // Shows `text` as the only entry, chosen, of dimension `index`'s protocol list; nothing

@@ -83,9 +83,6 @@ QString PorosityReportCopyFolder();
 
 // The panel's controls beyond those of the sample frame.
 std::vector<ui::ControlSpec> PorousBodyControls();
-// The protocol name of the porous-body mode: on the row below the count, where the whole
-// protocol text has room.
-void PlacePorousProtocolName(QWidget* name);
 // Wires the panel's handlers and hands the evaluation to the experiment loop.
 // configureForm: the main window's configuration, run by the zeta-potential choice.
 void PreparePorousBody(ui::Form& w, std::function<void()> configureForm);

@@ -29,6 +29,8 @@
 #include "platform/Hourglass.h"
 #include "platform/Prompts.h"
 #include "platform/RuntimeError.h"
+#include "protocol/AprioriSize.h"
+#include "protocol/ExperimentDesign.h"
 #include "records/PorousBody.h"
 #include "records/RecordsState.h"
 #include "records/SetupFiles.h"
@@ -36,6 +38,7 @@
 #include "sample/SampleControls.h"
 #include "sample/SampleDefinition.h"
 #include "sample/SampleState.h"
+#include "sample/SampleValues.h"
 
 namespace records {
 
@@ -177,7 +180,6 @@ std::vector<ui::ControlSpec> PorousBodyControls() {
   return c;
 }
 
-void PlacePorousProtocolName(QWidget* name) { ui::setTwipsGeometry(name, 1110, 1650, 1935, 240); }
 
 void PreparePorousBody(ui::Form& w, std::function<void()> configureForm) {
   gConfigureForm = std::move(configureForm);
@@ -186,7 +188,7 @@ void PreparePorousBody(ui::Form& w, std::function<void()> configureForm) {
   ui::onClick(&w, NameOf(MainCtl::OptParticleMonolith), [](int i) { OptParticleMonolith_Click(i); });
   sample::WireCheckedBox(w, kVoidRule, {{}, {}, [] { txtVoid_LostFocus(); }});
   sample::WireCheckedBox(w, kPorosityRule, {{}, {}, [] { txtPorosity_LostFocus(); }});
-  ui::onLostFocus(w.ctl<QWidget>(NameOf(MainCtl::Chemical_Name)), [] { Chemical_Name_LostFocus(); });
+  sample::OnSampleNameLeft(w, [] { Chemical_Name_LostFocus(); });
   ui::onClick(w.ctl<QPushButton>(NameOf(MainCtl::cmdUpdatePorosity)), [] { cmdUpdatePorosity_Click(); });
   ui::onClick(w.ctl<QPushButton>(NameOf(MainCtl::Command1)), [] { SaveConductivitySupernate(); });
   ui::onClick(w.ctl<QPushButton>(NameOf(MainCtl::cmdSaveReport)), [] { cmdSaveReport_Click(); });
@@ -201,7 +203,7 @@ void PorousEvaluation(bool recordWritten) {
   const bool haveRecord = recordWritten && step([&] { record = DataMeas.current(); });
   bool conductivity = false, porosity = false, supernate = false, poreSize = false;
   step([&] {
-    conductivity = Box(MainCtl::ChkConductivity)->isChecked();
+    conductivity = design::Measured().conductivity;
     porosity = Option(MainCtl::optPorosityZetaSize, 0)->isChecked();
     supernate = Box(MainCtl::chkConductivitySupernate)->isChecked();
     poreSize = Option(MainCtl::optPorosityZetaSize, 1)->isChecked();
@@ -238,27 +240,27 @@ void optPorosityZetaSize_Click(int index) {
   const auto step = [&p](const std::function<void()>& f) { Step(kPanel, p, f); };
   ui::Hourglass pointer;
   if (index == 0) {
-    step([] { Box(MainCtl::ChkAttenuation)->setChecked(false); });
+    step([] { design::SetPropertyTicked(design::Property::Attenuation, false); });
     step([] {
       Pbr(5)->setText("0");
       Pbr(7)->setText("0");
     });
     step([] {
-      Box(MainCtl::ChkCVp)->setChecked(false);
-      Box(MainCtl::ChkCVp)->setEnabled(false);
+      design::SetPropertyTicked(design::Property::Cvi, false);
+      design::SetPropertyEnabled(design::Property::Cvi, false);
     });
     step([] {
-      Box(MainCtl::ChkConductivity)->setEnabled(true);
-      Box(MainCtl::ChkConductivity)->setChecked(true);
+      design::SetPropertyEnabled(design::Property::Conductivity, true);
+      design::SetPropertyTicked(design::Property::Conductivity, true);
     });
     clk::DoEvents();
   } else if (index == 1) {
-    step([] { Box(MainCtl::ChkAttenuation)->setChecked(false); });
+    step([] { design::SetPropertyTicked(design::Property::Attenuation, false); });
     step([] {
-      Box(MainCtl::ChkCVp)->setEnabled(true);
-      Box(MainCtl::ChkConductivity)->setEnabled(false);
-      Box(MainCtl::ChkCVp)->setChecked(true);
-      Box(MainCtl::ChkConductivity)->setChecked(false);
+      design::SetPropertyEnabled(design::Property::Cvi, true);
+      design::SetPropertyEnabled(design::Property::Conductivity, false);
+      design::SetPropertyTicked(design::Property::Cvi, true);
+      design::SetPropertyTicked(design::Property::Conductivity, false);
     });
     step([] {
       Pbr(5)->setText(" ");
@@ -274,34 +276,20 @@ void optPorosityZetaSize_Click(int index) {
     });
     gSampleMode = SampleMode::Porous;
     step([] {
-      Box(MainCtl::ChkCVp)->setText("SEI - for zeta potential");
-      sample::Ctl<QLabel>(MainCtl::Label12)->setText("Solid matrix");
+      design::SetCviCaption("SEI - for zeta potential");
+      sample::ShowPorousZetaLabels();
       sample::Ctl<QLabel>(MainCtl::Label7)->setText("%wt solid");
-      for (MainCtl name :
-           {MainCtl::Sound_M, MainCtl::Sound_2, MainCtl::lblWoodSpeed, MainCtl::Sound_3, MainCtl::FraApriori})
-        sample::SetVisible(name, false);
+      HideAprioriFrame();
     });
-    step([] {
-      ui::setTwipsTop(Box(MainCtl::ChkAttenuation), 2500);
-      Box(MainCtl::ChkAttenuation)->setChecked(false);
-      sample::Ctl<QWidget>(MainCtl::OptProtocol, 4)->hide();
-      QWidget* name4 = sample::Ctl<QWidget>(MainCtl::CmbProtoName, 4);
-      name4->show();
-      PlacePorousProtocolName(name4);
-      ui::setTwipsTop(sample::Ctl<QWidget>(MainCtl::OptProtocol, 5), 3200);
-      ui::setTwipsTop(sample::Ctl<QWidget>(MainCtl::CmbProtoName, 5), 3200);
-      QWidget* count = sample::Ctl<QWidget>(MainCtl::chkNumberMeasurements);
-      count->show();
-      ui::setTwipsTop(count, 1350);
-    });
+    step([] { design::ShowPorousZetaLayout(); });
     bool sediment = false;
-    step([&] { sediment = Text(MainCtl::phase_2) != " none"; });
+    step([&] { sediment = sample::DispersedPhaseText() != " none"; });
     if (sediment) {
       const float ws = sample::SkeletonWeightFraction("frmExpProt.optPorosityZetaSize_Click");
       // Outside the formula's bounds nothing is written.
       if (ws > 0) {
-        step([&] { SetText(MainCtl::Weight_P_2, rt::Format(float(100.0 * ws), "0.00")); });
-        step([&] { SetText(MainCtl::Weight_P_M, rt::Format(float(100.0 * (1.0 - ws)), "0.00")); });
+        step([&] { sample::SetDispersedWeightText(rt::Format(float(100.0 * ws), "0.00")); });
+        step([&] { sample::SetMediumWeightText(rt::Format(float(100.0 * (1.0 - ws)), "0.00")); });
       }
     }
   }
@@ -319,7 +307,7 @@ void txtVoid_LostFocus() {
   SaveConstants("frmExpProt.txtVoid_LostFocus", [v] { IC(icx::PorousVoidsInSediment) = float(v); });
 }
 
-void txtPorosity_LostFocus() { SetText(MainCtl::Weight_P_2, Text(MainCtl::txtPorosity)); }
+void txtPorosity_LostFocus() { sample::SetDispersedWeightText(Text(MainCtl::txtPorosity)); }
 
 void cmdUpdatePorosity_Click() {
   const QString typed = Text(MainCtl::txtPorosity);
@@ -329,7 +317,7 @@ void cmdUpdatePorosity_Click() {
     return;
   }
   Step(kPanel, "frmExpProt.cmdUpdatePorosity_Click", [&typed] {
-    const QString name = Text(MainCtl::phase_2);
+    const QString name = sample::DispersedPhaseText();
     // The material is looked up by the name chosen: the data control's current row may be
     // another material's, or none at all after a restart.
     db::Connection c(gDatabasePath);
@@ -396,7 +384,7 @@ void SaveConductivitySupernate() {
 void Chemical_Name_LostFocus() {
   if (gSampleMode != SampleMode::Porous) return;
   Step(kPanel, "frmExpProt.chemical name lost focus", [] {
-    PorousReportName = PorousReportFileName(Text(MainCtl::Chemical_Name), clk::Now());
+    PorousReportName = PorousReportFileName(sample::NameText(sample::SampleName::ChemicalName), clk::Now());
     sample::Ctl<QComboBox>(MainCtl::cmbFilePorous)->setCurrentText(PorousReportName);
   });
 }
@@ -417,7 +405,8 @@ bool WriteReportFile() {
     const QString path = PorosityReportPath();
     gSubtask = path;
     const std::vector<ReportRecord> rows = PorousReportRecords(gDatabasePath, Text(MainCtl::cmbFilePorous));
-    const auto lines = ReportLines(Text(MainCtl::Chemical_Name), Text(MainCtl::phase_2), rows);
+    const auto lines =
+        ReportLines(sample::NameText(sample::SampleName::ChemicalName), sample::DispersedPhaseText(), rows);
     // Written beside the report and put in its place, so a failed write leaves the last one.
     WriteBeside(path, [&](rt::SeqWriter& out) {
       for (const auto& line : lines) {

@@ -1,9 +1,12 @@
 #include "sample/SampleValues.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QWidget>
 
 #include "core/MainFace.h"
+#include "platform/Events.h"
+#include "platform/Form.h"
 #include "platform/Prompts.h"
 #include "sample/SampleControls.h"
 #include "sample/SampleDefinition.h"
@@ -77,6 +80,18 @@ void RestorePhases(const std::function<void(const std::function<void()>&)>& run,
     if (Text(MainCtl::phase_3) != item(at + 4))
       prompts::MsgBox("Unable to find extra disperse phase " + item(at + 4), prompts::OKOnly);
   });
+}
+
+void SetMediumWeightText(const QString& text) { SetText(MainCtl::Weight_P_M, text); }
+
+void ShowPorousZetaLabels() {
+  Ctl<QLabel>(MainCtl::Label12)->setText("Solid matrix");
+  for (MainCtl name : {MainCtl::Sound_M, MainCtl::Sound_2, MainCtl::lblWoodSpeed, MainCtl::Sound_3})
+    SetVisible(name, false);
+}
+
+void OnSampleNameLeft(ui::Form& main, std::function<void()> left) {
+  ui::onLostFocus(main.ctl<QWidget>(NameOf(MainCtl::Chemical_Name)), std::move(left));
 }
 
 void SetSampleName(const QString& name) { Ctl<QComboBox>(MainCtl::Chemical_Name)->setCurrentText(name); }

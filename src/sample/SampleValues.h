@@ -4,6 +4,10 @@
 #include <QString>
 #include <functional>
 
+namespace ui {
+class Form;
+}
+
 namespace sample {
 
 // The mixture's sound speed (m/s) and density (g/cm3), as the frame shows them.
@@ -54,6 +58,13 @@ QString PhaseStateFound(int phase, const QString& wanted);
 // four items after it the phases' states and names. A name the lists lack gets its box.
 void RestorePhases(const std::function<void(const std::function<void()>&)>& run,
                    const std::function<QString(int)>& item, int at);
+
+void SetMediumWeightText(const QString& text);
+// The frame as a porous sample's zeta measurement shows it: "Solid matrix" for the dispersed
+// phase, the sound speeds and the mixture's speed hidden; raises 91 without the main window.
+void ShowPorousZetaLabels();
+// Runs `left` whenever the operator leaves the sample's name box (the window's construction).
+void OnSampleNameLeft(ui::Form& main, std::function<void()> left);
 
 // Types the sample's name and clears the dispersed phase, as the operator would; both raise
 // 91 without the main window.

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
@@ -284,6 +285,15 @@ void ShowPorousZetaLayout() {
   QWidget* count = sample::Ctl<QWidget>(MainCtl::chkNumberMeasurements);
   count->show();
   ui::setTwipsTop(count, 1350);
+}
+
+std::optional<QString> OrderText(int order) {
+  if (auto* box = MainWidget<QLineEdit>(MainCtl::txtOrder, order)) return box->text();
+  return std::nullopt;
+}
+void SetDimensionEditing(bool on) {
+  for (MainCtl button : {MainCtl::CmdOK, MainCtl::CmdEdit})
+    if (auto* w = MainWidget<QWidget>(button)) w->setEnabled(on);
 }
 
 QString DimensionProtocolName(int index) {

@@ -7,6 +7,7 @@
 // a failing step and goes on with the next, so the frame and the menu item always come back.
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 class QWidget;
 namespace ui {
@@ -77,6 +78,10 @@ void ShowPorousZetaLayout();
 // Where dimension 4's protocol name stands in that layout: on the row below the count, where
 // the whole protocol text has room.
 void PlacePorousProtocolName(QWidget* name);
+// The order box of dimension `order`, if the window has it.
+std::optional<QString> OrderText(int order);
+// Opens "Edit " and "Save " to the operator or closes them; nothing without the main window.
+void SetDimensionEditing(bool on);
 // Any of the four boxes open to the operator, whatever holds the window.
 bool AnyPropertyBoxEnabled();
 // Shows `text` as the only entry, chosen, of dimension `index`'s protocol list; nothing

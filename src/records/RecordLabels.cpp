@@ -7,6 +7,13 @@
 
 namespace records {
 
+QString SampleDateText() { return MainText(MainCtl::Sample_Date); }
+int PorousChoice() {
+  for (int i = 0; i < 3; ++i)
+    if (MainTicked(MainCtl::optPorosityZetaSize, i)) return i;
+  return -1;
+}
+QString PorosityText() { return MainText(MainCtl::txtPorosity); }
 QString MeasurementDateText() { return MainText(MainCtl::measurement_date); }
 QString KPhaseText() { return MainText(MainCtl::lblK8); }
 QString KImagText() { return MainText(MainCtl::lblK9); }

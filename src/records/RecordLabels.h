@@ -11,6 +11,11 @@ QString MeasurementDateText();
 QString KPhaseText();
 QString KImagText();
 
+// The sample's date as its label shows it.
+QString SampleDateText();
+// The porous choice ticked (0 porosity, 1 pore size, 2 zeta potential), or -1; the porosity box.
+int PorousChoice();
+QString PorosityText();
 // Presses the hidden "Write db" that writes the measurement record; false when it is not there.
 bool PressWriteRecord();
 

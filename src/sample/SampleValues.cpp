@@ -8,6 +8,7 @@
 #include "platform/Events.h"
 #include "platform/Form.h"
 #include "platform/Prompts.h"
+#include "platform/Forms.h"
 #include "sample/SampleControls.h"
 #include "sample/SampleDefinition.h"
 
@@ -92,6 +93,16 @@ void ShowPorousZetaLabels() {
 
 void OnSampleNameLeft(ui::Form& main, std::function<void()> left) {
   ui::onLostFocus(main.ctl<QWidget>(NameOf(MainCtl::Chemical_Name)), std::move(left));
+}
+
+ShownSample Shown() {
+  return {MainText(MainCtl::Medium),         MainText(MainCtl::phase_2),      MainText(MainCtl::Weight_P_2),
+          MainText(MainCtl::Chemical_Name), MainText(MainCtl::Manufacturer), MainText(MainCtl::lblDielectricC)};
+}
+void SetMediumText(const QString& text) { SetText(MainCtl::Medium, text); }
+bool ContentRefused() {
+  const QWidget* calc = MainWidget<QWidget>(MainCtl::cmdCalculateSampleContent);
+  return calc && rt::Val(calc->property("Tag").toString()) == 0;
 }
 
 void SetSampleName(const QString& name) { Ctl<QComboBox>(MainCtl::Chemical_Name)->setCurrentText(name); }

@@ -66,6 +66,17 @@ void ShowPorousZetaLabels();
 // Runs `left` whenever the operator leaves the sample's name box (the window's construction).
 void OnSampleNameLeft(ui::Form& main, std::function<void()> left);
 
+// What the frame shows for the run's start and its files; empty texts without the main window.
+struct ShownSample {
+  QString medium, dispersedPhase, dispersedWeight, chemicalName, manufacturer, dielectricConstant;
+};
+ShownSample Shown();
+// Chooses the medium as code does; raises 91 without the main window.
+void SetMediumText(const QString& text);
+// The content calculation refused the sample it was given (its button's tag 0); false
+// without the main window.
+bool ContentRefused();
+
 // Types the sample's name and clears the dispersed phase, as the operator would; both raise
 // 91 without the main window.
 void SetSampleName(const QString& name);

@@ -63,7 +63,6 @@ const QString kStep3Text = QStringLiteral(
 const QString kBusyText = QStringLiteral(
     "The fit is still running. Wait for its verdict, or press 'Cancel' to stop it and close the calibration.");
 
-void NextErrorBox(int number) { ShowNextStepError(number, QStringLiteral("cmdNext in frmQuad")); }
 
 // A statement of the step handler: a failure gets the handler's own box, then the next
 // statement runs.

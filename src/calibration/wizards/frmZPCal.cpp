@@ -53,7 +53,6 @@ constexpr int kWidth = 5310, kHeight = 5445;
 const QString kStandards[] = {QStringLiteral("10 wt% Ludox silica in 0.01M KCl at pH 9.1-9.3"),
                               QStringLiteral("0.1 MKCl at pH 5.2-5.6")};
 
-void NextErrorBox(int number) { ShowNextStepError(number, QStringLiteral("cmdNext sub in frmZPCal")); }
 
 void NextStep(const std::function<void()>& statement) { wizard::NextStatement(QStringLiteral("cmdNext sub in frmZPCal"), statement); }
 

@@ -16,8 +16,10 @@
 #include "platform/Events.h"
 #include "platform/Forms.h"
 #include "platform/Prompts.h"
+#include "protocol/AprioriSize.h"
 #include "protocol/ExperimentDesign.h"
 #include "protocol/frmZpSizeOptions.h"
+#include "records/RecordLabels.h"
 #include "records/SampleRecords.h"
 #include "state/reduction/ReductionState.h"
 #include "state/run/ProtocolStrings.h"
@@ -25,6 +27,7 @@
 #include "run/control/RunControl.h"
 #include "run/control/RunSteps.h"
 #include "sample/SampleDefinition.h"
+#include "sample/SampleValues.h"
 #include "titration/controller/FrmTitContr.h"
 #include "titration/burettes/FrmBurettes.h"
 #include "titration/protocol/FrmTitProt.h"
@@ -47,9 +50,13 @@ void Critical(const QString& text) { prompts::MsgBox(text, prompts::Critical, kC
 
 bool NoPhase(const QString& phase) { return phase.isEmpty() || phase == QLatin1String(" none"); }
 
-bool Chosen(MainCtl option, int index) {
-  auto* o = MainWidget<QRadioButton>(option, index);
-  return o && o->isChecked();
+// The a'priori box's text, empty without the main window.
+QString ShownAprioriText(QString (*text)()) {
+  try {
+    return text();
+  } catch (const rt::RuntimeError&) {
+    return {};
+  }
 }
 
 bool MeasurementBoxEnabled() { return design::AnyPropertyBoxEnabled(); }
@@ -78,7 +85,7 @@ bool StartChecks() {
   const design::MeasuredProperties measured = design::Measured();
   const bool attenuation = measured.attenuation, cvi = measured.cvi;
   const bool conductivity = measured.conductivity, impedance = measured.impedance;
-  const double dielectric = rt::Val(MainText(MainCtl::lblDielectricC));
+  const double dielectric = rt::Val(sample::Shown().dielectricConstant);
   if (cvi && dielectric < 1) {
     Critical("The dielectric constant for this medium is not defined. You must enter correct value in Material "
              "Table before proceeding.");
@@ -102,9 +109,9 @@ bool StartChecks() {
         prompts::Yes)
       return false;
   }
-  const QString medium = MainText(MainCtl::Medium);
-  if (medium.isEmpty() || medium == QLatin1String(" none")) Do([] { SetMainText(MainCtl::Medium, "water"); });
-  const bool phaseDefined = !NoPhase(MainText(MainCtl::phase_2));
+  const QString medium = sample::Shown().medium;
+  if (medium.isEmpty() || medium == QLatin1String(" none")) Do([] { sample::SetMediumText("water"); });
+  const bool phaseDefined = !NoPhase(sample::Shown().dispersedPhase);
   if (attenuation && !phaseDefined && gModelCode != QLatin1String("U0") &&
       Ask("You have not defined any disperse phase? Do you want to measure the Intrinsic attenuation of the media?",
           prompts::Information) == prompts::No)
@@ -119,36 +126,36 @@ bool StartChecks() {
       return false;
   }
   Do([] { sample::calculate_content(); });
-  if (auto* calc = MainWidget<QWidget>(MainCtl::cmdCalculateSampleContent);
-      calc && rt::Val(calc->property("Tag").toString()) == 0)
-    return false;
+  if (sample::ContentRefused()) return false;
   if (cvi || attenuation) {
-    const double w2 = rt::Val(MainText(MainCtl::Weight_P_2));
+    const double w2 = rt::Val(sample::Shown().dispersedWeight);
     const QString sure = QStringLiteral("  Are you sure you want to continue?");
     QString question;
     if (w2 < 1 && phaseDefined && !porous)
       question = " The weight fraction should be greater than 1% for accurate measurements of particle size or zeta "
                  "potential.";
-    else if (w2 < 1 && Chosen(MainCtl::optPorosityZetaSize, 2) && phaseDefined)
+    else if (w2 < 1 && records::PorousChoice() == 2 && phaseDefined)
       question = " The porosity should be greater than 1% for accurate measurements of zeta potential.";
-    else if (rt::Val(MainText(MainCtl::txtPorosity)) < 1 && Chosen(MainCtl::optPorosityZetaSize, 1) && phaseDefined)
+    else if (rt::Val(records::PorosityText()) < 1 && records::PorousChoice() == 1 && phaseDefined)
       question = " The porosity should be greater than 1% for accurate measurements of pore size.";
     if (!question.isEmpty() && Ask(question + sure, prompts::Information) == prompts::No) return false;
   }
   if ((attenuation || cvi || impedance) && !MainTicked(MainCtl::chkRunTA) && !MainMenuChecked(MainMenu::mnuCAcousticGeom) &&
       !MainMenuChecked(MainMenu::mnuCQuadMixer) && !MainMenuChecked(MainMenu::mnu_Main_Cal_Cond) &&
-      (Chosen(MainCtl::optPorosityZetaSize, 2) || gSampleMode < SampleMode::Porous) &&
+      (records::PorousChoice() == 2 || gSampleMode < SampleMode::Porous) &&
       Ask("Analyze data to determine particle size or zeta potential while collecting data?", 0) == prompts::Yes)
     SetMainTicked(MainCtl::chkRunTA, true);
   gSubtask = " Check zp size options";
   if (!attenuation && cvi && MainTicked(MainCtl::chkRunTA) && !mediaOnly &&
-      (rt::Val(MainText(MainCtl::txtAprioriMeanSize)) <= 0 || rt::Val(MainText(MainCtl::txtAprioriStDev)) <= 0)) {
+      (rt::Val(ShownAprioriText(AprioriMeanSizeText)) <= 0 || rt::Val(ShownAprioriText(AprioriStDevText)) <= 0)) {
     if (!porous) {
       Do([] { ShowZpSizeOptionsModal(); });
     } else {
-      SetMainText(MainCtl::txtAprioriMeanSize, "0.1");
-      SetMainText(MainCtl::txtAprioriStDev, "0.3");
-      if (auto* frame = MainWidget<QWidget>(MainCtl::FraApriori)) frame->show();
+      Do([] {
+        SetAprioriMeanSize("0.1");
+        SetAprioriStDev("0.3");
+        ShowAprioriFrame();
+      });
       SetMainMenuChecked(MainMenu::mnuVAprioriSize, true);
       SetMainMenuEnabled(MainMenu::mnuVAprioriSize, false);
     }
@@ -188,9 +195,7 @@ void PressEach(int last, const char* subtask, const std::function<void(Experimen
 }
 
 int SlotOf(int order) {
-  const double value = rt::Val(MainWidget<QLineEdit>(MainCtl::txtOrder, order)
-                                   ? MainWidget<QLineEdit>(MainCtl::txtOrder, order)->text()
-                                   : QString::number(order));
+  const double value = rt::Val(design::OrderText(order).value_or(QString::number(order)));
   const int slot = rt::CInt(value);
   if (slot < 0 || slot > 6) rt::Raise(rt::ErrSubscript, QStringLiteral("Controller slot %1 is outside 0..6").arg(slot));
   return slot;
@@ -200,11 +205,12 @@ int SlotOf(int order) {
 void WriteTitrationHeads(FrmTitContr& titration) {
   TitrationFileHead head;
   head.started = MainText(MainCtl::lblTimeExperimentStarted);
-  head.sampleId = MainText(MainCtl::Chemical_Name);
-  head.manufacturer = MainText(MainCtl::Manufacturer);
-  head.particles = MainText(MainCtl::phase_2);
-  head.media = MainText(MainCtl::Medium);
-  head.weightPercent = MainText(MainCtl::Weight_P_2);
+  const sample::ShownSample shown = sample::Shown();
+  head.sampleId = shown.chemicalName;
+  head.manufacturer = shown.manufacturer;
+  head.particles = shown.dispersedPhase;
+  head.media = shown.medium;
+  head.weightPercent = shown.dispersedWeight;
   head.protocol = ProtocolStrings(4);
   head.reagentA = titration.TxtReagentA()->text();
   head.reagentB = titration.txtReagentB()->text();
@@ -263,8 +269,7 @@ void RunSetup() {
   Do([] { NextMaskValid = 0; });
   for (MainCtl box : {MainCtl::chkGridPointSet, MainCtl::chkCollectingData, MainCtl::chkDataReady, MainCtl::chkLastGridPoint, MainCtl::chkProtocolDone})
     SetMainTicked(box, false);
-  SetEnabled(MainCtl::CmdOK, true);
-  SetEnabled(MainCtl::CmdEdit, true);
+  design::SetDimensionEditing(true);
 
   gSubtask = " Define array 'Control'";
   gControl = {};
@@ -281,8 +286,9 @@ void RunSetup() {
   FrmTitContr* titration = TitrationController();
   TitrationMeqSeries = TitrationPHSeries = TitrationZetaSeries = {0};
   Do([titration] {
-    titration->lblSample()->setText(MainText(MainCtl::Weight_P_2) + " wt % " + MainText(MainCtl::phase_2) + " in " + MainText(MainCtl::Medium) +
-                                    " ; " + MainText(MainCtl::Sample_Date) + " ID: " + MainText(MainCtl::Chemical_Name));
+    const sample::ShownSample shown = sample::Shown();
+    titration->lblSample()->setText(shown.dispersedWeight + " wt % " + shown.dispersedPhase + " in " + shown.medium +
+                                    " ; " + records::SampleDateText() + " ID: " + shown.chemicalName);
     titration->lstData()->clear();
     titration->lstData()->addItem("     pH   zeta     cond     ml");
     QWidget* graph = titration->ctl<QWidget>("grpZetaPH");

@@ -77,6 +77,8 @@ QString AprioriMeanSizeText() { return Text(MainCtl::txtAprioriMeanSize); }
 QString AprioriExtraSizeText() { return Text(MainCtl::txtAprioriExtraSize); }
 QString AprioriStDevText() { return Text(MainCtl::txtAprioriStDev); }
 
+QString SizeMinText() { return Text(MainCtl::txtDmin); }
+QString SizeMaxText() { return Text(MainCtl::txtDmax); }
 void SetAprioriExtraSize(const QString& text) { sample::SetText(MainCtl::txtAprioriExtraSize, text); }
 void SetAprioriStDev(const QString& text) { sample::SetText(MainCtl::txtAprioriStDev, text); }
 int16_t AprioriSizeTickState() { return sample::CheckValue(MainCtl::chkAprioriSize); }

@@ -33,6 +33,10 @@ QString AprioriMeanSizeText();
 QString AprioriExtraSizeText();
 QString AprioriStDevText();
 
+// The size bounds the analysis searches within ("Dmin", "Dmax"); each raises 91 without
+// the main window.
+QString SizeMinText();
+QString SizeMaxText();
 // The other two boxes written as code does, the size tick's state (0, 1 or 2, as the
 // procedure files keep it; setting it runs its click handler) and the frame shown; each
 // raises 91 without the main window.

@@ -48,4 +48,9 @@ void SetRunEnabled(bool on);
 // Shows a probe's conductivity and relative permittivity in the live readings.
 void ShowConductivityReading(const QString& conductivity, const QString& permittivity);
 
+// A run under way holds the definitions locked and gives each back, at its end, what it was
+// before. The sample frame is to come back enabled whatever it was: for a window that had
+// disabled it and is gone by then. Nothing when no run holds the lock.
+void ReleaseSampleFrameAfterTheRun();
+
 }  // namespace run

@@ -21,7 +21,10 @@
 #include "platform/SeqFile.h"
 #include "state/run/TitDataRow.h"
 #include "sample/SampleControls.h"
+#include "protocol/AprioriSize.h"
+#include "protocol/ExperimentDesign.h"
 #include "records/PorousBody.h"
+#include "records/RecordLabels.h"
 #include "run/TitrationResults.h"
 #include "run/control/RunControl.h"
 #include "state/protocol/MeasurementProtocol.h"
@@ -99,9 +102,10 @@ void SendResultMessage(AnalysisWindow& a, const AnalysisResults& r) {
     const RepetitionConditions c = gWindows.conditions();
     in.temp = c.temp;
     in.pH = c.pH;
-    in.cviMeasured = MainTicked(MainCtl::ChkCVp);
-    in.conductivityMeasured = MainTicked(MainCtl::ChkConductivity);
-    in.attenuationMeasured = MainTicked(MainCtl::ChkAttenuation);
+    const design::MeasuredProperties measured = design::Measured();
+    in.cviMeasured = measured.cvi;
+    in.conductivityMeasured = measured.conductivity;
+    in.attenuationMeasured = measured.attenuation;
     in.weightFractionFromZeta = (gOptionsUser & OptionBits::User::CalculateWfrFromZp) != 0;
     in.results = r;
     const bool wanted = in.attenuationMeasured || (in.cviMeasured && in.weightFractionFromZeta);
@@ -133,8 +137,7 @@ void RollOverOnlineData() {
 void AfterMeasurement(bool recordWritten) {
   bool porous = false, analysis = false;
   step([&] {
-    auto* zeta = MainWidget<QRadioButton>(MainCtl::optPorosityZetaSize, 2);
-    porous = gSampleMode == SampleMode::Porous && !(zeta && zeta->isChecked());
+    porous = gSampleMode == SampleMode::Porous && records::PorousChoice() != 2;
   });
   if (porous) {
     if (gWindows.porousEvaluation) step([&] { gWindows.porousEvaluation(recordWritten); });
@@ -165,11 +168,11 @@ void AnalysisBranch(bool recordWritten) {
   step([&] { a.PlaceForRun((gOptionsUser & OptionBits::User::AlwaysShowAnalysis) != 0); });
   step([&] { a.setRecordSource("~Today"); });
   step([&] {
-    const QString meanSize = rt::CStr(rt::Val(RequiredMainText(MainCtl::txtAprioriMeanSize)));
-    const QString stDev = rt::CStr(rt::Val(RequiredMainText(MainCtl::txtAprioriStDev)));
+    const QString meanSize = rt::CStr(rt::Val(AprioriMeanSizeText()));
+    const QString stDev = rt::CStr(rt::Val(AprioriStDevText()));
     a.SetStartSizes(meanSize, stDev);
   });
-  step([&] { a.SetSizeBounds(RequiredMainText(MainCtl::txtDmin), RequiredMainText(MainCtl::txtDmax)); });
+  step([&] { a.SetSizeBounds(SizeMinText(), SizeMaxText()); });
   step([&] { a.select_record_list_boxes(); });
   step([&] { a.AnalysisProtocolLoad(); });
   step([&] { a.Recalculate(); });

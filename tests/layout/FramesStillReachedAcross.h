@@ -8,7 +8,6 @@
 inline QMap<QString, QStringList> StillReachedAcross() {
   return {
       {"analysis/deconvolution.cpp", {"lblSystemSN"}},
-      {"calibration/wizards/frmAcousticGeom.cpp", {"fraExperiment", "fraSampleComposition"}},
       {"devices/daq/frmDAQ.cpp",
        {"cmdNewInfo", "lblChem2", "lblTemperature", "txtChem2", "txtConductivity", "txtTemperature"}},
       {"devices/temperature/FrmTempContr.cpp", {"OptProtocol", "lblTemperature", "txtTemperature"}},
@@ -21,9 +20,6 @@ inline QMap<QString, QStringList> StillReachedAcross() {
       {"records/frmExpProtPorousBody.cpp", {"txtConductivity", "txtTemperature"}},
       {"run/control/frmExpProtLiveReadings.cpp", {"fraExperiment", "fraSampleComposition"}},
       {"run/control/frmExpProtRunControls.cpp", {"fraExperiment"}},
-      {"run/frmSetAfterMeasurement.cpp",
-       {"ChkAttenuation", "ChkCVp", "ChkConductivity", "optPorosityZetaSize", "txtAprioriMeanSize",
-        "txtAprioriStDev", "txtDmax", "txtDmin"}},
       {"sample/MaterialSelection.cpp",
        {"FraApriori", "TxtDC", "chkAprioriSize", "cmdNewInfo", "fraExperiment", "fraSOP", "lblChem2",
         "lblConductivityx", "lblDC", "lblPorousA", "lblTemperature", "txtAprioriExtraSize",

@@ -70,16 +70,6 @@ void EnableFrames(bool on) {
   sample::SetFrameEnabled(on);
 }
 
-// A run under way holds the definitions locked and gives back, at its end, what they were
-// before: the frames this window had disabled. After the window is gone they are to come
-// back enabled.
-void ReleaseFramesAfterTheRun() {
-  QWidget* design = MainWidget<QWidget>(MainCtl::fraExperiment);
-  if (!design || !design->property("Locked").toBool()) return;
-  if (QWidget* sample = MainWidget<QWidget>(MainCtl::fraSampleComposition))
-    if (sample->property("EnabledBeforeLock").isValid()) sample->setProperty("EnabledBeforeLock", true);
-}
-
 }  // namespace
 
 frmAcousticGeom::frmAcousticGeom() : Form(kName) {
@@ -125,7 +115,7 @@ void frmAcousticGeom::Form_Load() {
 void frmAcousticGeom::Form_Unload(bool&) {
   CloseCalibrationProcedure(kItem, CalibrationTag::Set);
   EnableFrames(true);
-  ReleaseFramesAfterTheRun();
+  run::ReleaseSampleFrameAfterTheRun();
   CalibrationInProgress = 0;
   DefaultPointer();
 }

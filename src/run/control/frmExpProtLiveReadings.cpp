@@ -18,6 +18,7 @@
 #include "platform/Forms.h"
 #include "platform/Prompts.h"
 #include "run/NonAqProbe.h"
+#include "run/RunConsole.h"
 #include "run/control/RunControl.h"
 #include "run/control/RunSteps.h"
 #include "sample/SampleControls.h"
@@ -53,6 +54,14 @@ void LockDefinitions(bool locked) {
   frame->setEnabled(true);
   frame->setProperty("Locked", locked);
 }
+
+void ReleaseSampleFrameAfterTheRun() {
+  QWidget* design = MainWidget<QWidget>(MainCtl::fraExperiment);
+  if (!design || !design->property("Locked").toBool()) return;
+  if (QWidget* sample = MainWidget<QWidget>(MainCtl::fraSampleComposition))
+    if (sample->property("EnabledBeforeLock").isValid()) sample->setProperty("EnabledBeforeLock", true);
+}
+
 
 namespace {
 

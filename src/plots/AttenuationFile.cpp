@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/Forms.h"
+#include "platform/Paths.h"
 #include "platform/SeqFile.h"
 #include "plots/overlay/OverlayChecks.h"
 
@@ -41,12 +42,12 @@ bool IsNull(const QVariant& v) { return !v.isValid() || v.isNull(); }
 
 }  // namespace
 
-void write_att_graph(RunPlotState& s, const RunPlotPanel& panel, const QString& dataFolder, AttTheory& theory,
-                     const AttParameters& calculation_parameters) {
+void write_att_graph(RunPlotState& s, const RunPlotPanel& panel, const AttParameters& calculation_parameters) {
   PlotProcedure proc(s.abort, "write_att_graph", "Graph Error", {{3021, "There is no record in the query"}});
   db::RecordSet& rs = s.DataTitle;
-  OverlayInputs& p = theory.p;
-  OverlayState& th = theory.s;
+  // The theory's variables, shared by the records of one file.
+  OverlayInputs p;
+  OverlayState th;
   Overlay o{p, th, s.abort};
 
   // 1. The records.
@@ -192,7 +193,7 @@ void write_att_graph(RunPlotState& s, const RunPlotPanel& panel, const QString& 
 
   // 4. The file: 21 lines, every cell followed by a comma.
   proc.step([&] {
-    rt::SeqWriter out(dataFolder + "Qatt.dat");
+    rt::SeqWriter out(paths::DataFile(QStringLiteral("Qatt.dat")));
     for (int r = 1; r <= kFileRows; ++r) {
       QString line;
       for (int c = 1; c < b; ++c) {

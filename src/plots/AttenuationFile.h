@@ -10,21 +10,15 @@
 
 namespace plots {
 
-// The theory's variables, which live as long as the window: a record's parameters keep
-// what the record before left where the record has no value.
-struct AttTheory {
-  OverlayInputs p;
-  OverlayState s;
-};
-
-// The model parameters of DataTitle's current record into `p`; false when they cannot be
-// computed, and the record then gets no theory columns.
+// The model parameters of DataTitle's current record into `p` (which holds what the record
+// before left); false when they cannot be computed, and the record then gets no theory
+// columns.
 using AttParameters = std::function<bool(RunPlotState& s, OverlayInputs& p)>;
 
-// Writes dataFolder + "Qatt.dat" for the records selected in panel.recordSelected, in the
-// unit of panel.option, and leaves DataTitle on its first record. An empty record set
-// writes no file.
-void write_att_graph(RunPlotState& s, const RunPlotPanel& panel, const QString& dataFolder, AttTheory& theory,
-                     const AttParameters& calculation_parameters);
+// Writes "Qatt.dat" in the data folder for the records selected in p.recordSelected, in
+// the unit of p.option, and leaves DataTitle on its first record. An empty record set
+// writes no file. Faults go to the runner "write_att_graph" under "Graph Error" (3021 shows
+// "There is no record in the query"); an Abort anywhere ends the writer without a file.
+void write_att_graph(RunPlotState& s, const RunPlotPanel& p, const AttParameters& calculation_parameters);
 
 }  // namespace plots

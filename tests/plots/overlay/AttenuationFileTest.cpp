@@ -78,7 +78,6 @@ class AttenuationFileTest : public OverlayTest {
  protected:
   RunPlotState state;
   RunPlotPanel panel;
-  AttTheory theory;
   std::vector<RecordSetup> setups;
   size_t called = 0;
 
@@ -119,7 +118,7 @@ class AttenuationFileTest : public OverlayTest {
       return k.computable;
     };
     QFile::remove(dataFolder() + "Qatt.dat");
-    write_att_graph(state, panel, dataFolder(), theory, parameters);
+    write_att_graph(state, panel, parameters);
     QFile f(dataFolder() + "Qatt.dat");
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("no file");
   }
@@ -281,7 +280,6 @@ TEST_F(AttenuationFileTest, TheWritersEdgeCasesByteForByte) {
     panel.recordSelected = k.selected;
     panel.option = k.option;
     setups = k.setups;
-    theory = AttTheory{};
     for (size_t i = 0; i < k.boxes.size(); ++i) op->answer(prompts::Retry);
     const size_t asked = op->asked().size();
     const QByteArray file = write();

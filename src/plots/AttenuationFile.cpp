@@ -50,13 +50,13 @@ void write_att_graph(RunPlotState& s, const RunPlotPanel& panel, const AttParame
   OverlayState th;
   Overlay o{p, th, s.abort};
 
-  // 1. The records.
+  // The records.
   int16_t record_count = 0;
   if (!proc.step([&] { rs.moveLast(); }) && proc.ended()) return;
   record_count = int16_t(rs.recordCount());
   if (record_count < 1) return;
 
-  // 2. A block of seven columns per selected record.
+  // A block of seven columns per selected record.
   proc.step([&] { count_selected_records(s, panel.recordSelected); });
   if (proc.ended()) return;
   Table cells(kBlock * s.selected_count);
@@ -78,12 +78,12 @@ void write_att_graph(RunPlotState& s, const RunPlotPanel& panel, const AttParame
   for (int i = 0; i < record_count && !proc.ended(); ++i) {
     const bool selected = i < int(panel.recordSelected.size()) && panel.recordSelected[size_t(i)];
     if (selected) {
-      // 3.1 The record's model parameters.
+      // The record's model parameters.
       bool computable = false;
       proc.step([&] { computable = calculation_parameters(s, p); });
       if (proc.ended()) return;
 
-      // 3.2 Measured frequencies, evenly spaced in the logarithm.
+      // Measured frequencies, evenly spaced in the logarithm.
       int measured = 0;
       double fHigh = 0, fLow = 0, nExp = 0;
       const bool hasHigh = value("F_High", fHigh), hasLow = value("F_Low", fLow), hasN = value("N_exp", nExp);
@@ -106,10 +106,10 @@ void write_att_graph(RunPlotState& s, const RunPlotPanel& panel, const AttParame
         }
       }
 
-      // 3.3 Factors at the measured frequencies.
+      // Factors at the measured frequencies.
       calculation_units(o, panel.option);
 
-      // 3.4 - 3.5 The measured attenuation and its error, converted.
+      // The measured attenuation and its error, converted.
       for (int column = 1; column <= 2; ++column) {
         const QString stem = column == 1 ? "A" : "N";
         for (int k = 1; k <= kMeasured; ++k) {
@@ -124,7 +124,7 @@ void write_att_graph(RunPlotState& s, const RunPlotPanel& panel, const AttParame
         }
       }
 
-      // 3.6 Validity of the converted attenuation.
+      // Validity of the converted attenuation.
       for (int k = 1; k <= kMeasured; ++k) {
         proc.step([&] {
           Cell& a = cells.at(b + 1, k);
@@ -136,7 +136,7 @@ void write_att_graph(RunPlotState& s, const RunPlotPanel& panel, const AttParame
       }
       if (proc.ended()) return;
 
-      // 3.7 - 3.10 The theory's frequencies: its own grid over the analysed range, else the
+      // The theory's frequencies: its own grid over the analysed range, else the
       // measured ones alone.
       p.plot_type = 1;
       if (p.f_max > p.f_min) {
@@ -149,7 +149,7 @@ void write_att_graph(RunPlotState& s, const RunPlotPanel& panel, const AttParame
       for (int k = 1; k <= th.freq_count; ++k) proc.step([&] { cells.set(b + 3, k, th.freq_list[size_t(k)]); });
       if (p.vol_fraction > 0) calculation_units(o, panel.option);
 
-      // 3.11 - 3.13 The three theoretical spectra.
+      // The three theoretical spectra.
       const auto copy = [&](int column) {
         for (int k = 1; k <= th.freq_count; ++k)
           proc.step([&] { cells.set(b + column, k, double(th.theory_att[size_t(k)]) * th.units_factor[size_t(k)]); });
@@ -191,7 +191,7 @@ void write_att_graph(RunPlotState& s, const RunPlotPanel& panel, const AttParame
   }
   if (s.abort.requested) return;
 
-  // 4. The file: 21 lines, every cell followed by a comma.
+  // The file: 21 lines, every cell followed by a comma.
   proc.step([&] {
     rt::SeqWriter out(paths::DataFile(QStringLiteral("Qatt.dat")));
     for (int r = 1; r <= kFileRows; ++r) {

@@ -103,7 +103,7 @@ void calculation_psd_att(Overlay& o) {
   const double c = p.mode2_share;
   const int t = p.psd_type;
 
-  // 1. The range: three widths either side of the median(s).
+  // The range: three widths either side of the median(s).
   proc.step([&] {
     const double ln10 = std::log(10.0);
     if (t == 1) {
@@ -116,7 +116,7 @@ void calculation_psd_att(Overlay& o) {
   });
   g.step();
 
-  // 2. The plain grid.
+  // The plain grid.
   for (size_t i = 1; i <= kTheoryPoints; ++i) {
     proc.step([&] {
       s.psd_log_size[i] = Log10(s.grid_min) + double(i - 1) * s.log_step;
@@ -137,7 +137,7 @@ void calculation_psd_att(Overlay& o) {
     if (proc.ended()) return;
   }
 
-  // 3. Size limits that cut into the distribution.
+  // Size limits that cut into the distribution.
   const float Lmin = p.size_lo, Lmax = p.size_hi;
   if (t >= 1) {
     const bool lower = Lmin > s.grid_min && Lmin < g.lowMedian();
@@ -156,7 +156,7 @@ void calculation_psd_att(Overlay& o) {
   }
   if (proc.ended()) return;
 
-  // 4. The bounded grid between the ends.
+  // The bounded grid between the ends.
   if (s.grid_min == Lmin || s.grid_max == Lmax) {
     proc.step([&] {
       s.psd_size[1] = s.grid_min;
@@ -180,7 +180,7 @@ void calculation_psd_att(Overlay& o) {
     }
   }
 
-  // 5. A mixture's modes, each within its own part of the range.
+  // A mixture's modes, each within its own part of the range.
   const double Mmin = p.mix_size_lo, Mmax = p.mix_size_hi, dmin = s.grid_min, dmax = s.grid_max;
   if (t > 1 && p.mixture_flag == 1 && dmin <= Mmin && Mmin <= dmax && Mmin < p.mode2_size && dmin <= Mmax &&
       Mmax <= dmax && Mmax > p.mode1_size) {

@@ -1,8 +1,9 @@
 // The theory beside the measured spectrum. Goals: the three theory spectra of one record at
 // 21 frequencies, its parameters already read, within 1 ms; "Qatt.dat" for 50 records with
 // all three fits, within 300 ms.
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+
+#include <QTemporaryDir>
 
 #include "BenchSupport.h"
 #include "core/CoreState.h"
@@ -76,13 +77,42 @@ void BM_OverlayAttenuationFile(benchmark::State& state) {
     db::Connection c(gDatabasePath, db::Connection::CreateNew);
     dbschema::CreateSchema(c, false);
     db::Transaction tx(c);
-    QStringList names = {"System ID", "Experiment Date", "Measurement Date", "F_low",  "F_high", "N_exp",
-                         "F_min",     "F_max",           "PSMM",             "PSM",    "PSW",    "SHELL",
-                         "PSM_1",     "PSM_2",           "PSW_2",            "Cont_2", "SHELLbi"};
+    QStringList names = {"System ID",
+                         "Experiment Date",
+                         "Measurement Date",
+                         "F_low",
+                         "F_high",
+                         "N_exp",
+                         "F_min",
+                         "F_max",
+                         "PSMM",
+                         "PSM",
+                         "PSW",
+                         "SHELL",
+                         "PSM_1",
+                         "PSM_2",
+                         "PSW_2",
+                         "Cont_2",
+                         "SHELLbi"};
     for (int k = 1; k <= 18; ++k) names << "A" + QString::number(k) << "N" + QString::number(k);
     for (int r = 0; r < kRecords; ++r) {
-      QVariantList values = {1,   "2026-12-16 09:00:00", QString("2026-12-16 10:%1:00").arg(r, 2, 10, QChar('0')),
-                             1.0, 100.0, 18, 1.0, 100.0, 0.5, 0.4 + 0.001 * r, 0.2, 1.0, 0.3, 2.0, 0.15, 0.3, 1.0};
+      QVariantList values = {1,
+                             "2026-12-16 09:00:00",
+                             QString("2026-12-16 10:%1:00").arg(r, 2, 10, QChar('0')),
+                             1.0,
+                             100.0,
+                             18,
+                             1.0,
+                             100.0,
+                             0.5,
+                             0.4 + 0.001 * r,
+                             0.2,
+                             1.0,
+                             0.3,
+                             2.0,
+                             0.15,
+                             0.3,
+                             1.0};
       for (int k = 1; k <= 18; ++k) values << 2.0 + 0.01 * k << 0.1;
       db::InsertRow(c, "Measurements", names, values);
     }

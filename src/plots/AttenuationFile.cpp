@@ -14,9 +14,9 @@ using namespace checked;
 
 namespace {
 
-constexpr int kRows = 25;        // the table's rows; only the first 21 reach the file
+constexpr int kRows = 25;  // the table's rows; only the first 21 reach the file
 constexpr int kFileRows = 21;
-constexpr int kMeasured = 18;    // attenuation fields A1..A18, N1..N18
+constexpr int kMeasured = 18;  // attenuation fields A1..A18, N1..N18
 constexpr int kBlock = 7;
 
 struct Cell {

@@ -18,7 +18,8 @@ void calculation_frequencies(Overlay& o) {
   float step = 0;
   proc.step([&] { step = Sng((Log(p.f_max) - Log(p.f_min)) / 20); });
   for (size_t k = 1; k <= kTheoryPoints; ++k)
-    proc.step([&] { s.freq_list[k] = Sng(rt::Val(rt::Format(Exp(Log(p.f_min) + double(step) * double(k - 1)), "##0.0"))); });
+    proc.step(
+        [&] { s.freq_list[k] = Sng(rt::Val(rt::Format(Exp(Log(p.f_min) + double(step) * double(k - 1)), "##0.0"))); });
 }
 
 void calculation_units(Overlay& o, int option) {
@@ -29,10 +30,18 @@ void calculation_units(Overlay& o, int option) {
   for (size_t k = 1; k <= kTheoryPoints; ++k) {
     proc.step([&] {
       switch (option) {
-        case 0: s.units_factor[k] = 1; break;
-        case 1: s.units_factor[k] = s.freq_list[k]; break;
-        case 2: s.units_factor[k] = Sng(s.freq_list[k] / 8.686); break;
-        default: s.units_factor[k] = Sng(Div(p.c_m, 2 * 3.14159 * 1e6 * p.vol_fraction)); break;
+        case 0:
+          s.units_factor[k] = 1;
+          break;
+        case 1:
+          s.units_factor[k] = s.freq_list[k];
+          break;
+        case 2:
+          s.units_factor[k] = Sng(s.freq_list[k] / 8.686);
+          break;
+        default:
+          s.units_factor[k] = Sng(Div(p.c_m, 2 * 3.14159 * 1e6 * p.vol_fraction));
+          break;
       }
     });
   }

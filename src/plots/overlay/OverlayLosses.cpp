@@ -5,8 +5,8 @@
 #include "analysis/size/Intrinsic.h"
 #include "analysis/size/Scattering.h"
 #include "analysis/size/ShellCoefficient.h"
-#include "analysis/size/ThermalTerm.h"
 #include "analysis/size/TheoryNumbers.h"
+#include "analysis/size/ThermalTerm.h"
 #include "analysis/size/ViscousDrag.h"
 #include "plots/overlay/OverlayChecks.h"
 #include "plots/overlay/OverlayTheory.h"
@@ -19,16 +19,17 @@ namespace {
 
 // The overlay's table of the normalised scattering function, entry i at ka = i / 10 up to
 // 5, then at ka = i - 45.
+// clang-format off
 constexpr float kScatTable[kTheoryEntries + 1] = {
-    0,          0.002675f,   0.01992f,    0.054929f,   0.138468f,   0.252275f,   0.388832f,   0.540621f,
-    0.700124f,  0.859823f,   1.0094f,     1.121083f,   1.19726f,    1.24f,       1.26265f,    1.268f,
-    1.2584f,    1.247f,      1.2398f,     1.237227f,   1.22599f,    1.21f,       1.20849f,    1.19f,
-    1.18023f,   1.162875f,   1.14495f,    1.1294982f,  1.1131872f,  1.0971278f,  1.08132f,    1.0657638f,
-    1.0504591f, 1.0354062f,  1.0206048f,  1.006055f,   0.9917568f,  0.9777102f,  0.9639152f,  0.9503718f,
-    0.93708f,   0.9240398f,  0.9112512f,  0.8987142f,  0.8864288f,  0.874395f,   0.8626128f,  0.8510822f,
-    0.8398032f, 0.8287758f,  0.818f,      0.725f,      0.6542857f,  0.6f,        0.5555556f,  0.52f,
-    0.48636365f, 0.45833334f, 0.43307692f, 0.4107143f, 0.39133334f, 0.371875f,   0.35470587f, 0.33888888f,
-    0.32368422f, 0.31f};
+    0,
+    0.002675f,  0.01992f,   0.054929f,  0.138468f,  0.252275f,  0.388832f,  0.540621f,  0.700124f,  0.859823f,  1.0094f,
+    1.121083f,  1.19726f,   1.24f,      1.26265f,   1.268f,     1.2584f,    1.247f,     1.2398f,    1.237227f,  1.22599f,
+    1.21f,      1.20849f,   1.19f,      1.18023f,   1.162875f,  1.14495f,   1.1294982f, 1.1131872f, 1.0971278f, 1.08132f,
+    1.0657638f, 1.0504591f, 1.0354062f, 1.0206048f, 1.006055f,  0.9917568f, 0.9777102f, 0.9639152f, 0.9503718f, 0.93708f,
+    0.9240398f, 0.9112512f, 0.8987142f, 0.8864288f, 0.874395f,  0.8626128f, 0.8510822f, 0.8398032f, 0.8287758f, 0.818f,
+    0.725f, 0.6542857f, 0.6f, 0.5555556f, 0.52f, 0.48636365f, 0.45833334f, 0.43307692f,  // ka 6 to 13
+    0.4107143f, 0.39133334f, 0.371875f, 0.35470587f, 0.33888888f, 0.32368422f, 0.31f};   // ka 14 to 20
+// clang-format on
 
 Theory EngineTheory(OverlayState& s) { return Theory{s.v, s.psd, s.t, s.freq_list, {}}; }
 

@@ -153,8 +153,8 @@ void att_spe_mixture(Overlay& o) {
   proc.step([&] {
     const double rho[2] = {p.rho_main, p.rho_extra};
     const float* w[2] = {s.class_vfr1.data(), s.class_vfr2.data()};
-    if (!MixtureWavenumber(2, rho, w, kTheoryPoints, s.class_drag_re, s.class_drag_im, p.rho_m, p.rho_s,
-                           p.vol_fraction, X, Y))
+    if (!MixtureWavenumber(2, rho, w, kTheoryPoints, s.class_drag_re, s.class_drag_im, p.rho_m, p.rho_s, p.vol_fraction,
+                           X, Y))
       rt::Raise(p.rho_s == 0 ? rt::ErrDivisionByZero : rt::ErrOverflow);
   });
   if (p.plot_type != 1) return;

@@ -53,9 +53,8 @@ struct Grid {
     proc.step([&] { s.size_jacobian = Jacobian(d, s.grid_min, s.grid_max); });
     const double J = s.size_jacobian;
     if (single()) {
-      proc.step([&] {
-        s.psd_density[i] = Rounded(J * Bounded(d, s.grid_min, s.grid_max, p.size_median, p.size_width));
-      });
+      proc.step(
+          [&] { s.psd_density[i] = Rounded(J * Bounded(d, s.grid_min, s.grid_max, p.size_median, p.size_width)); });
       return;
     }
     double g1 = 0, g2 = 0;
@@ -217,7 +216,8 @@ void calculation_psd_att(Overlay& o) {
       });
       if (proc.ended()) return;
     }
-    for (size_t i = 1; i <= kTheoryPoints; ++i) proc.step([&] { s.psd_density[i] = Rounded(s.psd_mode1[i] + s.psd_mode2[i]); });
+    for (size_t i = 1; i <= kTheoryPoints; ++i)
+      proc.step([&] { s.psd_density[i] = Rounded(s.psd_mode1[i] + s.psd_mode2[i]); });
   }
 }
 

@@ -27,9 +27,9 @@ using Fields = std::vector<std::pair<QString, QVariant>>;
 // A record of an 18-frequency spectrum from 1 to 100 MHz, 2 dB/cm/MHz at each with error
 // 0.1, its analysed range and all three fits.
 Fields Spectrum() {
-  Fields f = {{"F_low", 1.0},   {"F_high", 100.0}, {"N_exp", 18},     {"F_min", 1.0},    {"F_max", 100.0},
-              {"PSMM", 0.5},    {"PSM", 0.4},      {"PSW", 0.2},      {"SHELL", 1.0},    {"PSM_1", 0.3},
-              {"PSM_2", 2.0},   {"PSW_2", 0.15},   {"Cont_2", 0.3},   {"SHELLbi", 1.0}};
+  Fields f = {{"F_low", 1.0}, {"F_high", 100.0}, {"N_exp", 18},   {"F_min", 1.0},  {"F_max", 100.0},
+              {"PSMM", 0.5},  {"PSM", 0.4},      {"PSW", 0.2},    {"SHELL", 1.0},  {"PSM_1", 0.3},
+              {"PSM_2", 2.0}, {"PSW_2", 0.15},   {"Cont_2", 0.3}, {"SHELLbi", 1.0}};
   for (int k = 1; k <= 18; ++k) {
     f.push_back({"A" + QString::number(k), 2.0});
     f.push_back({"N" + QString::number(k), 0.1});
@@ -52,7 +52,6 @@ Fields With(Fields f, const Fields& changes) {
 
 // The phases every record's parameters give.
 void SetPhases(OverlayInputs& p, const RecordSetup& k) {
-
   p.rho_m = 1;
   p.rho_p = 2.5f;
   p.c_m = p.c_p = 1.5e5f;
@@ -105,7 +104,6 @@ class AttenuationFileTest : public OverlayTest {
     state.DataTitle.refresh(gDatabasePath);
   }
 
-
   QByteArray write() {
     called = 0;
     const AttParameters parameters = [this](RunPlotState& s, OverlayInputs& p) {
@@ -128,7 +126,9 @@ class AttenuationFileTest : public OverlayTest {
 struct Expected {
   std::vector<std::array<QString, 21>> columns;
   explicit Expected(int count) : columns(size_t(count)) {}
-  void number(int column, int row, double v) { columns[size_t(column - 1)][size_t(row - 1)] = rt::Format(v, "000.000"); }
+  void number(int column, int row, double v) {
+    columns[size_t(column - 1)][size_t(row - 1)] = rt::Format(v, "000.000");
+  }
   QByteArray bytes() const {
     QByteArray out;
     for (int r = 0; r < 21; ++r) {
@@ -221,10 +221,14 @@ void Block(Expected& e, int b, const RecordSetup& k, const Fields& rec, int opti
   const Curves c = Drive(k, rec, measured, n);
   const auto factor = [&](const std::array<float, 22>& freq, int i) -> double {
     switch (option) {
-      case 1: return freq[size_t(i)];
-      case 2: return float(freq[size_t(i)] / 8.686);
-      case 3: return float(1.5e5 / (2 * 3.14159 * 1e6 * k.phi));
-      default: return 1;
+      case 1:
+        return freq[size_t(i)];
+      case 2:
+        return float(freq[size_t(i)] / 8.686);
+      case 3:
+        return float(1.5e5 / (2 * 3.14159 * 1e6 * k.phi));
+      default:
+        return 1;
     }
   };
   for (int i = 1; i <= 18; ++i) {
@@ -255,22 +259,50 @@ TEST_F(AttenuationFileTest, TheWritersEdgeCasesByteForByte) {
       {"one record: seven columns, 18 measured rows", {spectrum}, {true}, {RecordSetup{}}, 0, 7, {}},
       {"missing markers: empty, low, high, negative error; an empty error reads 0",
        {With(spectrum, {{"A5", QVariant()}, {"A7", 0.0005}, {"A8", 20000.0}, {"N6", -0.1}, {"N9", QVariant()}})},
-       {true}, {RecordSetup{}}, 0, 7, {}},
+       {true},
+       {RecordSetup{}},
+       0,
+       7,
+       {}},
       {"nepers at the measured frequencies", {spectrum}, {true}, {RecordSetup{}}, 2, 7, {}},
       {"decibels per cm", {spectrum}, {true}, {RecordSetup{}}, 1, 7, {}},
       {"the reduced unit", {spectrum}, {true}, {RecordSetup{}}, 3, 7, {}},
-      {"the first and third of three records", {spectrum, With(spectrum, {{"PSMM", 0.9}}), With(spectrum, {{"PSM", 0.7}})},
-       {true, false, true}, {RecordSetup{}, RecordSetup{}}, 0, 14, {}},
+      {"the first and third of three records",
+       {spectrum, With(spectrum, {{"PSMM", 0.9}}), With(spectrum, {{"PSM", 0.7}})},
+       {true, false, true},
+       {RecordSetup{}, RecordSetup{}},
+       0,
+       14,
+       {}},
       {"phi of 0.001: no theory, its frequencies stand", {spectrum}, {true}, {RecordSetup{true, 0.001f}}, 0, 7, {}},
       {"parameters not computable: no theory", {spectrum}, {true}, {RecordSetup{false}}, 0, 7, {}},
-      {"an empty PSMM: no single size, the lognormal stands", {With(spectrum, {{"PSMM", QVariant()}})}, {true},
-       {RecordSetup{}}, 0, 7, {}},
+      {"an empty PSMM: no single size, the lognormal stands",
+       {With(spectrum, {{"PSMM", QVariant()}})},
+       {true},
+       {RecordSetup{}},
+       0,
+       7,
+       {}},
       {"an extra phase: the bimodal takes its share, the lognormal is one phase",
-       {spectrum}, {true}, {RecordSetup{true, 0.1f, 1, 0.6f}}, 0, 7, {}},
+       {spectrum},
+       {true},
+       {RecordSetup{true, 0.1f, 1, 0.6f}},
+       0,
+       7,
+       {}},
       {"no analysed range: the theory at the measured frequencies alone",
-       {With(spectrum, {{"F_max", 1.0}, {"N_exp", 6}, {"F_high", 10.0}})}, {true}, {RecordSetup{}}, 0, 7, {}},
+       {With(spectrum, {{"F_max", 1.0}, {"N_exp", 6}, {"F_high", 10.0}})},
+       {true},
+       {RecordSetup{}},
+       0,
+       7,
+       {}},
       {"23 measured frequencies: two past the arrays, each reported",
-       {With(spectrum, {{"N_exp", 23}})}, {true}, {RecordSetup{}}, 0, 7,
+       {With(spectrum, {{"N_exp", 23}})},
+       {true},
+       {RecordSetup{}},
+       0,
+       7,
        {"Graph Error: ERROR 9 occurred.Sub write_att_graph", "Graph Error: ERROR 9 occurred.Sub write_att_graph"}},
       {"nothing selected: 21 empty lines", {spectrum}, {false}, {}, 0, 0, {}},
   };
@@ -299,8 +331,9 @@ TEST_F(AttenuationFileTest, TheWritersEdgeCasesByteForByte) {
 }
 
 TEST_F(AttenuationFileTest, TheWorkedColumnsOfTheMeasuredSpectrum) {
-  records({With(Spectrum(), {{"A5", QVariant()}, {"N5", QVariant()}, {"N_exp", 18}, {"F_low", 10.0},
-                             {"F_high", 20.0}, {"N_exp", 2}})});
+  records(
+      {With(Spectrum(),
+            {{"A5", QVariant()}, {"N5", QVariant()}, {"N_exp", 18}, {"F_low", 10.0}, {"F_high", 20.0}, {"N_exp", 2}})});
   panel.recordSelected = {true};
   panel.option = 2;
   setups = {RecordSetup{}};
@@ -322,6 +355,19 @@ TEST_F(AttenuationFileTest, AnEmptyQueryWritesNoFile) {
   op->answer(prompts::Retry);
   EXPECT_EQ(write(), "no file");
   EXPECT_EQ(boxes(), std::vector<QString>{"Graph Error: There is no record in the querySub write_att_graph"});
+}
+
+TEST_F(AttenuationFileTest, AnEmptyShellKeepsTheCoefficientOnRetryAndAnAbortWritesNoFile) {
+  records({With(Spectrum(), {{"SHELL", QVariant()}})});
+  panel.recordSelected = {true};
+  setups = {RecordSetup{}};
+  op->answer(prompts::Retry);
+  EXPECT_NE(write(), "no file");
+  EXPECT_EQ(boxes(), std::vector<QString>{"Graph Error: ERROR 94 occurred.Sub write_att_graph"});
+
+  op->answer(prompts::Abort);
+  EXPECT_EQ(write(), "no file");
+  EXPECT_TRUE(state.abort.requested);
 }
 
 }  // namespace

@@ -29,7 +29,8 @@ class OverlayTest : public AppTest {
   // The texts of the boxes asked since `from`.
   std::vector<QString> boxes(size_t from = 0) const {
     std::vector<QString> texts;
-    for (size_t i = from; i < op->asked().size(); ++i) texts.push_back(op->asked()[i].title + ": " + op->asked()[i].text);
+    for (size_t i = from; i < op->asked().size(); ++i)
+      texts.push_back(op->asked()[i].title + ": " + op->asked()[i].text);
     return texts;
   }
 };

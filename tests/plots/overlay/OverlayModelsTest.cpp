@@ -30,7 +30,8 @@ class OverlayModelsTest : public OverlayTest {
   void dispersion(float phi) {
     p.vol_fraction = phi;
     p.rho_s = float(double(phi) * p.rho_p + (1 - double(phi)) * p.rho_m);
-    const float K = float(1 / (phi / (double(p.c_p) * p.c_p * p.rho_p) + (1 - double(phi)) / (double(p.c_m) * p.c_m * p.rho_m)));
+    const float K =
+        float(1 / (phi / (double(p.c_p) * p.c_p * p.rho_p) + (1 - double(phi)) / (double(p.c_m) * p.c_m * p.rho_m)));
     p.c_s = float(std::sqrt(double(K) / p.rho_s));
   }
   std::array<float, 22> spectrum() {

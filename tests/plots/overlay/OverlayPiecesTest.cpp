@@ -95,7 +95,9 @@ TEST_F(OverlayTest, TheThermalFunctionOfOneRadius) {
   const struct {
     float f, tcm, cpp;
     double expected;
-  } cases[] = {{float(1 / pi), 10, 1, 0.18221}, {float(4 / pi), 10, 1, 0.83743}, {float(1 / pi), 20, 1, 0.07991},
+  } cases[] = {{float(1 / pi), 10, 1, 0.18221},
+               {float(4 / pi), 10, 1, 0.83743},
+               {float(1 / pi), 20, 1, 0.07991},
                {float(1 / pi), 10, 0, 0}};
   for (const auto& k : cases) {
     p.rho_p = p.rho_m = 1;
@@ -133,7 +135,8 @@ TEST_F(OverlayTest, ScatteringBelowTheTableIsTheLongWaveLaw) {
   const double twoPi = 2 * 3.14159, cm = p.c_m;
   const double bm = 1 / (cm * cm * p.rho_m), bp = 1 / (double(p.c_p) * p.c_p * p.rho_p);
   const double g = std::pow((p.rho_p - p.rho_m) / (2.0 * p.rho_p + p.rho_m), 2);
-  const double Ks = std::pow(twoPi, 4) * 1e12 / (4 * std::pow(cm, 4)) * 8.868 * 2 / 8 * ((1 - bp / bm) * (1 - bp / bm) / 3 + g);
+  const double Ks =
+      std::pow(twoPi, 4) * 1e12 / (4 * std::pow(cm, 4)) * 8.868 * 2 / 8 * ((1 - bp / bm) * (1 - bp / bm) / 3 + g);
   double sum = 0;
   for (size_t k = 1; k <= 21; ++k) sum += std::pow(double(s.psd_size[k]), 3) * s.class_vfr[k];
   EXPECT_NEAR(s.att_scattering[1] / (Ks * sum * cm / (twoPi * 1e6 * 0.1)), 1, 1e-5);
@@ -260,10 +263,10 @@ TEST_F(OverlayTest, FrequenciesUnitsAndClassFractions) {
   const struct {
     float fmax;
     std::vector<float> list;
-  } grids[] = {{100, {1.0f, 1.3f, 1.6f, 2.0f, 2.5f, 3.2f, 4.0f, 5.0f, 6.3f, 7.9f, 10.0f, 12.6f, 15.8f, 20.0f, 25.1f,
-                      31.6f, 39.8f, 50.1f, 63.1f, 79.4f, 100.0f}},
-               {50, {1.0f, 1.2f, 1.5f, 1.8f, 2.2f, 2.7f, 3.2f, 3.9f, 4.8f, 5.8f, 7.1f, 8.6f, 10.5f, 12.7f, 15.5f,
-                     18.8f, 22.9f, 27.8f, 33.8f, 41.1f, 50.0f}}};
+  } grids[] = {{100, {1.0f,  1.3f,  1.6f,  2.0f,  2.5f,  3.2f,  4.0f,  5.0f,  6.3f,  7.9f,  10.0f,
+                      12.6f, 15.8f, 20.0f, 25.1f, 31.6f, 39.8f, 50.1f, 63.1f, 79.4f, 100.0f}},
+               {50, {1.0f, 1.2f,  1.5f,  1.8f,  2.2f,  2.7f,  3.2f,  3.9f,  4.8f,  5.8f, 7.1f,
+                     8.6f, 10.5f, 12.7f, 15.5f, 18.8f, 22.9f, 27.8f, 33.8f, 41.1f, 50.0f}}};
   for (const auto& g : grids) {
     p.f_min = 1;
     p.f_max = g.fmax;

@@ -55,10 +55,6 @@ namespace plots {
 inline constexpr int kTheoryPoints = 21;  // frequencies of a spectrum, and size classes
 inline constexpr int kTheoryEntries = 65;  // scat_table
 
-// A grid end is widened in steps of 1 % at most this many times; past it the widening is
-// reported as an overflow and stops.
-inline constexpr int kMaxWideningSteps = 2000;
-
 // The record's model parameters and the curve's distribution, as plain values. Units:
 // MHz, micrometres (diameters), degrees C, g/cm3, cm/s, cm2/s, fractions.
 struct OverlayInputs {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "analysis/size/Round6.h"
+#include "analysis/size/SizeGrid.h"
 #include "plots/overlay/OverlayChecks.h"
 #include "plots/overlay/OverlayTheory.h"
 
@@ -66,7 +67,8 @@ struct Grid {
     }
     proc.step([&] { s.psd_density[i] = Rounded(J * ((1 - c) * g1 + c * g2)); });
   }
-  // Widens one end by 1 % until the class next to it holds at most 1/1000.
+  // Widens one end by 1 % until the class next to it holds at most 1/1000; past the
+  // analysis's own cap the widening is reported as an overflow and stops.
   void widen(bool upper) {
     const size_t end = upper ? 21 : 1, next = upper ? 20 : 2;
     for (int n = 0;; ++n) {

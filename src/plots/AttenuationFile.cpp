@@ -80,7 +80,7 @@ void write_att_graph(RunPlotState& s, const RunPlotPanel& panel, const AttParame
     if (selected) {
       // The record's model parameters.
       bool computable = false;
-      proc.step([&] { computable = calculation_parameters(s, p); });
+      if (calculation_parameters) proc.step([&] { computable = calculation_parameters(s, p); });
       if (proc.ended()) return;
 
       // Measured frequencies, evenly spaced in the logarithm.

@@ -19,6 +19,7 @@ using AttParameters = std::function<bool(RunPlotState& s, OverlayInputs& p)>;
 // the unit of p.option, and leaves DataTitle on its first record. An empty record set
 // writes no file. Faults go to the runner "write_att_graph" under "Graph Error" (3021 shows
 // "There is no record in the query"); an Abort anywhere ends the writer without a file.
-void write_att_graph(RunPlotState& s, const RunPlotPanel& p, const AttParameters& calculation_parameters);
+// Without a parameters function no record has theory columns.
+void write_att_graph(RunPlotState& s, const RunPlotPanel& p, const AttParameters& calculation_parameters = {});
 
 }  // namespace plots

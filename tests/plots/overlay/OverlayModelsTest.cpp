@@ -58,6 +58,17 @@ TEST_F(OverlayModelsTest, EmptyClassesAndClassesBeyondTheLayerLimitTakeFixedDrag
   EXPECT_TRUE(op->asked().empty());
 }
 
+TEST_F(OverlayModelsTest, AMediumWithoutViscosityIsReportedOnceAFrequencyAndTakesTheLayerLimit) {
+  lognormal(0.4f, 0.2f);
+  p.nu_m = 0;
+  for (int i = 0; i < 21; ++i) op->answer(prompts::Retry);
+  spectrum();
+  EXPECT_EQ(boxes().size(), 21u);
+  EXPECT_EQ(boxes().front(), "Graph Error: Division by zero Sub cell_parameters");
+  for (size_t k = 1; k <= 21; ++k) EXPECT_EQ(s.class_drag_re[k], s.class_vfr[k] == 0 ? 0 : -1.5f) << k;
+  EXPECT_GT(s.theory_att[21], 0);
+}
+
 TEST_F(OverlayModelsTest, TheConcentrationFactorScalesTheClassesAndIsRestored) {
   lognormal(0.4f, 0.2f);
   p.conc_factor = 1;

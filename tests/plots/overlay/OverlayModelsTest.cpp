@@ -139,6 +139,24 @@ TEST_F(OverlayModelsTest, AMixtureWithoutItsExtraFractionsIsTheOnePhaseModel) {
   EXPECT_EQ(s.theory_att[11], before);
 }
 
+TEST_F(OverlayModelsTest, ALognormalWithAnExtraPhaseIsTheOnePhaseModel) {
+  lognormal(0.4f, 0.2f);
+  const auto onePhase = spectrum();
+  p.mixture_flag = 1;
+  p.rho_main = p.rho_p;
+  p.rho_extra = 1.5f;
+  p.mode2_share = 0.6f;
+  EXPECT_EQ(spectrum(), onePhase) << "no mode fractions to read";
+  // The bimodal curve of the same record is the mixture's: viscous only.
+  p.psd_type = 2;
+  p.mode1_size = 0.3f;
+  p.mode2_size = 2;
+  p.mode1_width = p.mode2_width = 0.15f;
+  const auto mixture = spectrum();
+  p.mixture_flag = 0;
+  EXPECT_NE(spectrum(), mixture);
+}
+
 TEST_F(OverlayModelsTest, TheOneSizeGivesAParticleWithoutConductivityTheMediumsForLaterCurves) {
   lognormal(0.4f, 0.2f);
   p.tc_p = 0;

@@ -45,7 +45,7 @@ bool Intrinsic(const MaterialVariables& v, float f, float& out) {
 
 }  // namespace
 
-void IntrinsicAttenuation(const MaterialVariables& v, float f, float& out) { Intrinsic(v, f, out); }
+bool IntrinsicAttenuation(const MaterialVariables& v, float f, float& out) { return Intrinsic(v, f, out); }
 
 void CalculationIntrinsicAttenuation(Theory& th) {
   const int i = th.t.freq_index;

@@ -9,8 +9,8 @@
 double IntrinsicLaw(double a0, double a1, double a2, double a3, double f);
 
 // The intrinsic term at frequency f, reduced unit; in dB/cm/MHz when phi is 0. Writes `out`
-// statement by statement, so a failed one leaves what the last good one gave.
-void IntrinsicAttenuation(const MaterialVariables& v, float f, float& out);
+// statement by statement, so a failed one leaves what the last good one gave; false then.
+bool IntrinsicAttenuation(const MaterialVariables& v, float f, float& out);
 
 // calculation_intrinsic_attenuation: intrinsic_attenuation(freq_index).
 void CalculationIntrinsicAttenuation(Theory& th);

@@ -22,6 +22,34 @@ double Contrast(double rho, double beta, double rhoM, double betaM) {
 
 }  // namespace
 
+bool MixtureWavenumber(int materials, const double* rho, const float* const* w, int n,
+                       const std::array<float, 22>& dragRe, const std::array<float, 22>& dragIm, double rhoM,
+                       double rhoS, double phi, double& X, double& Y) {
+  double A1 = 0, A2 = 0, A3 = 0, A4 = 0;
+  for (int a = 0; a < materials; ++a) {
+    const double r = rho[a];
+    const double mix = (1 - phi) * rhoM + r * (phi - 2);
+    for (int k = 1; k <= n; ++k) {
+      const double wk = w[a][k];
+      if (wk == 0) continue;
+      const double R = dragRe[size_t(k)], I = dragIm[size_t(k)];
+      const double re = r - rhoM * R, im = rhoM * I;
+      const double D = re * re + im * im;
+      if (D == 0) continue;
+      A1 += wk * r * r * re / (rhoS * D);
+      A2 += wk * mix * re / D;
+      A3 -= wk * r * r * im / (rhoS * D);
+      A4 += wk * mix * im / D;
+    }
+  }
+  const double P = 1 - A1, Q = 1 + A2;
+  const double den = A4 * A4 + Q * Q;
+  if (!(den > 0 && std::isfinite(A1 + A2 + A3 + A4))) return false;
+  X = (P * Q + A3 * A4) / den;
+  Y = (A3 * Q - P * A4) / den;
+  return true;
+}
+
 void AttenuationBimodalMixture(Theory& th) {
   const int fi = th.t.freq_index;
   if (fi < 0 || fi > 21) return;
@@ -43,29 +71,9 @@ void AttenuationBimodalMixture(Theory& th) {
   float& out = t.theory_attenuation[i];
 
   // Viscous term: the materials couple through the one wavenumber.
-  double A1 = 0, A2 = 0, A3 = 0, A4 = 0;
-  for (int a = 0; a < N; ++a) {
-    const double r = rho[a];
-    const double mix = (1 - phi) * rhoM + r * (phi - 2);
-    for (int k = 1; k <= n; ++k) {
-      const double wk = w[a][k];
-      if (wk == 0) continue;
-      const double R = t.class_drag_re[size_t(k)], I = t.class_drag_im[size_t(k)];
-      const double re = r - rhoM * R, im = rhoM * I;
-      const double D = re * re + im * im;
-      if (D == 0) continue;
-      A1 += wk * r * r * re / (rhoS * D);
-      A2 += wk * mix * re / D;
-      A3 -= wk * r * r * im / (rhoS * D);
-      A4 += wk * mix * im / D;
-    }
-  }
-  const double P = 1 - A1, Q = 1 + A2;
-  const double den = A4 * A4 + Q * Q;
-  if (den > 0 && std::isfinite(A1 + A2 + A3 + A4)) {
-    const double X = (P * Q + A3 * A4) / den, Y = (A3 * Q - P * A4) / den;
+  double X = 0, Y = 0;
+  if (MixtureWavenumber(N, rho, w, n, t.class_drag_re, t.class_drag_im, rhoM, rhoS, phi, X, Y))
     if (Store(out, ViscousTerm(X, Y, cm, phi, cs))) t.viscous_attenuation[i] = out;
-  }
 
   // Scattering term.
   const double betaM = 1 / (cm * cm * rhoM);

@@ -39,20 +39,25 @@ QString FailureText(int code) {
 enum class Go { On, Leave };
 
 // Abort ends the analysis run, not the program: the run's closing steps still run.
-Go Failed(int code) {
+bool EngineFailed(int code) {
   const int answer = prompts::MsgBox(FailureText(code) + QStringLiteral("Sub attenuation_scattering"),
                                      prompts::AbortRetryIgnore | prompts::Critical, QStringLiteral("Prediction Error"));
   if (answer == prompts::Abort) throw RunAborted{};
-  return answer == prompts::Ignore ? Go::Leave : Go::On;
+  return answer != prompts::Ignore;
 }
 
-// target = value, the division's divisor given so that a zero one reads as the runtime's.
-Go Assign(float& target, double value, double divisor = 1) {
-  if (divisor == 0) return Failed(value == 0 || std::isnan(value) ? rt::ErrOverflow : rt::ErrDivisionByZero);
-  if (!FitsSingle(value)) return Failed(rt::ErrOverflow);
-  target = float(value);
-  return Go::On;
-}
+// The checked statements of one evaluation, with its box.
+struct Checked {
+  const ScatteringFailure& failed;
+  Go Failed(int code) const { return failed(code) ? Go::On : Go::Leave; }
+  // target = value, the division's divisor given so that a zero one reads as the runtime's.
+  Go Assign(float& target, double value, double divisor = 1) const {
+    if (divisor == 0) return Failed(value == 0 || std::isnan(value) ? rt::ErrOverflow : rt::ErrDivisionByZero);
+    if (!FitsSingle(value)) return Failed(rt::ErrOverflow);
+    target = float(value);
+    return Go::On;
+  }
+};
 
 }  // namespace
 
@@ -87,6 +92,16 @@ double ScatteringContrast(double rhoP, double rhoM, double cP, double cM) {
 }
 
 void AttenuationScattering(Theory& th) {
+  static const ScatteringFailure engine = EngineFailed;
+  AttenuationScattering(th, kTable, engine);
+}
+
+void AttenuationScattering(Theory& th, const float* table, const ScatteringFailure& failed) {
+  const Checked check{failed};
+  const auto Assign = [&check](float& target, double value, double divisor = 1) {
+    return check.Assign(target, value, divisor);
+  };
+  const auto Failed = [&check](int code) { return check.Failed(code); };
   const int fi = th.t.freq_index;
   if (fi < 0 || fi > 21) return;
   const MaterialVariables& v = th.v;
@@ -114,7 +129,7 @@ void AttenuationScattering(Theory& th) {
       return;
     }
   }
-  ScatFunction(t.scattering_table);
+  std::memcpy(&t.scattering_table[1], &table[1], kScatteringEntries * sizeof(float));
   out = 0;
   if (Assign(lambda, (v.mixture_sound_speed / 100.0) / f, f) == Go::Leave) return;
   if (single) {

@@ -2,6 +2,8 @@
 // The sound the particles scatter out of the beam: a long-wave law below ka = 0.3, a table
 // of the scattering function up to ka = 19 and a large-particle law above, scaled by the
 // dispersed phase's scatter coefficient. Computed for one dispersed phase only.
+#include <functional>
+
 #include "analysis/size/TheoryVariables.h"
 
 inline constexpr int kScatteringEntries = 65;
@@ -23,3 +25,11 @@ double ScatteringContrast(double rhoP, double rhoM, double cP, double cM);
 // box: Abort ends the analysis run (RunAborted), Retry goes on with the next statement,
 // Ignore leaves with what the term holds then.
 void AttenuationScattering(Theory& th);
+
+// A failed statement's error number to the caller's own box: true goes on with the next
+// statement, false leaves with what the term holds then.
+using ScatteringFailure = std::function<bool(int code)>;
+
+// The same with the caller's table (entries 1..kScatteringEntries of `table` are copied into
+// scattering_table) and the caller's box.
+void AttenuationScattering(Theory& th, const float* table, const ScatteringFailure& failed);

@@ -41,7 +41,7 @@ const std::array<double, 122>& RadiusPowers(const PsdModel& m, int n, double D) 
 
 }  // namespace
 
-float ShellCoefficient(PsdModel& m, float shell_exponent, float volume_fraction, float previous) {
+float ShellCoefficient(PsdModel& m, float shell_exponent, float volume_fraction, float previous, bool* failed) {
   const int n = std::clamp<int>(m.class_count, 0, 121);
   const double D = shell_exponent, phi = volume_fraction;
   static const std::array<double, 122> kOnes = [] {
@@ -80,6 +80,9 @@ float ShellCoefficient(PsdModel& m, float shell_exponent, float volume_fraction,
   Set(t2, -q / 2 - std::sqrt(delta));
   Set(w, CubeRoot(t2));
   const double c = u + w - M2 / M3;
-  if (!std::isfinite(c) || std::fabs(c) > FLT_MAX) return previous;
+  if (!std::isfinite(c) || std::fabs(c) > FLT_MAX) {
+    if (failed) *failed = true;
+    return previous;
+  }
   return float(c);
 }

@@ -120,14 +120,15 @@ double ThermalPrefactor(const MaterialVariables& v) {
   });
 }
 
-void AttenuationViscoThermal(Theory& th) {
+bool AttenuationViscoThermal(Theory& th) {
   const int i = th.t.freq_index;
-  if (i < 0 || i > 21) return;
+  if (i < 0 || i > 21) return false;
   const MaterialVariables& v = th.v;
   const float f = th.frequency[size_t(i)];
   float& out = th.t.thermal_attenuation[size_t(i)];
   const double H = ThermalPrefactor(v);
   out = 0;
+  bool stored = true;
   if (v.particle_thermal_conductivity > 0 && v.medium_thermal_conductivity > 0 && v.medium_heat_capacity > 0 &&
       v.particle_heat_capacity > 0) {
     // The ratios per micron and the conductivity ratio are the frequency's, not the class's.
@@ -153,9 +154,10 @@ void AttenuationViscoThermal(Theory& th) {
       const size_t c = size_t(m.class_index - 1);
       // A class of diameter 0 has no term.
       if (radius[c] == 0) continue;
-      Store(out, out + share[c]);
+      stored &= Store(out, out + share[c]);
     }
   }
-  Store(out, H * out / f);
-  Store(out, v.medium_sound_speed * double(out) / (1e6 * 2 * kPi * v.volume_fraction));
+  stored &= Store(out, H * out / f);
+  stored &= Store(out, v.medium_sound_speed * double(out) / (1e6 * 2 * kPi * v.volume_fraction));
+  return stored;
 }

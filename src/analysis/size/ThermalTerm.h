@@ -24,5 +24,5 @@ double DepthFunctionPhase2(const MaterialVariables& v, float radius, float f);
 double ThermalPrefactor(const MaterialVariables& v);
 
 // attenuation_visco_thermal: thermal_attenuation(freq_index), always over classes 1..21;
-// leaves class_index at 22 when it sums.
-void AttenuationViscoThermal(Theory& th);
+// leaves class_index at 22 when it sums. False when a statement had no value.
+bool AttenuationViscoThermal(Theory& th);

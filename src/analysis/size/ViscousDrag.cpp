@@ -131,7 +131,7 @@ bool QuickLayers(Theory& th, double s, int n, bool bothSigns, int* which, double
 
 }  // namespace
 
-void FillClassDragWithin(Theory& th, float f, int count, bool bothSigns) {
+void FillClassDragWithin(Theory& th, float f, int count, bool bothSigns, int* failed) {
   TheoryVariables& t = th.t;
   PsdModel& m = th.psd;
   const double s = LayerScale(f, th.v.medium_kinematic_viscosity);
@@ -162,7 +162,7 @@ void FillClassDragWithin(Theory& th, float f, int count, bool bothSigns) {
     }
     if (n > kMaxClasses) {
       // More classes than the arrays hold only the plain way, one by one.
-      ViscousDrag(t.particle_layer_ratio, t.shell_layer_ratio, t.drag_re, t.drag_im);
+      if (!ViscousDrag(t.particle_layer_ratio, t.shell_layer_ratio, t.drag_re, t.drag_im) && failed) ++*failed;
       Store(t.class_drag_re[k], -t.drag_re);
       Store(t.class_drag_im[k], t.drag_im);
       continue;
@@ -190,6 +190,8 @@ void FillClassDragWithin(Theory& th, float f, int count, bool bothSigns) {
     if (std::isfinite(res[size_t(j)]) && std::isfinite(ims[size_t(j)])) {
       t.drag_re = res[size_t(j)];
       t.drag_im = ims[size_t(j)];
+    } else if (failed) {
+      ++*failed;
     }
     Store(t.class_drag_re[k], -t.drag_re);
     Store(t.class_drag_im[k], t.drag_im);

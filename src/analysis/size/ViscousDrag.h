@@ -21,4 +21,6 @@ bool ViscousDrag(double x, double z, double& re, double& im);
 void FillClassDrag(Theory& th, float f, int count);
 
 // FillClassDrag, where `bothSigns` also sends shell ratios below -kLayerLimit to (-1.5, 0).
-void FillClassDragWithin(Theory& th, float f, int count, bool bothSigns);
+// `failed`, when given, counts the drags that had no value (each class then repeats the
+// drag before it).
+void FillClassDragWithin(Theory& th, float f, int count, bool bothSigns, int* failed = nullptr);

@@ -50,6 +50,8 @@ class Steps {
         p_(s.abort, QStringLiteral("calculation_parameters"), QStringLiteral("Graph Error"),
            {{db::ErrNoCurrentRecord, QStringLiteral("This eperiment record is not complete")}}) {}
   bool ended() const { return p_.ended(); }
+  // A Null temperature, density, sound speed or weight fraction was read.
+  bool nullSample() const { return nullSample_; }
   void operator()(const std::function<void()>& statement) {
     if (!p_.step(statement)) m_.theory_computable = false;
   }
@@ -59,7 +61,7 @@ class Steps {
       const QVariant v = s_.DataTitle.field(QString::fromLatin1(field));
       if (v.isNull()) {
         if (whenNull) target = *whenNull;
-        if (nullSpoils) m_.theory_computable = false;
+        if (nullSpoils) nullSample_ = true;
         return;
       }
       target = sample::Sng(Number(v) * factor);
@@ -107,6 +109,7 @@ class Steps {
   RunPlotState& s_;
   ModelParameters& m_;
   PlotProcedure p_;
+  bool nullSample_ = false;
 };
 
 // |ρ / (ρ − ρm)| in single precision against the weight fraction: the volume fraction of
@@ -115,6 +118,42 @@ std::optional<float> VolumeFraction(float wt, float rho, float rho_m) {
   const float ratio = sample::Sng(sample::Div(rho, double(rho) - double(rho_m)));
   if (!(std::fabs(ratio) > wt)) return std::nullopt;
   return sample::Sng(sample::Div(double(wt) * rho_m, double(wt) * rho_m + (1 - double(wt)) * rho));
+}
+
+// Wood's equation from the mixture's compressibility: K is 0 without particles, c_s only
+// over a positive density.
+void Wood(ModelParameters& m, double compressibility) {
+  const double K = m.vol_fraction > 0 ? sample::Div(1, compressibility) : 0;
+  if (!(m.rho_s > 0)) return;
+  const double square = K / m.rho_s;
+  if (square < 0) rt::Raise(rt::ErrInvalidCall);
+  m.c_s = sample::Sng(std::sqrt(square));
+}
+
+// Steps 4 to 11: the medium's constants and laws, the volume fraction, the density and
+// Wood's sound speed of the dispersion. False once the procedure has ended.
+bool MediumAndDispersion(Steps& step, ModelParameters& m) {
+  step.lookUp("Medium");
+  step.constants(m.tc_m, m.cp_m, m.te_m, m.att_a0_m, m.att_a1_m);
+  float viscosity = 0;  // poise, for nu_m alone
+  step.law(LawProperty::Viscosity);
+  step([&] { viscosity = sample::Sng(double(m.law_value) * 0.01); });
+  step.law(LawProperty::Density);
+  step([&] { m.rho_m = m.law_value; });
+  step([&] { m.nu_m = m.rho_m > 0 ? sample::Sng(double(viscosity) / m.rho_m) : 0.0f; });
+  step([&] { m.vol_fraction = VolumeFraction(m.wt_total, m.rho_p, m.rho_m).value_or(0.0f); });
+  step([&] {
+    m.rho_s = sample::Sng(double(m.vol_fraction) * m.rho_p + (1 - double(m.vol_fraction)) * m.rho_m);
+  });
+  step.law(LawProperty::SoundSpeed);
+  step([&] { m.c_m = sample::Sng(double(m.law_value) * 100); });
+  step([&] {
+    const double phi = m.vol_fraction;
+    Wood(m, phi > 0 ? sample::Div(phi, double(m.rho_p) * m.c_p * m.c_p) +
+                          sample::Div(1 - phi, double(m.rho_m) * m.c_m * m.c_m)
+                    : 1);
+  });
+  return !step.ended();
 }
 
 }  // namespace
@@ -156,48 +195,20 @@ ModelParameters calculation_parameters(RunPlotState& s) {
     if (m.conc_factor < 1) m.conc_factor = 1;
   });
   if (end()) return m;
+  // Without the sample's numbers there is no theory, and its arithmetic would only fail
+  // on the Nulls: the phases and laws are left out, the mixture flag is still set.
+  const bool withSample = !step.nullSample();
+  if (!withSample) m.theory_computable = false;
 
   // 3. The dispersed phase, only where it has a share.
-  if (m.wt_total > 0) {
+  if (withSample && m.wt_total > 0) {
     step.lookUp("Dispersed Phase");
     step.constants(m.tc_p, m.cp_p, m.te_p, m.att_a0_p, m.att_a1_p);
   }
-  // 4. to 7. The medium: its constants, viscosity and density.
-  step.lookUp("Medium");
-  step.constants(m.tc_m, m.cp_m, m.te_m, m.att_a0_m, m.att_a1_m);
-  if (end()) return m;
-  float viscosity = 0;  // poise
-  step.law(LawProperty::Viscosity);
-  step([&] { viscosity = sample::Sng(double(m.law_value) * 0.01); });
-  if (end()) return m;
-  step.law(LawProperty::Density);
-  step([&] { m.rho_m = m.law_value; });
-  step([&] { m.nu_m = m.rho_m > 0 ? sample::Sng(double(viscosity) / m.rho_m) : 0.0f; });
-  // 8. and 9. Volume fraction and density of the dispersion.
-  step([&] { m.vol_fraction = VolumeFraction(m.wt_total, m.rho_p, m.rho_m).value_or(0.0f); });
-  step([&] {
-    m.rho_s = sample::Sng(double(m.vol_fraction) * m.rho_p + (1 - double(m.vol_fraction)) * m.rho_m);
-  });
-  if (end()) return m;
-  // 10. and 11. Sound speed of the medium, and of the dispersion by Wood's equation.
-  step.law(LawProperty::SoundSpeed);
-  step([&] { m.c_m = sample::Sng(double(m.law_value) * 100); });
-  const auto wood = [&](double compressibility) {
-    // K is 0 without particles; c_s only over a positive density.
-    const double phi = m.vol_fraction;
-    const double K = phi > 0 ? sample::Div(1, compressibility) : 0;
-    if (m.rho_s > 0) {
-      const double square = K / m.rho_s;
-      if (square < 0) rt::Raise(rt::ErrInvalidCall);
-      m.c_s = sample::Sng(std::sqrt(square));
-    }
-  };
-  step([&] {
-    const double phi = m.vol_fraction;
-    wood(phi > 0 ? sample::Div(phi, double(m.rho_p) * m.c_p * m.c_p) +
-                       sample::Div(1 - phi, double(m.rho_m) * m.c_m * m.c_m)
-                 : 1);
-  });
+  if (withSample && !MediumAndDispersion(step, m)) {
+    end();
+    return m;
+  }
   // 12. and 13. The extra dispersed phase.
   step.record("wtf extra", m.wt_extra, 0.01, 0.0f, false);
   if (end()) return m;
@@ -206,6 +217,7 @@ ModelParameters calculation_parameters(RunPlotState& s) {
     return m;
   }
   m.mixture_flag = 1;
+  if (!withSample) return m;
   step([&] { m.wt_main = sample::Sng(double(m.wt_total) - m.wt_extra); });
   step.lookUp("Extra Dispersed Phase");
   if (end()) return m;
@@ -229,10 +241,10 @@ ModelParameters calculation_parameters(RunPlotState& s) {
   step([&] {
     // The extra phase takes the main phase's sound speed.
     const double sh = m.mode2_share, phi = m.vol_fraction;
-    wood(phi > 0 ? sample::Div((1 - sh) * phi, double(m.rho_main) * m.c_p * m.c_p) +
-                       sample::Div(sh * phi, double(m.rho_extra) * m.c_p * m.c_p) +
-                       sample::Div(1 - phi, double(m.rho_m) * m.c_m * m.c_m)
-                 : 1);
+    Wood(m, phi > 0 ? sample::Div((1 - sh) * phi, double(m.rho_main) * m.c_p * m.c_p) +
+                          sample::Div(sh * phi, double(m.rho_extra) * m.c_p * m.c_p) +
+                          sample::Div(1 - phi, double(m.rho_m) * m.c_m * m.c_m)
+                    : 1);
   });
   end();
   return m;

@@ -40,6 +40,8 @@ void DataFileWriter::print(const QString& line) { write(line.toLatin1() + "\r\n"
 void DataFileWriter::commit() {
   if (!file_) rt::Raise(rt::ErrBadFileNameOrNumber);
   std::unique_ptr<QSaveFile> f = std::move(file_);
+  // The buffer's own write fails only here, and commit would not see it.
+  if (!f->flush()) failed_ = true;
   if (failed_) f->cancelWriting();
   if (!f->commit() || failed_) rt::Raise(rt::ErrDeviceIO, f->errorString());
 }

@@ -1,9 +1,12 @@
 #include "plots/PsdFiles.h"
 
+#include <memory>
 #include <optional>
 #include <tuple>
 #include <vector>
 
+#include "core/CoreState.h"
+#include "database/Database.h"
 #include "plots/FieldFiles.h"
 #include "plots/RunPlotState.h"
 #include "plots/overlay/ModelParameters.h"
@@ -129,12 +132,25 @@ void write_psd_graph(RunPlotState& s, const RunPlotPanel& p) {
   const bool weight = p.option == kBasisWeight;
   const auto ticked = [&](int k) { return p.curveTicked[size_t(k)]; };
 
+  // The materials of every record are read on one connection.
+  std::unique_ptr<db::Connection> materials;
+  const auto materialsDatabase = [&]() -> db::Connection* {
+    if (!materials) {
+      try {
+        materials = std::make_unique<db::Connection>(gDatabasePath, db::Connection::ReadOnly);
+      } catch (const rt::RuntimeError&) {
+        return nullptr;  // each record's own look-up reports it
+      }
+    }
+    return materials.get();
+  };
+
   // 4.
   while (!run.ended() && i < s.record_count) {
     bool selected = false;
     step([&] { selected = RecordSelected(p, i); });
     if (selected) {
-      ModelParameters limits = calculation_parameters(s);
+      ModelParameters limits = calculation_parameters(s, materialsDatabase());
       if (run.ended()) break;
       PsdDistribution dist;
       // Zeros on the points of the last curve, whatever it was, stand for a missing curve.

@@ -1,9 +1,11 @@
 #include "plots/overlay/ModelParameters.h"
 
 #include <cmath>
+#include <memory>
 
 #include "core/CoreState.h"
 #include "database/DataAccess.h"
+#include "database/Database.h"
 #include "plots/RunPlotState.h"
 #include "platform/RuntimeError.h"
 #include "sample/MaterialFormulas.h"
@@ -44,9 +46,10 @@ const char* const kLawStem[] = {"Density", "Viscosity", "S_Speed"};
 // theory not computable.
 class Steps {
  public:
-  Steps(RunPlotState& s, ModelParameters& m)
+  Steps(RunPlotState& s, ModelParameters& m, db::Connection* materials)
       : s_(s),
         m_(m),
+        materials_(materials),
         p_(s.abort, QStringLiteral("calculation_parameters"), QStringLiteral("Graph Error"),
            {{db::ErrNoCurrentRecord, QStringLiteral("This eperiment record is not complete")}}) {}
   bool ended() const { return p_.ended(); }
@@ -80,7 +83,11 @@ class Steps {
       const QVariant name = s_.DataTitle.field(QString::fromLatin1(field));
       const dbaccess::MaterialQuery q = dbaccess::MaterialByNameQuery(name.isNull() ? QString() : name.toString());
       s_.DataMaterials.setQuery(q.sql, q.params);
-      s_.DataMaterials.refresh(gDatabasePath);
+      if (!materials_) {
+        own_ = std::make_unique<db::Connection>(gDatabasePath, db::Connection::ReadOnly);
+        materials_ = own_.get();
+      }
+      s_.DataMaterials.refresh(*materials_);
     });
   }
   void constants(float& tc, float& cp, float& te, float& a0, float& a1) {
@@ -108,6 +115,8 @@ class Steps {
  private:
   RunPlotState& s_;
   ModelParameters& m_;
+  db::Connection* materials_;
+  std::unique_ptr<db::Connection> own_;
   PlotProcedure p_;
   bool nullSample_ = false;
 };
@@ -158,9 +167,9 @@ bool MediumAndDispersion(Steps& step, ModelParameters& m) {
 
 }  // namespace
 
-ModelParameters calculation_parameters(RunPlotState& s) {
+ModelParameters calculation_parameters(RunPlotState& s, db::Connection* materials) {
   ModelParameters m;
-  Steps step(s, m);
+  Steps step(s, m, materials);
   const auto end = [&] {
     if (step.ended()) m.theory_computable = false;
     return step.ended();

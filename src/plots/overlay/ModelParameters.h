@@ -10,6 +10,10 @@
 
 #include "plots/PlotErrors.h"
 
+namespace db {
+class Connection;
+}
+
 namespace plots {
 
 struct RunPlotState;
@@ -60,7 +64,9 @@ void formula(ModelParameters& m, LawProperty property, PlotAbort& abort);
 
 // The parameters of DataTitle's current record, its materials looked up by name in
 // DataMaterials, each store a step of the runner "calculation_parameters" under "Graph
-// Error" (3021 shows "This eperiment record is not complete").
-ModelParameters calculation_parameters(RunPlotState& s);
+// Error" (3021 shows "This eperiment record is not complete"). The look-ups run on
+// `materials` when the caller holds the database open for a run of records, else on one
+// connection of the call's own.
+ModelParameters calculation_parameters(RunPlotState& s, db::Connection* materials = nullptr);
 
 }  // namespace plots

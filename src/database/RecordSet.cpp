@@ -14,12 +14,18 @@ void RecordSet::refresh(const QString& path) {
   clear();
   if (sql_.isEmpty()) rt::Raise(rt::ErrDatabase, "The record set has no query");
   Connection c(path, Connection::ReadOnly);
+  refresh(c);
+  c.close();
+}
+
+void RecordSet::refresh(Connection& c) {
+  clear();
+  if (sql_.isEmpty()) rt::Raise(rt::ErrDatabase, "The record set has no query");
   {
     QSqlQuery q = c.exec(sql_, params_);
     setColumns(q.record());
     while (q.next()) rows_.push_back(q.record());
   }
-  c.close();
   current_ = 0;  // on the first row; an empty set is at its start and its end at once
 }
 

@@ -30,6 +30,8 @@ class RecordSet {
   // query gives no row). A failure raises, and the record set is then empty: no rows of an
   // earlier query are left to be read as if they were this one's.
   void refresh(const QString& path);
+  // The same on a connection the caller holds open, for a run of queries in a row.
+  void refresh(Connection& c);
 
   int recordCount() const { return int(rows_.size()); }
   bool bof() const { return current_ < 0 || rows_.empty(); }

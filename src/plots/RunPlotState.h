@@ -12,6 +12,8 @@
 #include "database/RecordSet.h"
 #include "plots/GraphTypes.h"
 #include "plots/PlotErrors.h"
+#include "plots/PsdCurves.h"
+#include "plots/PsdFiles.h"
 
 namespace plots {
 
@@ -30,6 +32,12 @@ struct RunPlotState {
   int16_t selected_count = 0;
   int16_t curve_table_size = 0;
   PlotAbort abort;
+  // Set by the data writers for the script writer: the graph's data code and, after a
+  // whole write, 1.
+  int16_t plot_type = 0;
+  int16_t record_count = 0;
+  PsdArrays psd;
+  PsdFileState psd_files;
 };
 
 // The controls' values as PLOT finds them.

@@ -57,7 +57,7 @@ constexpr int OutputRowTop(int r) { return kOutRowTop + (r <= 7 ? r - 1 : r) * k
 constexpr int kScopeCaptionTop = OutputRowTop(16) + kOutRowHeight + 30;
 constexpr int kScopeTop = kScopeCaptionTop + kOutRowHeight;
 // Tall enough to read a pulse on; the window grows for it (frmSignalProcessor::configureForm).
-constexpr int kScopeHeight = 900;
+constexpr int kScopeHeight = 1500;
 constexpr int kOutputFrameHeight = kScopeTop + kScopeHeight + 60;
 
 // Rows of the input frame.
@@ -317,9 +317,8 @@ void frmSignalProcessor::buildControls() {
   // the phase as its overlay; the gate alignment plots on it too.
   auto* scope = new ui::Chart();
   adopt("GraScope", scope, "Frame1");
-  scope->setBottomTitle("CG delay, x100 ns");
-  scope->setLeftTitle("Magnitude, V");
-  scope->setRightTitle("Phase, deg");
+  scope->setLeftTitle("V");
+  scope->setRightTitle("deg");
   ui::setTwipsGeometry(scope, 60, kScopeTop, 3075, kScopeHeight);
   graGates_ = new GateChart(client());
   graGates_->setObjectName("graGates");

@@ -159,6 +159,7 @@ TEST_F(SweepsTest, TheDefaultSweepTakesThirtyThreePointsAndRestoresTheGate) {
   EXPECT_FALSE(w().menu("mnuTOStop")->isVisible());
   EXPECT_FALSE(w().ticked("mnuTOStop"));
   w().show();
+  EXPECT_TRUE(layoutcheck::faults(w()).isEmpty()) << S(layoutcheck::faults(w()).join("\n"));
   layoutcheck::shoot(w(), "frmSignalProcessor-scope");
 }
 

@@ -96,7 +96,7 @@ TEST(AgcResponseReport, ScheduleFourVerdicts) {
       {"too low", {{{9, -36}, {1, -36}, {2, -36}, {3, -36}, {4, -36}, {5, -36}, {6, -36}, {7, -36}, {8, -36}}},
        "\nLevel at max attenuation too low. Check RF gain & 20 db pad\nAll attenuators test OK!", false},
       {"a difference of exactly 2 either way: strict", {{{4, -32}, {6, -28}}}, "\n\nAll attenuators test OK!", false},
-      {"the Part's example: high and K3 does not release", {{{9, -20}, {1, -20}, {2, -20}, {3, -28}, {4, -20}, {5, -20}, {6, -20}, {7, -20}, {8, -20}}},
+      {"high, and K3 does not release", {{{9, -20}, {1, -20}, {2, -20}, {3, -28}, {4, -20}, {5, -20}, {6, -20}, {7, -20}, {8, -20}}},
        "\nLevel at max attenuation too high. Check RF gain & 20 db pad" + k3Releases, true},
       {"a strong pad: the level at k more than 2 dB above", {{{5, -27.5}}},
        "\n\nAttenuator K5 operates bad! Set Att# to 5 and Check for +5 volts on pin 3 and +0.5 V on pin 5.", true},

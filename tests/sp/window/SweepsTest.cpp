@@ -591,6 +591,13 @@ TEST_F(SweepsTest, TheQuickTestPassesOnTheMixerFixture) {
   EXPECT_TRUE(boxes("").size() == 1) << "the fixture's instructions only";
   EXPECT_NEAR(rt::Val(w().lblOutputData(6)->text()), -65, 1);
   EXPECT_GE(rt::Val(w().lblOutputData(7)->text()), 40);
+  // The gate alignment drew on the oscilloscope's chart: the CG delay's set alone, no phase.
+  EXPECT_EQ(scope().NumSets(), 3);
+  EXPECT_EQ(scope().OverlayType(), 0);
+  EXPECT_EQ(scope().LegendText(3), "CGDelay");
+  EXPECT_TRUE(scope().drawnPieces(1).isEmpty() || scope().drawnPieces(1)[0].isEmpty());
+  ASSERT_FALSE(scope().drawnPieces(3).isEmpty());
+  EXPECT_EQ(scope().drawnPieces(3)[0].size(), scope().NumPoints());
 }
 
 }  // namespace

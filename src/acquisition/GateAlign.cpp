@@ -1,11 +1,8 @@
 // The gate alignment ("Calibrate") and the gate-alignment follow-up of a point: the video
 // delay recalibrated at the reference channel's first frequency, and the time of flight and
 // sound-velocity error at the grid's time-of-flight frequency.
-#include <QChart>
-#include <QChartView>
 #include <QComboBox>
 #include <QLabel>
-#include <QLineSeries>
 #include <QPushButton>
 #include <QRadioButton>
 #include <algorithm>
@@ -18,6 +15,7 @@
 #include "state/calibration/InstrumentConstants.h"
 #include "core/ErrorReport.h"
 #include "core/LsqFit.h"
+#include "platform/Chart.h"
 #include "platform/Events.h"
 #include "platform/Form.h"
 #include "platform/Forms.h"
@@ -118,19 +116,28 @@ int GateCombo(int16_t gate) {
 }
 
 void PlotAlignment(frmSignalProcessor& w, int16_t gate, int n) {
-  auto* view = w.findChild<QChartView*>(QStringLiteral("GraScope"));
-  if (!view) rt::Raise(rt::ErrObjectVariable);
-  QChart* chart = view->chart();
-  chart->removeAllSeries();
+  auto* chart = w.ctl<ui::Chart>(QStringLiteral("GraScope"));
+  // The magnitudes of the gate stepped, against its offset; the other two gates' sets stay
+  // empty, and the oscilloscope's phase overlay is off.
   const char* labels[] = {"RGDelay", "RGWidth", "CGDelay"};
+  chart->setOverlayType(0);
+  chart->DataReset();
+  chart->setNumSets(3);
+  chart->setNumPoints(n);
+  chart->setAutoInc(0);
   for (int set = 0; set < 3; ++set) {
-    auto* series = new QLineSeries(chart);
-    series->setName(labels[set]);
-    if (set == gate)
-      for (int i = 1; i <= n; ++i) series->append(FitX(i), FitY(i));
-    chart->addSeries(series);
+    chart->setThisSet(set + 1);
+    chart->setLegendText(labels[set]);
+    for (int i = 1; i <= n; ++i) {
+      chart->setThisPoint(i);
+      chart->setXPosData(FitX(i));
+      if (set == gate)
+        chart->setGraphData(FitY(i));
+      else
+        chart->setPointFlag(1);
+    }
   }
-  chart->createDefaultAxes();
+  chart->setDrawMode(3);
 }
 
 }  // namespace

@@ -72,7 +72,7 @@ void SimSignalProcessor::powerOn() {
 }
 
 double SimSignalProcessor::attenuationDb() const {
-  const uint16_t drive = attenuatorDriveWord();
+  const uint16_t drive = attenuatorDriveWord() | relayStuckInMask;
   double total = 0;
   for (int k = 0; k < 8; ++k)
     if (drive & (1u << k)) total += padDb[size_t(k)];

@@ -36,6 +36,10 @@ class SimSignalProcessor : public spbus::SpBus {
   // What the board really is; the instrument constants should match it.
   double chainGainDb = 105;                                  // "SP rf gain", IC(19)
   std::array<double, 8> padDb{8, 16, 8, 16, 8, 16, 8, 16};   // K1..K8, IC(144..151); a faulty relay differs
+  // Relays whose pad is always in, whatever the drive word (bit j-1 for Kj): stuck in.
+  uint8_t relayStuckInMask = 0;
+  // The SAW filter at the IF (Lo2 - 140 MHz), on every channel; flat: none.
+  bool sawFlat = false;
   ReceiverErrors receiver;
   qint64 selfTestMs = 20;
   // Program time one port or register access takes.

@@ -39,7 +39,7 @@ constexpr int16_t kRandomBit = GateControlBit::Random;
 const char* const kTag = "Tag";
 // The oscilloscope chart stands taller than the design's sliver: both sizes of the window grow by
 // as much, so that it and the buttons below it show whole.
-constexpr int kScopeGrowth = 615;
+constexpr int kScopeGrowth = 1215;
 
 // The scroll bar's range for a combo that has the focus: combos 0..9 only.
 struct ScrollRange {

@@ -1,14 +1,13 @@
 // The layout of the signal-processor window: its control table, its menus and the lists of
 // its panel combos.
 #include <QAction>
-#include <QChart>
-#include <QChartView>
 #include <QComboBox>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 
 #include "core/ErrorReport.h"
+#include "platform/Chart.h"
 #include "platform/Events.h"
 #include "platform/SpProtocol.h"
 #include "sp/SpState.h"
@@ -58,7 +57,7 @@ constexpr int OutputRowTop(int r) { return kOutRowTop + (r <= 7 ? r - 1 : r) * k
 constexpr int kScopeCaptionTop = OutputRowTop(16) + kOutRowHeight + 30;
 constexpr int kScopeTop = kScopeCaptionTop + kOutRowHeight;
 // Tall enough to read a pulse on; the window grows for it (frmSignalProcessor::configureForm).
-constexpr int kScopeHeight = 900;
+constexpr int kScopeHeight = 1500;
 constexpr int kOutputFrameHeight = kScopeTop + kScopeHeight + 60;
 
 // Rows of the input frame.
@@ -300,10 +299,7 @@ const char* const kCheckItems[] = {
 
 // Items whose commands are not built yet.
 const char* const kLaterItems[] = {
-    "mnuTRefChanContinuous", "mnuTRefChanTimePlot", "mnuTSPContinuous",
-    "mnuTSPTimePlot", "mnuTOTrigger", "mnuTOTriggerMode", "mnuTOStop",
-    "mnuTOSetup", "mnuDAGCResponse", "MnuTDFreqResponse", "MnuTDSawResponse",
-    "MnuTDTimeResponse", "mnuWriteSignalTimeFile",
+    "mnuTRefChanContinuous", "mnuTSPContinuous",
 };
 
 // The fixed lists of the panel.
@@ -317,11 +313,12 @@ QStringList PowersOfTwo() {
 
 void frmSignalProcessor::buildControls() {
   build(Controls());
-  // The oscilloscope chart of the output frame; the gate alignment plots on it.
-  auto* scope = new QChartView(new QChart(), ctl<QWidget>("Frame1"));
-  scope->setObjectName("GraScope");
-  scope->chart()->legend()->hide();
-  scope->chart()->setMargins(QMargins(2, 2, 2, 2));
+  // The oscilloscope chart of the output frame: magnitude against the conversion-gate delay,
+  // the phase as its overlay; the gate alignment plots on it too.
+  auto* scope = new ui::Chart();
+  adopt("GraScope", scope, "Frame1");
+  scope->setLeftTitle("V");
+  scope->setRightTitle("deg");
   ui::setTwipsGeometry(scope, 60, kScopeTop, 3075, kScopeHeight);
   graGates_ = new GateChart(client());
   graGates_->setObjectName("graGates");

@@ -10,6 +10,7 @@
 #include "sp/SpState.h"
 #include "sp/Synthesizers.h"
 #include "sp/diagnostics/DiagnosticTexts.h"
+#include "sp/diagnostics/SweepCommands.h"
 #include "sp/diagnostics/TestCommand.h"
 #include "sp/frmSignalProcessor.h"
 
@@ -49,6 +50,7 @@ void frmSignalProcessor::wireTestMenu() {
     WireTestCommand(*this, QStringLiteral("mnuTSynRes(%1)").arg(i), [i](frmSignalProcessor& w) { w.mnuTSynRes_Click(i); });
   for (int i = 0; i < kSynthGainItems; ++i)
     WireTestCommand(*this, QStringLiteral("mnuTSynGain(%1)").arg(i), [i](frmSignalProcessor& w) { w.mnuTSynGain_Click(i); });
+  sp::WireSweepCommands(*this);
 }
 
 void frmSignalProcessor::mnuTDShowAttenControl_Click() {

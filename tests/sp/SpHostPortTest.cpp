@@ -92,6 +92,7 @@ TEST_P(HostPort, MemoryWordsReadBack) {
 
 TEST_P(HostPort, AverageRoundTripComesFromTheCell) {
   auto& sp = useBoard(GetParam());
+  sp.sawFlat = true;  // LO2 at 147 MHz tunes the IF off the SAW filter; the exchange is what counts here
   setFrontEnd();
   EXPECT_DOUBLE_EQ(sp.lo1Mhz(), 150.0);
   std::array<int32_t, 16> words{};

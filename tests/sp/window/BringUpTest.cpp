@@ -297,7 +297,7 @@ TEST_F(BringUpWindowTest, TheWindowsSizeFollowsTheServiceRight) {
     int width, height;
     bool testMenu;
   };
-  for (const Case& c : {Case{16, 6650, 7665, true}, Case{7, 3320, 5015, false}}) {
+  for (const Case& c : {Case{16, 6650, 8265, true}, Case{7, 3320, 5615, false}}) {
     gUserPriviledges = c.rights;
     frmSignalProcessor& w = load();
     w.configureForm();

@@ -684,7 +684,7 @@ void Chart::layoutAxes() {
   // As many x ticks as leave each label whole and clear of its neighbours: Qt Charts cuts a
   // label wider than the axis's width over its ticks and one more.
   const bool fixedX = xMin_ && xMax_ && *xMin_ < *xMax_ && (!drawnLog_ || *xMin_ > 0);
-  for (int n = 11; n >= 2; --n) {
+  for (int n = xTicks_ >= 2 ? std::min(xTicks_, 11) : 11; n >= 2; --n) {
     shownX_ = fixedX ? fixedAxis(*xMin_, *xMax_, drawnLog_, n) : niceAxis(xData_.lo, xData_.hi, drawnLog_, n);
     const auto at = [&](double v) { return shownX_.log ? std::log10(v) : v; };
     const double scale = plotW / (at(shownX_.max) - at(shownX_.min));

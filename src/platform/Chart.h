@@ -110,6 +110,9 @@ class Chart : public QWidget {
   void setYAxisMax(double v) { yMax_ = v; }
   // A logarithmic x axis (1-2-5 ticks of every decade); off, the axis is linear.
   void setXAxisLog(bool on) { xLog_ = on; }
+  // At most this many ticks on the x axis; 0 leaves it to the room the labels need.
+  void setXTicks(int count) { xTicks_ = std::max(0, count); }
+  int XTicks() const { return xTicks_; }
   bool XAxisLog() const { return xLog_; }
   // The label of point `point` (1-based) on the x axis of a bar chart; without one the
   // bar is named by its x position.
@@ -222,6 +225,7 @@ class Chart : public QWidget {
   QString bottomTitle_, leftTitle_;
   std::optional<double> xMin_, xMax_, yMin_, yMax_;
   bool xLog_ = false;
+  int xTicks_ = 0;
   std::vector<QString> pointLabels_;
   QString rightTitle_;
   int graphType_ = 16;

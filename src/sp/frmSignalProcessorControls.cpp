@@ -13,6 +13,7 @@
 #include "platform/SpProtocol.h"
 #include "sp/SpState.h"
 #include "sp/Synthesizers.h"
+#include "sp/diagnostics/Diagnostics.h"
 #include "sp/frmSignalProcessor.h"
 
 namespace {
@@ -237,37 +238,8 @@ std::vector<ui::MenuSpec> Menus() {
       {"mnuTDSep4", "-", "mnuTDiagnostics"},
       {"mnuTContinuous", "do * tests below continuously", "mnuTDiagnostics"},
   };
-  static const char* const kDiagnostics[] = {"*1 Load FPGA firmware",
-                                             "*2 initialize SP",
-                                             "*3 Load DSP firmware",
-                                             "*4 DSP Built-in-test",
-                                             "*5 Load SRAM with Atten data",
-                                             "*6 Walking Ones test",
-                                             "*7 Walking Zeros test",
-                                             "*8 Collect data with Average command",
-                                             "9 Synthesizer Setup ",
-                                             "10 Synthesizer test",
-                                             "11 SP Attenuator Test",
-                                             "*12 Interface Mux Test",
-                                             "13 Set Sensor Attenuator",
-                                             "14 Reset Xilinx IO",
-                                             "15 Hinten_Off() ",
-                                             "16 Hinten_On()",
-                                             "17 DSP Off Bus",
-                                             "18 DSP On Bus",
-                                             "19 Send DSP command",
-                                             "20 Receive DSP command",
-                                             "21 DSP_Reset_Off()  ",
-                                             "22 DSP_Reset_On() ",
-                                             "23 Send data",
-                                             "24 Receive data",
-                                             "25 WriteDSP(write_data(), DSPOffset, DSPTr",
-                                             "26 ReadDSP(read_data(), DSPOffset, DSPTr",
-                                             "27 Recover 1",
-                                             "28 Recover 2",
-                                             "29 Flash LED's"};
-  for (int i = 1; i <= 29; ++i)
-    m.emplace_back(QStringLiteral("mnuTDiagnostic(%1)").arg(i), kDiagnostics[i - 1], "mnuTDiagnostics");
+  for (const DiagnosticEntry& entry : DiagnosticEntries())
+    m.emplace_back(QStringLiteral("mnuTDiagnostic(%1)").arg(entry.index), entry.caption, "mnuTDiagnostics");
   m.emplace_back("mnuTMB", "&Message Boxes", "mnuTest");
   m.emplace_back("mnuTDetails", "View Details", "mnuTest");
   m.emplace_back("mnuTSetSynRes", "Set Synthesiser Resolution", "mnuTest");
@@ -300,7 +272,7 @@ const char* const kCheckItems[] = {
 
 // Items whose commands are not built yet.
 const char* const kLaterItems[] = {
-    "mnuTRefChanContinuous", "mnuTRefChanTimePlot", "mnuTSPContinuous",
+    "mnuTRefChanTimePlot",
     "mnuTSPTimePlot", "mnuTOTrigger", "mnuTOTriggerMode", "mnuTOStop",
     "mnuTOSetup", "mnuDAGCResponse", "MnuTDFreqResponse", "MnuTDSawResponse",
     "MnuTDTimeResponse", "mnuWriteSignalTimeFile",

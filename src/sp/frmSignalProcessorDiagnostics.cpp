@@ -9,7 +9,9 @@
 #include "sp/SpRegisters.h"
 #include "sp/SpState.h"
 #include "sp/Synthesizers.h"
+#include "sp/diagnostics/ContinuousTests.h"
 #include "sp/diagnostics/DiagnosticTexts.h"
+#include "sp/diagnostics/Diagnostics.h"
 #include "sp/diagnostics/TestCommand.h"
 #include "sp/frmSignalProcessor.h"
 
@@ -49,6 +51,8 @@ void frmSignalProcessor::wireTestMenu() {
     WireTestCommand(*this, QStringLiteral("mnuTSynRes(%1)").arg(i), [i](frmSignalProcessor& w) { w.mnuTSynRes_Click(i); });
   for (int i = 0; i < kSynthGainItems; ++i)
     WireTestCommand(*this, QStringLiteral("mnuTSynGain(%1)").arg(i), [i](frmSignalProcessor& w) { w.mnuTSynGain_Click(i); });
+  WireNumberedDiagnostics(*this);
+  WireContinuousTests(*this);
 }
 
 void frmSignalProcessor::mnuTDShowAttenControl_Click() {

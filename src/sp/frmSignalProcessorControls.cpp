@@ -311,7 +311,7 @@ void frmSignalProcessor::buildMenuBar() {
   for (int i = 0; i < kSynthResolutionItems; ++i) menu(QStringLiteral("mnuTSynRes(%1)").arg(i))->setCheckable(true);
   for (int i = 0; i < kSynthGainItems; ++i) menu(QStringLiteral("mnuTSynGain(%1)").arg(i))->setCheckable(true);
   for (const char* name : kLaterItems) menu(name)->setEnabled(false);
-  for (int i = 1; i <= 29; ++i) menu(QStringLiteral("mnuTDiagnostic(%1)").arg(i))->setEnabled(false);
+  menu("mnuTDiagnostic(13)")->setEnabled(false);
   // Design-time state.
   menu("mnuTOTriggerMode")->setChecked(true);
   menu("mnuTOStop")->setVisible(false);

@@ -54,5 +54,5 @@ QString SpPciTestProgram();
 
 // The click of mnuTDiagnostic(index).
 void mnuTDiagnostic_Click(frmSignalProcessor& window, int16_t index);
-// Wires the 29 entries through the Test-menu helper; entry 13 is hidden.
+// Wires the 29 entries through the Test-menu helper.
 void WireNumberedDiagnostics(frmSignalProcessor& window);

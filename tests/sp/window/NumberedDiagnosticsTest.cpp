@@ -19,6 +19,7 @@
 #include "sp/BringUpTestSupport.h"
 #include "sp/diagnostics/Diagnostics.h"
 #include "sp/frmSignalProcessor.h"
+#include "support/LayoutCheck.h"
 #include "support/SimulatedInstrument.h"
 
 namespace {
@@ -196,13 +197,21 @@ TEST_F(NumberedDiagnosticsTest, LoopedEntriesShowTheirLinesPassByPass) {
 
 TEST_F(NumberedDiagnosticsTest, EachPassShowsThatPassesCode) {
   // The built-in test fails on the second pass only.
+  w().show();
   untickAfter(3, " SP DSP_BIT");
   const auto untick = onTurn;
+  bool shot = false;
   onTurn = [&] {
     untick();
-    board().faults.selfTestReplies = {passLines(" SP DSP_BIT").size() == 1 ? 98 : 97};
+    const qsizetype shown = passLines(" SP DSP_BIT").size();
+    board().faults.selfTestReplies = {shown == 1 ? 98 : 97};
+    if (shown == 2 && !shot) {
+      shot = true;
+      layoutcheck::shoot(w(), "frmSignalProcessor_duringLoopedEntry");
+    }
   };
   choose(4);
+  layoutcheck::shoot(w(), "frmSignalProcessor_afterLoopedEntry");
   EXPECT_EQ(passLines(" SP DSP_BIT"), QStringList({" SP DSP_BIT tested  1 times ;  LastError  =  0",
                                                     " SP DSP_BIT tested  2 times ;  LastError  =  1",
                                                     " SP DSP_BIT tested  3 times ;  LastError  =  0"}));

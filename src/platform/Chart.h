@@ -121,6 +121,10 @@ class Chart : public QWidget {
   void setRightTitle(const QString& text) { rightTitle_ = text; }
   const QString& RightTitle() const { return rightTitle_; }
   void setGraphType(int kind) { graphType_ = kind; }
+  // Points alone drawn as squares, one a pixel of the chart, which cost a fraction of
+  // circles to paint: for charts of thousands of points redrawn at every new one. The
+  // drawn pieces (drawnPieces) still hold every point.
+  void setSquareMarkers(bool on) { squareMarkers_ = on; }
   int GraphType() const { return graphType_; }
   void setGraphStyle(int style) { graphStyle_ = style; }
   int GraphStyle() const { return graphStyle_; }
@@ -226,6 +230,7 @@ class Chart : public QWidget {
   std::optional<double> xMin_, xMax_, yMin_, yMax_;
   bool xLog_ = false;
   int xTicks_ = 0;
+  bool squareMarkers_ = false;
   std::vector<QString> pointLabels_;
   QString rightTitle_;
   int graphType_ = 16;

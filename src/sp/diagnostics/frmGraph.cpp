@@ -65,6 +65,7 @@ frmGraph::frmGraph() : Form(kName) {
   for (ui::Chart* chart : {graUtility_, graTime_}) {
     ui::setTwipsGeometry(chart, kChartLeft, kChartTop, kChartWidth, kChartHeight);
     chart->setGraphType(6);  // the levels as points
+    chart->setSquareMarkers(true);
     chart->setLeftTitle(QStringLiteral("Signal level, dbm"));
   }
   graUtility_->setBottomTitle(QStringLiteral("Digital Attenuation #"));

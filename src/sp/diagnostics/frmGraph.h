@@ -39,6 +39,8 @@ class frmGraph : public ui::Form {
 
  protected:
   void Form_Load() override;
+  // The window has no close box; a close from the system menu keeps it loaded too.
+  void Form_QueryUnload(bool& cancel) override { cancel = true; }
 
  private:
   ui::Chart* graUtility_ = nullptr;

@@ -15,7 +15,7 @@ enum class DiagnosticKind {
   Once,       // the operation once, its code dropped
   FrameOnly,  // nothing between the frame's steps
   Hidden,     // never shown, runs nothing
-  Special,    // its own sequence (2 on the PCI card, 12, 27, 28, 29)
+  Special,    // a sequence of its own, around the pass frame or in its place (2, 3, 12, 27, 28, 29)
 };
 
 struct DiagnosticEntry {

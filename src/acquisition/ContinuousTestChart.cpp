@@ -1,56 +1,49 @@
-// The continuous-test chart of "Collect pulses" and its image "c_test".
-#include <QChart>
-#include <QGraphicsScene>
-#include <QImage>
-#include <QPainter>
-#include <QScatterSeries>
-#include <QValueAxis>
+// The continuous tests' recording: each pass whose level moved goes to the record of the
+// continuous-test window, graUtility, and its picture "c_test".
+#include <QLabel>
 
 #include "acquisition/PointMeasurementWindow.h"
+#include "platform/Chart.h"
 #include "platform/Forms.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
+#include "sp/diagnostics/ContinuousTests.h"
+#include "sp/diagnostics/frmGraph.h"
 
 namespace {
 
-constexpr int kMaxChartPoints = 4999;
 constexpr int kImageEveryMinutes = 10;
 
-void WriteChartImage(const std::vector<QPointF>& points) {
-  auto* chart = new QChart();
-  auto* series = new QScatterSeries(chart);
-  series->setMarkerSize(5);
-  for (const QPointF& p : points) series->append(p);
-  chart->addSeries(series);
-  chart->createDefaultAxes();
-  chart->legend()->hide();
-  const auto h = chart->axes(Qt::Horizontal);
-  const auto v = chart->axes(Qt::Vertical);
-  if (!h.isEmpty()) h.first()->setTitleText("Digital Attenuation #");
-  if (!v.isEmpty()) v.first()->setTitleText("Signal level, dbm");
-  QGraphicsScene scene;
-  scene.addItem(chart);  // the scene owns the chart
-  chart->resize(640, 480);
-  QImage image(640, 480, QImage::Format_RGB32);
-  image.fill(Qt::white);
-  QPainter painter(&image);
-  scene.render(&painter, QRectF(0, 0, 640, 480), QRectF(0, 0, 640, 480));
-  painter.end();
+void WriteRecordPicture(ui::Chart& record) {
+  record.setDrawMode(2);
   paths::EnsureFolder(paths::ProgramFolder());
-  if (!image.save(paths::ProgramFile(QStringLiteral("c_test.png")), "PNG")) rt::Raise(rt::ErrPathFileAccess);
+  const QString file = paths::ProgramFile(QStringLiteral("c_test"));
+  record.setImageFile(file);
+  if (!record.writeImageFiles(file)) rt::Raise(rt::ErrPathFileAccess);
 }
 
 }  // namespace
 
-void PlotContinuousTestPoint(const ContinuousTestPoint& point, CollectionWindowState& state) {
-  const QPointF p(point.attNo, point.levelDbm);
-  const size_t index = size_t(state.chartCurrent - 1);
-  if (index < state.chartPoints.size()) state.chartPoints[index] = p;
-  else state.chartPoints.push_back(p);
+void RecordContinuousPoint(float attNo, float levelDbm, const QDateTime& when, CollectionWindowState& state) {
+  frmGraph& graph = ui::Forms::get<frmGraph>();
+  ui::Chart& record = *graph.graUtility();
+  record.setNumSets(1);
+  record.setAutoInc(0);
+  record.setThisSet(1);
+  const int n = record.NumPoints();
+  record.setThisPoint(n);
+  graph.lbl(2)->setText(rt::CStr(n));
+  record.setXPosData(attNo);
+  record.setGraphData(levelDbm);
+  // A written point holds a value, whatever the reset marked it.
+  record.setPointFlag(0);
   if (!state.LastChartImageTime.isValid() ||
-      rt::DateDiff("n", state.LastChartImageTime, point.when) > kImageEveryMinutes) {
-    WriteChartImage(state.chartPoints);
-    state.LastChartImageTime = point.when;
+      rt::DateDiff("n", state.LastChartImageTime, when) > kImageEveryMinutes) {
+    WriteRecordPicture(record);
+    state.LastChartImageTime = when;
   }
-  if (state.chartCurrent < kMaxChartPoints) ++state.chartCurrent;
+  record.setDrawMode(3);
+  if (n < kContinuousRecordCap) record.setNumPoints(n + 1);
+  graph.setCaption(ContinuousLastPointCaption(graph.windowTitle(), when));
+  if (graph.vsTime()) graph.CmdCompute_Click();
 }

@@ -310,5 +310,6 @@ void InstallPointMeasurement() {
   h.nullAD = [](frmSignalProcessor& w) { NullConverter(w); };
   h.nullCVI = [](frmSignalProcessor& w) { NullElectroacoustic(w); };
   h.autoGateAlign = [](frmSignalProcessor& w, int16_t gate) { return AutoGateAlign(w, gate); };
+  h.average = [](int16_t hundreds, RFRecord& rf) { return AVERAGE(hundreds, rf, AverageReply); };
   SetSpCollectionHandlers(std::move(h));
 }

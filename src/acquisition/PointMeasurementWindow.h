@@ -2,7 +2,6 @@
 // What the collection procedures keep per signal-processor window, and the pieces they
 // share. Internal to the point measurement.
 #include <QDateTime>
-#include <QPointF>
 #include <QString>
 #include <cstdint>
 #include <vector>
@@ -16,21 +15,14 @@ struct CollectionWindowState {
   float LastPlottedLevel = 0;   // dBm, last point given to the continuous-test chart
   int32_t PassCount = 0;        // passes since a continuous test last stepped the attenuator
   QDateTime LastChartImageTime; // when the continuous-test chart was last written to "c_test"
-  // The continuous-test chart (graUtility): attenuator number against level, at most 4999
-  // points, the last overwritten once full; `current` is the point the next one writes.
-  std::vector<QPointF> chartPoints;
-  int chartCurrent = 1;
 };
 CollectionWindowState& WindowState(frmSignalProcessor& w);
 
-struct ContinuousTestPoint {
-  float attNo;
-  float levelDbm;
-  QDateTime when;
-};
-// Adds the point to the chart; more than ten minute boundaries after the last image (or
-// at the first point) the chart is written to "c_test.png" in the program folder.
-void PlotContinuousTestPoint(const ContinuousTestPoint& point, CollectionWindowState& state);
+// One recording of a continuous-test pass in the continuous-test window's record (the
+// point at the count: x the attenuator number, value the level), with its label, caption
+// and page; more than ten minute boundaries after the last picture (or at the first
+// recording) the record is written to "c_test" in the program folder.
+void RecordContinuousPoint(float attNo, float levelDbm, const QDateTime& when, CollectionWindowState& state);
 
 // A collect button while it works: caption "Wait!", italic, disabled; and back.
 void SetBusy(QAbstractButton* button, bool busy, const QString& idleCaption);

@@ -176,9 +176,8 @@ void LogAndPlot(frmSignalProcessor& w, const QDateTime& start) {
     const float level = float(rt::Val(w.lblOutputData(6)->text()));
     if (std::fabs(double(level) - double(state.LastPlottedLevel)) <= 0.005) return;
     state.LastPlottedLevel = level;
-    // The continuous-test window's chart: signal level against the attenuator number.
-    ContinuousTestPoint point{float(TextValue(w.panelText(PanelField::AttNo))), level, clk::Now()};
-    PlotContinuousTestPoint(point, state);
+    // The continuous-test window's record: signal level against the attenuator number.
+    RecordContinuousPoint(float(TextValue(w.panelText(PanelField::AttNo))), level, clk::Now(), state);
   });
   if (ContinuousTest(w)) Do([&] { StepContinuousAttenuator(w, state); });
 }

@@ -20,6 +20,7 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScatterSeries>
+#include <QSet>
 #include <QSvgGenerator>
 #include <algorithm>
 #include <cmath>
@@ -470,6 +471,31 @@ void Chart::setPointLabel(int point, const QString& text) {
   pointLabels_[size_t(point - 1)] = text;
 }
 
+namespace {
+// The points of a piece less those that land in a cell already taken, over a grid of
+// cols x rows cells spanning the piece: what a dense scatter shows anyway.
+QList<QPointF> OnePerCell(const QList<QPointF>& points, int cols, int rows) {
+  if (points.size() < 2) return points;
+  double x0 = points[0].x(), x1 = x0, y0 = points[0].y(), y1 = y0;
+  for (const QPointF& p : points) {
+    x0 = std::min(x0, p.x()), x1 = std::max(x1, p.x());
+    y0 = std::min(y0, p.y()), y1 = std::max(y1, p.y());
+  }
+  const double sx = x1 > x0 ? cols / (x1 - x0) : 0;
+  const double sy = y1 > y0 ? rows / (y1 - y0) : 0;
+  QSet<qint64> taken;
+  QList<QPointF> kept;
+  for (const QPointF& p : points) {
+    const qint64 cell = qint64((p.x() - x0) * sx) * (qint64(rows) + 1) + qint64((p.y() - y0) * sy);
+    if (!taken.contains(cell)) {
+      taken.insert(cell);
+      kept.append(p);
+    }
+  }
+  return kept;
+}
+}  // namespace
+
 void Chart::draw() {
   ++draws_;
   const bool alone = graphType_ == kPointsAlone;
@@ -553,11 +579,13 @@ void Chart::draw() {
         QList<QPointF> shown;
         shown.reserve(piece.size());
         for (const QPointF& p : piece) shown.append(placed(p));
+        if (alone && squareMarkers_) shown = OnePerCell(shown, std::max(1, width()), std::max(1, height()));
         s->replace(shown);
         s->setName(sets_[k].legend);
         if (alone) {
           auto* sc = static_cast<QScatterSeries*>(s);
           sc->setMarkerSize(6);
+          sc->setMarkerShape(squareMarkers_ ? QScatterSeries::MarkerShapeRectangle : QScatterSeries::MarkerShapeCircle);
           sc->setColor(colours[k]);
           sc->setBorderColor(colours[k]);
         } else {
@@ -684,7 +712,7 @@ void Chart::layoutAxes() {
   // As many x ticks as leave each label whole and clear of its neighbours: Qt Charts cuts a
   // label wider than the axis's width over its ticks and one more.
   const bool fixedX = xMin_ && xMax_ && *xMin_ < *xMax_ && (!drawnLog_ || *xMin_ > 0);
-  for (int n = 11; n >= 2; --n) {
+  for (int n = xTicks_ >= 2 ? std::min(xTicks_, 11) : 11; n >= 2; --n) {
     shownX_ = fixedX ? fixedAxis(*xMin_, *xMax_, drawnLog_, n) : niceAxis(xData_.lo, xData_.hi, drawnLog_, n);
     const auto at = [&](double v) { return shownX_.log ? std::log10(v) : v; };
     const double scale = plotW / (at(shownX_.max) - at(shownX_.min));

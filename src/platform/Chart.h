@@ -110,6 +110,9 @@ class Chart : public QWidget {
   void setYAxisMax(double v) { yMax_ = v; }
   // A logarithmic x axis (1-2-5 ticks of every decade); off, the axis is linear.
   void setXAxisLog(bool on) { xLog_ = on; }
+  // At most this many ticks on the x axis; 0 leaves it to the room the labels need.
+  void setXTicks(int count) { xTicks_ = std::max(0, count); }
+  int XTicks() const { return xTicks_; }
   bool XAxisLog() const { return xLog_; }
   // The label of point `point` (1-based) on the x axis of a bar chart; without one the
   // bar is named by its x position.
@@ -118,6 +121,10 @@ class Chart : public QWidget {
   void setRightTitle(const QString& text) { rightTitle_ = text; }
   const QString& RightTitle() const { return rightTitle_; }
   void setGraphType(int kind) { graphType_ = kind; }
+  // Points alone drawn as squares, one a pixel of the chart, which cost a fraction of
+  // circles to paint: for charts of thousands of points redrawn at every new one. The
+  // drawn pieces (drawnPieces) still hold every point.
+  void setSquareMarkers(bool on) { squareMarkers_ = on; }
   int GraphType() const { return graphType_; }
   void setGraphStyle(int style) { graphStyle_ = style; }
   int GraphStyle() const { return graphStyle_; }
@@ -222,6 +229,8 @@ class Chart : public QWidget {
   QString bottomTitle_, leftTitle_;
   std::optional<double> xMin_, xMax_, yMin_, yMax_;
   bool xLog_ = false;
+  int xTicks_ = 0;
+  bool squareMarkers_ = false;
   std::vector<QString> pointLabels_;
   QString rightTitle_;
   int graphType_ = 16;

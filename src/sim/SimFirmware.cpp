@@ -22,11 +22,13 @@ void SimSignalProcessor::clearBringUpRecords() {
   ledWrites_.clear();
   loadStrobes_.clear();
   fpgaConfigured_ = false;
+  boardLog_.clear();
 }
 
 bool SimSignalProcessor::takeFpgaLoad(const QString& program, const QStringList& arguments, const QString& folder) {
   const bool configured = isaAlive() && LoaderBase(program) == isaBase;
   loadStrobes_.push_back({program, arguments, folder, clk::ElapsedMs(), configured});
+  if (configured) boardLog_ << QStringLiteral("FPGA load");
   if (configured) fpgaConfigured_ = true;
   return configured;
 }

@@ -252,11 +252,12 @@ uint16_t SimSignalProcessor::statusWord() const {
   uint16_t v = statusWritten_ & kStatusReadBack;
   if (bus == Bus::Isa && bringUpFaults.isaProbeFails) v &= 0x0FFF;
   if (statusWritten_ & HostStatusBit::DspOnBus) v |= HostStatusBit::DspOnBusState;
-  return v;
+  return busStateRead(v);
 }
 
 void SimSignalProcessor::writeStatus(uint16_t value) {
   const bool wasRunning = dspRunning();
+  noteStatusChange(statusWritten_, value);
   statusWritten_ = value;
   if (bus == Bus::Isa && wasRunning && !dspRunning()) {
     // Held in reset: the DSP forgets the exchange in progress.
@@ -290,7 +291,7 @@ uint16_t SimSignalProcessor::readBoardReg(int k) {
 void SimSignalProcessor::writeBoardReg(int k, uint16_t value) {
   boardReg_[size_t(k)] = value;
   switch (k) {
-    case BoardReg::DSPLoadAddr: progAddr_ = value; break;
+    case BoardReg::DSPLoadAddr: progAddr_ = value; noteProgramLoad(); break;
     case BoardReg::DSPLoadData:
       if (!bringUpFaults.programLoadRefused) program_[progAddr_] = value;
       ++progAddr_;

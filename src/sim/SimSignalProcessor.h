@@ -179,6 +179,17 @@ class SimSignalProcessor : public spbus::SpBus {
   // What the simulated loader program does with the board; returns whether it configured it.
   bool takeFpgaLoad(const QString& program, const QStringList& arguments, const QString& folder);
 
+  // ---- The numbered diagnostics: the board's own log and its faults (SimDiagnostics.cpp) ----
+  struct DiagnosticFaults {
+    bool busStateStuck = false;  // the on-bus state (0x0020) never follows its request (0x0400)
+  } diagnosticFaults;
+  // What the board went through, in order: "FPGA load", "DSP program load", "DSP reset on",
+  // "DSP reset off", "DSP off bus", "DSP on bus", "Xilinx IO reset", "host interrupt off",
+  // "host interrupt on" (each control bit as it changes; a program load once per run of
+  // its words).
+  const QStringList& boardLog() const { return boardLog_; }
+  void clearBoardLog() { boardLog_.clear(); }
+
   // Board register indexes (BoardReg) under short names, for callers of boardRegister().
   enum Reg {
     kGateControl = BoardReg::GateControl,
@@ -232,6 +243,11 @@ class SimSignalProcessor : public spbus::SpBus {
   bool ledWriteRefused(int32_t offset, uint32_t value);
   void clearBringUpRecords();
   std::vector<LedWrite> ledWrites_;
+  // The numbered diagnostics' records (SimDiagnostics.cpp).
+  void noteStatusChange(uint16_t before, uint16_t after);
+  void noteProgramLoad();
+  uint16_t busStateRead(uint16_t status) const;
+  QStringList boardLog_;
   std::vector<LoadStrobe> loadStrobes_;
   bool fpgaConfigured_ = false;
 

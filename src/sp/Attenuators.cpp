@@ -73,6 +73,13 @@ int16_t SetSensorAttn(int16_t data, int16_t mask) {
   return ok ? 0 : 1;
 }
 
+namespace {
+bool& TableOverwritten() {
+  static bool overwritten = false;
+  return overwritten;
+}
+}  // namespace
+
 int16_t Atten_SRAM_Load(const AttenTable& table) {
   const QString proc = QStringLiteral("Atten_SRAM_Load");
   int16_t result = 0;
@@ -90,6 +97,7 @@ int16_t Atten_SRAM_Load(const AttenTable& table) {
     if (word != expected) result = -1;
   }
   Step(kSpObjectName, proc, [] { SetBit(kSramDrive); });
+  TableOverwritten() = false;
   return result;
 }
 
@@ -133,7 +141,11 @@ void ComputeDefaultAttControl(const QString& scheduleText) {
 
 void SetAttenStatusSink(std::function<void(const QString&)> sink) { StatusSink() = std::move(sink); }
 
+bool AttenTableOverwritten() { return TableOverwritten(); }
+void MarkAttenTableOverwritten() { TableOverwritten() = true; }
+
 void ResetAttenuatorState() {
   AttenControl = AttenTable{};
   SensorMuxWord = 0;
+  TableOverwritten() = false;
 }

@@ -34,6 +34,10 @@ int16_t SetSensorAttn(int16_t data, int16_t mask);
 // Loads the control words of entries 1..127 into SRAM and reads them back: -1 when a word
 // read back differs, else 0.
 int16_t Atten_SRAM_Load(const AttenTable& table);
+// Whether the board's attenuator rows hold something other than the table since its last
+// load: the attenuator exercise writes its own words there. The load clears the mark.
+bool AttenTableOverwritten();
+void MarkAttenTableOverwritten();
 // Builds entries 1..32 from the schedule whose number `scheduleText` (cmbAttSchedule's text)
 // names, with the totals from the constants K1..K8, and loads the table.
 void ComputeDefaultAttControl(const QString& scheduleText);

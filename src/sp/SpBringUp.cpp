@@ -243,6 +243,7 @@ void AttnSPTest() {
   const int16_t sramBits = int16_t(GateControlBit::SramDrive | GateControlBit::MuxSelect);
   stepT([&] { writeIo(SPPortMap.GateControlReg, 0, sramBits, 0); });
   stepT([] { writeIo(SPPortMap.SRAMAddrReg, 1, kWholeWord, 1); });
+  MarkAttenTableOverwritten();
   for (const uint16_t word : kDriveWords) stepT([&] { writeIo(SPPortMap.SRAMDataReg, int16_t(word), kWholeWord, 1); });
   stepT([] {
     const int16_t drive = int16_t(GateControlBit::SramDrive);

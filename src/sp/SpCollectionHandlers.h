@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "state/acquisition/CollectionSlots.h"
+
 class frmSignalProcessor;
 
 struct SpCollectionHandlers {
@@ -15,6 +17,9 @@ struct SpCollectionHandlers {
   std::function<void(frmSignalProcessor&)> nullCVI;          // cmdNullCVI
   // The gate alignment (0 RG delay, 1 RG width, 2 CG delay) that the quick test runs.
   std::function<float(frmSignalProcessor&, int16_t)> autoGateAlign;
+  // The DSP's average of `hundreds` hundred pulses into `rf` (the window's reply word kept
+  // by the collection); its code. The numbered diagnostic "*8" runs it.
+  std::function<int16_t(int16_t hundreds, RFRecord& rf)> average;
 };
 
 void SetSpCollectionHandlers(SpCollectionHandlers handlers);

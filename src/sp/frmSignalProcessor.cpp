@@ -285,6 +285,9 @@ void frmSignalProcessor::cmdGetPointSpec_Click() {
 }
 
 void frmSignalProcessor::cmdSetHardware_Click() {
+  // The attenuator exercise's words would stand for the table's in every collection.
+  if (AttenTableOverwritten())
+    Step(kSpObjectName, QStringLiteral(".cmdSetHardware_Click"), [] { Atten_SRAM_Load(AttenControl); });
   HardwareWindow window;
   window.read = [this] { return readPanel(); };
   window.setTag = [this](int k, const QString& tag) { setPanelTag(k, tag); };

@@ -12,6 +12,7 @@
 #include "platform/SpProtocol.h"
 #include "sp/SpState.h"
 #include "sp/Synthesizers.h"
+#include "sp/diagnostics/Diagnostics.h"
 #include "sp/frmSignalProcessor.h"
 
 namespace {
@@ -236,37 +237,8 @@ std::vector<ui::MenuSpec> Menus() {
       {"mnuTDSep4", "-", "mnuTDiagnostics"},
       {"mnuTContinuous", "do * tests below continuously", "mnuTDiagnostics"},
   };
-  static const char* const kDiagnostics[] = {"*1 Load FPGA firmware",
-                                             "*2 initialize SP",
-                                             "*3 Load DSP firmware",
-                                             "*4 DSP Built-in-test",
-                                             "*5 Load SRAM with Atten data",
-                                             "*6 Walking Ones test",
-                                             "*7 Walking Zeros test",
-                                             "*8 Collect data with Average command",
-                                             "9 Synthesizer Setup ",
-                                             "10 Synthesizer test",
-                                             "11 SP Attenuator Test",
-                                             "*12 Interface Mux Test",
-                                             "13 Set Sensor Attenuator",
-                                             "14 Reset Xilinx IO",
-                                             "15 Hinten_Off() ",
-                                             "16 Hinten_On()",
-                                             "17 DSP Off Bus",
-                                             "18 DSP On Bus",
-                                             "19 Send DSP command",
-                                             "20 Receive DSP command",
-                                             "21 DSP_Reset_Off()  ",
-                                             "22 DSP_Reset_On() ",
-                                             "23 Send data",
-                                             "24 Receive data",
-                                             "25 WriteDSP(write_data(), DSPOffset, DSPTr",
-                                             "26 ReadDSP(read_data(), DSPOffset, DSPTr",
-                                             "27 Recover 1",
-                                             "28 Recover 2",
-                                             "29 Flash LED's"};
-  for (int i = 1; i <= 29; ++i)
-    m.emplace_back(QStringLiteral("mnuTDiagnostic(%1)").arg(i), kDiagnostics[i - 1], "mnuTDiagnostics");
+  for (const DiagnosticEntry& entry : DiagnosticEntries())
+    m.emplace_back(QStringLiteral("mnuTDiagnostic(%1)").arg(entry.index), entry.caption, "mnuTDiagnostics");
   m.emplace_back("mnuTMB", "&Message Boxes", "mnuTest");
   m.emplace_back("mnuTDetails", "View Details", "mnuTest");
   m.emplace_back("mnuTSetSynRes", "Set Synthesiser Resolution", "mnuTest");
@@ -295,11 +267,6 @@ const char* const kCheckItems[] = {
     "mnuTSignalProcessorStandaloneTest", "mnuTDSetOnlyTxMux", "mnuTDSetOnlyRcMux", "mnuTDRepeatCollectNoPulses",
     "mnuTDRepeatCollectPoint", "mnuTDDisablePhaseDemod", "mnuTDWithAGCControl", "mnuTDCalculateTransEff",
     "mnuTContinuous", "mnuTMB", "mnuTDetails", "mnuTDRunRFTest",
-};
-
-// Items whose commands are not built yet.
-const char* const kLaterItems[] = {
-    "mnuTRefChanContinuous", "mnuTSPContinuous",
 };
 
 // The fixed lists of the panel.
@@ -335,8 +302,7 @@ void frmSignalProcessor::buildMenuBar() {
   for (const char* name : kCheckItems) menu(name)->setCheckable(true);
   for (int i = 0; i < kSynthResolutionItems; ++i) menu(QStringLiteral("mnuTSynRes(%1)").arg(i))->setCheckable(true);
   for (int i = 0; i < kSynthGainItems; ++i) menu(QStringLiteral("mnuTSynGain(%1)").arg(i))->setCheckable(true);
-  for (const char* name : kLaterItems) menu(name)->setEnabled(false);
-  for (int i = 1; i <= 29; ++i) menu(QStringLiteral("mnuTDiagnostic(%1)").arg(i))->setEnabled(false);
+  menu("mnuTDiagnostic(13)")->setEnabled(false);
   // Design-time state.
   menu("mnuTOTriggerMode")->setChecked(true);
   menu("mnuTOStop")->setVisible(false);

@@ -9,7 +9,9 @@
 #include "sp/SpRegisters.h"
 #include "sp/SpState.h"
 #include "sp/Synthesizers.h"
+#include "sp/diagnostics/ContinuousTests.h"
 #include "sp/diagnostics/DiagnosticTexts.h"
+#include "sp/diagnostics/Diagnostics.h"
 #include "sp/diagnostics/SweepCommands.h"
 #include "sp/diagnostics/TestCommand.h"
 #include "sp/frmSignalProcessor.h"
@@ -51,6 +53,8 @@ void frmSignalProcessor::wireTestMenu() {
   for (int i = 0; i < kSynthGainItems; ++i)
     WireTestCommand(*this, QStringLiteral("mnuTSynGain(%1)").arg(i), [i](frmSignalProcessor& w) { w.mnuTSynGain_Click(i); });
   sp::WireSweepCommands(*this);
+  WireNumberedDiagnostics(*this);
+  WireContinuousTests(*this);
 }
 
 void frmSignalProcessor::mnuTDShowAttenControl_Click() {

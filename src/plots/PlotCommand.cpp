@@ -1,0 +1,77 @@
+#include "plots/PlotCommand.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <array>
+
+#include "core/SettingsKeys.h"
+#include "platform/Events.h"
+#include "platform/PlotterLink.h"
+#include "platform/Prompts.h"
+#include "plots/FrmPlotView.h"
+#include "plots/FrmRunPlot.h"
+
+namespace plots {
+
+namespace {
+
+// The real writers take their places here as they come.
+std::array<DataWriter, 4>& Writers() {
+  static std::array<DataWriter, 4> writers = {
+      DataWriter{},  // Psd: write_psd_graph
+      DataWriter{},  // Attenuation: write_att_graph
+      DataWriter{},  // YVersusX: write_xy_graph
+      DataWriter{},  // LineGraph: write_line_graph
+  };
+  return writers;
+}
+
+// The link sequence; the first step that fails ends it.
+bool HandedOverByLink(plotter::PlotterLink& link, const QString& ddeCommand) {
+  return link.openLink(plotter::kLinkTopic) && link.activate(plotter::kWindowTitle) &&
+         link.sendKeys(plotter::kMaximizeKeys) && link.execute(ddeCommand) && link.sendKeys(plotter::kCloseKeys);
+}
+
+}  // namespace
+
+void SetDataWriter(DataWriterKind kind, DataWriter writer) { Writers()[size_t(kind)] = std::move(writer); }
+
+std::optional<DataWriterKind> WriterOf(const QString& graphText) {
+  if (graphText == QLatin1String("PSD")) return DataWriterKind::Psd;
+  if (graphText == QLatin1String("Attenuation Spectra")) return DataWriterKind::Attenuation;
+  if (graphText == QLatin1String("On-line Option") || graphText == QLatin1String("Y versus X"))
+    return DataWriterKind::YVersusX;
+  if (graphText == QLatin1String("Line Graph")) return DataWriterKind::LineGraph;
+  return std::nullopt;
+}
+
+QString PlotterProgram() { return GetConfig(kPlotterProgramKey, QString()).trimmed(); }
+
+QString PlotterNotStarted(const QString& program) {
+  return "The plotter \"" + program + "\" (setting " + kPlotterProgramKey +
+         ") could not be started. The plot is shown in the program's own window.";
+}
+
+void PLOT(FrmRunPlot& w) {
+  RunPlotState& s = w.state();
+  PlotVariables& v = w.plotVariables();
+  s.curve_table_size = 100;
+  if (const auto kind = WriterOf(w.cmbGraph()->currentText()))
+    if (const DataWriter& writer = Writers()[size_t(*kind)]) writer(s, w.panel(), v);
+  RunPlotPanel panel = w.panel();
+  std::array<QString, kCurveCount> captions;
+  for (int k = 0; k < kCurveCount; ++k) captions[size_t(k)] = w.chkCurve(k)->text();
+  write_script_file(s, panel, captions, v);
+  for (int k : {0, 1}) w.setCurveTicked(k, panel.curveTicked[size_t(k)]);
+  if (s.abort.requested || v.script.isEmpty()) return;
+  plotter::PlotterLink& link = plotter::Current();
+  if (HandedOverByLink(link, v.dde_command)) return;
+  // The fallback: one start at most, and the link is not tried again.
+  if (const QString program = PlotterProgram(); !program.isEmpty()) {
+    if (link.start(program, {QStringLiteral("-Quiet"), v.script})) return;
+    prompts::MsgBox(PlotterNotStarted(program), prompts::OKOnly | prompts::Exclamation);
+  }
+  ui::Forms::get<FrmPlotView>().showPlot(v.script);
+}
+
+}  // namespace plots

@@ -35,7 +35,9 @@ FrmPlotView::FrmPlotView() : Form(QStringLiteral("FrmPlotView")) {
   adopt(QStringLiteral("grdPercentiles"), table);
   table->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table->verticalHeader()->hide();
-  table->horizontalHeader()->setStretchLastSection(true);
+  table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+  table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   table->hide();
   ui::setTwipsGeometry(this, 600, 600, kWidth, kHeight);
   ui::setTwipsGeometry(chart, kChartLeft, kChartTop, kWidth - 360, kChartHeight);
@@ -64,7 +66,6 @@ void FrmPlotView::clearPlot() {
 
 bool FrmPlotView::showPlot(const QString& scriptPath) {
   show();
-  raise();
   if (const std::optional<QString> problem = plots::ReadPlot(scriptPath, plot_)) {
     setCaption(QFileInfo(scriptPath).fileName());
     clearPlot();

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <array>
+#include <utility>
 
 #include "core/SettingsKeys.h"
 #include "platform/Events.h"
@@ -34,7 +35,9 @@ bool HandedOverByLink(plotter::PlotterLink& link, const QString& ddeCommand) {
 
 }  // namespace
 
-void SetDataWriter(DataWriterKind kind, DataWriter writer) { Writers()[size_t(kind)] = std::move(writer); }
+DataWriter SetDataWriter(DataWriterKind kind, DataWriter writer) {
+  return std::exchange(Writers()[size_t(kind)], std::move(writer));
+}
 
 std::optional<DataWriterKind> WriterOf(const QString& graphText) {
   if (graphText == QLatin1String("PSD")) return DataWriterKind::Psd;

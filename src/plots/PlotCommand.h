@@ -18,7 +18,8 @@ namespace plots {
 // variables; a writer not installed writes nothing.
 enum class DataWriterKind { Psd, Attenuation, YVersusX, LineGraph };
 using DataWriter = std::function<void(RunPlotState&, const RunPlotPanel&, PlotVariables&)>;
-void SetDataWriter(DataWriterKind kind, DataWriter writer);
+// Returns the writer it replaces.
+DataWriter SetDataWriter(DataWriterKind kind, DataWriter writer);
 // "PSD", "Attenuation Spectra", "Y versus X" (and "On-line Option"), "Line Graph"; none
 // for any other text.
 std::optional<DataWriterKind> WriterOf(const QString& graphText);

@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QRegularExpression>
+#include <charconv>
 #include <cmath>
 #include <map>
 
@@ -14,12 +14,20 @@ namespace plots {
 
 namespace {
 
-std::optional<double> Cell(const QString& text) {
-  bool ok = false;
-  const double v = QLocale::c().toDouble(text.trimmed(), &ok);
-  if (!ok || !std::isfinite(v)) return std::nullopt;
+// A cell's number when the whole cell (blanks aside) is one.
+std::optional<double> Cell(QByteArrayView text) {
+  text = text.trimmed();
+  if (text.isEmpty()) return std::nullopt;
+  const char* first = text.data();
+  const char* last = first + text.size();
+  if (*first == '+') ++first;
+  double v = 0;
+  const auto [end, error] = std::from_chars(first, last, v);
+  if (error != std::errc() || end != last || !std::isfinite(v)) return std::nullopt;
   return v;
 }
+
+std::optional<double> Cell(const QString& text) { return Cell(QByteArrayView(text.toLatin1())); }
 
 // The head group's axis number, 1 when it has none.
 int AxisOf(const ScriptStatement& s) {
@@ -47,25 +55,47 @@ QString Columns(const std::vector<int>& columns) {
 
 }  // namespace
 
-DataTable ParseDataTable(const QString& text) {
+DataTable ParseDataTable(const QByteArray& text, bool withTexts) {
   DataTable t;
-  QStringList lines = text.split(QStringLiteral("\r\n"));
-  if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
-  for (QString line : lines) {
-    line.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
-    QStringList cells;
-    if (line.contains(QLatin1Char(','))) {
-      cells = line.split(QLatin1Char(','));
-      // Every cell is followed by its comma.
-      if (cells.back().trimmed().isEmpty()) cells.removeLast();
+  qsizetype at = 0;
+  while (at < text.size()) {
+    qsizetype end = text.indexOf('\n', at);
+    if (end < 0) end = text.size();
+    QByteArrayView line(text.constData() + at, end - at);
+    at = end + 1;
+    while (!line.isEmpty() && (line.back() == '\r' || line.back() == '\n')) line.chop(1);
+    std::vector<QByteArrayView> cells;
+    if (line.contains(',')) {
+      qsizetype from = 0;
+      for (;;) {
+        const qsizetype comma = line.indexOf(',', from);
+        if (comma < 0) {
+          // Every cell is followed by its comma.
+          if (!line.sliced(from).trimmed().isEmpty()) cells.push_back(line.sliced(from));
+          break;
+        }
+        cells.push_back(line.sliced(from, comma - from));
+        from = comma + 1;
+      }
     } else {
-      cells = line.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+      qsizetype i = 0;
+      while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+        const qsizetype from = i;
+        while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
+        if (i > from) cells.push_back(line.sliced(from, i - from));
+      }
     }
     std::vector<std::optional<double>> row;
-    for (const QString& c : cells) row.push_back(Cell(c));
+    row.reserve(cells.size());
+    for (QByteArrayView c : cells) row.push_back(Cell(c));
     t.columns = std::max(t.columns, int(cells.size()));
     t.rows.push_back(std::move(row));
-    t.texts.push_back(cells);
+    if (withTexts) {
+      QStringList texts;
+      for (QByteArrayView c : cells) texts << QString::fromLatin1(c.data(), c.size());
+      t.texts.push_back(texts);
+    }
   }
   return t;
 }
@@ -77,12 +107,12 @@ QString ExistingFile(const QString& path) {
   return QFileInfo(found).isFile() ? found : QString();
 }
 
-std::optional<DataTable> ReadDataTable(const QString& path) {
+std::optional<DataTable> ReadDataTable(const QString& path, bool withTexts) {
   const QString found = ExistingFile(path);
   if (found.isEmpty()) return std::nullopt;
   QFile f(found);
   if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-  return ParseDataTable(QString::fromLatin1(f.readAll()));
+  return ParseDataTable(f.readAll(), withTexts);
 }
 
 std::optional<QString> ReadPlot(const QString& scriptPath, PlotDescription& out) {
@@ -135,9 +165,10 @@ std::optional<QString> ReadPlot(const QString& scriptPath, PlotDescription& out)
   }
   // The files, each read once, and every reference checked before anything is kept.
   std::map<QString, std::optional<DataTable>> files;
-  const auto table = [&](const QString& path) -> const std::optional<DataTable>& {
+  const auto table = [&](const QString& path, bool withTexts = false) -> const std::optional<DataTable>& {
     auto it = files.find(path);
-    if (it == files.end()) it = files.emplace(path, ReadDataTable(path)).first;
+    if (it == files.end() || (withTexts && it->second && it->second->texts.empty()))
+      it = files.insert_or_assign(path, ReadDataTable(path, withTexts)).first;
     return it->second;
   };
   for (PlotCurve& c : d.curves) {
@@ -160,7 +191,7 @@ std::optional<QString> ReadPlot(const QString& scriptPath, PlotDescription& out)
     }
   }
   if (!d.tableFile.isEmpty()) {
-    const std::optional<DataTable>& t = table(d.tableFile);
+    const std::optional<DataTable>& t = table(d.tableFile, true);
     if (!t)
       return out.name + ", line " + QString::number(d.tableLine) + ": the percentile table \"" + d.tableFile +
              "\" does not exist. Nothing is drawn.";

@@ -16,11 +16,11 @@ namespace plots {
 struct DataTable {
   int columns = 0;  // the most cells a line holds
   std::vector<std::vector<std::optional<double>>> rows;
-  std::vector<QStringList> texts;  // every line's cells as written
+  std::vector<QStringList> texts;  // every line's cells as written, when asked for
 };
-DataTable ParseDataTable(const QString& text);
+DataTable ParseDataTable(const QByteArray& text, bool withTexts = false);
 // None when the file does not exist; a file in the data folder is found whatever its case.
-std::optional<DataTable> ReadDataTable(const QString& path);
+std::optional<DataTable> ReadDataTable(const QString& path, bool withTexts = false);
 QString ExistingFile(const QString& path);
 
 struct PlotCurve {

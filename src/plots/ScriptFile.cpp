@@ -167,10 +167,12 @@ void write_script_file(RunPlotState& s, RunPlotPanel& panel, const std::array<QS
   axes.yFlag = psd && !AnyTicked(panel, {8, 0, 2, 4, 6}) && !panel.best ? QStringLiteral("T") : QStringLiteral("F");
 
   // 3. Header.
+  // The statements gather in the open file's buffer and go out as it is closed.
   std::unique_ptr<rt::SeqWriter> file;
+  QString body;
   const auto put = [&](const std::vector<ScriptLine>& lines) {
     if (!file) rt::Raise(rt::ErrBadFileNameOrNumber, QStringLiteral("Bad file name or number"));
-    for (const ScriptLine& l : lines) file->print(l.extraLf ? l.text + QLatin1Char('\n') : l.text);
+    body += Text(lines);
   };
   proc.step([&] { file = std::make_unique<rt::SeqWriter>(script); });
   proc.step([&] { put(HeaderLines(axes)); });
@@ -243,9 +245,18 @@ void write_script_file(RunPlotState& s, RunPlotPanel& panel, const std::array<QS
   proc.step([&] { put(EndLines(QFileInfo(script).fileName())); });
 
   // 6. Closed, and the records back on the first.
-  proc.step([&] {
-    if (file) file->close();
-  });
+  const auto close = [&] {
+    if (!file) return;
+    file->printNoNewline(body);
+    file->close();
+  };
+  if (!proc.step(close) && file) {
+    // Ignore or Abort: what was written still goes out, and the file is closed.
+    try {
+      close();
+    } catch (const rt::RuntimeError&) {
+    }
+  }
   file.reset();
   proc.step([&] { rs.moveFirst(); });
 }

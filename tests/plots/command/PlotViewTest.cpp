@@ -202,7 +202,7 @@ TEST_F(PlotViewTest, ScriptsReadBackStatementByStatementWithTheirLines) {
   EXPECT_EQ(r.path, "f");
   EXPECT_EQ(r.columns, (std::vector<int>{1, 3}));
   EXPECT_FALSE(plots::ParseReference("f", r));
-  const plots::DataTable t = plots::ParseDataTable(" 1             25.5 \r\n-2            -3 \r\n1.5,,x,\r\n");
+  const plots::DataTable t = plots::ParseDataTable(" 1             25.5 \r\n-2            -3 \r\n1.5,,x,\r\n", true);
   EXPECT_EQ(t.columns, 3);
   EXPECT_EQ(t.rows[1], (std::vector<std::optional<double>>{-2.0, -3.0}));
   EXPECT_EQ(t.rows[2], (std::vector<std::optional<double>>{1.5, std::nullopt, std::nullopt}));

@@ -95,6 +95,10 @@ void FrmPlotView::draw() {
     for (size_t r = 1; r < d.table.size(); ++r)
       for (int k = 0; k < 2; ++k) table->setItem(int(r) - 1, k, new QTableWidgetItem(d.table[r].value(k)));
     table->resizeRowsToContents();
+    // As tall as its rows.
+    int height = table->horizontalHeader()->height() + 2 * table->frameWidth();
+    for (int r = 0; r < table->rowCount(); ++r) height += table->rowHeight(r);
+    table->setFixedHeight(height);
   }
   int points = 0;
   for (const plots::PlotCurve& curve : d.curves) points = std::max(points, int(curve.points.size()));

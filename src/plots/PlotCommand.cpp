@@ -10,6 +10,7 @@
 #include "platform/PlotterLink.h"
 #include "platform/Prompts.h"
 #include "plots/FrmPlotView.h"
+#include "plots/FrmPlotViewData.h"
 #include "plots/FrmRunPlot.h"
 
 namespace plots {
@@ -46,6 +47,19 @@ std::optional<DataWriterKind> WriterOf(const QString& graphText) {
     return DataWriterKind::YVersusX;
   if (graphText == QLatin1String("Line Graph")) return DataWriterKind::LineGraph;
   return std::nullopt;
+}
+
+std::optional<std::pair<float, float>> PsdSizesOfFile(const QString& path) {
+  const std::optional<DataTable> t = ReadDataTable(path);
+  if (!t) return std::nullopt;
+  std::optional<std::pair<float, float>> span;
+  for (const auto& row : t->rows)
+    for (size_t c = 0; c < row.size(); c += 3) {
+      if (!row[c] || !(*row[c] > 0)) continue;
+      const float d = float(*row[c]);
+      span = span ? std::pair(std::min(span->first, d), std::max(span->second, d)) : std::pair(d, d);
+    }
+  return span;
 }
 
 QString PlotterProgram() { return GetConfig(kPlotterProgramKey, QString()).trimmed(); }

@@ -24,6 +24,11 @@ DataWriter SetDataWriter(DataWriterKind kind, DataWriter writer);
 // for any other text.
 std::optional<DataWriterKind> WriterOf(const QString& graphText);
 
+// The smallest and largest diameter above 0 of a size file as the PSD writer writes it (the
+// first column of each trio of a record's block of 12); none when it holds none or is missing.
+// For a writer that hands back only its file.
+std::optional<std::pair<float, float>> PsdSizesOfFile(const QString& path);
+
 // The setting that names an outside plotter by its path; empty (the default) shows the
 // plot in the program's own window.
 inline const QString kPlotterProgramKey = QStringLiteral("PlotterProgram");

@@ -150,6 +150,19 @@ TEST_F(PlotCommandWindowTest, ARunningPlotterTakesTheFiveCallsAndAnAbsentOneIsSt
   EXPECT_EQ(ui::Forms::get<FrmPlotView>().chtPlot()->drawnPieces(1).front(), (QList<QPointF>{{3, 7.5}, {4, 8}}));
 }
 
+TEST_F(PlotCommandWindowTest, ThePsdSizesOfAFileSpanEveryDiameterAboveZero) {
+  QFile f(file("qpsd.dat"));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  // Record 1 without a bimodal fit (zeros), record 2 with only its mode 2 from 0.02.
+  f.write("0.5,1,2,0,0,0,0,0,0,0,0,0,,,,,,,,,,0.02,1,1,\r\n5,1,2,0,0,0,0,0,0,0,0,0,,,,,,,,,,40,1,1,\r\n,,,,,,,,,,,,,,,,,,,,,,,,\r\n");
+  f.close();
+  const auto sizes = plots::PsdSizesOfFile(file("qpsd.dat"));
+  ASSERT_TRUE(sizes);
+  EXPECT_FLOAT_EQ(sizes->first, 0.02f);
+  EXPECT_FLOAT_EQ(sizes->second, 40.0f);
+  EXPECT_FALSE(plots::PsdSizesOfFile(file("none.dat")));
+}
+
 TEST_F(PlotCommandWindowTest, TheCurveBoxesTheScriptClearsAreClearedInTheWindow) {
   FrmRunPlot& w = readyToPlot(0);  // "PSD" ticks box 8
   ASSERT_TRUE(w.chkCurve(8)->isChecked());

@@ -17,7 +17,7 @@ namespace plots {
 
 namespace {
 
-// The real writers take their places here as they come.
+// The real writers take their places here as they come (StateWriter<write_psd_graph>(), ...).
 std::array<DataWriter, 4>& Writers() {
   static std::array<DataWriter, 4> writers = {
       DataWriter{},  // Psd: write_psd_graph

@@ -20,6 +20,26 @@ enum class DataWriterKind { Psd, Attenuation, YVersusX, LineGraph };
 using DataWriter = std::function<void(RunPlotState&, const RunPlotPanel&, PlotVariables&)>;
 // Returns the writer it replaces.
 DataWriter SetDataWriter(DataWriterKind kind, DataWriter writer);
+// The variables of a writer that leaves them in the window's state (plot_type, record_count,
+// and the PSD file's smallest and largest diameter), for the script writer.
+template <class State>
+void TakeWrittenVariables(const State& s, PlotVariables& v) {
+  v.plot_type = s.plot_type;
+  v.record_count = s.record_count;
+  if (s.psd_files.smallest_diameter && s.psd_files.largest_diameter)
+    v.psdSizes = {{*s.psd_files.smallest_diameter, *s.psd_files.largest_diameter}};
+  else
+    v.psdSizes.reset();
+}
+// Such a writer, `void writer(RunPlotState&, const RunPlotPanel&)`, as PLOT calls it.
+template <void (*Writer)(RunPlotState&, const RunPlotPanel&), class State = RunPlotState>
+DataWriter StateWriter() {
+  return [](RunPlotState& s, const RunPlotPanel& p, PlotVariables& v) {
+    Writer(s, p);
+    TakeWrittenVariables(static_cast<const State&>(s), v);
+  };
+}
+
 // "PSD", "Attenuation Spectra", "Y versus X" (and "On-line Option"), "Line Graph"; none
 // for any other text.
 std::optional<DataWriterKind> WriterOf(const QString& graphText);

@@ -150,6 +150,25 @@ TEST_F(PlotCommandWindowTest, ARunningPlotterTakesTheFiveCallsAndAnAbsentOneIsSt
   EXPECT_EQ(ui::Forms::get<FrmPlotView>().chtPlot()->drawnPieces(1).front(), (QList<QPointF>{{3, 7.5}, {4, 8}}));
 }
 
+// A writer that keeps its variables in the window's state hands them over as they stand.
+TEST_F(PlotCommandWindowTest, AWriterOfTheStateHandsItsVariablesOver) {
+  struct {
+    int16_t plot_type = 3, record_count = 7;
+    struct {
+      std::optional<float> smallest_diameter = 0.05f, largest_diameter = 12.5f;
+    } psd_files;
+  } state;
+  plots::PlotVariables pv;
+  plots::TakeWrittenVariables(state, pv);
+  EXPECT_EQ(pv.plot_type, 3);
+  EXPECT_EQ(pv.record_count, 7);
+  ASSERT_TRUE(pv.psdSizes);
+  EXPECT_EQ(*pv.psdSizes, std::pair(0.05f, 12.5f));
+  state.psd_files.largest_diameter.reset();
+  plots::TakeWrittenVariables(state, pv);
+  EXPECT_FALSE(pv.psdSizes) << "none written: the plot spans the whole range";
+}
+
 TEST_F(PlotCommandWindowTest, ThePsdSizesOfAFileSpanEveryDiameterAboveZero) {
   QFile f(file("qpsd.dat"));
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));

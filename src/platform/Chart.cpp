@@ -225,6 +225,8 @@ Chart::Chart(QWidget* parent) : QWidget(parent) {
   chart_->addAxis(axisY_, Qt::AlignLeft);
   chart_->addAxis(axisY2_, Qt::AlignRight);
   axisY2_->setVisible(false);
+  // The error bars follow the plot area wherever the chart lays it out.
+  connect(chart_, &QChart::plotAreaChanged, this, [this] { layoutErrorBars(); });
   view_ = new QChartView(chart_, this);
   view_->setRenderHint(QPainter::Antialiasing, false);
   view_->setFrameShape(QFrame::Box);
@@ -243,7 +245,7 @@ void Chart::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   view_->setGeometry(rect());
   // The ticks and the legend's columns follow the room the chart has.
-  if (draws_ > 0) layoutLegend(), layoutAxes();
+  if (draws_ > 0) layoutLegend(), layoutAxes(), layoutErrorBars();
 }
 
 void Chart::setNumSets(int n) {
@@ -297,6 +299,20 @@ double Chart::GraphData() const { return pointValue(thisSet_, thisPoint_); }
 void Chart::setXPosData(double x) { current().x = x; }
 
 void Chart::setPointFlag(int flag) { current().flag = flag; }
+
+void Chart::setErrorData(double e) { current().error = e; }
+
+void Chart::setSetAxis(int axis) {
+  if (thisSet_ < 1 || thisSet_ > NumSets() || axis < 1 || axis > 2) rt::Raise(rt::ErrInvalidProperty);
+  sets_[size_t(thisSet_ - 1)].axis = axis;
+}
+
+int Chart::SetAxis(int set) const { return set >= 1 && set <= NumSets() ? sets_[size_t(set - 1)].axis : 1; }
+
+void Chart::setMaxTicks(int n) {
+  if (n < 2 || n > 11) rt::Raise(rt::ErrInvalidProperty);
+  maxTicks_ = n;
+}
 
 void Chart::setOverlayData(double value) {
   if (thisPoint_ < 1 || thisPoint_ > numPoints_) rt::Raise(rt::ErrInvalidProperty);
@@ -406,7 +422,7 @@ void Chart::setDrawMode(int mode) {
   }
 }
 
-QXYSeries* Chart::takeSeries(bool scatter, size_t& lineUsed, size_t& scatterUsed) {
+QXYSeries* Chart::takeSeries(bool scatter, size_t& lineUsed, size_t& scatterUsed, bool right) {
   std::vector<QXYSeries*>& pool = scatter ? scatters_ : lines_;
   size_t& used = scatter ? scatterUsed : lineUsed;
   if (used == pool.size()) {
@@ -417,6 +433,11 @@ QXYSeries* Chart::takeSeries(bool scatter, size_t& lineUsed, size_t& scatterUsed
     pool.push_back(s);
   }
   QXYSeries* s = pool[used++];
+  QCategoryAxis* wanted = right ? axisY2_ : axisY_;
+  if (!s->attachedAxes().contains(wanted)) {
+    s->detachAxis(right ? axisY_ : axisY2_);
+    s->attachAxis(wanted);
+  }
   s->setVisible(true);
   return s;
 }
@@ -509,11 +530,18 @@ void Chart::draw() {
   const auto drawable = [this](double x, double v) { return finite(x) && finite(v) && (!drawnLog_ || x > 0); };
   xData_ = {}, yData_ = {}, overlayData_ = {};
   drawnSets_.assign(sets_.size(), {});
+  drawnErrors_.assign(sets_.size(), {});
+  errorSeries_.assign(sets_.size(), nullptr);
+  errorColours_.clear();
+  bool anyRight = false;
   legend_.clear();
   barNames_.clear();
   std::vector<QColor> colours;
   for (size_t k = 0; k < sets_.size(); ++k) {
     const Set& set = sets_[k];
+    const bool right = set.axis == 2 && !bars;
+    anyRight = anyRight || right;
+    Span& ySpan = right ? overlayData_ : yData_;
     // A flagged or undrawable point ends a piece of the curve; points alone and bars are one piece.
     QList<QList<QPointF>> pieces(1);
     for (int i = 0; i < numPoints_; ++i) {
@@ -524,7 +552,11 @@ void Chart::draw() {
         continue;
       }
       pieces.back().append(QPointF(x, p.value));
-      xData_.widen(x), yData_.widen(p.value);
+      xData_.widen(x), ySpan.widen(p.value);
+      if (p.error && finite(*p.error) && *p.error >= 0 && !bars) {
+        drawnErrors_[k].append(QLineF(x, p.value - *p.error, x, p.value + *p.error));
+        ySpan.widen(p.value - *p.error), ySpan.widen(p.value + *p.error);
+      }
       if (bars) {
         const bool named = size_t(i) < pointLabels_.size() && !pointLabels_[size_t(i)].isEmpty();
         const QString name = named ? pointLabels_[size_t(i)] : QString::number(x, 'g', 6);
@@ -535,6 +567,7 @@ void Chart::draw() {
     if (pieces.size() > 1 && pieces.back().isEmpty()) pieces.removeLast();
     drawnSets_[k] = pieces;
     colours.push_back(rt::QBColor(set.colour.value_or(kDefaultColours[k % std::size(kDefaultColours)])));
+    errorColours_.push_back(colours.back());
     // One legend entry a set, and none for an empty legend.
     if (!set.legend.isEmpty())
       legend_.push_back({set.legend, colours.back(), !alone && !bars ? std::optional(penStyleOf(set.style)) : std::nullopt});
@@ -574,8 +607,9 @@ void Chart::draw() {
     for (size_t k = 0; k < sets_.size(); ++k) {
       const QList<QList<QPointF>>& pieces = drawnSets_[k];
       for (const QList<QPointF>& piece : pieces) {
-        QXYSeries* s = takeSeries(alone, lineUsed, scatterUsed);
+        QXYSeries* s = takeSeries(alone, lineUsed, scatterUsed, sets_[k].axis == 2);
         seriesOf[k].push_back(s);
+        if (!errorSeries_[k]) errorSeries_[k] = s;
         QList<QPointF> shown;
         shown.reserve(piece.size());
         for (const QPointF& p : piece) shown.append(placed(p));
@@ -634,6 +668,7 @@ void Chart::draw() {
     }
   }
   overlayShown_ = !drawnOverlay_.isEmpty();
+  rightShown_ = overlayShown_ || anyRight || rightAxis_;
   // Series of the pools that this draw did not need.
   for (size_t i = overlayUsed; i < overlays_.size(); ++i) overlays_[i]->clear(), overlays_[i]->setVisible(false);
   for (size_t i = lineUsed; i < lines_.size(); ++i) lines_[i]->clear(), lines_[i]->setVisible(false);
@@ -647,7 +682,38 @@ void Chart::draw() {
   settle();
   layoutLegend();
   layoutAxes();
+  layoutErrorBars();
   update();
+}
+
+// Each set's error bars as one path over its curve: a vertical line with short caps, placed
+// by the set's own series, so they follow its axes.
+void Chart::layoutErrorBars() {
+  while (errorPaths_.size() < drawnErrors_.size()) {
+    errorPaths_.push_back(new QGraphicsPathItem(chart_));
+    errorPaths_.back()->setZValue(5);
+  }
+  const auto placed = [this](double x, double y) { return QPointF(drawnLog_ ? std::log10(x) : x, y); };
+  for (size_t k = 0; k < errorPaths_.size(); ++k) {
+    QGraphicsPathItem* item = errorPaths_[k];
+    const bool shown = k < drawnErrors_.size() && !drawnErrors_[k].isEmpty() && errorSeries_[k];
+    item->setVisible(shown);
+    if (!shown) continue;
+    QPainterPath path;
+    const QRectF area = chart_->plotArea();
+    for (const QLineF& bar : drawnErrors_[k]) {
+      const QPointF lo = chart_->mapToPosition(placed(bar.x1(), bar.y1()), errorSeries_[k]);
+      const QPointF hi = chart_->mapToPosition(placed(bar.x2(), bar.y2()), errorSeries_[k]);
+      const double top = std::max(area.top(), std::min(lo.y(), hi.y()));
+      const double bottom = std::min(area.bottom(), std::max(lo.y(), hi.y()));
+      if (top > bottom) continue;
+      path.moveTo(lo.x(), top), path.lineTo(lo.x(), bottom);
+      path.moveTo(lo.x() - 3, top), path.lineTo(lo.x() + 3, top);
+      path.moveTo(lo.x() - 3, bottom), path.lineTo(lo.x() + 3, bottom);
+    }
+    item->setPen(QPen(k < errorColours_.size() ? errorColours_[k] : QColor(Qt::black), 1.0));
+    item->setPath(path);
+  }
 }
 
 // A chart that is not on screen has never laid itself out at its size: its view and scene
@@ -700,11 +766,11 @@ void Chart::layoutAxes() {
   // The y axes first: their labels take room from the x axis.
   const int titleRoom = fm.height() + 6;
   const double plotH = std::max(40, height() - 12 - fm.height() - (bottomTitle_.isEmpty() ? 0 : titleRoom));
-  const int yTicks = ticksAlong(plotH, 3 * fm.height());
+  const int yTicks = std::min(maxTicks_, ticksAlong(plotH, 3 * fm.height()));
   shownY_ = yMin_ && yMax_ && *yMin_ < *yMax_ ? fixedAxis(*yMin_, *yMax_, false, yTicks)
                                               : niceAxis(yData_.lo, yData_.hi, false, yTicks);
   double plotW = width() - 24 - legendWidth_ - widest(shownY_) - (leftTitle_.isEmpty() ? 0 : titleRoom);
-  if (overlayShown_) {
+  if (rightShown_) {
     shownY2_ = niceAxis(overlayData_.lo, overlayData_.hi, false, yTicks);
     plotW -= widest(shownY2_) + 8 + (rightTitle_.isEmpty() ? 0 : titleRoom);
   }
@@ -712,7 +778,7 @@ void Chart::layoutAxes() {
   // As many x ticks as leave each label whole and clear of its neighbours: Qt Charts cuts a
   // label wider than the axis's width over its ticks and one more.
   const bool fixedX = xMin_ && xMax_ && *xMin_ < *xMax_ && (!drawnLog_ || *xMin_ > 0);
-  for (int n = xTicks_ >= 2 ? std::min(xTicks_, 11) : 11; n >= 2; --n) {
+  for (int n = xTicks_ >= 2 ? std::min(xTicks_, maxTicks_) : maxTicks_; n >= 2; --n) {
     shownX_ = fixedX ? fixedAxis(*xMin_, *xMax_, drawnLog_, n) : niceAxis(xData_.lo, xData_.hi, drawnLog_, n);
     const auto at = [&](double v) { return shownX_.log ? std::log10(v) : v; };
     const double scale = plotW / (at(shownX_.max) - at(shownX_.min));
@@ -731,14 +797,14 @@ void Chart::layoutAxes() {
   if (drawnBars_ && !fixedX && xData_.lo <= xData_.hi) shownX_.min = xData_.lo, shownX_.max = xData_.hi;
   // The label of the last tick stands centred on the plot's right edge: half of it needs
   // room beyond the edge, or the chart's frame cuts it.
-  if (!overlayShown_ && !drawnBars_ && !shownX_.ticks.empty()) {
+  if (!rightShown_ && !drawnBars_ && !shownX_.ticks.empty()) {
     const int half = (fm.horizontalAdvance(tickLabel(shownX_.ticks.back(), shownX_)) + 1) / 2;
     chart_->setMargins(QMargins(2, 2, std::max(2 + legendWidth_, half + 4), 2));
   }
   showAxis(axisX_, shownX_, drawnBars_ ? barNames_ : std::vector<std::pair<double, QString>>{});
   showAxis(axisY_, shownY_);
-  axisY2_->setVisible(overlayShown_);
-  if (overlayShown_) showAxis(axisY2_, shownY2_);
+  axisY2_->setVisible(rightShown_);
+  if (rightShown_) showAxis(axisY2_, shownY2_);
 }
 
 // The legend right of the plot, top to bottom and then in further columns; a smaller font
@@ -805,6 +871,7 @@ bool Chart::writeImageFiles(const QString& baseName) {
   layoutLegend();
   layoutAxes();
   if (chart_->layout()) chart_->layout()->activate();
+  layoutErrorBars();
   QImage image(sz, QImage::Format_RGB32);
   image.fill(Qt::white);
   {
@@ -834,6 +901,12 @@ QList<QList<QPointF>> Chart::drawnOverlay() const { return drawnOverlay_; }
 
 QPointF Chart::yRange() const { return {shownY_.min, shownY_.max}; }
 QPointF Chart::xRange() const { return {shownX_.min, shownX_.max}; }
+QPointF Chart::y2Range() const { return {shownY2_.min, shownY2_.max}; }
+
+QList<QLineF> Chart::drawnErrorBars(int set) const {
+  if (set < 1 || set > int(drawnErrors_.size())) return {};
+  return drawnErrors_[size_t(set - 1)];
+}
 
 QList<QRect> Chart::legendBoxes() const {
   QList<QRect> out;

@@ -15,6 +15,7 @@
 // leaves out the points at or below zero. The legend stands right of the plot in as many
 // columns as its entries need.
 #include <QColor>
+#include <QLineF>
 #include <QFont>
 #include <QList>
 #include <QPointF>
@@ -88,6 +89,9 @@ class Chart : public QWidget {
   double GraphData() const;
   void setXPosData(double x);
   void setPointFlag(int flag);
+  // The current point's error: a bar from value - e to value + e is drawn through it; a
+  // negative or non-finite error draws none. Does not advance the point.
+  void setErrorData(double e);
   // The current point's overlay value and overlay flag (the overlay is one value a point).
   void setOverlayData(double value);
   void setOverlayFlag(int flag);
@@ -97,6 +101,15 @@ class Chart : public QWidget {
   QString LegendText(int set) const;
   void setColorData(int code);
   void setPatternData(int code);
+  // The y axis the current set is drawn against: 1 the left, 2 the right-hand one (which the
+  // overlay shares, titled by the right title). Bars stand on the left axis.
+  void setSetAxis(int axis);
+  int SetAxis(int set) const;
+  // The right-hand axis shown even when nothing is drawn against it.
+  void setRightAxis(bool on) { rightAxis_ = on; }
+  // The most ticks an axis carries, 2 to 11 (11 unless set); fewer where room is short.
+  void setMaxTicks(int n);
+  int MaxTicks() const { return maxTicks_; }
 
   void setBottomTitle(const QString& text) { bottomTitle_ = text; }
   const QString& BottomTitle() const { return bottomTitle_; }
@@ -177,6 +190,14 @@ class Chart : public QWidget {
   QList<QList<QPointF>> drawnOverlay() const;
   QPointF yRange() const;
   QPointF xRange() const;
+  // The right-hand axis's range, and whether the last draw showed it.
+  QPointF y2Range() const;
+  bool rightAxisShown() const { return rightShown_; }
+  // The ticks of the x axis as the last layout put them.
+  std::vector<double> xTicks() const { return shownX_.ticks; }
+  // The error bars of set `set` as the last draw put them, in the data's units: from
+  // (x, value - e) to (x, value + e).
+  QList<QLineF> drawnErrorBars(int set) const;
   // Where the last draw put each legend entry (swatch and text), in the chart's pixels.
   QList<QRect> legendBoxes() const;
   QChart* chart() const { return chart_; }
@@ -189,12 +210,14 @@ class Chart : public QWidget {
     double value = 0;
     std::optional<double> x;
     int flag = 0;
+    std::optional<double> error;
   };
   struct Set {
     std::vector<Point> points;
     QString legend;
     std::optional<int> colour;
     std::optional<int> style;
+    int axis = 1;
   };
   struct Overlay {
     double value = 0;
@@ -212,7 +235,8 @@ class Chart : public QWidget {
   };
   Point& current();
   void afterValue();
-  QXYSeries* takeSeries(bool scatter, size_t& lineUsed, size_t& scatterUsed);
+  QXYSeries* takeSeries(bool scatter, size_t& lineUsed, size_t& scatterUsed, bool right);
+  void layoutErrorBars();
   QAreaSeries* takeBars(size_t& used);
   QFont smallFont() const;
   void stack(const std::vector<std::vector<QAbstractSeries*>>& bySet, const std::vector<QAbstractSeries*>& overlay);
@@ -243,6 +267,8 @@ class Chart : public QWidget {
   int labelInterval_ = 1;
   int topSet_ = 0;
   int draws_ = 0;
+  bool rightAxis_ = false;
+  int maxTicks_ = 11;
 
   QChartView* view_ = nullptr;
   QChart* chart_ = nullptr;
@@ -258,10 +284,17 @@ class Chart : public QWidget {
   // out from it again when the chart changes size.
   std::vector<QList<QList<QPointF>>> drawnSets_;
   QList<QList<QPointF>> drawnOverlay_;
+  // overlayData_ spans what stands on the right-hand axis: the overlay and the sets of axis 2.
   Span xData_, yData_, overlayData_;
   bool drawnLog_ = false;
   bool drawnBars_ = false;
   bool overlayShown_ = false;
+  bool rightShown_ = false;
+  std::vector<QList<QLineF>> drawnErrors_;
+  // The series each set's error bars are placed by, and the paths that draw them.
+  std::vector<QXYSeries*> errorSeries_;
+  std::vector<QGraphicsPathItem*> errorPaths_;
+  std::vector<QColor> errorColours_;
   std::vector<std::pair<double, QString>> barNames_;
   std::vector<LegendEntry> legend_;
   NiceAxis shownX_, shownY_, shownY2_;

@@ -52,8 +52,10 @@ void write_att_graph(RunPlotState& s, const RunPlotPanel& panel, const AttParame
 
   // The records.
   int16_t record_count = 0;
+  s.plot_type = 1;
   if (!proc.step([&] { rs.moveLast(); }) && proc.ended()) return;
   record_count = int16_t(rs.recordCount());
+  s.record_count = record_count;
   if (record_count < 1) return;
 
   // A block of seven columns per selected record.

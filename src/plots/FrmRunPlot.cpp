@@ -19,6 +19,7 @@
 #include "database/Schema.h"
 #include "platform/Events.h"
 #include "plots/GraphTypes.h"
+#include "plots/PlotCommand.h"
 #include "plots/RunPlotGrid.h"
 
 namespace {
@@ -279,7 +280,10 @@ void FrmRunPlot::count_selected_records() { plots::count_selected_records(state_
 
 void FrmRunPlot::Command2_Click() {
   state_.abort.requested = false;
-  if (const plots::PlotCommand& command = InstalledCommand()) command(*this);
+  if (const plots::PlotCommand& command = InstalledCommand())
+    command(*this);
+  else
+    plots::PLOT(*this);
   // An Abort ends the plot and the window, never the program: a run may be under way.
   if (state_.abort.requested) unload();
 }

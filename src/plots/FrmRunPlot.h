@@ -9,6 +9,7 @@
 
 #include "platform/Form.h"
 #include "plots/RunPlotState.h"
+#include "plots/ScriptFile.h"
 
 class QAbstractButton;
 class QCheckBox;
@@ -34,6 +35,8 @@ class FrmRunPlot : public ui::Form {
   static constexpr int kDesignLeft = 1575, kDesignTop = 1320;
 
   plots::RunPlotState& state() { return state_; }
+  // What PLOT, its writers and the script share between plots.
+  plots::PlotVariables& plotVariables() { return plot_; }
   // The controls' values, for the procedures that PLOT runs.
   plots::RunPlotPanel panel() const;
 
@@ -110,14 +113,14 @@ class FrmRunPlot : public ui::Form {
   QString selectedText(QListWidget* list) const;
 
   plots::RunPlotState state_;
+  plots::PlotVariables plot_;
   plots::RecordGridModel* gridModel_ = nullptr;
   bool querying_ = false;
 };
 
 namespace plots {
 
-// What PLOT runs: the writers, the script and the plotter link. None is installed until
-// they exist; the window then only counts nothing and returns.
+// What PLOT runs in place of the plot command (tests); none runs the plot command.
 using PlotCommand = std::function<void(FrmRunPlot&)>;
 void SetPlotCommand(PlotCommand command);
 

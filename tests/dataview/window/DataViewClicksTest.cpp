@@ -273,7 +273,7 @@ TEST_F(DataViewClicksTest, TheToolbarHoldsItsTwelveButtonsAndWaitsForTheWindowsI
     keys << a->data().toString();
   EXPECT_EQ(keys, (QStringList{"Save", "", "Contract", "Expand", "Paste", "Print", "Query", "Analysis", "Show all fields",
                                "Graph", "", "Online"}));
-  EXPECT_FALSE(w.toolbar()->findChild<QAction*>("Toolbar1.Graph")->isEnabled());
+  EXPECT_TRUE(w.toolbar()->findChild<QAction*>("Toolbar1.Graph")->isEnabled());
   EXPECT_FALSE(w.toolbar()->findChild<QAction*>("Toolbar1.Online")->isEnabled());
   w.Toolbar1_ButtonClick("Contract");
   EXPECT_TRUE(w.grid()->collapsed());

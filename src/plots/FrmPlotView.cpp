@@ -1,0 +1,139 @@
+#include "plots/FrmPlotView.h"
+
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableWidget>
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Chart.h"
+#include "platform/Prompts.h"
+
+namespace {
+
+using ui::Kind;
+
+constexpr int kWidth = 11000, kHeight = 7600;
+constexpr int kChartLeft = 120, kChartTop = 720, kChartHeight = 6300;
+constexpr int kTableWidth = 2400;
+
+}  // namespace
+
+FrmPlotView::FrmPlotView() : Form(QStringLiteral("FrmPlotView")) {
+  build({
+      {Kind::Label, "lblTitle", "", 120, 60, kWidth - 360, 330},
+      {Kind::Label, "lblSubtitle", "", 120, 390, kWidth - 360, 270},
+  });
+  QFont big = lblTitle()->font();
+  big.setBold(true);
+  big.setPixelSize(ui::designPixels(10));
+  lblTitle()->setFont(big);
+  auto* chart = new ui::Chart;
+  adopt(QStringLiteral("chtPlot"), chart);
+  auto* table = new QTableWidget;
+  adopt(QStringLiteral("grdPercentiles"), table);
+  table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table->verticalHeader()->hide();
+  table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+  table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  table->hide();
+  ui::setTwipsGeometry(this, 600, 600, kWidth, kHeight);
+  ui::setTwipsGeometry(chart, kChartLeft, kChartTop, kWidth - 360, kChartHeight);
+}
+
+FrmPlotView::~FrmPlotView() = default;
+
+ui::Chart* FrmPlotView::chtPlot() const { return ctl<ui::Chart>("chtPlot"); }
+QLabel* FrmPlotView::lblTitle() const { return ctl<QLabel>("lblTitle"); }
+QLabel* FrmPlotView::lblSubtitle() const { return ctl<QLabel>("lblSubtitle"); }
+QTableWidget* FrmPlotView::grdPercentiles() const { return ctl<QTableWidget>("grdPercentiles"); }
+
+void FrmPlotView::clearPlot() {
+  ui::Chart* c = chtPlot();
+  c->setNumSets(0);
+  c->setNumPoints(0);
+  c->setRightAxis(false);
+  c->setBottomTitle({});
+  c->setLeftTitle({});
+  c->setRightTitle({});
+  c->draw();
+  lblTitle()->clear();
+  lblSubtitle()->clear();
+  grdPercentiles()->hide();
+}
+
+bool FrmPlotView::showPlot(const QString& scriptPath) {
+  show();
+  if (const std::optional<QString> problem = plots::ReadPlot(scriptPath, plot_)) {
+    setCaption(QFileInfo(scriptPath).fileName());
+    clearPlot();
+    prompts::MsgBox(*problem, prompts::OKOnly | prompts::Exclamation);
+    return false;
+  }
+  setCaption(plot_.name);
+  draw();
+  return true;
+}
+
+void FrmPlotView::draw() {
+  const plots::PlotDescription& d = plot_;
+  lblTitle()->setText(d.title);
+  lblSubtitle()->setText(d.subtitle);
+  QTableWidget* table = grdPercentiles();
+  const bool withTable = !d.table.empty();
+  table->setVisible(withTable);
+  ui::Chart* c = chtPlot();
+  ui::setTwipsWidth(c, kWidth - 360 - (withTable ? kTableWidth + 120 : 0));
+  if (withTable) {
+    ui::setTwipsGeometry(table, kWidth - 240 - kTableWidth, kChartTop, kTableWidth, 2100);
+    const QStringList& head = d.table.front();
+    table->setColumnCount(2);
+    table->setHorizontalHeaderLabels({head.value(0), head.value(1)});
+    table->setRowCount(int(d.table.size()) - 1);
+    for (size_t r = 1; r < d.table.size(); ++r)
+      for (int k = 0; k < 2; ++k) table->setItem(int(r) - 1, k, new QTableWidgetItem(d.table[r].value(k)));
+    table->resizeRowsToContents();
+    // As tall as its rows.
+    int height = table->horizontalHeader()->height() + 2 * table->frameWidth();
+    for (int r = 0; r < table->rowCount(); ++r) height += table->rowHeight(r);
+    table->setFixedHeight(height);
+  }
+  int points = 0;
+  for (const plots::PlotCurve& curve : d.curves) points = std::max(points, int(curve.points.size()));
+  c->setAutoInc(0);
+  c->setNumSets(int(d.curves.size()));
+  c->setNumPoints(points);
+  c->DataReset();
+  // The script's X range, widened where data lie beyond it, so that no point is hidden.
+  double lo = d.xMin.value_or(INFINITY), hi = d.xMax.value_or(-INFINITY);
+  for (size_t k = 0; k < d.curves.size(); ++k) {
+    const plots::PlotCurve& curve = d.curves[k];
+    c->setThisSet(int(k) + 1);
+    c->setLegendText(curve.legend);
+    c->setSetAxis(curve.axis == 2 && d.secondAxis ? 2 : 1);
+    for (int i = 0; i < points; ++i) {
+      c->setThisPoint(i + 1);
+      if (size_t(i) >= curve.points.size()) {
+        c->setPointFlag(1);
+        continue;
+      }
+      const QPointF& p = curve.points[size_t(i)];
+      c->setXPosData(p.x());
+      c->setGraphData(p.y());
+      if (size_t(i) < curve.errors.size()) c->setErrorData(curve.errors[size_t(i)]);
+      if (!d.logX || p.x() > 0) lo = std::min(lo, p.x()), hi = std::max(hi, p.x());
+    }
+  }
+  c->setXAxisLog(d.logX);
+  if (lo < hi && (!d.logX || lo > 0)) {
+    c->setXAxisMin(lo);
+    c->setXAxisMax(hi);
+  }
+  c->setBottomTitle(d.xTitle);
+  c->setLeftTitle(d.yTitle);
+  c->setRightTitle(d.y2Title);
+  c->setRightAxis(d.secondAxis);
+  c->draw();
+}

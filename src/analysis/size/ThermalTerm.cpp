@@ -1,6 +1,7 @@
 #include "analysis/size/ThermalTerm.h"
 
 #include <cstring>
+#include <memory>
 
 #include "analysis/size/DepthLanes.h"
 #include "analysis/size/TheoryNumbers.h"
@@ -74,6 +75,33 @@ __attribute__((target("avx"))) void DepthOnlyWide(const double* radius, double q
 
 void DepthOnlyNarrow(const double* radius, double qp, double qm, double k, double* depth, int n) {
   DepthOnlyLanes<Lanes2>(radius, qp, qm, k, depth, n);
+}
+
+// Each class's share w / r^2 times its depth function given, n classes (a multiple of 8).
+template <class V>
+THEORY_LANE void WeighLanes(const double* radius, const double* weight, const double* depth, double* share, int n) {
+  for (int j = 0; j < n; j += LaneTypes<V>::count) {
+    V r, w, d;
+    std::memcpy(&r, radius + j, sizeof r);
+    std::memcpy(&w, weight + j, sizeof w);
+    std::memcpy(&d, depth + j, sizeof d);
+    const V out = w / (r * r) * d;
+    std::memcpy(share + j, &out, sizeof out);
+  }
+}
+
+__attribute__((target("avx512f"))) void WeighWidest(const double* radius, const double* weight, const double* depth,
+                                                    double* share, int n) {
+  WeighLanes<Lanes8>(radius, weight, depth, share, n);
+}
+
+__attribute__((target("avx"))) void WeighWide(const double* radius, const double* weight, const double* depth,
+                                              double* share, int n) {
+  WeighLanes<Lanes4>(radius, weight, depth, share, n);
+}
+
+void WeighNarrow(const double* radius, const double* weight, const double* depth, double* share, int n) {
+  WeighLanes<Lanes2>(radius, weight, depth, share, n);
 }
 
 #pragma GCC diagnostic pop
@@ -167,8 +195,11 @@ struct DepthEntry {
 };
 
 const ClassArray& ClassDepths(const ClassArray& radius, double qp, double qm, double k) {
-  constexpr size_t kEntries = 256;
-  thread_local std::array<DepthEntry, kEntries> table;
+  constexpr size_t kEntries = 1024;
+  // On the heap: every thread of the program would otherwise carry it.
+  thread_local std::unique_ptr<std::array<DepthEntry, kEntries>> kept;
+  if (!kept) kept = std::make_unique<std::array<DepthEntry, kEntries>>();
+  std::array<DepthEntry, kEntries>& table = *kept;
   uint64_t h = 1469598103934665603ull;
   const auto mix = [&h](double value) {
     uint64_t bits;
@@ -228,7 +259,12 @@ bool AttenuationViscoThermal(Theory& th) {
     }
     if (ThermalDepthCache()) {
       const std::array<double, kPadded>& depth = ClassDepths(radius, qp, qm, k);
-      for (size_t c = 0; c < kPadded; ++c) share[c] = weight[c] / (radius[c] * radius[c]) * depth[c];
+      if (LaneWidth() == 8)
+        WeighWidest(radius.data(), weight.data(), depth.data(), share.data(), kPadded);
+      else if (LaneWidth() == 4)
+        WeighWide(radius.data(), weight.data(), depth.data(), share.data(), kPadded);
+      else
+        WeighNarrow(radius.data(), weight.data(), depth.data(), share.data(), kPadded);
     } else if (LaneWidth() == 8) {
       ShareLanesWidest(radius.data(), weight.data(), qp, qm, k, share.data(), kPadded);
     } else if (LaneWidth() == 4) {

@@ -353,6 +353,7 @@ BENCHMARK(BM_ZetaSearchThinLayer)->Unit(benchmark::kMillisecond);
 #include "analysis/size/BimodalSearch.h"
 #include "analysis/size/MixtureAttenuation.h"
 #include "analysis/size/OrderedTrials.h"
+#include "analysis/size/ThermalTerm.h"
 #include "analysis/size/TripleSearch.h"
 
 namespace {
@@ -384,10 +385,13 @@ struct BimodalBench : FitBench {
   }
 };
 
-// Argument: the threads the scan's trials run on (1: the one-core figure).
+// Arguments: the threads the scan's trials run on (1: the one-core figure), and the thermal
+// term's kept depth functions on (1) or computed every time (0: the figure beside it).
 void BM_PsdBiSelectStart(benchmark::State& state) {
   const int threads = TheoryThreads();
+  const bool cache = ThermalDepthCache();
   TheoryThreads() = int(state.range(0));
+  ThermalDepthCache() = state.range(1) != 0;
   BimodalBench b;
   Theory th = b.theory();
   int64_t evaluations = 0;
@@ -399,8 +403,15 @@ void BM_PsdBiSelectStart(benchmark::State& state) {
   state.counters["evaluations"] = double(evaluations);
   state.counters["goal_ms"] = 10;
   TheoryThreads() = threads;
+  ThermalDepthCache() = cache;
 }
-BENCHMARK(BM_PsdBiSelectStart)->Arg(1)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PsdBiSelectStart)
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Args({8, 0})
+    ->Args({8, 1})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_PsdBiDirections(benchmark::State& state) {
   BimodalBench b;

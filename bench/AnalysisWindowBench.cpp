@@ -12,6 +12,7 @@
 
 #include "BenchSupport.h"
 #include "analysis/size/OrderedTrials.h"
+#include "analysis/size/ThermalTerm.h"
 #include "analysis/AnalysisState.h"
 #include "analysis/deconvolution.h"
 #include "analysis/engine/DispersionTheory.h"
@@ -170,14 +171,24 @@ void BM_AnalysisEngineAloneOnASizeRecord(benchmark::State& state) {
   host.setRecords({record});
   analysis::AnalysisEngine engine(host);
   const int threads = TheoryThreads();
+  const bool cache = ThermalDepthCache();
   TheoryThreads() = int(state.range(0));
+  ThermalDepthCache() = state.range(1) != 0;
   for (auto _ : state) engine.a_main_program();
   TheoryThreads() = threads;
+  ThermalDepthCache() = cache;
   state.counters["goal_ms"] = 20;
   db::DropKeptConnection();
 }
-// Argument: the threads the searches' trials run on (1: the one-core figure; 8: this
-// machine's cores). Goal: 20 ms on the machine's cores.
-BENCHMARK(BM_AnalysisEngineAloneOnASizeRecord)->Arg(1)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond);
+// Arguments: the threads the searches' trials run on (1: the one-core figure; 8: this
+// machine's cores), and the thermal term's kept depth functions on (1) or computed every
+// time (0). Goal: 20 ms on the machine's cores.
+BENCHMARK(BM_AnalysisEngineAloneOnASizeRecord)
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Args({8, 0})
+    ->Args({8, 1})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

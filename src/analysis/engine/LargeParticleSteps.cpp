@@ -8,6 +8,7 @@
 #include "analysis/size/RunAbort.h"
 #include "analysis/size/ScatterSearch.h"
 #include "core/CoreState.h"
+#include "platform/Clock.h"
 #include "platform/Forms.h"
 
 namespace analysis {
@@ -50,7 +51,17 @@ void AnalysisEngine::psd_fractal() {
   in.size_max = s_.size_max;
   in.fractal_particles = s_.fractal_particles;
   Step([&] { in.path = QDir(gDataFolder).filePath(QStringLiteral("amono.dat")); });
-  in.yield = [&] { Step([&] { host_.DoEvents(); }); };
+  // 101 scans improve their best over and over within milliseconds: a turn every few
+  // milliseconds of program time keeps the window alive without one at each improvement.
+  constexpr qint64 kTurnEveryUs = 4000;
+  qint64 lastTurn = 0;
+  bool turned = false;
+  in.yield = [&] {
+    if (turned && clk::ElapsedUs() - lastTurn < kTurnEveryUs) return;
+    Step([&] { host_.DoEvents(); });
+    turned = true;
+    lastTurn = clk::ElapsedUs();
+  };
   const SearchHooks io = search_hooks();
   Theory th = theory();
   const MonoScanResult r = PsdFractal(th, s_, s_, in, io);

@@ -57,9 +57,14 @@ void AttenuationMonodisperse(Theory& th) {
   if (aggregates) {
     v.saved_volume_fraction = v.volume_fraction;
     const double ratio = d / t.primary_size, Df = v.fractal_dimension;
-    if (!Store(v.volume_fraction, std::pow(ratio, 3 - Df) * v.volume_fraction)) fail();
-    if (!Store(v.particle_density,
-               std::pow(ratio, Df - 3) * (double(v.particle_density) - v.medium_density) + v.medium_density))
+    // The powers are the size's, the same at every frequency of it.
+    struct Powers {
+      double up, down;
+    };
+    const Powers& p = Remembered(std::array<double, 2>{ratio, Df},
+                                 [&] { return Powers{std::pow(ratio, 3 - Df), std::pow(ratio, Df - 3)}; });
+    if (!Store(v.volume_fraction, p.up * v.volume_fraction)) fail();
+    if (!Store(v.particle_density, p.down * (double(v.particle_density) - v.medium_density) + v.medium_density))
       fail();
     if (!Store(v.dispersion_density,
                double(v.volume_fraction) * v.particle_density + (1 - double(v.volume_fraction)) * v.medium_density))

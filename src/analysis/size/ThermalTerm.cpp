@@ -1,6 +1,7 @@
 #include "analysis/size/ThermalTerm.h"
 
 #include <cstring>
+#include <memory>
 
 #include "analysis/size/DepthLanes.h"
 #include "analysis/size/TheoryNumbers.h"
@@ -48,6 +49,59 @@ __attribute__((target("avx"))) void ShareLanesWide(const double* radius, const d
 void ShareLanesNarrow(const double* radius, const double* weight, double qp, double qm, double k, double* share,
                       int n) {
   ShareLanes<Lanes2>(radius, weight, qp, qm, k, share, n);
+}
+
+// The depth functions alone, n classes (a multiple of the lanes) into `depth`.
+template <class V>
+THEORY_LANE void DepthOnlyLanes(const double* radius, double qp, double qm, double k, double* depth, int n) {
+  const V kk = V{} + k;
+  for (int j = 0; j < n; j += LaneTypes<V>::count) {
+    V r;
+    std::memcpy(&r, radius + j, sizeof r);
+    const V out = DepthLanes(r * qp, r * qm, kk);
+    std::memcpy(depth + j, &out, sizeof out);
+  }
+}
+
+__attribute__((target("avx512f"))) void DepthOnlyWidest(const double* radius, double qp, double qm, double k,
+                                                        double* depth, int n) {
+  DepthOnlyLanes<Lanes8>(radius, qp, qm, k, depth, n);
+}
+
+__attribute__((target("avx"))) void DepthOnlyWide(const double* radius, double qp, double qm, double k, double* depth,
+                                                  int n) {
+  DepthOnlyLanes<Lanes4>(radius, qp, qm, k, depth, n);
+}
+
+void DepthOnlyNarrow(const double* radius, double qp, double qm, double k, double* depth, int n) {
+  DepthOnlyLanes<Lanes2>(radius, qp, qm, k, depth, n);
+}
+
+// Each class's share w / r^2 times its depth function given, n classes (a multiple of 8).
+template <class V>
+THEORY_LANE void WeighLanes(const double* radius, const double* weight, const double* depth, double* share, int n) {
+  for (int j = 0; j < n; j += LaneTypes<V>::count) {
+    V r, w, d;
+    std::memcpy(&r, radius + j, sizeof r);
+    std::memcpy(&w, weight + j, sizeof w);
+    std::memcpy(&d, depth + j, sizeof d);
+    const V out = w / (r * r) * d;
+    std::memcpy(share + j, &out, sizeof out);
+  }
+}
+
+__attribute__((target("avx512f"))) void WeighWidest(const double* radius, const double* weight, const double* depth,
+                                                    double* share, int n) {
+  WeighLanes<Lanes8>(radius, weight, depth, share, n);
+}
+
+__attribute__((target("avx"))) void WeighWide(const double* radius, const double* weight, const double* depth,
+                                              double* share, int n) {
+  WeighLanes<Lanes4>(radius, weight, depth, share, n);
+}
+
+void WeighNarrow(const double* radius, const double* weight, const double* depth, double* share, int n) {
+  WeighLanes<Lanes2>(radius, weight, depth, share, n);
 }
 
 #pragma GCC diagnostic pop
@@ -120,6 +174,65 @@ double ThermalPrefactor(const MaterialVariables& v) {
   });
 }
 
+bool& ThermalDepthCache() {
+  static bool on = true;
+  return on;
+}
+
+namespace {
+
+constexpr int kDepthClasses = 24;  // 21 classes padded to whole lanes of 8
+using ClassArray = std::array<double, kDepthClasses>;
+
+// The depth functions of a grid at one frequency, kept by the radii and the phases' ratios
+// bit for bit: the bimodal scan lays the same grid under every share, a share's move changes
+// the weights alone, and the depth function is most of the thermal term.
+struct DepthEntry {
+  ClassArray radius;
+  double qp, qm, k;
+  ClassArray depth;
+  bool set = false;
+};
+
+const ClassArray& ClassDepths(const ClassArray& radius, double qp, double qm, double k) {
+  constexpr size_t kEntries = 1024;
+  // On the heap: every thread of the program would otherwise carry it.
+  thread_local std::unique_ptr<std::array<DepthEntry, kEntries>> kept;
+  if (!kept) kept = std::make_unique<std::array<DepthEntry, kEntries>>();
+  std::array<DepthEntry, kEntries>& table = *kept;
+  uint64_t h = 1469598103934665603ull;
+  const auto mix = [&h](double value) {
+    uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    h = (h ^ bits) * 1099511628211ull;
+    h ^= h >> 29;
+  };
+  mix(radius[0]);
+  mix(radius[10]);
+  mix(radius[20]);
+  mix(qp);
+  mix(qm);
+  DepthEntry& e = table[size_t(h % kEntries)];
+  if (e.set && std::memcmp(e.radius.data(), radius.data(), sizeof radius) == 0 &&
+      std::memcmp(&e.qp, &qp, sizeof qp) == 0 && std::memcmp(&e.qm, &qm, sizeof qm) == 0 &&
+      std::memcmp(&e.k, &k, sizeof k) == 0)
+    return e.depth;
+  if (LaneWidth() == 8)
+    DepthOnlyWidest(radius.data(), qp, qm, k, e.depth.data(), kDepthClasses);
+  else if (LaneWidth() == 4)
+    DepthOnlyWide(radius.data(), qp, qm, k, e.depth.data(), kDepthClasses);
+  else
+    DepthOnlyNarrow(radius.data(), qp, qm, k, e.depth.data(), kDepthClasses);
+  e.radius = radius;
+  e.qp = qp;
+  e.qm = qm;
+  e.k = k;
+  e.set = true;
+  return e.depth;
+}
+
+}  // namespace
+
 bool AttenuationViscoThermal(Theory& th) {
   const int i = th.t.freq_index;
   if (i < 0 || i > 21) return false;
@@ -138,18 +251,27 @@ bool AttenuationViscoThermal(Theory& th) {
     PsdModel& m = th.psd;
     // Each class's share, a lane of classes at once; then summed in class order, as single
     // as ever.
-    constexpr int kClasses = 21, kPadded = 24;
+    constexpr int kClasses = 21, kPadded = kDepthClasses;
     alignas(64) std::array<double, kPadded> radius{}, weight{}, share{};
     for (int c = 1; c <= kClasses; ++c) {
       radius[size_t(c - 1)] = float(m.class_diameter[size_t(c)] / 2.0);
       weight[size_t(c - 1)] = m.class_volume_fraction[size_t(c)];
     }
-    if (LaneWidth() == 8)
+    if (ThermalDepthCache()) {
+      const std::array<double, kPadded>& depth = ClassDepths(radius, qp, qm, k);
+      if (LaneWidth() == 8)
+        WeighWidest(radius.data(), weight.data(), depth.data(), share.data(), kPadded);
+      else if (LaneWidth() == 4)
+        WeighWide(radius.data(), weight.data(), depth.data(), share.data(), kPadded);
+      else
+        WeighNarrow(radius.data(), weight.data(), depth.data(), share.data(), kPadded);
+    } else if (LaneWidth() == 8) {
       ShareLanesWidest(radius.data(), weight.data(), qp, qm, k, share.data(), kPadded);
-    else if (LaneWidth() == 4)
+    } else if (LaneWidth() == 4) {
       ShareLanesWide(radius.data(), weight.data(), qp, qm, k, share.data(), kPadded);
-    else
+    } else {
       ShareLanesNarrow(radius.data(), weight.data(), qp, qm, k, share.data(), kPadded);
+    }
     for (m.class_index = 1; m.class_index <= kClasses; ++m.class_index) {
       const size_t c = size_t(m.class_index - 1);
       // A class of diameter 0 has no term.

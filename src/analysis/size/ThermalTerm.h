@@ -23,6 +23,10 @@ double DepthFunctionPhase2(const MaterialVariables& v, float radius, float f);
 // The thermal prefactor H; 0 unless both heat capacities are positive.
 double ThermalPrefactor(const MaterialVariables& v);
 
+// Whether attenuation_visco_thermal keeps the depth functions of the grids it has seen (on;
+// tests turn it off to compare with the computation every time).
+bool& ThermalDepthCache();
+
 // attenuation_visco_thermal: thermal_attenuation(freq_index), always over classes 1..21;
 // leaves class_index at 22 when it sums. False when a statement had no value.
 bool AttenuationViscoThermal(Theory& th);

@@ -97,7 +97,7 @@ class HFlexGridModel : public QAbstractTableModel {
     }
   }
   static bool Empty(const QVariant& v) {
-    return v.isNull() || (v.metaType().id() == QMetaType::QString && static_cast<const QString*>(v.constData())->isEmpty());
+    return !v.isValid() || v.isNull() || (v.metaType().id() == QMetaType::QString && static_cast<const QString*>(v.constData())->isEmpty());
   }
   struct Last {
     QVariant raw;
@@ -400,7 +400,53 @@ void HFlexGrid::fitColumns() {
     return;
   }
   fitPending_ = false;
+  measureNumberColumns();
   for (int c = 0; c < model_->cols; ++c) fitColumn(c);
+}
+
+void HFlexGrid::measureNumberColumns() {
+  // The number columns still to be measured, in one pass along the rows: a pass a column
+  // would read each row's cells a hundred times over.
+  std::vector<int> cols;
+  for (int c = 0; c < model_->cols; ++c)
+    if (needed_[size_t(c)] < 0 && widths_[size_t(c)] > 0 && model_->numbers[size_t(c)]) cols.push_back(c);
+  if (cols.size() < 2) return;
+  struct Extremes {
+    const QVariant *largest = nullptr, *smallest = nullptr, *nearest = nullptr;
+    double high = 0, low = 0, near = 0;
+    std::vector<const QVariant*> formatted;
+  };
+  std::vector<Extremes> found(cols.size());
+  for (size_t r = 0; r < model_->rows.size(); ++r) {
+    const std::vector<QVariant>& row = model_->rows[r];
+    const std::vector<char>& done = model_->formatted[r];
+    for (size_t i = 0; i < cols.size(); ++i) {
+      const size_t c = size_t(cols[i]);
+      const QVariant& cell = row[c];
+      if (HFlexGridModel::Empty(cell)) continue;
+      Extremes& e = found[i];
+      if (done[c]) {
+        e.formatted.push_back(&cell);
+        continue;
+      }
+      const double v = model_->numberOf(cell, int(c));
+      if (!e.largest || v > e.high) e.high = v, e.largest = &cell;
+      if (!e.smallest || v < e.low) e.low = v, e.smallest = &cell;
+      if (v != 0 && (!e.nearest || std::abs(v) < e.near)) e.near = std::abs(v), e.nearest = &cell;
+    }
+  }
+  const int pad = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+  const QFontMetrics cells = fontMetrics();
+  const QFontMetrics head = horizontalHeader()->fontMetrics();
+  for (size_t i = 0; i < cols.size(); ++i) {
+    const int c = cols[i];
+    int needed = head.horizontalAdvance(model_->header[size_t(c)]) + 2 * pad;
+    auto measure = [&](const QString& text) { needed = std::max(needed, cells.horizontalAdvance(text) + pad + 1); };
+    for (const QVariant* cell : found[i].formatted) measure(HFlexGridModel::TextOf(*cell));
+    for (const QVariant* extreme : {found[i].largest, found[i].smallest, found[i].nearest})
+      if (extreme) measure(model_->formatters[size_t(c)](*extreme));
+    needed_[size_t(c)] = needed;
+  }
 }
 
 void HFlexGrid::holdFit(bool hold) {

@@ -108,6 +108,7 @@ class HFlexGrid : public QTableView {
   void fitColumn(int col);
   void fitColumns();
   int neededWidth(int col);
+  void measureNumberColumns();
   void changed(int col);
   HFlexGridModel* model_;
   std::vector<int> widths_;

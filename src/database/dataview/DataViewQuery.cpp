@@ -163,6 +163,53 @@ BandFields ShownFields(Band band) {
   return b;
 }
 
+// Stored dates as local times. A local time costs the system's time-zone rules a look-up
+// (a file's check among them) each; the offset from UTC is looked up once an hour of wall
+// time and a date of that hour is built from it, checked, and built the long way when a
+// clock change makes it come out otherwise.
+class DateReader {
+ public:
+  QDateTime read(const QString& text) {
+    int p[6];
+    if (!Digits(text, p)) return db::ParseDateText(text);
+    const QDate day(p[0], p[1], p[2]);
+    const QTime time(p[3], p[4], p[5]);
+    if (!day.isValid() || !time.isValid()) return db::ParseDateText(text);
+    const qint64 hour = day.toJulianDay() * 24 + p[3];
+    if (const auto known = offsets_.constFind(hour); known != offsets_.cend()) {
+      constexpr qint64 kEpochDay = 2440588;  // 1970-01-01
+      const qint64 wall = (day.toJulianDay() - kEpochDay) * 86400000LL + time.msecsSinceStartOfDay();
+      const QDateTime when = QDateTime::fromMSecsSinceEpoch(wall - *known * 1000LL, Qt::LocalTime);
+      if (when.date() == day && when.time() == time) return when;
+      return db::ParseDateText(text);
+    }
+    const QDateTime when = db::ParseDateText(text);
+    if (when.isValid()) offsets_.insert(hour, when.offsetFromUtc());
+    return when;
+  }
+
+ private:
+  // "yyyy-MM-dd hh:mm:ss" exactly, its six numbers.
+  static bool Digits(const QString& t, int* parts) {
+    if (t.size() != 19 || t[4] != u'-' || t[7] != u'-' || t[10] != u' ' || t[13] != u':' || t[16] != u':') return false;
+    const int at[6] = {0, 5, 8, 11, 14, 17}, width[6] = {4, 2, 2, 2, 2, 2};
+    for (int k = 0; k < 6; ++k) {
+      int v = 0;
+      for (int i = at[k]; i < at[k] + width[k]; ++i) {
+        if (t[i] < u'0' || t[i] > u'9') return false;
+        v = v * 10 + (t[i].unicode() - u'0');
+      }
+      parts[k] = v;
+    }
+    return true;
+  }
+  QHash<qint64, int> offsets_;
+};
+
+// A field as a grid cell: a Null stays no value at all, which shows as the empty text it
+// would show and costs nothing to copy into every row of a sample.
+QVariant Cell(const QSqlQuery& q, int k) { return q.isNull(k) ? QVariant() : q.value(k); }
+
 // A key of a sample or an experiment as the stored texts give it.
 QString Key(const QVariant& systemId, const QVariant& date) { return systemId.toString() + '\x1f' + date.toString(); }
 
@@ -186,15 +233,19 @@ Result ReadResult(db::Connection& c, const Query& query) {
   struct Experiment {
     std::vector<QVariant> cells;
     QDateTime date;
+    int sample = 0;
     std::vector<int> measurements;
   };
+  // A measurement's grid row is filled as it is read, its sample's and experiment's cells
+  // with it, and later moved into place: no copy of its cells in between.
   struct Measurement {
-    std::vector<QVariant> cells;
+    std::vector<QVariant> row;
     QDateTime date;
   };
   std::vector<Sample> samples;
   std::vector<Experiment> experiments;
   std::vector<Measurement> measurements;
+  DateReader dates;
   QHash<QString, int> sampleAt, experimentAt;
 
   Result r;
@@ -206,9 +257,9 @@ Result ReadResult(db::Connection& c, const Query& query) {
     while (q.next()) {
       Sample s;
       s.cells.resize(sf.fields.size());
-      for (int k = 0; k < sf.fields.size(); ++k) s.cells[size_t(k)] = q.value(k + 1);
+      for (int k = 0; k < sf.fields.size(); ++k) s.cells[size_t(k)] = Cell(q, k + 1);
       s.id = q.value(0);
-      s.date = db::ParseDateText(q.value(1).toString());
+      s.date = dates.read(q.value(1).toString());
       if (s.date.isValid()) s.cells[0] = s.date;
       const QVariant extra = q.value(wtfExtra);
       if (!extra.isNull() && extra.toDouble() > 0) r.wtfExtraIsUsed = true;
@@ -226,9 +277,10 @@ Result ReadResult(db::Connection& c, const Query& query) {
       if (owner == sampleAt.cend()) continue;
       Experiment e;
       e.cells.resize(ef.fields.size());
-      for (int k = 0; k < ef.fields.size(); ++k) e.cells[size_t(k)] = q.value(k + 2);
-      e.date = db::ParseDateText(e.cells[0].toString());
+      for (int k = 0; k < ef.fields.size(); ++k) e.cells[size_t(k)] = Cell(q, k + 2);
+      e.date = dates.read(e.cells[0].toString());
       if (e.date.isValid()) e.cells[0] = e.date;
+      e.sample = *owner;
       experimentAt.insert(Key(q.value(0), q.value(2)), int(experiments.size()));
       samples[size_t(*owner)].experiments.push_back(int(experiments.size()));
       experiments.push_back(std::move(e));
@@ -242,15 +294,29 @@ Result ReadResult(db::Connection& c, const Query& query) {
                              db::Quote("Measurement Date"),
                          query.values);
     const int fields = int(mf.fields.size());
+    // The records of one experiment mostly follow each other: its key is looked up once.
+    QVariant lastId, lastDate;
+    int owner = -1;
     while (q.next()) {
-      const auto owner = experimentAt.constFind(Key(q.value(0), q.value(1)));
-      if (owner == experimentAt.cend()) continue;
+      const QVariant id = q.value(0), date = q.value(1);
+      if (owner < 0 || id != lastId || date != lastDate) {
+        const auto found = experimentAt.constFind(Key(id, date));
+        owner = found == experimentAt.cend() ? -1 : *found;
+        lastId = id;
+        lastDate = date;
+      }
+      if (owner < 0) continue;
+      Experiment& e = experiments[size_t(owner)];
+      const Sample& s = samples[size_t(e.sample)];
       Measurement m;
-      m.cells.resize(size_t(fields));
-      for (int k = 0; k < fields; ++k) m.cells[size_t(k)] = q.value(k + 2);
-      m.date = db::ParseDateText(m.cells[0].toString());
-      if (m.date.isValid()) m.cells[0] = m.date;
-      experiments[size_t(*owner)].measurements.push_back(int(measurements.size()));
+      m.row.resize(kColumns);
+      for (size_t k = 0; k < sf.grid.size(); ++k) m.row[size_t(sf.grid[k])] = s.cells[k];
+      for (size_t k = 0; k < ef.grid.size(); ++k) m.row[size_t(ef.grid[k])] = e.cells[k];
+      for (int k = 0; k < fields; ++k) m.row[size_t(mf.grid[size_t(k)])] = Cell(q, k + 2);
+      QVariant& first = m.row[size_t(mf.grid[0])];
+      m.date = dates.read(first.toString());
+      if (m.date.isValid()) first = m.date;
+      e.measurements.push_back(int(measurements.size()));
       measurements.push_back(std::move(m));
     }
   }
@@ -265,14 +331,16 @@ Result ReadResult(db::Connection& c, const Query& query) {
   r.keys.reserve(count);
   r.group.reserve(count);
   int group = 0;
-  const auto row = [&](const Sample& s, const Experiment* e, const Measurement* m) {
-    std::vector<QVariant> cells(kColumns);
-    for (size_t k = 0; k < sf.grid.size(); ++k) cells[size_t(sf.grid[k])] = s.cells[k];
-    if (e)
-      for (size_t k = 0; k < ef.grid.size(); ++k) cells[size_t(ef.grid[k])] = e->cells[k];
-    if (m)
-      for (size_t k = 0; k < mf.grid.size(); ++k) cells[size_t(mf.grid[k])] = m->cells[k];
-    r.rows.push_back(std::move(cells));
+  const auto row = [&](const Sample& s, const Experiment* e, Measurement* m) {
+    if (m) {
+      r.rows.push_back(std::move(m->row));
+    } else {
+      std::vector<QVariant> cells(kColumns);
+      for (size_t k = 0; k < sf.grid.size(); ++k) cells[size_t(sf.grid[k])] = s.cells[k];
+      if (e)
+        for (size_t k = 0; k < ef.grid.size(); ++k) cells[size_t(ef.grid[k])] = e->cells[k];
+      r.rows.push_back(std::move(cells));
+    }
     r.keys.push_back({s.id.toDouble(), s.date, e ? e->date : QDateTime(), m ? m->date : QDateTime()});
     r.group.push_back(group);
   };

@@ -1,8 +1,9 @@
 #include "database/dataview/DataViewSelection.h"
 
 #include <QLocale>
-#include <QSet>
 #include <cmath>
+#include <set>
+#include <tuple>
 #include <QStringList>
 
 #include "database/Database.h"
@@ -12,29 +13,44 @@ namespace dataview {
 
 namespace {
 
-// " WHERE (t.id, t.date) IN (VALUES (?, ?), ...)" over distinct keys in their first order: a
-// list, not a chain of ORs, so that a thousand experiments stay within the engine's depth.
-Condition KeyCondition(const QString& table, const QString& dateField, const std::vector<std::pair<double, QDateTime>>& keys) {
+using Key = std::pair<double, QDateTime>;
+
+// Distinct valid keys in their first order. They compare by the wall-clock day and second
+// the stored text holds, so that a thousand rows of one experiment cost neither date texts
+// nor time-zone look-ups.
+std::vector<Key> DistinctKeys(const std::vector<Key>& keys) {
+  std::set<std::tuple<double, qint64, int>> seen;
+  std::vector<Key> out;
+  for (const Key& k : keys) {
+    if (!k.second.isValid()) continue;
+    const QDate day = k.second.date();
+    const QTime time = k.second.time();
+    if (seen.emplace(k.first, day.toJulianDay(), time.msecsSinceStartOfDay() / 1000).second) out.push_back(k);
+  }
+  return out;
+}
+
+// " WHERE (t.id, t.date) IN (VALUES (?, ?), ...)" over distinct keys: a list, not a chain of
+// ORs, so that a thousand experiments stay within the engine's depth.
+Condition KeyCondition(const QString& table, const QString& dateField, const std::vector<Key>& distinct) {
   Condition c;
-  QSet<QString> seen;
-  QStringList terms;
-  for (const auto& [id, date] : keys) {
-    const QString text = db::DateText(date);
-    const QString key = QString::number(id, 'g', 17) + '|' + text;
-    if (!date.isValid() || seen.contains(key)) continue;
-    seen.insert(key);
-    terms << QStringLiteral("(?, ?)");
-    c.values << id << text;
+  QString terms;
+  terms.reserve(qsizetype(distinct.size()) * 8);
+  c.values.reserve(qsizetype(distinct.size()) * 2);
+  for (const auto& [id, date] : distinct) {
+    if (!terms.isEmpty()) terms += QLatin1String(", ");
+    terms += QLatin1String("(?, ?)");
+    c.values << id << db::DateText(date);
   }
   c.sql = " WHERE (" + db::Quote(table) + "." + db::Quote("System ID") + ", " + db::Quote(table) + "." +
-          db::Quote(dateField) + ") IN (VALUES " + terms.join(", ") + ")";
+          db::Quote(dateField) + ") IN (VALUES " + terms + ")";
   return c;
 }
 
 }  // namespace
 
 std::optional<Selection> BuildSelection(const std::vector<MarkedRow>& rows) {
-  std::vector<std::pair<double, QDateTime>> experiments, samples;
+  std::vector<Key> experiments, samples;
   Selection s;
   for (const MarkedRow& r : rows) {
     if (r.keys.experimentDate.isValid() && !r.shownExperimentDate.isEmpty()) {
@@ -44,9 +60,10 @@ std::optional<Selection> BuildSelection(const std::vector<MarkedRow>& rows) {
     if (r.keys.sampleDate.isValid()) samples.emplace_back(r.keys.systemId, r.keys.sampleDate);
   }
   if (experiments.empty()) return std::nullopt;
-  s.experiments = KeyCondition("Experiments", "Experiment Date", experiments);
-  s.measurements = KeyCondition("Measurements", "Experiment Date", experiments);
-  s.samples = KeyCondition("Samples", "Sample Date", samples);
+  const std::vector<Key> distinct = DistinctKeys(experiments);
+  s.experiments = KeyCondition("Experiments", "Experiment Date", distinct);
+  s.measurements = KeyCondition("Measurements", "Experiment Date", distinct);
+  s.samples = KeyCondition("Samples", "Sample Date", DistinctKeys(samples));
   return s;
 }
 

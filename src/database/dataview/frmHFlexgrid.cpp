@@ -19,6 +19,7 @@
 #include "core/ErrorReport.h"
 #include "core/MainFace.h"
 #include "database/Database.h"
+#include "database/dataview/frmCreateDataView.h"
 #include "platform/Events.h"
 #include "platform/HFlexGrid.h"
 
@@ -43,6 +44,7 @@ frmHFlexgrid::frmHFlexgrid() : Form(kForm) {
   setCaption("Data View");
   buildControls();
   wireHandlers();
+  buildCustomSetsMenu();
 }
 
 void frmHFlexgrid::buildControls() {
@@ -226,6 +228,7 @@ void frmHFlexgrid::Form_Load() {
 }
 
 void frmHFlexgrid::Form_Unload(bool& cancel) {
+  ui::Forms::unload<frmCreateDataView>();
   menu("mnuVAllowEdits")->setChecked(false);
   grid_->viewport()->unsetCursor();
   (void)cancel;

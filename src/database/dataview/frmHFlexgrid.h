@@ -70,6 +70,11 @@ class frmHFlexgrid : public ui::Form {
   void mnuVExpand_Click();
   void mnuVCollapse_Click();
   void readFormat();
+  // The operator's own sets: Tools opens their window; while picking, the current row stays
+  // the top data row, whose red cells are the picks.
+  void mnuTCreateDataView_Click();
+  void startPicking();
+  QString collectPicks();
 
   ui::HFlexGrid* grid() const { return grid_; }
   QComboBox* cmbQuery(int index) const;
@@ -103,6 +108,8 @@ class frmHFlexgrid : public ui::Form {
   bool mayChangeData();
   void handOverToAnalysis();
   void handOverToRunPlot();
+  void buildCustomSetsMenu();
+  void holdPickRow();
   ui::HFlexGrid* grid_ = nullptr;
   QLineEdit* txtDataEntry_ = nullptr;
   QPlainTextEdit* txtMemo_ = nullptr;

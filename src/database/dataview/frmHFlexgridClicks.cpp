@@ -93,6 +93,7 @@ void frmHFlexgrid::buildEditors() {
   connect(grid_, &ui::HFlexGrid::cellPressed, this, [this](int, int, int button) {
     MSHFlexGrid2_MouseDown(button);
     if (button == 1) MSHFlexGrid2_Click();
+    holdPickRow();
   });
 }
 

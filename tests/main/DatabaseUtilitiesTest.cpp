@@ -82,6 +82,7 @@ TEST_F(DatabaseUtilitiesTest, ASwitchIsRefusedWhileTheDataViewIsOpenAfterACancel
   ASSERT_EQ(op->asked().size(), 1u);
   EXPECT_EQ(op->asked()[0].title, "Close DataView!");
   EXPECT_EQ(op->asked()[0].style, prompts::Critical);
+  EXPECT_FALSE(marked("mnuTDMinibase"));
   gDataViewOpen = false;
 
   op->clear();
@@ -90,6 +91,8 @@ TEST_F(DatabaseUtilitiesTest, ASwitchIsRefusedWhileTheDataViewIsOpenAfterACancel
   ASSERT_EQ(op->asked().size(), 1u);
   EXPECT_EQ(op->asked()[0].title, "Use exported file from another instrument");
   EXPECT_EQ(op->asked()[0].folder, dataFolder() + "Import/");
+  EXPECT_FALSE(marked("mnuTDMinibase"));
+  EXPECT_EQ(gDatabasePath, own());
 
   const QString damaged = dataFolder() + "Import/damaged.mdb";
   {

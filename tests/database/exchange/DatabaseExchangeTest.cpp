@@ -145,19 +145,23 @@ TEST_F(DatabaseExchangeTest, AFailedExportLeavesNoFileAndTheEarlierExportWhole) 
   EXPECT_EQ(Bytes(exported()), earlier);
   EXPECT_FALSE(QFile::exists(exported() + ".exporting"));
 
+  // A folder that cannot be there: its name is taken by a file.
+  QFile(dataFolder() + "taken").open(QIODevice::WriteOnly);
+  EXPECT_THROW(exportMarked(dataFolder() + "taken/ZQ.mdb"), rt::RuntimeError);
+  EXPECT_THROW(EnsureSubfolder(dataFolder() + "taken", "export"), rt::RuntimeError);
+
+  // A folder the program may not write to (a test with rights over every folder cannot see it).
+  const QString locked = dataFolder() + "locked";
+  QDir().mkpath(locked);
+  ::chmod(QFile::encodeName(locked).constData(), 0555);
+  if (!QFileInfo(locked).isWritable()) EXPECT_THROW(exportMarked(locked + "/ZQ.mdb"), rt::RuntimeError);
+  ::chmod(QFile::encodeName(locked).constData(), 0755);
+  EXPECT_TRUE(QDir(locked).entryList(QDir::Files).isEmpty());
+
   // No standard database to start from.
   QFile::remove(standard());
   EXPECT_THROW(exportMarked(dataFolder() + "export/none.mdb"), rt::RuntimeError);
   EXPECT_FALSE(QFile::exists(dataFolder() + "export/none.mdb"));
-
-  // A folder the program may not write to.
-  const QString locked = dataFolder() + "locked";
-  QDir().mkpath(locked);
-  ::chmod(QFile::encodeName(locked).constData(), 0555);
-  if (QFileInfo(locked).isWritable()) GTEST_SKIP() << "running with rights over every folder";
-  EXPECT_THROW(exportMarked(locked + "/ZQ.mdb"), rt::RuntimeError);
-  ::chmod(QFile::encodeName(locked).constData(), 0755);
-  EXPECT_TRUE(QDir(locked).entryList(QDir::Files).isEmpty());
 
 }
 

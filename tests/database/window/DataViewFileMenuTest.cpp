@@ -87,6 +87,19 @@ TEST_F(DataViewFileMenuTest, SaveExportsTheMarkedExperimentAndTheImportSkipsWhat
     EXPECT_EQ(c.scalar("SELECT count(*) FROM \"Samples\"").toInt(), 1);
   }
 
+  // A failure says why and shows no success text; the earlier file stays.
+  QFile::rename(gStdDatabasePath, gStdDatabasePath + ".away");
+  const QString before = w.statusText();
+  op->clear();
+  w.mnuFExportSelectedData_Click();
+  ASSERT_EQ(op->asked().size(), 1u);
+  EXPECT_TRUE(op->asked()[0].text.startsWith("The selected data could not be exported to '" + target + "'"));
+  EXPECT_TRUE(op->asked()[0].text.contains("ZQ_Std.mdb"));
+  EXPECT_EQ(w.statusText(), before);
+  EXPECT_TRUE(QFile::exists(target));
+  EXPECT_EQ(files("export"), QStringList({"ZQ_" + stamp() + ".mdb"}));
+  QFile::rename(gStdDatabasePath + ".away", gStdDatabasePath);
+
   gUserPriviledges = UserRight::Reader;
   op->clear();
   w.menu("mnuFImport")->trigger();

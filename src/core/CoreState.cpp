@@ -29,6 +29,8 @@ QString gDataFolder;
 QString gDatabasePath;
 QString gStdDatabasePath;
 bool gDataViewOpen = false;
+QString gExportPrefix;
+QString gExcelPath;
 int16_t gStartupDone = 0;
 int16_t TitControllerLoaded = 0;
 int16_t TempControllerLoaded = 0;
@@ -56,6 +58,8 @@ void ResetCoreState() {
   gDatabasePath.clear();
   gStdDatabasePath.clear();
   gDataViewOpen = false;
+  gExportPrefix.clear();
+  gExcelPath.clear();
   gStartupDone = 0;
   TitControllerLoaded = 0;
   TempControllerLoaded = 0;

@@ -56,6 +56,10 @@ extern QString gDataFolder;
 extern QString gDatabasePath;
 extern QString gStdDatabasePath;
 extern bool gDataViewOpen;
+// Set by the main window's database stages: the start of an exported database's standard
+// name (`gDataFolder` & "export/ZQ_"), and the program found to open spreadsheets ("" none).
+extern QString gExportPrefix;
+extern QString gExcelPath;
 
 // 0 while the main window's load runs the start-up, -1 once it has finished.
 extern int16_t gStartupDone;

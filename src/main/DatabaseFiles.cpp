@@ -16,8 +16,6 @@
 #include "platform/Prompts.h"
 #include "platform/RuntimeError.h"
 
-QString gExportPrefix;
-
 namespace dbfiles {
 
 namespace {
@@ -289,8 +287,6 @@ void CompactDatabaseAndMakeBackup(bool demoMode, const QDateTime& now, const Hoo
 }
 
 }  // namespace dbfiles
-
-QString gExcelPath;
 
 const QStringList& dbfiles::SpreadsheetPrograms() {
   static const QStringList programs = {"localc", "libreoffice", "soffice", "gnumeric"};

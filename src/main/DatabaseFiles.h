@@ -17,8 +17,7 @@
 #include <QStringList>
 #include <functional>
 
-// `gDataFolder` & "export\ZQ_": the start of an exported database's standard name.
-extern QString gExportPrefix;
+#include "core/CoreState.h"  // gExportPrefix, gExcelPath
 
 namespace dbfiles {
 
@@ -102,8 +101,5 @@ void DetermineExcelVersion();
 const QStringList& SpreadsheetPrograms();
 
 }  // namespace dbfiles
-
-// Full path of the spreadsheet program found at start-up, or "".
-extern QString gExcelPath;
 
 void ResetDatabaseFilesState();

@@ -111,6 +111,7 @@ void frmExpProt::wireMainMenus() {
   wire("mnuSetupParameters", [this] { mnuSetupParameters_Click(); });
   wire("mnuTOptions", [] { frmOptions::showFromMenu(); });
   wire("mnuLogin", [] { frmLogin::ShowLogin(); });
+  wireDatabaseUtilities();
   wire("mnuTDefineMaterial", [this] {
     Step(objectName(), "frmExpProt.mnuTDefineMaterial_Click", [] { ui::Forms::get<frmNewMaterial>().show(); });
   });

@@ -96,6 +96,15 @@ class frmExpProt : public ui::Form {
   // the time protocol in slot 4, and Run. A failing step ends it (the caller reports).
   void AutoStart();
 
+  // The database utilities (DatabaseUtilities.cpp): the database in use opened with its
+  // program, the switches between the own and an exported database, and the update of the
+  // own database to the shipped materials. The switches and the update ask for the Service right.
+  void mnu_F_DATABASE_Click();
+  void mnuVDatabase_Click();
+  void mnuTDViewZQ_aco_Click();
+  void mnuTDMinibase_Click();
+  void mnuTDupdate_Click();
+
   // The highest controller slot a run fills: 5 when the temperature controller takes part.
   int16_t LastControllerSlot = 0;
 
@@ -118,4 +127,5 @@ class frmExpProt : public ui::Form {
   void wire(const QString& name, std::function<void()> handler);
   // The View, Tools and top-level items of MainMenus.cpp.
   void wireMainMenus();
+  void wireDatabaseUtilities();
 };

@@ -56,6 +56,7 @@ void frmHFlexgrid::buildControls() {
          {Kind::DropDownList, "cmbQuery", "", 1050, 525, 1200, 315, 1, "fraQuery"},
          {Kind::Label, "lblQuery", "", 1110, 240, 1200, 255, 1, "fraQuery"},
          {Kind::StatusBar, "StatusBar1", "", 0, 0, 0, 0}});
+  buildFileMenu();
   std::vector<ui::MenuSpec> menus = {{"mnuView", "&View"}, {"mnuVQueryDef", "Query definition", "mnuView"}};
   const auto& captions = dataview::BuiltInSetCaptions();
   for (int k = 1; k <= dataview::kSetItems; ++k)
@@ -97,6 +98,7 @@ void frmHFlexgrid::buildControls() {
 }
 
 void frmHFlexgrid::wireHandlers() {
+  wireFileMenu();
   ui::onClick(ctl<QPushButton>("cmdGo"), [this] {
     // A search the operator starts is reported here and leaves the window open.
     Guarded(kForm, "cmdGo_Click", [this] { cmdGo_Click(); });

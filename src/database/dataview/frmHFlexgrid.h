@@ -19,6 +19,9 @@ class QToolBar;
 namespace ui {
 class HFlexGrid;
 }
+namespace exchange {
+struct Sheet;
+}
 
 class frmHFlexgrid : public ui::Form {
   Q_OBJECT
@@ -76,6 +79,19 @@ class frmHFlexgrid : public ui::Form {
   void startPicking();
   QString collectPicks();
 
+  // The File menu (frmHFlexgridFile.cpp): exports under the standard name (true) or a chosen
+  // one, the import, and the folder views.
+  void ExportFile(bool standardName);
+  void ExportToExcel(bool standardName);
+  void mnuFExportSelectedData_Click();
+  void mnuFExportAs_Click();
+  void mnuFViewExportDir_Click();
+  void mnuFImport_Click();
+  void mnuFViewImportDir_Click();
+  void mnuExportToExcel_Click();
+  void mnuExportToExcelAs_Click();
+  void mnuOViewExcelQueries_Click();
+
   ui::HFlexGrid* grid() const { return grid_; }
   QComboBox* cmbQuery(int index) const;
   QToolBar* toolbar() const { return toolbar_; }
@@ -110,6 +126,11 @@ class frmHFlexgrid : public ui::Form {
   void handOverToRunPlot();
   void buildCustomSetsMenu();
   void holdPickRow();
+  void buildFileMenu();
+  void wireFileMenu();
+  QDateTime firstMarkedExperimentDate() const;
+  void openDataSubfolder(const QString& name, const QString& procedure);
+  exchange::Sheet markedSheet();
   ui::HFlexGrid* grid_ = nullptr;
   QLineEdit* txtDataEntry_ = nullptr;
   QPlainTextEdit* txtMemo_ = nullptr;

@@ -413,7 +413,9 @@ void frmHFlexgrid::MakeExperimentQuery() {
 }
 
 void frmHFlexgrid::Toolbar1_ButtonClick(const QString& key) {
-  if (key == QLatin1String("Contract")) {
+  if (key == QLatin1String("Save")) {
+    mnuFExportSelectedData_Click();
+  } else if (key == QLatin1String("Contract")) {
     QuietStep([this] { mnuVCollapse_Click(); });
   } else if (key == QLatin1String("Expand")) {
     QuietStep([this] { mnuVExpand_Click(); });

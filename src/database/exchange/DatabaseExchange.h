@@ -1,0 +1,81 @@
+#pragma once
+// Moving records between database files: the marked experiments written to a new file made
+// from the standard database, an exported file's rows added to the database in use, and the
+// update of the instrument's own database to the shipped materials.
+//
+// Each writer builds its file beside the target under a temporary name, in one transaction,
+// checks it and only then renames it over the target, so a failure leaves the target as it
+// was and no half file. Failures raise rt::RuntimeError with a text for the operator.
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <functional>
+#include <vector>
+
+namespace db {
+class Connection;
+}
+
+namespace exchange {
+
+// A condition appended to a FROM clause over the table of its name (" WHERE (...)"), its
+// values bound in order.
+struct Where {
+  QString sql;
+  QVariantList values;
+};
+
+struct ExportSelection {
+  Where samples;
+  Where experiments;
+  Where measurements;
+};
+
+// "yyyyMMdd_HHmmss" after the prefix, then ".mdb".
+QString StandardExportName(const QString& prefix, const QDateTime& firstExperiment);
+// "ZQ_" + "yyyyMMdd_HHmm" + ".mdb", without a folder: the save dialog's proposal.
+QString ProposedExportName(const QDateTime& firstExperiment);
+
+// The folder `name` of `parent` whatever the letter case of an existing one, made when
+// missing; ends in "/". Raises with the folder named when it cannot be made.
+QString EnsureSubfolder(const QString& parent, const QString& name);
+
+// The material names the exported samples give as dispersed phase, medium and extra
+// dispersed phase: sorted, each once, " none", empty and Null left out. `c` has the source
+// attached as "src".
+QStringList ExportMaterialNames(db::Connection& c, const Where& samples);
+
+// Writes the marked rows of `mainPath` and the materials they name into `target`, a copy of
+// the standard database without "Standard Materials". An existing target is replaced.
+void ExportDatabase(const QString& mainPath, const QString& standardPath, const QString& target,
+                    const ExportSelection& selection);
+
+// Rows of one table offered by a file and the rows the target took.
+struct TableCount {
+  QString table;
+  int offered = 0;
+  int added = 0;
+  int skipped() const { return offered - added; }
+};
+int SkippedRows(const std::vector<TableCount>& counts);
+// "Samples: 3 of 5 added, 2 already there" lines for the tables that skipped rows.
+QString SkippedRowsText(const std::vector<TableCount>& counts);
+
+// Adds every row of the exported file's four tables that the main database does not hold
+// yet (by key), the columns both have copied by name, in one transaction. The file is read
+// through a read-only, defensive connection and must hold the four tables with their keys.
+std::vector<TableCount> ImportDatabase(const QString& mainPath, const QString& file);
+
+// The update: `mainPath` copied to `backupPath` (renamed into place when whole), then a new
+// main database built from a copy of `standardPath` with the backup's run rows, materials and
+// users carried back and every material with a shipped namesake replaced by the shipped row;
+// `beforeReplace` runs just before the new file takes the main database's place (the kept
+// connection is dropped there). Returns what was carried back.
+std::vector<TableCount> UpdateMainDatabase(const QString& mainPath, const QString& standardPath,
+                                           const QString& backupPath, const std::function<void()>& beforeReplace);
+
+// A path as SQLite's URI of a file opened read-only ("?", "#", "%" and others encoded).
+QString ReadOnlyUri(const QString& path);
+
+}  // namespace exchange

@@ -1,0 +1,156 @@
+#include "database/exchange/Workbook.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <cmath>
+#include <memory>
+#include <xlsxwriter.h>
+
+#include "core/ErrorReport.h"
+#include "database/Database.h"
+#include "platform/RuntimeError.h"
+
+namespace exchange {
+
+namespace {
+
+struct WorkbookCloser {
+  void operator()(lxw_workbook* wb) const {
+    if (wb) workbook_close(wb);
+  }
+};
+
+[[noreturn]] void Fail(const QString& what, lxw_error err) {
+  rt::Raise(rt::ErrPathFileAccess, what + ": " + QString::fromUtf8(lxw_strerror(err)));
+}
+
+void Check(lxw_error err, const char* what) {
+  if (err != LXW_NO_ERROR) Fail(QString::fromLatin1(what), err);
+}
+
+}  // namespace
+
+double SheetColumnWidth(int c) {
+  switch (c) {
+    case 1: case 3: case 6: case 10: return 15;  // sample date, dispersed phase, medium, experiment date
+    case 2: case 4: return 5;                    // wt%, xwt%
+    case 14: return 20;                          // measurement date
+    default: return -1;
+  }
+}
+
+int SheetColumnFill(int c) {
+  if (c <= 9) return 0xFFFFCC;    // index 19
+  if (c <= 13) return 0xCCFFCC;   // index 35
+  if (c <= 27) return 0xCCCCFF;   // index 24
+  if (c <= 93) return 0xFFFFFF;   // index 2
+  if (c <= 114) return 0xFF8080;  // index 22
+  if (c <= 118) return 0xFFFFCC;
+  if (c <= 125) return 0xCCFFCC;
+  return 0xEFEFEF;                // RGB(239, 239, 239)
+}
+
+bool SheetColumnHidden(int c, const QString& columnList) {
+  if (c < 14) return false;
+  return !columnList.contains(QString::number(c - 14).rightJustified(3, '0') + ',');
+}
+
+QString StandardWorkbookName(const QString& excelFolder, const QDateTime& firstExperiment) {
+  QString folder = excelFolder;
+  if (!folder.endsWith('/')) folder += '/';
+  return folder + firstExperiment.toString("yyyyMMdd_HHmmss") + ".xls";
+}
+
+QString ProposedWorkbookName(const QDateTime& firstExperiment) { return firstExperiment.toString("yyMMdd_HHmm") + ".xls"; }
+
+bool WorkbookHeld(const QString& path) {
+  const QFileInfo info(path);
+  if (QFileInfo::exists(info.absolutePath() + "/.~lock." + info.fileName() + "#")) return true;
+  return info.exists() && !info.isWritable();
+}
+
+bool WholeNumberText(const QString& text, double* value) {
+  const QString t = text.trimmed();
+  if (t.isEmpty()) return false;
+  bool ok = false;
+  const double v = QLocale::c().toDouble(t, &ok);
+  if (!ok || !std::isfinite(v)) return false;
+  if (value) *value = v;
+  return true;
+}
+
+void WriteWorkbook(const QString& path, const Sheet& sheet) {
+  const QString tmp = path + ".writing";
+  QFile::remove(tmp);
+  const QByteArray tmpName = QFile::encodeName(tmp);
+  const QByteArray tmpDir = QFile::encodeName(QFileInfo(path).absolutePath());
+  try {
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_FALSE;
+    options.tmpdir = const_cast<char*>(tmpDir.constData());
+    std::unique_ptr<lxw_workbook, WorkbookCloser> wb(workbook_new_opt(tmpName.constData(), &options));
+    if (!wb) rt::Raise(rt::ErrOutOfMemory, "The workbook could not be made");
+    lxw_worksheet* ws = workbook_add_worksheet(wb.get(), nullptr);
+    if (!ws) rt::Raise(rt::ErrOutOfMemory, "The worksheet could not be made");
+
+    // One format a column: its group's fill and, for a number column, its number format.
+    std::array<lxw_format*, kSheetColumns + 1> formats{};
+    std::array<QByteArray, kSheetColumns + 1> numberFormats;
+    for (int c = 1; c <= kSheetColumns; ++c) {
+      lxw_format* f = workbook_add_format(wb.get());
+      format_set_pattern(f, LXW_PATTERN_SOLID);
+      format_set_bg_color(f, lxw_color_t(SheetColumnFill(c)));
+      const SheetColumn& col = sheet.columns[size_t(c)];
+      if (col.number && !col.numberFormat.isEmpty()) {
+        numberFormats[size_t(c)] = col.numberFormat.toUtf8();
+        format_set_num_format(f, numberFormats[size_t(c)].constData());
+      }
+      formats[size_t(c)] = f;
+    }
+
+    gSubtask = kStageHeadings;
+    for (int c = 1; c <= kSheetColumns; ++c)
+      Check(worksheet_write_string(ws, 0, lxw_col_t(c - 1), sheet.columns[size_t(c)].heading.toUtf8().constData(),
+                                   formats[size_t(c)]),
+            "A heading could not be written");
+
+    gSubtask = kStageData;
+    lxw_row_t row = 2;
+    for (const QStringList& cells : sheet.rows) {
+      for (int c = 1; c <= kSheetColumns && c < cells.size(); ++c) {
+        const QString& text = cells[c];
+        if (text.isEmpty()) continue;
+        double v = 0;
+        lxw_error err;
+        if (sheet.columns[size_t(c)].number && WholeNumberText(text, &v))
+          err = worksheet_write_number(ws, row, lxw_col_t(c - 1), v, formats[size_t(c)]);
+        else
+          err = worksheet_write_string(ws, row, lxw_col_t(c - 1), text.toUtf8().constData(), formats[size_t(c)]);
+        Check(err, "A cell could not be written");
+      }
+      ++row;
+    }
+
+    gSubtask = kStageFormat;
+    for (int c = 1; c <= kSheetColumns; ++c) {
+      lxw_row_col_options hidden{};
+      const bool hide = SheetColumnHidden(c, sheet.columnList);
+      hidden.hidden = hide ? 1 : 0;
+      const double width = hide ? 0 : SheetColumnWidth(c) > 0 ? SheetColumnWidth(c) : LXW_DEF_COL_WIDTH;
+      Check(worksheet_set_column_opt(ws, lxw_col_t(c - 1), lxw_col_t(c - 1), width, formats[size_t(c)], &hidden),
+            "A column could not be formatted");
+    }
+
+    gSubtask = kStageSave;
+    const lxw_error err = workbook_close(wb.release());
+    if (err != LXW_NO_ERROR) Fail("The workbook " + path + " could not be saved", err);
+    QString why;
+    if (!db::SyncFile(tmp, &why) || !db::ReplaceFile(tmp, path, &why)) rt::Raise(rt::ErrPathFileAccess, why);
+  } catch (...) {
+    QFile::remove(tmp);
+    throw;
+  }
+}
+
+}  // namespace exchange

@@ -1,0 +1,59 @@
+#pragma once
+// The Data View's marked rows as a spreadsheet workbook (Office Open XML, under the ".xls"
+// name the operator knows): row 1 the band headings, row 2 empty, the rows from row 3, a fill
+// for each group of columns, fixed widths for the leading columns and the Measurements
+// columns outside the current set hidden. A number column's numbers are number cells in its
+// number format; every other cell is a string cell, so no text ever becomes a formula.
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <vector>
+
+namespace exchange {
+
+inline constexpr int kSheetColumns = 130;
+
+struct SheetColumn {
+  QString heading;
+  bool number = false;   // holds numbers: its numbers become number cells
+  QString numberFormat;  // the column's number format; empty: general
+};
+
+struct Sheet {
+  std::array<SheetColumn, kSheetColumns + 1> columns;  // sheet column c (A = 1) is grid column c; 0 unused
+  std::vector<QStringList> rows;                       // grid columns 0 to 130 of each marked row
+  QString columnList;                                  // the current column set ("000,001,")
+};
+
+// Width in character units of sheet column c when the Part fixes one, else none (-1).
+double SheetColumnWidth(int c);
+// Background of sheet column c as 0xRRGGBB.
+int SheetColumnFill(int c);
+// Sheet columns 14 to 130 whose Measurements column is not in the set are hidden.
+bool SheetColumnHidden(int c, const QString& columnList);
+
+// The "Excel" folder's file: "yyyyMMdd_HHmmss.xls".
+QString StandardWorkbookName(const QString& excelFolder, const QDateTime& firstExperiment);
+// The save dialog's proposal: "yyMMdd_HHmm.xls".
+QString ProposedWorkbookName(const QDateTime& firstExperiment);
+
+// A target that cannot be replaced: a file without write access, or one a spreadsheet
+// program holds open (its ".~lock.<name>#" beside it).
+bool WorkbookHeld(const QString& path);
+
+// A text that is wholly a number (blanks around it allowed, the point its decimal sign).
+bool WholeNumberText(const QString& text, double* value = nullptr);
+
+// Writes the workbook at a temporary name beside `path` and renames it into place when
+// whole. Sets gSubtask to each stage; raises rt::RuntimeError on failure, leaving no file
+// behind (an existing file at `path` stays as it was).
+void WriteWorkbook(const QString& path, const Sheet& sheet);
+
+// Stage texts.
+inline constexpr const char* kStageHeadings = "Writing headings to Excel file";
+inline constexpr const char* kStageData = "Writing data to Excel file";
+inline constexpr const char* kStageFormat = "Formatting worksheet";
+inline constexpr const char* kStageSave = "Saving worksheet";
+
+}  // namespace exchange

@@ -102,6 +102,7 @@ class frmHFlexgrid : public ui::Form {
   void saveNote();
   bool mayChangeData();
   void handOverToAnalysis();
+  void handOverToMonitoring();
   ui::HFlexGrid* grid_ = nullptr;
   QLineEdit* txtDataEntry_ = nullptr;
   QPlainTextEdit* txtMemo_ = nullptr;

@@ -128,8 +128,8 @@ void frmHFlexgrid::buildToolbar() {
     a->setData(key);
     a->setToolTip(QString::fromLatin1(b.tip));
     a->setObjectName(key.isEmpty() ? QString() : "Toolbar1." + key);
-    // The run-plot and the monitoring windows take no hand-over yet.
-    if (key == QLatin1String("Graph") || key == QLatin1String("Online")) a->setEnabled(false);
+    // The run-plot window takes no hand-over yet.
+    if (key == QLatin1String("Graph")) a->setEnabled(false);
     connect(a, &QAction::triggered, this, [this, key] { Toolbar1_ButtonClick(key); });
   }
 }
@@ -422,6 +422,8 @@ void frmHFlexgrid::Toolbar1_ButtonClick(const QString& key) {
     QuietStep([this] { mnuVQueryDef_Click(); });
   } else if (key == QLatin1String("Analysis")) {
     handOverToAnalysis();
+  } else if (key == QLatin1String("Online")) {
+    handOverToMonitoring();
   }
 }
 

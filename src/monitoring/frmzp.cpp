@@ -211,7 +211,7 @@ QString frmzp::SpreadsheetProgramPath() { return SpreadsheetProgram() ? Spreadsh
 void frmzp::Form_Load() {
   const QString procedure = QStringLiteral("frmzp.Form_Load");
   const auto step = [&](const std::function<void()>& statement) { return Step(kName, procedure, statement); };
-  step([&] {
+  const bool bound = step([&] {
     const auto binding = BindingFor(gAccessFormat, gDatabasePath, gDataFolder);
     if (!binding)
       rt::Raise(rt::ErrDatabase, "The database format " + gAccessFormat + " is not one the monitoring window reads");
@@ -236,7 +236,8 @@ void frmzp::Form_Load() {
     setQueryText(name);
     return step([&] { Requery(); });
   };
-  if (choose(QString::fromLatin1(dbschema::kTodayQuery)) && Data1.recordCount() == 0)
+  // Without a database there is nothing to read (its report is made).
+  if (bound && choose(QString::fromLatin1(dbschema::kTodayQuery)) && Data1.recordCount() == 0)
     choose(QString::fromLatin1(dbschema::kDemoQuery));
   step([&] { configureForm(); });
   step([&] {

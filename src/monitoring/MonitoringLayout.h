@@ -41,8 +41,9 @@ inline constexpr int kFirstTop = 300;
 inline constexpr int kRowStep = 400;
 inline constexpr int kMinChartHeight = 10;
 inline constexpr int kBoxHeight = 360;
-inline constexpr int kBoxWidth = 540;
-inline constexpr int kWideBoxWidth = 675;
+// Designed 540 and 675 twips wide; as wide as their longest value ("0.000", "0.0000") needs.
+inline constexpr int kBoxWidth = 600;
+inline constexpr int kWideBoxWidth = 720;
 
 struct ChartPlace {
   bool shown = false;

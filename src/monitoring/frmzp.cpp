@@ -41,13 +41,15 @@ std::vector<ui::ControlSpec> Controls() {
   return {
       {Kind::Label, "Label1", " Select experiment", 735, 30, 1995, 270},
       {Kind::ComboBox, "cmbQueryName", "Select experiment", 2775, 30, 2505, 360},
-      {Kind::Label, "Label2", "# measurements", 5400, 30, 1995, 350},
+      // Narrower than designed, so that it ends before the count's box.
+      {Kind::Label, "Label2", "# measurements", 5400, 30, 1560, 350},
       {Kind::TextBox, "txtNumberMeasurements", "", 7005, 30, 765, 360},
       {Kind::CommandButton, "cmdClose", "Close", 7845, 30, 720, 350},
       {Kind::CommandButton, "cmdStatistics", "Statistics", 8670, 30, 960, 350},
-      {Kind::Label, "lblTimeMonitoringStart", "", 9690, 60, 1545, 300},
-      {Kind::MultiLineTextBox, "txtAverage", "Average", 10200, 300, 800, 390},
-      {Kind::MultiLineTextBox, "txtAbsAverDev", "Abs. Aver. \nDeviation", 11000, 300, 800, 390},
+      // Wide and high enough for a date and time in the general form inside its frame.
+      {Kind::Label, "lblTimeMonitoringStart", "", 9690, 45, 2400, 345},
+      {Kind::MultiLineTextBox, "txtAverage", "Average", 10200, 270, 800, 420},
+      {Kind::MultiLineTextBox, "txtAbsAverDev", "Abs. Aver. \nDeviation", 11000, 270, 1000, 420},
   };
 }
 
@@ -109,6 +111,7 @@ frmzp::frmzp() : Form(kName) {
   }
   auto* label = ctl<QLabel>("lblTimeMonitoringStart");
   label->setFrameShape(QFrame::Box);
+  label->setWordWrap(false);
   cmbQueryName()->setInsertPolicy(QComboBox::InsertAlphabetically);
   for (int c = 0; c < kCharts; ++c) {
     QAction* item = menu(Charts()[size_t(c)].item);

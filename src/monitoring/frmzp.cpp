@@ -304,8 +304,24 @@ std::vector<QSqlRecord> frmzp::records() const {
   return rows;
 }
 
+const std::vector<std::optional<float>>& frmzp::column(int at) {
+  auto it = columns_.find(at);
+  if (it != columns_.end()) return it->second;
+  std::vector<std::optional<float>> values(static_cast<size_t>(Data1.recordCount()));
+  for (int i = 0; i < Data1.recordCount(); ++i) values[size_t(i)] = NumberAt(Data1.rowAt(i), at);
+  return columns_.emplace(at, std::move(values)).first->second;
+}
+
 void frmzp::fillChart(int index) {
   filledWith_[size_t(index)] = requeries_;
+  if (columnsOf_ != requeries_) {
+    // One read of each field and of the dates a re-query, whichever charts take them.
+    columns_.clear();
+    labels_.assign(static_cast<size_t>(Data1.recordCount()), QString());
+    const int dateAt = Data1.fieldIndex(QStringLiteral("Measurement Date"));
+    for (int i = 0; i < Data1.recordCount() && dateAt >= 0; ++i) labels_[size_t(i)] = Data1.rowAt(i).value(dateAt).toString();
+    columnsOf_ = requeries_;
+  }
   const ChartDesign& d = Charts()[size_t(index)];
   ui::Chart* g = chart(index);
   std::vector<std::pair<int, const Curve*>> curves;
@@ -316,21 +332,12 @@ void frmzp::fillChart(int index) {
   g->DataReset();
   g->setNumSets(int(curves.size()));
   g->setNumPoints(n);
-  g->setAutoInc(1);
-  std::vector<QString> labels(static_cast<size_t>(n));
-  const int dateAt = Data1.fieldIndex(QStringLiteral("Measurement Date"));
-  for (int i = 0; i < n && dateAt >= 0; ++i) labels[size_t(i)] = Data1.rowAt(i).value(dateAt).toString();
-  g->setPointLabels(std::move(labels));
+  g->setPointLabels(labels_);
   for (size_t k = 0; k < curves.size() && n > 0; ++k) {
+    const std::vector<std::optional<float>>& values = column(curves[k].first);
     g->setThisSet(int(k) + 1);
     g->setLegendText(QString::fromLatin1(curves[k].second->legend));
-    g->setThisPoint(1);
-    for (int i = 0; i < n; ++i) {
-      const auto v = NumberAt(Data1.rowAt(i), curves[k].first);
-      g->setXPosData(i + 1);
-      g->setPointFlag(v ? 0 : 1);
-      g->setGraphData(v ? double(*v) : 0.0);
-    }
+    g->setSetValues(int(k) + 1, values);
   }
   g->setDrawMode(3);
 }

@@ -7,6 +7,8 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <map>
+#include <optional>
 #include <vector>
 
 #include "database/DataAccess.h"
@@ -97,12 +99,17 @@ class frmzp : public ui::Form {
   void buildDataStrip();
   void viewClick(int chart);
   void fillChart(int index);
+  const std::vector<std::optional<float>>& column(int at);
   void showStatistics(const std::vector<QSqlRecord>& rows);
   QString database_;
   dbaccess::RecordSource source_;
   std::array<bool, monitoring::kCharts> bound_{};
   std::array<int, monitoring::kCharts> filledWith_{};  // the re-query each chart shows
   int requeries_ = 0;
+  // The fields' values and the records' dates of the re-query columnsOf_, by field position.
+  std::map<int, std::vector<std::optional<float>>> columns_;
+  std::vector<QString> labels_;
+  int columnsOf_ = -1;
   int dataRow_ = 0;  // the strip's record
   // A pass over the records runs once at a time: a second call during its event-loop turns
   // does nothing.

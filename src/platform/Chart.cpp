@@ -867,6 +867,17 @@ void Chart::thinDrawnSets() {
     }
 }
 
+void Chart::setSetValues(int set, const std::vector<std::optional<float>>& values) {
+  if (set < 1 || set > NumSets() || int(values.size()) != numPoints_) rt::Raise(rt::ErrInvalidProperty);
+  std::vector<Point>& points = sets_[size_t(set - 1)].points;
+  for (size_t i = 0; i < values.size(); ++i) {
+    Point& p = points[i];
+    p.x = double(i + 1);
+    p.flag = values[i] ? 0 : 1;
+    p.value = values[i] ? double(*values[i]) : 0.0;
+  }
+}
+
 void Chart::setPointClicks(bool on) {
   if (on && !pointClicks_) view_->viewport()->installEventFilter(this);
   if (!on && pointClicks_) view_->viewport()->removeEventFilter(this);

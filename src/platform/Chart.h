@@ -123,6 +123,9 @@ class Chart : public QWidget {
   QString PointLabel(int point) const {
     return point >= 1 && size_t(point) <= pointLabels_.size() ? pointLabels_[size_t(point - 1)] : QString();
   }
+  // Every point of set `set` at once, point i at x position i: a value, or none for a point
+  // flagged missing. As many values as the chart has points, or the call is refused.
+  void setSetValues(int set, const std::vector<std::optional<float>>& values);
   // Draws at most the lowest, highest, first and last point of a pixel column (off at the
   // start); the sets keep every point.
   void setThinning(bool on) { thin_ = on; }

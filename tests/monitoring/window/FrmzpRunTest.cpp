@@ -98,7 +98,7 @@ TEST_F(FrmzpRunTest, EveryValueStandsWholeWithAllTenChartsOverTheRecordsOfARun) 
     EXPECT_EQ(w.chart(c)->NumPoints(), records);
   }
   EXPECT_FALSE(w.box("txtAttenuationA3Ave")->text().isEmpty());
-  // The Part lays the statistic boxes over the charts' right ends, stacks three rows of boxes
+  // The window lays the statistic boxes over the charts' right ends, stacks three rows of boxes
   // 400 twips apart on charts that may be lower, and lets the top row and the data strip
   // reach into the charts: those overlaps are the design's. Every other fault counts.
   const auto designed = [](const QString& fault) {

@@ -47,7 +47,7 @@ class QWidget;
 // The main window's menu items the subsystems tick, read or enable.
 #define OSTREL_MAIN_MENUS(X) \
   X(mnuCAcousticAlign) X(mnuCAcousticGeom) X(mnuCNullIonVibration) X(mnuCQuadMixer) X(mnuCalibration) \
-  X(mnuSetupParameters) X(mnuTContent) X(mnuTMonitorNonaq) X(mnuTRS232) X(mnuVAnalysis) X(mnuVAprioriSize) X(mnuVBuretteControl) \
+  X(mnuSetupParameters) X(mnuTContent) X(mnuTMonitorNonaq) X(mnuTRS232) X(mnuVAnalysis) X(mnuVOnline) X(mnuVAprioriSize) X(mnuVBuretteControl) \
   X(mnuVChem1Control) X(mnuVExtraDispersedPhase) X(mnuVExtraSampleDef) X(mnuVGrid) X(mnuVMotorControl) \
   X(mnuVSignalProcessor) X(mnuVTemperatureControl) X(mnu_Main_Cal_Cond) X(mnu_Main_Cal_Cond_NonAqueous) \
   X(mnu_Main_Cal_pH) X(mnu_main_cal_temperature) X(mnu_main_cal_zetapotential)

@@ -21,10 +21,12 @@
 #include "main/frmLogin.h"
 #include "main/frmOptions.h"
 #include "monitoring/frmOnLineCom.h"
+#include "monitoring/frmzp.h"
 #include "platform/Events.h"
 #include "platform/Forms.h"
 #include "platform/Hourglass.h"
 #include "plots/FrmRunPlot.h"
+#include "protocol/ExperimentDesign.h"
 #include "protocol/FrmMeasProt.h"
 #include "sample/SampleFrameLayout.h"
 #include "run/control/RunControl.h"
@@ -106,6 +108,7 @@ void frmExpProt::wireMainMenus() {
   classic("mnuTContent", [this] { mnuTContent_Click(); });
   wire("mnuVData", [] { ShowDataView(); });
   classic("mnuTRS232", [this] { mnuTRS232_Click(); });
+  classic("mnuVOnline", [this] { mnuVOnline_Click(); });
   wire("mnuVAnalysis", [this] { mnuVAnalysis_Click(); });
   wire("mnuVGraph", [this] { ShowRunPlot(*this); });
   wire("mnuSetupParameters", [this] { mnuSetupParameters_Click(); });
@@ -159,6 +162,40 @@ void frmExpProt::mnuVDAQ_Click() { ToggleForm<frmDAQ>(*this, "mnuVDAQ", "mnuVDAQ
 
 // A hidden remote-control window stays loaded: its port stays open and commands still run.
 void frmExpProt::mnuTRS232_Click() { ToggleForm<frmOnLineCom>(*this, "mnuTRS232", "mnuTRS232_Click"); }
+
+// A hide refers to the window, which loads it (hidden) when the title bar's close unloaded it;
+// the ticks come from the experiment design's boxes, whatever selection the window shows.
+void frmExpProt::mnuVOnline_Click() {
+  const QString procedure = QStringLiteral("frmExpProt.mnuVOnline_Click");
+  auto step = [&](const std::function<void()>& statement) { return Step(objectName(), procedure, statement); };
+  QAction* item = menu("mnuVOnline");
+  if (item->isChecked()) {
+    item->setChecked(false);
+    step([] { ui::Forms::get<frmzp>().hide(); });
+    return;
+  }
+  item->setChecked(true);
+  frmzp* w = nullptr;
+  step([&] { w = &ui::Forms::get<frmzp>(); });
+  if (!w) return;
+  step([&] { w->setWindowState(w->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized)); });
+  step([&] { w->show(); });
+  for (int c : {monitoring::kPsd, monitoring::kAtten, monitoring::kSoundSpeed, monitoring::kConductivity,
+                monitoring::kVelocity, monitoring::kWtPercent, monitoring::kFitError})
+    step([&] { w->setViewTicked(c, false); });
+  design::MeasuredProperties measured;
+  step([&] { measured = design::Measured(); });
+  step([&] {
+    if (measured.cvi) w->setViewTicked(monitoring::kZeta, true);
+  });
+  step([&] {
+    if (measured.attenuation) w->setViewTicked(monitoring::kAtten, true);
+  });
+  step([&] {
+    if (measured.conductivity) w->setViewTicked(monitoring::kConductivity, true);
+  });
+  step([&] { w->ReformatGraphs(); });
+}
 
 // Follows the frame, so the mark always ends equal to what is on screen.
 void frmExpProt::mnuVAprioriSize_Click() {

@@ -21,6 +21,7 @@
 #include "main/CalibrationMenu.h"
 #include "main/CalibrationRunWiring.h"
 #include "main/DataViewWiring.h"
+#include "main/MonitoringWiring.h"
 #include "main/NonAqProbeWiring.h"
 #include "main/QcWorksheetWiring.h"
 #include "main/StandaloneTestWiring.h"
@@ -99,6 +100,7 @@ void WireProgram() {
   WireCalibrationRuns();
   WireDataView();
   WireRemoteLink();
+  WireMonitoring();
   WireQcWorksheet();
   WireStandaloneTest();
 }

@@ -87,6 +87,7 @@ class frmExpProt : public ui::Form {
   void mnuVDAQ_Click();
   // Tools > "RS232 Communication": the remote-control window, toggled like the View items.
   void mnuTRS232_Click();
+  void mnuVOnline_Click();
   // View > "&Analysis": the Analysis window, shown at the screen's right.
   void mnuVAnalysis_Click();
   // The panel toggles of this window.

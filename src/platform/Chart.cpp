@@ -18,6 +18,7 @@
 #include <QLegend>
 #include <QLineSeries>
 #include <QPainter>
+#include <QMouseEvent>
 #include <QResizeEvent>
 #include <QScatterSeries>
 #include <QSet>
@@ -572,6 +573,7 @@ void Chart::draw() {
     if (!set.legend.isEmpty())
       legend_.push_back({set.legend, colours.back(), !alone && !bars ? std::optional(penStyleOf(set.style)) : std::nullopt});
   }
+  if (thin_ && !bars) thinDrawnSets();
   size_t lineUsed = 0, scatterUsed = 0, barsUsed = 0;
   std::vector<std::vector<QAbstractSeries*>> seriesOf(sets_.size());
   std::vector<QAbstractSeries*> overlaySeries;
@@ -916,6 +918,105 @@ QList<QRect> Chart::legendBoxes() const {
     out.append(view_->mapFromScene(scene).boundingRect().translated(origin));
   }
   return out;
+}
+
+}  // namespace ui
+
+namespace ui {
+
+QList<QPointF> thinPerColumn(const QList<QPointF>& piece, double x0, double x1, int columns) {
+  columns = std::max(1, columns);
+  if (piece.size() <= 4 * columns || !(x1 > x0)) return piece;
+  QList<QPointF> out;
+  out.reserve(4 * columns + 4);
+  const double perColumn = columns / (x1 - x0);
+  qsizetype start = 0;
+  while (start < piece.size()) {
+    const auto column = [&](qsizetype i) { return std::floor((piece[i].x() - x0) * perColumn); };
+    const double c = column(start);
+    qsizetype end = start, lo = start, hi = start;
+    while (end + 1 < piece.size() && column(end + 1) == c) {
+      ++end;
+      if (piece[end].y() < piece[lo].y()) lo = end;
+      if (piece[end].y() > piece[hi].y()) hi = end;
+    }
+    qsizetype keep[] = {start, lo, hi, end};
+    std::sort(std::begin(keep), std::end(keep));
+    for (size_t k = 0; k < 4; ++k)
+      if (k == 0 || keep[k] != keep[k - 1]) out.append(piece[keep[k]]);
+    start = end + 1;
+  }
+  return out;
+}
+
+void Chart::thinDrawnSets() {
+  if (!(xData_.hi > xData_.lo)) return;
+  const double x0 = drawnLog_ ? std::log10(xData_.lo) : xData_.lo;
+  const double x1 = drawnLog_ ? std::log10(xData_.hi) : xData_.hi;
+  const int columns = std::max(1, width());
+  for (auto& pieces : drawnSets_)
+    for (QList<QPointF>& piece : pieces) {
+      if (!drawnLog_) {
+        piece = thinPerColumn(piece, x0, x1, columns);
+        continue;
+      }
+      QList<QPointF> logged;
+      for (const QPointF& p : piece) logged.append(QPointF(std::log10(p.x()), p.y()));
+      logged = thinPerColumn(logged, x0, x1, columns);
+      piece.clear();
+      for (const QPointF& p : logged) piece.append(QPointF(std::pow(10.0, p.x()), p.y()));
+    }
+}
+
+void Chart::setSetValues(int set, const std::vector<std::optional<float>>& values) {
+  if (set < 1 || set > NumSets() || int(values.size()) != numPoints_) rt::Raise(rt::ErrInvalidProperty);
+  std::vector<Point>& points = sets_[size_t(set - 1)].points;
+  for (size_t i = 0; i < values.size(); ++i) {
+    Point& p = points[i];
+    p.x = double(i + 1);
+    p.flag = values[i] ? 0 : 1;
+    p.value = values[i] ? double(*values[i]) : 0.0;
+  }
+}
+
+void Chart::setPointClicks(bool on) {
+  if (on && !pointClicks_) view_->viewport()->installEventFilter(this);
+  if (!on && pointClicks_) view_->viewport()->removeEventFilter(this);
+  pointClicks_ = on;
+}
+
+std::optional<std::pair<int, int>> Chart::pointAt(const QPoint& pixel) const {
+  QXYSeries* series = !lines_.empty() ? lines_.front() : !scatters_.empty() ? scatters_.front() : nullptr;
+  if (!series || drawnBars_) return std::nullopt;
+  const QPointF at = view_->mapToScene(view_->viewport()->mapFrom(this, pixel));
+  constexpr double kReach = 5;  // pixels
+  double best = kReach * kReach;
+  std::optional<std::pair<int, int>> found;
+  for (size_t k = 0; k < sets_.size(); ++k) {
+    const Set& set = sets_[k];
+    for (int i = 0; i < numPoints_; ++i) {
+      const Point& p = set.points[size_t(i)];
+      const double x = p.x.value_or(i + 1);
+      if (p.flag == 1 || !std::isfinite(x) || !std::isfinite(p.value) || (drawnLog_ && x <= 0)) continue;
+      const QPointF shown = chart_->mapToPosition(QPointF(drawnLog_ ? std::log10(x) : x, p.value), series);
+      const double dx = shown.x() - at.x(), dy = shown.y() - at.y();
+      if (dx * dx + dy * dy <= best) {
+        best = dx * dx + dy * dy;
+        found = std::make_pair(int(k) + 1, i + 1);
+      }
+    }
+  }
+  return found;
+}
+
+bool Chart::eventFilter(QObject* watched, QEvent* event) {
+  if (pointClicks_ && watched == view_->viewport() && event->type() == QEvent::MouseButtonPress) {
+    auto* press = static_cast<QMouseEvent*>(event);
+    if (press->button() == Qt::LeftButton)
+      if (const auto hit = pointAt(mapFrom(view_->viewport(), press->position().toPoint())))
+        emit pointClicked(hit->first, hit->second);
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 }  // namespace ui

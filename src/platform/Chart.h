@@ -63,6 +63,10 @@ NiceAxis fixedAxis(double min, double max, bool log, int maxTicks);
 // A tick's label, to the axis's precision: 0.5, 1490, 1.002e-4 (a common exponent below
 // 0.001 and from a million); log ticks as 0.02 or 500, exponents only outside 0.001..1000.
 QString tickLabel(double value, const NiceAxis& axis);
+// A piece of a curve thinned to what `columns` pixel columns over x0..x1 can show: in each
+// column its first and last points and those of its lowest and highest value, in their order.
+// A piece with no more than four points a column stays as it is.
+QList<QPointF> thinPerColumn(const QList<QPointF>& piece, double x0, double x1, int columns);
 
 class Chart : public QWidget {
   Q_OBJECT
@@ -130,6 +134,22 @@ class Chart : public QWidget {
   // The label of point `point` (1-based) on the x axis of a bar chart; without one the
   // bar is named by its x position.
   void setPointLabel(int point, const QString& text);
+  // Every point's label text at once (point 1 first); a bound chart names its records so.
+  void setPointLabels(std::vector<QString> texts) { pointLabels_ = std::move(texts); }
+  QString PointLabel(int point) const {
+    return point >= 1 && size_t(point) <= pointLabels_.size() ? pointLabels_[size_t(point - 1)] : QString();
+  }
+  // Every point of set `set` at once, point i at x position i: a value, or none for a point
+  // flagged missing. As many values as the chart has points, or the call is refused.
+  void setSetValues(int set, const std::vector<std::optional<float>>& values);
+  // Draws at most the lowest, highest, first and last point of a pixel column (off at the
+  // start); the sets keep every point.
+  void setThinning(bool on) { thin_ = on; }
+  bool Thinning() const { return thin_; }
+  // Raises pointClicked for a left click on a drawn point (off at the start).
+  void setPointClicks(bool on);
+  // The set and point (1-based) drawn nearest a pixel of the chart, within a few pixels.
+  std::optional<std::pair<int, int>> pointAt(const QPoint& pixel) const;
   // The title of the overlay's right-hand axis.
   void setRightTitle(const QString& text) { rightTitle_ = text; }
   const QString& RightTitle() const { return rightTitle_; }
@@ -202,8 +222,12 @@ class Chart : public QWidget {
   QList<QRect> legendBoxes() const;
   QChart* chart() const { return chart_; }
 
+ signals:
+  void pointClicked(int set, int point);
+
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   struct Point {
@@ -243,6 +267,7 @@ class Chart : public QWidget {
   void settle();
   void layoutAxes();
   void layoutLegend();
+  void thinDrawnSets();
 
   std::vector<Set> sets_;
   std::vector<Overlay> overlay_;
@@ -269,6 +294,8 @@ class Chart : public QWidget {
   int draws_ = 0;
   bool rightAxis_ = false;
   int maxTicks_ = 11;
+  bool thin_ = false;
+  bool pointClicks_ = false;
 
   QChartView* view_ = nullptr;
   QChart* chart_ = nullptr;

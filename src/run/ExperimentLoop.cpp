@@ -113,6 +113,7 @@ class RepetitionEnd {
  public:
   ~RepetitionEnd() {
     if (QcWorksheet* qc = QcWorksheetFace()) step([qc] { qc->repetitionEnded(); });
+    RequeryMonitoring();
   }
 };
 
@@ -179,7 +180,6 @@ void ExperimentLoop(const std::function<ui::Form&()>& gridWindow) {
       break;
     }
     if ((gOptionsStartup & OptionBits::Startup::QualityControl) && !WaitForQcRelease()) break;
-    // The monitoring window comes with its own work; until then its step is skipped.
     step([] { AfterMeasurement(RecordStored()); });
   }
   EndOfLoop(set);

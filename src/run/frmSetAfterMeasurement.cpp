@@ -130,6 +130,10 @@ void RollOverOnlineData() {
   step([] {
     if (OnlineSmoothing < 1) OnlineSmoothing = 1;
   });
+  if (gWindows.monitoring)
+    step([] {
+      if (Monitoring* w = gWindows.monitoring()) w->RollOverAttenuation();
+    });
 }
 
 }  // namespace
@@ -239,6 +243,13 @@ void DataViewBranch() {
     const int h = ui::twipsGeometry(&f).height() - ui::twipsGeometry(grid()).top() - 1200;
     gGridHeight = h;
     if (h >= 1) ui::setTwipsHeight(grid(), h);
+  });
+}
+
+void RequeryMonitoring() {
+  if (!gWindows.monitoring) return;
+  step([] {
+    if (Monitoring* w = gWindows.monitoring()) w->Requery();
   });
 }
 

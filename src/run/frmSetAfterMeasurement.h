@@ -49,6 +49,16 @@ class DataView {
   virtual void cmdGo_Click() = 0;
 };
 
+// The monitoring window as the run drives it.
+class Monitoring {
+ public:
+  virtual ~Monitoring() = default;
+  // Re-queries the monitored records; the window loads, hidden, when it is not loaded.
+  virtual void Requery() = 0;
+  // Moves the attenuation chart's points one place towards the first once it holds 300 or more.
+  virtual void RollOverAttenuation() = 0;
+};
+
 // What the branches reach beyond the run, installed once at start-up; a branch skips the
 // steps of a window left empty here.
 struct AfterMeasurementWindows {
@@ -62,12 +72,18 @@ struct AfterMeasurementWindows {
   std::function<void(QString& message)> remoteMessage;
   // The data-view window (loaded, hidden, when asked for), or nullptr.
   std::function<DataView*()> dataView;
+  // The monitoring window, or nullptr.
+  std::function<Monitoring*()> monitoring;
 };
 void InstallAfterMeasurementWindows(AfterMeasurementWindows windows);
 const AfterMeasurementWindows& InstalledAfterMeasurementWindows();
 // The run's own: the records' porous evaluation, the titration controller in slot 4 and the
 // protocol's measurement conditions.
 AfterMeasurementWindows RunAfterMeasurementWindows();
+
+// The end of every repetition, whichever way it ends: the monitoring window's records read
+// anew (its statistic boxes stay as they are).
+void RequeryMonitoring();
 
 // The data grid's height kept from one repetition to the next of one experiment loop; the
 // loop forgets it when it starts.

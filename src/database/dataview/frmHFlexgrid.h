@@ -131,6 +131,7 @@ class frmHFlexgrid : public ui::Form {
   QDateTime firstMarkedExperimentDate() const;
   void openDataSubfolder(const QString& name, const QString& procedure);
   exchange::Sheet markedSheet();
+  void handOverToMonitoring();
   ui::HFlexGrid* grid_ = nullptr;
   QLineEdit* txtDataEntry_ = nullptr;
   QPlainTextEdit* txtMemo_ = nullptr;

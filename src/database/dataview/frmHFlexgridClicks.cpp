@@ -129,8 +129,6 @@ void frmHFlexgrid::buildToolbar() {
     a->setData(key);
     a->setToolTip(QString::fromLatin1(b.tip));
     a->setObjectName(key.isEmpty() ? QString() : "Toolbar1." + key);
-    // The monitoring window takes no hand-over yet.
-    if (key == QLatin1String("Online")) a->setEnabled(false);
     connect(a, &QAction::triggered, this, [this, key] { Toolbar1_ButtonClick(key); });
   }
 }
@@ -427,6 +425,8 @@ void frmHFlexgrid::Toolbar1_ButtonClick(const QString& key) {
     handOverToAnalysis();
   } else if (key == QLatin1String("Graph")) {
     handOverToRunPlot();
+  } else if (key == QLatin1String("Online")) {
+    handOverToMonitoring();
   }
 }
 

@@ -274,7 +274,7 @@ TEST_F(DataViewClicksTest, TheToolbarHoldsItsTwelveButtonsAndWaitsForTheWindowsI
   EXPECT_EQ(keys, (QStringList{"Save", "", "Contract", "Expand", "Paste", "Print", "Query", "Analysis", "Show all fields",
                                "Graph", "", "Online"}));
   EXPECT_TRUE(w.toolbar()->findChild<QAction*>("Toolbar1.Graph")->isEnabled());
-  EXPECT_FALSE(w.toolbar()->findChild<QAction*>("Toolbar1.Online")->isEnabled());
+  EXPECT_TRUE(w.toolbar()->findChild<QAction*>("Toolbar1.Online")->isEnabled());
   w.Toolbar1_ButtonClick("Contract");
   EXPECT_TRUE(w.grid()->collapsed());
   w.Toolbar1_ButtonClick("Expand");

@@ -1,0 +1,25 @@
+#include "main/MonitoringWiring.h"
+
+#include "main/DatabaseFiles.h"
+#include "monitoring/frmzp.h"
+#include "platform/Forms.h"
+#include "run/frmSetAfterMeasurement.h"
+
+namespace {
+
+// Referring to the window loads it, hidden, when it is not loaded.
+class MonitoringAdapter : public run::Monitoring {
+ public:
+  void Requery() override { ui::Forms::get<frmzp>().Requery(); }
+  void RollOverAttenuation() override { ui::Forms::get<frmzp>().RollOverAttenuation(); }
+};
+
+}  // namespace
+
+void WireMonitoring() {
+  static MonitoringAdapter adapter;
+  run::AfterMeasurementWindows windows = run::InstalledAfterMeasurementWindows();
+  windows.monitoring = []() -> run::Monitoring* { return &adapter; };
+  run::InstallAfterMeasurementWindows(std::move(windows));
+  frmzp::SetSpreadsheetProgramSource([] { return gExcelPath; });
+}

@@ -9,7 +9,7 @@
 #include "main/SharedState.h"
 #include "main/Wiring.h"
 #include "platform/Clock.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Prompts.h"
 #include "support/RunStandInMain.h"
 

@@ -6,7 +6,7 @@
 #include "BenchSupport.h"
 #include "acquisition/PointMeasurementWindow.h"
 #include "platform/Chart.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "sp/diagnostics/frmGraph.h"
 
 namespace {

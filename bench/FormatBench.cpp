@@ -4,8 +4,8 @@
 #include <random>
 #include <vector>
 
-#include "platform/Forms.h"
-#include "platform/FormsGeneral.h"
+#include "platform/NumberForms.h"
+#include "platform/NumberFormsGeneral.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "gridview/frmGrid.h"
 #include "main/SharedState.h"
 #include "platform/Clock.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Prompts.h"
 #include "protocol/MeasurementProtocol.h"
 #include "state/reduction/ReductionParams.h"

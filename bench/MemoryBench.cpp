@@ -14,7 +14,7 @@
 #include "main/SharedState.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Prompts.h"
 #include "protocol/MeasurementProtocol.h"
 #include "support/RunStandInMain.h"

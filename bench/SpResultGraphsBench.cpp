@@ -7,7 +7,7 @@
 #include "acquisition/PointMeasurement.h"
 #include "core/CoreState.h"
 #include "core/OptionBits.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "sp/SpPointChart.h"
 #include "sp/diagnostics/ResultHistogram.h"
 #include "sp/diagnostics/SpHistogramChart.h"

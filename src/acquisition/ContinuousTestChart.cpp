@@ -4,7 +4,7 @@
 
 #include "acquisition/PointMeasurementWindow.h"
 #include "platform/Chart.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "sp/diagnostics/ContinuousTests.h"

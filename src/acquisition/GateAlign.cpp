@@ -18,7 +18,7 @@
 #include "platform/Chart.h"
 #include "platform/Events.h"
 #include "platform/Form.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "state/gridview/GridViewState.h"
 #include "state/protocol/GridRecord.h"
 #include "sp/ApplyPoint.h"

@@ -13,7 +13,7 @@
 #include "core/ErrorReport.h"
 #include "core/MainFace.h"
 #include "platform/Form.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Hourglass.h"
 #include "state/protocol/GridRecord.h"
 #include "sp/ApplyPoint.h"

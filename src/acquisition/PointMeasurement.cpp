@@ -18,7 +18,7 @@
 #include "core/Services.h"
 #include "platform/Clock.h"
 #include "platform/Form.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Prompts.h"
 #include "state/protocol/GridRecord.h"
 #include "state/run/RunState.h"

@@ -7,7 +7,7 @@
 #include "acquisition/PointMeasurement.h"
 #include "state/calibration/ConstantIndex.h"
 #include "state/calibration/InstrumentConstants.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "state/protocol/GridRecord.h"
 #include "state/reduction/GridData.h"
 #include "sp/ApplyPoint.h"

@@ -20,7 +20,7 @@
 #include "platform/Chart.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Prompts.h"
 
 std::vector<std::pair<QString, int>> deconvolutionMirrored(const analysis::AnalysisPanel& panel);

@@ -9,7 +9,7 @@
 
 #include "analysis/deconvolution.h"
 #include "platform/Chart.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "core/ErrorReport.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Hourglass.h"
 #include "platform/PrintWindow.h"
 #include "platform/Prompts.h"

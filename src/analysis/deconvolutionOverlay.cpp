@@ -15,7 +15,7 @@
 #include "platform/Chart.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Prompts.h"
 #include "platform/SeqFile.h"
 

@@ -13,7 +13,7 @@
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"
 #include "platform/Chart.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Prompts.h"
 
 namespace {

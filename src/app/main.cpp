@@ -12,7 +12,7 @@
 #include "main/Wiring.h"
 #include "platform/DaqLibrary.h"
 #include "platform/Form.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/MotionLibrary.h"
 #include "platform/SpBus.h"
 #include "platform/SpLoader.h"

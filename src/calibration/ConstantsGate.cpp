@@ -6,7 +6,7 @@
 #include "state/calibration/ConstantsTable.h"
 #include "state/calibration/InstrumentConstants.h"
 #include "core/ErrorReport.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Paths.h"
 #include "platform/Prompts.h"
 #include "platform/RuntimeError.h"

@@ -4,7 +4,7 @@
 #include "state/calibration/HandOver.h"
 #include "core/ErrorReport.h"
 #include "platform/Events.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 
 void HandOverConstantsToEditor() {
   // An editor left open (by an earlier hand-over, say) holds working values of its own load;

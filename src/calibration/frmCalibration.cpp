@@ -16,7 +16,7 @@
 #include "core/MainFace.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Prompts.h"
 #include "protocol/ExperimentDesign.h"
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/RuntimeError.h"
 
 namespace aqcal {

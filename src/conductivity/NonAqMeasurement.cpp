@@ -7,7 +7,7 @@
 #include "core/ErrorReport.h"
 #include "platform/Clock.h"
 #include "platform/DaqLibrary.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Prompts.h"
 
 namespace nonaq {

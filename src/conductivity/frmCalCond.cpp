@@ -24,7 +24,7 @@
 #include "core/Services.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Prompts.h"
 #include "records/RecordLabels.h"
 #include "run/RunConsole.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 
 QString SecondsToText(int32_t seconds) {
   if (seconds <= 0) return {};

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "platform/Clock.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Paths.h"
 #include "platform/SeqFile.h"
 #include "platform/Shell.h"

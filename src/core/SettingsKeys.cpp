@@ -2,7 +2,7 @@
 
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Prompts.h"
 #include "platform/Settings.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <initializer_list>
 
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "state/protocol/GridRecord.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <QFontMetrics>
 
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Palette.h"
 #include "platform/Picture.h"
 

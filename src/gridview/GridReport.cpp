@@ -10,7 +10,7 @@
 #include <QUrl>
 
 #include "platform/Clock.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Paths.h"
 
 namespace gridreport {

@@ -14,7 +14,7 @@
 #include "gridview/frmGrid.h"
 #include "gridview/frmTstData.h"
 #include "platform/Chart.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Hourglass.h"
 #include "platform/Paths.h"
 #include "platform/Picture.h"

@@ -17,7 +17,7 @@
 #include "gridview/frmGrid.h"
 #include "platform/Chart.h"
 #include "platform/Events.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Picture.h"
 #include "protocol/frmSet.h"
 #include "run/ExperimentLoop.h"

@@ -11,7 +11,7 @@
 #include "state/gridview/GridViewState.h"
 #include "gridview/frmGrid.h"
 #include "platform/Events.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Paths.h"
 #include "platform/Picture.h"
 

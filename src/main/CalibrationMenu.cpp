@@ -11,7 +11,7 @@
 #include "main/frmExpProt.h"
 #include "main/frmInstrumentStatus.h"
 #include "platform/Events.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Modal.h"
 #include "platform/Prompts.h"
 #include "sp/frmSignalProcessor.h"

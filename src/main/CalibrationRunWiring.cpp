@@ -6,7 +6,7 @@
 #include "conductivity/frmCalCond.h"
 #include "main/CalibrationMenu.h"
 #include "platform/Events.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "records/ProcedureFiles.h"
 
 void WireCalibrationRuns() {

@@ -7,7 +7,7 @@
 #include "core/ErrorReport.h"
 #include "core/Services.h"
 #include "platform/Clock.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Paths.h"
 #include "platform/Prompts.h"
 

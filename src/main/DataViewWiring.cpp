@@ -4,7 +4,7 @@
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"
 #include "database/dataview/frmHFlexgrid.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Hourglass.h"
 #include "run/frmSetAfterMeasurement.h"
 

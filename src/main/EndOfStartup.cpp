@@ -14,7 +14,7 @@
 #include "main/frmExpProt.h"
 #include "main/frmInstrumentStatus.h"
 #include "platform/Events.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Prompts.h"
 #include "state/run/RunState.h"
 #include "titration/burettes/FrmBurettes.h"

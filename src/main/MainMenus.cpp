@@ -23,7 +23,7 @@
 #include "monitoring/frmOnLineCom.h"
 #include "monitoring/frmzp.h"
 #include "platform/Events.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Hourglass.h"
 #include "plots/FrmRunPlot.h"
 #include "protocol/ExperimentDesign.h"

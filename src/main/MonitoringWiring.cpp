@@ -2,7 +2,7 @@
 
 #include "main/DatabaseFiles.h"
 #include "monitoring/frmzp.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "run/frmSetAfterMeasurement.h"
 
 namespace {

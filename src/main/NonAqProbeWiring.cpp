@@ -7,7 +7,7 @@
 #include "conductivity/frmConductivityProbe.h"
 #include "main/CalibrationMenu.h"
 #include "platform/Events.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "run/NonAqProbe.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "core/MainFace.h"
 #include "monitoring/frmQuality.h"
 #include "platform/Events.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "run/QcHandShake.h"
 #include "state/run/RunState.h"
 

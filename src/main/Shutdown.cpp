@@ -21,7 +21,7 @@
 #include "main/frmExpProt.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Prompts.h"
 #include "records/ProcedureFiles.h"
 #include "state/run/RunState.h"

@@ -3,7 +3,7 @@
 #include <QAction>
 
 #include "gridview/frmGrid.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "protocol/ExperimentDesign.h"
 #include "run/RunConsole.h"
 #include "sp/diagnostics/StandaloneTest.h"

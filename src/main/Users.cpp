@@ -12,7 +12,7 @@
 #include "core/SettingsKeys.h"
 #include "database/Database.h"
 #include "database/Schema.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/RuntimeError.h"
 
 namespace users {

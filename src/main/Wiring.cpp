@@ -27,7 +27,7 @@
 #include "main/StandaloneTestWiring.h"
 #include "main/DatabaseFiles.h"
 #include "platform/Events.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/PrintWindow.h"
 #include "main/Startup.h"
 #include "main/frmInstrumentStatus.h"

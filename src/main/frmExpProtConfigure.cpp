@@ -16,7 +16,7 @@
 #include "core/OptionBits.h"
 #include "devices/motion/frmMotor.h"
 #include "main/frmExpProt.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "protocol/ExperimentDesign.h"
 #include "records/PorousBody.h"
 #include "titration/burettes/FrmBurettes.h"

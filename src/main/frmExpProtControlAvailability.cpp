@@ -14,7 +14,7 @@
 #include "core/ErrorReport.h"
 #include "main/StartLog.h"
 #include "main/frmExpProt.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Prompts.h"
 #include "protocol/DesignProtocols.h"
 #include "state/run/ProtocolStrings.h"

@@ -15,7 +15,7 @@
 #include "main/frmExpProt.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Modal.h"
 #include "platform/Prompts.h"
 

@@ -1,6 +1,6 @@
 #include "monitoring/MonitoringLayout.h"
 
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 
 namespace monitoring {
 

@@ -4,7 +4,7 @@
 
 #include "database/Database.h"
 #include "database/RecordSet.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/SeqFile.h"
 #include "records/SetupFiles.h"
 

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "database/Database.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 
 namespace monitoring {
 

@@ -1,6 +1,6 @@
 #include "monitoring/QcWorksheet.h"
 
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 
 namespace qc {
 namespace {

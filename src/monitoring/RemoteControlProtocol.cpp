@@ -8,7 +8,7 @@
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"
 #include "platform/Clock.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Prompts.h"
 #include "platform/SeqFile.h"
 #include "platform/SerialPort.h"

@@ -8,7 +8,7 @@
 
 #include "monitoring/QcWorksheet.h"
 #include "platform/Events.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Prompts.h"
 
 namespace {

@@ -24,7 +24,7 @@
 #include "platform/Chart.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Prompts.h"
 #include "protocol/ExperimentDesign.h"
 

@@ -11,7 +11,7 @@
 #include <QWidget>
 
 #include "platform/Clock.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 

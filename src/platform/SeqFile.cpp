@@ -1,6 +1,6 @@
 #include "platform/SeqFile.h"
 
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/RuntimeError.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Paths.h"
 #include "platform/SeqFile.h"
 #include "plots/overlay/OverlayChecks.h"

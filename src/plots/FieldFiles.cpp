@@ -6,7 +6,7 @@
 
 #include "plots/FieldText.h"
 #include "plots/RunPlotState.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/SeqFile.h"

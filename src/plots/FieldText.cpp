@@ -2,7 +2,7 @@
 
 #include "database/Database.h"
 #include "database/RecordSet.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 
 namespace plots {
 

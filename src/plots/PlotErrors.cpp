@@ -3,7 +3,7 @@
 #include <cmath>
 #include <exception>
 
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Prompts.h"
 #include "platform/RuntimeError.h"
 

@@ -2,7 +2,7 @@
 
 #include <QRegularExpression>
 
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 
 namespace plots {
 

@@ -5,7 +5,7 @@
 
 #include "analysis/size/Round6.h"
 #include "analysis/size/SizeGrid.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "sample/SampleNumbers.h"
 
 namespace plots {

@@ -10,7 +10,7 @@
 #include "plots/FieldFiles.h"
 #include "plots/RunPlotState.h"
 #include "plots/overlay/ModelParameters.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/SeqFile.h"

@@ -1,7 +1,7 @@
 #include "plots/RunPlotState.h"
 
 #include "plots/FieldText.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/RuntimeError.h"
 
 namespace plots {

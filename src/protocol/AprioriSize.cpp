@@ -8,7 +8,7 @@
 #include "platform/Clock.h"
 #include "platform/Events.h"
 #include "platform/Form.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "protocol/FrmMeasProt.h"
 #include "state/protocol/MeasurementProtocol.h"
 #include "sample/BoxInput.h"

@@ -17,7 +17,7 @@
 #include "devices/temperature/TemperatureProtocol.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Prompts.h"
 #include "protocol/DesignProtocols.h"
 #include "protocol/FrmMeasProt.h"

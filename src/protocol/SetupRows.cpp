@@ -5,7 +5,7 @@
 #include <limits>
 #include <variant>
 
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/RuntimeError.h"
 
 namespace {

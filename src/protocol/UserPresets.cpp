@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/SeqFile.h"

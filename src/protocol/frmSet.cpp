@@ -12,7 +12,7 @@
 #include "core/MainFace.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Prompts.h"
 #include "state/protocol/MeasurementProtocol.h"
 #include "state/run/RunState.h"

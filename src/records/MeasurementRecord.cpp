@@ -22,7 +22,7 @@
 #include "platform/Clock.h"
 #include "platform/Events.h"
 #include "platform/Form.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Prompts.h"
 #include "platform/RuntimeError.h"
 #include "protocol/AprioriSize.h"

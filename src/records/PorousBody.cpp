@@ -7,7 +7,7 @@
 #include "database/Database.h"
 #include "database/Schema.h"
 #include "platform/Clock.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/RuntimeError.h"
 #include "records/RecordsState.h"
 

@@ -6,7 +6,7 @@
 #include "core/CoreState.h"
 #include "database/Database.h"
 #include "platform/Clock.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 
 namespace records {
 

@@ -12,7 +12,7 @@
 #include "state/gridview/GridViewState.h"
 #include "platform/Clock.h"
 #include "platform/Form.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Prompts.h"
 #include "protocol/ExperimentDesign.h"
 #include "records/MeasurementRecord.h"

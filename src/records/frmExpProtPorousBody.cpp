@@ -25,7 +25,7 @@
 #include "database/Schema.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Hourglass.h"
 #include "platform/Prompts.h"
 #include "platform/RuntimeError.h"

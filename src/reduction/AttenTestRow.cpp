@@ -7,7 +7,7 @@
 #include "state/calibration/InstrumentConstants.h"
 #include "core/ErrorReport.h"
 #include "platform/Clock.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Paths.h"
 #include "platform/SeqFile.h"
 #include "state/reduction/GridData.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "core/LsqFit.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Prompts.h"
 #include "reduction/LogPolynomial.h"
 #include "state/run/GridArrays.h"

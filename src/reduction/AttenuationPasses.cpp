@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/LsqFit.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Prompts.h"
 #include "reduction/AttenuationModel.h"
 #include "reduction/AttenuationPrelude.h"

@@ -4,7 +4,7 @@
 
 #include "state/calibration/ConstantIndex.h"
 #include "state/calibration/InstrumentConstants.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "reduction/LogPolynomial.h"
 #include "state/reduction/ReductionState.h"
 #include "state/run/GridArrays.h"

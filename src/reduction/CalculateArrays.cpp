@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "core/ErrorReport.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Paths.h"
 #include "platform/SeqFile.h"
 #include "state/reduction/GridData.h"

@@ -4,7 +4,7 @@
 
 #include "state/calibration/ConstantIndex.h"
 #include "state/calibration/InstrumentConstants.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Prompts.h"
 #include "reduction/CviTestFile.h"
 #include "state/reduction/GridData.h"

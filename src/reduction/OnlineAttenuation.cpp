@@ -6,7 +6,7 @@
 #include "state/calibration/ConstantIndex.h"
 #include "state/calibration/InstrumentConstants.h"
 #include "core/LsqFit.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Prompts.h"
 #include "state/reduction/GridData.h"
 #include "reduction/LogPolynomial.h"

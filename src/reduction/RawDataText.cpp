@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/ErrorReport.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/RuntimeError.h"
 
 namespace {

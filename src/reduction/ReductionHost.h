@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 
 class ReductionHost {
  public:

@@ -6,7 +6,7 @@
 #include "state/calibration/InstrumentConstants.h"
 #include "core/LsqFit.h"
 #include "platform/Clock.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Prompts.h"
 #include "state/reduction/GridData.h"
 #include "state/run/GridArrays.h"

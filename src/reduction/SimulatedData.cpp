@@ -7,7 +7,7 @@
 #include "state/calibration/ConstantIndex.h"
 #include "state/calibration/InstrumentConstants.h"
 #include "core/NumericHelpers.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Prompts.h"
 #include "platform/Random.h"
 #include "state/reduction/GridData.h"

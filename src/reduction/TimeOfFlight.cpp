@@ -8,7 +8,7 @@
 #include "core/ErrorReport.h"
 #include "core/LsqFit.h"
 #include "platform/Clock.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Paths.h"
 #include "platform/Prompts.h"
 #include "platform/SeqFile.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "platform/Events.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Modal.h"
 #include "state/gridview/GridViewState.h"
 #include "state/reduction/ReductionState.h"

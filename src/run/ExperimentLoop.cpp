@@ -15,7 +15,7 @@
 #include "core/Services.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Prompts.h"
 #include "protocol/ExperimentDesign.h"
 #include "protocol/frmSet.h"

@@ -21,7 +21,7 @@
 #include "devices/motion/frmMotor.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/SpProtocol.h"
 #include "protocol/MeasurementProtocol.h"
 #include "protocol/ExperimentDesign.h"

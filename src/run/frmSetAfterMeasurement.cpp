@@ -15,7 +15,7 @@
 #include "core/Services.h"
 #include "platform/Clock.h"
 #include "platform/Form.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Prompts.h"
 #include "platform/RuntimeError.h"
 #include "platform/SeqFile.h"

@@ -9,7 +9,7 @@
 
 #include "platform/Events.h"
 #include "platform/Form.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Prompts.h"
 #include "platform/RuntimeError.h"
 #include "sample/SampleControls.h"

@@ -6,7 +6,7 @@
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"
 #include "platform/Clock.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Prompts.h"
 #include "sample/BoxInput.h"
 #include "sample/ContentFormulas.h"

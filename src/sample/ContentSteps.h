@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "core/ErrorReport.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "sample/ContentFormulas.h"
 #include "sample/SampleControls.h"
 #include "sample/SampleNumbers.h"

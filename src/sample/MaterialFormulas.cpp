@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "core/ErrorReport.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "sample/SampleNumbers.h"
 #include "sample/SampleState.h"
 

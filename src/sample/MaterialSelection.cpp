@@ -11,7 +11,7 @@
 #include "core/ErrorReport.h"
 #include "database/DataAccess.h"
 #include "platform/Form.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Prompts.h"
 #include "sample/MaterialFormulas.h"
 #include "sample/SampleControls.h"

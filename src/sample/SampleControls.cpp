@@ -11,7 +11,7 @@
 
 #include "core/MainFace.h"
 #include "platform/Form.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 
 namespace sample {
 

@@ -8,7 +8,7 @@
 #include "platform/Events.h"
 #include "platform/Form.h"
 #include "platform/Prompts.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "sample/SampleControls.h"
 #include "sample/SampleDefinition.h"
 

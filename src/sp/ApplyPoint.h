@@ -21,7 +21,7 @@
 #include <functional>
 #include <optional>
 
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/SpProtocol.h"
 
 // Indexes of cmbData.

@@ -3,7 +3,7 @@
 #include "state/calibration/ConstantIndex.h"
 #include "state/calibration/InstrumentConstants.h"
 #include "core/ErrorReport.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/SpProtocol.h"
 #include "sp/SpRegisters.h"
 #include "sp/SpState.h"

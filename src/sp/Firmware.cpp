@@ -8,7 +8,7 @@
 #include "core/MainFace.h"
 #include "core/SettingsKeys.h"
 #include "core/Services.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Paths.h"
 #include "platform/Prompts.h"
 #include "platform/SpLoader.h"

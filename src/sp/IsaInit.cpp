@@ -7,7 +7,7 @@
 #include "core/OptionBits.h"
 #include "core/Services.h"
 #include "core/SettingsKeys.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Prompts.h"
 #include "platform/SpProtocol.h"
 #include "sp/Firmware.h"

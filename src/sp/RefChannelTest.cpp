@@ -15,7 +15,7 @@
 #include "core/OptionBits.h"
 #include "core/Services.h"
 #include "platform/Events.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Prompts.h"
 #include "sp/ApplyPoint.h"
 #include "sp/SpCollectionHandlers.h"

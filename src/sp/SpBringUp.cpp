@@ -17,7 +17,7 @@
 #include "core/Services.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Prompts.h"
 #include "platform/SpBus.h"
 #include "platform/SpProtocol.h"

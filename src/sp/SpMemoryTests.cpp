@@ -5,7 +5,7 @@
 #include "core/ErrorReport.h"
 #include "platform/Array.h"
 #include "platform/Clock.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/SeqFile.h"

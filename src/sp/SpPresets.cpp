@@ -1,6 +1,6 @@
 #include "sp/SpPresets.h"
 
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "sp/ApplyPoint.h"
 
 const std::vector<SpPanelPreset>& SpPanelPresets() {

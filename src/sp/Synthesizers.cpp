@@ -5,7 +5,7 @@
 
 #include "core/ErrorReport.h"
 #include "platform/Clock.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/SpProtocol.h"
 #include "sp/SpRegisters.h"
 #include "sp/SpState.h"

@@ -22,7 +22,7 @@
 #include "core/ErrorReport.h"
 #include "core/MainFace.h"
 #include "platform/Events.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Prompts.h"
 #include "platform/SpProtocol.h"
 #include "sp/Attenuators.h"

@@ -5,7 +5,7 @@
 #include "core/ErrorReport.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "sp/SpPointChart.h"
 #include "sp/SpState.h"
 #include "sp/diagnostics/SpHistogramChart.h"

@@ -7,7 +7,7 @@
 
 #include "acquisition/PointMeasurement.h"
 #include "core/LsqFit.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "state/protocol/GridRecord.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "core/CoreState.h"
 #include "database/DatabaseTestSupport.h"
 #include "platform/Form.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 
 namespace analysis_test {
 

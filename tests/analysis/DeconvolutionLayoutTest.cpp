@@ -27,7 +27,7 @@
 #include "core/CoreState.h"
 #include "database/DatabaseTestSupport.h"
 #include "platform/Clock.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/PrintWindow.h"
 #include "platform/Shell.h"
 #include "support/LayoutCheck.h"

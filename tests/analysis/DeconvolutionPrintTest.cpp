@@ -24,7 +24,7 @@
 #include "database/DatabaseTestSupport.h"
 #include "platform/Chart.h"
 #include "platform/Clock.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/PrintWindow.h"
 #include "platform/SeqFile.h"
 #include "support/LayoutCheck.h"

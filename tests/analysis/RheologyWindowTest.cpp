@@ -13,7 +13,7 @@
 #include "core/CoreState.h"
 #include "database/DatabaseTestSupport.h"
 #include "platform/Clock.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "support/Fixture.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "state/calibration/InstrumentConstants.h"
 #include "conductivity/NonAqMeasurement.h"
 #include "platform/DaqLibrary.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Prompts.h"
 #include "sim/SimDaq.h"
 #include "support/Fixture.h"

@@ -11,7 +11,7 @@
 #include "conductivity/frmConductivityProbe.h"
 #include "platform/Clock.h"
 #include "platform/DaqLibrary.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "sim/SimDaq.h"
 #include "support/Fixture.h"
 

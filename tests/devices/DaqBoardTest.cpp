@@ -4,7 +4,7 @@
 
 #include "devices/daq/DaqBoard.h"
 #include "platform/Clock.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "sim/SimDaq.h"
 
 namespace {

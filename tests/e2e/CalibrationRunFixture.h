@@ -21,7 +21,7 @@
 #include "main/CalibrationMenu.h"
 #include "main/CalibrationRunWiring.h"
 #include "platform/Clock.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "state/protocol/MeasurementProtocol.h"
 #include "run/control/RunTestSupport.h"
 #include "state/run/RunState.h"

@@ -11,7 +11,7 @@
 #include "main/CalibrationMenu.h"
 #include "main/Wiring.h"
 #include "platform/Clock.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "protocol/MeasurementProtocol.h"
 #include "protocol/SetupPresets.h"
 #include "run/control/RunTestSupport.h"

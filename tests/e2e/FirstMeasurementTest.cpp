@@ -5,7 +5,7 @@
 #include "main/OptionMasks.h"
 #include "main/frmOptions.h"
 #include "platform/Clock.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "state/protocol/MeasurementProtocol.h"
 #include "run/control/RunTestSupport.h"
 #include "state/run/RunState.h"

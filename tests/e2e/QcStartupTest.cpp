@@ -10,7 +10,7 @@
 #include "main/QcWorksheetWiring.h"
 #include "monitoring/frmQuality.h"
 #include "platform/Events.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Settings.h"
 #include "run/QcHandShake.h"
 #include "state/run/RunState.h"

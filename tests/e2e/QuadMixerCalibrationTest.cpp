@@ -8,7 +8,7 @@
 #include "calibration/wizards/frmQuad.h"
 #include "main/CalibrationMenu.h"
 #include "platform/Clock.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "state/protocol/MeasurementProtocol.h"
 #include "run/control/RunTestSupport.h"
 #include "state/run/RunState.h"

@@ -12,7 +12,7 @@
 #include "main/Wiring.h"
 #include "monitoring/frmOnLineCom.h"
 #include "platform/Clock.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/SerialPort.h"
 #include "state/protocol/MeasurementProtocol.h"
 #include "run/TitrationResults.h"

@@ -4,7 +4,7 @@
 
 #include "analysis/AnalysisState.h"
 #include "state/calibration/InstrumentConstants.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "core/MainFace.h"
 #include "main/Startup.h"
 #include "platform/Clock.h"

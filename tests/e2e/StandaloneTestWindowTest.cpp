@@ -14,7 +14,7 @@
 #include "gridview/frmGrid.h"
 #include "main/StandaloneTestWiring.h"
 #include "platform/Events.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/RuntimeError.h"
 #include "sp/diagnostics/StandaloneTest.h"
 #include "sp/frmSignalProcessor.h"

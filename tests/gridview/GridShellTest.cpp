@@ -9,7 +9,7 @@
 #include "core/CoreState.h"
 #include "gridview/frmGrid.h"
 #include "platform/Chart.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "state/protocol/GridRecord.h"
 #include "reduction/CviTestFile.h"
 #include "state/run/GridArrays.h"

@@ -7,7 +7,7 @@
 #include <QMetaObject>
 
 #include "gridview/frmGrid.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "protocol/FrmMeasProt.h"
 #include "protocol/MeasurementProtocol.h"
 

@@ -18,7 +18,7 @@
 #include "main/CalibrationMenu.h"
 #include "main/Wiring.h"
 #include "platform/Events.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "protocol/TitrationEditor.h"
 #include "sp/frmSignalProcessor.h"
 #include "support/MainWindowFixture.h"

@@ -10,7 +10,7 @@
 #include "core/OptionBits.h"
 #include "main/frmExpProtControlAvailability.h"
 #include "main/frmExpProt.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "support/MainWindowFixture.h"
 #include "support/Fixture.h"
 

@@ -14,7 +14,7 @@
 #include "main/CalibrationMenu.h"
 #include "main/frmExpProtControlAvailability.h"
 #include "main/frmExpProt.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "support/MainWindowFixture.h"
 #include "state/run/ProtocolStrings.h"
 #include "support/Fixture.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/MainFace.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "support/MainWindowFixture.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "core/CoreState.h"
 #include "devices/motion/frmMotor.h"
 #include "main/frmExpProt.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/MotionLibrary.h"
 #include "sim/SimMotion.h"
 #include "support/Fixture.h"

@@ -18,7 +18,7 @@
 #include "monitoring/frmQuality.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Settings.h"
 #include "protocol/FrmMeasProt.h"
 #include "protocol/TitrationEditor.h"

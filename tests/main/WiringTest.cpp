@@ -17,7 +17,7 @@
 #include "gridview/frmGrid.h"
 #include "main/Wiring.h"
 #include "platform/Events.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/SpProtocol.h"
 #include "state/protocol/GridRecord.h"
 #include "protocol/ExperimentDesign.h"

@@ -3,7 +3,7 @@
 #include <QStringList>
 #include <functional>
 
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 
 #include "monitoring/QcWorksheet.h"
 

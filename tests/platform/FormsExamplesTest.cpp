@@ -1,6 +1,6 @@
 // Worked examples of the number, text and date rules, as the windows, files and messages of
 // the program use them. One table per rule; each row names what it stands for.
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/RuntimeError.h"
 #include "platform/SeqFile.h"
 #include "support/RaisedError.h"

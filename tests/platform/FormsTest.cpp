@@ -1,4 +1,4 @@
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/RuntimeError.h"
 #include "support/RaisedError.h"
 

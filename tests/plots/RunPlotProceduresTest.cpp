@@ -6,7 +6,7 @@
 #include "plots/FieldText.h"
 #include "plots/PlotErrors.h"
 #include "plots/RunPlotFixture.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 
 namespace {
 

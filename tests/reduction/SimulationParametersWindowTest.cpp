@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Events.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "state/reduction/ReductionState.h"
 #include "reduction/frmSimulationParameters.h"
 #include "support/Fixture.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "state/calibration/InstrumentConstants.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "state/protocol/GridRecord.h"
 #include "protocol/MeasurementProtocol.h"
 #include "reduction/AttenuationRunState.h"

@@ -21,7 +21,7 @@
 #include "main/frmInstrumentStatus.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/MotionLibrary.h"
 #include "platform/SpBus.h"
 #include "state/protocol/MeasurementProtocol.h"

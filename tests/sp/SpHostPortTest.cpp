@@ -1,6 +1,6 @@
 #include <functional>
 
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "sp/ProcessingReference.h"
 #include "sp/SpHostPort.h"
 #include "sp/SpRegisters.h"

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "sim/SimSweeps.h"
 #include "sp/diagnostics/AgcResponse.h"
 #include "sp/diagnostics/FrequencyResponse.h"

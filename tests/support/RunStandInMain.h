@@ -8,7 +8,7 @@
 #include <QPushButton>
 
 #include "platform/Events.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "state/run/RecordOutcome.h"
 #include "support/MainStandIn.h"
 

@@ -16,7 +16,7 @@
 #include "core/OptionBits.h"
 #include "devices/motion/frmMotor.h"
 #include "main/frmInstrumentStatus.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/MotionLibrary.h"
 #include "platform/SerialPort.h"
 #include "platform/SpBus.h"

@@ -10,7 +10,7 @@
 
 #include "core/ComponentStatus.h"
 #include "core/CoreState.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/SerialPort.h"
 #include "sim/SimBurettes.h"
 #include "support/Fixture.h"

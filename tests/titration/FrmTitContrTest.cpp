@@ -21,7 +21,7 @@
 #include "devices/motion/frmMotor.h"
 #include "platform/Chart.h"
 #include "platform/Events.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "state/protocol/MeasurementProtocol.h"
 #include "state/run/ProtocolStrings.h"
 #include "support/Fixture.h"

@@ -18,7 +18,7 @@
 #include "platform/Chart.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/SerialPort.h"
 #include "state/run/ProtocolStrings.h"
 #include "state/run/RunState.h"

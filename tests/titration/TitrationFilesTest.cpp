@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "core/MainFace.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "support/Fixture.h"
 #include "titration/controller/FrmTitContr.h"
 #include "titration/controller/TitrationFiles.h"

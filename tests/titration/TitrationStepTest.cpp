@@ -8,7 +8,7 @@
 
 #include "core/CoreState.h"
 #include "platform/Clock.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Prompts.h"
 #include "support/Fixture.h"
 #include "titration/controller/TitrationStep.h"

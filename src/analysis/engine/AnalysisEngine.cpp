@@ -4,7 +4,7 @@
 #include "analysis/size/RunAbort.h"
 #include "core/CoreState.h"
 #include "platform/Clock.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Prompts.h"
 
 namespace analysis {

@@ -2,7 +2,7 @@
 
 #include <QDateTime>
 
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/RuntimeError.h"
 
 namespace analysis {

@@ -6,7 +6,7 @@
 #include "analysis/size/MixtureAttenuation.h"
 #include "analysis/size/RunAbort.h"
 #include "analysis/size/TripleSearch.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Paths.h"
 #include "platform/SeqFile.h"
 

@@ -12,7 +12,7 @@
 #include "analysis/size/SoundSpeed.h"
 #include "analysis/size/ViscousDrag.h"
 #include "database/Database.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 
 namespace analysis {
 

@@ -9,7 +9,7 @@
 #include "analysis/size/ScatterSearch.h"
 #include "core/CoreState.h"
 #include "platform/Clock.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 
 namespace analysis {
 

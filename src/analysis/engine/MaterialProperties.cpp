@@ -4,7 +4,7 @@
 #include "analysis/materials/Mixture.h"
 #include "analysis/materials/ParameterTable.h"
 #include "analysis/size/RunAbort.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Prompts.h"
 #include "platform/RuntimeError.h"
 

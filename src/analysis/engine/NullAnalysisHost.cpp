@@ -3,7 +3,7 @@
 #include <QSqlField>
 
 #include "database/RecordSet.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/RuntimeError.h"
 
 namespace analysis {

@@ -7,7 +7,7 @@
 #include "analysis/size/StructureSearch.h"
 #include "analysis/size/ThermalExpansionSearch.h"
 #include "analysis/size/VolumeFractionSearch.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 
 namespace analysis {
 

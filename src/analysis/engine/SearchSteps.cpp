@@ -9,7 +9,7 @@
 #include "analysis/size/SizeSearch.h"
 #include "analysis/size/UnimodalSearch.h"
 #include "core/CoreState.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 
 namespace analysis {
 

@@ -5,7 +5,7 @@
 #include "analysis/size/RunAbort.h"
 #include "analysis/size/ShellCoefficient.h"
 #include "analysis/size/SizeGrid.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 
 namespace analysis {
 

@@ -13,7 +13,7 @@
 #include "analysis/zeta/Kernels.h"
 #include "analysis/zeta/ZetaSearch.h"
 #include "core/CoreState.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Paths.h"
 #include "platform/SeqFile.h"
 

@@ -3,7 +3,7 @@
 #include <cfloat>
 #include <cmath>
 
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/RuntimeError.h"
 
 namespace materials {

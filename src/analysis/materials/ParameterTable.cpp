@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 
 namespace materials {
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <cmath>
 
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 
 namespace analysis {
 

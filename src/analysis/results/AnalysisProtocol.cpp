@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "analysis/engine/AnalysisPanel.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 
 namespace analysis {
 

@@ -5,7 +5,7 @@
 
 #include "analysis/results/Percentiles.h"
 #include "analysis/size/RunAbort.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Paths.h"
 #include "platform/SeqFile.h"
 

@@ -4,7 +4,7 @@
 
 #include "analysis/engine/AnalysisPanel.h"
 #include "analysis/size/RunAbort.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Paths.h"
 #include "platform/SeqFile.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "analysis/size/RunAbort.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/SeqFile.h"
 
 namespace analysis {

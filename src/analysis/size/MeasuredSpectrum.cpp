@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "core/LsqFit.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 
 namespace {
 

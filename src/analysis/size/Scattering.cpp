@@ -4,7 +4,7 @@
 
 #include "analysis/size/RunAbort.h"
 #include "analysis/size/TheoryNumbers.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Prompts.h"
 #include "platform/RuntimeError.h"
 

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "analysis/size/Round6.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 
 namespace {
 

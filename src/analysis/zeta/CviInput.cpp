@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 
 void CheckCviRange(ZetaVariables& z) {
   if (!(z.cvi_k17_x100 > 0)) return;

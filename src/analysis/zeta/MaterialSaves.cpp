@@ -2,7 +2,7 @@
 
 #include "analysis/materials/MaterialLaw.h"
 #include "database/Database.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Prompts.h"
 #include "platform/RuntimeError.h"
 

@@ -5,7 +5,7 @@
 #include "analysis/materials/MaterialLaw.h"
 #include "analysis/size/RunAbort.h"
 #include "core/LsqFit.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/RuntimeError.h"
 
 namespace rheology {

@@ -14,7 +14,7 @@
 #include "devices/daq/frmDAQ.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "protocol/ExperimentDesign.h"
 #include "run/RunConsole.h"
 #include "sample/SampleValues.h"

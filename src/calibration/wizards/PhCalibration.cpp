@@ -4,7 +4,7 @@
 #include <map>
 
 #include "core/LsqFit.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 
 namespace phcal {
 

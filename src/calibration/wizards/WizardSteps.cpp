@@ -1,6 +1,6 @@
 #include "calibration/wizards/WizardSteps.h"
 
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Prompts.h"
 
 void ShowNextStepError(int number, const QString& title) {

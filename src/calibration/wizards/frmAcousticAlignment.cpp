@@ -17,7 +17,7 @@
 #include "platform/Chart.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "sp/ApplyPoint.h"
 #include "sp/frmSignalProcessor.h"
 

@@ -23,7 +23,7 @@
 #include "core/Services.h"
 #include "gridview/frmGrid.h"
 #include "platform/Events.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Prompts.h"
 #include "platform/RuntimeError.h"
 #include "protocol/ExperimentDesign.h"

@@ -29,7 +29,7 @@
 #include "gridview/frmGrid.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Paths.h"
 #include "platform/Prompts.h"
 #include "platform/RuntimeError.h"

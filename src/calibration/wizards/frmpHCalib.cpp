@@ -19,7 +19,7 @@
 #include "platform/Clock.h"
 #include "platform/Events.h"
 #include "platform/FlexGrid.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Prompts.h"
 #include "run/RunConsole.h"
 

@@ -2,7 +2,7 @@
 
 #include <QHash>
 
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 
 namespace dataview {
 

@@ -6,7 +6,7 @@
 
 #include "database/Database.h"
 #include "database/dataview/DataViewColumns.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Paths.h"
 
 namespace dataview {

@@ -4,7 +4,7 @@
 
 #include "database/Database.h"
 #include "database/Schema.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 
 namespace dataview {
 

@@ -14,7 +14,7 @@
 #include "database/dataview/DataViewOwners.h"
 #include "database/dataview/frmHFlexgrid.h"
 #include "platform/Events.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Paths.h"
 #include "platform/Prompts.h"
 

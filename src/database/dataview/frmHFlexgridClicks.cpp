@@ -21,7 +21,7 @@
 #include "database/dataview/DataViewHelp.h"
 #include "database/dataview/frmHFlexgrid.h"
 #include "devices/temperature/FrmTempProt.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/HFlexGrid.h"
 #include "platform/Hourglass.h"
 #include "platform/Prompts.h"

@@ -6,7 +6,7 @@
 #include "database/dataview/frmCreateDataView.h"
 #include "database/dataview/frmHFlexgrid.h"
 #include "platform/Events.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/HFlexGrid.h"
 
 void frmHFlexgrid::buildCustomSetsMenu() {

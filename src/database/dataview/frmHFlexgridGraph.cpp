@@ -6,7 +6,7 @@
 
 #include "core/ErrorReport.h"
 #include "database/dataview/frmHFlexgrid.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Hourglass.h"
 #include "platform/RuntimeError.h"
 #include "plots/FrmRunPlot.h"

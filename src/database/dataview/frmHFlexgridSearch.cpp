@@ -9,7 +9,7 @@
 #include "database/dataview/DataViewOwners.h"
 #include "database/dataview/frmHFlexgrid.h"
 #include "platform/Clock.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Hourglass.h"
 #include "platform/HFlexGrid.h"
 #include "platform/Paths.h"

@@ -7,7 +7,7 @@
 #include "database/dataview/DataViewTrends.h"
 #include "database/dataview/frmHFlexgrid.h"
 #include "monitoring/frmzp.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 
 void frmHFlexgrid::handOverToMonitoring() {
   QuietStep([this] { MakeExperimentQuery(); });

@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "database/materials/MaterialLaws.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 
 namespace materials {
 

@@ -6,7 +6,7 @@
 
 #include "database/DataAccess.h"
 #include "database/Database.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Paths.h"
 
 namespace materials {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 
 std::vector<int> OfferedChannelCounts(bool measurementComputing) {
   if (measurementComputing) return {2};

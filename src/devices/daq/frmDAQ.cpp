@@ -26,7 +26,7 @@
 #include "devices/daq/DaqState.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Prompts.h"
 #include "platform/Random.h"
 

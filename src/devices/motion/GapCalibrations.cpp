@@ -12,7 +12,7 @@
 #include "devices/motion/frmMotor.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Prompts.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "devices/motion/MotionState.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/MotionLibrary.h"
 #include "platform/Prompts.h"
 

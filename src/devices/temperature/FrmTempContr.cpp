@@ -24,7 +24,7 @@
 #include "platform/Clock.h"
 #include "platform/DaqLibrary.h"
 #include "platform/Events.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Paths.h"
 #include "platform/Prompts.h"
 #include "platform/SeqFile.h"

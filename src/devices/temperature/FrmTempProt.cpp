@@ -15,7 +15,7 @@
 #include "devices/temperature/FrmTempContr.h"
 #include "devices/temperature/TemperatureProtocol.h"
 #include "platform/Events.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Prompts.h"
 #include "state/run/ProtocolStrings.h"
 

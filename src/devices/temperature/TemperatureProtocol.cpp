@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 
 QStringList TemperatureProtocolFields(const QString& text) {
   QStringList fields(kTemperatureProtocolFields + 1);

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "analysis/size/ViscousDrag.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "plots/overlay/OverlayChecks.h"
 #include "plots/overlay/OverlayTheory.h"
 

@@ -20,7 +20,7 @@
 #include "devices/temperature/FrmTempContr.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "protocol/ExperimentDesign.h"
 #include "protocol/frmSet.h"
 #include "state/run/RunState.h"

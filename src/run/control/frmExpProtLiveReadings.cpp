@@ -15,7 +15,7 @@
 #include "core/ErrorReport.h"
 #include "core/MainFace.h"
 #include "devices/motion/frmMotor.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Prompts.h"
 #include "run/NonAqProbe.h"
 #include "run/RunConsole.h"

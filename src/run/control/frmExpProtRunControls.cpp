@@ -9,7 +9,7 @@
 #include "core/MainFace.h"
 #include "devices/temperature/FrmTempContr.h"
 #include "platform/Events.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/SeqFile.h"
 #include "records/MeasurementRecord.h"
 #include "records/SetupFiles.h"

@@ -14,7 +14,7 @@
 #include "core/OptionBits.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Prompts.h"
 #include "protocol/AprioriSize.h"
 #include "protocol/ExperimentDesign.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <optional>
 
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 
 namespace {
 

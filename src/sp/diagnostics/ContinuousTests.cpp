@@ -5,7 +5,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Events.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "sp/diagnostics/TestCommand.h"
 #include "sp/diagnostics/frmGraph.h"
 #include "sp/frmSignalProcessor.h"

@@ -1,6 +1,6 @@
 #include "sp/diagnostics/DiagnosticTexts.h"
 
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 
 namespace {
 constexpr QChar kTab = u'\t';

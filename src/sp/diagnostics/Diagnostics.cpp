@@ -11,7 +11,7 @@
 #include "core/Services.h"
 #include "core/SettingsKeys.h"
 #include "platform/Clock.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/SpBus.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/NumericHelpers.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/RuntimeError.h"
 
 namespace {

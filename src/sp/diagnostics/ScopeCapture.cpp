@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 
 const std::array<const char*, 3> kScopeSettingLabels = {"Resolution, 100 ns", "Delay, 100 ns",
                                                         "Display time, 100 ns"};

@@ -6,7 +6,7 @@
 #include "core/ErrorReport.h"
 #include "platform/Chart.h"
 #include "platform/Clock.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Paths.h"
 #include "sp/SpPointChart.h"
 #include "sp/SpState.h"

@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <algorithm>
 
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 
 QString TimeResponseText(const std::vector<PanelReading>& rows) {
   QString text = QStringLiteral("Test\tTime\tFreq\tAttNo\tCGDelay\tLevel\tMagn\tPhase\tS/N\tAGC\tAttErr\n");

@@ -9,7 +9,7 @@
 
 #include "platform/Chart.h"
 #include "platform/Events.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Prompts.h"
 #include "platform/RuntimeError.h"
 #include "sp/diagnostics/ContinuousPage.h"

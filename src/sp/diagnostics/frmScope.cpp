@@ -4,7 +4,7 @@
 #include <QLabel>
 
 #include "platform/Events.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Modal.h"
 #include "platform/Prompts.h"
 #include "sp/SpState.h"

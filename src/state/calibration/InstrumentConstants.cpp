@@ -8,7 +8,7 @@
 #include <system_error>
 
 #include "core/ErrorReport.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Paths.h"
 #include "platform/RuntimeError.h"
 #include "platform/SeqFile.h"

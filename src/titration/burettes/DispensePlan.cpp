@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 
 namespace burettes {
 

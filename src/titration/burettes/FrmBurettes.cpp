@@ -25,7 +25,7 @@
 #include "core/Services.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Palette.h"
 #include "platform/Prompts.h"
 #include "platform/SerialPort.h"

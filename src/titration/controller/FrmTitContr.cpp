@@ -23,7 +23,7 @@
 #include "platform/Chart.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Palette.h"
 #include "platform/Prompts.h"
 #include "platform/RuntimeError.h"

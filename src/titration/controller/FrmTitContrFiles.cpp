@@ -13,7 +13,7 @@
 #include "core/Services.h"
 #include "platform/Chart.h"
 #include "platform/Clock.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Hourglass.h"
 #include "platform/Paths.h"
 #include "platform/Prompts.h"

@@ -14,7 +14,7 @@
 #include "core/ErrorReport.h"
 #include "platform/Chart.h"
 #include "platform/Clock.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/RuntimeError.h"
 #include "titration/controller/FrmTitContr.h"
 

@@ -4,7 +4,7 @@
 
 #include "core/NumericHelpers.h"
 #include "platform/Array.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/RuntimeError.h"
 
 namespace titration {

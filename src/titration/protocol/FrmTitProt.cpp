@@ -16,7 +16,7 @@
 #include "core/OptionBits.h"
 #include "platform/Chart.h"
 #include "platform/Events.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Prompts.h"
 #include "protocol/ExperimentDesign.h"
 #include "state/run/ProtocolStrings.h"

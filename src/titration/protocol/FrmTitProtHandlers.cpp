@@ -12,7 +12,7 @@
 #include "core/ErrorReport.h"
 #include "platform/Chart.h"
 #include "platform/Events.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Prompts.h"
 #include "titration/burettes/FrmBurettes.h"
 #include "titration/protocol/FrmTitProt.h"

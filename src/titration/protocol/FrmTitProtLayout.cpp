@@ -10,7 +10,7 @@
 
 #include "core/ErrorReport.h"
 #include "platform/Chart.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "titration/protocol/FrmTitProt.h"
 #include "titration/protocol/ProtocolEditing.h"
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "titration/protocol/TitrationProtocol.h"
 
 namespace titration {

@@ -1,6 +1,6 @@
 #include "titration/protocol/TitrationProtocol.h"
 
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/RuntimeError.h"
 
 namespace titration {

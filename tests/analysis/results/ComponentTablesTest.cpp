@@ -5,7 +5,7 @@
 #include "analysis/results/ComponentTables.h"
 #include "analysis/results/Percentiles.h"
 #include "analysis/results/SizeResultsFixture.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/SeqFile.h"
 
 using namespace analysis;

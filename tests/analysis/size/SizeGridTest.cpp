@@ -7,7 +7,7 @@
 #include "analysis/size/Round6.h"
 #include "analysis/size/ShellCoefficient.h"
 #include "analysis/size/SizeGrid.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 
 namespace {
 

@@ -29,7 +29,7 @@
 #include "database/DatabaseTestSupport.h"
 #include "main/DatabaseFiles.h"
 #include "platform/Chart.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "support/LayoutCheck.h"
 
 namespace {

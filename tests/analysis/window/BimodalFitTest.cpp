@@ -18,7 +18,7 @@
 #include "analysis/size/TripleSearch.h"
 #include "core/CoreState.h"
 #include "main/DatabaseFiles.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Paths.h"
 #include "support/Fixture.h"
 

@@ -20,7 +20,7 @@
 #include "database/DatabaseTestSupport.h"
 #include "main/DatabaseFiles.h"
 #include "platform/Chart.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "support/Fixture.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "core/ComponentStatus.h"
 #include "core/CoreState.h"
 #include "database/DatabaseTestSupport.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Paths.h"
 #include "run/frmSetAfterMeasurement.h"
 #include "analysis/AnalysisFixture.h"

@@ -12,7 +12,7 @@
 #include "analysis/window/WaterPairTheory.h"
 #include "core/CoreState.h"
 #include "main/DatabaseFiles.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 
 namespace {
 

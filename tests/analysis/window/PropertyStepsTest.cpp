@@ -11,7 +11,7 @@
 #include "analysis/size/VolumeFractionSearch.h"
 #include "analysis/window/WaterPairTheory.h"
 #include "main/DatabaseFiles.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 
 namespace {
 

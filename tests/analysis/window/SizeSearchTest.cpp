@@ -12,7 +12,7 @@
 #include "main/DatabaseFiles.h"
 #include <QDir>
 #include <QFile>
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 
 namespace {
 

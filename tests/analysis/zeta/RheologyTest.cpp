@@ -8,7 +8,7 @@
 #include "analysis/zeta/Rheology.h"
 #include "core/ComponentStatus.h"
 #include "core/CoreState.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Paths.h"
 #include "platform/SeqFile.h"
 

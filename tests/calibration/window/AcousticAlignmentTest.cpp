@@ -17,7 +17,7 @@
 #include "main/Wiring.h"
 #include "platform/Chart.h"
 #include "platform/Clock.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "run/control/RunTestSupport.h"
 #include "sp/ApplyPoint.h"
 #include "support/SimulatedInstrument.h"

@@ -15,7 +15,7 @@
 #include "main/CalibrationMenu.h"
 #include "main/Wiring.h"
 #include "platform/Clock.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/SerialPort.h"
 #include "sim/SimBurettes.h"
 #include "run/control/RunTestSupport.h"

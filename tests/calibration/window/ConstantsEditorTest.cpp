@@ -12,7 +12,7 @@
 #include "calibration/frmCalibration.h"
 #include "core/MainFace.h"
 #include "platform/Events.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "support/FocusDriver.h"
 #include "support/MainWindowFixture.h"
 

@@ -10,7 +10,7 @@
 #include "state/calibration/InstrumentConstants.h"
 #include "calibration/frmCalibration.h"
 #include "platform/Events.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "support/MainWindowFixture.h"
 
 namespace {

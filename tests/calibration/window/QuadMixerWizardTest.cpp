@@ -11,7 +11,7 @@
 #include "state/calibration/InstrumentConstants.h"
 #include "calibration/wizards/frmQuad.h"
 #include "main/CalibrationMenu.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "state/protocol/GridRecord.h"
 #include "state/protocol/MeasurementProtocol.h"
 #include "run/control/RunTestSupport.h"

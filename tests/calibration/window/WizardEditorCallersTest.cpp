@@ -10,7 +10,7 @@
 #include "state/calibration/InstrumentConstants.h"
 #include "calibration/wizards/frmQuad.h"
 #include "main/CalibrationMenu.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "protocol/TitrationEditor.h"
 #include "run/control/RunTestSupport.h"
 #include "titration/burettes/FrmBurettes.h"

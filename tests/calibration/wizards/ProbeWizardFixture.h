@@ -20,7 +20,7 @@
 #include "main/CalibrationMenu.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "sim/SimDaq.h"
 #include "support/Fixture.h"
 #include "support/MainWindowFixture.h"

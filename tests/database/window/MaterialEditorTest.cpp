@@ -14,7 +14,7 @@
 #include "database/materials/frmNewMaterial.h"
 #include "main/DatabaseFiles.h"
 #include "platform/Clock.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "support/Fixture.h"
 #include "support/LayoutCheck.h"
 

@@ -20,7 +20,7 @@
 #include "dataview/window/DataViewWindowFixture.h"
 #include "devices/temperature/FrmTempProt.h"
 #include "main/DataViewWiring.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/HFlexGrid.h"
 #include "platform/Paths.h"
 #include "run/frmSetAfterMeasurement.h"

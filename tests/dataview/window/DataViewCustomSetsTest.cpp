@@ -21,7 +21,7 @@
 #include "database/dataview/frmHFlexgrid.h"
 #include "dataview/window/DataViewWindowFixture.h"
 #include "platform/Events.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/HFlexGrid.h"
 #include "support/LayoutCheck.h"
 

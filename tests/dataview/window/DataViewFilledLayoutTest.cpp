@@ -11,7 +11,7 @@
 #include "core/CoreState.h"
 #include "database/dataview/frmHFlexgrid.h"
 #include "main/DataViewWiring.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/HFlexGrid.h"
 #include "state/protocol/MeasurementProtocol.h"
 #include "run/control/RunTestSupport.h"

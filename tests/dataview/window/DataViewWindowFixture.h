@@ -7,7 +7,7 @@
 #include "database/dataview/frmHFlexgrid.h"
 #include "dataview/DataViewFixture.h"
 #include "main/DataViewWiring.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Paths.h"
 #include "run/frmSetAfterMeasurement.h"
 #include "support/Fixture.h"

@@ -17,7 +17,7 @@
 #include "dataview/DataViewFixture.h"
 #include "dataview/window/DataViewWindowFixture.h"
 #include "main/DataViewWiring.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/HFlexGrid.h"
 #include "platform/Paths.h"
 #include "run/frmSetAfterMeasurement.h"

@@ -5,7 +5,7 @@
 #include <QStyle>
 #include <gtest/gtest.h>
 
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/HFlexGrid.h"
 #include "platform/RuntimeError.h"
 

@@ -14,7 +14,7 @@
 #include "platform/Clock.h"
 #include "core/MainFace.h"
 #include "main/frmInstrumentStatus.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/MotionLibrary.h"
 #include "sim/SimMotion.h"
 #include "support/Fixture.h"

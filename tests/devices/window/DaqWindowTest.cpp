@@ -28,7 +28,7 @@
 #include "platform/Clock.h"
 #include "platform/DaqLibrary.h"
 #include "platform/Events.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Settings.h"
 #include "sim/SimDaq.h"
 #include "devices/DaqTestSupport.h"

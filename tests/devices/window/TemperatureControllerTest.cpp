@@ -27,7 +27,7 @@
 #include "platform/Clock.h"
 #include "platform/DaqLibrary.h"
 #include "platform/Events.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Paths.h"
 #include "state/run/ProtocolStrings.h"
 #include "sim/SimDaq.h"

@@ -11,7 +11,7 @@
 #include "core/CoreState.h"
 #include "monitoring/frmOnLineCom.h"
 #include "platform/Clock.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/SerialPort.h"
 #include "records/ProcedureFiles.h"
 #include "records/RecordsTestSupport.h"

@@ -14,7 +14,7 @@
 #include "monitoring/MonitoringFixture.h"
 #include "monitoring/frmzp.h"
 #include "platform/Chart.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "run/frmSetAfterMeasurement.h"
 #include "support/MainWindowFixture.h"
 

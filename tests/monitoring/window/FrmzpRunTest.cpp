@@ -10,7 +10,7 @@
 #include "monitoring/frmzp.h"
 #include "platform/Chart.h"
 #include "platform/Clock.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "protocol/MeasurementProtocol.h"
 #include "run/control/RunTestSupport.h"
 #include "run/frmSetAfterMeasurement.h"

@@ -14,7 +14,7 @@
 #include "monitoring/frmQuality.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "state/reduction/ReductionState.h"
 #include "run/ExperimentLoop.h"
 #include "run/QcHandShake.h"

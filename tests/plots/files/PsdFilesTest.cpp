@@ -5,7 +5,7 @@
 #include "plots/PsdCurves.h"
 #include "plots/PsdFiles.h"
 #include "plots/files/PlotFilesFixture.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 
 namespace {
 

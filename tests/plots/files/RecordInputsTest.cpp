@@ -1,6 +1,6 @@
 // "Qatt.dat" from a record's own model parameters: a record whose parameters can be computed
 // gets the theory beside its spectrum, one with a Null temperature its measured columns alone.
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "plots/AttenuationFile.h"
 #include "plots/overlay/RecordInputs.h"
 #include "plots/files/PlotFilesFixture.h"

@@ -6,7 +6,7 @@
 #include "core/CoreState.h"
 #include "database/Database.h"
 #include "database/DatabaseTestSupport.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "plots/AttenuationFile.h"
 #include "plots/overlay/OverlayFixture.h"
 

@@ -2,7 +2,7 @@
 // measured spectra, with their errors, beside the theory.
 #include <QFile>
 
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "plots/AttenuationFile.h"
 #include "plots/RunPlotFixture.h"
 

@@ -12,7 +12,7 @@
 #include "core/ComponentStatus.h"
 #include "core/CoreState.h"
 #include "core/MainFace.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "protocol/DesignProtocols.h"
 #include "protocol/ExperimentDesign.h"
 #include "protocol/ProtocolTestSupport.h"

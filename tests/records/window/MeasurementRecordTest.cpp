@@ -6,7 +6,7 @@
 #include "state/calibration/InstrumentConstants.h"
 #include "core/OptionBits.h"
 #include "database/Schema.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "state/protocol/MeasurementProtocol.h"
 #include "records/MeasurementRecord.h"
 #include "records/RecordsTestSupport.h"

@@ -7,7 +7,7 @@
 #include "calibration/frmCalibration.h"
 #include "database/DataAccess.h"
 #include "database/Schema.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Paths.h"
 #include "state/protocol/MeasurementProtocol.h"
 #include "records/PorousBody.h"

@@ -4,7 +4,7 @@
 #include <QFile>
 
 #include "core/CoreState.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "records/ProcedureFiles.h"
 #include "records/RecordsTestSupport.h"
 #include "records/SetupFiles.h"

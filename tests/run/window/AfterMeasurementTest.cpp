@@ -13,7 +13,7 @@
 #include "run/frmSetAfterMeasurement.h"
 #include "state/run/TitDataRow.h"
 #include "core/ExperimentController.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "titration/controller/AnalysedPointWindow.h"
 
 namespace {

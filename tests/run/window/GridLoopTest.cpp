@@ -14,7 +14,7 @@
 #include "core/CoreState.h"
 #include "main/NonAqProbeWiring.h"
 #include "platform/DaqLibrary.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "run/NonAqProbe.h"
 #include "sim/SimDaq.h"
 #include "acquisition/frmPoint.h"

@@ -17,7 +17,7 @@
 #include "main/NonAqProbeWiring.h"
 #include "platform/Clock.h"
 #include "platform/DaqLibrary.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "run/NonAqProbe.h"
 #include "sim/SimDaq.h"
 

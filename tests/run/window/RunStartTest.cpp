@@ -1,7 +1,7 @@
 // The Run button's start checks with the operator, its states, and the run set-up.
 #include "run/control/RunSteps.h"
 #include "run/control/RunTestSupport.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "support/FocusDriver.h"
 #include "titration/protocol/TitrationProtocol.h"
 

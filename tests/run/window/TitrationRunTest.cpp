@@ -7,7 +7,7 @@
 
 #include "state/calibration/InstrumentConstants.h"
 #include "core/ComponentStatus.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/SerialPort.h"
 #include "run/control/RunTestSupport.h"
 #include "sim/SimBurettes.h"

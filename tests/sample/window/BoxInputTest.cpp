@@ -4,7 +4,7 @@
 #include <QLineEdit>
 
 #include "state/calibration/InstrumentConstants.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Prompts.h"
 #include "sample/SampleTestSupport.h"
 #include "support/FocusDriver.h"

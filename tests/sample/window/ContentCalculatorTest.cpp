@@ -1,7 +1,7 @@
 #include <QApplication>
 #include <QPalette>
 
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 
 #include "sample/SampleTestSupport.h"
 

@@ -11,7 +11,7 @@
 #include "core/Services.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/Prompts.h"
 #include "sp/Attenuators.h"
 #include "sp/BringUpTestSupport.h"

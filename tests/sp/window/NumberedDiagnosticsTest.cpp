@@ -11,7 +11,7 @@
 #include "core/SettingsKeys.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/SpLoader.h"
 #include "sim/SimFirmware.h"
 #include "sp/Attenuators.h"

@@ -8,7 +8,7 @@
 #include "core/CoreState.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "sp/BringUpTestSupport.h"
 #include "sp/SpPointChart.h"
 #include "sp/diagnostics/SpHistogramChart.h"

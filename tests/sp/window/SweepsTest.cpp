@@ -18,7 +18,7 @@
 #include "platform/Chart.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "sim/SimSweeps.h"
 #include "sp/BringUpTestSupport.h"
 #include "sp/SpPointChart.h"

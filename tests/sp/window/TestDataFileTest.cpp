@@ -13,7 +13,7 @@
 #include "core/CoreState.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "state/protocol/GridRecord.h"
 #include "sp/ApplyPoint.h"
 #include "sp/BringUpTestSupport.h"

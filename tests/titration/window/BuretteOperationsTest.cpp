@@ -17,7 +17,7 @@
 #include "core/SettingsKeys.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 #include "platform/SerialPort.h"
 #include "sim/SimBurettes.h"
 #include "sim/SimChemistry.h"

@@ -1,7 +1,7 @@
 // The fast path of the number text rules: the same output as the general path in Forms.cpp,
 // byte for byte, without intermediate strings. A pattern is parsed once and kept by its text;
 // digits come from std::to_chars, which rounds the exact binary value as printf does.
-#include "platform/FormsFast.h"
+#include "platform/NumberFormsFast.h"
 
 #include <QHash>
 #include <charconv>

@@ -1,7 +1,7 @@
-#include "platform/Forms.h"
+#include "platform/NumberForms.h"
 
-#include "platform/FormsFast.h"
-#include "platform/FormsGeneral.h"
+#include "platform/NumberFormsFast.h"
+#include "platform/NumberFormsGeneral.h"
 #include "platform/NumberPattern.h"
 #include "platform/RuntimeError.h"
 

@@ -1,8 +1,8 @@
 // The fast path of the number text rules against the general path: every pattern the
 // program's source uses (read from the source itself, so a new pattern is covered), over
 // random values and the values where rounding turns.
-#include "platform/Forms.h"
-#include "platform/FormsGeneral.h"
+#include "platform/NumberForms.h"
+#include "platform/NumberFormsGeneral.h"
 
 #include <gtest/gtest.h>
 

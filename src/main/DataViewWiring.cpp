@@ -31,11 +31,12 @@ void ShowDataView() {
   Step("frmExpProt", procedure, [] { ui::Forms::get<frmHFlexgrid>().show(); });
 }
 
-void WireDataView() {
+std::function<run::DataView*()> DataViewSlot() {
   static DataViewAdapter adapter;
-  run::AfterMeasurementWindows windows = run::InstalledAfterMeasurementWindows();
-  windows.dataView = []() -> run::DataView* { return &adapter; };
-  run::InstallAfterMeasurementWindows(std::move(windows));
+  return []() -> run::DataView* { return &adapter; };
+}
+
+void WireDataView() {
   // A window the operator closed is not searched.
   deconvolution::SetDataViewSearch([] {
     if (frmHFlexgrid* view = ui::Forms::loaded<frmHFlexgrid>(); view && view->isLoaded()) view->cmdGo_Click();

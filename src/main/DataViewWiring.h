@@ -1,9 +1,16 @@
 #pragma once
+#include <functional>
+
+namespace run {
+class DataView;
+}
 // The Data View as the program reaches it: View > "&Data", the experiment loop's refresh and
 // the analysis's closing search.
 
 // View > "&Data": the window shown (loaded the first time) with its open flag set.
 void ShowDataView();
 
-// Installs the experiment loop's window source and the analysis's search. Part of WireProgram.
+// The after-measurement set's data-view slot: the window, loaded hidden when asked for.
+std::function<run::DataView*()> DataViewSlot();
+// Installs the analysis's search. Part of WireProgram.
 void WireDataView();

@@ -16,10 +16,11 @@ class MonitoringAdapter : public run::Monitoring {
 
 }  // namespace
 
-void WireMonitoring() {
+std::function<run::Monitoring*()> MonitoringSlot() {
   static MonitoringAdapter adapter;
-  run::AfterMeasurementWindows windows = run::InstalledAfterMeasurementWindows();
-  windows.monitoring = []() -> run::Monitoring* { return &adapter; };
-  run::InstallAfterMeasurementWindows(std::move(windows));
+  return []() -> run::Monitoring* { return &adapter; };
+}
+
+void WireMonitoring() {
   frmzp::SetSpreadsheetProgramSource([] { return gExcelPath; });
 }

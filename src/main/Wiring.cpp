@@ -77,6 +77,8 @@ void WireStandingHooks() {
   SetSampleTitleSource([] { return SampleTitle; });
   design::WireExperimentDesign();
   run::WireRunControl();
+  // The run's own slots; WireProgram adds the windows above the run to the same set.
+  run::InstallAfterMeasurementWindows(run::RunAfterMeasurementWindows());
 }
 
 void WireProgram() {
@@ -99,17 +101,20 @@ void WireProgram() {
   WireAcousticCalibrations();
   WireCalibrationRuns();
   WireDataView();
-  WireRemoteLink();
   WireMonitoring();
+  // The after-measurement set, built once: the run's own slots and the windows above the run.
+  run::AfterMeasurementWindows after = run::RunAfterMeasurementWindows();
+  after.dataView = DataViewSlot();
+  after.remoteMessage = RemoteMessageSlot();
+  after.monitoring = MonitoringSlot();
+  run::InstallAfterMeasurementWindows(std::move(after));
   WireQcWorksheet();
   WireStandaloneTest();
 }
 
-void WireRemoteLink() {
+std::function<void(QString& message)> RemoteMessageSlot() {
   // A failure raises into the run's own step.
-  run::AfterMeasurementWindows windows = run::InstalledAfterMeasurementWindows();
-  windows.remoteMessage = [](QString& message) { ui::Forms::get<frmOnLineCom>().SendMessage(message); };
-  run::InstallAfterMeasurementWindows(std::move(windows));
+  return [](QString& message) { ui::Forms::get<frmOnLineCom>().SendMessage(message); };
 }
 
 void WireAcousticCalibrations() {

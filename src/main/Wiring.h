@@ -1,4 +1,6 @@
 #pragma once
+#include <QString>
+#include <functional>
 // The hooks by which the subsystems read the windows above them, installed once at start-up
 // by the composition root, before any window is loaded, so that whichever window opens
 // first finds them in place.
@@ -15,6 +17,6 @@ void WireStandingHooks();
 // Part of WireProgram; tests of those windows call it alone.
 void WireAcousticCalibrations();
 
-// The run's data line goes to the remote-control window, which the first line loads hidden.
-// Part of WireProgram; tests of the link call it alone.
-void WireRemoteLink();
+// The after-measurement set's remote slot: the run's data line goes to the remote-control
+// window, which the first line loads hidden.
+std::function<void(QString& message)> RemoteMessageSlot();

@@ -19,6 +19,7 @@
 #include "state/run/RunState.h"
 #include "sim/SimProcessComputer.h"
 #include "support/SimulatedRunTest.h"
+#include "support/AfterMeasurementSlots.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ class RemoteControlRunTest : public SimulatedRunTest {
     serial::MapPort(1, peer.slavePath());
     gRS232ComPort = "1";
     gComponentStatus[size_t(ComponentIndex::RS232Comm)] = 0;
-    WireRemoteLink();
+    EditAfterMeasurementWindows([](run::AfterMeasurementWindows& w) { w.remoteMessage = RemoteMessageSlot(); });
     InstallAnalysisWindow();
     dbseed::InsertStandardMaterials(database(), "Materials");
     tick("ChkAttenuation");

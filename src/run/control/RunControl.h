@@ -60,8 +60,8 @@ extern float StirSpeed;
 // The titration series, one element a point; reset to one 0 at every run start.
 extern std::vector<double> TitrationMeqSeries, TitrationPHSeries, TitrationZetaSeries;
 
-// The run's own hooks for the branches after a measurement and for the measurement record's
-// titration fields; part of the program's wiring.
+// The run's own hook for the measurement record's titration fields; part of the program's
+// wiring.
 void WireRunControl();
 
 // Builds the run's controls that the main window lacks and wires every handler of the run.

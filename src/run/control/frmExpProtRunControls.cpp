@@ -223,9 +223,8 @@ void WriteFileWhole(const QString& path, const std::vector<QString>& lines) {
 // ---- Wiring ----
 
 void WireRunControl() {
-  // What is written after a measurement, and the record's titration fields, reach the
-  // titration controller through slot 4 of the run's controllers.
-  InstallAfterMeasurementWindows(RunAfterMeasurementWindows());
+  // The record's titration fields reach the titration controller through slot 4 of the run's
+  // controllers.
   records::SetTitrationBoxesSource([]() -> std::optional<records::TitrationBoxes> {
     // Outside a run, or with slot 4 given to another controller, the titration window the
     // last run left still holds its boxes: the record takes them rather than nothing.

@@ -17,6 +17,7 @@
 #include "run/control/RunTestSupport.h"
 #include "support/LayoutCheck.h"
 #include "support/SimulatedRunTest.h"
+#include "support/AfterMeasurementSlots.h"
 
 namespace {
 
@@ -50,6 +51,7 @@ class DataViewFilledLayoutTest : public SimulatedRunTest {
     m.Snum = 1;
     GridDef(1) = SmallAttenuationGrid();
     WireDataView();
+    EditAfterMeasurementWindows([](run::AfterMeasurementWindows& w) { w.dataView = DataViewSlot(); });
   }
 };
 

@@ -11,6 +11,7 @@
 #include "platform/Paths.h"
 #include "run/frmSetAfterMeasurement.h"
 #include "support/Fixture.h"
+#include "support/AfterMeasurementSlots.h"
 
 class DataViewWindowFixture : public AppTest {
  protected:
@@ -21,6 +22,7 @@ class DataViewWindowFixture : public AppTest {
     gAccessFormat = "Access 2000";
     gModelCode = "Y0";
     WireDataView();
+    EditAfterMeasurementWindows([](run::AfterMeasurementWindows& w) { w.dataView = DataViewSlot(); });
   }
   void TearDown() override {
     ui::Forms::unloadAll();

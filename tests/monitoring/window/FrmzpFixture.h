@@ -17,6 +17,7 @@
 #include "platform/NumberForms.h"
 #include "run/frmSetAfterMeasurement.h"
 #include "support/MainWindowFixture.h"
+#include "support/AfterMeasurementSlots.h"
 
 class FrmzpTest : public MainWindowTest {
  protected:
@@ -29,6 +30,7 @@ class FrmzpTest : public MainWindowTest {
     gAccessFormat = "Access 2000";
     gModelCode = "Y0";
     WireMonitoring();
+    EditAfterMeasurementWindows([](run::AfterMeasurementWindows& w) { w.monitoring = MonitoringSlot(); });
     op->clear();
   }
   void TearDown() override {

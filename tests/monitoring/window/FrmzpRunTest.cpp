@@ -17,6 +17,7 @@
 #include "state/run/RunState.h"
 #include "support/LayoutCheck.h"
 #include "support/SimulatedRunTest.h"
+#include "support/AfterMeasurementSlots.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ class FrmzpRunTest : public SimulatedRunTest {
     SimulatedRunTest::SetUp();
     gAccessFormat = "Access 2000";
     WireMonitoring();
+    EditAfterMeasurementWindows([](run::AfterMeasurementWindows& w) { w.monitoring = MonitoringSlot(); });
   }
   void TearDown() override {
     ui::Forms::unloadAll();

@@ -6,6 +6,7 @@
 
 #include "analysis/AnalysisFixture.h"
 #include "analysis/engine/DispersionTheory.h"
+#include "analysis/window/WaterPairTheory.h"
 #include "analysis/size/FitError.h"
 #include "analysis/size/SizeSearch.h"
 #include "core/CoreState.h"
@@ -45,14 +46,8 @@ class SizeSearch : public AppTest {
   // Alumina in water at 5 wt%, 18 points 1..100 MHz measured from 0.5 micron / 0.15.
   void SetUp() override {
     AppTest::SetUp();
-    dbfiles::EnsureStandardDatabase();
-    dbfiles::InstallMainDatabase(dbfiles::StandardDatabasePath(), dbfiles::MainDatabasePath());
     gDataFolder = dataFolder();  // the scan's "amono.dat" goes to the test's own folder
-    const auto m = analysis::MaterialRow(dbfiles::MainDatabasePath(), "water");
-    const auto d = analysis::MaterialRow(dbfiles::MainDatabasePath(), "Alumina");
-    ASSERT_TRUE(m && d);
-    analysis::DispersionTheory theory(*m, *d, 0.05, 0.5, 0.15);
-    const AnalysisState* at = theory.stateAt(25);
+    const auto at = analysis_test::WaterPairState("Alumina", 0.05, 0.5, 0.15);
     ASSERT_TRUE(at);
     AnalysisState& s = host.state();
     s = *at;
@@ -253,12 +248,9 @@ TEST(SizeSearchChoice, FollowUps) {
 class SizeSearchRecord : public AppTest {};
 
 TEST_F(SizeSearchRecord, ARecordIsAnalysedBackToItsSize) {
-  dbfiles::EnsureStandardDatabase();
-  dbfiles::InstallMainDatabase(dbfiles::StandardDatabasePath(), dbfiles::MainDatabasePath());
-  const auto m = analysis::MaterialRow(dbfiles::MainDatabasePath(), "water");
-  const auto d = analysis::MaterialRow(dbfiles::MainDatabasePath(), "Alumina");
-  ASSERT_TRUE(m && d);
-  analysis::DispersionTheory theory(*m, *d, 0.05, 0.5, 0.15);
+  const auto pair = analysis_test::MakeWaterPair("Alumina", 0.05, 0.5, 0.15);
+  ASSERT_TRUE(pair);
+  analysis::DispersionTheory& theory = *pair->theory;
   QVariantMap fields{{"Dispersed Phase", "Alumina"}, {"Medium", "water"}, {"Weight_Fraction", 0.05},
                      {"Temp", 25.0},          {"F_low", 1.0},      {"F_high", 100.0},
                      {"N_exp", 18.0},         {"V7", QVariant()},  {"min_size", 0.001},
@@ -270,7 +262,7 @@ TEST_F(SizeSearchRecord, ARecordIsAnalysedBackToItsSize) {
     fields[QStringLiteral("A%1").arg(i)] = p->attenuationDbPerCm / f;
   }
   analysis::NullAnalysisHost host;
-  for (const QSqlRecord* row : {&*m, &*d}) {
+  for (const QSqlRecord* row : {&pair->medium, &pair->dispersed}) {
     QVariantMap r;
     for (int i = 0; i < row->count(); ++i) r.insert(row->fieldName(i), row->value(i));
     host.addMaterial(r);

@@ -1,10 +1,14 @@
 #include "main/DataViewWiring.h"
 
+#include <QAction>
+#include <QComboBox>
+
 #include "analysis/deconvolution.h"
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"
 #include "database/dataview/frmHFlexgrid.h"
 #include "platform/NumberForms.h"
+#include "platform/Form.h"
 #include "platform/Hourglass.h"
 #include "run/frmSetAfterMeasurement.h"
 
@@ -13,10 +17,26 @@ namespace {
 // The window the refresh drives, loaded when it is asked for.
 class DataViewAdapter : public run::DataView {
  public:
-  ui::Form& dataViewForm() override { return view(); }
+  void ShowRestored() override {
+    frmHFlexgrid& f = view();
+    f.show();
+    f.setWindowState(f.windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+  }
   void FillQueryBoxes() override { view().FillQueryBoxes(); }
   void cmdClear_Click() override { view().cmdClear_Click(); }
   void cmdGo_Click() override { view().cmdGo_Click(); }
+  bool QueryHidden() override { return view().fraQuery()->isHidden(); }
+  void ShowQuery(bool shown, int gridTop) override {
+    frmHFlexgrid& f = view();
+    f.fraQuery()->setVisible(shown);
+    ui::setTwipsTop(f.grid(), gridTop);
+    f.mnuVQueryDef()->setChecked(shown);
+  }
+  void ChoosePeriod(int index) override { view().cmbQuery(1)->setCurrentIndex(index); }
+  bool Minimized() override { return view().windowState() & Qt::WindowMinimized; }
+  int WindowHeight() override { return ui::twipsGeometry(&view()).height(); }
+  int GridTop() override { return ui::twipsGeometry(view().grid()).top(); }
+  void SetGridHeight(int twips) override { ui::setTwipsHeight(view().grid(), twips); }
 
  private:
   static frmHFlexgrid& view() { return ui::Forms::get<frmHFlexgrid>(); }

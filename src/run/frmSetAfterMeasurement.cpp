@@ -210,9 +210,7 @@ void DataViewBranch() {
     step([&] {
       view = gWindows.dataView ? gWindows.dataView() : nullptr;
       if (!view) return;
-      QWidget& f = view->dataViewForm();
-      f.show();
-      f.setWindowState(f.windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+      view->ShowRestored();
     });
   }
   if (!gDataViewOpen) return;
@@ -220,29 +218,22 @@ void DataViewBranch() {
     if (!view) view = gWindows.dataView ? gWindows.dataView() : nullptr;
   });
   if (!view) return;
-  ui::Form& f = view->dataViewForm();
-  auto grid = [&f] { return f.ctl<QWidget>("MSHFlexGrid2"); };
-  auto query = [&f](bool shown, int gridTop) {
-    f.ctl<QWidget>("fraQuery")->setVisible(shown);
-    ui::setTwipsTop(f.ctl<QWidget>("MSHFlexGrid2"), gridTop);
-    f.menu("mnuVQueryDef")->setChecked(shown);
-  };
   step([&] { view->FillQueryBoxes(); });
   step([&] {
-    if (f.ctl<QWidget>("fraQuery")->isHidden()) query(true, 1800);
+    if (view->QueryHidden()) view->ShowQuery(true, 1800);
   });
   step([&] { view->cmdClear_Click(); });
-  step([&] { f.ctl<QComboBox>("cmbQuery", 1)->setCurrentIndex(1); });
+  step([&] { view->ChoosePeriod(1); });
   step([&] { view->cmdGo_Click(); });
-  step([&] { query(false, 840); });
+  step([&] { view->ShowQuery(false, 840); });
   step([&] {
-    if (gGridHeight > 0) ui::setTwipsHeight(grid(), gGridHeight);
+    if (gGridHeight > 0) view->SetGridHeight(gGridHeight);
   });
   step([&] {
-    if (f.windowState() & Qt::WindowMinimized) return;
-    const int h = ui::twipsGeometry(&f).height() - ui::twipsGeometry(grid()).top() - 1200;
+    if (view->Minimized()) return;
+    const int h = view->WindowHeight() - view->GridTop() - 1200;
     gGridHeight = h;
-    if (h >= 1) ui::setTwipsHeight(grid(), h);
+    if (h >= 1) view->SetGridHeight(h);
   });
 }
 

@@ -43,10 +43,22 @@ struct RepetitionConditions {
 class DataView {
  public:
   virtual ~DataView() = default;
-  virtual ui::Form& dataViewForm() = 0;
+  // Shows the window, neither minimised nor maximised.
+  virtual void ShowRestored() = 0;
   virtual void FillQueryBoxes() = 0;
   virtual void cmdClear_Click() = 0;
   virtual void cmdGo_Click() = 0;
+  // The query frame: hidden or not; shown or hidden with its menu item's tick, the grid's
+  // top put at `gridTop` twips.
+  virtual bool QueryHidden() = 0;
+  virtual void ShowQuery(bool shown, int gridTop) = 0;
+  // Chooses entry `index` of the period list.
+  virtual void ChoosePeriod(int index) = 0;
+  // Minimised or not; the window's height and the grid's top (twips); the grid's height set.
+  virtual bool Minimized() = 0;
+  virtual int WindowHeight() = 0;
+  virtual int GridTop() = 0;
+  virtual void SetGridHeight(int twips) = 0;
 };
 
 // The monitoring window as the run drives it.

@@ -124,6 +124,8 @@ void frmHFlexgrid::wireHandlers() {
 }
 
 QComboBox* frmHFlexgrid::cmbQuery(int index) const { return ctl<QComboBox>("cmbQuery", index); }
+QWidget* frmHFlexgrid::fraQuery() const { return ctl<QWidget>("fraQuery"); }
+QAction* frmHFlexgrid::mnuVQueryDef() const { return menu("mnuVQueryDef"); }
 
 QString frmHFlexgrid::statusText() const { return panel1_->text(); }
 void frmHFlexgrid::setStatus(const QString& text) { panel1_->setText(text); }

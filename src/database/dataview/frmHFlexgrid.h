@@ -94,6 +94,8 @@ class frmHFlexgrid : public ui::Form {
 
   ui::HFlexGrid* grid() const { return grid_; }
   QComboBox* cmbQuery(int index) const;
+  QWidget* fraQuery() const;
+  QAction* mnuVQueryDef() const;
   QToolBar* toolbar() const { return toolbar_; }
   QString statusText() const;
   // What a search would read of the window now.

@@ -257,7 +257,21 @@ class FakeDataView : public ui::Form, public run::DataView {
     ctl<QWidget>("fraQuery")->hide();
     setTwipsGeometry(0, 0, 9000, 6000);
   }
-  ui::Form& dataViewForm() override { return *this; }
+  void ShowRestored() override {
+    show();
+    setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+  }
+  bool QueryHidden() override { return ctl<QWidget>("fraQuery")->isHidden(); }
+  void ShowQuery(bool shown, int gridTop) override {
+    ctl<QWidget>("fraQuery")->setVisible(shown);
+    ui::setTwipsTop(ctl<QWidget>("MSHFlexGrid2"), gridTop);
+    menu("mnuVQueryDef")->setChecked(shown);
+  }
+  void ChoosePeriod(int index) override { ctl<QComboBox>("cmbQuery", 1)->setCurrentIndex(index); }
+  bool Minimized() override { return windowState() & Qt::WindowMinimized; }
+  int WindowHeight() override { return ui::twipsGeometry(this).height(); }
+  int GridTop() override { return ui::twipsGeometry(ctl<QWidget>("MSHFlexGrid2")).top(); }
+  void SetGridHeight(int twips) override { ui::setTwipsHeight(ctl<QWidget>("MSHFlexGrid2"), twips); }
   void FillQueryBoxes() override { calls << "FillQueryBoxes"; }
   void cmdClear_Click() override { calls << "cmdClear_Click"; }
   void cmdGo_Click() override {

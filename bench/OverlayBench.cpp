@@ -1,15 +1,21 @@
 // The theory beside the measured spectrum. Goals: the three theory spectra of one record at
 // 21 frequencies, its parameters already read, within 1 ms; "Qatt.dat" for 50 records with
-// all three fits, within 300 ms.
+// all three fits, within 300 ms; PLOT of "Attenuation Spectra" for 50 records, each with its
+// own parameters read, from the press to the drawn plot window, within 300 ms.
 #include <benchmark/benchmark.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include "BenchSupport.h"
 #include "core/CoreState.h"
 #include "database/Database.h"
 #include "database/Schema.h"
+#include "database/StandardDatabase.h"
+#include "platform/Chart.h"
 #include "plots/AttenuationFile.h"
+#include "plots/FrmPlotView.h"
+#include "plots/FrmRunPlot.h"
 
 namespace {
 
@@ -133,5 +139,49 @@ void BM_OverlayAttenuationFile(benchmark::State& state) {
   if (s.abort.requested) state.SkipWithError("the plot was aborted");
 }
 BENCHMARK(BM_OverlayAttenuationFile)->Unit(benchmark::kMillisecond);
+
+void BM_PlotFiftyAttenuationSpectra(benchmark::State& state) {
+  QTemporaryDir dir;
+  StartBenchProgram(dir);
+  clk::SetNow(QDateTime(QDate(2026, 12, 16), QTime(23, 0)));
+  gDatabasePath = dir.path() + "/ZQ_aco.mdb";
+  {
+    db::Connection c(gDatabasePath, db::Connection::CreateNew);
+    dbschema::CreateSchema(c, false);
+    db::Transaction tx(c);
+    dbseed::InsertStandardMaterials(c, "Materials");
+    db::InsertRow(c, "Samples", {"System ID", "Sample Date", "Sample id", "Dispersed Phase", "Medium"},
+                  {1, "2026-12-16 08:00:00", "Silica", "Silica", "water"});
+    db::InsertRow(c, "Experiments", {"System ID", "Experiment Date", "Sample Date"},
+                  {1, "2026-12-16 09:00:00", "2026-12-16 08:00:00"});
+    QStringList names = {"System ID", "Experiment Date", "Measurement Date", "Temp", "Density", "Part_S_Speed",
+                         "Weight_Fraction", "F_low", "F_high", "N_exp", "F_min", "F_max", "PSMM", "PSM", "PSW",
+                         "SHELL", "PSM_1", "PSM_2", "PSW_2", "Cont_2", "SHELLbi"};
+    for (int k = 1; k <= 18; ++k) names << "A" + QString::number(k) << "N" + QString::number(k);
+    for (int r = 0; r < kRecords; ++r) {
+      QVariantList values = {1,   "2026-12-16 09:00:00", QString("2026-12-16 10:%1:00").arg(r, 2, 10, QChar('0')),
+                             25,  2200,  5900, 0.1, 1.0, 100.0, 18, 1.0, 100.0, 0.5, 0.4 + 0.001 * r, 0.2, 1.0, 0.3, 2.0,
+                             0.15, 0.3, 1.0};
+      for (int k = 1; k <= 18; ++k) values << 2.0 + 0.01 * k << 0.1;
+      db::InsertRow(c, "Measurements", names, values);
+    }
+    tx.commit();
+  }
+  FrmRunPlot& w = ui::Forms::get<FrmRunPlot>();
+  w.selectEntry(FrmRunPlot::List::Field, 1);
+  for (int i = 0; i < kRecords; ++i) w.selectEntry(FrmRunPlot::List::Record, i);
+  w.selectEntry(FrmRunPlot::List::Graph, 1);
+  for (auto _ : state) {
+    w.pressPlot();
+    if (!ui::Forms::isLoaded<FrmPlotView>() || ui::Forms::get<FrmPlotView>().chtPlot()->NumSets() < kRecords)
+      state.SkipWithError("the plot window does not show the records");
+  }
+  // The records' own parameters gave the theory: the first block's lognormal column is filled.
+  QFile f(dir.path() + "/Qatt.dat");
+  if (!f.open(QIODevice::ReadOnly) || f.readLine().split(',').value(5).trimmed().isEmpty())
+    state.SkipWithError("no theory beside the spectra");
+  ui::Forms::unloadAll();
+}
+BENCHMARK(BM_PlotFiftyAttenuationSpectra)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -25,10 +25,12 @@ void RecordSet::refresh(Connection& c) {
     QSqlQuery q = c.exec(sql_, params_);
     setColumns(q.record());
     const int n = fields_.count();
+    auto values = std::make_shared<std::vector<QVariant>>();
     while (q.next()) {
-      for (int i = 0; i < n; ++i) rowValues_.push_back(q.value(i));
+      for (int i = 0; i < n; ++i) values->push_back(q.value(i));
       ++rowCount_;
     }
+    rowValues_ = std::move(values);
     records_.resize(size_t(rowCount_));
   }
   current_ = 0;  // on the first row; an empty set is at its start and its end at once
@@ -76,7 +78,7 @@ const QSqlRecord& RecordSet::rowAt(int index) const {
   if (!r) {
     r = fields_;
     const int n = fields_.count();
-    for (int i = 0; i < n; ++i) r->setValue(i, rowValues_[qsizetype(index) * n + i]);
+    for (int i = 0; i < n; ++i) r->setValue(i, (*rowValues_)[size_t(index) * size_t(n) + size_t(i)]);
   }
   return *r;
 }
@@ -85,7 +87,7 @@ const QVariant& RecordSet::valueAt(int index, int field) const {
   if (index < 0 || index >= rowCount_) rt::Raise(ErrNoCurrentRecord, "No current record.");
   const int n = fields_.count();
   if (field < 0 || field >= n) rt::Raise(ErrItemNotFound, "Item not found in this collection.");
-  return rowValues_[qsizetype(index) * n + field];
+  return (*rowValues_)[size_t(index) * size_t(n) + size_t(field)];
 }
 
 const QSqlRecord& RecordSet::current() const {
@@ -104,11 +106,11 @@ QVariant RecordSet::field(const QString& name) const {
 }
 
 bool RecordSet::sameRows(const RecordSet& other) const {
-  return rowCount_ == other.rowCount_ && columns_names_ == other.columns_names_ && rowValues_ == other.rowValues_;
+  return rowCount_ == other.rowCount_ && columns_names_ == other.columns_names_ && (rowValues_ == other.rowValues_ || *rowValues_ == *other.rowValues_);
 }
 
 void RecordSet::clear() {
-  rowValues_.clear();
+  rowValues_ = std::make_shared<const std::vector<QVariant>>();
   records_.clear();
   fields_.clear();
   rowCount_ = 0;
@@ -198,8 +200,9 @@ void RecordSet::update(Connection& c) {
   }
   cancelUpdate();
   setColumns(stored);
-  rowValues_.clear();
-  for (int i = 0; i < stored.count(); ++i) rowValues_.push_back(stored.value(i));
+  auto values = std::make_shared<std::vector<QVariant>>();
+  for (int i = 0; i < stored.count(); ++i) values->push_back(stored.value(i));
+  rowValues_ = std::move(values);
   records_.assign(1, stored);
   rowCount_ = 1;
   current_ = 0;

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -92,7 +93,8 @@ class RecordSet {
   QVariantList params_;
   // The rows' values, row after row; a row's record is made when a reader first asks for it
   // (the records of thousands of rows cost more than reading them).
-  QVariantList rowValues_;  // shared by the copies, so a copy is a cheap snapshot
+  // Shared by the copies (a copy is a cheap snapshot) and never changed once read.
+  std::shared_ptr<const std::vector<QVariant>> rowValues_ = std::make_shared<const std::vector<QVariant>>();
   mutable std::vector<std::optional<QSqlRecord>> records_;
   QSqlRecord fields_;  // the result's fields, without values
   int rowCount_ = 0;

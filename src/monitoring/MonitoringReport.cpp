@@ -1,6 +1,7 @@
 #include "monitoring/MonitoringReport.h"
 
 #include <QVariant>
+#include <optional>
 
 #include "database/Database.h"
 #include "database/RecordSet.h"
@@ -102,14 +103,22 @@ QStringList ReportLines(const RecordRows& rows, bool shortLayout, const std::fun
   int walked = 0;
   std::vector<rt::Item> items(columns.size());
   for (int r = 0; r < n; ++r) {
+    // The record's date, read once for its column and its elapsed time.
+    std::optional<QDateTime> read;
+    const auto when = [&] {
+      if (!read) read = dateAt >= 0 ? DateOf(rows.value(r, dateAt)) : QDateTime();
+      return *read;
+    };
     for (size_t k = 0; k < columns.size(); ++k) {
       if (columns[k]->kind == Kind::Elapsed) {
-        const QDateTime when = dateAt >= 0 ? DateOf(rows.value(r, dateAt)) : QDateTime();
-        items[k] = when.isValid() && reference.isValid() ? rt::Item(qint64(rt::DateDiff("s", reference, when)))
-                                                         : rt::Item::null();
+        items[k] = when().isValid() && reference.isValid() ? rt::Item(qint64(rt::DateDiff("s", reference, when())))
+                                                           : rt::Item::null();
       } else if (at[k] < 0) {
         // A field the selection lacks: the engine failed here and the report ended.
         rt::Raise(db::ErrItemNotFound, QStringLiteral("Item not found in this collection."));
+      } else if (columns[k]->kind == Kind::Date && at[k] == dateAt) {
+        const QVariant v = rows.value(r, at[k]);
+        items[k] = v.isNull() ? rt::Item::null() : when().isValid() ? rt::Item(when()) : rt::Item(v.toString());
       } else {
         items[k] = ItemOf(rows.value(r, at[k]), columns[k]->kind);
       }

@@ -288,9 +288,9 @@ void frmzp::requery(bool refillSame) {
     if (database_.isEmpty()) rt::Raise(rt::ErrDatabase, QStringLiteral("The data control has no database"));
     db::Connection c(database_, db::Connection::ReadOnly);
     const dbaccess::RecordSource select = SourceSelect(c, source_);
-    c.close();
     Data1.setQuery(select.sql, select.values);
-    Data1.refresh(database_);
+    Data1.refresh(c);
+    c.close();
   } catch (...) {
     // The charts show no records rather than an earlier selection's.
     for (int k = 0; k < kCharts; ++k)

@@ -24,13 +24,20 @@ void RecordSet::refresh(Connection& c) {
   {
     QSqlQuery q = c.exec(sql_, params_);
     setColumns(q.record());
-    while (q.next()) rows_.push_back(q.record());
+    const int n = fields_.count();
+    auto values = std::make_shared<std::vector<QVariant>>();
+    while (q.next()) {
+      for (int i = 0; i < n; ++i) values->push_back(q.value(i));
+      ++rowCount_;
+    }
+    rowValues_ = std::move(values);
+    records_.resize(size_t(rowCount_));
   }
   current_ = 0;  // on the first row; an empty set is at its start and its end at once
 }
 
 void RecordSet::moveFirst() {
-  if (rows_.empty()) rt::Raise(ErrNoCurrentRecord, "No current record.");
+  if (rowCount_ == 0) rt::Raise(ErrNoCurrentRecord, "No current record.");
   current_ = 0;
 }
 
@@ -40,11 +47,12 @@ void RecordSet::moveNext() {
 }
 
 void RecordSet::moveLast() {
-  if (rows_.empty()) rt::Raise(ErrNoCurrentRecord, "No current record.");
-  current_ = int(rows_.size()) - 1;
+  if (rowCount_ == 0) rt::Raise(ErrNoCurrentRecord, "No current record.");
+  current_ = rowCount_ - 1;
 }
 
 void RecordSet::setColumns(const QSqlRecord& r) {
+  fields_ = r;
   columns_names_.clear();
   columns_folded_.clear();
   for (int i = 0; i < r.count(); ++i) columns_names_ << r.fieldName(i);
@@ -60,33 +68,52 @@ QString RecordSet::fieldName(int index) const {
 }
 
 QVariant RecordSet::field(int index) const {
-  const QSqlRecord& r = current();
-  if (index < 0 || index >= r.count()) rt::Raise(ErrItemNotFound, "Item not found in this collection.");
-  return r.value(index);
+  if (current_ < 0 || current_ >= rowCount_) rt::Raise(ErrNoCurrentRecord, "No current record.");
+  return valueAt(current_, index);
 }
 
 const QSqlRecord& RecordSet::rowAt(int index) const {
-  if (index < 0 || index >= int(rows_.size())) rt::Raise(ErrNoCurrentRecord, "No current record.");
-  return rows_[size_t(index)];
+  if (index < 0 || index >= rowCount_) rt::Raise(ErrNoCurrentRecord, "No current record.");
+  std::optional<QSqlRecord>& r = records_[size_t(index)];
+  if (!r) {
+    r = fields_;
+    const int n = fields_.count();
+    for (int i = 0; i < n; ++i) r->setValue(i, (*rowValues_)[size_t(index) * size_t(n) + size_t(i)]);
+  }
+  return *r;
+}
+
+const QVariant& RecordSet::valueAt(int index, int field) const {
+  if (index < 0 || index >= rowCount_) rt::Raise(ErrNoCurrentRecord, "No current record.");
+  const int n = fields_.count();
+  if (field < 0 || field >= n) rt::Raise(ErrItemNotFound, "Item not found in this collection.");
+  return (*rowValues_)[size_t(index) * size_t(n) + size_t(field)];
 }
 
 const QSqlRecord& RecordSet::current() const {
-  if (current_ < 0 || current_ >= int(rows_.size())) rt::Raise(ErrNoCurrentRecord, "No current record.");
-  return rows_[size_t(current_)];
+  if (current_ < 0 || current_ >= rowCount_) rt::Raise(ErrNoCurrentRecord, "No current record.");
+  return rowAt(current_);
 }
 
 QVariant RecordSet::field(const QString& name) const {
-  const QSqlRecord& r = current();
+  if (current_ < 0 || current_ >= rowCount_) rt::Raise(ErrNoCurrentRecord, "No current record.");
   int i = fieldIndex(name);
   // A name the result does not have as it stands may still name a column by its table
   // ("Samples.System ID" in a join), as the engine's own look-up allows.
-  if (i < 0) i = r.indexOf(name);
-  if (i < 0 || i >= r.count()) rt::Raise(ErrItemNotFound, "Item not found in this collection.");
-  return r.value(i);
+  if (i < 0) i = fields_.indexOf(name);
+  if (i < 0 || i >= fields_.count()) rt::Raise(ErrItemNotFound, "Item not found in this collection.");
+  return valueAt(current_, i);
+}
+
+bool RecordSet::sameRows(const RecordSet& other) const {
+  return rowCount_ == other.rowCount_ && columns_names_ == other.columns_names_ && (rowValues_ == other.rowValues_ || *rowValues_ == *other.rowValues_);
 }
 
 void RecordSet::clear() {
-  rows_.clear();
+  rowValues_ = std::make_shared<const std::vector<QVariant>>();
+  records_.clear();
+  fields_.clear();
+  rowCount_ = 0;
   current_ = -1;
   columns_names_.clear();
   columns_folded_.clear();
@@ -173,7 +200,11 @@ void RecordSet::update(Connection& c) {
   }
   cancelUpdate();
   setColumns(stored);
-  rows_.assign(1, stored);
+  auto values = std::make_shared<std::vector<QVariant>>();
+  for (int i = 0; i < stored.count(); ++i) values->push_back(stored.value(i));
+  rowValues_ = std::move(values);
+  records_.assign(1, stored);
+  rowCount_ = 1;
   current_ = 0;
 }
 

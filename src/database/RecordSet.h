@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <memory>
+#include <optional>
 #include <vector>
 
 namespace db {
@@ -33,9 +35,9 @@ class RecordSet {
   // The same on a connection the caller holds open, for a run of queries in a row.
   void refresh(Connection& c);
 
-  int recordCount() const { return int(rows_.size()); }
-  bool bof() const { return current_ < 0 || rows_.empty(); }
-  bool eof() const { return current_ >= int(rows_.size()) || rows_.empty(); }
+  int recordCount() const { return rowCount_; }
+  bool bof() const { return current_ < 0 || rowCount_ == 0; }
+  bool eof() const { return current_ >= rowCount_ || rowCount_ == 0; }
   void moveFirst();
   void moveNext();
   // Stands on the last row; raises 3021 when there is none.
@@ -55,7 +57,12 @@ class RecordSet {
   int fieldIndex(const QString& name) const;
   // Row `index` of the result, wherever the record set stands (a grid's view); 3021 outside.
   const QSqlRecord& rowAt(int index) const;
+  // A field of row `index` by position, wherever the record set stands, for a walk over
+  // every row that needs no record of its own: 3021 outside the rows, 3265 outside the fields.
+  const QVariant& valueAt(int index, int field) const;
   const QSqlRecord& current() const;
+  // The same fields, in order, and the same rows, value for value.
+  bool sameRows(const RecordSet& other) const;
   void clear();
 
   // Begins a new row of `table` (its fields as the database file has them); a row begun
@@ -84,7 +91,13 @@ class RecordSet {
   QString connect_;
   QString sql_;
   QVariantList params_;
-  std::vector<QSqlRecord> rows_;
+  // The rows' values, row after row; a row's record is made when a reader first asks for it
+  // (the records of thousands of rows cost more than reading them).
+  // Shared by the copies (a copy is a cheap snapshot) and never changed once read.
+  std::shared_ptr<const std::vector<QVariant>> rowValues_ = std::make_shared<const std::vector<QVariant>>();
+  mutable std::vector<std::optional<QSqlRecord>> records_;
+  QSqlRecord fields_;  // the result's fields, without values
+  int rowCount_ = 0;
   int current_ = -1;
   QStringList columns_names_;
   QHash<QString, int> columns_folded_;  // case-folded name: its first position

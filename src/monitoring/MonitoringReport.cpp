@@ -1,6 +1,7 @@
 #include "monitoring/MonitoringReport.h"
 
 #include <QVariant>
+#include <optional>
 
 #include "database/Database.h"
 #include "database/RecordSet.h"
@@ -79,6 +80,10 @@ QStringList ReportColumns(bool shortLayout) {
 }
 
 QStringList ReportLines(const std::vector<QSqlRecord>& rows, bool shortLayout, const std::function<void()>& turn) {
+  return ReportLines(RecordRows(rows), shortLayout, turn);
+}
+
+QStringList ReportLines(const RecordRows& rows, bool shortLayout, const std::function<void()>& turn) {
   std::vector<const Column*> columns;
   for (const Column& c : Columns())
     if (!shortLayout || c.inShort) columns.push_back(&c);
@@ -88,25 +93,34 @@ QStringList ReportLines(const std::vector<QSqlRecord>& rows, bool shortLayout, c
     for (const Column* c : columns) names.emplace_back(QString::fromLatin1(c->name));
     lines << rt::WriteLine(names);
   }
-  if (rows.empty()) return lines;
-  const QSqlRecord& first = rows.front();
+  const int n = rows.count();
+  if (n == 0) return lines;
+  lines.reserve(n + 1);
   std::vector<int> at;
-  for (const Column* c : columns) at.push_back(c->kind == Kind::Elapsed ? -1 : first.indexOf(QString::fromLatin1(c->field)));
-  const int dateAt = first.indexOf(QStringLiteral("Measurement Date"));
-  const QDateTime reference = dateAt >= 0 ? DateOf(rows.back().value(dateAt)) : QDateTime();
+  for (const Column* c : columns) at.push_back(c->kind == Kind::Elapsed ? -1 : rows.indexOf(QString::fromLatin1(c->field)));
+  const int dateAt = rows.indexOf(QStringLiteral("Measurement Date"));
+  const QDateTime reference = dateAt >= 0 ? DateOf(rows.value(n - 1, dateAt)) : QDateTime();
   int walked = 0;
   std::vector<rt::Item> items(columns.size());
-  for (const QSqlRecord& r : rows) {
+  for (int r = 0; r < n; ++r) {
+    // The record's date, read once for its column and its elapsed time.
+    std::optional<QDateTime> read;
+    const auto when = [&] {
+      if (!read) read = dateAt >= 0 ? DateOf(rows.value(r, dateAt)) : QDateTime();
+      return *read;
+    };
     for (size_t k = 0; k < columns.size(); ++k) {
       if (columns[k]->kind == Kind::Elapsed) {
-        const QDateTime when = dateAt >= 0 ? DateOf(r.value(dateAt)) : QDateTime();
-        items[k] = when.isValid() && reference.isValid() ? rt::Item(qint64(rt::DateDiff("s", reference, when)))
-                                                         : rt::Item::null();
+        items[k] = when().isValid() && reference.isValid() ? rt::Item(qint64(rt::DateDiff("s", reference, when())))
+                                                           : rt::Item::null();
       } else if (at[k] < 0) {
         // A field the selection lacks: the engine failed here and the report ended.
         rt::Raise(db::ErrItemNotFound, QStringLiteral("Item not found in this collection."));
+      } else if (columns[k]->kind == Kind::Date && at[k] == dateAt) {
+        const QVariant v = rows.value(r, at[k]);
+        items[k] = v.isNull() ? rt::Item::null() : when().isValid() ? rt::Item(when()) : rt::Item(v.toString());
       } else {
-        items[k] = ItemOf(r.value(at[k]), columns[k]->kind);
+        items[k] = ItemOf(rows.value(r, at[k]), columns[k]->kind);
       }
     }
     lines << rt::WriteLine(items);

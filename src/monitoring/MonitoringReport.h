@@ -10,6 +10,8 @@
 #include <functional>
 #include <vector>
 
+#include "monitoring/MonitoringStatistics.h"
+
 namespace monitoring {
 
 inline const QString kReportFile = QStringLiteral("report_continuous.csv");
@@ -21,6 +23,7 @@ bool ShortReport(const QString& queryText);
 QStringList ReportColumns(bool shortLayout);
 // The lines of the report, without line ends: the names, then one line a record. Elapsed
 // time runs from the last record's "Measurement Date". `turn` runs after every 100 records.
+QStringList ReportLines(const RecordRows& rows, bool shortLayout, const std::function<void()>& turn = {});
 QStringList ReportLines(const std::vector<QSqlRecord>& rows, bool shortLayout, const std::function<void()>& turn = {});
 // Writes the lines to `path` (CR LF after each); raises with the reason when it cannot, the
 // earlier file then being left whole.

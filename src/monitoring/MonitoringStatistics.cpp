@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "database/Database.h"
+#include "database/RecordSet.h"
 #include "platform/NumberForms.h"
 
 namespace monitoring {
@@ -30,9 +31,25 @@ const std::array<StatisticDesign, kStatistics>& StatisticDesigns() {
   return rows;
 }
 
+int RecordRows::count() const { return records_ ? int(records_->size()) : set_->recordCount(); }
+
+int RecordRows::indexOf(const QString& name) const {
+  if (count() == 0) return -1;
+  return records_ ? records_->front().indexOf(name) : set_->rowAt(0).indexOf(name);
+}
+
+QVariant RecordRows::value(int row, int field) const {
+  if (records_) return (*records_)[size_t(row)].value(field);
+  if (field < 0 || field >= set_->fieldCount()) return {};
+  return set_->valueAt(row, field);
+}
+
 std::optional<float> NumberAt(const QSqlRecord& r, int index) {
   if (index < 0 || index >= r.count()) return std::nullopt;
-  const QVariant v = r.value(index);
+  return NumberOf(r.value(index));
+}
+
+std::optional<float> NumberOf(const QVariant& v) {
   if (v.isNull()) return std::nullopt;
   double d = 0;
   if (v.typeId() == QMetaType::QString) {
@@ -48,18 +65,24 @@ std::optional<float> NumberAt(const QSqlRecord& r, int index) {
 }
 
 Statistics ComputeStatistics(const std::vector<QSqlRecord>& rows, const std::function<void()>& turn) {
+  return ComputeStatistics(RecordRows(rows), turn);
+}
+
+Statistics ComputeStatistics(const RecordRows& rows, const std::function<void()>& turn) {
   Statistics s;
   const auto& designs = StatisticDesigns();
   // Field positions from the selection's first record: every record of one query has the same.
   std::array<int, kStatistics> at;
   at.fill(-1);
-  if (!rows.empty())
-    for (int i = 0; i < kStatistics; ++i) at[size_t(i)] = rows.front().indexOf(QString::fromLatin1(designs[size_t(i)].field));
+  for (int i = 0; i < kStatistics; ++i) at[size_t(i)] = rows.indexOf(QString::fromLatin1(designs[size_t(i)].field));
+  const auto numberAt = [&](int row, int i) {
+    return at[size_t(i)] < 0 ? std::nullopt : NumberOf(rows.value(row, at[size_t(i)]));
+  };
   std::array<float, kStatistics> sum{};
   int walked = 0;
-  for (const QSqlRecord& r : rows) {
+  for (int r = 0; r < rows.count(); ++r) {
     for (int i = 0; i < kStatistics; ++i)
-      if (const auto v = NumberAt(r, at[size_t(i)])) {
+      if (const auto v = numberAt(r, i)) {
         sum[size_t(i)] += *v;
         ++s.values[size_t(i)];
       }
@@ -70,9 +93,9 @@ Statistics ComputeStatistics(const std::vector<QSqlRecord>& rows, const std::fun
     if (s.values[size_t(i)] > 0) s.average[size_t(i)] = sum[size_t(i)] / float(s.values[size_t(i)]);
   std::array<float, kStatistics> deviation{};
   walked = 0;
-  for (const QSqlRecord& r : rows) {
+  for (int r = 0; r < rows.count(); ++r) {
     for (int i = 0; i < kStatistics; ++i)
-      if (const auto v = NumberAt(r, at[size_t(i)])) deviation[size_t(i)] += std::fabs(s.average[size_t(i)] - *v);
+      if (const auto v = numberAt(r, i)) deviation[size_t(i)] += std::fabs(s.average[size_t(i)] - *v);
     if (turn && ++walked % 100 == 0) turn();
   }
   for (int i = 0; i < kStatistics; ++i) {
@@ -85,9 +108,13 @@ Statistics ComputeStatistics(const std::vector<QSqlRecord>& rows, const std::fun
 }
 
 std::optional<QString> StartLabel(const QString& queryText, const std::vector<QSqlRecord>& rows) {
+  return StartLabel(queryText, RecordRows(rows));
+}
+
+std::optional<QString> StartLabel(const QString& queryText, const RecordRows& rows) {
   if (queryText == QLatin1String("~Last Experiment")) return QStringLiteral("last expoeriment");
-  if (rows.empty()) return std::nullopt;
-  const QVariant v = rows.front().value(QStringLiteral("Measurement Date"));
+  if (rows.count() == 0) return std::nullopt;
+  const QVariant v = rows.value(0, rows.indexOf(QStringLiteral("Measurement Date")));
   const QDateTime when = v.typeId() == QMetaType::QDateTime ? v.toDateTime() : db::ParseDateText(v.toString());
   if (!when.isValid()) return std::nullopt;
   return rt::FormatDate(when, QStringLiteral("General Date"));

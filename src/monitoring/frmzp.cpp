@@ -276,7 +276,11 @@ void frmzp::configureForm() {
 
 void frmzp::setRecordSource(const dbaccess::RecordSource& source) { source_ = source; }
 
-void frmzp::Requery() {
+void frmzp::Requery() { requery(true); }
+
+void frmzp::requery(bool refillSame) {
+  // The records the charts show, kept to tell whether the new ones differ.
+  const db::RecordSet before = Data1;
   ++requeries_;
   Data1.clear();
   dataRow_ = 0;
@@ -284,14 +288,21 @@ void frmzp::Requery() {
     if (database_.isEmpty()) rt::Raise(rt::ErrDatabase, QStringLiteral("The data control has no database"));
     db::Connection c(database_, db::Connection::ReadOnly);
     const dbaccess::RecordSource select = SourceSelect(c, source_);
-    c.close();
     Data1.setQuery(select.sql, select.values);
-    Data1.refresh(database_);
+    Data1.refresh(c);
+    c.close();
   } catch (...) {
     // The charts show no records rather than an earlier selection's.
     for (int k = 0; k < kCharts; ++k)
       if (!chart(k)->isHidden()) QuietStep([&] { fillChart(k); });
     throw;
+  }
+  if (!refillSame && Data1.sameRows(before)) {
+    // The same records: the charts filled with them stay as they are.
+    --requeries_;
+    for (int k = 0; k < kCharts; ++k)
+      if (!chart(k)->isHidden() && filledWith_[size_t(k)] != requeries_) QuietStep([&] { fillChart(k); });
+    return;
   }
   for (int k = 0; k < kCharts; ++k)
     if (!chart(k)->isHidden()) QuietStep([&] { fillChart(k); });
@@ -308,7 +319,7 @@ const std::vector<std::optional<float>>& frmzp::column(int at) {
   auto it = columns_.find(at);
   if (it != columns_.end()) return it->second;
   std::vector<std::optional<float>> values(static_cast<size_t>(Data1.recordCount()));
-  for (int i = 0; i < Data1.recordCount(); ++i) values[size_t(i)] = NumberAt(Data1.rowAt(i), at);
+  for (int i = 0; i < Data1.recordCount(); ++i) values[size_t(i)] = NumberOf(Data1.valueAt(i, at));
   return columns_.emplace(at, std::move(values)).first->second;
 }
 
@@ -319,7 +330,7 @@ void frmzp::fillChart(int index) {
     columns_.clear();
     labels_.assign(static_cast<size_t>(Data1.recordCount()), QString());
     const int dateAt = Data1.fieldIndex(QStringLiteral("Measurement Date"));
-    for (int i = 0; i < Data1.recordCount() && dateAt >= 0; ++i) labels_[size_t(i)] = Data1.rowAt(i).value(dateAt).toString();
+    for (int i = 0; i < Data1.recordCount() && dateAt >= 0; ++i) labels_[size_t(i)] = Data1.valueAt(i, dateAt).toString();
     columnsOf_ = requeries_;
   }
   const ChartDesign& d = Charts()[size_t(index)];
@@ -345,6 +356,7 @@ void frmzp::fillChart(int index) {
 void frmzp::RollOverAttenuation() {
   ui::Chart* g = chart(kAtten);
   if (g->NumPoints() < 300) return;
+  filledWith_[size_t(kAtten)] = -1;  // no longer the records' own points
   g->setAutoInc(0);
   for (int set = 1; set <= g->NumSets(); ++set) {
     g->setThisSet(set);
@@ -424,7 +436,8 @@ void frmzp::cmbQueryName_Click() {
   const QString procedure = QStringLiteral("frmzp.cmbQueryName_Click");
   Step(kName, procedure, [&] { Requery(); });
   setCaption("On-Line Monitoring  - " + text);
-  statistics();
+  // Of the records just read: a second read would give the same.
+  statistics(false);
 }
 
 void frmzp::viewClick(int c) {
@@ -446,22 +459,22 @@ void frmzp::graPSD_PointSelected(int set, int point) {
 
 // ---- Statistics ----
 
-void frmzp::statistics() {
+void frmzp::statistics() { statistics(true); }
+
+void frmzp::statistics(bool requery) {
   if (statisticsRunning_) return;
   statisticsRunning_ = true;
   struct Done {
     bool& flag;
     ~Done() { flag = false; }
   } done{statisticsRunning_};
-  std::vector<QSqlRecord> rows;
-  QuietStep([&] {
-    Requery();
-    rows = records();
-  });
+  if (requery) QuietStep([&] { this->requery(false); });
+  // A snapshot: the pass's event-loop turns may read the records anew.
+  const db::RecordSet rows = Data1;
   showStatistics(rows);
 }
 
-void frmzp::showStatistics(const std::vector<QSqlRecord>& rows) {
+void frmzp::showStatistics(const db::RecordSet& rows) {
   const QString query = cmbQueryName()->currentText();
   QPointer<frmzp> self(this);
   const Statistics s = ComputeStatistics(rows, [] { clk::DoEventsDueNow(); });

@@ -100,7 +100,11 @@ class frmzp : public ui::Form {
   void viewClick(int chart);
   void fillChart(int index);
   const std::vector<std::optional<float>>& column(int at);
-  void showStatistics(const std::vector<QSqlRecord>& rows);
+  // Refills only the charts not filled with them when the records read are the same (the
+  // statistics' and the report's own reads).
+  void requery(bool refillSame);
+  void statistics(bool requery);
+  void showStatistics(const db::RecordSet& rows);
   QString database_;
   dbaccess::RecordSource source_;
   std::array<bool, monitoring::kCharts> bound_{};

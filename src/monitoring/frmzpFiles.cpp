@@ -30,8 +30,10 @@ void frmzp::WriteExcelFiles() {
     ~Done() { flag = false; }
   } done{reportRunning_};
   const bool shortLayout = ShortReport(cmbQueryName()->currentText());
-  Requery();
-  const QStringList lines = ReportLines(records(), shortLayout, [] { clk::DoEventsDueNow(); });
+  requery(false);
+  // A snapshot: the walk's event-loop turns may read the records anew.
+  const db::RecordSet rows = Data1;
+  const QStringList lines = ReportLines(rows, shortLayout, [] { clk::DoEventsDueNow(); });
   WriteReportFile(ReportPath(), lines);
 }
 

@@ -86,6 +86,46 @@ TEST_F(RecordSetTest, FieldsByPositionAreKnownForAnEmptyResultAndTheFirstOfAName
   EXPECT_EQ(rs.rowAt(0).value(0).toString(), "Water") << "a grid reads any row";
 }
 
+TEST_F(RecordSetTest, AWalkReadsTheValuesInPlaceAndACopyKeepsTheRowsItWasTaken) {
+  db::RecordSet rs;
+  rs.setQuery("SELECT \"Name\", \"Freezing Tr\", NULL AS \"None\" FROM \"Materials\" ORDER BY rowid");
+  rs.refresh(path);
+  ASSERT_EQ(rs.recordCount(), 3);
+  for (int r = 0; r < 3; ++r)
+    for (int f = 0; f < 3; ++f) {
+      SCOPED_TRACE(QString("row %1 field %2").arg(r).arg(f).toStdString());
+      EXPECT_EQ(rs.valueAt(r, f), rs.rowAt(r).value(f));
+      EXPECT_EQ(rs.valueAt(r, f).isNull(), f == 2);
+    }
+  const auto number = [](auto&& f) {
+    try {
+      f();
+    } catch (const rt::RuntimeError& e) {
+      return e.number();
+    }
+    return 0;
+  };
+  EXPECT_EQ(number([&] { rs.valueAt(3, 0); }), db::ErrNoCurrentRecord);
+  EXPECT_EQ(number([&] { rs.valueAt(-1, 0); }), db::ErrNoCurrentRecord);
+  EXPECT_EQ(number([&] { rs.valueAt(0, 3); }), db::ErrItemNotFound);
+  const db::RecordSet taken = rs;
+  rs.refresh(path);
+  EXPECT_TRUE(rs.sameRows(taken)) << "a second read of the same rows";
+  {
+    db::Connection c(path);
+    db::InsertRow(c, "Materials", {"Name", "Freezing Tr", "Boiling  Tr"}, {"Glycol", -13, 197});
+  }
+  rs.refresh(path);
+  EXPECT_FALSE(rs.sameRows(taken));
+  EXPECT_EQ(rs.recordCount(), 4);
+  ASSERT_EQ(taken.recordCount(), 3) << "the copy keeps its rows";
+  EXPECT_EQ(taken.valueAt(2, 0).toString(), "~Liquid");
+  EXPECT_EQ(taken.rowAt(0).value("Name").toString(), "Water");
+  rs.setQuery("SELECT \"Name\" AS \"Other\", \"Freezing Tr\", NULL AS \"None\" FROM \"Materials\" WHERE rowid <= 3");
+  rs.refresh(path);
+  EXPECT_FALSE(rs.sameRows(taken)) << "the same values under other names";
+}
+
 TEST_F(RecordSetTest, NewRowCollectsItsFieldsAndIsStoredWholeOrNotAtAll) {
   db::Connection c(path);
   db::RecordSet rs;

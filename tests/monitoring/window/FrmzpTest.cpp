@@ -187,6 +187,33 @@ TEST_F(FrmzpTest, ARequeryFillsTheShownChartsAndLeavesTheStatistics) {
   EXPECT_EQ(text(w, "txtNumberMeasurements"), " 6");
 }
 
+TEST_F(FrmzpTest, TheReportsReadRefillsTheChartsThatNoLongerShowTheRecords) {
+  frmzp& w = open();
+  w.show();
+  w.setViewTicked(kZeta, true);
+  w.setViewTicked(kAtten, true);
+  w.ReformatGraphs();
+  ASSERT_EQ(w.chart(kAtten)->NumPoints(), 5);
+  const double first = w.chart(kZeta)->pointValue(1, 1);
+  // The run's roll-over leaves the attenuation chart with points of its own.
+  ui::Chart* g = w.chart(kAtten);
+  g->setNumPoints(300);
+  w.RollOverAttenuation();
+  w.WriteExcelFiles();
+  EXPECT_EQ(g->NumPoints(), 5) << "the same records, and the rolled-over chart shows them again";
+  EXPECT_EQ(w.chart(kZeta)->pointValue(1, 1), first);
+  {
+    db::Connection c(gDatabasePath);
+    monfixture::AddMeasurement(c, monfixture::Experiment2(), 420, "004", 50.0, 8.5, 0.75, 24.0);
+  }
+  w.WriteExcelFiles();
+  EXPECT_EQ(w.Data1.recordCount(), 6);
+  for (int c : {kZeta, kAtten}) EXPECT_EQ(w.chart(c)->NumPoints(), 6) << c;
+  EXPECT_EQ(w.chart(kZeta)->pointValue(1, 6), 50.0);
+  w.ctl<QPushButton>("cmdStatistics")->click();
+  EXPECT_EQ(text(w, "txtNumberMeasurements"), " 6");
+}
+
 TEST_F(FrmzpTest, CloseHidesAndTheTitleBarUnloadsWithTheItemKeepingItsTick) {
   main().menu("mnuVOnline")->trigger();
   ASSERT_TRUE(ui::Forms::isLoaded<frmzp>());

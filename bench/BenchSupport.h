@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "core/CoreState.h"
 #include "main/SharedState.h"
 #include "main/Wiring.h"
 #include "platform/Clock.h"
@@ -30,6 +31,8 @@ inline void StartBenchProgram(const QTemporaryDir& dir) {
   qputenv("OSTREL_PROGRAM_FOLDER", dir.path().toUtf8());
   qputenv("OSTREL_SETTINGS_FILE", (dir.path() + "/settings.ini").toUtf8());
   ResetSharedState();
+  // The files a benchmark's procedures write go to its own folder, not the working one.
+  gDataFolder = dir.path() + "/";
   WireStandingHooks();
   prompts::Install(std::make_shared<prompts::ScriptedOperator>());
   clk::UseVirtualTime(true);

@@ -16,12 +16,14 @@ class QWidget;
 // The main window's controls, frame by frame, each under the folder that owns its frame. Only
 // the owner names a control; another folder asks the owner's interface of values for what the
 // frame shows. (A check reads these lists: keep one list an owner, named after its folder.)
-// run/: the run console (Run, Pause, the stirrer, the run's status boxes) and the live readings.
+// run/: the run console (Run, Pause, the stirrer, the run's status boxes).
 #define OSTREL_RUN_CONTROLS(X) \
   X(cmdRun) X(cmdPauseRestart) X(cmdStir) X(lstStirSpeed) X(lblStir) X(chkCollectingData) X(chkDataReady) \
-  X(chkGridPointSet) X(chkLastGridPoint) X(chkProtocolDone) X(chkRunTA) X(cmdNewInfo) \
-  X(lblTimeExperimentStarted) X(txtTemperature) X(lblTemperature) X(txtChem2) X(lblChem2) X(txtConductivity) \
-  X(lblConductivityx) X(TxtDC) X(lblDC) X(Spin1)
+  X(chkGridPointSet) X(chkLastGridPoint) X(chkProtocolDone) X(chkRunTA) X(lblTimeExperimentStarted) X(Spin1)
+// devices/: the live readings the probes fill (temperature, pH, conductivity, permittivity).
+#define OSTREL_DEVICES_CONTROLS(X) \
+  X(cmdNewInfo) X(txtTemperature) X(lblTemperature) X(txtChem2) X(lblChem2) X(txtConductivity) \
+  X(lblConductivityx) X(TxtDC) X(lblDC)
 // protocol/: the experiment design (what is measured, the dimensions, the repetitions) and the a'priori sizes.
 #define OSTREL_PROTOCOL_CONTROLS(X) \
   X(fraExperiment) X(ChkAttenuation) X(ChkCVp) X(ChkConductivity) X(chkImpedance) X(chkUseCvp) X(OptProtocol) \
@@ -43,7 +45,7 @@ class QWidget;
   X(optPorosityZetaSize) X(Label7) X(fraPorousBodyReport) X(cmdUpdatePorosity) X(Command1) \
   X(cmdSaveReport)
 #define OSTREL_MAIN_CONTROLS(X) \
-  OSTREL_RUN_CONTROLS(X) OSTREL_PROTOCOL_CONTROLS(X) OSTREL_SAMPLE_CONTROLS(X) OSTREL_RECORDS_CONTROLS(X)
+  OSTREL_RUN_CONTROLS(X) OSTREL_DEVICES_CONTROLS(X) OSTREL_PROTOCOL_CONTROLS(X) OSTREL_SAMPLE_CONTROLS(X) OSTREL_RECORDS_CONTROLS(X)
 // The main window's menu items the subsystems tick, read or enable.
 #define OSTREL_MAIN_MENUS(X) \
   X(mnuCAcousticAlign) X(mnuCAcousticGeom) X(mnuCNullIonVibration) X(mnuCQuadMixer) X(mnuCalibration) \

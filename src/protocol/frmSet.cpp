@@ -10,6 +10,7 @@
 #include <QTableWidget>
 
 #include "core/MainFace.h"
+#include "devices/LiveReadings.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
 #include "platform/NumberForms.h"
@@ -362,8 +363,8 @@ int frmSet::GetConditions(MeasConditionsRecord& c) {
     return box ? rt::Val(box->text()) : 0.0;
   };
   c.Zero1 = 0;
-  c.Temp = number(MainCtl::txtTemperature);
-  c.pH = number(MainCtl::txtChem2);
+  c.Temp = rt::Val(readings::Text(readings::Reading::Temperature));
+  c.pH = rt::Val(readings::Text(readings::Reading::PH));
   c.Zero2 = 0;
   c.When = clk::Now();
   return 0;

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "analysis/AnalysisState.h"
+#include "devices/LiveReadings.h"
 #include "state/calibration/ConstantIndex.h"
 #include "state/calibration/InstrumentConstants.h"
 #include "core/CoreState.h"
@@ -42,6 +43,7 @@ namespace records {
 
 namespace {
 
+using readings::Reading;
 using sample::Text;
 
 // The count of stored rows when the row was begun, plus one: the row's number.
@@ -160,7 +162,6 @@ const QString& Numbered(const char* prefix, int n) {
 }
 void Set(const char* prefix, int n, const std::function<QVariant()>& value) { Set(Numbered(prefix, n), value); }
 
-bool Held(MainCtl box) { return sample::Tag(box) == QLatin1String("1"); }
 bool NonAqueousProbe() { return gComponentStatus[6] >= 1; }
 
 // One slot of a grid's result at frequency n, in the double the record stores.
@@ -259,17 +260,20 @@ void WriteConductivity(int k) {
       const float epsilon0 = 8.85E-12f;
       const double imaginary =
           std::fabs(magnitude * IC(icx::AqConductivityExtra) * std::sin(kPi * phase / 180)) - double(omega * epsilon0 * IC(icx::AqConductivityExtraDielectric));
-      if (!Held(MainCtl::txtConductivity) && !NonAqueousProbe())
-        sample::SetText(MainCtl::txtConductivity, rt::Format(real, "0.000E+0"));
-      if (!Held(MainCtl::TxtDC)) sample::SetText(MainCtl::TxtDC, QString());
+      if (!MainFrame()) rt::Raise(rt::ErrObjectVariable);
+      if (!readings::Held(Reading::Conductivity) && !NonAqueousProbe())
+        readings::SetText(Reading::Conductivity, rt::Format(real, "0.000E+0"));
+      if (!readings::Held(Reading::Permittivity)) readings::SetText(Reading::Permittivity, QString());
       DataMeas.setValue("K8", Formatted(phase, "000.00"));
       sample::SetText(MainCtl::lblK8, rt::Format(phase, "000.00"));
       sample::SetText(MainCtl::lblK9, rt::Format(imaginary, "0.0000E+00"));
     });
   } else if (k == 0) {
     Attempt([] {
-      if (!Held(MainCtl::txtConductivity) && !NonAqueousProbe()) sample::SetText(MainCtl::txtConductivity, QString());
-      if (!Held(MainCtl::TxtDC)) sample::SetText(MainCtl::TxtDC, QString());
+      if (!MainFrame()) rt::Raise(rt::ErrObjectVariable);
+      if (!readings::Held(Reading::Conductivity) && !NonAqueousProbe())
+        readings::SetText(Reading::Conductivity, QString());
+      if (!readings::Held(Reading::Permittivity)) readings::SetText(Reading::Permittivity, QString());
     });
   }
 }
@@ -451,12 +455,13 @@ void WriteMeasurementFields() {
   WriteConductivity(g.k);
   struct Box {
     const char* field;
-    MainCtl box;
+    Reading box;
     const char* pattern;
   };
-  for (const Box& b : {Box{"K1", MainCtl::txtConductivity, "0.000E+00"}, Box{"K11", MainCtl::TxtDC, "#00.00"}}) {
+  for (const Box& b : {Box{"K1", Reading::Conductivity, "0.000E+00"}, Box{"K11", Reading::Permittivity, "#00.00"}}) {
     Set(b.field, [&] {
-      const QString text = Text(b.box);
+      if (!MainFrame()) rt::Raise(rt::ErrObjectVariable);
+      const QString text = readings::Text(b.box);
       if (text.isEmpty()) return saveNull ? Null() : QVariant(0);
       return Formatted(rt::Val(text), b.pattern);
     });
@@ -469,7 +474,7 @@ void WriteMeasurementFields() {
     if (!MainFrame()) rt::Raise(rt::ErrObjectVariable);
     const design::MeasuredProperties measured = design::Measured();
     int sum = measured.attenuation ? 1 : 0;
-    if (!Text(MainCtl::txtConductivity).isEmpty()) sum += 2;
+    if (!readings::Text(Reading::Conductivity).isEmpty()) sum += 2;
     if (measured.cvi) sum += 4;
     if (measured.impedance) sum += 8;
     return rt::Format(sum, "000");

@@ -15,6 +15,7 @@
 
 #include "state/calibration/ConstantIndex.h"
 #include "state/calibration/ConstantsTable.h"
+#include "devices/LiveReadings.h"
 #include "state/calibration/HandOver.h"
 #include "state/calibration/InstrumentConstants.h"
 #include "core/CoreState.h"
@@ -217,7 +218,7 @@ void PorousEvaluation(bool recordWritten) {
   } else if (conductivity && porosity) {
     PorosityResult r;
     measured = step([&] {
-      r = PorosityFromConductivity({Number(MainCtl::txtConductivity), IC(icx::PorousSupernateConductivity), Body(), IC(icx::PorousMonolithConstant), IC(icx::PorousVoidsInSediment)});
+      r = PorosityFromConductivity({rt::Val(readings::Text(readings::Reading::Conductivity)), IC(icx::PorousSupernateConductivity), Body(), IC(icx::PorousMonolithConstant), IC(icx::PorousVoidsInSediment)});
       SetText(MainCtl::txtPorosity, r.text);
     });
     if (measured && r.voidsInvalid) Message(kVoidsInvalid);
@@ -350,13 +351,14 @@ void SaveConductivitySupernate() {
                            "If you click Yes, the measured Conductivity will be saved as Calibration constant";
   // Checked before asking: a value the constants cannot take would bring the constants
   // editor up with its errors and store it all the same.
-  if (Text(MainCtl::txtConductivity).trimmed().isEmpty()) {
+  if (!MainFrame()) rt::Raise(rt::ErrObjectVariable);
+  if (readings::Text(readings::Reading::Conductivity).trimmed().isEmpty()) {
     Message("No conductivity has been measured in this sample. Measure the conductivity of the supernatant alone "
             "first, then save it. Nothing was saved.");
     return;
   }
-  const double conductivity = Number(MainCtl::txtConductivity);
-  const double temperature = Number(MainCtl::txtTemperature);
+  const double conductivity = rt::Val(readings::Text(readings::Reading::Conductivity));
+  const double temperature = rt::Val(readings::Text(readings::Reading::Temperature));
   for (const auto& [index, value, unit] : {std::tuple{icx::PorousSupernateConductivity, conductivity, " S/m"},
                                            std::tuple{icx::PorousSupernateTemperature, temperature, " C"}}) {
     const ConstantDef& def = ConstantsTable().at(index);

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "state/acquisition/PointComputation.h"
+#include "devices/LiveReadings.h"
 #include "acquisition/frmPoint.h"
 #include "state/calibration/ConstantIndex.h"
 #include "state/calibration/InstrumentConstants.h"
@@ -149,7 +150,7 @@ class GridRun {
         if (NonAqProbeWindow* probe = NonAqProbe()) {
           probe->selectFirstTimes();
           probe->pressMeasure();
-          if (auto* box = MainWidget<QLineEdit>(MainCtl::txtConductivity)) box->setText(probe->conductivityText());
+          readings::SetText(readings::Reading::Conductivity, probe->conductivityText());
         }
       });
     if (ThisGrid.param == GridParam::Conductivity && gComponentStatus[ComponentIndex::AqConductivity] < 1)

@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "core/MainFace.h"
+#include "devices/LiveReadings.h"
 #include "platform/Events.h"
 #include "platform/RuntimeError.h"
 
@@ -22,9 +23,9 @@ void SetLetters(QWidget* w, const QColor& colour) {
 
 }  // namespace
 
-QString TemperatureText() { return MainText(MainCtl::txtTemperature); }
-QString PHText() { return MainText(MainCtl::txtChem2); }
-QString ConductivityText() { return MainText(MainCtl::txtConductivity); }
+QString TemperatureText() { return readings::Text(readings::Reading::Temperature); }
+QString PHText() { return readings::Text(readings::Reading::PH); }
+QString ConductivityText() { return readings::Text(readings::Reading::Conductivity); }
 QString ExperimentStartedText() { return MainText(MainCtl::lblTimeExperimentStarted); }
 bool RunTimeAnalysisTicked() { return MainTicked(MainCtl::chkRunTA); }
 
@@ -71,34 +72,15 @@ void PressRunButton() {
   ui::press(run);
 }
 
-void EnterTemperatureByHand(const QString& text) {
-  if (auto* box = MainWidget<QLineEdit>(MainCtl::txtTemperature)) {
-    box->setProperty("Tag", "1");
-    SetLetters(box, Qt::red);
-    box->setText(text);
-  }
-  if (auto* caption = MainWidget<QWidget>(MainCtl::lblTemperature)) SetLetters(caption, Qt::red);
-}
-
-void TemperatureFromProbe() {
-  if (auto* box = MainWidget<QLineEdit>(MainCtl::txtTemperature)) {
-    box->setProperty("Tag", "0");
-    SetLetters(box, Qt::black);
-  }
-  if (auto* caption = MainWidget<QWidget>(MainCtl::lblTemperature)) SetLetters(caption, Qt::black);
-}
+void EnterTemperatureByHand(const QString& text) { readings::EnterTemperatureByHand(text); }
+void TemperatureFromProbe() { readings::TemperatureFromProbe(); }
 
 void SetRunEnabled(bool on) {
   if (auto* run = MainWidget<QPushButton>(MainCtl::cmdRun)) run->setEnabled(on);
 }
 
 void ShowConductivityReading(const QString& conductivity, const QString& permittivity) {
-  if (auto* box = MainWidget<QLineEdit>(MainCtl::txtConductivity)) box->setText(conductivity);
-  if (auto* label = MainWidget<QWidget>(MainCtl::lblDC)) label->show();
-  if (auto* box = MainWidget<QLineEdit>(MainCtl::TxtDC)) {
-    box->show();
-    box->setText(permittivity);
-  }
+  readings::ShowConductivityReading(conductivity, permittivity);
 }
 
 bool PressStopThroughHold() {

@@ -8,16 +8,13 @@
 inline QMap<QString, QStringList> StillReachedAcross() {
   return {
       {"analysis/deconvolution.cpp", {"lblSystemSN"}},
-      {"devices/daq/frmDAQ.cpp",
-       {"cmdNewInfo", "lblChem2", "lblTemperature", "txtChem2", "txtConductivity", "txtTemperature"}},
-      {"devices/temperature/FrmTempContr.cpp", {"OptProtocol", "lblTemperature", "txtTemperature"}},
+      {"devices/temperature/FrmTempContr.cpp", {"OptProtocol"}},
       {"devices/temperature/FrmTempProt.cpp", {"CmbProtoName", "OptProtocol", "cmdRun", "fraExperiment"}},
       {"protocol/ExperimentDesign.cpp", {"cmdRun"}},
       {"protocol/FrmMeasProt.cpp", {"chkCollectingData"}},
-      {"protocol/frmSet.cpp", {"chkCollectingData", "txtChem2", "txtTemperature"}},
-      {"records/MeasurementRecord.cpp", {"TxtDC", "lblTimeExperimentStarted", "txtConductivity"}},
+      {"protocol/frmSet.cpp", {"chkCollectingData"}},
+      {"records/MeasurementRecord.cpp", {"lblTimeExperimentStarted"}},
       {"records/ProcedureFiles.cpp", {"chkRunTA"}},
-      {"records/frmExpProtPorousBody.cpp", {"txtConductivity", "txtTemperature"}},
       {"run/control/frmExpProtLiveReadings.cpp", {"fraExperiment", "fraSampleComposition"}},
       {"run/control/frmExpProtRunControls.cpp", {"fraExperiment"}},
       {"sample/MaterialSelection.cpp",
@@ -25,9 +22,8 @@ inline QMap<QString, QStringList> StillReachedAcross() {
         "lblConductivityx", "lblDC", "lblPorousA", "lblTemperature", "txtAprioriExtraSize",
         "txtAprioriMeanSize", "txtAprioriStDev", "txtChem2", "txtConductivity", "txtTemperature", "txtVoid"}},
       {"sample/MediumOffer.cpp", {"ChkAttenuation", "cmdRun"}},
-      {"titration/controller/FrmTitContr.cpp",
-       {"cmdPauseRestart", "lblChem2", "lblTimeExperimentStarted", "txtChem2"}},
-      {"titration/controller/FrmTitContrFiles.cpp", {"lblTimeExperimentStarted", "txtTemperature"}},
+      {"titration/controller/FrmTitContr.cpp", {"cmdPauseRestart", "lblTimeExperimentStarted"}},
+      {"titration/controller/FrmTitContrFiles.cpp", {"lblTimeExperimentStarted"}},
       {"titration/protocol/FrmTitProt.cpp", {"chkRunTA", "cmdRun"}},
   };
 }

@@ -12,6 +12,7 @@
 
 #include "core/ComponentStatus.h"
 #include "core/CoreState.h"
+#include "devices/LiveReadings.h"
 #include "core/ErrorReport.h"
 #include "core/MainFace.h"
 #include "devices/motion/frmMotor.h"
@@ -76,18 +77,6 @@ void SetForeColour(QWidget* w, int bgr) {
   w->setPalette(p);
 }
 
-// "0" to "1" paints the pair red (manual entry); anything else back to "0", black.
-bool FlipEntryMode(MainCtl box, MainCtl label) {
-  QWidget* b = MainWidget<QWidget>(box);
-  QWidget* l = MainWidget<QWidget>(label);
-  if (!b || !l) return false;
-  const bool toManual = b->property("Tag").toString() == QLatin1String("0");
-  b->setProperty("Tag", toManual ? "1" : "0");
-  SetForeColour(b, toManual ? kRed : 0);
-  SetForeColour(l, toManual ? kRed : 0);
-  return toManual;
-}
-
 QPushButton* StirButton() { return MainWidget<QPushButton>(MainCtl::cmdStir); }
 
 void PaintStir(bool on) {
@@ -111,13 +100,13 @@ bool StirWhite() {
 void lblConductivityx_DblClick() {
   gSubtask.clear();
   QuietStep([] {
-    if (FlipEntryMode(MainCtl::txtConductivity, MainCtl::lblConductivityx)) SetMainMenuChecked(MainMenu::mnuTMonitorNonaq, false);
+    if (readings::FlipEntryMode(readings::Reading::Conductivity)) SetMainMenuChecked(MainMenu::mnuTMonitorNonaq, false);
   });
 }
 
 void lblDC_DblClick() {
   gSubtask.clear();
-  Step("frmExpProt", "frmExpProt.lblDC_DblClick", [] { FlipEntryMode(MainCtl::TxtDC, MainCtl::lblDC); });
+  Step("frmExpProt", "frmExpProt.lblDC_DblClick", [] { readings::FlipEntryMode(readings::Reading::Permittivity); });
 }
 
 bool StirOn() {
@@ -175,16 +164,15 @@ void HoldForProbe(bool held) {
   SetEnabled(MainCtl::fraExperiment, !held);
   SetEnabled(MainCtl::cmdRun, !held);
   if (held) {
-    SetMainText(MainCtl::txtConductivity, QString());
-    SetMainText(MainCtl::TxtDC, QString());
+    readings::SetText(readings::Reading::Conductivity, QString());
+    readings::SetText(readings::Reading::Permittivity, QString());
   }
 }
 
 }  // namespace
 
 void txtConductivity_Click() {
-  QWidget* box = MainWidget<QWidget>(MainCtl::txtConductivity);
-  if (!box || box->property("Tag").toString() == QLatin1String("1")) return;
+  if (!MainFrame() || readings::Held(readings::Reading::Conductivity)) return;
   if (gNonAqConductivityRevision.left(3) != QLatin1String("ZQI")) return;
   if (gComponentStatus[ComponentIndex::NonAqConductivity] <= 0) return;
   NonAqProbeWindow* probe = NonAqProbe();
@@ -200,7 +188,7 @@ void mnuTMonitorNonaq_Click() {
   if (!probe) return;
   if (!MainMenuChecked(MainMenu::mnuTMonitorNonaq)) {
     SetMainMenuChecked(MainMenu::mnuTMonitorNonaq, true);
-    if (QWidget* box = MainWidget<QWidget>(MainCtl::txtConductivity)) box->setProperty("Tag", "0");
+    readings::SetProbeFed(readings::Reading::Conductivity);
     HoldForProbe(true);
     probe->setTimesText(QStringLiteral("1000"));
     probe->pressMeasure();

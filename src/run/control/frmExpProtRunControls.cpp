@@ -7,6 +7,7 @@
 
 #include "core/ErrorReport.h"
 #include "core/MainFace.h"
+#include "devices/LiveReadings.h"
 #include "devices/temperature/FrmTempContr.h"
 #include "platform/Events.h"
 #include "platform/NumberForms.h"
@@ -262,24 +263,17 @@ void PrepareRunControls(ui::Form& w, std::function<int()> lastControllerSlot) {
   auto* runButton = w.ctl<QPushButton>(NameOf(MainCtl::cmdRun));
   runButton->setProperty("Tag", TagOf(RunPhase::Idle));
   runButton->setToolTip("Click Run to start measurement, click Stop to stop measuremet.");
-  w.ctl<QWidget>(NameOf(MainCtl::TxtDC))->setProperty("Tag", "0");
   w.ctl<QWidget>(NameOf(MainCtl::lblTimeExperimentStarted))->hide();
-  w.ctl<QWidget>(NameOf(MainCtl::lblDC))
-      ->setToolTip("Dielectric constant of the sample. Double click to set manually.");
+  readings::PrepareLiveReadings(w, {[] { cmdNewInfo_Click(); }, [] { lblConductivityx_DblClick(); },
+                                    [] { lblDC_DblClick(); }, [] { txtConductivity_Click(); }});
 
   ui::onClick(runButton, [] { cmdRun_Click(); });
   run::SetStopPress([button = QPointer<QPushButton>(runButton)] {
     if (button && button->text() == QLatin1String("Stop")) ui::press(button);
   });
-  ui::onClick(w.ctl<QPushButton>(NameOf(MainCtl::cmdNewInfo)), [] { cmdNewInfo_Click(); });
   ui::onClick(pause, [] { cmdPauseRestart_Click(); });
   ui::onClick(w.ctl<QPushButton>(NameOf(MainCtl::cmdStir)), [] { cmdStir_Click(); });
   ui::onClick(w.ctl<QListWidget>(NameOf(MainCtl::lstStirSpeed)), [] { lstStirSpeed_Click(); });
-  ui::onDblClick(w.ctl<QWidget>(NameOf(MainCtl::lblConductivityx)), [] { lblConductivityx_DblClick(); });
-  ui::onDblClick(w.ctl<QWidget>(NameOf(MainCtl::lblDC)), [] { lblDC_DblClick(); });
-  ui::onMouseUp(w.ctl<QWidget>(NameOf(MainCtl::txtConductivity)), [](int button, int, float, float) {
-    if (button == 1) txtConductivity_Click();
-  });
 }
 
 void ResetRunControlState() {

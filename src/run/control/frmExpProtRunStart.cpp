@@ -9,6 +9,7 @@
 
 #include "core/ComponentStatus.h"
 #include "core/CoreState.h"
+#include "devices/LiveReadings.h"
 #include "core/ErrorReport.h"
 #include "core/MainFace.h"
 #include "core/OptionBits.h"
@@ -78,9 +79,8 @@ bool StartChecks() {
   SetMainStatusText(" Checking user information");
   Do([] { records::SetSampleTitle(); });
   Do([] {
-    for (MainCtl box : {MainCtl::txtConductivity, MainCtl::TxtDC})
-      if (auto* b = MainWidget<QLineEdit>(box); b && rt::Val(b->property("Tag").toString()) == 0)
-        b->clear();
+    readings::ClearIfProbeFed(readings::Reading::Conductivity);
+    readings::ClearIfProbeFed(readings::Reading::Permittivity);
   });
   const design::MeasuredProperties measured = design::Measured();
   const bool attenuation = measured.attenuation, cvi = measured.cvi;

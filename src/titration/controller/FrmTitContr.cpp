@@ -15,6 +15,7 @@
 #include <QToolTip>
 
 #include "state/calibration/ConstantIndex.h"
+#include "devices/LiveReadings.h"
 #include "state/calibration/InstrumentConstants.h"
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"
@@ -646,7 +647,7 @@ void FrmTitContr::CmdCompute_Click() {
 
   titration::StepContext ctx;
   ctx.slot3 = slot3;
-  ctx.mainPH = slot3 ? QString() : MainText(MainCtl::txtChem2);  // no chemistry-1 box on the window
+  ctx.mainPH = slot3 ? QString() : readings::Text(readings::Reading::PH);  // no chemistry-1 box on the window
   ctx.experimentStarted = MainText(MainCtl::lblTimeExperimentStarted);
   ctx.pauseCaption = MainText(MainCtl::cmdPauseRestart);
   ctx.stopPressed = run::StopRequested();
@@ -661,17 +662,7 @@ void FrmTitContr::CmdCompute_Click() {
   titration::StepHost host;
   host.showSimulatedPH = [slot3](const QString& pH) {
     // The window has no chemistry-1 pair, so slot 3 shows nothing there.
-    QWidget* label = slot3 ? nullptr : MainWidget<QWidget>(MainCtl::lblChem2);
-    auto* text = slot3 ? nullptr : MainWidget<QLineEdit>(MainCtl::txtChem2);
-    if (label) {
-      QPalette pal = label->palette();
-      pal.setColor(QPalette::WindowText, rt::QBColor(12));
-      label->setPalette(pal);
-    }
-    if (text) {
-      text->setProperty("Tag", "1");
-      text->setText(pH);
-    }
+    if (!slot3) readings::ShowSimulatedPH(pH);
   };
   host.makeGraph = [this] { MakeGraph(); };
   host.makeTitrationGraph = [this] { MakeTitrationGraph(); };

@@ -9,6 +9,7 @@
 
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"
+#include "devices/LiveReadings.h"
 #include "core/MainFace.h"
 #include "core/Services.h"
 #include "platform/Chart.h"
@@ -61,7 +62,7 @@ void FrmTitContr::writeCurveRow(const titration::StepControls& c, const titratio
     v.equilibriumPH = DoseHistory[size_t(r.DoseNumAtStart)].pH;
   });
   v.cumMeq = r.CumMeq;
-  v.temperature = MainText(MainCtl::txtTemperature);
+  v.temperature = readings::Text(readings::Reading::Temperature);
   step([&] {
     if (graph->NumPoints() < 1) return;
     graph->setThisPoint(graph->NumPoints());

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <filesystem>
+#include <system_error>
 
 // The stored files are 8-bit text: both directions use Latin-1, so every byte of an old file
 // reads back as one character and a character outside Latin-1 is written as "?".
@@ -309,6 +311,28 @@ QString SeqReader::lineInput() {
   if (pos_ < n && text_[pos_] == u'\r') ++pos_;
   if (pos_ < n && text_[pos_] == u'\n') ++pos_;
   return line;
+}
+
+QString BesideName(const QString& path) { return path + QStringLiteral(".new"); }
+
+void WriteBeside(const QString& path, const std::function<void(SeqWriter&)>& write) {
+  const QString fresh = BesideName(path);
+  try {
+    SeqWriter f(fresh);
+    write(f);
+    f.close();
+  } catch (...) {
+    if (!QFileInfo(fresh).isDir()) QFile::remove(fresh);
+    throw;
+  }
+  std::error_code error;
+  std::filesystem::rename(std::filesystem::path(fresh.toStdString()), std::filesystem::path(path.toStdString()),
+                          error);
+  if (error) {
+    QFile::remove(fresh);
+    Raise(ErrPathFileAccess, QStringLiteral("%1 could not be replaced: %2")
+                                         .arg(QFileInfo(path).fileName(), QString::fromStdString(error.message())));
+  }
 }
 
 }  // namespace rt

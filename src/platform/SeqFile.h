@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <variant>
 #include <vector>
 
@@ -99,5 +100,11 @@ class SeqReader {
   QString nextRaw(bool* quoted, bool numberItem = false);
   void skipDelimiter();
 };
+
+// Writes a file so that it is never left half-written: the content goes to a file beside
+// it (BesideName), which then replaces it. A failure removes the new file, keeps the old
+// one whole and raises.
+void WriteBeside(const QString& path, const std::function<void(SeqWriter&)>& write);
+QString BesideName(const QString& path);
 
 }  // namespace rt

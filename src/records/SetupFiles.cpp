@@ -85,28 +85,6 @@ int16_t ItemInt(const QString& item) { return rt::CInt(rt::CDblText(item)); }
 int32_t ItemLng(const QString& item) { return rt::CLng(rt::CDblText(item)); }
 float ItemSng(const QString& item) { return rt::CSng(rt::CDblText(item)); }
 
-QString BesideName(const QString& path) { return path + QStringLiteral(".new"); }
-
-void WriteBeside(const QString& path, const std::function<void(rt::SeqWriter&)>& write) {
-  const QString fresh = BesideName(path);
-  try {
-    rt::SeqWriter f(fresh);
-    write(f);
-    f.close();
-  } catch (...) {
-    if (!QFileInfo(fresh).isDir()) QFile::remove(fresh);
-    throw;
-  }
-  std::error_code error;
-  std::filesystem::rename(std::filesystem::path(fresh.toStdString()), std::filesystem::path(path.toStdString()),
-                          error);
-  if (error) {
-    QFile::remove(fresh);
-    rt::Raise(rt::ErrPathFileAccess, QStringLiteral("%1 could not be replaced: %2")
-                                         .arg(QFileInfo(path).fileName(), QString::fromStdString(error.message())));
-  }
-}
-
 void WriteSopFile(const QString& path, const SopSetup& s) {
   const int g = int(s.grids.size());
   if (g > sop::kMaxGrids)

@@ -9,11 +9,8 @@
 #include <functional>
 #include <vector>
 
+#include "platform/SeqFile.h"
 #include "state/protocol/GridRecord.h"
-
-namespace rt {
-class SeqWriter;
-}
 
 namespace records {
 
@@ -113,10 +110,7 @@ int16_t ItemInt(const QString& item);
 int32_t ItemLng(const QString& item);
 float ItemSng(const QString& item);
 
-// Writes a file so that it is never left half-written: the content goes to a file beside
-// it (BesideName), which then replaces it. A failure removes the new file, keeps the old
-// one whole and raises.
-void WriteBeside(const QString& path, const std::function<void(rt::SeqWriter&)>& write);
-QString BesideName(const QString& path);
+using rt::BesideName;
+using rt::WriteBeside;
 
 }  // namespace records

@@ -6,6 +6,7 @@
 
 #include "platform/SeqFile.h"
 
-// Lines in the write form, each ended by CR LF. Raises path not found (76) for a missing
-// folder and permission denied (70) for a file that cannot be created or replaced.
+// Lines in the write form, each ended by CR LF, through rt::WriteBeside. Raises path not
+// found (76) for a missing folder, and as WriteBeside does for a file that cannot be created
+// or replaced.
 void WriteLinesWhole(const QString& path, const std::vector<std::vector<rt::Item>>& lines);

@@ -12,17 +12,6 @@
 
 namespace run {
 
-namespace {
-
-void SetLetters(QWidget* w, const QColor& colour) {
-  QPalette p = w->palette();
-  p.setColor(QPalette::Text, colour);
-  p.setColor(QPalette::WindowText, colour);
-  w->setPalette(p);
-}
-
-}  // namespace
-
 QString TemperatureText() { return readings::Text(readings::Reading::Temperature); }
 QString PHText() { return readings::Text(readings::Reading::PH); }
 QString ConductivityText() { return readings::Text(readings::Reading::Conductivity); }

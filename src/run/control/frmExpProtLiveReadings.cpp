@@ -71,12 +71,6 @@ constexpr int kWhite = 0xFFFFFF;
 
 QColor ColourOf(int bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
 
-void SetForeColour(QWidget* w, int bgr) {
-  QPalette p = w->palette();
-  p.setColor(qobject_cast<QLineEdit*>(w) ? QPalette::Text : QPalette::WindowText, ColourOf(bgr));
-  w->setPalette(p);
-}
-
 QPushButton* StirButton() { return MainWidget<QPushButton>(MainCtl::cmdStir); }
 
 void PaintStir(bool on) {

@@ -204,8 +204,7 @@ void deconvolution::Form_Load() {
         ->setText(QStringLiteral("Version %1.%2.%3").arg(kVersionMajor).arg(kVersionMinor).arg(kVersionRevision));
   });
   step([&] {
-    QLabel* sn = MainWidget<QLabel>(MainCtl::lblSystemSN);
-    ctl<QLabel>("lblGeneralInfo", 1)->setText(sn ? sn->text() : QString());
+    ctl<QLabel>("lblGeneralInfo", 1)->setText(SystemSerial());
   });
   step([&] {
     menu("mnuSaveAs")->setEnabled(false);

@@ -141,6 +141,10 @@ class deconvolution : public ui::Form, public AnalysisWindow, public analysis::A
   const QString& lastPrint() const { return lastPrint_; }
   // The spreadsheet program's path as start-up found it (empty: none); installed by the wiring.
   static void SetSpreadsheetProgramSource(std::function<QString()> source);
+  // The instrument's serial number as the main window's records show it (empty: none);
+  // installed by the wiring.
+  static void SetSystemSerialSource(std::function<QString()> source);
+  static QString SystemSerial();
   // The Data View's search, run again at an analysis's end; installed by the wiring.
   static void SetDataViewSearch(std::function<void()> search);
 

@@ -59,7 +59,15 @@ std::function<QString()>& SpreadsheetProgramSource() {
 
 QString SpreadsheetProgram() { return SpreadsheetProgramSource() ? SpreadsheetProgramSource()() : QString(); }
 
+std::function<QString()>& SystemSerialSource() {
+  static std::function<QString()> source;
+  return source;
+}
+
 }  // namespace
+
+void deconvolution::SetSystemSerialSource(std::function<QString()> source) { SystemSerialSource() = std::move(source); }
+QString deconvolution::SystemSerial() { return SystemSerialSource() ? SystemSerialSource()() : QString(); }
 
 void deconvolution::SetSpreadsheetProgramSource(std::function<QString()> source) {
   SpreadsheetProgramSource() = std::move(source);

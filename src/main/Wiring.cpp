@@ -26,6 +26,7 @@
 #include "main/QcWorksheetWiring.h"
 #include "main/StandaloneTestWiring.h"
 #include "main/DatabaseFiles.h"
+#include "main/FrameViews.h"
 #include "platform/Events.h"
 #include "platform/NumberForms.h"
 #include "platform/PrintWindow.h"
@@ -36,6 +37,7 @@
 #include "main/frmOptions.h"
 #include "monitoring/frmOnLineCom.h"
 #include "run/frmSetAfterMeasurement.h"
+#include "run/RunConsole.h"
 #include "run/control/RunControl.h"
 #include "state/gridview/GridViewState.h"
 #include "sp/frmSignalProcessor.h"
@@ -43,6 +45,7 @@
 #include "titration/protocol/FrmTitProt.h"
 #include "protocol/ExperimentDesign.h"
 #include "protocol/TitrationEditor.h"
+#include "records/PorousBody.h"
 #include "records/RecordsState.h"
 
 namespace {
@@ -73,10 +76,17 @@ void WireStandingHooks() {
   // The hooks the main window's construction once installed, none of which needs it.
   frmOptions::SetConfigureMainWindowHook(RunMainConfigureForm);
   SetConfigureMainWindowHook(RunMainConfigureForm);
+  records::SetPorousConfigureFormHook(RunMainConfigureForm);
+  run::SetLastControllerSlotSource([] {
+    const frmExpProt* w = ui::Forms::loaded<frmExpProt>();
+    return w ? int(w->LastControllerSlot) : 4;
+  });
   InstallGridExperimentLoop();
   SetSampleTitleSource([] { return SampleTitle; });
   design::WireExperimentDesign();
   run::WireRunControl();
+  run::WireConsoleView();
+  WireFrameViews();
   // The run's own slots; WireProgram adds the windows above the run to the same set.
   run::InstallAfterMeasurementWindows(run::RunAfterMeasurementWindows());
 }

@@ -434,7 +434,7 @@ frmExpProt::frmExpProt() : Form("frmExpProt") {
   design::PrepareExperimentDesign(*this);
   WireAprioriSizeBoxes(*this);
   records::PrepareRecords(*this);
-  records::PreparePorousBody(*this, [this] { configureForm(); });
+  records::PreparePorousBody(*this);
   wire("mnuConductivitySupernate", [] { records::SaveConductivitySupernate(); });
   for (const auto& [item, handler] : CalibrationMenuHandlers(*this)) wire(item, handler);
   for (const auto& [item, handler] : sample::SampleMenuHandlers(*this)) wire(item, handler);
@@ -446,7 +446,7 @@ frmExpProt::frmExpProt() : Form("frmExpProt") {
   ctl<QWidget>("chkImpedance")->hide();
   ctl<QCheckBox>("chkRunTA")->setChecked(true);
   ctl<QWidget>("cmdStir")->setProperty("Tag", "");
-  run::PrepareRunControls(*this, [this] { return int(LastControllerSlot); });
+  run::PrepareRunControls(*this);
   const char* tips[] = {"Sets samles definition for dispersions", "Sets sample definition for emulsion",
                         "Measurement intrinsic properties", "Seta sample definition for porous body analysis", ""};
   for (int k = 1; k <= 5; ++k) {

@@ -9,13 +9,16 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"
 #include "core/MainFace.h"
 #include "devices/temperature/FrmTempProt.h"
+#include "devices/temperature/TemperatureDimension.h"
 #include "devices/temperature/TemperatureProtocol.h"
 #include "platform/Clock.h"
+#include "platform/EnabledHold.h"
 #include "platform/Events.h"
 #include "platform/NumberForms.h"
 #include "platform/Prompts.h"
@@ -28,6 +31,7 @@
 #include "sample/SampleControls.h"
 #include "sample/SampleDefinition.h"
 #include "sample/SampleState.h"
+#include "state/run/RunConsoleView.h"
 
 int16_t SelectedDimension = 0;
 
@@ -104,7 +108,7 @@ void MeasureMediumFirst(const Steps& step) {
     run = prompts::MsgBox(" Load sample, press OK to Run, or Cancel to abort ", prompts::OKCancel,
                           "Measure attenuation and sound speed of medium");
   });
-  if (run == prompts::OK) step([] { ui::press(C<QPushButton>(MainCtl::cmdRun)); });
+  if (run == prompts::OK) step([] { console::PressRun(); });
 }
 
 }  // namespace
@@ -167,7 +171,7 @@ void cmdEdit_Click() {
   });
   if (!opens) return;
   step([] { C(MainCtl::fraExperiment)->setEnabled(false); });
-  step([] { C(MainCtl::cmdRun)->setEnabled(false); });
+  step([] { console::SetRunEnabled(false); });
   switch (dimension) {
     case 0:
       step([] { ui::Forms::get<FrmMeasProt>().setCaption("Measurement Protocol"); });
@@ -225,6 +229,23 @@ void PressSave() { ui::press(sample::Ctl<QPushButton>(MainCtl::CmdOK)); }
 void SetFrameEnabled(bool on) {
   if (QWidget* frame = MainWidget<QWidget>(MainCtl::fraExperiment)) frame->setEnabled(on);
 }
+
+bool HoldFrameForRun(bool held, const std::vector<const QWidget*>& spared) {
+  QWidget* frame = MainWidget<QWidget>(MainCtl::fraExperiment);
+  if (!frame || frame->property("Locked").toBool() == held) return false;
+  for (QWidget* child : frame->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+    if (std::find(spared.begin(), spared.end(), child) == spared.end()) ui::HoldDisabled(child, held);
+  frame->setEnabled(true);
+  frame->setProperty("Locked", held);
+  return true;
+}
+
+bool FrameHeldForRun() {
+  QWidget* frame = MainWidget<QWidget>(MainCtl::fraExperiment);
+  return frame && frame->property("Locked").toBool();
+}
+
+QString FrameName() { return NameOf(MainCtl::fraExperiment); }
 
 bool AnyPropertyMeasured() {
   return MainTicked(MainCtl::ChkAttenuation) || MainTicked(MainCtl::ChkCVp) || MainTicked(MainCtl::ChkConductivity) ||
@@ -327,7 +348,20 @@ void ShowMeasurementDimensionDone() {
   }
 }
 
+bool DimensionHeldForEditor(int index) {
+  auto* option = MainWidget<QWidget>(MainCtl::OptProtocol, index);
+  return option && option->property("Tag").toString() == QLatin1String("1");
+}
+
+void ReleaseDimension(int index) {
+  if (auto* option = MainWidget<QWidget>(MainCtl::OptProtocol, index)) option->setProperty("Tag", QStringLiteral("0"));
+}
+
 void WireExperimentDesign() {
+  tempdesign::Install({.heldForEditor = DimensionHeldForEditor,
+                       .release = ReleaseDimension,
+                       .showProtocol = ShowDimensionProtocol,
+                       .enableFrame = [] { SetFrameEnabled(true); }});
   // The sample definition's medium offer drives the dimensions and the editor through these.
   sample::SetOptProtocolDblClickHook([](int16_t index) { OptProtocol_DblClick(index); });
   sample::SetTitrationEditorHook([](int slot, int typeIndex, int pointsIndex) {

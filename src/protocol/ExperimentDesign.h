@@ -8,6 +8,7 @@
 #include <QString>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 class QWidget;
 namespace ui {
@@ -49,6 +50,14 @@ void PressEdit();
 void PressSave();
 // Enables or disables the experiment design frame; nothing without the main window.
 void SetFrameEnabled(bool on);
+// The run's hold of the design: every control of the frame but `spared` (the run's own, which
+// sit in it) disabled, and at the release each given back what it was before; the frame stays
+// enabled. False, with nothing done, without the main window or when already so.
+bool HoldFrameForRun(bool held, const std::vector<const QWidget*>& spared);
+// The frame held by the run; false without the main window.
+bool FrameHeldForRun();
+// The frame's name, for a control another folder builds inside it.
+QString FrameName();
 // What the design shows, for the run; false without the main window: any of the four
 // measured-property boxes ticked; the CVI box captioned "Electroacoustics"; "meas cvp" ticked.
 bool AnyPropertyMeasured();
@@ -94,8 +103,12 @@ QString DimensionProtocolName(int index);
 // once its loop has ended.
 void ColourDimension(int index, int bgr);
 void ShowMeasurementDimensionDone();
-// The sample definition's hooks into the design: its medium offer's dimension and titration
-// editor; part of the program's wiring.
+// A dimension marked for its editor (its option's tag "1"; false without the main window),
+// and the mark taken off (nothing without the main window).
+bool DimensionHeldForEditor(int index);
+void ReleaseDimension(int index);
+// The hooks below the design into it: the sample definition's medium offer's dimension and
+// titration editor, the temperature windows' dimension; part of the program's wiring.
 void WireExperimentDesign();
 
 // Wires the handlers to the main window's controls (its construction).

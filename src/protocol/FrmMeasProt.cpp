@@ -28,6 +28,7 @@
 #include "protocol/SetupRows.h"
 #include "protocol/UserPresets.h"
 #include "state/run/ProtocolStrings.h"
+#include "state/run/RunConsoleView.h"
 
 MeasurementProtocol FrmMeasProt::mEdit;
 
@@ -479,8 +480,7 @@ void FrmMeasProt::RowsToGrid() {
 
 bool FrmMeasProt::runIsMeasuring() const {
   if (RunMode == kRunModeExperimentLoop) return true;
-  const QCheckBox* collecting = MainWidget<QCheckBox>(MainCtl::chkCollectingData);
-  return collecting && collecting->isChecked();
+  return console::CollectingData();
 }
 
 void FrmMeasProt::OK_Click() {

@@ -17,6 +17,7 @@
 #include "platform/Prompts.h"
 #include "state/protocol/MeasurementProtocol.h"
 #include "state/run/RunState.h"
+#include "state/run/RunConsoleView.h"
 
 namespace {
 
@@ -335,7 +336,7 @@ void frmSet::ResetRunMenu() {
   QFont font = start->font();
   font.setItalic(false);
   start->setFont(font);
-  if (auto* collecting = MainWidget<QCheckBox>(MainCtl::chkCollectingData)) collecting->setChecked(false);
+  console::ClearCollectingData();
 }
 
 void frmSet::chkStart_Click() {

@@ -38,6 +38,7 @@
 #include "state/run/TitDataRow.h"
 #include "sample/SampleControls.h"
 #include "sample/SampleValues.h"
+#include "state/run/RunConsoleView.h"
 
 namespace records {
 
@@ -298,7 +299,7 @@ void FillTitDataRow() {
     TitDataRow(1) = rt::Format(rt::ToDateSerial(when), "#0.00");
   });
   Attempt([] {
-    const QDateTime started = rt::ParseDate(Text(MainCtl::lblTimeExperimentStarted));
+    const QDateTime started = rt::ParseDate(console::StartedText(true));
     if (!started.isValid()) rt::Raise(rt::ErrTypeMismatch, "The experiment's start time is not a date");
     TitDataRow(2) = rt::Format(double(rt::DateDiff("n", started, clk::Now())), "##0.00");
   });

@@ -83,9 +83,11 @@ QString PorosityReportCopyFolder();
 
 // The panel's controls beyond those of the sample frame.
 std::vector<ui::ControlSpec> PorousBodyControls();
-// Wires the panel's handlers and hands the evaluation to the experiment loop.
-// configureForm: the main window's configuration, run by the zeta-potential choice.
-void PreparePorousBody(ui::Form& w, std::function<void()> configureForm);
+// Wires the panel's handlers (the window's construction).
+void PreparePorousBody(ui::Form& w);
+// The main window's configuration, which the zeta-potential choice runs; part of the
+// program's wiring.
+void SetPorousConfigureFormHook(std::function<void()> configureForm);
 
 // The evaluation after a repetition, on the record just written (none: it shows its
 // results and stores nothing). The record takes a porosity only when this evaluation

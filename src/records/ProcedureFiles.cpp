@@ -28,6 +28,7 @@
 #include "sample/SampleDefinition.h"
 #include "sample/SampleValues.h"
 #include "titration/protocol/FrmTitProt.h"
+#include "state/run/RunConsoleView.h"
 
 QString LastFileName;
 
@@ -51,13 +52,13 @@ bool step(const QString& procedure, const std::function<void()>& statement) {
   return Step(sample::kMainWindow, procedure, statement);
 }
 
-// chkRunTA sits on the run console, which lies above the records: read as a tri-state box.
 // The measured-property boxes in the order the files keep them.
 constexpr design::Property kFileProperties[] = {design::Property::Attenuation, design::Property::Conductivity,
                                                 design::Property::Cvi, design::Property::Impedance};
 
-int16_t RunTimeAnalysisState() { return sample::CheckValue(MainCtl::chkRunTA); }
-void SetRunTimeAnalysisState(int16_t state) { sample::SetCheckValue(MainCtl::chkRunTA, state); }
+// The run console lies above the records: its run-time analysis box is asked of its view.
+int16_t RunTimeAnalysisState() { return console::RunTimeAnalysisState(); }
+void SetRunTimeAnalysisState(int16_t state) { console::SetRunTimeAnalysisState(state); }
 
 void ShowProtocol(int slot, const QString& text) {
   ProtocolStrings(slot) = text;

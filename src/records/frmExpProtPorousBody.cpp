@@ -182,8 +182,9 @@ std::vector<ui::ControlSpec> PorousBodyControls() {
 }
 
 
-void PreparePorousBody(ui::Form& w, std::function<void()> configureForm) {
-  gConfigureForm = std::move(configureForm);
+void SetPorousConfigureFormHook(std::function<void()> configureForm) { gConfigureForm = std::move(configureForm); }
+
+void PreparePorousBody(ui::Form& w) {
   ui::setTwipsHeight(w.ctl<QWidget>(NameOf(MainCtl::fraPorousBodyReport)), 1500);
   ui::onClick(&w, NameOf(MainCtl::optPorosityZetaSize), [](int i) { optPorosityZetaSize_Click(i); });
   ui::onClick(&w, NameOf(MainCtl::OptParticleMonolith), [](int i) { OptParticleMonolith_Click(i); });

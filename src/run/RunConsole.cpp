@@ -1,5 +1,6 @@
 #include "run/RunConsole.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPalette>
@@ -9,6 +10,8 @@
 #include "devices/LiveReadings.h"
 #include "platform/Events.h"
 #include "platform/RuntimeError.h"
+#include "sample/SampleControls.h"
+#include "state/run/RunConsoleView.h"
 
 namespace run {
 
@@ -80,6 +83,30 @@ bool PressStopThroughHold() {
   ui::press(run);
   run->setEnabled(enabled);
   return true;
+}
+
+void WireConsoleView() {
+  const auto shown = [](MainCtl c) -> std::optional<QString> {
+    if (MainObject(c)) return MainText(c);
+    return std::nullopt;
+  };
+  console::Install({
+      .startedText = [shown] { return shown(MainCtl::lblTimeExperimentStarted); },
+      .pauseCaption = [shown] { return shown(MainCtl::cmdPauseRestart); },
+      .runTimeAnalysisState = []() -> std::optional<int16_t> {
+        if (!MainWidget<QCheckBox>(MainCtl::chkRunTA)) return std::nullopt;
+        return int16_t(sample::CheckValue(MainCtl::chkRunTA));
+      },
+      .collectingData = [] { return MainTicked(MainCtl::chkCollectingData); },
+      .clearCollectingData = [] { SetMainTicked(MainCtl::chkCollectingData, false); },
+      .setRunTimeAnalysisState = [](int16_t state) { sample::SetCheckValue(MainCtl::chkRunTA, state); },
+      .pressRun = [] { ui::press(sample::Ctl<QAbstractButton>(MainCtl::cmdRun)); },
+      .setRunEnabled =
+          [](bool on, bool strict) {
+            if (strict) sample::Ctl<QWidget>(MainCtl::cmdRun)->setEnabled(on);
+            else SetRunEnabled(on);
+          },
+  });
 }
 
 }  // namespace run

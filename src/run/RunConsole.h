@@ -53,4 +53,7 @@ void ShowConductivityReading(const QString& conductivity, const QString& permitt
 // disabled it and is gone by then. Nothing when no run holds the lock.
 void ReleaseSampleFrameAfterTheRun();
 
+// Installs the console's view for the folders below the run (state/run/RunConsoleView.h).
+void WireConsoleView();
+
 }  // namespace run

@@ -19,6 +19,7 @@
 #include "sample/SampleFrameLayout.h"
 #include "sample/SampleNumbers.h"
 #include "sample/SampleState.h"
+#include "sample/NeighbourFrames.h"
 
 namespace sample {
 
@@ -105,7 +106,7 @@ float SedimentSkeletonFraction(const char* procedure) {
   step(procedure, [&] { p = fieldSng("Anion Z"); });
   step(procedure, [&] { rs = fieldSng("Density  Co"); });
   step(procedure, [&] { rm = Sng(Number(MainCtl::Density_M)); });
-  step(procedure, [&] { phi = Sng(1 - Number(MainCtl::txtVoid) / 100); });
+  step(procedure, [&] { phi = Sng(1 - beside::VoidPercent() / 100); });
   if (!(phi > 0.005f && phi <= 1.0f && p > 0.01f && p < 0.99f)) return 0;
   step(procedure, [&] { rp = Sng(double(rm) + (1.0 - p) * (double(rs) - rm)); });
   step(procedure, [&] { wp = Sng(Div(double(phi) * rp, double(phi) * rp + (1.0 - phi) * rm)); });
@@ -138,23 +139,11 @@ void setExtraPhaseRows(bool shown) {
   ui::setTwipsGeometry(w, g.left(), g.top(), g.width(), shown ? layout::kExtraPhaseWindowHeight : layout::kWindowHeight);
   ui::setTwipsHeight(Ctl<QWidget>(MainCtl::fraSampleComposition),
                     shown ? layout::kExtraPhaseFrameHeight : layout::kFrameHeight);
-  // The experiment frame keeps its porous-body choices stowed below 3100.
-  for (MainCtl frame : {MainCtl::fraExperiment, MainCtl::fraSOP})
-    ui::setTwipsHeight(Ctl<QWidget>(frame), shown ? 3090 : 2460);
-  // The live readings stay just below the frames.
-  const int liveTop = shown ? layout::kExtraPhaseLiveTop : layout::kLiveTop;
-  for (MainCtl box :
-       {MainCtl::txtTemperature, MainCtl::txtChem2, MainCtl::txtConductivity, MainCtl::TxtDC, MainCtl::cmdNewInfo})
-    ui::setTwipsTop(Ctl<QWidget>(box), liveTop);
-  for (MainCtl label : {MainCtl::lblTemperature, MainCtl::lblChem2, MainCtl::lblConductivityx, MainCtl::lblDC})
-    ui::setTwipsTop(Ctl<QWidget>(label), liveTop + 30);
   ui::setTwipsHeight(Ctl<QWidget>(MainCtl::fraContent),
                     shown ? layout::kExtraPhaseContentHeight : layout::kSideFrameHeight);
   SetVisible(MainCtl::txtWeightFractionTotal, shown);
   SetText(MainCtl::txtWeightFractionTotal, QString());
-  ui::setTwipsHeight(Ctl<QWidget>(MainCtl::FraApriori),
-                    shown ? layout::kExtraPhaseAprioriHeight : layout::kSideFrameHeight);
-  if (shown) SetVisible(MainCtl::txtAprioriExtraSize, false);
+  beside::FitExtraPhaseRows(shown);
 }
 
 }  // namespace
@@ -236,10 +225,10 @@ void medium_click() {
 void phase_2_Click() {
   const char* p = ".phase2_click";
   step(p, [] { gSubtask.clear(); });
-  step(p, [] { sample::Ctl<QCheckBox>(MainCtl::chkAprioriSize)->setChecked(false); });
-  for (MainCtl box : {MainCtl::txtAprioriMeanSize, MainCtl::txtAprioriExtraSize, MainCtl::txtAprioriStDev})
-    step(p, [&] { SetText(box, QString()); });
-  step(p, [] { SetVisible(MainCtl::FraApriori, false); });
+  step(p, [] { beside::ClearAprioriTick(); });
+  for (AprioriBox box : {AprioriBox::MeanSize, AprioriBox::ExtraSize, AprioriBox::StDev})
+    step(p, [&] { beside::SetAprioriText(box, QString()); });
+  step(p, [] { beside::ShowAprioriFrame(false); });
   step(p, [] { MenuItem(MainMenu::mnuVAprioriSize)->setChecked(false); });
   step(p, [] { MenuItem(MainMenu::mnuVAprioriSize)->setEnabled(true); });
   for (;;) {
@@ -283,7 +272,7 @@ void phase_2_Click() {
     if (test(p, [] { return fieldSng("Rank") == 7; })) {
       const char* coefficients[] = {"Attenuation  Ao", "Attenuation  A1", "Attenuation  A2"};
       for (int i = 0; i < 3; ++i)
-        step(p, [&] { sample::Ctl<QLabel>(MainCtl::lblPorousA, i)->setText(rt::StrSng(fieldSng(coefficients[i]))); });
+        step(p, [&] { beside::ShowPorousCoefficient(i, rt::StrSng(fieldSng(coefficients[i]))); });
       step(p, [&] { SetText(MainCtl::Weight_P_2, rt::Format(Sng(100.0 * ws), "0.00")); });
       step(p, [&] { SetText(MainCtl::Weight_P_M, rt::Format(Sng(100.0 * (1.0 - ws)), "0.00")); });
     }
@@ -293,9 +282,9 @@ void phase_2_Click() {
 
 void phase_3_Click() {
   const char* p = "phase_3_click";
-  step(p, [] { sample::Ctl<QCheckBox>(MainCtl::chkAprioriSize)->setChecked(false); });
-  step(p, [] { SetText(MainCtl::txtAprioriExtraSize, QString()); });
-  if (test(p, [] { return !IsHidden(MainCtl::FraApriori); }))
+  step(p, [] { beside::ClearAprioriTick(); });
+  step(p, [] { beside::SetAprioriText(AprioriBox::ExtraSize, QString()); });
+  if (test(p, [] { return beside::AprioriFrameShown(); }))
     step(p, [] { MenuItem(MainMenu::mnuVAprioriSize)->setEnabled(false); });
   for (;;) {
     if (test(p, [] { return Text(MainCtl::phase_3) == kNone; })) {
@@ -309,7 +298,7 @@ void phase_3_Click() {
       step(p, [] { cut(); });
       return;
     }
-    step(p, [] { SetVisible(MainCtl::txtAprioriExtraSize, true); });
+    step(p, [] { beside::ShowAprioriExtraSize(true); });
     step(p, [] { MenuItem(MainMenu::mnuVExtraDispersedPhase)->setEnabled(false); });
     step(p, [] { lookUp(Text(MainCtl::phase_3)); });
     step(p, [] {

@@ -13,6 +13,8 @@
 #include "sample/ContentSteps.h"
 #include "sample/SampleDefinition.h"
 #include "sample/SampleState.h"
+#include "state/run/RunConsoleView.h"
+#include "sample/NeighbourFrames.h"
 
 namespace sample {
 
@@ -56,7 +58,7 @@ void ResetMediumOfferState() {
 }
 
 bool MediumQuestionDue() {
-  return !Text(MainCtl::Medium).startsWith('~') && sample::Ctl<QCheckBox>(MainCtl::ChkAttenuation)->isChecked() &&
+  return !Text(MainCtl::Medium).startsWith('~') && beside::AttenuationMeasured() &&
          MediumAttenuationUndefined && !CalibrationInProgress;
 }
 
@@ -99,14 +101,14 @@ void OfferMediumMeasurement(const char* procedureText) {
     if (titrationHook()) titrationHook()(kTitrationSlot, kTypeTime, kOnePoint);
   });
   step(p, [] { ProtocolStrings(kTemperatureSlot) = QStringLiteral("None,,,1,,,,,,"); });
-  step(p, [] { sample::Ctl<QCheckBox>(MainCtl::ChkAttenuation)->setChecked(true); });
+  step(p, [] { beside::SetAttenuationMeasured(true); });
   step(p, [] { clk::DoEvents(); });
   answer = prompts::Cancel;
   step(p, [&] {
     answer = prompts::MsgBox(" Load sample, press ok to Run, or Cancel to abort ", prompts::OKCancel,
                              "Measure attenuation and sound speed of medium");
   });
-  if (answer == prompts::OK) step(p, [] { ui::press(sample::Ctl<QAbstractButton>(MainCtl::cmdRun)); });
+  if (answer == prompts::OK) step(p, [] { console::PressRun(); });
 }
 
 }  // namespace sample

@@ -11,6 +11,7 @@
 #include "platform/NumberForms.h"
 #include "sample/SampleControls.h"
 #include "sample/SampleDefinition.h"
+#include "platform/EnabledHold.h"
 
 namespace sample {
 
@@ -110,6 +111,14 @@ void ClearDispersedPhase() { Ctl<QComboBox>(MainCtl::phase_2)->setCurrentIndex(-
 
 void SetFrameEnabled(bool on) {
   if (QWidget* frame = MainWidget<QWidget>(MainCtl::fraSampleComposition)) frame->setEnabled(on);
+}
+
+void HoldFrameForRun(bool held) {
+  if (QWidget* frame = MainWidget<QWidget>(MainCtl::fraSampleComposition)) ui::HoldDisabled(frame, held);
+}
+
+void ReleaseFrameEnabled() {
+  if (QWidget* frame = MainWidget<QWidget>(MainCtl::fraSampleComposition)) ui::ReleaseEnabled(frame);
 }
 
 }  // namespace sample

@@ -83,5 +83,9 @@ void SetSampleName(const QString& name);
 void ClearDispersedPhase();
 // Enables or disables the sample definition frame; nothing without the main window.
 void SetFrameEnabled(bool on);
+// The run's hold of the sample frame: disabled, and at the release given back what it was
+// before (or, once ReleaseFrameEnabled ran, enabled); nothing without the main window.
+void HoldFrameForRun(bool held);
+void ReleaseFrameEnabled();
 
 }  // namespace sample

@@ -53,6 +53,7 @@
 #include "records/RecordsOwners.h"
 #endif
 #if OSTREL_LINKS_run
+#include "run/RunConsole.h"
 #include "run/RunOwners.h"
 #endif
 #if OSTREL_LINKS_gridview
@@ -133,6 +134,9 @@ void WireTestedHooks() {
 #endif
 #if OSTREL_LINKS_titration
   WireBuretteWindow();
+#endif
+#if OSTREL_LINKS_run
+  run::WireConsoleView();
 #endif
 #if OSTREL_LINKS_calibration
   WireConstantsHandOver();

@@ -29,6 +29,7 @@
 #include "titration/controller/FrmTitContr.h"
 #include "titration/protocol/TitrationProtocol.h"
 #include "support/MainStandIn.h"
+#include "support/StandInConsole.h"
 
 namespace {
 
@@ -82,6 +83,7 @@ class TitrationControlLoopTest : public AppTest {
     peer.burette(1).reagent = sim::Reagent::StrongAcid(0.1);
     peer.burette(2).reagent = sim::Reagent::StrongBase(0.1);
     main = &ui::Forms::get<LoopMain>();
+    ShowStandInConsole();
     main->ctl<QLabel>("lblTimeExperimentStarted")->setText(rt::FormatDate(clk::Now(), "General Date"));
     FrmBurettes& b = ui::Forms::get<FrmBurettes>();
     {

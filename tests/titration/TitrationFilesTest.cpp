@@ -14,6 +14,7 @@
 #include "titration/controller/FrmTitContr.h"
 #include "titration/controller/TitrationFiles.h"
 #include "support/MainStandIn.h"
+#include "support/StandInConsole.h"
 
 namespace {
 
@@ -54,6 +55,7 @@ class TitrationFilesTest : public AppTest {
     op = acting;
     prompts::Install(op);
     ui::Forms::get<FilesMain>();
+    ShowStandInConsole();
     t = std::make_unique<FrmTitContr>();
     t->load();
     Write(dataFolder() + "TitData.csv", "data\r\n");

@@ -30,6 +30,7 @@
 #include "platform/SeqFile.h"
 #include "state/run/ProtocolStrings.h"
 #include "state/run/RunState.h"
+#include "devices/temperature/TemperatureDimension.h"
 
 namespace {
 
@@ -464,7 +465,7 @@ void StartContinuousTemperatureControl() {
 }
 
 bool ContinuousTemperatureControlDue() {
-  auto* option = MainWidget<QWidget>(MainCtl::OptProtocol, kTempSlot);
-  const bool editing = option && option->property(kTag).toString() == QLatin1String("1");
+  const auto& held = tempdesign::Installed().heldForEditor;
+  const bool editing = held && held(kTempSlot);
   return !editing && ProtocolStrings(kTempSlot).contains(QLatin1String("Continuous"), Qt::CaseSensitive);
 }

@@ -18,6 +18,8 @@
 #include "platform/NumberForms.h"
 #include "platform/Prompts.h"
 #include "state/run/ProtocolStrings.h"
+#include "devices/temperature/TemperatureDimension.h"
+#include "state/run/RunConsoleView.h"
 
 namespace {
 
@@ -87,8 +89,8 @@ QString NumberField(const QString& text) {
 }  // namespace
 
 void GiveBackExperimentDesign() {
-  if (auto* frame = MainWidget<QWidget>(MainCtl::fraExperiment)) frame->setEnabled(true);
-  if (auto* run = MainWidget<QWidget>(MainCtl::cmdRun); run && !DemoMode()) run->setEnabled(true);
+  if (const auto& enable = tempdesign::Installed().enableFrame) enable();
+  if (!DemoMode()) console::SetRunEnabled(true, false);
 }
 
 FrmTempProt::FrmTempProt() : Form("FrmTempProt") {
@@ -377,11 +379,7 @@ void FrmTempProt::cmdOK_Click() {
   f[tempfield::Drift] = NumberField(box("cmbDrift")->currentText());
   ProtocolStrings(kTempSlot) = JoinTemperatureProtocol(f);
 
-  if (QComboBox* names = MainWidget<QComboBox>(MainCtl::CmbProtoName, kTempSlot)) {
-    names->clear();
-    names->addItem(ProtocolStrings(kTempSlot));
-    names->setCurrentIndex(0);
-  }
+  if (const auto& show = tempdesign::Installed().showProtocol) show(kTempSlot, ProtocolStrings(kTempSlot));
   GiveBackExperimentDesign();
   const QString type = f[tempfield::Type];
   if (type == QLatin1String("Continuous")) {
@@ -395,6 +393,6 @@ void FrmTempProt::cmdOK_Click() {
                     "temperature.\r\rMake sure stirrer is on and sample is being stirred properly.",
                     prompts::OKOnly | prompts::Exclamation);
   }
-  if (auto* option = MainWidget<QWidget>(MainCtl::OptProtocol, kTempSlot)) option->setProperty("Tag", QStringLiteral("0"));
+  if (const auto& release = tempdesign::Installed().release) release(kTempSlot);
   unload();
 }

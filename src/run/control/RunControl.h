@@ -65,8 +65,10 @@ extern std::vector<double> TitrationMeqSeries, TitrationPHSeries, TitrationZetaS
 void WireRunControl();
 
 // Builds the run's controls that the main window lacks and wires every handler of the run.
-// lastControllerSlot gives the main window's LastControllerSlot (4 or 5).
-void PrepareRunControls(ui::Form& main, std::function<int()> lastControllerSlot);
+void PrepareRunControls(ui::Form& main);
+// The main window's LastControllerSlot (4 or 5), from the source the program's wiring
+// installs; 4 without one.
+void SetLastControllerSlotSource(std::function<int()> source);
 int LastControllerSlot();
 
 // The heads of the titration files, as lines of the write form.

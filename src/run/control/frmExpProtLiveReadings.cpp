@@ -18,7 +18,9 @@
 #include "devices/motion/frmMotor.h"
 #include "platform/NumberForms.h"
 #include "platform/Prompts.h"
+#include "protocol/ExperimentDesign.h"
 #include "run/NonAqProbe.h"
+#include "sample/SampleValues.h"
 #include "run/RunConsole.h"
 #include "run/control/RunControl.h"
 #include "run/control/RunSteps.h"
@@ -32,35 +34,16 @@ void SetEnabled(MainCtl control, bool on) {
 
 // Unlocking gives each control back the state it had before the lock, so boxes the start-up
 // disabled for missing components stay disabled after a run.
+// The run's own controls sit in the design frame and stay with the operator.
 void LockDefinitions(bool locked) {
-  QWidget* frame = MainWidget<QWidget>(MainCtl::fraExperiment);
-  if (!frame || frame->property("Locked").toBool() == locked) return;
-  static const QStringList kRunControls = {NameOf(MainCtl::cmdRun), NameOf(MainCtl::cmdPauseRestart),
-                                           NameOf(MainCtl::cmdStir), NameOf(MainCtl::lstStirSpeed),
-                                           NameOf(MainCtl::lblStir)};
-  std::vector<QWidget*> held;
-  if (auto* sample = MainWidget<QWidget>(MainCtl::fraSampleComposition)) held.push_back(sample);
-  for (QWidget* child : frame->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-    if (!kRunControls.contains(child->objectName())) held.push_back(child);
-  for (QWidget* w : held) {
-    if (locked) {
-      w->setProperty("EnabledBeforeLock", w->isEnabled());
-      w->setEnabled(false);
-    } else {
-      const QVariant before = w->property("EnabledBeforeLock");
-      w->setEnabled(before.isValid() ? before.toBool() : true);
-      w->setProperty("EnabledBeforeLock", QVariant());
-    }
-  }
-  frame->setEnabled(true);
-  frame->setProperty("Locked", locked);
+  std::vector<const QWidget*> spared;
+  for (MainCtl c : {MainCtl::cmdRun, MainCtl::cmdPauseRestart, MainCtl::cmdStir, MainCtl::lstStirSpeed, MainCtl::lblStir})
+    if (const auto* w = MainWidget<QWidget>(c)) spared.push_back(w);
+  if (design::HoldFrameForRun(locked, spared)) sample::HoldFrameForRun(locked);
 }
 
 void ReleaseSampleFrameAfterTheRun() {
-  QWidget* design = MainWidget<QWidget>(MainCtl::fraExperiment);
-  if (!design || !design->property("Locked").toBool()) return;
-  if (QWidget* sample = MainWidget<QWidget>(MainCtl::fraSampleComposition))
-    if (sample->property("EnabledBeforeLock").isValid()) sample->setProperty("EnabledBeforeLock", true);
+  if (design::FrameHeldForRun()) sample::ReleaseFrameEnabled();
 }
 
 
@@ -155,7 +138,7 @@ void HoldForProbe(bool held) {
   } else {
     while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
   }
-  SetEnabled(MainCtl::fraExperiment, !held);
+  design::SetFrameEnabled(!held);
   SetEnabled(MainCtl::cmdRun, !held);
   if (held) {
     readings::SetText(readings::Reading::Conductivity, QString());

@@ -12,6 +12,7 @@
 #include "platform/Events.h"
 #include "platform/NumberForms.h"
 #include "platform/SeqFile.h"
+#include "protocol/ExperimentDesign.h"
 #include "records/MeasurementRecord.h"
 #include "records/SetupFiles.h"
 #include "run/frmSetAfterMeasurement.h"
@@ -238,8 +239,9 @@ void WireRunControl() {
   });
 }
 
-void PrepareRunControls(ui::Form& w, std::function<int()> lastControllerSlot) {
-  LastSlotSource() = std::move(lastControllerSlot);
+void SetLastControllerSlotSource(std::function<int()> source) { LastSlotSource() = std::move(source); }
+
+void PrepareRunControls(ui::Form& w) {
   // The run's status boxes, the Pause button and the stirrer's picture; their own clicks do
   // nothing (the heartbeat reads and writes their values). The status boxes lie below the
   // live readings, which stand below the sample frame.
@@ -250,7 +252,7 @@ void PrepareRunControls(ui::Form& w, std::function<int()> lastControllerSlot) {
       {Kind::CheckBox, NameOf(MainCtl::chkCollectingData), "Collecting data", 60, below + 480, 1500, 225},
       {Kind::CheckBox, NameOf(MainCtl::chkDataReady), "Data ready", 60, below + 720, 1500, 225},
       {Kind::CommandButton, NameOf(MainCtl::cmdPauseRestart), "Pause", 1740, 2205, 1260, 240, -1,
-       NameOf(MainCtl::fraExperiment)},
+       design::FrameName()},
       {Kind::PictureBox, NameOf(MainCtl::Spin1), "", 1620, below, 480, 480},
   };
   std::vector<ui::ControlSpec> missing;

@@ -32,6 +32,7 @@
 #include "state/run/ProtocolStrings.h"
 #include "state/run/RunState.h"
 #include "titration/burettes/FrmBurettes.h"
+#include "state/run/RunConsoleView.h"
 
 using titration::Pair;
 using titration::TitrationType;
@@ -648,8 +649,8 @@ void FrmTitContr::CmdCompute_Click() {
   titration::StepContext ctx;
   ctx.slot3 = slot3;
   ctx.mainPH = slot3 ? QString() : readings::Text(readings::Reading::PH);  // no chemistry-1 box on the window
-  ctx.experimentStarted = MainText(MainCtl::lblTimeExperimentStarted);
-  ctx.pauseCaption = MainText(MainCtl::cmdPauseRestart);
+  ctx.experimentStarted = console::StartedText();
+  ctx.pauseCaption = console::PauseCaption();
   ctx.stopPressed = run::StopRequested();
   ctx.stopOnErrors = menu("mnuOStopOnErrors")->isChecked();
   ctx.usePolynomialPrediction = menu("mnuOUsePolynomialPrediction")->isChecked();

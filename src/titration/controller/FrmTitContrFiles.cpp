@@ -21,6 +21,7 @@
 #include "platform/RuntimeError.h"
 #include "titration/controller/FrmTitContr.h"
 #include "titration/controller/TitrationFiles.h"
+#include "state/run/RunConsoleView.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ void FrmTitContr::writeCurveRow(const titration::StepControls& c, const titratio
 
   titration::CurveRowValues v;
   v.now = clk::Now();
-  v.experimentStarted = MainText(MainCtl::lblTimeExperimentStarted);
+  v.experimentStarted = console::StartedText();
   v.reagentVolume = c.txtReagentVolume;
   step([&] {
     if (r.DoseNumAtStart < 0 || size_t(r.DoseNumAtStart) >= DoseHistory.size())
@@ -98,7 +99,7 @@ void FrmTitContr::WriteTitrationDetails() {
     QString stamp;
     for (;;) {
       try {
-        stamp = titration::StartStamp(MainText(MainCtl::lblTimeExperimentStarted));
+        stamp = titration::StartStamp(console::StartedText());
         break;
       } catch (const rt::RuntimeError& e) {
         if (prompts::MsgBox(titration::CopyErrorMessage(e.number()), prompts::OKCancel) == prompts::Cancel) {

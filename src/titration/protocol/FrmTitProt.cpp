@@ -25,6 +25,7 @@
 #include "titration/protocol/ProtocolCheck.h"
 #include "titration/protocol/ProtocolEditing.h"
 #include "titration/protocol/TitrationProtocol.h"
+#include "state/run/RunConsoleView.h"
 
 using ui::Kind;
 
@@ -171,11 +172,6 @@ const FieldBox kFieldBoxes[] = {
     {"cmbSpeedFactor", "Speed factor"}, {"cmbMaxZPStep", "Max zp step"},
     {"cmbMaxAddRate", "Max add rate, ul/s"},
 };
-
-bool Ticked(MainCtl name) {
-  auto* tick = MainWidget<QCheckBox>(name);
-  return tick && tick->checkState() != Qt::Unchecked;
-}
 
 }  // namespace
 
@@ -406,7 +402,7 @@ void FrmTitProt::cmdOK_Click() {
       e.conductivity = measured.conductivity;
       e.cvi = measured.cvi;
       e.impedance = measured.impedance;
-      e.rta = Ticked(MainCtl::chkRunTA);
+      e.rta = console::RunTimeAnalysisMarked();
       e.minEqTime = rt::Val(box("cmbMinEqTime")->currentText());
       e.pointCount = rt::Val(f(51));
       e.timeType = type == QLatin1String("time");
@@ -428,8 +424,7 @@ void FrmTitProt::Form_Unload(bool&) { GiveBackDesignAfterTitrationEditor(); }
 
 void GiveBackDesignAfterTitrationEditor() {
   design::SetFrameEnabled(true);
-  if (auto* run = MainWidget<QWidget>(MainCtl::cmdRun); run && !(gOptionsStartup & OptionBits::Startup::DemoMode))
-    run->setEnabled(true);
+  if (!(gOptionsStartup & OptionBits::Startup::DemoMode)) console::SetRunEnabled(true, false);
 }
 
 FrmTitProt& TitProtEditor::window() {

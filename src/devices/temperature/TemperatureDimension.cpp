@@ -1,0 +1,16 @@
+#include "devices/temperature/TemperatureDimension.h"
+
+namespace tempdesign {
+
+namespace {
+Dimension& Stored() {
+  static Dimension dimension;
+  return dimension;
+}
+}  // namespace
+
+void Install(Dimension dimension) { Stored() = std::move(dimension); }
+const Dimension& Installed() { return Stored(); }
+void ResetTemperatureDimensionState() { Stored() = {}; }
+
+}  // namespace tempdesign

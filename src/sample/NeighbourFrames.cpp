@@ -20,7 +20,6 @@ const F& Installed(const F& f) {
 }  // namespace
 
 void InstallNeighbourFrames(NeighbourFrames frames) { Stored() = std::move(frames); }
-void ResetNeighbourFramesState() { Stored() = {}; }
 
 namespace beside {
 bool AttenuationMeasured() { return Installed(Stored().attenuationMeasured)(); }

@@ -1,8 +1,9 @@
 #pragma once
 // What the sample definition's procedures do to the frames beside the sample frame, which
 // lie above it: the experiment design's attenuation box, the a'priori sizes, the records'
-// porous panel and the live readings. The program installs these over the frames' owners;
-// each raises 91 when nothing is installed, as a control of a window not loaded would.
+// porous panel and the live readings. The program installs these over the frames' owners (a
+// reset of the shared state keeps them); each raises 91 when nothing is installed, as a
+// control of a window not loaded would.
 #include <QString>
 #include <functional>
 
@@ -28,7 +29,6 @@ struct NeighbourFrames {
   std::function<void(bool shown)> fitExtraPhaseRows;
 };
 void InstallNeighbourFrames(NeighbourFrames frames);
-void ResetNeighbourFramesState();
 
 // The installed calls, each raising 91 when it is not installed.
 namespace beside {

@@ -11,6 +11,5 @@ Dimension& Stored() {
 
 void Install(Dimension dimension) { Stored() = std::move(dimension); }
 const Dimension& Installed() { return Stored(); }
-void ResetTemperatureDimensionState() { Stored() = {}; }
 
 }  // namespace tempdesign

@@ -1,7 +1,8 @@
 #pragma once
 // The experiment design's temperature dimension as the temperature windows ask it: the design
-// lies above the devices and installs this (design::WireExperimentDesign). Without it
-// nothing is held, shown or given back, as without the main window.
+// lies above the devices and installs this (design::WireExperimentDesign); a reset of the
+// shared state keeps it. Without it nothing is held, shown or given back, as without the
+// main window.
 #include <QString>
 #include <functional>
 
@@ -18,7 +19,5 @@ struct Dimension {
 };
 void Install(Dimension dimension);
 const Dimension& Installed();
-
-void ResetTemperatureDimensionState();
 
 }  // namespace tempdesign

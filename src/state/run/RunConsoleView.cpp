@@ -16,7 +16,6 @@ View& Installed() {
 }  // namespace
 
 void Install(View view) { Installed() = std::move(view); }
-void ResetRunConsoleViewState() { Installed() = {}; }
 
 QString StartedText(bool strict) {
   const View& v = Installed();

@@ -1,8 +1,9 @@
 #pragma once
 // What the run console shows, for the folders below the run that read or press it: the run
 // installs the view over its own controls (run::WireRunControl), and they ask here, never
-// the controls. Without a view (no run linked, or reset) a reading is empty, a strict one
-// and a press raise 91 as a control of a window not loaded would.
+// the controls. The view is wiring, not state: a reset of the shared state keeps it. Without
+// one (no run linked) a reading is empty, a strict one and a press raise 91 as a control of
+// a window not loaded would.
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -43,7 +44,5 @@ void ClearCollectingData();
 // (without the main window: 91 raised when strict, else nothing).
 void PressRun();
 void SetRunEnabled(bool on, bool strict = true);
-
-void ResetRunConsoleViewState();
 
 }  // namespace console

@@ -3,7 +3,6 @@
 #include "state/run/GridArrays.h"
 #include "state/run/ProtocolStrings.h"
 #include "state/run/RecordOutcome.h"
-#include "state/run/RunConsoleView.h"
 #include "state/run/RunState.h"
 #include "state/run/TitDataRow.h"
 
@@ -13,5 +12,4 @@ void ResetRunStateOwners() {
   ResetTitDataRowState();
   run::ResetRunState();
   run::ResetRecordOutcomeState();
-  console::ResetRunConsoleViewState();
 }

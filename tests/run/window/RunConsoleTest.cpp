@@ -1,11 +1,16 @@
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <functional>
 #include <gtest/gtest.h>
+#include <vector>
 
 #include "platform/Events.h"
 #include "platform/RuntimeError.h"
 #include "run/RunConsole.h"
+#include "run/control/RunSteps.h"
+#include "state/run/RunConsoleView.h"
 #include "support/Fixture.h"
 #include "support/MainStandIn.h"
 
@@ -97,6 +102,91 @@ TEST_F(RunConsoleTest, WithoutTheMainWindowNothingIsReadOrPressed) {
     ADD_FAILURE() << "no error without the main window";
   } catch (const rt::RuntimeError& e) {
     EXPECT_EQ(e.number(), rt::ErrObjectVariable);
+  }
+}
+
+// What the folders below the run ask of its console: the view reads the same controls, the
+// lenient readings answer empty once the window is gone, the strict ones raise.
+TEST_F(RunConsoleTest, TheFoldersBelowTheRunAskTheConsolesView) {
+  main->build({{ui::Kind::Label, "lblTimeExperimentStarted", "03/14/2012 09:05:00", 0, 1300, 1800, 285},
+               {ui::Kind::CommandButton, "cmdPauseRestart", "Resume", 0, 1600, 1215, 330},
+               {ui::Kind::CheckBox, "chkCollectingData", "Collecting data", 0, 1900, 1215, 255}});
+  main->ctl<QCheckBox>("chkCollectingData")->setChecked(true);
+  main->ctl<QCheckBox>("chkRunTA")->setCheckState(Qt::PartiallyChecked);
+  EXPECT_EQ(console::StartedText(true), "03/14/2012 09:05:00");
+  EXPECT_EQ(console::PauseCaption(), "Resume");
+  EXPECT_EQ(console::RunTimeAnalysisState(), 2);
+  EXPECT_TRUE(console::RunTimeAnalysisMarked()) << "a grey box counts";
+  console::SetRunTimeAnalysisState(0);
+  EXPECT_FALSE(main->ctl<QCheckBox>("chkRunTA")->isChecked());
+  EXPECT_TRUE(console::CollectingData());
+  console::ClearCollectingData();
+  EXPECT_FALSE(console::CollectingData());
+  console::SetRunEnabled(false);
+  EXPECT_FALSE(main->run()->isEnabled());
+  console::SetRunEnabled(true, false);
+  console::PressRun();
+  EXPECT_EQ(main->presses, 1);
+
+  ui::Forms::unloadAll();
+  EXPECT_EQ(console::StartedText(), QString());
+  EXPECT_EQ(console::PauseCaption(), QString());
+  EXPECT_FALSE(console::RunTimeAnalysisMarked());
+  EXPECT_FALSE(console::CollectingData());
+  console::ClearCollectingData();
+  console::SetRunEnabled(true, false);
+  for (const auto& strict : std::vector<std::function<void()>>{
+           [] { console::StartedText(true); }, [] { console::RunTimeAnalysisState(); },
+           [] { console::SetRunTimeAnalysisState(1); }, [] { console::PressRun(); },
+           [] { console::SetRunEnabled(true); }}) {
+    try {
+      strict();
+      ADD_FAILURE() << "no error without the main window";
+    } catch (const rt::RuntimeError& e) {
+      EXPECT_EQ(e.number(), rt::ErrObjectVariable);
+    }
+  }
+}
+
+// A run holds the design frame's controls and the sample frame, but not its own controls in
+// the design frame; at the end each gets back what it had, the sample frame enabled when a
+// window that disabled it asked so. A second hold or release changes nothing.
+TEST_F(RunConsoleTest, TheRunsHoldSparesItsOwnControlsAndGivesEachBackItsState) {
+  main->build({{ui::Kind::Frame, "fraExperiment", "Experiment", 2000, 0, 3000, 2400},
+               {ui::Kind::CommandButton, "cmdPauseRestart", "Pause", 60, 240, 1215, 330, -1, "fraExperiment"},
+               {ui::Kind::CheckBox, "ChkAttenuation", "Attenuation", 60, 700, 1215, 255, -1, "fraExperiment"},
+               {ui::Kind::CommandButton, "CmdEdit", "Edit ", 60, 1000, 1215, 330, -1, "fraExperiment"},
+               {ui::Kind::Frame, "fraSampleComposition", "Sample", 0, 2500, 3000, 1000}});
+  auto* pause = main->ctl<QWidget>("cmdPauseRestart");
+  auto* attenuation = main->ctl<QWidget>("ChkAttenuation");
+  auto* edit = main->ctl<QWidget>("CmdEdit");
+  auto* sample = main->ctl<QWidget>("fraSampleComposition");
+  pause->setEnabled(false);
+  edit->setEnabled(false);
+  const struct {
+    bool sampleBefore, released, sampleAfter;
+  } cases[] = {{true, false, true}, {false, false, false}, {false, true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "sample frame enabled before " << c.sampleBefore << ", released "
+                                    << c.released);
+    sample->setEnabled(c.sampleBefore);
+    run::LockDefinitions(true);
+    run::LockDefinitions(true);
+    EXPECT_FALSE(attenuation->isEnabled());
+    EXPECT_FALSE(edit->isEnabled());
+    EXPECT_FALSE(sample->isEnabled());
+    EXPECT_FALSE(pause->isEnabled()) << "the run's own button is left as the run set it";
+    pause->setEnabled(true);
+    EXPECT_TRUE(pause->isEnabledTo(main));
+    EXPECT_TRUE(main->ctl<QWidget>("fraExperiment")->isEnabled());
+    if (c.released) run::ReleaseSampleFrameAfterTheRun();
+    run::LockDefinitions(false);
+    run::LockDefinitions(false);
+    EXPECT_TRUE(attenuation->isEnabled());
+    EXPECT_FALSE(edit->isEnabled()) << "disabled before the run, disabled after it";
+    EXPECT_EQ(sample->isEnabled(), c.sampleAfter);
+    EXPECT_TRUE(pause->isEnabled());
+    pause->setEnabled(false);
   }
 }
 

@@ -145,7 +145,7 @@ TEST_F(RowReaderTest, AFieldOutsideTheRowIsNoValueAndAFailingStepRaises) {
     EXPECT_TRUE(e.description().contains("overflow")) << e.description().toStdString();
   }
   EXPECT_FALSE(q.next());
-  EXPECT_THROW(db::RowReader(c, "SELECT \"none\" FROM \"Kinds\""), rt::RuntimeError);
+  EXPECT_THROW(db::RowReader(c, "SELECT * FROM \"No such table\""), rt::RuntimeError) << "its statement fails to run";
 }
 
 }  // namespace

@@ -216,7 +216,7 @@ QString Key(const QVariant& systemId, const QVariant& date) { return systemId.to
 
 }  // namespace
 
-Result ReadResult(db::Connection& c, const Query& query) {
+Result ReadResult(db::Connection& c, const Query& query, const std::function<void(int samples)>& samplesRead) {
   const QString S = "Samples", E = "Experiments", M = "Measurements";
   const QStringList sampleKey = {"System ID", "Sample Date"};
   const BandFields sf = ShownFields(Band::Samples);
@@ -269,6 +269,7 @@ Result ReadResult(db::Connection& c, const Query& query) {
       samples.push_back(std::move(s));
     }
   }
+  if (samplesRead) samplesRead(int(samples.size()));
   {
     db::RowReader q(c,
                     "SELECT " + Fields(E, QStringList{"System ID", "Sample Date"} + ef.fields) + " FROM " +

@@ -368,14 +368,15 @@ RowReader::RowReader(Connection& c, const QString& sql, const QVariantList& para
   count_ = query_.record().count();
   if (const QSqlResult* result = query_.result()) {
     const QVariant h = result->handle();
-    if (h.isValid() && qstrcmp(h.typeName(), "sqlite3_stmt*") == 0) stmt_ = *static_cast<sqlite3_stmt* const*>(h.constData());
+    if (h.isValid() && qstrcmp(h.typeName(), "sqlite3_stmt*") == 0)
+      stmt_ = *static_cast<sqlite3_stmt* const*>(h.constData());
   }
 }
 
 bool RowReader::next() {
   if (done_) return false;
-  // Running the statement read its first row: the driver hands it over, the statement
-  // stands on it.
+  // Running the statement read its first row: the driver hands it over, and the statement
+  // still stands on it. Without the engine's statement the driver reads every row.
   if (!started_ || !stmt_) {
     started_ = true;
     if (!query_.next()) done_ = true;

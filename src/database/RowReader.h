@@ -41,7 +41,6 @@ class RowReader {
   sqlite3_stmt* stmt_ = nullptr;
   int count_ = 0;
   bool started_ = false;  // the driver's first row taken
-  bool driverRow_ = false;  // the current row is the one the driver read while running
   bool done_ = false;
 };
 

@@ -7,6 +7,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <chrono>
 
 #include "BenchSupport.h"
 #include "core/CoreState.h"
@@ -46,6 +47,13 @@ void FillDatabase(const QString& path) {
   tx.commit();
 }
 
+// The goal printed beside the figure it bounds, in milliseconds.
+void Goal(benchmark::State& state, double ms) { state.counters["goal_ms"] = ms; }
+
+double MsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
 frmHFlexgrid& OpenAllFields(const QTemporaryDir& dir) {
   StartBenchProgram(dir);
   gDatabasePath = dir.path() + "/ZQ_aco.mdb";
@@ -67,6 +75,7 @@ void BM_DataViewSearchAllFields(benchmark::State& state) {
   }
   if (w.grid()->Rows() != kSamples * kExperimentsPerSample * kMeasurementsPerExperiment + 1)
     state.SkipWithError("not every measurement is a row");
+  Goal(state, 200);
   ui::Forms::unloadAll();
 }
 BENCHMARK(BM_DataViewSearchAllFields)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -75,12 +84,21 @@ void BM_DataViewCollapseThenExpand(benchmark::State& state) {
   QTemporaryDir dir;
   frmHFlexgrid& w = OpenAllFields(dir);
   w.cmdGo_Click();
+  double collapse = 0, expand = 0;
   for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
     w.mnuVCollapse_Click();
     QCoreApplication::processEvents();
+    collapse += MsSince(start);
+    start = std::chrono::steady_clock::now();
     w.mnuVExpand_Click();
     QCoreApplication::processEvents();
+    expand += MsSince(start);
   }
+  // Each of the two against the goal; the time of the pair is both.
+  state.counters["collapse_ms"] = benchmark::Counter(collapse, benchmark::Counter::kAvgIterations);
+  state.counters["expand_ms"] = benchmark::Counter(expand, benchmark::Counter::kAvgIterations);
+  Goal(state, 100);
   ui::Forms::unloadAll();
 }
 BENCHMARK(BM_DataViewCollapseThenExpand)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -101,6 +119,7 @@ void BM_DataViewEveryRowMarked(benchmark::State& state) {
   }
   if (records != kSamples * kExperimentsPerSample * kMeasurementsPerExperiment)
     state.SkipWithError("not every measurement is in the record source");
+  Goal(state, 100);
   ui::Forms::unloadAll();
 }
 BENCHMARK(BM_DataViewEveryRowMarked)->Unit(benchmark::kMillisecond)->Iterations(5);

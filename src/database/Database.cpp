@@ -3,7 +3,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
+#include <QSqlResult>
 #include <QUrl>
+#include <sqlite3.h>
 #include <atomic>
 #include <memory>
 #include <cerrno>
@@ -17,6 +19,7 @@
 #include <unistd.h>
 #endif
 
+#include "database/RowReader.h"
 #include "platform/RuntimeError.h"
 
 namespace db {
@@ -358,6 +361,69 @@ std::optional<quint32> FileChangeCounter(const QString& path) {
   if (header.size() < 28 || !header.startsWith(QByteArrayLiteral("SQLite format 3\0"))) return std::nullopt;
   const auto* b = reinterpret_cast<const unsigned char*>(header.constData()) + 24;
   return (quint32(b[0]) << 24) | (quint32(b[1]) << 16) | (quint32(b[2]) << 8) | quint32(b[3]);
+}
+
+RowReader::RowReader(Connection& c, const QString& sql, const QVariantList& params)
+    : path_(c.path()), query_(c.exec(sql, params)) {
+  count_ = query_.record().count();
+  if (const QSqlResult* result = query_.result()) {
+    const QVariant h = result->handle();
+    if (h.isValid() && qstrcmp(h.typeName(), "sqlite3_stmt*") == 0)
+      stmt_ = *static_cast<sqlite3_stmt* const*>(h.constData());
+  }
+}
+
+bool RowReader::next() {
+  if (done_) return false;
+  // Running the statement read its first row: the driver hands it over, and the statement
+  // still stands on it. Without the engine's statement the driver reads every row.
+  if (!started_ || !stmt_) {
+    started_ = true;
+    if (!query_.next()) done_ = true;
+    return !done_;
+  }
+  const int res = sqlite3_step(stmt_);
+  if (res == SQLITE_ROW) return true;
+  done_ = true;
+  if (res == SQLITE_DONE) return false;
+  sqlite3* h = sqlite3_db_handle(stmt_);
+  const int code = sqlite3_extended_errcode(h);
+  RaiseDb("A statement on " + path_ + " failed",
+          QSqlError("Unable to fetch row", QString::fromUtf8(sqlite3_errmsg(h)), QSqlError::ConnectionError,
+                    QString::number(code)));
+}
+
+bool RowReader::isNull(int k) const {
+  if (!stmt_) return query_.isNull(k);
+  return k < 0 || k >= count_ || sqlite3_column_type(stmt_, k) == SQLITE_NULL;
+}
+
+QVariant RowReader::value(int k) const { return read(k, QVariant(QMetaType::fromType<QString>())); }
+
+QVariant RowReader::cell(int k) const { return read(k, QVariant()); }
+
+QVariant RowReader::read(int k, const QVariant& null) const {
+  if (!stmt_) return query_.isNull(k) ? null : query_.value(k);
+  if (k < 0 || k >= count_) return {};
+  // The driver's own reading of each type.
+  switch (sqlite3_column_type(stmt_, k)) {
+    case SQLITE_BLOB:
+      return QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt_, k)), sqlite3_column_bytes(stmt_, k));
+    case SQLITE_INTEGER:
+      return qlonglong(sqlite3_column_int64(stmt_, k));
+    case SQLITE_FLOAT:
+      switch (query_.numericalPrecisionPolicy()) {
+        case QSql::LowPrecisionInt32: return sqlite3_column_int(stmt_, k);
+        case QSql::LowPrecisionInt64: return qlonglong(sqlite3_column_int64(stmt_, k));
+        default: return sqlite3_column_double(stmt_, k);
+      }
+    case SQLITE_NULL:
+      return null;
+    default: {
+      const void* text = sqlite3_column_text16(stmt_, k);
+      return QString(static_cast<const QChar*>(text), sqlite3_column_bytes16(stmt_, k) / qsizetype(sizeof(QChar)));
+    }
+  }
 }
 
 void InsertRow(Connection& c, const QString& table, const QStringList& fields, const QVariantList& values) {

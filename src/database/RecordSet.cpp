@@ -1,6 +1,7 @@
 #include "database/RecordSet.h"
 
 #include "database/Database.h"
+#include "database/RowReader.h"
 #include "platform/RuntimeError.h"
 
 namespace db {
@@ -22,7 +23,7 @@ void RecordSet::refresh(Connection& c) {
   clear();
   if (sql_.isEmpty()) rt::Raise(rt::ErrDatabase, "The record set has no query");
   {
-    QSqlQuery q = c.exec(sql_, params_);
+    RowReader q(c, sql_, params_);
     setColumns(q.record());
     const int n = fields_.count();
     auto values = std::make_shared<std::vector<QVariant>>();

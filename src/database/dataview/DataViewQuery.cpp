@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "database/Database.h"
+#include "database/RowReader.h"
 #include "database/dataview/DataViewColumns.h"
 #include "platform/NumberForms.h"
 #include "platform/Paths.h"
@@ -208,14 +209,14 @@ class DateReader {
 
 // A field as a grid cell: a Null stays no value at all, which shows as the empty text it
 // would show and costs nothing to copy into every row of a sample.
-QVariant Cell(const QSqlQuery& q, int k) { return q.isNull(k) ? QVariant() : q.value(k); }
+QVariant Cell(const db::RowReader& q, int k) { return q.cell(k); }
 
 // A key of a sample or an experiment as the stored texts give it.
 QString Key(const QVariant& systemId, const QVariant& date) { return systemId.toString() + '\x1f' + date.toString(); }
 
 }  // namespace
 
-Result ReadResult(db::Connection& c, const Query& query) {
+Result ReadResult(db::Connection& c, const Query& query, const std::function<void(int samples)>& samplesRead) {
   const QString S = "Samples", E = "Experiments", M = "Measurements";
   const QStringList sampleKey = {"System ID", "Sample Date"};
   const BandFields sf = ShownFields(Band::Samples);
@@ -250,9 +251,10 @@ Result ReadResult(db::Connection& c, const Query& query) {
 
   Result r;
   {
-    QSqlQuery q = c.exec("SELECT " + Fields(S, QStringList{"System ID"} + sf.fields) + " FROM " + db::Quote(S) + where +
-                             " ORDER BY " + db::Quote(S) + "." + db::Quote("Sample Date"),
-                         query.values);
+    db::RowReader q(c,
+                    "SELECT " + Fields(S, QStringList{"System ID"} + sf.fields) + " FROM " + db::Quote(S) + where +
+                        " ORDER BY " + db::Quote(S) + "." + db::Quote("Sample Date"),
+                    query.values);
     const int wtfExtra = int(sf.fields.indexOf("wtf extra")) + 1;
     while (q.next()) {
       Sample s;
@@ -267,11 +269,13 @@ Result ReadResult(db::Connection& c, const Query& query) {
       samples.push_back(std::move(s));
     }
   }
+  if (samplesRead) samplesRead(int(samples.size()));
   {
-    QSqlQuery q = c.exec("SELECT " + Fields(E, QStringList{"System ID", "Sample Date"} + ef.fields) + " FROM " +
-                             db::Quote(E) + joinSamples + where + " ORDER BY " + db::Quote(E) + "." +
-                             db::Quote("Experiment Date"),
-                         query.values);
+    db::RowReader q(c,
+                    "SELECT " + Fields(E, QStringList{"System ID", "Sample Date"} + ef.fields) + " FROM " +
+                        db::Quote(E) + joinSamples + where + " ORDER BY " + db::Quote(E) + "." +
+                        db::Quote("Experiment Date"),
+                    query.values);
     while (q.next()) {
       const auto owner = sampleAt.constFind(Key(q.value(0), q.value(1)));
       if (owner == sampleAt.cend()) continue;
@@ -289,10 +293,11 @@ Result ReadResult(db::Connection& c, const Query& query) {
   {
     const QString joinExperiments =
         " JOIN " + db::Quote(E) + " ON " + On(M, E, {"Experiment Date", "System ID"}) + joinSamples;
-    QSqlQuery q = c.exec("SELECT " + Fields(M, QStringList{"System ID", "Experiment Date"} + mf.fields) + " FROM " +
-                             db::Quote(M) + joinExperiments + where + " ORDER BY " + db::Quote(M) + "." +
-                             db::Quote("Measurement Date"),
-                         query.values);
+    db::RowReader q(c,
+                    "SELECT " + Fields(M, QStringList{"System ID", "Experiment Date"} + mf.fields) + " FROM " +
+                        db::Quote(M) + joinExperiments + where + " ORDER BY " + db::Quote(M) + "." +
+                        db::Quote("Measurement Date"),
+                    query.values);
     const int fields = int(mf.fields.size());
     // The records of one experiment mostly follow each other: its key is looked up once.
     QVariant lastId, lastDate;

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariantList>
 #include <array>
+#include <functional>
 #include <vector>
 
 #include "platform/HFlexGrid.h"
@@ -78,7 +79,9 @@ struct Result {
   std::vector<ui::HFlexRowKeys> keys;
   std::vector<int> group;                   // one number an experiment (or lone sample)
 };
-Result ReadResult(db::Connection& c, const Query& query);
+// `samplesRead` is told how many samples matched before any row is built, so that a grid
+// can let its old rows go first: freed in one piece, their room serves the new rows.
+Result ReadResult(db::Connection& c, const Query& query, const std::function<void(int samples)>& samplesRead = {});
 
 // Panel 1 after a search that found rows (or, in "Access 4.3", any); gridRows counts the header.
 QString StatusText(const QString& accessFormat, int samples, int gridRows);

@@ -60,7 +60,10 @@ void frmHFlexgrid::cmdGo_Click() {
 
   const bool access43 = gAccessFormat == QLatin1String("Access 4.3");
   if (access43 || gAccessFormat == QLatin1String("Access 2000")) {
-    dataview::Result result = dataview::ReadResult(c, query);
+    // The old rows go as soon as the search is known to replace them.
+    dataview::Result result = dataview::ReadResult(c, query, [&](int samples) {
+      if (access43 || samples > 0) grid_->clearData();
+    });
     QRecords = result.samples;
     if (!access43 && result.samples == 0) {
       setStatus(dataview::kNoMatch);

@@ -1,0 +1,47 @@
+#pragma once
+// The rows of one statement for reads of thousands of rows of many fields. The driver
+// prepares, binds and runs the statement (its errors and its fields are exec's), the rows are
+// then stepped on the engine's own statement, and a field becomes a value only when asked:
+// the driver's per-row copy of every field into a cache, and out again, would cost more
+// than the read itself.
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+struct sqlite3_stmt;
+
+namespace db {
+
+class Connection;
+
+class RowReader {
+ public:
+  RowReader(Connection& c, const QString& sql, const QVariantList& params = {});
+  RowReader(const RowReader&) = delete;
+  RowReader& operator=(const RowReader&) = delete;
+
+  // The result's fields (names and types, no values).
+  QSqlRecord record() const { return query_.record(); }
+  int count() const { return count_; }
+  // To the next row; false after the last. A failing step raises.
+  bool next();
+  bool isNull(int k) const;
+  // A field as QSqlQuery::value gives it: a whole number as qlonglong, a real as double, a
+  // text as QString, a blob as QByteArray, a Null as a null QString.
+  QVariant value(int k) const;
+  // The same, a Null as no value at all.
+  QVariant cell(int k) const;
+
+ private:
+  QVariant read(int k, const QVariant& null) const;
+  QString path_;
+  QSqlQuery query_;
+  sqlite3_stmt* stmt_ = nullptr;
+  int count_ = 0;
+  bool started_ = false;  // the driver's first row taken
+  bool done_ = false;
+};
+
+}  // namespace db

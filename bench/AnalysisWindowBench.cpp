@@ -182,13 +182,14 @@ void BM_AnalysisEngineAloneOnASizeRecord(benchmark::State& state) {
 }
 // Arguments: the threads the searches' trials run on (1: the one-core figure; 8: this
 // machine's cores), and the thermal term's kept depth functions on (1) or computed every
-// time (0). Goal: 20 ms on the machine's cores.
+// time (0). Goal: 20 ms on the machine's cores. Real time; the CPU column is every thread's.
 BENCHMARK(BM_AnalysisEngineAloneOnASizeRecord)
     ->Args({1, 0})
     ->Args({1, 1})
     ->Args({8, 0})
     ->Args({8, 1})
     ->UseRealTime()
+    ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -70,6 +70,8 @@ StartsAhead::StartsAhead(const Theory& th, const SpectrumVariables& sp, const Fi
     SaveState(s->begin, th, fit);
     s->begin.psd.trial_median = median;
     s->begin.psd.trial_st_dev = dev;
+    // A later start begins where a search ends: with no bimodal deviation.
+    if (!starts_.empty()) s->begin.psd.bimodal_dev = 0;
     starts_.push_back(std::move(s));
   }
   // A failure's box comes in order: with messages on, every start waits for its turn.

@@ -207,11 +207,13 @@ TEST_F(OrderedTrialsTest, TheUnimodalStartsAheadAreTheStartsInOrder) {
     bool hooke;            // the Hooke coefficient (0.1) joins the drag
     float laterHooke;      // the coefficient from the second start on (0: as before)
     int taken;             // starts that take what was computed ahead
+    float bimodalDev = 0;  // left by an earlier search; each start ends with none
   };
   const Case cases[] = {
       {"a measured log-normal", 1, true, 0, false, 0, 3},
       {"the limits released", 1, false, 0, false, 0, 3},
       {"the Hooke term throughout", 1, true, 0, true, 0, 3},
+      {"a bimodal deviation before the starts", 1, true, 0, false, 0, 3, 0.2f},
       {"every error above 100", 1e-6f, true, 0, false, 0, 1},
       {"the size box changed after the first start", 1, true, 0.01f, false, 0, 1},
       {"a drag term changed after the first start", 1, true, 0, true, 0.3f, 1},
@@ -235,6 +237,7 @@ TEST_F(OrderedTrialsTest, TheUnimodalStartsAheadAreTheStartsInOrder) {
         s->sp.exp_attenuation_sum += s->sp.exp_attenuation[size_t(i)];
       }
       s->t.hooke_coefficient = c.hooke ? 0.1f : 0;
+      s->psd.bimodal_dev = c.bimodalDev;
       return s;
     };
     struct Seen {

@@ -387,6 +387,7 @@ struct BimodalBench : FitBench {
 
 // Arguments: the threads the scan's trials run on (1: the one-core figure), and the thermal
 // term's kept depth functions on (1) or computed every time (0: the figure beside it).
+// Real time; the CPU column is every thread's.
 void BM_PsdBiSelectStart(benchmark::State& state) {
   const int threads = TheoryThreads();
   const bool cache = ThermalDepthCache();
@@ -411,6 +412,7 @@ BENCHMARK(BM_PsdBiSelectStart)
     ->Args({8, 0})
     ->Args({8, 1})
     ->UseRealTime()
+    ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
 
 void BM_PsdBiDirections(benchmark::State& state) {

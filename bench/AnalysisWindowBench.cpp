@@ -2,7 +2,9 @@
 // update) against the engine alone on that record through the null host. Goal: the window
 // adds under 50 ms to the engine's time. The whole road does the same on records with a
 // size analysis (alumina in water): the report, the result files, the record update and
-// both graphs drawn offscreen, against the engine alone on that record.
+// both graphs drawn offscreen (goal 100 ms in all), against the engine alone on that record;
+// and a press of Re-calculate on the record on show, to its results and graphs drawn.
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QListWidget>
@@ -118,40 +120,66 @@ SizeSource SizeMaterials() {
   return s;
 }
 
-void BM_AnalysisWindowWholeRoadOfASizeRecord(benchmark::State& state) {
-  QTemporaryDir dir;
+// The window on a database of size records, ready; false (the benchmark skipped) without
+// the shipped materials.
+bool SizeRecordsWindow(benchmark::State& state, const QTemporaryDir& dir) {
   StartBenchProgram(dir);
   gDatabasePath = dir.path() + "/ZQ_aco.mdb";
   const SizeSource m = SizeMaterials();
   if (!m.ok()) {
     state.SkipWithError("the shipped materials have no water or Alumina");
-    return;
+    return false;
   }
-  {
-    db::Connection c(gDatabasePath);
-    db::Transaction tx(c);
-    const QString sample = db::DateText(When(0).addDays(-1)), experiment = db::DateText(When(0).addSecs(-600));
-    db::InsertRow(c, "Samples", {"System ID", "Sample Date", "Chemical name", "Dispersed Phase", "Medium"},
-                  {1.0, sample, "alumina 5%", "Alumina", "water"});
-    db::InsertRow(c, "Experiments", {"System ID", "Experiment Date", "Sample Date"}, {1.0, experiment, sample});
-    for (int k = 0; k < kRecords; ++k) {
-      const QVariantMap f = SizeFields(k, *m.theory);
-      db::InsertRow(c, "Measurements", f.keys(), f.values());
-    }
-    tx.commit();
+  db::Connection c(gDatabasePath);
+  db::Transaction tx(c);
+  const QString sample = db::DateText(When(0).addDays(-1)), experiment = db::DateText(When(0).addSecs(-600));
+  db::InsertRow(c, "Samples", {"System ID", "Sample Date", "Chemical name", "Dispersed Phase", "Medium"},
+                {1.0, sample, "alumina 5%", "Alumina", "water"});
+  db::InsertRow(c, "Experiments", {"System ID", "Experiment Date", "Sample Date"}, {1.0, experiment, sample});
+  for (int k = 0; k < kRecords; ++k) {
+    const QVariantMap f = SizeFields(k, *m.theory);
+    db::InsertRow(c, "Measurements", f.keys(), f.values());
   }
+  tx.commit();
+  return true;
+}
+
+// Each turn also pays the window's pending paints: the graphs drawn.
+void BM_AnalysisWindowWholeRoadOfASizeRecord(benchmark::State& state) {
+  QTemporaryDir dir;
+  if (!SizeRecordsWindow(state, dir)) return;
   deconvolution& w = ui::Forms::get<deconvolution>();
   QListWidget* dates = w.ctl<QListWidget>("lstMeasDate");
   int row = kRecords - 1;
   for (auto _ : state) {
     dates->setCurrentRow(row);
+    QCoreApplication::processEvents();
     row = row == kRecords - 1 ? kRecords - 2 : kRecords - 1;
   }
   if (!QFileInfo::exists(QDir(gDataFolder).filePath("report.csv"))) state.SkipWithError("no report was written");
+  state.counters["goal_ms"] = 100;
   ui::Forms::unloadAll();
   db::DropKeptConnection();
 }
 BENCHMARK(BM_AnalysisWindowWholeRoadOfASizeRecord)->Unit(benchmark::kMillisecond);
+
+// Re-calculate pressed on the record on show, to the results and graphs drawn: goal 100 ms
+// in all, engine included.
+void BM_AnalysisWindowRecalculateASizeRecord(benchmark::State& state) {
+  QTemporaryDir dir;
+  if (!SizeRecordsWindow(state, dir)) return;
+  deconvolution& w = ui::Forms::get<deconvolution>();
+  w.ctl<QListWidget>("lstMeasDate")->setCurrentRow(kRecords - 1);
+  QCoreApplication::processEvents();
+  for (auto _ : state) {
+    w.Recalculate();
+    QCoreApplication::processEvents();
+  }
+  state.counters["goal_ms"] = 100;
+  ui::Forms::unloadAll();
+  db::DropKeptConnection();
+}
+BENCHMARK(BM_AnalysisWindowRecalculateASizeRecord)->Unit(benchmark::kMillisecond);
 
 void BM_AnalysisEngineAloneOnASizeRecord(benchmark::State& state) {
   QTemporaryDir dir;
@@ -182,13 +210,14 @@ void BM_AnalysisEngineAloneOnASizeRecord(benchmark::State& state) {
 }
 // Arguments: the threads the searches' trials run on (1: the one-core figure; 8: this
 // machine's cores), and the thermal term's kept depth functions on (1) or computed every
-// time (0). Goal: 20 ms on the machine's cores.
+// time (0). Goal: 20 ms on the machine's cores. Real time; the CPU column is every thread's.
 BENCHMARK(BM_AnalysisEngineAloneOnASizeRecord)
     ->Args({1, 0})
     ->Args({1, 1})
     ->Args({8, 0})
     ->Args({8, 1})
     ->UseRealTime()
+    ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -90,6 +90,25 @@ auto OnKept(F f) {
   }
 }
 
+const QString& LastExperimentSql() {
+  static const QString sql = "SELECT \"System ID\", \"Experiment Date\" FROM " + db::Quote(dbschema::kExperiments) +
+                             " ORDER BY rowid DESC LIMIT 1";
+  return sql;
+}
+
+// What a press reads of the file's schema and its first statement, ready on the kept
+// connection: a connection opened since the last press would otherwise read them in it.
+void WarmWriter() {
+  try {
+    OnKept([](db::Connection& c) {
+      c.fieldNames(dbschema::kMeasurements);
+      c.tableRecord(dbschema::kMeasurements);
+      c.firstRowOf(LastExperimentSql(), {});
+    });
+  } catch (...) {
+  }
+}
+
 void StoreRow() {
   const std::optional<quint32> before = db::FileChangeCounter(gDatabasePath);
   gKeptCount = {};
@@ -339,9 +358,7 @@ void add_record() {
   step([&] {
     c = OnKept([](db::Connection& kept) { return &kept; });
     OnKept([&](db::Connection& kept) {
-      static const QString lastSql = "SELECT \"System ID\", \"Experiment Date\" FROM " +
-                                     db::Quote(dbschema::kExperiments) + " ORDER BY rowid DESC LIMIT 1";
-      experiment = kept.firstRowOf(lastSql, {});
+      experiment = kept.firstRowOf(LastExperimentSql(), {});
       if (!experiment) rt::Raise(db::ErrNoCurrentRecord, "No current record.");
     });
   });
@@ -508,6 +525,7 @@ void NoteCommitWithoutMeasurements(const QString& path, std::optional<quint32> b
   if (gKeptCount.rows >= 0 && gKeptCount.path == path && before && after && gKeptCount.counter == *before &&
       *after == *before + 1) {
     gKeptCount.counter = *after;
+    WarmWriter();
     return;
   }
   // No count holds (the first run since the program started, or the file changed beside
@@ -521,6 +539,7 @@ void NoteCommitWithoutMeasurements(const QString& path, std::optional<quint32> b
     });
   } catch (...) {
   }
+  WarmWriter();
 }
 
 void PrepareRecords(ui::Form& w) {

@@ -8,6 +8,8 @@
 #include "analysis/size/PatternStep.h"
 
 struct UnimodalResult;
+struct UnimodalInput;
+class StartsAhead;
 
 namespace analysis {
 
@@ -122,6 +124,8 @@ class AnalysisEngine {
   // The adapter of the searches that refine the unimodal result: the run's lognormal result
   // in, the search on the theory as the window's options stand, the result back.
   void unimodalSearch(const std::function<void(Theory& th, UnimodalResult& r)>& search);
+  // psd_log_search's size boxes and limit, read of the window.
+  UnimodalInput log_search_input();
   float evaluate(const QString& stem);
   // The stages of read_material_properties, over the record's three rows.
   struct MaterialRows {
@@ -141,6 +145,9 @@ class AnalysisEngine {
   void finishMaterialValues();
 
   bool running_ = false;
+  // While the general search's starts run: the starts computed ahead, the next one's index.
+  StartsAhead* startsAhead_ = nullptr;
+  int nextStart_ = 0;
   std::vector<std::pair<QString, bool>> lockedControls_;
 };
 

@@ -7,6 +7,7 @@
 #include "analysis/size/MonodisperseScan.h"
 #include "analysis/size/RunAbort.h"
 #include "analysis/size/SizeSearch.h"
+#include "analysis/size/StartsAhead.h"
 #include "analysis/size/UnimodalSearch.h"
 #include "core/CoreState.h"
 #include "platform/NumberForms.h"
@@ -65,12 +66,17 @@ void AnalysisEngine::fit_error_bimodal() {
   FitErrorBimodal(th, s_, s_, mode2Dev, [&](Theory&) { Step([&] { attenuation_bimodal_mixture(); }); });
 }
 
-void AnalysisEngine::psd_log_search() {
+UnimodalInput AnalysisEngine::log_search_input() {
   UnimodalInput in;
   Step([&] { in.dmin_box = rt::CSng(p_.value("txtDmin")); });
   Step([&] { in.dmax_box = rt::CSng(p_.value("txtDmax")); });
   // The operator releases the limits by turning the label red; read once, at the start.
   Step([&] { in.restricted = p_.ctl("Label39", 1).foreColor == kWindowText; });
+  return in;
+}
+
+void AnalysisEngine::psd_log_search() {
+  UnimodalInput in = log_search_input();
   in.yield = [&] { Step([&] { host_.DoEvents(); }); };
   in.mark = [&](bool searching) {
     Step([&] {
@@ -95,7 +101,8 @@ void AnalysisEngine::psd_log_search() {
   previous.lognormal_fit_error = s_.lognormal_fit_error;
   previous.reported_shell = s_.reported_shell;
   Theory th = theory();
-  const UnimodalResult r = PsdLogSearch(th, s_, s_, in, previous);
+  const UnimodalResult r = startsAhead_ ? startsAhead_->search(nextStart_++, th, s_, s_, in, previous)
+                                        : PsdLogSearch(th, s_, s_, in, previous);
   s_.lognormal_median = r.lognormal_median;
   s_.lognormal_st_dev = r.lognormal_st_dev;
   s_.lognormal_fit_error = r.lognormal_fit_error;
@@ -189,8 +196,23 @@ void AnalysisEngine::psd_search() {
         out.result = {s_.lognormal_median, s_.lognormal_st_dev, s_.lognormal_fit_error, s_.reported_shell};
         return out;
       };
-      const StartOutcome best =
-          BestOfThreeStarts(s_.mono_size, silica, start, [&] { Step([&] { host_.DoEvents(); }); });
+      // The starts computed at once on the cores; each then takes its turn as in order.
+      UnimodalResult previous;
+      previous.lognormal_median = s_.lognormal_median;
+      previous.lognormal_st_dev = s_.lognormal_st_dev;
+      previous.lognormal_fit_error = s_.lognormal_fit_error;
+      previous.reported_shell = s_.reported_shell;
+      StartsAhead ahead(theory(), s_, s_, log_search_input(), previous, StartTrials(s_.mono_size, silica));
+      startsAhead_ = &ahead;
+      nextStart_ = 0;
+      StartOutcome best;
+      try {
+        best = BestOfThreeStarts(s_.mono_size, silica, start, [&] { Step([&] { host_.DoEvents(); }); });
+      } catch (...) {
+        startsAhead_ = nullptr;
+        throw;
+      }
+      startsAhead_ = nullptr;
       m.trial_median = best.trial_median;
       m.trial_st_dev = best.trial_st_dev;
       s_.lognormal_median = best.result.lognormal_median;

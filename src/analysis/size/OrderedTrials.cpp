@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <type_traits>
 
@@ -15,51 +17,143 @@ int& TheoryThreads() {
 
 namespace {
 
-// What a trial may change, copied and compared byte for byte.
-struct State {
-  PsdModel psd;
-  TheoryVariables t;
-  FitVariables fit;
+thread_local bool tAhead = false;
+thread_local bool tInJob = false;
+
+// Helper threads started once and kept: a search's trials would otherwise start threads
+// whose kept depth functions and powers are empty every time.
+class Helpers {
+ public:
+  ~Helpers() {
+    {
+      std::lock_guard<std::mutex> lock(mu_);
+      stopping_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& t : threads_) t.join();
+  }
+
+  // Runs `work` on the caller and on up to `helpers` helper threads; returns once the caller's
+  // call and every helper that took it are done. One at a time: a second caller meanwhile
+  // gets false and runs the work alone.
+  bool run(int helpers, const std::function<void()>& work) {
+    std::unique_lock<std::mutex> one(runMu_, std::try_to_lock);
+    if (!one.owns_lock()) return false;
+    std::unique_lock<std::mutex> lock(mu_);
+    while (int(threads_.size()) < helpers) threads_.emplace_back([this] { loop(); });
+    work_ = &work;
+    open_ = helpers;
+    ++generation_;
+    lock.unlock();
+    wake_.notify_all();
+    work();
+    lock.lock();
+    // A helper the machine held back until now finds nothing to take.
+    open_ = 0;
+    done_.wait(lock, [&] { return busy_ == 0; });
+    work_ = nullptr;
+    return true;
+  }
+
+ private:
+  void loop() {
+    uint64_t seen = 0;
+    std::unique_lock<std::mutex> lock(mu_);
+    for (;;) {
+      wake_.wait(lock, [&] { return stopping_ || (generation_ != seen && open_ > 0); });
+      if (stopping_) return;
+      seen = generation_;
+      --open_;
+      ++busy_;
+      const std::function<void()>* work = work_;
+      lock.unlock();
+      (*work)();
+      lock.lock();
+      if (--busy_ == 0) done_.notify_all();
+    }
+  }
+
+  std::mutex runMu_, mu_;
+  std::condition_variable wake_, done_;
+  std::vector<std::thread> threads_;
+  const std::function<void()>* work_ = nullptr;
+  uint64_t generation_ = 0;
+  int open_ = 0, busy_ = 0;
+  bool stopping_ = false;
 };
 
-static_assert(std::is_trivially_copyable_v<State>);
+Helpers& TheHelpers() {
+  static Helpers helpers;
+  return helpers;
+}
 
-void Save(State& s, const Theory& th, const FitVariables& fit) {
+}  // namespace
+
+bool RunningAhead() { return tAhead; }
+
+void RunOnTheoryThreads(int count, int threads, const std::function<void(int)>& job) {
+  if (count <= 0) return;
+  std::vector<std::exception_ptr> failures(static_cast<size_t>(count));
+  std::atomic<int> next{0};
+  const std::function<void()> work = [&] {
+    const bool ahead = tAhead, inJob = tInJob;
+    tAhead = tInJob = true;
+    for (int k = next++; k < count; k = next++) try {
+        job(k);
+      } catch (...) {
+        failures[size_t(k)] = std::current_exception();
+      }
+    tAhead = ahead;
+    tInJob = inJob;
+  };
+  const int helpers = std::min(threads, count) - 1;
+  if (helpers <= 0 || tInJob || !TheHelpers().run(helpers, work)) work();
+  for (const std::exception_ptr& e : failures)
+    if (e) std::rethrow_exception(e);
+}
+
+static_assert(std::is_trivially_copyable_v<TheoryState>);
+
+void SaveState(TheoryState& s, const Theory& th, const FitVariables& fit) {
   std::memcpy(static_cast<void*>(&s.psd), &th.psd, sizeof s.psd);
   std::memcpy(static_cast<void*>(&s.t), &th.t, sizeof s.t);
   std::memcpy(static_cast<void*>(&s.fit), &fit, sizeof s.fit);
 }
-void Restore(const State& s, Theory& th, FitVariables& fit) {
+void RestoreState(const TheoryState& s, Theory& th, FitVariables& fit) {
   std::memcpy(static_cast<void*>(&th.psd), &s.psd, sizeof s.psd);
   std::memcpy(static_cast<void*>(&th.t), &s.t, sizeof s.t);
   std::memcpy(static_cast<void*>(&fit), &s.fit, sizeof s.fit);
 }
 // Byte for byte, padding included, so that equal states compare equal.
-void Copy(State& to, const State& from) { std::memcpy(static_cast<void*>(&to), &from, sizeof to); }
-bool Same(const State& a, const State& b) {
+void CopyState(TheoryState& to, const TheoryState& from) { std::memcpy(static_cast<void*>(&to), &from, sizeof to); }
+bool SameState(const TheoryState& a, const TheoryState& b) {
   return std::memcmp(&a.psd, &b.psd, sizeof a.psd) == 0 && std::memcmp(&a.t, &b.t, sizeof a.t) == 0 &&
-         a.fit.fit_error == b.fit.fit_error;
+         std::memcmp(&a.fit.fit_error, &b.fit.fit_error, sizeof a.fit.fit_error) == 0;
 }
+
+namespace {
 
 // One thread's run of trials from..to-1 on its own copy of the state.
 struct Run {
   int from = 0, to = 0;
-  State start, first, end;
+  TheoryState first, end;
   int64_t evaluations = 0;
+  bool ran = false;  // to its end, nothing thrown
 };
 
 void RunRange(const Theory& th, const std::function<float(Theory&, FitVariables&, int)>& trial, std::vector<float>& out,
-              Run& run, const State& from) {
-  auto own = std::make_unique<State>();
-  Copy(*own, from);
+              Run& run, const TheoryState& from) {
+  auto own = std::make_unique<TheoryState>();
+  CopyState(*own, from);
   Theory local{th.v, own->psd, own->t, th.frequency, th.options};
   const int64_t before = own->fit.fit_evaluations;
   for (int i = run.from; i < run.to; ++i) {
     out[size_t(i)] = trial(local, own->fit, i);
-    if (i == run.from) Copy(run.first, *own);
+    if (i == run.from) CopyState(run.first, *own);
   }
   run.evaluations = own->fit.fit_evaluations - before;
-  Copy(run.end, *own);
+  CopyState(run.end, *own);
+  run.ran = true;
 }
 
 }  // namespace
@@ -77,8 +171,8 @@ std::vector<float> RunTrialsInOrder(Theory& th, FitVariables& fit, int count,
     return out;
   }
 
-  auto initial = std::make_unique<State>();
-  Save(*initial, th, fit);
+  auto initial = std::make_unique<TheoryState>();
+  SaveState(*initial, th, fit);
   std::vector<std::unique_ptr<Run>> runs;
   for (int k = 0; k < parts; ++k) {
     auto r = std::make_unique<Run>();
@@ -86,49 +180,52 @@ std::vector<float> RunTrialsInOrder(Theory& th, FitVariables& fit, int count,
     r->to = int(int64_t(count) * (k + 1) / parts);
     runs.push_back(std::move(r));
   }
-  {
-    // A trial that throws ends the search as it would in order, on the calling thread.
-    std::atomic<int> next{0};
-    std::vector<std::exception_ptr> failures(static_cast<size_t>(parts));
-    const auto work = [&] {
-      for (int k = next++; k < parts; k = next++) try {
-          RunRange(th, trial, out, *runs[size_t(k)], *initial);
-        } catch (...) {
-          failures[size_t(k)] = std::current_exception();
-        }
-    };
-    {
-      std::vector<std::jthread> pool;
-      for (int k = 1; k < threads; ++k) pool.emplace_back(work);
-      work();
+  // A run that throws (a box it may not show ahead, any failure) is run again in its turn,
+  // where the failure comes as it would in order.
+  RunOnTheoryThreads(parts, threads, [&](int k) {
+    try {
+      RunRange(th, trial, out, *runs[size_t(k)], *initial);
+    } catch (...) {
+      runs[size_t(k)]->ran = false;
     }
-    for (const std::exception_ptr& e : failures)
-      if (e) std::rethrow_exception(e);
-  }
+  });
 
+  // The order's state as it goes; a trial run in its turn works on it, and what it leaves
+  // when it throws is what th would hold.
+  auto cur = std::make_unique<TheoryState>();
+  CopyState(*cur, *initial);
+  Theory local{th.v, cur->psd, cur->t, th.frequency, th.options};
+  const auto inTurn = [&](int i) {
+    try {
+      out[size_t(i)] = trial(local, cur->fit, i);
+    } catch (...) {
+      RestoreState(*cur, th, fit);
+      throw;
+    }
+  };
   // Run k started from the state before the search; in order it starts from where run k-1
   // ended. Its first trial is run again from there: the same state after it means the rest
   // of the run is what the order gives; otherwise the run is redone in order.
-  int64_t evaluations = runs[0]->evaluations;
-  auto scratch = std::make_unique<State>();
-  for (int k = 1; k < parts; ++k) {
-    Run& r = *runs[size_t(k)];
-    const Run& previous = *runs[size_t(k - 1)];
-    Copy(*scratch, previous.end);
-    Theory local{th.v, scratch->psd, scratch->t, th.frequency, th.options};
-    const float firstResult = trial(local, scratch->fit, r.from);
-    if (Same(*scratch, r.first) && std::memcmp(&firstResult, &out[size_t(r.from)], sizeof firstResult) == 0) {
-      evaluations += r.evaluations;
-      continue;
+  for (int k = 0; k < parts; ++k) {
+    const Run& r = *runs[size_t(k)];
+    int i = r.from;
+    if (r.ran) {
+      const int64_t before = cur->fit.fit_evaluations;
+      bool same = k == 0;
+      if (!same) {
+        const float ahead = out[size_t(r.from)];
+        inTurn(r.from);
+        ++i;
+        same = SameState(*cur, r.first) && std::memcmp(&ahead, &out[size_t(r.from)], sizeof ahead) == 0;
+      }
+      if (same) {
+        CopyState(*cur, r.end);
+        cur->fit.fit_evaluations = before + r.evaluations;
+        continue;
+      }
     }
-    const int64_t before = previous.end.fit.fit_evaluations;
-    out[size_t(r.from)] = firstResult;
-    for (int i = r.from + 1; i < r.to; ++i) out[size_t(i)] = trial(local, scratch->fit, i);
-    evaluations += scratch->fit.fit_evaluations - before;
-    Copy(r.end, *scratch);
+    for (; i < r.to; ++i) inTurn(i);
   }
-  const int64_t total = fit.fit_evaluations + evaluations;
-  Restore(runs.back()->end, th, fit);
-  fit.fit_evaluations = total;
+  RestoreState(*cur, th, fit);
   return out;
 }

@@ -1,6 +1,7 @@
 #include "analysis/size/Polydisperse.h"
 
 #include "analysis/size/Intrinsic.h"
+#include "analysis/size/OrderedTrials.h"
 #include "analysis/size/Scattering.h"
 #include "analysis/size/ThermalTerm.h"
 #include "analysis/size/TheoryNumbers.h"
@@ -8,7 +9,10 @@
 
 using namespace theory;
 
-void theory::ShowFailure(const char* procedure) { prompts::MsgBox(QString::fromLatin1(procedure), prompts::OKOnly); }
+void theory::ShowFailure(const char* procedure) {
+  if (RunningAhead()) throw NeedsTurn{};
+  prompts::MsgBox(QString::fromLatin1(procedure), prompts::OKOnly);
+}
 
 bool WavenumberSquare(double b, double S1, double S2, double& X, double& Y) {
   const double Qr = (b - 2) * S1 + 1, Qi = (b - 2) * S2;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "analysis/size/OrderedTrials.h"
 #include "analysis/size/RunAbort.h"
 #include "analysis/size/TheoryNumbers.h"
 #include "platform/NumberForms.h"
@@ -40,6 +41,8 @@ enum class Go { On, Leave };
 
 // Abort ends the analysis run, not the program: the run's closing steps still run.
 bool EngineFailed(int code) {
+  // A box comes in the order of the evaluations: one run ahead leaves it to its turn.
+  if (RunningAhead()) throw NeedsTurn{};
   const int answer = prompts::MsgBox(FailureText(code) + QStringLiteral("Sub attenuation_scattering"),
                                      prompts::AbortRetryIgnore | prompts::Critical, QStringLiteral("Prediction Error"));
   if (answer == prompts::Abort) throw RunAborted{};

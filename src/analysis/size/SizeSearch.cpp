@@ -28,13 +28,18 @@ bool SilicaCase(const QString& dispersedPhase, float weightFraction) {
   return dispersedPhase == QStringLiteral("silica, Ludox") && 0.095f < weightFraction && weightFraction < 0.11f;
 }
 
+std::vector<std::pair<float, float>> StartTrials(float monoSize, bool silica) {
+  return {{monoSize, 0.05f}, {3.0f, 0.1f}, {0.1f, silica ? 0.05f : 0.3f}};
+}
+
 StartOutcome BestOfThreeStarts(float monoSize, bool silica, const std::function<StartOutcome(float, float)>& search,
                                const std::function<void()>& beforeThird) {
-  StartOutcome best = search(monoSize, 0.05f);
-  const StartOutcome second = search(3.0f, 0.1f);
+  const std::vector<std::pair<float, float>> trials = StartTrials(monoSize, silica);
+  StartOutcome best = search(trials[0].first, trials[0].second);
+  const StartOutcome second = search(trials[1].first, trials[1].second);
   if (second.result.lognormal_fit_error < best.result.lognormal_fit_error) best = second;
   if (beforeThird) beforeThird();
-  const StartOutcome third = search(0.1f, silica ? 0.05f : 0.3f);
+  const StartOutcome third = search(trials[2].first, trials[2].second);
   // A tie goes to the third start.
   if (third.result.lognormal_fit_error > best.result.lognormal_fit_error) return best;
   return third;

@@ -5,6 +5,8 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "analysis/size/FitError.h"
 #include "analysis/size/UnimodalSearch.h"
@@ -46,6 +48,9 @@ struct StartOutcome {
   float trial_median = 0, trial_st_dev = 0;
   UnimodalResult result;
 };
+
+// The three starts' (median, deviation) in their order.
+std::vector<std::pair<float, float>> StartTrials(float monoSize, bool silica);
 
 // The three starts (the monodisperse size at 0.05, 3.0 at 0.1, 0.1 at 0.3 or 0.05 for
 // silica): start 2 replaces start 1 when strictly better, start 3 stands unless strictly

@@ -20,6 +20,7 @@ struct Search {
     th.psd.trial_median = P;
     th.psd.trial_st_dev = s;
     E = FitErrorLognormal(th, sp, fit, in.dmin_box, in.dmax_box);
+    if (in.evaluated) in.evaluated();
   }
   // The cell's liquid shell around the smallest and the largest class of the last
   // evaluation is at least 0.001 micron.
@@ -133,6 +134,7 @@ UnimodalResult PsdLogSearch(Theory& th, const SpectrumVariables& sp, FitVariable
   }
 
   // Second phase, from the best point of the first.
+  if (r.lognormal_fit_error == 100 && in.fromPrevious) in.fromPrevious();
   q.P = r.lognormal_median;
   q.s = r.lognormal_st_dev;
   dP = 0.005f * q.P;

@@ -16,6 +16,10 @@ struct UnimodalInput {
   // The result boxes: searching (white on blue) or done, and the point shown.
   std::function<void(bool searching)> mark;
   std::function<void(float median, float dev, float error)> show;
+  // For a search run ahead of its turn: after each evaluation, and when the second phase
+  // starts from `previous` for want of a point of the first.
+  std::function<void()> evaluated;
+  std::function<void()> fromPrevious;
 };
 
 struct UnimodalResult {

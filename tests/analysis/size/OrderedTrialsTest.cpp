@@ -8,6 +8,10 @@
 #include "analysis/size/MixtureAttenuation.h"
 #include "analysis/size/OneSizeLaneCases.h"
 #include "analysis/size/OrderedTrials.h"
+#include "analysis/size/RunAbort.h"
+#include "analysis/size/SizeSearch.h"
+#include "analysis/size/StartsAhead.h"
+#include "platform/Prompts.h"
 #include "support/Fixture.h"
 
 namespace {
@@ -144,6 +148,213 @@ TEST_F(OrderedTrialsTest, TheBimodalScanOnTheCoresIsTheOneCoreScan) {
       EXPECT_TRUE(Bits(many->t, one->t));
       EXPECT_TRUE(Bits(many->fit, one->fit));
     }
+  }
+}
+
+// A box a trial needs (the scattering term's failure) is never shown by a trial run ahead:
+// the boxes come in the order of the trials, and the operator's Abort leaves the state the
+// order leaves.
+TEST_F(OrderedTrialsTest, BoxesOfTrialsComeInTheirOrder) {
+  struct Sample : TheoryBench {
+    SpectrumVariables sp;
+    FitVariables fit;
+  };
+  const auto run = [&](int threads, std::vector<QString>& asked) {
+    auto s = std::make_unique<Sample>();
+    s->sp.freq_count = 18;
+    for (int i = 1; i <= 18; ++i) s->sp.exp_attenuation[size_t(i)] = 0.1f * float(i);
+    s->sp.exp_attenuation_sum = 17.1f;
+    s->v.mixture_sound_speed = 0;  // the scattering term's wavelength fails: a box each time
+    auto op = std::make_shared<prompts::ScriptedOperator>();
+    for (int k = 0; k < 40; ++k) op->answer(prompts::Ignore);
+    op->answer(prompts::Abort);
+    prompts::Install(op);
+    TheoryThreads() = threads;
+    BimodalInput in;
+    Theory th = s->theory();
+    bool aborted = false;
+    try {
+      PsdBiSelectStart(th, s->sp, s->fit, in);
+    } catch (const RunAborted&) {
+      aborted = true;
+    }
+    EXPECT_TRUE(aborted);
+    for (const prompts::Prompt& p : op->asked()) asked.push_back(p.text);
+    prompts::Install(nullptr);
+    return s;
+  };
+  std::vector<QString> askedOne, askedMany;
+  const auto one = run(1, askedOne);
+  const auto many = run(8, askedMany);
+  EXPECT_EQ(askedOne.size(), 41u);
+  EXPECT_EQ(askedMany, askedOne);
+  EXPECT_TRUE(Bits(many->psd, one->psd));
+  EXPECT_TRUE(Bits(many->t, one->t));
+  EXPECT_TRUE(Bits(many->fit, one->fit));
+}
+
+// The general search's three starts computed ahead on the cores and taken in their turn:
+// each start's result, its window steps in order, the state left behind and the count are
+// those of the starts one after another; a start whose inputs or first evaluation would
+// differ from what was computed runs again in its turn.
+TEST_F(OrderedTrialsTest, TheUnimodalStartsAheadAreTheStartsInOrder) {
+  struct Case {
+    const char* name;
+    float scale;           // of the measured spectrum: a tiny one keeps every error above 100,
+                           // so the later starts begin where the one before ended
+    bool restricted;
+    float laterDmin;       // the lower size box from the second start on (0: as the first's)
+    bool hooke;            // the Hooke coefficient (0.1) joins the drag
+    float laterHooke;      // the coefficient from the second start on (0: as before)
+    int taken;             // starts that take what was computed ahead
+    float bimodalDev = 0;  // left by an earlier search; each start ends with none
+  };
+  const Case cases[] = {
+      {"a measured log-normal", 1, true, 0, false, 0, 3},
+      {"the limits released", 1, false, 0, false, 0, 3},
+      {"the Hooke term throughout", 1, true, 0, true, 0, 3},
+      {"a bimodal deviation before the starts", 1, true, 0, false, 0, 3, 0.2f},
+      {"every error above 100", 1e-6f, true, 0, false, 0, 1},
+      {"the size box changed after the first start", 1, true, 0.01f, false, 0, 1},
+      {"a drag term changed after the first start", 1, true, 0, true, 0.3f, 1},
+  };
+  struct Sample : TheoryBench {
+    SpectrumVariables sp;
+    FitVariables fit;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto sample = [&] {
+      auto s = std::make_unique<Sample>();
+      s->sp.freq_count = 18;
+      for (int i = 1; i <= 18; ++i) s->sp.frequency[size_t(i)] = s->freq[size_t(i)];
+      s->psd.trial_median = 0.5f;
+      s->psd.trial_st_dev = 0.15f;
+      Theory th = s->theory();
+      FitErrorLognormal(th, s->sp, s->fit, 0.001f, 1000);
+      for (int i = 1; i <= 18; ++i) {
+        s->sp.exp_attenuation[size_t(i)] = c.scale * s->t.theory_attenuation[size_t(i)];
+        s->sp.exp_attenuation_sum += s->sp.exp_attenuation[size_t(i)];
+      }
+      s->t.hooke_coefficient = c.hooke ? 0.1f : 0;
+      s->psd.bimodal_dev = c.bimodalDev;
+      return s;
+    };
+    struct Seen {
+      std::vector<std::vector<float>> steps;  // kind, values, in order
+      std::vector<UnimodalResult> results;
+    };
+    UnimodalResult before;
+    before.lognormal_median = 0.7f;
+    before.lognormal_st_dev = 0.2f;
+    before.lognormal_fit_error = 0.5f;
+    const std::vector<std::pair<float, float>> trials = StartTrials(0.45f, false);
+    // The engine's turns: each start from where the one before left off.
+    const auto starts = [&](Sample& s, StartsAhead* ahead, Seen& seen) {
+      UnimodalResult previous = before;
+      for (int k = 0; k < 3; ++k) {
+        UnimodalInput in;
+        in.dmin_box = k > 0 && c.laterDmin > 0 ? c.laterDmin : 0.001f;
+        in.dmax_box = 1000;
+        in.restricted = c.restricted;
+        in.mark = [&](bool searching) { seen.steps.push_back({0, searching ? 1.0f : 0.0f}); };
+        in.show = [&](float P, float sd, float e) { seen.steps.push_back({1, P, sd, e}); };
+        in.yield = [&] { seen.steps.push_back({2}); };
+        s.psd.trial_median = trials[size_t(k)].first;
+        s.psd.trial_st_dev = trials[size_t(k)].second;
+        Theory th = s.theory();
+        th.options.addHooke = c.hooke;
+        if (k > 0 && c.laterHooke > 0) s.t.hooke_coefficient = c.laterHooke;
+        previous = ahead ? ahead->search(k, th, s.sp, s.fit, in, previous) : PsdLogSearch(th, s.sp, s.fit, in, previous);
+        seen.results.push_back(previous);
+      }
+    };
+    TheoryThreads() = 1;
+    auto one = sample();
+    Seen inOrder;
+    starts(*one, nullptr, inOrder);
+    ASSERT_GT(inOrder.steps.size(), 30u);
+    for (int threads : {1, 3, 8}) {
+      SCOPED_TRACE(threads);
+      TheoryThreads() = threads;
+      auto many = sample();
+      UnimodalInput in;
+      in.dmin_box = 0.001f;
+      in.dmax_box = 1000;
+      in.restricted = c.restricted;
+      Theory th = many->theory();
+      th.options.addHooke = c.hooke;
+      StartsAhead ahead(th, many->sp, many->fit, in, before, trials);
+      Seen seen;
+      starts(*many, &ahead, seen);
+      EXPECT_EQ(ahead.taken(), threads == 1 ? 0 : c.taken);
+      EXPECT_EQ(seen.steps, inOrder.steps);
+      ASSERT_EQ(seen.results.size(), 3u);
+      for (size_t k = 0; k < 3; ++k) EXPECT_TRUE(Bits(seen.results[k], inOrder.results[k])) << k;
+      EXPECT_TRUE(Bits(many->psd, one->psd));
+      EXPECT_TRUE(Bits(many->t, one->t));
+      EXPECT_TRUE(Bits(many->fit, one->fit));
+    }
+  }
+}
+
+// A window step that throws while a start's steps are replayed leaves the state where the
+// start in order was when that step threw.
+TEST_F(OrderedTrialsTest, AStepThatThrowsInAStartTakenAheadLeavesTheOrdersState) {
+  struct Sample : TheoryBench {
+    SpectrumVariables sp;
+    FitVariables fit;
+  };
+  const auto sample = [] {
+    auto s = std::make_unique<Sample>();
+    s->sp.freq_count = 18;
+    Theory th = s->theory();
+    s->psd.trial_st_dev = 0.15f;
+    FitErrorLognormal(th, s->sp, s->fit, 0.001f, 1000);
+    for (int i = 1; i <= 18; ++i) {
+      s->sp.exp_attenuation[size_t(i)] = s->t.theory_attenuation[size_t(i)];
+      s->sp.exp_attenuation_sum += s->sp.exp_attenuation[size_t(i)];
+    }
+    return s;
+  };
+  const std::vector<std::pair<float, float>> trials = StartTrials(0.45f, false);
+  for (const int thrownAt : {1, 17, 60}) {
+    SCOPED_TRACE(thrownAt);
+    const auto starts = [&](Sample& s, StartsAhead* ahead) {
+      int turns = 0;
+      UnimodalResult previous;
+      try {
+        for (int k = 0; k < 3; ++k) {
+          UnimodalInput in;
+          in.dmin_box = 0.001f;
+          in.dmax_box = 1000;
+          in.yield = [&] {
+            if (++turns == thrownAt) throw RunAborted{};
+          };
+          s.psd.trial_median = trials[size_t(k)].first;
+          s.psd.trial_st_dev = trials[size_t(k)].second;
+          Theory th = s.theory();
+          previous = ahead ? ahead->search(k, th, s.sp, s.fit, in, previous) : PsdLogSearch(th, s.sp, s.fit, in, previous);
+        }
+      } catch (const RunAborted&) {
+        return turns;
+      }
+      return -1;
+    };
+    TheoryThreads() = 1;
+    auto one = sample();
+    ASSERT_EQ(starts(*one, nullptr), thrownAt);
+    TheoryThreads() = 8;
+    auto many = sample();
+    UnimodalInput in;
+    in.dmin_box = 0.001f;
+    in.dmax_box = 1000;
+    StartsAhead ahead(many->theory(), many->sp, many->fit, in, {}, trials);
+    EXPECT_EQ(starts(*many, &ahead), thrownAt);
+    EXPECT_GE(ahead.taken(), 1);
+    EXPECT_TRUE(Bits(many->psd, one->psd));
+    EXPECT_TRUE(Bits(many->t, one->t));
+    EXPECT_TRUE(Bits(many->fit, one->fit));
   }
 }
 

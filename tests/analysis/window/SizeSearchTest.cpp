@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <memory>
 
 #include "analysis/AnalysisFixture.h"
 #include "analysis/engine/DispersionTheory.h"
 #include "analysis/window/WaterPairTheory.h"
 #include "analysis/size/FitError.h"
+#include "analysis/size/OrderedTrials.h"
 #include "analysis/size/SizeSearch.h"
 #include "core/CoreState.h"
 #include "main/DatabaseFiles.h"
@@ -137,6 +140,66 @@ TEST_F(SizeSearch, GeneralSearchShowsItsResultAndAnExtraPhaseShows1000) {
     EXPECT_EQ(host.panel().ctl("txtLogSize").foreColor, analysis::kBlue);
     // Without a fitted thermal expansion a rigid particle has no follow-up.
     EXPECT_FALSE(engine.ran.contains("psd_log_vfr"));
+  }
+}
+
+// The general search's starts on the cores: every turn of the event loop sees the boxes
+// the one-core search showed at that turn, and the state, results and boxes at the end
+// are its bits; an edit of the size box during the first start reaches the later ones.
+TEST_F(SizeSearch, GeneralSearchOnTheCoresIsTheOneCoreSearch) {
+  const int threads = TheoryThreads();
+  const AnalysisState start = host.state();
+  const analysis::AnalysisPanel panel = host.panel();
+  for (const int editAt : {0, 5}) {
+    SCOPED_TRACE(editAt);
+    struct Seen {
+      QStringList turns;
+      QString boxes;
+      std::unique_ptr<AnalysisState> state;
+    };
+    const auto search = [&](int cores) {
+      Seen seen;
+      TheoryThreads() = cores;
+      host.state() = start;
+      host.state().MaterialRank = 1;
+      host.panel() = panel;
+      host.onDoEvents = [&](analysis::AnalysisPanel& p) {
+        QString turn;
+        for (const char* box : {"txtLogSize", "txtLogDev", "lblLogErr"})
+          turn += p.text(box) + QString::number(p.ctl(box).backColor) + " ";
+        seen.turns << turn;
+        if (seen.turns.size() == editAt) p.setText("txtDmin", "0.3");
+      };
+      Dispatching engine(host);
+      engine.psd_search();
+      host.onDoEvents = nullptr;
+      for (const char* box : {"txtLogSize", "txtLogDev", "lblLogErr", "txtDmin"}) seen.boxes += host.panel().text(box) + " ";
+      seen.state = std::make_unique<AnalysisState>(host.state());
+      return seen;
+    };
+    const Seen one = search(1), many = search(8);
+    TheoryThreads() = threads;
+    ASSERT_GT(one.turns.size(), 20);
+    EXPECT_TRUE(many.turns == one.turns);
+    EXPECT_EQ(many.boxes, one.boxes);
+    const AnalysisState &a = *one.state, &b = *many.state;
+    EXPECT_EQ(std::memcmp(&a.psd, &b.psd, sizeof a.psd), 0);
+    // The theory's variables member by member: the copies' padding is no part of them.
+    const auto same = [](const auto& x, const auto& y) { return std::memcmp(&x, &y, sizeof x) == 0; };
+    EXPECT_TRUE(same(a.freq_index, b.freq_index) && same(a.theory_attenuation, b.theory_attenuation) &&
+                same(a.viscous_attenuation, b.viscous_attenuation) &&
+                same(a.intrinsic_attenuation, b.intrinsic_attenuation) &&
+                same(a.scattering_attenuation, b.scattering_attenuation) &&
+                same(a.thermal_attenuation, b.thermal_attenuation) && same(a.theory_sound_speed, b.theory_sound_speed));
+    EXPECT_TRUE(same(a.particle_layer_ratio, b.particle_layer_ratio) && same(a.shell_layer_ratio, b.shell_layer_ratio) &&
+                same(a.shell_layer_gap, b.shell_layer_gap) && same(a.drag_re, b.drag_re) && same(a.drag_im, b.drag_im) &&
+                same(a.class_drag_re, b.class_drag_re) && same(a.class_drag_im, b.class_drag_im));
+    EXPECT_TRUE(same(a.shell_exponent, b.shell_exponent) && same(a.shell_coefficient, b.shell_coefficient) &&
+                same(a.scattering_table, b.scattering_table));
+    EXPECT_EQ(std::memcmp(&a.lognormal_median, &b.lognormal_median, sizeof a.lognormal_median), 0);
+    EXPECT_EQ(std::memcmp(&a.lognormal_st_dev, &b.lognormal_st_dev, sizeof a.lognormal_st_dev), 0);
+    EXPECT_EQ(std::memcmp(&a.lognormal_fit_error, &b.lognormal_fit_error, sizeof a.lognormal_fit_error), 0);
+    EXPECT_EQ(a.fit_evaluations, b.fit_evaluations);
   }
 }
 

@@ -80,8 +80,7 @@ void RecordSet::refresh(Connection& c) {
             bits = quint64(last);
           }
         }
-        v.kinds.push_back(kind);
-        v.bits.push_back(bits);
+        v.push(kind, bits);
       }
       ++rowCount_;
     }
@@ -146,8 +145,8 @@ QVariant RecordSet::valueAt(int index, int field) const {
 }
 
 QVariant RecordSet::Cells::at(size_t cell) const {
-  const quint64 b = bits[cell];
-  switch (kinds[cell]) {
+  const quint64 b = bitsAt(cell);
+  switch (kind(cell)) {
     case Int: return qlonglong(b);
     case Int32: return int(qint64(b));
     case Real: {
@@ -163,8 +162,7 @@ QVariant RecordSet::Cells::at(size_t cell) const {
 }
 
 void RecordSet::Cells::append(const QVariant& v) {
-  kinds.push_back(Other);
-  bits.push_back(others.size());
+  push(Other, others.size());
   others.push_back(v);
 }
 
@@ -187,14 +185,14 @@ bool RecordSet::sameRows(const RecordSet& other) const {
   if (rowCount_ != other.rowCount_ || columns_names_ != other.columns_names_) return false;
   if (rowValues_ == other.rowValues_) return true;
   const Cells &a = *rowValues_, &b = *other.rowValues_;
-  if (a.kinds.size() != b.kinds.size()) return false;
-  for (size_t i = 0; i < a.kinds.size(); ++i) {
+  if (a.size != b.size) return false;
+  for (size_t i = 0; i < a.size; ++i) {
     // Values of one kind compare as the values would; of two kinds, as values.
-    const quint8 k = a.kinds[i];
-    if (k == b.kinds[i]) {
+    const quint8 k = a.kind(i);
+    if (k == b.kind(i)) {
       if (k == Cells::Null) continue;
-      if ((k == Cells::Int || k == Cells::Int32) && a.bits[i] == b.bits[i]) continue;
-      if (k == Cells::Text && a.texts[size_t(a.bits[i])] == b.texts[size_t(b.bits[i])]) continue;
+      if ((k == Cells::Int || k == Cells::Int32) && a.bitsAt(i) == b.bitsAt(i)) continue;
+      if (k == Cells::Text && a.texts[size_t(a.bitsAt(i))] == b.texts[size_t(b.bitsAt(i))]) continue;
     }
     if (a.at(i) != b.at(i)) return false;
   }

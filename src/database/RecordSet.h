@@ -97,8 +97,23 @@ class RecordSet {
   // cost many times the read itself.
   struct Cells {
     enum Kind : quint8 { Null, Int, Int32, Real, Text, Blob, Other };
-    std::vector<quint8> kinds;
-    std::vector<quint64> bits;
+    // In blocks of a fixed size: a growing read never copies what it has read.
+    static constexpr size_t kBlock = size_t(1) << 15;
+    struct Block {
+      quint8 kinds[kBlock];
+      quint64 bits[kBlock];
+    };
+    std::vector<std::unique_ptr<Block>> blocks;
+    size_t size = 0;
+    quint8 kind(size_t cell) const { return blocks[cell / kBlock]->kinds[cell % kBlock]; }
+    quint64 bitsAt(size_t cell) const { return blocks[cell / kBlock]->bits[cell % kBlock]; }
+    void push(quint8 kind, quint64 bits) {
+      if (size % kBlock == 0) blocks.push_back(std::make_unique_for_overwrite<Block>());
+      Block& b = *blocks.back();
+      b.kinds[size % kBlock] = kind;
+      b.bits[size % kBlock] = bits;
+      ++size;
+    }
     std::vector<QString> texts;  // a text repeated down its column is kept once
     std::vector<QByteArray> blobs;
     std::vector<QVariant> others;  // what the driver read itself

@@ -4,7 +4,6 @@
 // selection and the query of the analysis's record source in 100 ms or less.
 #include <QAction>
 #include <QComboBox>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -12,6 +11,7 @@
 #include "BenchSupport.h"
 #include "core/CoreState.h"
 #include "database/Database.h"
+#include "database/RecordSet.h"
 #include "database/Schema.h"
 #include "database/dataview/DataViewSelection.h"
 #include "database/dataview/frmHFlexgrid.h"
@@ -108,14 +108,17 @@ void BM_DataViewEveryRowMarked(benchmark::State& state) {
   frmHFlexgrid& w = OpenAllFields(dir);
   w.cmdGo_Click();
   for (int r = 1; r < w.grid()->Rows(); ++r) w.grid()->setCellBackColor(r, 10, dataview::kSelected);
-  db::Connection c(gDatabasePath, db::Connection::ReadOnly);
   int records = 0;
+  // What the operator waits for: the selection, then the analysis's own read of its record
+  // source (on a connection of its own, as the analysis refreshes).
   for (auto _ : state) {
     w.MakeExperimentQuery();
     if (!w.selection()) break;
     const dbaccess::RecordSource source = dataview::AnalysisRecordSource(*w.selection());
-    QSqlQuery q = c.exec(source.sql, source.values);
-    for (records = 0; q.next();) ++records;
+    db::RecordSet rs;
+    rs.setQuery(source.sql, source.values);
+    rs.refresh(gDatabasePath);
+    records = rs.recordCount();
   }
   if (records != kSamples * kExperimentsPerSample * kMeasurementsPerExperiment)
     state.SkipWithError("not every measurement is in the record source");

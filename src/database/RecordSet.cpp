@@ -1,5 +1,8 @@
 #include "database/RecordSet.h"
 
+#include <sqlite3.h>
+#include <cstring>
+
 #include "database/Database.h"
 #include "database/RowReader.h"
 #include "platform/RuntimeError.h"
@@ -26,9 +29,59 @@ void RecordSet::refresh(Connection& c) {
     RowReader q(c, sql_, params_);
     setColumns(q.record());
     const int n = fields_.count();
-    auto values = std::make_shared<std::vector<QVariant>>();
+    auto values = std::make_shared<Cells>();
+    Cells& v = *values;
+    std::vector<int> lastText(size_t(n), -1);
+    const QSql::NumericalPrecisionPolicy precision = q.precision();
     while (q.next()) {
-      for (int i = 0; i < n; ++i) values->push_back(q.value(i));
+      sqlite3_stmt* st = q.statement();
+      if (!st) {
+        for (int i = 0; i < n; ++i) v.append(q.value(i));
+        ++rowCount_;
+        continue;
+      }
+      // As the reader's value() reads each type.
+      for (int i = 0; i < n; ++i) {
+        quint8 kind = Cells::Null;
+        quint64 bits = 0;
+        switch (sqlite3_column_type(st, i)) {
+          case SQLITE_NULL: break;
+          case SQLITE_INTEGER:
+            kind = Cells::Int;
+            bits = quint64(sqlite3_column_int64(st, i));
+            break;
+          case SQLITE_FLOAT:
+            if (precision == QSql::LowPrecisionInt32) {
+              kind = Cells::Int32;
+              bits = quint64(qint64(sqlite3_column_int(st, i)));
+            } else if (precision == QSql::LowPrecisionInt64) {
+              kind = Cells::Int;
+              bits = quint64(sqlite3_column_int64(st, i));
+            } else {
+              kind = Cells::Real;
+              const double d = sqlite3_column_double(st, i);
+              std::memcpy(&bits, &d, sizeof d);
+            }
+            break;
+          case SQLITE_BLOB:
+            kind = Cells::Blob;
+            bits = v.blobs.size();
+            v.blobs.emplace_back(static_cast<const char*>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i));
+            break;
+          default: {
+            kind = Cells::Text;
+            const auto* text = static_cast<const QChar*>(sqlite3_column_text16(st, i));
+            const qsizetype size = sqlite3_column_bytes16(st, i) / qsizetype(sizeof(QChar));
+            int& last = lastText[size_t(i)];
+            if (last < 0 || QStringView(v.texts[size_t(last)]) != QStringView(text, size)) {
+              last = int(v.texts.size());
+              v.texts.emplace_back(text, size);
+            }
+            bits = quint64(last);
+          }
+        }
+        v.push(kind, bits);
+      }
       ++rowCount_;
     }
     rowValues_ = std::move(values);
@@ -79,16 +132,38 @@ const QSqlRecord& RecordSet::rowAt(int index) const {
   if (!r) {
     r = fields_;
     const int n = fields_.count();
-    for (int i = 0; i < n; ++i) r->setValue(i, (*rowValues_)[size_t(index) * size_t(n) + size_t(i)]);
+    for (int i = 0; i < n; ++i) r->setValue(i, rowValues_->at(size_t(index) * size_t(n) + size_t(i)));
   }
   return *r;
 }
 
-const QVariant& RecordSet::valueAt(int index, int field) const {
+QVariant RecordSet::valueAt(int index, int field) const {
   if (index < 0 || index >= rowCount_) rt::Raise(ErrNoCurrentRecord, "No current record.");
   const int n = fields_.count();
   if (field < 0 || field >= n) rt::Raise(ErrItemNotFound, "Item not found in this collection.");
-  return (*rowValues_)[size_t(index) * size_t(n) + size_t(field)];
+  return rowValues_->at(size_t(index) * size_t(n) + size_t(field));
+}
+
+QVariant RecordSet::Cells::at(size_t cell) const {
+  const quint64 b = bitsAt(cell);
+  switch (kind(cell)) {
+    case Int: return qlonglong(b);
+    case Int32: return int(qint64(b));
+    case Real: {
+      double d;
+      std::memcpy(&d, &b, sizeof d);
+      return d;
+    }
+    case Text: return texts[size_t(b)];
+    case Blob: return blobs[size_t(b)];
+    case Other: return others[size_t(b)];
+    default: return QVariant(QMetaType::fromType<QString>());
+  }
+}
+
+void RecordSet::Cells::append(const QVariant& v) {
+  push(Other, others.size());
+  others.push_back(v);
 }
 
 const QSqlRecord& RecordSet::current() const {
@@ -107,11 +182,25 @@ QVariant RecordSet::field(const QString& name) const {
 }
 
 bool RecordSet::sameRows(const RecordSet& other) const {
-  return rowCount_ == other.rowCount_ && columns_names_ == other.columns_names_ && (rowValues_ == other.rowValues_ || *rowValues_ == *other.rowValues_);
+  if (rowCount_ != other.rowCount_ || columns_names_ != other.columns_names_) return false;
+  if (rowValues_ == other.rowValues_) return true;
+  const Cells &a = *rowValues_, &b = *other.rowValues_;
+  if (a.size != b.size) return false;
+  for (size_t i = 0; i < a.size; ++i) {
+    // Values of one kind compare as the values would; of two kinds, as values.
+    const quint8 k = a.kind(i);
+    if (k == b.kind(i)) {
+      if (k == Cells::Null) continue;
+      if ((k == Cells::Int || k == Cells::Int32) && a.bitsAt(i) == b.bitsAt(i)) continue;
+      if (k == Cells::Text && a.texts[size_t(a.bitsAt(i))] == b.texts[size_t(b.bitsAt(i))]) continue;
+    }
+    if (a.at(i) != b.at(i)) return false;
+  }
+  return true;
 }
 
 void RecordSet::clear() {
-  rowValues_ = std::make_shared<const std::vector<QVariant>>();
+  rowValues_ = std::make_shared<const Cells>();
   records_.clear();
   fields_.clear();
   rowCount_ = 0;
@@ -201,8 +290,8 @@ void RecordSet::update(Connection& c) {
   }
   cancelUpdate();
   setColumns(stored);
-  auto values = std::make_shared<std::vector<QVariant>>();
-  for (int i = 0; i < stored.count(); ++i) values->push_back(stored.value(i));
+  auto values = std::make_shared<Cells>();
+  for (int i = 0; i < stored.count(); ++i) values->append(stored.value(i));
   rowValues_ = std::move(values);
   records_.assign(1, stored);
   rowCount_ = 1;

@@ -59,7 +59,7 @@ class RecordSet {
   const QSqlRecord& rowAt(int index) const;
   // A field of row `index` by position, wherever the record set stands, for a walk over
   // every row that needs no record of its own: 3021 outside the rows, 3265 outside the fields.
-  const QVariant& valueAt(int index, int field) const;
+  QVariant valueAt(int index, int field) const;
   const QSqlRecord& current() const;
   // The same fields, in order, and the same rows, value for value.
   bool sameRows(const RecordSet& other) const;
@@ -91,10 +91,37 @@ class RecordSet {
   QString connect_;
   QString sql_;
   QVariantList params_;
-  // The rows' values, row after row; a row's record is made when a reader first asks for it
-  // (the records of thousands of rows cost more than reading them).
+  // The rows' fields, row after row, each a kind and eight bytes (a number, or the place of
+  // its text); a value is made when a reader asks for it, and a row's record when a reader
+  // first asks for it: the values and records of thousands of rows of hundreds of fields
+  // cost many times the read itself.
+  struct Cells {
+    enum Kind : quint8 { Null, Int, Int32, Real, Text, Blob, Other };
+    // In blocks of a fixed size: a growing read never copies what it has read.
+    static constexpr size_t kBlock = size_t(1) << 15;
+    struct Block {
+      quint8 kinds[kBlock];
+      quint64 bits[kBlock];
+    };
+    std::vector<std::unique_ptr<Block>> blocks;
+    size_t size = 0;
+    quint8 kind(size_t cell) const { return blocks[cell / kBlock]->kinds[cell % kBlock]; }
+    quint64 bitsAt(size_t cell) const { return blocks[cell / kBlock]->bits[cell % kBlock]; }
+    void push(quint8 kind, quint64 bits) {
+      if (size % kBlock == 0) blocks.push_back(std::make_unique_for_overwrite<Block>());
+      Block& b = *blocks.back();
+      b.kinds[size % kBlock] = kind;
+      b.bits[size % kBlock] = bits;
+      ++size;
+    }
+    std::vector<QString> texts;  // a text repeated down its column is kept once
+    std::vector<QByteArray> blobs;
+    std::vector<QVariant> others;  // what the driver read itself
+    QVariant at(size_t cell) const;
+    void append(const QVariant& v);
+  };
   // Shared by the copies (a copy is a cheap snapshot) and never changed once read.
-  std::shared_ptr<const std::vector<QVariant>> rowValues_ = std::make_shared<const std::vector<QVariant>>();
+  std::shared_ptr<const Cells> rowValues_ = std::make_shared<const Cells>();
   mutable std::vector<std::optional<QSqlRecord>> records_;
   QSqlRecord fields_;  // the result's fields, without values
   int rowCount_ = 0;

@@ -33,6 +33,10 @@ class RowReader {
   QVariant value(int k) const;
   // The same, a Null as no value at all.
   QVariant cell(int k) const;
+  // The engine's statement standing on the current row, for a reader that keeps the fields
+  // in a form of its own; null when the driver reads the rows (value then).
+  sqlite3_stmt* statement() const { return started_ && !done_ ? stmt_ : nullptr; }
+  QSql::NumericalPrecisionPolicy precision() const { return query_.numericalPrecisionPolicy(); }
 
  private:
   QVariant read(int k, const QVariant& null) const;

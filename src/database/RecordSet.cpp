@@ -107,6 +107,10 @@ void RecordSet::moveLast() {
 
 void RecordSet::setColumns(const QSqlRecord& r) {
   fields_ = r;
+  // A writer of many rows sets the same columns at every row: the lookup built stays right.
+  bool same = columns_names_.size() == r.count();
+  for (int i = 0; same && i < r.count(); ++i) same = columns_names_[i] == r.fieldName(i);
+  if (same) return;
   columns_names_.clear();
   columns_folded_.clear();
   for (int i = 0; i < r.count(); ++i) columns_names_ << r.fieldName(i);

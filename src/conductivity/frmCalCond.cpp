@@ -67,12 +67,7 @@ QString RequiredMainText(QString (*value)()) {
   return value();
 }
 
-void SetLetters(QWidget* w, const QColor& colour) {
-  QPalette p = w->palette();
-  p.setColor(QPalette::Text, colour);
-  p.setColor(QPalette::WindowText, colour);
-  w->setPalette(p);
-}
+using ui::SetLetters;
 
 QString Fmt(double v, const char* pattern) { return rt::Format(v, pattern); }
 

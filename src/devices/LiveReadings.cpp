@@ -34,13 +34,7 @@ MainCtl Caption(Reading r) {
   return MainCtl::lblDC;
 }
 
-// Text and window text both: the box and its caption show the one colour.
-void SetLetters(QWidget* w, const QColor& colour) {
-  QPalette p = w->palette();
-  p.setColor(QPalette::Text, colour);
-  p.setColor(QPalette::WindowText, colour);
-  w->setPalette(p);
-}
+using ui::SetLetters;
 
 void SetForeColour(QWidget* w, const QColor& colour) {
   QPalette p = w->palette();

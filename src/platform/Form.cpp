@@ -105,6 +105,13 @@ void setTwipsGeometry(QWidget* w, int left, int top, int width, int height) {
   }
 }
 
+void SetLetters(QWidget* w, const QColor& colour) {
+  QPalette p = w->palette();
+  p.setColor(QPalette::Text, colour);
+  p.setColor(QPalette::WindowText, colour);
+  w->setPalette(p);
+}
+
 void setTwipsLeft(QWidget* w, int left) {
   const QRect g = twipsGeometry(w);
   setTwipsGeometry(w, left, g.y(), g.width(), g.height());

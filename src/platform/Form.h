@@ -20,6 +20,7 @@
 // The classic toolkit's Visible and Enabled are a control's own flags: read them as
 // !w->isHidden() and w->isEnabledTo(w->parentWidget()), since isVisible() and
 // isEnabled() also fold in the window and the container.
+#include <QColor>
 #include <QHash>
 #include <QList>
 #include <QMap>
@@ -105,6 +106,8 @@ int toTwips(int pixels);
 // corner on the screen and its size (menu bar and status bar included).
 QRect twipsGeometry(const QWidget* w);
 void setTwipsGeometry(QWidget* w, int left, int top, int width, int height);
+// A control's letters in one colour: a box's text and a caption's both.
+void SetLetters(QWidget* w, const QColor& colour);
 void setTwipsLeft(QWidget* w, int left);
 void setTwipsTop(QWidget* w, int top);
 void setTwipsWidth(QWidget* w, int width);

@@ -90,12 +90,7 @@ std::vector<ui::MenuSpec> Menus() {
   };
 }
 
-void SetLetters(QWidget* w, const QColor& colour) {
-  QPalette p = w->palette();
-  p.setColor(QPalette::WindowText, colour);
-  p.setColor(QPalette::Text, colour);
-  w->setPalette(p);
-}
+using ui::SetLetters;
 
 // A frame's caption in red, its controls in the ordinary colour.
 void SetCaptionLetters(QGroupBox* frame, const QColor& colour) {

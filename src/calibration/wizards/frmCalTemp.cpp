@@ -43,12 +43,7 @@ bool NextStep(const std::function<void()>& statement) {
   return false;
 }
 
-void SetLetters(QWidget* w, const QColor& colour) {
-  QPalette p = w->palette();
-  p.setColor(QPalette::Text, colour);
-  p.setColor(QPalette::WindowText, colour);
-  w->setPalette(p);
-}
+using ui::SetLetters;
 
 }  // namespace
 

@@ -33,12 +33,7 @@ const int kColWidths[kCols] = {500, 1700, 600, 600, 900};
 const char* const kHeader0[kCols] = {"Data", "Buffer", "Meas.", "NIST", "Meas."};
 const char* const kHeader1[kCols] = {"point", "Used", "Temp.", "pH", "pH"};
 
-void SetLetters(QWidget* w, const QColor& colour) {
-  QPalette p = w->palette();
-  p.setColor(QPalette::Text, colour);
-  p.setColor(QPalette::WindowText, colour);
-  w->setPalette(p);
-}
+using ui::SetLetters;
 
 // The rows Save stores: response, offset, second and third derivative.
 std::vector<icgate::Change> PhChanges(const std::array<float, 4>& c) {

@@ -402,28 +402,55 @@ QVariant RowReader::value(int k) const { return read(k, QVariant(QMetaType::from
 
 QVariant RowReader::cell(int k) const { return read(k, QVariant()); }
 
+RowReader::Field RowReader::field(int k) const {
+  Field f;
+  // The driver's own reading of each type.
+  switch (sqlite3_column_type(stmt_, k)) {
+    case SQLITE_NULL: break;
+    case SQLITE_INTEGER:
+      f.kind = Field::Int;
+      f.whole = sqlite3_column_int64(stmt_, k);
+      break;
+    case SQLITE_FLOAT:
+      switch (query_.numericalPrecisionPolicy()) {
+        case QSql::LowPrecisionInt32:
+          f.kind = Field::Int32;
+          f.whole = sqlite3_column_int(stmt_, k);
+          break;
+        case QSql::LowPrecisionInt64:
+          f.kind = Field::Int;
+          f.whole = sqlite3_column_int64(stmt_, k);
+          break;
+        default:
+          f.kind = Field::Real;
+          f.real = sqlite3_column_double(stmt_, k);
+      }
+      break;
+    case SQLITE_BLOB:
+      f.kind = Field::Blob;
+      f.bytes = QByteArrayView(static_cast<const char*>(sqlite3_column_blob(stmt_, k)), sqlite3_column_bytes(stmt_, k));
+      break;
+    default:
+      f.kind = Field::Text;
+      f.text = QStringView(static_cast<const QChar*>(sqlite3_column_text16(stmt_, k)),
+                           sqlite3_column_bytes16(stmt_, k) / qsizetype(sizeof(QChar)));
+  }
+  return f;
+}
+
 QVariant RowReader::read(int k, const QVariant& null) const {
   if (!stmt_) return query_.isNull(k) ? null : query_.value(k);
   if (k < 0 || k >= count_) return {};
-  // The driver's own reading of each type.
-  switch (sqlite3_column_type(stmt_, k)) {
-    case SQLITE_BLOB:
-      return QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt_, k)), sqlite3_column_bytes(stmt_, k));
-    case SQLITE_INTEGER:
-      return qlonglong(sqlite3_column_int64(stmt_, k));
-    case SQLITE_FLOAT:
-      switch (query_.numericalPrecisionPolicy()) {
-        case QSql::LowPrecisionInt32: return sqlite3_column_int(stmt_, k);
-        case QSql::LowPrecisionInt64: return qlonglong(sqlite3_column_int64(stmt_, k));
-        default: return sqlite3_column_double(stmt_, k);
-      }
-    case SQLITE_NULL:
-      return null;
-    default: {
-      const void* text = sqlite3_column_text16(stmt_, k);
-      return QString(static_cast<const QChar*>(text), sqlite3_column_bytes16(stmt_, k) / qsizetype(sizeof(QChar)));
-    }
+  const Field f = field(k);
+  switch (f.kind) {
+    case Field::Null: return null;
+    case Field::Int: return qlonglong(f.whole);
+    case Field::Int32: return int(f.whole);
+    case Field::Real: return f.real;
+    case Field::Text: return QString(f.text.data(), f.text.size());
+    case Field::Blob: return QByteArray(f.bytes.data(), f.bytes.size());
   }
+  return null;
 }
 
 void InsertRow(Connection& c, const QString& table, const QStringList& fields, const QVariantList& values) {

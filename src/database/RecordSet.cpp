@@ -1,6 +1,5 @@
 #include "database/RecordSet.h"
 
-#include <sqlite3.h>
 #include <cstring>
 
 #include "database/Database.h"
@@ -32,50 +31,38 @@ void RecordSet::refresh(Connection& c) {
     auto values = std::make_shared<Cells>();
     Cells& v = *values;
     std::vector<int> lastText(size_t(n), -1);
-    const QSql::NumericalPrecisionPolicy precision = q.precision();
     while (q.next()) {
-      sqlite3_stmt* st = q.statement();
-      if (!st) {
+      if (!q.direct()) {
         for (int i = 0; i < n; ++i) v.append(q.value(i));
         ++rowCount_;
         continue;
       }
-      // As the reader's value() reads each type.
       for (int i = 0; i < n; ++i) {
+        const RowReader::Field f = q.field(i);
         quint8 kind = Cells::Null;
         quint64 bits = 0;
-        switch (sqlite3_column_type(st, i)) {
-          case SQLITE_NULL: break;
-          case SQLITE_INTEGER:
-            kind = Cells::Int;
-            bits = quint64(sqlite3_column_int64(st, i));
+        switch (f.kind) {
+          case RowReader::Field::Null: break;
+          case RowReader::Field::Int:
+          case RowReader::Field::Int32:
+            kind = f.kind == RowReader::Field::Int ? Cells::Int : Cells::Int32;
+            bits = quint64(f.whole);
             break;
-          case SQLITE_FLOAT:
-            if (precision == QSql::LowPrecisionInt32) {
-              kind = Cells::Int32;
-              bits = quint64(qint64(sqlite3_column_int(st, i)));
-            } else if (precision == QSql::LowPrecisionInt64) {
-              kind = Cells::Int;
-              bits = quint64(sqlite3_column_int64(st, i));
-            } else {
-              kind = Cells::Real;
-              const double d = sqlite3_column_double(st, i);
-              std::memcpy(&bits, &d, sizeof d);
-            }
+          case RowReader::Field::Real:
+            kind = Cells::Real;
+            std::memcpy(&bits, &f.real, sizeof f.real);
             break;
-          case SQLITE_BLOB:
+          case RowReader::Field::Blob:
             kind = Cells::Blob;
             bits = v.blobs.size();
-            v.blobs.emplace_back(static_cast<const char*>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i));
+            v.blobs.emplace_back(f.bytes.data(), f.bytes.size());
             break;
-          default: {
+          case RowReader::Field::Text: {
             kind = Cells::Text;
-            const auto* text = static_cast<const QChar*>(sqlite3_column_text16(st, i));
-            const qsizetype size = sqlite3_column_bytes16(st, i) / qsizetype(sizeof(QChar));
             int& last = lastText[size_t(i)];
-            if (last < 0 || QStringView(v.texts[size_t(last)]) != QStringView(text, size)) {
+            if (last < 0 || QStringView(v.texts[size_t(last)]) != f.text) {
               last = int(v.texts.size());
-              v.texts.emplace_back(text, size);
+              v.texts.emplace_back(f.text.data(), f.text.size());
             }
             bits = quint64(last);
           }

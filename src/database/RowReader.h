@@ -4,9 +4,11 @@
 // then stepped on the engine's own statement, and a field becomes a value only when asked:
 // the driver's per-row copy of every field into a cache, and out again, would cost more
 // than the read itself.
+#include <QByteArrayView>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
+#include <QStringView>
 #include <QVariant>
 #include <QVariantList>
 
@@ -33,10 +35,18 @@ class RowReader {
   QVariant value(int k) const;
   // The same, a Null as no value at all.
   QVariant cell(int k) const;
-  // The engine's statement standing on the current row, for a reader that keeps the fields
-  // in a form of its own; null when the driver reads the rows (value then).
-  sqlite3_stmt* statement() const { return started_ && !done_ ? stmt_ : nullptr; }
-  QSql::NumericalPrecisionPolicy precision() const { return query_.numericalPrecisionPolicy(); }
+  // A field as the engine holds it on the current row, each type read as the driver reads
+  // it, for a reader that keeps the fields in a form of its own; its text and bytes stand
+  // until the next row. Only while `direct()`: otherwise the driver reads the rows (value).
+  struct Field {
+    enum Kind : quint8 { Null, Int, Int32, Real, Text, Blob } kind = Null;
+    qint64 whole = 0;
+    double real = 0;
+    QStringView text;
+    QByteArrayView bytes;
+  };
+  bool direct() const { return started_ && !done_ && stmt_; }
+  Field field(int k) const;
 
  private:
   QVariant read(int k, const QVariant& null) const;

@@ -30,6 +30,11 @@ constexpr uint32_t kWindowBackground = 0x80000005;
 const char* const kBimodalResults[] = {"txtMode1Size", "txtMode2Size", "txtMode1Dev", "txtMode2Dev", "txtMode2Fr",
                                        "lblBiErr"};
 
+// The lognormal result the state holds now: what a search starts from and a start gives.
+UnimodalResult LognormalNow(const AnalysisState& s) {
+  return {s.lognormal_median, s.lognormal_st_dev, s.lognormal_fit_error, s.reported_shell};
+}
+
 }  // namespace
 
 void AnalysisEngine::calculation_monodisperse() {
@@ -95,11 +100,7 @@ void AnalysisEngine::psd_log_search() {
     Step([&] { p_.setText("txtLogDev", rt::Format(dev, "0.000")); });
     Step([&] { p_.setText("lblLogErr", rt::Format(100 * double(error), "0.0")); });
   };
-  UnimodalResult previous;
-  previous.lognormal_median = s_.lognormal_median;
-  previous.lognormal_st_dev = s_.lognormal_st_dev;
-  previous.lognormal_fit_error = s_.lognormal_fit_error;
-  previous.reported_shell = s_.reported_shell;
+  const UnimodalResult previous = LognormalNow(s_);
   Theory th = theory();
   const UnimodalResult r = startsAhead_ ? startsAhead_->search(nextStart_++, th, s_, s_, in, previous)
                                         : PsdLogSearch(th, s_, s_, in, previous);
@@ -193,16 +194,11 @@ void AnalysisEngine::psd_search() {
         StartOutcome out;
         out.trial_median = m.trial_median;
         out.trial_st_dev = m.trial_st_dev;
-        out.result = {s_.lognormal_median, s_.lognormal_st_dev, s_.lognormal_fit_error, s_.reported_shell};
+        out.result = LognormalNow(s_);
         return out;
       };
       // The starts computed at once on the cores; each then takes its turn as in order.
-      UnimodalResult previous;
-      previous.lognormal_median = s_.lognormal_median;
-      previous.lognormal_st_dev = s_.lognormal_st_dev;
-      previous.lognormal_fit_error = s_.lognormal_fit_error;
-      previous.reported_shell = s_.reported_shell;
-      StartsAhead ahead(theory(), s_, s_, log_search_input(), previous, StartTrials(s_.mono_size, silica));
+      StartsAhead ahead(theory(), s_, s_, log_search_input(), LognormalNow(s_), StartTrials(s_.mono_size, silica));
       startsAhead_ = &ahead;
       nextStart_ = 0;
       StartOutcome best;

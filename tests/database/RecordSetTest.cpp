@@ -9,6 +9,17 @@
 
 namespace {
 
+// The error number a call raises, 0 for none.
+template <class F>
+int ErrorNumber(F&& f) {
+  try {
+    f();
+  } catch (const rt::RuntimeError& e) {
+    return e.number();
+  }
+  return 0;
+}
+
 class RecordSetTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -63,24 +74,16 @@ TEST_F(RecordSetTest, FieldsByPositionAreKnownForAnEmptyResultAndTheFirstOfAName
   EXPECT_EQ(rs.fieldIndex("FREEZING tr"), 2);
   EXPECT_EQ(rs.fieldIndex("NAME"), 0);
   EXPECT_EQ(rs.fieldIndex("Rank"), -1);
-  const auto number = [](auto&& f) {
-    try {
-      f();
-    } catch (const rt::RuntimeError& e) {
-      return e.number();
-    }
-    return 0;
-  };
-  EXPECT_EQ(number([&] { rs.moveLast(); }), db::ErrNoCurrentRecord);
-  EXPECT_EQ(number([&] { rs.field(0); }), db::ErrNoCurrentRecord);
-  EXPECT_EQ(number([&] { rs.fieldName(3); }), db::ErrItemNotFound);
+  EXPECT_EQ(ErrorNumber([&] { rs.moveLast(); }), db::ErrNoCurrentRecord);
+  EXPECT_EQ(ErrorNumber([&] { rs.field(0); }), db::ErrNoCurrentRecord);
+  EXPECT_EQ(ErrorNumber([&] { rs.fieldName(3); }), db::ErrItemNotFound);
   rs.setQuery("SELECT \"Name\", 7 AS \"NAME\" FROM \"Materials\" ORDER BY rowid");
   rs.refresh(path);
   rs.moveLast();
   EXPECT_EQ(rs.field("name").toString(), "~Liquid") << "the first field of a name";
   EXPECT_EQ(rs.field(1).toInt(), 7);
-  EXPECT_EQ(number([&] { rs.field(2); }), db::ErrItemNotFound);
-  EXPECT_EQ(number([&] { rs.field(-1); }), db::ErrItemNotFound);
+  EXPECT_EQ(ErrorNumber([&] { rs.field(2); }), db::ErrItemNotFound);
+  EXPECT_EQ(ErrorNumber([&] { rs.field(-1); }), db::ErrItemNotFound);
   rs.moveNext();
   EXPECT_TRUE(rs.eof());
   EXPECT_EQ(rs.rowAt(0).value(0).toString(), "Water") << "a grid reads any row";
@@ -97,17 +100,9 @@ TEST_F(RecordSetTest, AWalkReadsTheValuesInPlaceAndACopyKeepsTheRowsItWasTaken) 
       EXPECT_EQ(rs.valueAt(r, f), rs.rowAt(r).value(f));
       EXPECT_EQ(rs.valueAt(r, f).isNull(), f == 2);
     }
-  const auto number = [](auto&& f) {
-    try {
-      f();
-    } catch (const rt::RuntimeError& e) {
-      return e.number();
-    }
-    return 0;
-  };
-  EXPECT_EQ(number([&] { rs.valueAt(3, 0); }), db::ErrNoCurrentRecord);
-  EXPECT_EQ(number([&] { rs.valueAt(-1, 0); }), db::ErrNoCurrentRecord);
-  EXPECT_EQ(number([&] { rs.valueAt(0, 3); }), db::ErrItemNotFound);
+  EXPECT_EQ(ErrorNumber([&] { rs.valueAt(3, 0); }), db::ErrNoCurrentRecord);
+  EXPECT_EQ(ErrorNumber([&] { rs.valueAt(-1, 0); }), db::ErrNoCurrentRecord);
+  EXPECT_EQ(ErrorNumber([&] { rs.valueAt(0, 3); }), db::ErrItemNotFound);
   const db::RecordSet taken = rs;
   rs.refresh(path);
   EXPECT_TRUE(rs.sameRows(taken)) << "a second read of the same rows";
@@ -137,14 +132,14 @@ TEST_F(RecordSetTest, NewRowCollectsItsFieldsAndIsStoredWholeOrNotAtAll) {
     }
     return 0;
   };
-  EXPECT_EQ(number([&] { rs.setValue("Name", "x"); }), db::ErrUpdateWithoutAddNew);
+  EXPECT_EQ(ErrorNumber([&] { rs.setValue("Name", "x"); }), db::ErrUpdateWithoutAddNew);
   rs.addNew(c, "materials");
   rs.setValue("Name", "Glycerol");
   rs.setValue("Rank", 4);
   rs.setValue("name", "Ethanol");  // a later write of a field replaces the earlier one
   EXPECT_EQ(rs.writtenFields(), (QStringList{"Name", "Rank"}));
   EXPECT_TRUE(rs.value("Boiling  Tr").isNull());
-  EXPECT_EQ(number([&] { rs.setValue("No such field", 1); }), db::ErrItemNotFound);
+  EXPECT_EQ(ErrorNumber([&] { rs.setValue("No such field", 1); }), db::ErrItemNotFound);
   rs.update(c);
   EXPECT_FALSE(rs.adding());
   EXPECT_EQ(rs.field("Name").toString(), "Ethanol") << "the record set stands on the stored row";
@@ -156,7 +151,7 @@ TEST_F(RecordSetTest, NewRowCollectsItsFieldsAndIsStoredWholeOrNotAtAll) {
   EXPECT_TRUE(rs.adding());
   EXPECT_EQ(c.scalar("SELECT count(*) FROM Materials").toInt(), 4);
   rs.cancelUpdate();
-  EXPECT_EQ(number([&] { rs.update(c); }), db::ErrUpdateWithoutAddNew);
+  EXPECT_EQ(ErrorNumber([&] { rs.update(c); }), db::ErrUpdateWithoutAddNew);
 }
 
 // The field look-up kept from row to row belongs to one table: a row of another table takes

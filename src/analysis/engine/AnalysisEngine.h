@@ -10,6 +10,8 @@
 struct UnimodalResult;
 struct UnimodalInput;
 class StartsAhead;
+class BimodalAhead;
+struct BimodalInput;
 
 namespace analysis {
 
@@ -148,6 +150,10 @@ class AnalysisEngine {
   // While the general search's starts run: the starts computed ahead, the next one's index.
   StartsAhead* startsAhead_ = nullptr;
   int nextStart_ = 0;
+  // From the starts to the bimodal refinement: the bimodal stages computed beside the starts.
+  BimodalAhead* bimodalAhead_ = nullptr;
+  // The bimodal stages' options, read of the window, with the window's hooks.
+  BimodalInput bimodal_input();
   std::vector<std::pair<QString, bool>> lockedControls_;
 };
 

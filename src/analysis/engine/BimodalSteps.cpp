@@ -2,6 +2,7 @@
 // dispersed materials and the triple-mixture search, on the run's variables and the window.
 #include "analysis/engine/AnalysisEngine.h"
 #include "analysis/size/BestChoice.h"
+#include "analysis/size/BimodalAhead.h"
 #include "analysis/size/BimodalSearch.h"
 #include "analysis/size/MixtureAttenuation.h"
 #include "analysis/size/RunAbort.h"
@@ -43,16 +44,24 @@ BimodalInput MakeBimodalInput(AnalysisHost& host, AnalysisState& s_, AnalysisPan
 
 }  // namespace
 
+BimodalInput AnalysisEngine::bimodal_input() { return MakeBimodalInput(host_, s_, p_); }
+
 void AnalysisEngine::psd_bi_select_start() {
   const BimodalInput in = MakeBimodalInput(host_, s_, p_);
   Theory th = theory();
-  PsdBiSelectStart(th, s_, s_, in);
+  if (bimodalAhead_)
+    bimodalAhead_->selectStart(th, s_, s_, in);
+  else
+    PsdBiSelectStart(th, s_, s_, in);
 }
 
 void AnalysisEngine::psd_bi_directions() {
   const BimodalInput in = MakeBimodalInput(host_, s_, p_);
   Theory th = theory();
-  PsdBiDirections(th, s_, s_, in);
+  if (bimodalAhead_)
+    bimodalAhead_->directions(th, s_, s_, in);
+  else
+    PsdBiDirections(th, s_, s_, in);
 }
 
 void AnalysisEngine::attenuation_bimodal_mixture() {

@@ -1,8 +1,10 @@
 // The record's size: the monodisperse scan, the unimodal search and the dispatcher that
 // chooses the searches and hands their results to the window's output steps.
 #include <QDir>
+#include <memory>
 
 #include "analysis/engine/AnalysisEngine.h"
+#include "analysis/size/BimodalAhead.h"
 #include "analysis/size/FitError.h"
 #include "analysis/size/MonodisperseScan.h"
 #include "analysis/size/RunAbort.h"
@@ -157,6 +159,12 @@ void AnalysisEngine::psd_search() {
   };
   const auto widen = [&] { Step([&] { p_.ctl("deconvolution").width = 12700; }); };
 
+  // The bimodal stages computed ahead, while the general search's starts run.
+  std::unique_ptr<BimodalAhead> bimodalAhead;
+  struct Clear {
+    BimodalAhead*& ahead;
+    ~Clear() { ahead = nullptr; }
+  } clear{bimodalAhead_};
   bool bimodalSteps = true;
   switch (UnimodalRuleFor(o, s_.MaterialRank)) {
     case UnimodalRule::Prediction:
@@ -198,8 +206,16 @@ void AnalysisEngine::psd_search() {
         return out;
       };
       // The starts computed at once on the cores; each then takes its turn as in order.
-      StartsAhead ahead(theory(), s_, s_, log_search_input(), LognormalNow(s_), StartTrials(s_.mono_size, silica));
+      // A follow-up search or a simulated spectrum changes what the bimodal stages start from.
+      if (FollowUpSearch(o, s_.MaterialRank, s_.thexp_fitted_flag) == FollowUp::None &&
+          !Test([&] { return p_.ticked("chkBimodalSimulation"); }) && !Test([&] { return p_.ticked("chkPrediction"); })) {
+        const float entryP1 = s_.Mode1SizeFixed == 1 ? box("txtMode1Size") : m.bimodal_size1;
+        bimodalAhead = std::make_unique<BimodalAhead>(theory(), s_, s_, bimodal_input(), entryP1);
+      }
+      StartsAhead ahead(theory(), s_, s_, log_search_input(), LognormalNow(s_), StartTrials(s_.mono_size, silica),
+                        bimodalAhead.get());
       startsAhead_ = &ahead;
+      bimodalAhead_ = bimodalAhead.get();
       nextStart_ = 0;
       StartOutcome best;
       try {

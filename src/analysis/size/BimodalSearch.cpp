@@ -7,6 +7,8 @@
 
 namespace {
 
+constexpr float kScanDeviation = 0.1f;
+
 struct Trial {
   Theory& th;
   const SpectrumVariables& sp;
@@ -46,26 +48,18 @@ struct Trial {
 
 }  // namespace
 
-BimodalBest PsdBiSelectStart(Theory& th, const SpectrumVariables& sp, FitVariables& fit, const BimodalInput& in) {
-  Trial q{th, sp, fit, in};
+std::vector<BimodalCandidate> BimodalLattice(const Theory& th, const BimodalInput& in) {
   const MaterialVariables& v = th.v;
   const bool emulsion = v.emulsion_flag == 1;
   const bool single = v.mixture_kind == 0;
-  BimodalBest best{0, 0, 0, 0, 1000};
-
   const float b = (!in.scatterAdjust && v.MaterialRank != 2) ? 0.01f : (emulsion ? 0.1f : 10.0f);
-  const float s = 0.1f;
   const float Pmin1 = emulsion ? 0.5f : 0.001f;
   const float entryP1 = th.psd.bimodal_size1;
   const float entryF = th.psd.bimodal_fraction2;
   // A held mode-1 size repeats the same candidates for every i; once is enough.
   const int mode1Count = in.keepMode1 ? 1 : 9;
 
-  // The lattice in the scan's order; the trials are independent, so they run on the cores.
-  struct Candidate {
-    float P1, P2, F;
-  };
-  std::vector<Candidate> lattice;
+  std::vector<BimodalCandidate> lattice;
   const auto candidate = [&](float P1, float P2, float F) {
     if (!(P1 < P2)) return;
     if (single && !(P1 > Pmin1)) return;
@@ -91,19 +85,36 @@ BimodalBest PsdBiSelectStart(Theory& th, const SpectrumVariables& sp, FitVariabl
       }
     }
   }
-  const std::vector<float> errors =
-      RunTrialsInOrder(th, fit, int(lattice.size()), [&](Theory& t, FitVariables& f, int i) {
-        const Candidate& c = lattice[size_t(i)];
-        Trial trial{t, sp, f, in};
-        trial.evaluate(c.P1, c.P2, c.F, s);
-        return trial.E;
-      });
+  return lattice;
+}
+
+float BimodalCandidateError(Theory& th, const SpectrumVariables& sp, FitVariables& fit, const BimodalInput& in,
+                            const BimodalCandidate& c) {
+  Trial trial{th, sp, fit, in};
+  trial.evaluate(c.P1, c.P2, c.F, kScanDeviation);
+  return trial.E;
+}
+
+BimodalBest FinishBimodalScan(Theory& th, const SpectrumVariables& sp, FitVariables& fit, const BimodalInput& in,
+                              const std::vector<BimodalCandidate>& lattice, const std::vector<float>& errors) {
+  Trial q{th, sp, fit, in};
+  BimodalBest best{0, 0, 0, 0, 1000};
   for (size_t i = 0; i < lattice.size(); ++i)
-    if (errors[i] < best.error) best = {lattice[i].P1, lattice[i].P2, lattice[i].F, s, errors[i]};
+    if (errors[i] < best.error) best = {lattice[i].P1, lattice[i].P2, lattice[i].F, kScanDeviation, errors[i]};
   q.show(best);
   q.writeBack(best);
   q.yield();
   return best;
+}
+
+BimodalBest PsdBiSelectStart(Theory& th, const SpectrumVariables& sp, FitVariables& fit, const BimodalInput& in) {
+  // The lattice in the scan's order; the trials are independent, so they run on the cores.
+  const std::vector<BimodalCandidate> lattice = BimodalLattice(th, in);
+  const std::vector<float> errors =
+      RunTrialsInOrder(th, fit, int(lattice.size()), [&](Theory& t, FitVariables& f, int i) {
+        return BimodalCandidateError(t, sp, f, in, lattice[size_t(i)]);
+      });
+  return FinishBimodalScan(th, sp, fit, in, lattice, errors);
 }
 
 BimodalBest PsdBiDirections(Theory& th, const SpectrumVariables& sp, FitVariables& fit, const BimodalInput& in) {

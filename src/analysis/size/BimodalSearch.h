@@ -5,6 +5,7 @@
 // stage touches it.
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "analysis/size/FitError.h"
 
@@ -28,6 +29,17 @@ struct BimodalBest {
 // Writes the best lattice point into psd.bimodal_size1/2, bimodal_dev and (one dispersed
 // phase only) bimodal_fraction2; with no admissible candidate that point is all zeros.
 BimodalBest PsdBiSelectStart(Theory& th, const SpectrumVariables& sp, FitVariables& fit, const BimodalInput& in);
+
+// The scan's lattice in its order, from the mode-1 size and share th holds; one candidate's
+// error; the scan's end from every candidate's error (the best shown and written back).
+struct BimodalCandidate {
+  float P1, P2, F;
+};
+std::vector<BimodalCandidate> BimodalLattice(const Theory& th, const BimodalInput& in);
+float BimodalCandidateError(Theory& th, const SpectrumVariables& sp, FitVariables& fit, const BimodalInput& in,
+                            const BimodalCandidate& c);
+BimodalBest FinishBimodalScan(Theory& th, const SpectrumVariables& sp, FitVariables& fit, const BimodalInput& in,
+                              const std::vector<BimodalCandidate>& lattice, const std::vector<float>& errors);
 
 // From the psd's bimodal values. The entry point is scored first and stands unless a move
 // beats it, so the result is never worse than the start.

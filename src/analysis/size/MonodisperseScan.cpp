@@ -127,6 +127,19 @@ MonoScanResult CalculationMonodisperse(Theory& th, const SpectrumVariables& sp, 
     }
   }
 
+  // The scan's lines are written in one go: a flush a line was most of the scan's time. What
+  // was scanned reaches the file also when a turn of the event loop aborts the run.
+  QString lines;
+  const auto writeLines = [&] {
+    if (!file) return;
+    try {
+      file->printNoNewline(lines);
+      file->close();
+    } catch (...) {
+    }
+    file.reset();
+  };
+
   const int M = std::min<int>(sp.freq_count, 21);
   double best = 1000;
   std::array<float, 22> bestTheory = t.theory_attenuation;
@@ -139,25 +152,19 @@ MonoScanResult CalculationMonodisperse(Theory& th, const SpectrumVariables& sp, 
     if (S < best) {
       best = S;
       r.mono_best_index = int16_t(i);
-      Yield(in);
+      try {
+        Yield(in);
+      } catch (...) {
+        writeLines();
+        throw;
+      }
       bestTheory = t.theory_attenuation;
       bestDensity = t.aggregate_density;
       bestFraction = t.aggregate_volume_fraction;
     }
-    if (file) {
-      try {
-        file->write({float(d), float(S)});
-      } catch (...) {
-        file.reset();
-      }
-    }
+    if (file) lines += rt::WriteLine({float(d), float(S)}) + QStringLiteral("\r\n");
   }
-  if (file) {
-    try {
-      file->close();
-    } catch (...) {
-    }
-  }
+  writeLines();
 
   // A measured sum of 0 fails the division: the error keeps the value it had.
   if (sp.exp_attenuation_sum != 0) Store(fit.fit_error, best / sp.exp_attenuation_sum);

@@ -131,69 +131,66 @@ bool SameState(const TheoryState& a, const TheoryState& b) {
          std::memcmp(&a.fit.fit_error, &b.fit.fit_error, sizeof a.fit.fit_error) == 0;
 }
 
-namespace {
-
-// One thread's run of trials from..to-1 on its own copy of the state.
-struct Run {
-  int from = 0, to = 0;
-  TheoryState first, end;
-  int64_t evaluations = 0;
-  bool ran = false;  // to its end, nothing thrown
-};
-
-void RunRange(const Theory& th, const std::function<float(Theory&, FitVariables&, int)>& trial, std::vector<float>& out,
-              Run& run, const TheoryState& from) {
-  auto own = std::make_unique<TheoryState>();
-  CopyState(*own, from);
-  Theory local{th.v, own->psd, own->t, th.frequency, th.options};
-  const int64_t before = own->fit.fit_evaluations;
-  for (int i = run.from; i < run.to; ++i) {
-    out[size_t(i)] = trial(local, own->fit, i);
-    if (i == run.from) CopyState(run.first, *own);
-  }
-  run.evaluations = own->fit.fit_evaluations - before;
-  CopyState(run.end, *own);
-  run.ran = true;
-}
-
-}  // namespace
-
-std::vector<float> RunTrialsInOrder(Theory& th, FitVariables& fit, int count,
-                                    const std::function<float(Theory&, FitVariables&, int)>& trial) {
-  std::vector<float> out(size_t(std::max(0, count)));
+TrialRuns SplitTrials(int count) {
   // Runs of at least 16 trials, a few a thread, so that a thread the machine holds back
   // leaves its next runs to the others.
   constexpr int kLeastPerRun = 16, kRunsPerThread = 4;
   const int parts = std::min(TheoryThreads() * kRunsPerThread, count / kLeastPerRun);
-  const int threads = std::min(TheoryThreads(), parts);
-  if (threads <= 1 || th.options.messages) {
-    for (int i = 0; i < count; ++i) out[size_t(i)] = trial(th, fit, i);
-    return out;
-  }
-
-  auto initial = std::make_unique<TheoryState>();
-  SaveState(*initial, th, fit);
-  std::vector<std::unique_ptr<Run>> runs;
+  TrialRuns runs;
+  if (std::min(TheoryThreads(), parts) <= 1) return runs;
   for (int k = 0; k < parts; ++k) {
-    auto r = std::make_unique<Run>();
+    auto r = std::make_unique<TrialRun>();
     r->from = int(int64_t(count) * k / parts);
     r->to = int(int64_t(count) * (k + 1) / parts);
     runs.push_back(std::move(r));
   }
-  // A run that throws (a box it may not show ahead, any failure) is run again in its turn,
-  // where the failure comes as it would in order.
-  RunOnTheoryThreads(parts, threads, [&](int k) {
+  return runs;
+}
+
+void ComputeRun(const Theory& th, const OrderedTrial& trial, std::vector<float>& out, TrialRun& run,
+                const TheoryState& from) {
+  run.ran = run.chained = false;
+  try {
+    auto own = std::make_unique<TheoryState>();
+    CopyState(*own, from);
+    Theory local{th.v, own->psd, own->t, th.frequency, th.options};
+    const int64_t before = own->fit.fit_evaluations;
+    for (int i = run.from; i < run.to; ++i) {
+      out[size_t(i)] = trial(local, own->fit, i);
+      if (i == run.from) CopyState(run.first, *own);
+    }
+    run.evaluations = own->fit.fit_evaluations - before;
+    CopyState(run.end, *own);
+    run.ran = true;
+  } catch (...) {
+    // Run again in its turn, where the failure comes as it would in order.
+  }
+}
+
+void ChainRuns(const Theory& th, const OrderedTrial& trial, const std::vector<float>& out, TrialRuns& runs) {
+  const int count = int(runs.size()) - 1;
+  RunOnTheoryThreads(count, TheoryThreads(), [&](int j) {
+    const TrialRun& before = *runs[size_t(j)];
+    TrialRun& r = *runs[size_t(j) + 1];
+    r.chained = false;
+    if (!before.ran || !r.ran) return;
     try {
-      RunRange(th, trial, out, *runs[size_t(k)], *initial);
+      auto own = std::make_unique<TheoryState>();
+      CopyState(*own, before.end);
+      Theory local{th.v, own->psd, own->t, th.frequency, th.options};
+      const float again = trial(local, own->fit, r.from);
+      r.chained = SameState(*own, r.first) && std::memcmp(&again, &out[size_t(r.from)], sizeof again) == 0;
     } catch (...) {
-      runs[size_t(k)]->ran = false;
     }
   });
+}
 
+void TakeRuns(Theory& th, FitVariables& fit, const OrderedTrial& trial, std::vector<float>& out, const TrialRuns& runs,
+              bool fromHere) {
   // The order's state as it goes; a trial run in its turn works on it, and what it leaves
   // when it throws is what th would hold.
   auto cur = std::make_unique<TheoryState>();
-  CopyState(*cur, *initial);
+  SaveState(*cur, th, fit);
   Theory local{th.v, cur->psd, cur->t, th.frequency, th.options};
   const auto inTurn = [&](int i) {
     try {
@@ -203,15 +200,16 @@ std::vector<float> RunTrialsInOrder(Theory& th, FitVariables& fit, int count,
       throw;
     }
   };
-  // Run k started from the state before the search; in order it starts from where run k-1
-  // ended. Its first trial is run again from there: the same state after it means the rest
-  // of the run is what the order gives; otherwise the run is redone in order.
-  for (int k = 0; k < parts; ++k) {
-    const Run& r = *runs[size_t(k)];
+  // Run k started ahead of its turn; in order it starts from where run k-1 ended. Its first
+  // trial from there leaving the same state means the rest of the run is what the order
+  // gives; otherwise the run is redone in order.
+  bool lastTaken = false;
+  for (size_t k = 0; k < runs.size(); ++k) {
+    const TrialRun& r = *runs[k];
     int i = r.from;
     if (r.ran) {
       const int64_t before = cur->fit.fit_evaluations;
-      bool same = k == 0;
+      bool same = (k == 0 && fromHere) || (k > 0 && lastTaken && r.chained);
       if (!same) {
         const float ahead = out[size_t(r.from)];
         inTurn(r.from);
@@ -221,11 +219,28 @@ std::vector<float> RunTrialsInOrder(Theory& th, FitVariables& fit, int count,
       if (same) {
         CopyState(*cur, r.end);
         cur->fit.fit_evaluations = before + r.evaluations;
+        lastTaken = true;
         continue;
       }
     }
+    lastTaken = false;
     for (; i < r.to; ++i) inTurn(i);
   }
   RestoreState(*cur, th, fit);
+}
+
+std::vector<float> RunTrialsInOrder(Theory& th, FitVariables& fit, int count, const OrderedTrial& trial) {
+  std::vector<float> out(size_t(std::max(0, count)));
+  TrialRuns runs = th.options.messages ? TrialRuns{} : SplitTrials(count);
+  if (runs.empty()) {
+    for (int i = 0; i < count; ++i) out[size_t(i)] = trial(th, fit, i);
+    return out;
+  }
+  auto initial = std::make_unique<TheoryState>();
+  SaveState(*initial, th, fit);
+  RunOnTheoryThreads(int(runs.size()), TheoryThreads(),
+                     [&](int k) { ComputeRun(th, trial, out, *runs[size_t(k)], *initial); });
+  ChainRuns(th, trial, out, runs);
+  TakeRuns(th, fit, trial, out, runs, true);
   return out;
 }

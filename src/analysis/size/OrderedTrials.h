@@ -5,6 +5,7 @@
 // therefore checked against the state the thread before it ended with, and a thread whose
 // start differs is run again in order.
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "analysis/size/FitError.h"
@@ -37,9 +38,34 @@ void CopyState(TheoryState& to, const TheoryState& from);
 // The same distribution, theory and last error (the evaluation count aside).
 bool SameState(const TheoryState& a, const TheoryState& b);
 
+using OrderedTrial = std::function<float(Theory&, FitVariables&, int)>;
+
+// A run of trials from..to-1 computed ahead on a state of its own.
+struct TrialRun {
+  int from = 0, to = 0;
+  TheoryState first, end;  // after its first trial, after its last
+  int64_t evaluations = 0;
+  bool ran = false;        // to its end, nothing thrown
+  bool chained = false;    // its first trial from the run before's end gives `first`
+};
+using TrialRuns = std::vector<std::unique_ptr<TrialRun>>;
+
+// The count's trials in runs for the theory threads: none when they are better run in order.
+TrialRuns SplitTrials(int count);
+// On a theory thread: the run from the state `from`, its returns into out. A throw leaves it
+// not ran.
+void ComputeRun(const Theory& th, const OrderedTrial& trial, std::vector<float>& out, TrialRun& run,
+                const TheoryState& from);
+// On the theory threads: each run's first trial from the end of the run before it.
+void ChainRuns(const Theory& th, const OrderedTrial& trial, const std::vector<float>& out, TrialRuns& runs);
+// In turn on th and fit: each run taken when it is what the order gives from where the one
+// before left off, the others run in order. `fromHere`: the runs began from the state th and
+// fit hold now; otherwise the first run's first trial is run again to see.
+void TakeRuns(Theory& th, FitVariables& fit, const OrderedTrial& trial, std::vector<float>& out, const TrialRuns& runs,
+              bool fromHere);
+
 // Runs trial(th, fit, i) for i = 0 .. count-1 as if in that order on th and fit, and gives
 // each one's return. A trial may change only th.psd, th.t and fit; afterwards they hold what
 // the last one left, and fit.fit_evaluations counts each trial's evaluations once. With
 // messages on (a failure's box must come in order) the trials run in order on th.
-std::vector<float> RunTrialsInOrder(Theory& th, FitVariables& fit, int count,
-                                    const std::function<float(Theory&, FitVariables&, int)>& trial);
+std::vector<float> RunTrialsInOrder(Theory& th, FitVariables& fit, int count, const OrderedTrial& trial);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "analysis/size/BimodalAhead.h"
 #include "analysis/size/OrderedTrials.h"
 
 namespace {
@@ -57,7 +58,7 @@ struct StartsAhead::Start {
 
 StartsAhead::StartsAhead(const Theory& th, const SpectrumVariables& sp, const FitVariables& fit,
                          const UnimodalInput& in, const UnimodalResult& previous,
-                         const std::vector<std::pair<float, float>>& starts) {
+                         const std::vector<std::pair<float, float>>& starts, BimodalAhead* alongside) {
   for (const auto& [median, dev] : starts) {
     auto s = std::make_unique<Start>();
     s->median = median;
@@ -76,7 +77,12 @@ StartsAhead::StartsAhead(const Theory& th, const SpectrumVariables& sp, const Fi
   }
   // A failure's box comes in order: with messages on, every start waits for its turn.
   if (TheoryThreads() <= 1 || th.options.messages) return;
-  RunOnTheoryThreads(int(starts_.size()), TheoryThreads(), [&](int k) {
+  const int count = int(starts_.size());
+  RunOnTheoryThreads(count + (alongside ? alongside->jobs() : 0), TheoryThreads(), [&](int k) {
+    if (k >= count) {
+      alongside->run(k - count);
+      return;
+    }
     Start& s = *starts_[size_t(k)];
     try {
       auto own = std::make_unique<TheoryState>();

@@ -11,12 +11,16 @@
 
 #include "analysis/size/UnimodalSearch.h"
 
+class BimodalAhead;
+
 class StartsAhead {
  public:
   // From th and fit with each start's (median, deviation) as the trial; `in` gives the size
   // boxes and the limit (its hooks are not called), `previous` what the fields hold now.
+  // `alongside`: the bimodal stages computed on the threads the starts leave.
   StartsAhead(const Theory& th, const SpectrumVariables& sp, const FitVariables& fit, const UnimodalInput& in,
-              const UnimodalResult& previous, const std::vector<std::pair<float, float>>& starts);
+              const UnimodalResult& previous, const std::vector<std::pair<float, float>>& starts,
+              BimodalAhead* alongside = nullptr);
   ~StartsAhead();
 
   // psd_log_search of start k in its turn: th and fit as the starts before it left them,

@@ -3,8 +3,10 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "analysis/size/Monodisperse.h"
+#include "analysis/size/OrderedTrials.h"
 #include "analysis/size/SizeGrid.h"
 #include "analysis/size/TheoryNumbers.h"
 #include "analysis/size/ViscousDrag.h"
@@ -129,40 +131,75 @@ MonoScanResult CalculationMonodisperse(Theory& th, const SpectrumVariables& sp, 
 
   // The scan's lines are written in one go: a flush a line was most of the scan's time. What
   // was scanned reaches the file also when a turn of the event loop aborts the run.
-  QString lines;
+  QString text;
   const auto writeLines = [&] {
     if (!file) return;
     try {
-      file->printNoNewline(lines);
+      file->printNoNewline(text);
       file->close();
     } catch (...) {
     }
     file.reset();
   };
 
+  // The diameters are independent, so they are computed first on the cores and the scan's
+  // turns of the event loop then come in their places; not when a trial would change the
+  // phases the threads share (aggregates, a particle conductivity still to be set) or a
+  // failure's box must come in order.
+  struct Point {
+    double S = 0;
+    std::array<float, 22> theory{};
+    float density = 0, fraction = 0;
+  };
+  std::vector<Point> points(size_t(n) + 1);
+  std::vector<QString> lines(file ? size_t(n) + 1 : 0);
+  auto initial = std::make_unique<TheoryState>();
+  SaveState(*initial, th, fit);
+  const auto trial = [&](Theory& at, FitVariables& f, int k) {
+    const int i = k + 1;
+    Point& p = points[size_t(i)];
+    p.S = MonoScanSum(at, sp, i);
+    ++f.fit_evaluations;
+    p.theory = at.t.theory_attenuation;
+    p.density = at.t.aggregate_density;
+    p.fraction = at.t.aggregate_volume_fraction;
+    if (!lines.empty()) lines[size_t(i)] = rt::WriteLine({float(at.psd.class_diameter[size_t(i)]), float(p.S)});
+    return float(p.S);
+  };
+  const bool ahead = !aggregates && !(v.particle_thermal_conductivity == 0 && v.medium_thermal_conductivity > 0) &&
+                     !th.options.messages;
+  if (ahead) RunTrialsInOrder(th, fit, n, trial);
+
   const int M = std::min<int>(sp.freq_count, 21);
   double best = 1000;
-  std::array<float, 22> bestTheory = t.theory_attenuation;
-  float bestDensity = t.aggregate_density, bestFraction = t.aggregate_volume_fraction;
+  std::array<float, 22> bestTheory = initial->t.theory_attenuation;
+  float bestDensity = initial->t.aggregate_density, bestFraction = initial->t.aggregate_volume_fraction;
   for (int i = 1; i <= n; ++i) {
-    const double d = m.class_diameter[size_t(i)];
-    const double S = MonoScanSum(th, sp, i);
-    ++fit.fit_evaluations;
+    if (!ahead) trial(th, fit, i - 1);
+    const Point& p = points[size_t(i)];
     // Only a strictly smaller sum replaces the best: a tie keeps the smaller size.
-    if (S < best) {
-      best = S;
+    if (p.S < best) {
+      best = p.S;
       r.mono_best_index = int16_t(i);
       try {
         Yield(in);
       } catch (...) {
         writeLines();
+        if (ahead) {
+          // What the scan in order held when this turn threw.
+          RestoreState(*initial, th, fit);
+          for (int k = 0; k < i; ++k) {
+            MonoScanSum(th, sp, k + 1);
+            ++fit.fit_evaluations;
+          }
+        }
         throw;
       }
-      bestTheory = t.theory_attenuation;
-      bestDensity = t.aggregate_density;
-      bestFraction = t.aggregate_volume_fraction;
+      bestTheory = p.theory;
+      bestDensity = p.density;
+      bestFraction = p.fraction;
     }
-    if (file) lines += rt::WriteLine({float(d), float(S)}) + QStringLiteral("\r\n");
+    if (file) text += lines[size_t(i)] + QStringLiteral("\r\n");
   }
   writeLines();
 

@@ -2,10 +2,13 @@
 // result, the state left behind and the evaluation count the same, bit for bit.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <cstring>
 
 #include "analysis/size/BimodalSearch.h"
 #include "analysis/size/MixtureAttenuation.h"
+#include "analysis/size/MonodisperseScan.h"
 #include "analysis/size/OneSizeLaneCases.h"
 #include "analysis/size/OrderedTrials.h"
 #include "analysis/size/RunAbort.h"
@@ -355,6 +358,69 @@ TEST_F(OrderedTrialsTest, AStepThatThrowsInAStartTakenAheadLeavesTheOrdersState)
     EXPECT_TRUE(Bits(many->psd, one->psd));
     EXPECT_TRUE(Bits(many->t, one->t));
     EXPECT_TRUE(Bits(many->fit, one->fit));
+  }
+}
+
+// The monodisperse scan's diameters on the cores: the same best size, state, count and file,
+// and a turn of the event loop that aborts leaves the state and the file the order leaves.
+TEST_F(OrderedTrialsTest, TheMonodisperseScanOnTheCoresIsTheOneCoreScan) {
+  struct Sample : TheoryBench {
+    SpectrumVariables sp;
+    FitVariables fit;
+  };
+  const auto sample = [] {
+    auto s = std::make_unique<Sample>();
+    s->sp.freq_count = 18;
+    for (int i = 1; i <= 18; ++i) s->sp.frequency[size_t(i)] = s->freq[size_t(i)];
+    s->psd.trial_median = 0.4f;
+    s->psd.trial_st_dev = 0.1f;
+    Theory th = s->theory();
+    FitErrorLognormal(th, s->sp, s->fit, 0.001f, 1000);
+    for (int i = 1; i <= 18; ++i) {
+      s->sp.exp_attenuation[size_t(i)] = s->t.theory_attenuation[size_t(i)];
+      s->sp.exp_attenuation_sum += s->sp.exp_attenuation[size_t(i)];
+    }
+    return s;
+  };
+  const auto file = [](const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  };
+  for (const int abortAt : {0, 1, 5}) {
+    SCOPED_TRACE(abortAt);
+    const auto scan = [&](Sample& s, const QString& name, MonoScanResult& r) {
+      MonoScanInput in{0.01f, 100, 0, QDir(dataFolder()).filePath(name)};
+      int turns = 0;
+      in.yield = [&] {
+        if (++turns == abortAt) throw RunAborted{};
+      };
+      Theory th = s.theory();
+      try {
+        r = CalculationMonodisperse(th, s.sp, s.fit, in);
+      } catch (const RunAborted&) {
+        return false;
+      }
+      return true;
+    };
+    TheoryThreads() = 1;
+    auto one = sample();
+    MonoScanResult expected;
+    const bool whole = scan(*one, "one.dat", expected);
+    EXPECT_EQ(whole, abortAt == 0);
+    for (int threads : {3, 8}) {
+      SCOPED_TRACE(threads);
+      TheoryThreads() = threads;
+      auto many = sample();
+      MonoScanResult got;
+      EXPECT_EQ(scan(*many, "many.dat", got), whole);
+      EXPECT_TRUE(Bits(got, expected));
+      EXPECT_TRUE(Bits(many->psd, one->psd));
+      EXPECT_TRUE(Bits(many->t, one->t));
+      EXPECT_TRUE(Bits(many->fit, one->fit));
+      const QByteArray written = file(QDir(dataFolder()).filePath("many.dat"));
+      EXPECT_EQ(written, file(QDir(dataFolder()).filePath("one.dat")));
+      if (whole) EXPECT_EQ(written.count('\n'), 1000);
+    }
   }
 }
 

@@ -3,11 +3,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
+#include <QSqlDriver>
 #include <QSqlResult>
 #include <QUrl>
 #include <sqlite3.h>
 #include <atomic>
 #include <memory>
+#include <utility>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -148,6 +150,10 @@ Connection::~Connection() { close(); }
 
 void Connection::close() {
   if (name_.isEmpty()) return;
+  // The engine's own statements end before the file closes, which they would hold open.
+  for (sqlite3_stmt* stmt : std::as_const(runStatements_)) sqlite3_finalize(stmt);
+  runStatements_.clear();
+  plainColumns_.clear();
   prepared_.clear();
   fieldNames_.clear();
   tableRecords_.clear();
@@ -227,7 +233,7 @@ QSqlRecord Connection::tableRecord(const QString& table) {
   return r;
 }
 
-QSqlQuery& Connection::prepared(const QString& sql, const QVariantList& params) {
+QSqlQuery& Connection::statement(const QString& sql) {
   if (name_.isEmpty()) rt::Raise(rt::ErrDatabase, "The database " + path_ + " is closed");
   auto it = prepared_.find(sql);
   if (it == prepared_.end()) {
@@ -237,7 +243,11 @@ QSqlQuery& Connection::prepared(const QString& sql, const QVariantList& params) 
     if (!q.prepare(sql)) RaiseDb("A statement on " + path_ + " could not be prepared", q.lastError());
     it = prepared_.insert(sql, q);
   }
-  QSqlQuery& q = *it;
+  return *it;
+}
+
+QSqlQuery& Connection::prepared(const QString& sql, const QVariantList& params) {
+  QSqlQuery& q = statement(sql);
   for (int i = 0; i < params.size(); ++i) q.bindValue(i, params[i]);
   if (!q.exec()) {
     const QSqlError err = q.lastError();
@@ -247,7 +257,123 @@ QSqlQuery& Connection::prepared(const QString& sql, const QVariantList& params) 
   return q;
 }
 
-void Connection::run(const QString& sql, const QVariantList& params) { prepared(sql, params).finish(); }
+namespace {
+
+// A value bound as Qt's SQLite driver binds it; false for a kind it is left to bind.
+bool BindAsQt(sqlite3_stmt* stmt, int at, const QVariant& v, int& res) {
+  if (v.isNull()) {
+    res = sqlite3_bind_null(stmt, at);
+    return true;
+  }
+  switch (v.typeId()) {
+    case QMetaType::QString: {
+      const QString* text = static_cast<const QString*>(v.constData());
+      res = text->isNull() ? sqlite3_bind_null(stmt, at)
+                           : sqlite3_bind_text16(stmt, at, text->utf16(), int(text->size() * sizeof(QChar)),
+                                                 SQLITE_TRANSIENT);
+      return true;
+    }
+    case QMetaType::Double: res = sqlite3_bind_double(stmt, at, v.toDouble()); return true;
+    case QMetaType::Int:
+    case QMetaType::Bool: res = sqlite3_bind_int(stmt, at, v.toInt()); return true;
+    case QMetaType::UInt:
+    case QMetaType::LongLong: res = sqlite3_bind_int64(stmt, at, v.toLongLong()); return true;
+    case QMetaType::QByteArray: {
+      const QByteArray* bytes = static_cast<const QByteArray*>(v.constData());
+      res = bytes->isNull() ? sqlite3_bind_null(stmt, at)
+                            : sqlite3_bind_blob(stmt, at, bytes->constData(), int(bytes->size()), SQLITE_TRANSIENT);
+      return true;
+    }
+    default: return false;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+QSqlError EngineError(sqlite3* db, const QString& what, QSqlError::ErrorType type, int code) {
+  return QSqlError(what, QString(reinterpret_cast<const QChar*>(sqlite3_errmsg16(db))), type, QString::number(code));
+}
+
+}  // namespace
+
+sqlite3_stmt* Connection::runStatement(const QString& sql) {
+  if (name_.isEmpty()) rt::Raise(rt::ErrDatabase, "The database " + path_ + " is closed");
+  if (auto it = runStatements_.constFind(sql); it != runStatements_.cend()) return *it;
+  const QVariant h = db_.driver() ? db_.driver()->handle() : QVariant();
+  if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0) return nullptr;
+  sqlite3* db = *static_cast<sqlite3* const*>(h.constData());
+  if (!db) return nullptr;
+  if (runStatements_.size() >= 64) {  // statements built from values do not pile up
+    for (sqlite3_stmt* stmt : std::as_const(runStatements_)) sqlite3_finalize(stmt);
+    runStatements_.clear();
+  }
+  sqlite3_stmt* stmt = nullptr;
+  const int res = sqlite3_prepare16_v3(db, sql.utf16(), int(sql.size() * sizeof(QChar)), SQLITE_PREPARE_PERSISTENT,
+                                       &stmt, nullptr);
+  if (res != SQLITE_OK) {
+    sqlite3_finalize(stmt);
+    RaiseDb("A statement on " + path_ + " could not be prepared",
+            EngineError(db, QStringLiteral("Unable to execute statement"), QSqlError::StatementError, res));
+  }
+  if (!stmt) return nullptr;  // no statement in the text: Qt's way says so
+  runStatements_.insert(sql, stmt);
+  return stmt;
+}
+
+void Connection::warm(const QString& sql) { runStatement(sql); }
+
+void Connection::run(const QString& sql, const QVariantList& params) {
+  // Prepared and bound on the engine's own statement: Qt renames every "?" at its prepare and
+  // names each position anew at every bind, most of a long row's write. Values of any other
+  // kind go Qt's way.
+  sqlite3_stmt* stmt = runStatement(sql);
+  const auto byQt = [&] {
+    QSqlQuery& q = statement(sql);
+    for (int i = 0; i < params.size(); ++i) q.bindValue(i, params[i]);
+    const bool ok = q.exec();
+    const QSqlError err = q.lastError();
+    q.finish();
+    if (!ok) RaiseDb("A statement on " + path_ + " failed", err);
+  };
+  if (!stmt || sqlite3_bind_parameter_count(stmt) != params.size()) return byQt();
+  sqlite3* db = sqlite3_db_handle(stmt);
+  sqlite3_reset(stmt);
+  for (int i = 0; i < params.size(); ++i) {
+    int res = SQLITE_OK;
+    if (!BindAsQt(stmt, i + 1, params[i], res)) {
+      sqlite3_clear_bindings(stmt);
+      return byQt();
+    }
+    if (res != SQLITE_OK) {
+      sqlite3_clear_bindings(stmt);
+      RaiseDb("A statement on " + path_ + " failed",
+              EngineError(db, QStringLiteral("Unable to bind parameters"), QSqlError::StatementError, res));
+    }
+  }
+  const int step = sqlite3_step(stmt);
+  const int code = sqlite3_reset(stmt);
+  // The values bound stay with the statement until the next run otherwise.
+  sqlite3_clear_bindings(stmt);
+  if (step == SQLITE_DONE || step == SQLITE_ROW) return;
+  RaiseDb("A statement on " + path_ + " failed",
+          EngineError(db, QStringLiteral("Unable to fetch row"), QSqlError::ConnectionError,
+                      code == SQLITE_OK ? step : code));
+}
+
+bool Connection::plainColumns(const QString& table) {
+  if (auto it = plainColumns_.constFind(table); it != plainColumns_.cend()) return *it;
+  bool plain = false;
+  const std::vector<QSqlRecord> columns =
+      rows("SELECT \"dflt_value\" IS NULL AND \"hidden\" = 0 FROM pragma_table_xinfo(?)", {table});
+  if (!columns.empty()) {
+    plain = true;
+    for (const QSqlRecord& c : columns) plain = plain && c.value(0).toInt() == 1;
+  }
+  plainColumns_.insert(table, plain);
+  return plain;
+}
 
 QVariant Connection::scalarOf(const QString& sql, const QVariantList& params) {
   QSqlQuery& q = prepared(sql, params);

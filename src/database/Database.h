@@ -17,6 +17,8 @@
 
 #include "platform/RuntimeError.h"
 
+struct sqlite3_stmt;
+
 namespace db {
 
 // A statement the database file could not take for want of room or access. It carries the
@@ -92,7 +94,12 @@ class Connection {
   // statements a writer repeats. run() takes no rows; scalarOf() gives the first column of
   // the first row, or an invalid QVariant.
   void run(const QString& sql, const QVariantList& params);
+  // run()'s statement prepared now, so that its first run finds it ready.
+  void warm(const QString& sql);
   QVariant scalarOf(const QString& sql, const QVariantList& params);
+  // Whether every column of the table is a plain one: no default, none hidden or generated,
+  // so that a row of Nulls but for some columns is the row that names only those.
+  bool plainColumns(const QString& table);
   // The first row of a prepared statement, or none.
   std::optional<QSqlRecord> firstRowOf(const QString& sql, const QVariantList& params);
 
@@ -103,7 +110,11 @@ class Connection {
   QHash<QString, QStringList> fieldNames_;
   QHash<QString, QSqlRecord> tableRecords_;
   QHash<QString, QSqlQuery> prepared_;
+  QHash<QString, sqlite3_stmt*> runStatements_;  // the engine's own, for run()
+  QHash<QString, bool> plainColumns_;
+  sqlite3_stmt* runStatement(const QString& sql);
   QSqlQuery& prepared(const QString& sql, const QVariantList& params);
+  QSqlQuery& statement(const QString& sql);  // prepared once, not run
 };
 
 // One read-write connection to `path` kept for the program's life: opened at its first use,

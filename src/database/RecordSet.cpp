@@ -217,6 +217,12 @@ void RecordSet::addNew(Connection& c, const QString& table) {
     const QSqlRecord r = c.tableRecord(table);
     recordAt_.resize(size_t(fields.size()));
     for (int i = 0; i < fields.size(); ++i) recordAt_[size_t(i)] = r.indexOf(fields[i]);
+    recordNames_.clear();
+    recordBlank_.clear();
+    for (int i = 0; i < r.count(); ++i) {
+      recordNames_ << r.fieldName(i);
+      recordBlank_.push_back(r.value(i));
+    }
   }
   table_ = table;
   adding_ = true;
@@ -259,20 +265,49 @@ QStringList RecordSet::writtenFields() const { return names_; }
 
 void RecordSet::update(Connection& c) {
   if (!adding_) rt::Raise(ErrUpdateWithoutAddNew, "Update or CancelUpdate without AddNew or Edit.");
-  if (insertSql_.isEmpty() || insertTable_ != table_ || insertColumns_ != columns_) {
-    QStringList quoted, marks;
-    for (const int f : columns_) {
-      quoted << Quote(tableFields_[f]);
-      marks << QStringLiteral("?");
+  if (c.plainColumns(table_)) {
+    // The whole row in the table's order, Null where nothing was written: one statement
+    // whatever a row writes, ready before the first (a statement naming 150 of 300 columns
+    // takes longer to prepare than the row takes to store).
+    QVariantList row(tableFields_.size());
+    for (int i = 0; i < names_.size(); ++i) row[columns_[size_t(i)]] = values_[i];
+    c.run(FullRowInsert(table_, int(tableFields_.size())), row);
+  } else {
+    if (insertSql_.isEmpty() || insertTable_ != table_ || insertColumns_ != columns_) {
+      QStringList quoted, marks;
+      for (const int f : columns_) {
+        quoted << Quote(tableFields_[f]);
+        marks << QStringLiteral("?");
+      }
+      insertSql_ = "INSERT INTO " + Quote(table_) + " (" + quoted.join(", ") + ") VALUES (" + marks.join(", ") + ")";
+      insertTable_ = table_;
+      insertColumns_ = columns_;
     }
-    insertSql_ = "INSERT INTO " + Quote(table_) + " (" + quoted.join(", ") + ") VALUES (" + marks.join(", ") + ")";
-    insertTable_ = table_;
-    insertColumns_ = columns_;
+    c.run(insertSql_, values_);
   }
-  c.run(insertSql_, values_);
   // The row stored is the current one, as written (not read back): a writer of many rows
-  // keeps one row, not every row it stored.
+  // keeps one row, not every row it stored, and its record is made when a reader asks.
   QSqlRecord stored = c.tableRecord(table_);
+  if (stored.count() == tableFields_.size() && recordNames_.size() == stored.count()) {
+    const int n = stored.count();
+    std::vector<int> written(size_t(n), -1);
+    for (int i = 0; i < names_.size(); ++i)
+      if (const int at = recordAt_[size_t(columns_[size_t(i)])]; at >= 0) written[size_t(at)] = i;
+    auto values = std::make_shared<Cells>();
+    for (int j = 0; j < n; ++j) values->append(written[size_t(j)] >= 0 ? values_[written[size_t(j)]] : recordBlank_[size_t(j)]);
+    cancelUpdate();
+    // The same columns as the row before: the lookup stays, its names shared with the table's.
+    if (columns_names_ != recordNames_) {
+      setColumns(stored);
+      columns_names_ = recordNames_;
+    }
+    fields_ = stored;
+    rowValues_ = std::move(values);
+    records_.assign(1, std::nullopt);
+    rowCount_ = 1;
+    current_ = 0;
+    return;
+  }
   const bool sameRecord = stored.count() == tableFields_.size();
   for (int i = 0; i < names_.size(); ++i) {
     const int f = columns_[size_t(i)];
@@ -287,6 +322,23 @@ void RecordSet::update(Connection& c) {
   records_.assign(1, stored);
   rowCount_ = 1;
   current_ = 0;
+}
+
+const QString& RecordSet::FullRowInsert(const QString& table, int columns) {
+  static QString sql, forTable;
+  static int forColumns = -1;
+  if (forTable != table || forColumns != columns || sql.isEmpty()) {
+    QStringList marks;
+    for (int i = 0; i < columns; ++i) marks << QStringLiteral("?");
+    sql = "INSERT INTO " + Quote(table) + " VALUES (" + marks.join(", ") + ")";
+    forTable = table;
+    forColumns = columns;
+  }
+  return sql;
+}
+
+void RecordSet::warmInsert(Connection& c, const QString& table) {
+  if (c.plainColumns(table)) c.warm(FullRowInsert(table, int(c.fieldNames(table).size())));
 }
 
 void RecordSet::cancelUpdate() {

@@ -81,6 +81,8 @@ class RecordSet {
   // be tried again.
   void update(Connection& c);
   void cancelUpdate();
+  // The statement update() stores a row of `table` with, prepared on `c` before the first.
+  static void warmInsert(Connection& c, const QString& table);
 
   // The data control's Connect property (the database format it names). The file is
   // SQLite whatever it says; a window keeps it for what reads it.
@@ -137,7 +139,10 @@ class RecordSet {
   QHash<QString, int> folded_;  // case-folded names
   std::vector<int> slot_;       // per table field: its place among the written ones, or -1
   std::vector<int> columns_;    // per written field: its table field
+  static const QString& FullRowInsert(const QString& table, int columns);
   std::vector<int> recordAt_;   // per table field: its place in the connection's table record
+  QStringList recordNames_;     // the table record's names, and its values before any is set
+  std::vector<QVariant> recordBlank_;
   QStringList names_;           // fields written, in the order of their first write
   QVariantList values_;
   // The INSERT of the last row stored, for the same fields in the same order.

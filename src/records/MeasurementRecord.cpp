@@ -96,6 +96,12 @@ const QString& LastExperimentSql() {
   return sql;
 }
 
+// A measurement's key in its table.
+const QStringList& MeasurementKey() {
+  static const QStringList key = {"System ID", "Experiment Date", "Measurement Date"};
+  return key;
+}
+
 // What a press reads of the file's schema and its first statement, ready on the kept
 // connection: a connection opened since the last press would otherwise read them in it.
 void WarmWriter() {
@@ -104,6 +110,14 @@ void WarmWriter() {
       c.fieldNames(dbschema::kMeasurements);
       c.tableRecord(dbschema::kMeasurements);
       c.firstRowOf(LastExperimentSql(), {});
+      db::RecordSet::warmInsert(c, dbschema::kMeasurements);
+      // The pages a row is stored on: the table's last and, by the last row's key, its index.
+      static const QString last = "SELECT " + db::Quote(MeasurementKey()[0]) + ", " + db::Quote(MeasurementKey()[1]) +
+                                  ", " + db::Quote(MeasurementKey()[2]) + " FROM " +
+                                  db::Quote(dbschema::kMeasurements) + " ORDER BY rowid DESC LIMIT 1";
+      const std::optional<QSqlRecord> row = c.firstRowOf(last, {});
+      KeyTaken(c, dbschema::kMeasurements, MeasurementKey(),
+               row ? QVariantList{row->value(0), row->value(1), row->value(2)} : QVariantList{{}, {}, {}});
     });
   } catch (...) {
   }
@@ -414,8 +428,7 @@ void WriteMeasurementFields() {
     const QVariant system = DataMeas.value("System ID"), experiment = DataMeas.value("Experiment Date");
     const QDateTime now = FreeKeySecond([&](const QDateTime& second) {
       return OnKept([&](db::Connection& c) {
-        return KeyTaken(c, dbschema::kMeasurements, {"System ID", "Experiment Date", "Measurement Date"},
-                        {system, experiment, db::DateText(second)});
+        return KeyTaken(c, dbschema::kMeasurements, MeasurementKey(), {system, experiment, db::DateText(second)});
       });
     });
     sample::SetText(MainCtl::measurement_date, DisplayDate(now));

@@ -1,0 +1,95 @@
+// A statement run with values on the engine's own statement stores what Qt's own binding
+// stores, kind for kind, and fails as Qt's run fails.
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "database/Database.h"
+#include "platform/RuntimeError.h"
+
+namespace {
+
+class StatementRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    path = dir.path() + "/run.mdb";
+    c = std::make_unique<db::Connection>(path, db::Connection::CreateNew);
+    c->exec("CREATE TABLE \"Kept\" (\"k\" INTEGER, \"a\", \"r\" REAL, \"t\" TEXT, \"n\" NUMERIC)");
+  }
+  // How the engine holds row k's four values.
+  QStringList Stored(int k) {
+    QStringList out;
+    for (const char* col : {"a", "r", "t", "n"}) {
+      const QString sql = QStringLiteral("SELECT typeof(\"%1\") || ':' || quote(\"%1\") FROM \"Kept\" WHERE \"k\" = ?").arg(col);
+      out << c->scalarOf(sql, {k}).toString();
+    }
+    return out;
+  }
+  QTemporaryDir dir;
+  QString path;
+  std::unique_ptr<db::Connection> c;
+};
+
+TEST_F(StatementRunTest, EveryKindIsStoredAsQtStoresIt) {
+  const QVariantList values = {QVariant(),
+                               QVariant(QMetaType::fromType<double>()),
+                               QVariant(QMetaType::fromType<QString>()),
+                               QString(),
+                               QString(""),
+                               QString("Zoë's \"lab\" ✓"),
+                               QString("0012"),
+                               7,
+                               -1,
+                               true,
+                               0.1,
+                               1e-300,
+                               -0.0,
+                               qlonglong(-9223372036854775807LL - 1),
+                               uint(4294967295u),
+                               QByteArray(),
+                               QByteArray("\0\1\2", 3),
+                               QDateTime(QDate(2026, 3, 14), QTime(9, 5, 7)),
+                               QDate(2026, 3, 14),
+                               qulonglong(18446744073709551615ull),
+                               float(0.1f)};
+  const QString insert = "INSERT INTO \"Kept\" (\"k\", \"a\", \"r\", \"t\", \"n\") VALUES (?, ?, ?, ?, ?)";
+  int k = 0;
+  for (const QVariant& v : values) {
+    SCOPED_TRACE(v.metaType().name() ? v.metaType().name() : "invalid");
+    SCOPED_TRACE(v.toString().toStdString());
+    const int byQt = ++k, byRun = ++k;
+    c->exec(insert, {byQt, v, v, v, v});
+    c->run(insert, {byRun, v, v, v, v});
+    EXPECT_EQ(Stored(byRun), Stored(byQt));
+  }
+}
+
+TEST_F(StatementRunTest, AFailingRunRaisesAsQtsRunDoesAndTheStatementStaysUsable) {
+  c->exec("CREATE UNIQUE INDEX \"one\" ON \"Kept\" (\"k\")");
+  const QString insert = "INSERT INTO \"Kept\" (\"k\", \"t\") VALUES (?, ?)";
+  c->run(insert, {1, QString("first")});
+  QString byQt, byRun;
+  try {
+    c->exec(insert, {1, QString("again")});
+  } catch (const rt::RuntimeError& e) {
+    byQt = e.description();
+  }
+  try {
+    c->run(insert, {1, QString("again")});
+  } catch (const rt::RuntimeError& e) {
+    byRun = e.description();
+  }
+  EXPECT_FALSE(byRun.isEmpty());
+  EXPECT_EQ(byRun, byQt);
+  // Too few values: Qt's own way says so.
+  EXPECT_THROW(c->run(insert, {2}), rt::RuntimeError);
+  c->run(insert, {2, QString("second")});
+  EXPECT_EQ(c->scalarOf("SELECT group_concat(\"t\", ',') FROM \"Kept\" ORDER BY \"k\"", {}).toString(), "first,second");
+
+  // A file the program may not write: the storage's own error.
+  c.reset();
+  db::Connection readOnly(path, db::Connection::ReadOnly);
+  EXPECT_THROW(readOnly.run(insert, {3, QString("third")}), db::StorageError);
+}
+
+}  // namespace

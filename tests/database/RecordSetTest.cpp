@@ -176,6 +176,36 @@ TEST_F(RecordSetTest, ARowOfAnotherTableTakesThatTablesFields) {
   EXPECT_EQ(c.scalar("SELECT count(*) FROM Samples").toInt(), 1);
 }
 
+// A table of plain columns takes the row whole, Null where nothing was written; a table of
+// the same name with a default in another file keeps its default for what is not written.
+TEST_F(RecordSetTest, ARowStoredWholeLeavesWhatTheNamedColumnsWouldLeave) {
+  const QString other = dir.path() + "/other.mdb";
+  {
+    db::Connection c(other, db::Connection::CreateNew);
+    c.exec("CREATE TABLE \"Measurements\" (\"System ID\" DOUBLE, \"Temp\" DOUBLE DEFAULT 25, \"Rel\" TEXT)");
+  }
+  for (const QString& file : {path, other}) {
+    SCOPED_TRACE(file.toStdString());
+    db::Connection c(file);
+    db::RecordSet rs;
+    for (int k = 1; k <= 2; ++k) {
+      rs.addNew(c, "Measurements");
+      rs.setValue("System ID", k);
+      if (k == 2) rs.setValue("Rel", "003");
+      if (file == path) {
+        rs.setValue("Experiment Date", "2026-03-14 09:00:00");
+        rs.setValue("Measurement Date", QString("2026-03-14 09:0%1:00").arg(k));
+      }
+      rs.update(c);
+      EXPECT_EQ(rs.field("System ID").toInt(), k);
+    }
+    const QString rows = c.scalar("SELECT group_concat(quote(\"System ID\") || '/' || quote(\"Temp\") || '/' || "
+                                  "quote(\"Rel\"), ';') FROM (SELECT * FROM \"Measurements\" ORDER BY rowid)")
+                             .toString();
+    EXPECT_EQ(rows, file == path ? "1.0/NULL/NULL;2.0/NULL/'003'" : "1.0/25.0/NULL;2.0/25.0/'003'");
+  }
+}
+
 // The stored date form is read on a short way; it gives what the general reader gives,
 // invalid dates and times included.
 TEST(DateText, TheStoredFormReadsAsTheGeneralReaderReadsIt) {

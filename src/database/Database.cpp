@@ -482,7 +482,8 @@ bool CopyFileSynced(const QString& from, const QString& to, QString* why) {
 
 std::optional<quint32> FileChangeCounter(const QString& path) {
   QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+  // The header alone: a buffered read takes 16 KiB for its 28 bytes, three times a record.
+  if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return std::nullopt;
   const QByteArray header = f.read(28);
   if (header.size() < 28 || !header.startsWith(QByteArrayLiteral("SQLite format 3\0"))) return std::nullopt;
   const auto* b = reinterpret_cast<const unsigned char*>(header.constData()) + 24;

@@ -205,13 +205,14 @@ void AnalysisEngine::psd_search() {
         out.result = LognormalNow(s_);
         return out;
       };
-      // The starts computed at once on the cores; each then takes its turn as in order.
-      // A follow-up search or a simulated spectrum changes what the bimodal stages start from.
-      if (FollowUpSearch(o, s_.MaterialRank, s_.thexp_fitted_flag) == FollowUp::None &&
-          !Test([&] { return p_.ticked("chkBimodalSimulation"); }) && !Test([&] { return p_.ticked("chkPrediction"); })) {
+      // The bimodal stages that follow, computed with the starts; a follow-up search or a
+      // simulated spectrum changes what they start from, so none is computed then.
+      if (FollowUpSearch(o, s_.MaterialRank, s_.thexp_fitted_flag) == FollowUp::None && !o.prediction &&
+          !Test([&] { return p_.ticked("chkBimodalSimulation"); })) {
         const float entryP1 = s_.Mode1SizeFixed == 1 ? box("txtMode1Size") : m.bimodal_size1;
         bimodalAhead = std::make_unique<BimodalAhead>(theory(), s_, s_, bimodal_input(), entryP1);
       }
+      // The starts computed at once on the cores; each then takes its turn as in order.
       StartsAhead ahead(theory(), s_, s_, log_search_input(), LognormalNow(s_), StartTrials(s_.mono_size, silica),
                         bimodalAhead.get());
       startsAhead_ = &ahead;

@@ -233,7 +233,7 @@ QSqlRecord Connection::tableRecord(const QString& table) {
   return r;
 }
 
-QSqlQuery& Connection::statement(const QString& sql) {
+QSqlQuery& Connection::prepared(const QString& sql, const QVariantList& params) {
   if (name_.isEmpty()) rt::Raise(rt::ErrDatabase, "The database " + path_ + " is closed");
   auto it = prepared_.find(sql);
   if (it == prepared_.end()) {
@@ -243,11 +243,7 @@ QSqlQuery& Connection::statement(const QString& sql) {
     if (!q.prepare(sql)) RaiseDb("A statement on " + path_ + " could not be prepared", q.lastError());
     it = prepared_.insert(sql, q);
   }
-  return *it;
-}
-
-QSqlQuery& Connection::prepared(const QString& sql, const QVariantList& params) {
-  QSqlQuery& q = statement(sql);
+  QSqlQuery& q = *it;
   for (int i = 0; i < params.size(); ++i) q.bindValue(i, params[i]);
   if (!q.exec()) {
     const QSqlError err = q.lastError();
@@ -288,10 +284,6 @@ bool BindAsQt(sqlite3_stmt* stmt, int at, const QVariant& v, int& res) {
   }
 }
 
-}  // namespace
-
-namespace {
-
 QSqlError EngineError(sqlite3* db, const QString& what, QSqlError::ErrorType type, int code) {
   return QSqlError(what, QString(reinterpret_cast<const QChar*>(sqlite3_errmsg16(db))), type, QString::number(code));
 }
@@ -329,14 +321,7 @@ void Connection::run(const QString& sql, const QVariantList& params) {
   // names each position anew at every bind, most of a long row's write. Values of any other
   // kind go Qt's way.
   sqlite3_stmt* stmt = runStatement(sql);
-  const auto byQt = [&] {
-    QSqlQuery& q = statement(sql);
-    for (int i = 0; i < params.size(); ++i) q.bindValue(i, params[i]);
-    const bool ok = q.exec();
-    const QSqlError err = q.lastError();
-    q.finish();
-    if (!ok) RaiseDb("A statement on " + path_ + " failed", err);
-  };
+  const auto byQt = [&] { prepared(sql, params).finish(); };
   if (!stmt || sqlite3_bind_parameter_count(stmt) != params.size()) return byQt();
   sqlite3* db = sqlite3_db_handle(stmt);
   sqlite3_reset(stmt);
@@ -516,8 +501,7 @@ bool RowReader::next() {
   sqlite3* h = sqlite3_db_handle(stmt_);
   const int code = sqlite3_extended_errcode(h);
   RaiseDb("A statement on " + path_ + " failed",
-          QSqlError("Unable to fetch row", QString::fromUtf8(sqlite3_errmsg(h)), QSqlError::ConnectionError,
-                    QString::number(code)));
+          EngineError(h, QStringLiteral("Unable to fetch row"), QSqlError::ConnectionError, code));
 }
 
 bool RowReader::isNull(int k) const {

@@ -114,7 +114,6 @@ class Connection {
   QHash<QString, bool> plainColumns_;
   sqlite3_stmt* runStatement(const QString& sql);
   QSqlQuery& prepared(const QString& sql, const QVariantList& params);
-  QSqlQuery& statement(const QString& sql);  // prepared once, not run
 };
 
 // One read-write connection to `path` kept for the program's life: opened at its first use,

@@ -287,39 +287,30 @@ void RecordSet::update(Connection& c) {
   }
   // The row stored is the current one, as written (not read back): a writer of many rows
   // keeps one row, not every row it stored, and its record is made when a reader asks.
-  QSqlRecord stored = c.tableRecord(table_);
-  if (stored.count() == tableFields_.size() && recordNames_.size() == stored.count()) {
-    const int n = stored.count();
-    std::vector<int> written(size_t(n), -1);
-    for (int i = 0; i < names_.size(); ++i)
-      if (const int at = recordAt_[size_t(columns_[size_t(i)])]; at >= 0) written[size_t(at)] = i;
-    auto values = std::make_shared<Cells>();
-    for (int j = 0; j < n; ++j) values->append(written[size_t(j)] >= 0 ? values_[written[size_t(j)]] : recordBlank_[size_t(j)]);
-    cancelUpdate();
-    // The same columns as the row before: the lookup stays, its names shared with the table's.
-    if (columns_names_ != recordNames_) {
-      setColumns(stored);
-      columns_names_ = recordNames_;
-    }
-    fields_ = stored;
-    rowValues_ = std::move(values);
-    records_.assign(1, std::nullopt);
-    rowCount_ = 1;
-    current_ = 0;
-    return;
-  }
-  const bool sameRecord = stored.count() == tableFields_.size();
+  const QSqlRecord stored = c.tableRecord(table_);
+  const int n = stored.count();
+  // The table record the row was begun on, or (another file's) its fields found by name.
+  const bool begunOn = n == tableFields_.size() && recordNames_.size() == n;
+  std::vector<int> written(size_t(n), -1);
   for (int i = 0; i < names_.size(); ++i) {
     const int f = columns_[size_t(i)];
-    const int at = sameRecord ? recordAt_[size_t(f)] : stored.indexOf(tableFields_[f]);
-    if (at >= 0) stored.setValue(at, values_[i]);
+    const int at = begunOn ? recordAt_[size_t(f)] : stored.indexOf(tableFields_[f]);
+    if (at >= 0) written[size_t(at)] = i;
+  }
+  auto values = std::make_shared<Cells>();
+  for (int j = 0; j < n; ++j) {
+    const int w = written[size_t(j)];
+    values->append(w >= 0 ? values_[w] : begunOn ? recordBlank_[size_t(j)] : stored.value(j));
   }
   cancelUpdate();
-  setColumns(stored);
-  auto values = std::make_shared<Cells>();
-  for (int i = 0; i < stored.count(); ++i) values->append(stored.value(i));
+  // The same columns as the row before: the lookup stays, its names shared with the table's.
+  if (!begunOn || columns_names_ != recordNames_) {
+    setColumns(stored);
+    if (begunOn) columns_names_ = recordNames_;
+  }
+  fields_ = stored;
   rowValues_ = std::move(values);
-  records_.assign(1, stored);
+  records_.assign(1, std::nullopt);
   rowCount_ = 1;
   current_ = 0;
 }

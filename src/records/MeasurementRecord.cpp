@@ -112,12 +112,16 @@ void WarmWriter() {
       c.firstRowOf(LastExperimentSql(), {});
       db::RecordSet::warmInsert(c, dbschema::kMeasurements);
       // The pages a row is stored on: the table's last and, by the last row's key, its index.
-      static const QString last = "SELECT " + db::Quote(MeasurementKey()[0]) + ", " + db::Quote(MeasurementKey()[1]) +
-                                  ", " + db::Quote(MeasurementKey()[2]) + " FROM " +
-                                  db::Quote(dbschema::kMeasurements) + " ORDER BY rowid DESC LIMIT 1";
+      static const QString last = [] {
+        QStringList key;
+        for (const QString& f : MeasurementKey()) key << db::Quote(f);
+        return "SELECT " + key.join(", ") + " FROM " + db::Quote(dbschema::kMeasurements) +
+               " ORDER BY rowid DESC LIMIT 1";
+      }();
       const std::optional<QSqlRecord> row = c.firstRowOf(last, {});
-      KeyTaken(c, dbschema::kMeasurements, MeasurementKey(),
-               row ? QVariantList{row->value(0), row->value(1), row->value(2)} : QVariantList{{}, {}, {}});
+      QVariantList key;
+      for (int k = 0; k < MeasurementKey().size(); ++k) key << (row ? row->value(k) : QVariant());
+      KeyTaken(c, dbschema::kMeasurements, MeasurementKey(), key);
     });
   } catch (...) {
   }

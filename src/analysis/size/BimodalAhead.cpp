@@ -18,11 +18,6 @@ struct WindowStep {
 // Ends a refinement once the step it is run to is there.
 struct Stop {};
 
-template <class T>
-bool Bits(const T& a, const T& b) {
-  return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
 // The bytes of the members first..last of a and of b.
 template <class T, class F, class L>
 bool SameMembers(const T& a, const T& b, const F* first, const L* last) {
@@ -85,11 +80,11 @@ struct BimodalAhead::Ahead {
     return [this](Theory& t, FitVariables& f, int i) { return BimodalCandidateError(t, sp, f, in, lattice[size_t(i)]); };
   }
   bool sameInputs(const Theory& th, const SpectrumVariables& now, const BimodalInput& turn) const {
-    return SameMaterials(th.v, v) && Bits(now, sp) && Bits(th.frequency, frequency) &&
+    return SameMaterials(th.v, v) && SameBits(now, sp) && SameBits(th.frequency, frequency) &&
            th.options.addHooke == options.addHooke && th.options.messages == options.messages &&
            turn.scatterAdjust == in.scatterAdjust && turn.keepMode1 == in.keepMode1 &&
            turn.mode2_dev.has_value() == in.mode2_dev.has_value() &&
-           (!turn.mode2_dev || Bits(*turn.mode2_dev, *in.mode2_dev));
+           (!turn.mode2_dev || SameBits(*turn.mode2_dev, *in.mode2_dev));
   }
   void computeRest();
 };
@@ -191,7 +186,7 @@ BimodalBest BimodalAhead::selectStart(Theory& th, const SpectrumVariables& sp, F
     Theory local{th.v, own->psd, own->t, th.frequency, th.options};
     try {
       const float error = BimodalCandidateError(local, sp, own->fit, in, lattice[0]);
-      use = SameState(*own, *first) && Bits(error, d.errors[0]);
+      use = SameState(*own, *first) && SameBits(error, d.errors[0]);
     } catch (...) {
     }
   });

@@ -4,6 +4,7 @@
 // statement of the theory failed and kept its old value; each thread's first trial is
 // therefore checked against the state the thread before it ended with, and a thread whose
 // start differs is run again in order.
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -37,6 +38,11 @@ void RestoreState(const TheoryState& s, Theory& th, FitVariables& fit);
 void CopyState(TheoryState& to, const TheoryState& from);
 // The same distribution, theory and last error (the evaluation count aside).
 bool SameState(const TheoryState& a, const TheoryState& b);
+// The same bytes: what the order computed and what was computed ahead.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
 
 using OrderedTrial = std::function<float(Theory&, FitVariables&, int)>;
 

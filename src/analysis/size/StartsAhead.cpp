@@ -17,14 +17,9 @@ struct WindowStep {
 // Ends a search once the state it is run for is there.
 struct Stop {};
 
-template <class T>
-bool Bits(const T& a, const T& b) {
-  return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
 bool SameResult(const UnimodalResult& a, const UnimodalResult& b) {
-  return Bits(a.lognormal_median, b.lognormal_median) && Bits(a.lognormal_st_dev, b.lognormal_st_dev) &&
-         Bits(a.lognormal_fit_error, b.lognormal_fit_error) && Bits(a.reported_shell, b.reported_shell);
+  return SameBits(a.lognormal_median, b.lognormal_median) && SameBits(a.lognormal_st_dev, b.lognormal_st_dev) &&
+         SameBits(a.lognormal_fit_error, b.lognormal_fit_error) && SameBits(a.reported_shell, b.reported_shell);
 }
 
 // The inputs of `in` without its hooks.
@@ -37,7 +32,7 @@ UnimodalInput InputsOf(const UnimodalInput& in) {
 }
 
 bool SameInputs(const UnimodalInput& a, const UnimodalInput& b) {
-  return Bits(a.dmin_box, b.dmin_box) && Bits(a.dmax_box, b.dmax_box) && a.restricted == b.restricted;
+  return SameBits(a.dmin_box, b.dmin_box) && SameBits(a.dmax_box, b.dmax_box) && a.restricted == b.restricted;
 }
 
 }  // namespace
@@ -114,9 +109,9 @@ UnimodalResult StartsAhead::search(int k, Theory& th, const SpectrumVariables& s
                                    const UnimodalInput& in, const UnimodalResult& previous) {
   Start* s = k >= 0 && k < int(starts_.size()) ? starts_[size_t(k)].get() : nullptr;
   bool use = s && s->ran && s->evaluated && !th.options.messages && th.options.addHooke == s->options.addHooke &&
-             Bits(th.psd.trial_median, s->median) && Bits(th.psd.trial_st_dev, s->dev) && SameInputs(in, s->in) &&
-             (!s->fromPrevious || SameResult(previous, s->previous)) && Bits(sp, s->sp) &&
-             Bits(th.frequency, s->frequency);
+             SameBits(th.psd.trial_median, s->median) && SameBits(th.psd.trial_st_dev, s->dev) && SameInputs(in, s->in) &&
+             (!s->fromPrevious || SameResult(previous, s->previous)) && SameBits(sp, s->sp) &&
+             SameBits(th.frequency, s->frequency);
   auto now = std::make_unique<TheoryState>();
   SaveState(*now, th, fit);
   if (use && !SameState(*now, s->begin)) {

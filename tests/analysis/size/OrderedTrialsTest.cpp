@@ -6,6 +6,7 @@
 #include <QFile>
 #include <cstring>
 
+#include "analysis/size/BimodalAhead.h"
 #include "analysis/size/BimodalSearch.h"
 #include "analysis/size/MixtureAttenuation.h"
 #include "analysis/size/MonodisperseScan.h"
@@ -24,6 +25,19 @@ using onesize::TheoryBench;
 template <class T>
 bool Bits(const T& a, const T& b) {
   return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+struct Sample : TheoryBench {
+  SpectrumVariables sp;
+  FitVariables fit;
+};
+
+// What the sample's last evaluation left in theory_attenuation, `scale` times, measured.
+void MeasureTheTheory(Sample& s, float scale = 1) {
+  for (int i = 1; i <= 18; ++i) {
+    s.sp.exp_attenuation[size_t(i)] = scale * s.t.theory_attenuation[size_t(i)];
+    s.sp.exp_attenuation_sum += s.sp.exp_attenuation[size_t(i)];
+  }
 }
 
 class OrderedTrialsTest : public AppTest {
@@ -95,10 +109,6 @@ TEST_F(OrderedTrialsTest, TheBimodalScanOnTheCoresIsTheOneCoreScan) {
                         {"drags past their limit", 0.21f, 2.1f, 0.3f, 0.12f, 0, false, 1e-7f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    struct Sample : TheoryBench {
-      SpectrumVariables sp;
-      FitVariables fit;
-    };
     const auto sample = [&] {
       auto s = std::make_unique<Sample>();
       s->v.medium_kinematic_viscosity = c.kinematic;
@@ -123,10 +133,7 @@ TEST_F(OrderedTrialsTest, TheBimodalScanOnTheCoresIsTheOneCoreScan) {
         s->psd.trial_st_dev = c.dev;
         FitErrorLognormal(th, s->sp, s->fit, 0.001f, 1000);
       }
-      for (int i = 1; i <= 18; ++i) {
-        s->sp.exp_attenuation[size_t(i)] = s->t.theory_attenuation[size_t(i)];
-        s->sp.exp_attenuation_sum += s->sp.exp_attenuation[size_t(i)];
-      }
+      MeasureTheTheory(*s);
       s->psd.bimodal_size1 = 0.3f;  // the held size, when it is held
       s->psd.bimodal_fraction2 = c.share;
       return s;
@@ -158,10 +165,6 @@ TEST_F(OrderedTrialsTest, TheBimodalScanOnTheCoresIsTheOneCoreScan) {
 // the boxes come in the order of the trials, and the operator's Abort leaves the state the
 // order leaves.
 TEST_F(OrderedTrialsTest, BoxesOfTrialsComeInTheirOrder) {
-  struct Sample : TheoryBench {
-    SpectrumVariables sp;
-    FitVariables fit;
-  };
   const auto run = [&](int threads, std::vector<QString>& asked) {
     auto s = std::make_unique<Sample>();
     s->sp.freq_count = 18;
@@ -221,10 +224,6 @@ TEST_F(OrderedTrialsTest, TheUnimodalStartsAheadAreTheStartsInOrder) {
       {"the size box changed after the first start", 1, true, 0.01f, false, 0, 1},
       {"a drag term changed after the first start", 1, true, 0, true, 0.3f, 1},
   };
-  struct Sample : TheoryBench {
-    SpectrumVariables sp;
-    FitVariables fit;
-  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const auto sample = [&] {
@@ -235,10 +234,7 @@ TEST_F(OrderedTrialsTest, TheUnimodalStartsAheadAreTheStartsInOrder) {
       s->psd.trial_st_dev = 0.15f;
       Theory th = s->theory();
       FitErrorLognormal(th, s->sp, s->fit, 0.001f, 1000);
-      for (int i = 1; i <= 18; ++i) {
-        s->sp.exp_attenuation[size_t(i)] = c.scale * s->t.theory_attenuation[size_t(i)];
-        s->sp.exp_attenuation_sum += s->sp.exp_attenuation[size_t(i)];
-      }
+      MeasureTheTheory(*s, c.scale);
       s->t.hooke_coefficient = c.hooke ? 0.1f : 0;
       s->psd.bimodal_dev = c.bimodalDev;
       return s;
@@ -304,20 +300,13 @@ TEST_F(OrderedTrialsTest, TheUnimodalStartsAheadAreTheStartsInOrder) {
 // A window step that throws while a start's steps are replayed leaves the state where the
 // start in order was when that step threw.
 TEST_F(OrderedTrialsTest, AStepThatThrowsInAStartTakenAheadLeavesTheOrdersState) {
-  struct Sample : TheoryBench {
-    SpectrumVariables sp;
-    FitVariables fit;
-  };
   const auto sample = [] {
     auto s = std::make_unique<Sample>();
     s->sp.freq_count = 18;
     Theory th = s->theory();
     s->psd.trial_st_dev = 0.15f;
     FitErrorLognormal(th, s->sp, s->fit, 0.001f, 1000);
-    for (int i = 1; i <= 18; ++i) {
-      s->sp.exp_attenuation[size_t(i)] = s->t.theory_attenuation[size_t(i)];
-      s->sp.exp_attenuation_sum += s->sp.exp_attenuation[size_t(i)];
-    }
+    MeasureTheTheory(*s);
     return s;
   };
   const std::vector<std::pair<float, float>> trials = StartTrials(0.45f, false);
@@ -364,10 +353,6 @@ TEST_F(OrderedTrialsTest, AStepThatThrowsInAStartTakenAheadLeavesTheOrdersState)
 // The monodisperse scan's diameters on the cores: the same best size, state, count and file,
 // and a turn of the event loop that aborts leaves the state and the file the order leaves.
 TEST_F(OrderedTrialsTest, TheMonodisperseScanOnTheCoresIsTheOneCoreScan) {
-  struct Sample : TheoryBench {
-    SpectrumVariables sp;
-    FitVariables fit;
-  };
   const auto sample = [] {
     auto s = std::make_unique<Sample>();
     s->sp.freq_count = 18;
@@ -376,10 +361,7 @@ TEST_F(OrderedTrialsTest, TheMonodisperseScanOnTheCoresIsTheOneCoreScan) {
     s->psd.trial_st_dev = 0.1f;
     Theory th = s->theory();
     FitErrorLognormal(th, s->sp, s->fit, 0.001f, 1000);
-    for (int i = 1; i <= 18; ++i) {
-      s->sp.exp_attenuation[size_t(i)] = s->t.theory_attenuation[size_t(i)];
-      s->sp.exp_attenuation_sum += s->sp.exp_attenuation[size_t(i)];
-    }
+    MeasureTheTheory(*s);
     return s;
   };
   const auto file = [](const QString& path) {
@@ -420,6 +402,142 @@ TEST_F(OrderedTrialsTest, TheMonodisperseScanOnTheCoresIsTheOneCoreScan) {
       const QByteArray written = file(QDir(dataFolder()).filePath("many.dat"));
       EXPECT_EQ(written, file(QDir(dataFolder()).filePath("one.dat")));
       if (whole) EXPECT_EQ(written.count('\n'), 1000);
+    }
+  }
+}
+
+// Two modes measured: 0.21 and 2.1 micron, 30 % of the volume in the larger.
+std::unique_ptr<Sample> TwoModes() {
+  auto s = std::make_unique<Sample>();
+  s->sp.freq_count = 18;
+  for (int i = 1; i <= 18; ++i) s->sp.frequency[size_t(i)] = s->freq[size_t(i)];
+  s->psd.bimodal_size1 = 0.21f;
+  s->psd.bimodal_size2 = 2.1f;
+  s->psd.bimodal_fraction2 = 0.3f;
+  s->psd.bimodal_dev = 0.12f;
+  Theory th = s->theory();
+  FitErrorBimodal(th, s->sp, s->fit, std::nullopt, AttenuationBimodalMixture);
+  MeasureTheTheory(*s);
+  s->psd.bimodal_size1 = 0.5f;
+  return s;
+}
+
+struct Changes {
+  bool keepMode1 = false;
+  bool spectrumAfterStarts = false;  // a measured point moves once the starts are done
+  bool scatterAtTurn = false;        // the scatter option ticked once the starts are done
+  bool refineStartMoved = false;     // the refinement begins from another deviation
+  int abortAtBimodalTurn = 0;        // the n-th turn of the event loop of the bimodal stages aborts
+};
+
+struct StagesSeen {
+  std::vector<std::vector<float>> steps;
+  BimodalBest scan, refined;
+  bool aborted = false;
+};
+
+// The search's order: three starts, the best start's trial, the scan, the refinement.
+StagesSeen Search(Sample& s, const Changes& c, bool ahead) {
+  StagesSeen seen;
+  const std::vector<std::pair<float, float>> trials = StartTrials(0.45f, false);
+  UnimodalInput log;
+  log.dmin_box = 0.001f;
+  log.dmax_box = 1000;
+  log.restricted = true;
+  BimodalInput bi;
+  bi.keepMode1 = c.keepMode1;
+  bi.mixture = AttenuationBimodalMixture;
+  const float heldSize = 0.3f;
+
+  std::unique_ptr<BimodalAhead> bimodal;
+  std::unique_ptr<StartsAhead> starts;
+  if (ahead) {
+    bimodal = std::make_unique<BimodalAhead>(s.theory(), s.sp, s.fit, bi, heldSize);
+    starts = std::make_unique<StartsAhead>(s.theory(), s.sp, s.fit, log, UnimodalResult{}, trials, bimodal.get());
+  }
+  UnimodalResult previous, best;
+  best.lognormal_fit_error = 1e30f;
+  float bestMedian = 0, bestDev = 0;
+  for (int k = 0; k < 3; ++k) {
+    UnimodalInput in = log;
+    in.yield = [&] { seen.steps.push_back({2}); };
+    s.psd.trial_median = trials[size_t(k)].first;
+    s.psd.trial_st_dev = trials[size_t(k)].second;
+    Theory th = s.theory();
+    previous = starts ? starts->search(k, th, s.sp, s.fit, in, previous) : PsdLogSearch(th, s.sp, s.fit, in, previous);
+    if (previous.lognormal_fit_error <= best.lognormal_fit_error) {
+      best = previous;
+      bestMedian = s.psd.trial_median;
+      bestDev = s.psd.trial_st_dev;
+    }
+  }
+  s.psd.trial_median = bestMedian;
+  s.psd.trial_st_dev = bestDev;
+  if (c.spectrumAfterStarts) s.sp.exp_attenuation[5] *= 1.01f;
+  if (c.keepMode1) s.psd.bimodal_size1 = heldSize;
+  bi.scatterAdjust = c.scatterAtTurn;
+  int turns = 0;
+  bi.show = [&](float P1, float P2, float F, float sd, float e) { seen.steps.push_back({1, P1, P2, F, sd, e}); };
+  bi.yield = [&] {
+    seen.steps.push_back({3});
+    if (++turns == c.abortAtBimodalTurn) throw RunAborted{};
+  };
+  try {
+    Theory th = s.theory();
+    seen.scan = bimodal ? bimodal->selectStart(th, s.sp, s.fit, bi) : PsdBiSelectStart(th, s.sp, s.fit, bi);
+    if (c.refineStartMoved) s.psd.bimodal_dev += 0.01f;
+    seen.refined = bimodal ? bimodal->directions(th, s.sp, s.fit, bi) : PsdBiDirections(th, s.sp, s.fit, bi);
+  } catch (const RunAborted&) {
+    seen.aborted = true;
+  }
+  if (bimodal) seen.steps.push_back({100, float(bimodal->taken())});
+  return seen;
+}
+
+// The bimodal scan and refinement computed beside the unimodal starts against the starts,
+// the scan and the refinement one after another: whether what was computed ahead is taken or
+// the turn finds something changed and computes it again.
+TEST_F(OrderedTrialsTest, TheBimodalStagesComputedBesideTheStartsAreTheStagesInOrder) {
+  struct Case {
+    const char* name;
+    Changes changes;
+    int taken;  // stages that take what was computed ahead
+  };
+  Case cases[] = {{"nothing changed", {}, 2},
+                  {"mode 1 held", {}, 2},
+                  {"the spectrum changed after the starts", {}, 0},
+                  {"the scatter option ticked after the starts", {}, 0},
+                  {"the refinement begun elsewhere", {}, 1},
+                  {"an abort at the scan's end", {}, 1},
+                  {"an abort in the refinement", {}, 2}};
+  cases[1].changes.keepMode1 = true;
+  cases[2].changes.spectrumAfterStarts = true;
+  cases[3].changes.scatterAtTurn = true;
+  cases[4].changes.refineStartMoved = true;
+  cases[5].changes.abortAtBimodalTurn = 1;
+  cases[6].changes.abortAtBimodalTurn = 3;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TheoryThreads() = 1;
+    auto one = TwoModes();
+    StagesSeen inOrder = Search(*one, c.changes, false);
+    EXPECT_EQ(inOrder.aborted, c.changes.abortAtBimodalTurn > 0);
+    if (!inOrder.aborted) EXPECT_LT(inOrder.refined.error, 1000);
+    for (int threads : {1, 3, 8}) {
+      SCOPED_TRACE(threads);
+      TheoryThreads() = threads;
+      auto many = TwoModes();
+      StagesSeen seen = Search(*many, c.changes, true);
+      ASSERT_FALSE(seen.steps.empty());
+      EXPECT_EQ(seen.steps.back(), (std::vector<float>{100, float(threads == 1 ? 0 : c.taken)}));
+      seen.steps.pop_back();
+      EXPECT_EQ(seen.steps, inOrder.steps);
+      EXPECT_EQ(seen.aborted, inOrder.aborted);
+      EXPECT_TRUE(Bits(seen.scan, inOrder.scan));
+      EXPECT_TRUE(Bits(seen.refined, inOrder.refined));
+      EXPECT_TRUE(Bits(many->psd, one->psd));
+      EXPECT_TRUE(Bits(many->t, one->t));
+      EXPECT_TRUE(Bits(many->fit, one->fit));
     }
   }
 }

@@ -107,7 +107,7 @@ static void BM_WriteMeasurementRecord(benchmark::State& state) {
   QPushButton* press = RecordWriteReady(dir.path(), int(state.range(0)));
   gPressReports = 0;
   for (auto _ : state) {
-    clk::SetNow(clk::Now().addSecs(1));  // each row a measurement second of its own
+    clk::SpendUs(1000 * 1000);  // each row a measurement second of its own
     press->click();
   }
   if (gPressReports > 0) state.SkipWithError(qPrintable("a press failed: " + gFirstReport));

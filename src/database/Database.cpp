@@ -290,12 +290,29 @@ QSqlError EngineError(sqlite3* db, const QString& what, QSqlError::ErrorType typ
 
 }  // namespace
 
+sqlite3* Connection::engine() {
+  const QVariant h = db_.driver() ? db_.driver()->handle() : QVariant();
+  if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0) return nullptr;
+  return *static_cast<sqlite3* const*>(h.constData());
+}
+
+std::optional<quint32> Connection::changeCounter() {
+  sqlite3* db = name_.isEmpty() ? nullptr : engine();
+  sqlite3_file* file = nullptr;
+  if (!db || sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+      !file->pMethods)
+    return FileChangeCounter(path_);
+  unsigned char header[28];
+  if (file->pMethods->xRead(file, header, sizeof header, 0) != SQLITE_OK) return std::nullopt;
+  if (std::memcmp(header, "SQLite format 3", 16) != 0) return std::nullopt;
+  const unsigned char* b = header + 24;
+  return (quint32(b[0]) << 24) | (quint32(b[1]) << 16) | (quint32(b[2]) << 8) | quint32(b[3]);
+}
+
 sqlite3_stmt* Connection::runStatement(const QString& sql) {
   if (name_.isEmpty()) rt::Raise(rt::ErrDatabase, "The database " + path_ + " is closed");
   if (auto it = runStatements_.constFind(sql); it != runStatements_.cend()) return *it;
-  const QVariant h = db_.driver() ? db_.driver()->handle() : QVariant();
-  if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0) return nullptr;
-  sqlite3* db = *static_cast<sqlite3* const*>(h.constData());
+  sqlite3* db = engine();
   if (!db) return nullptr;
   if (runStatements_.size() >= 64) {  // statements built from values do not pile up
     for (sqlite3_stmt* stmt : std::as_const(runStatements_)) sqlite3_finalize(stmt);

@@ -17,6 +17,7 @@
 
 #include "platform/RuntimeError.h"
 
+struct sqlite3;
 struct sqlite3_stmt;
 
 namespace db {
@@ -102,8 +103,13 @@ class Connection {
   bool plainColumns(const QString& table);
   // The first row of a prepared statement, or none.
   std::optional<QSqlRecord> firstRowOf(const QString& sql, const QVariantList& params);
+  // The file's change counter (FileChangeCounter), read through the connection's own open
+  // file: no file opened and closed beside it, whose close would drop the locks the
+  // program's connections hold on the file.
+  std::optional<quint32> changeCounter();
 
  private:
+  sqlite3* engine();
   QSqlDatabase db_;
   QString name_;
   QString path_;

@@ -165,7 +165,12 @@ qint64 ElapsedUs() {
 
 qint64 ElapsedMs() { return ElapsedUs() / 1000; }
 
-QDateTime Now() { return S().epoch.addMSecs(ElapsedMs()); }
+QDateTime Now() {
+  // From UTC in one conversion: adding to a local time converts it there and back.
+  const State& s = S();
+  if (s.epoch.timeSpec() == Qt::LocalTime) return QDateTime::fromMSecsSinceEpoch(s.epochUtcMs + ElapsedMs());
+  return s.epoch.addMSecs(ElapsedMs());
+}
 
 namespace {
 

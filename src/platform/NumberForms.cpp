@@ -555,11 +555,45 @@ QString NamedDatePattern(const QString& name) {
 }
 
 QString GeneralDate(const QDateTime& when) {
-  const bool hasDate = when.date() != kSerialBase;
-  const bool hasTime = when.time() != QTime(0, 0);
-  if (hasDate && hasTime) return FormatDate(when, QStringLiteral("mm/dd/yyyy h:nn:ss AMPM"));
-  if (hasDate) return FormatDate(when, QStringLiteral("mm/dd/yyyy"));
-  return FormatDate(when, QStringLiteral("h:nn:ss AMPM"));
+  const QDate date = when.date();
+  const QTime time = when.time();
+  const bool hasDate = date != kSerialBase;
+  const bool hasTime = time != QTime(0, 0);
+  if (!date.isValid() || !time.isValid() || date.year() < 0 || date.year() > 9999) {
+    if (hasDate && hasTime) return FormatDate(when, QStringLiteral("mm/dd/yyyy h:nn:ss AMPM"));
+    if (hasDate) return FormatDate(when, QStringLiteral("mm/dd/yyyy"));
+    return FormatDate(when, QStringLiteral("h:nn:ss AMPM"));
+  }
+  // "mm/dd/yyyy h:nn:ss AMPM" written out directly: reading the pattern each time costs a
+  // record's write more than the rest of its dates.
+  char text[24];
+  char* p = text;
+  const auto two = [&p](int v) {
+    *p++ = char('0' + v / 10);
+    *p++ = char('0' + v % 10);
+  };
+  if (hasDate) {
+    two(date.month());
+    *p++ = '/';
+    two(date.day());
+    *p++ = '/';
+    two(date.year() / 100);
+    two(date.year() % 100);
+  }
+  if (hasTime || !hasDate) {
+    if (hasDate) *p++ = ' ';
+    const int h = time.hour() % 12 == 0 ? 12 : time.hour() % 12;
+    if (h >= 10) *p++ = '1';
+    *p++ = char('0' + h % 10);
+    *p++ = ':';
+    two(time.minute());
+    *p++ = ':';
+    two(time.second());
+    *p++ = ' ';
+    *p++ = time.hour() >= 12 ? 'P' : 'A';
+    *p++ = 'M';
+  }
+  return QString::fromLatin1(text, p - text);
 }
 
 }  // namespace

@@ -70,7 +70,7 @@ int CountRows(db::Connection& c) {
 }
 
 int StoredRows(db::Connection& c) {
-  gCountedAt = db::FileChangeCounter(gDatabasePath);
+  gCountedAt = c.changeCounter();
   if (gCountedAt && gKeptCount.rows >= 0 && gKeptCount.path == gDatabasePath && gKeptCount.counter == *gCountedAt)
     return gKeptCount.rows;
   gKeptCount = {};
@@ -128,12 +128,15 @@ void WarmWriter() {
 }
 
 void StoreRow() {
-  const std::optional<quint32> before = db::FileChangeCounter(gDatabasePath);
+  std::optional<quint32> before, after;
   gKeptCount = {};
   // One INSERT in autocommit: one durable transaction per record.
-  OnKept([](db::Connection& c) { DataMeas.update(c); });
-  run::SetRecordStored(true);
-  const std::optional<quint32> after = db::FileChangeCounter(gDatabasePath);
+  OnKept([&](db::Connection& c) {
+    before = c.changeCounter();
+    DataMeas.update(c);
+    run::SetRecordStored(true);
+    after = c.changeCounter();
+  });
   if (gCountedAt && before == gCountedAt && after && *after == *before + 1)
     gKeptCount = {gDatabasePath, *after, gNewRowNumber};
 }
@@ -552,7 +555,7 @@ void NoteCommitWithoutMeasurements(const QString& path, std::optional<quint32> b
   try {
     OnKept([&](db::Connection& c) {
       const int rows = CountRows(c);
-      if (db::FileChangeCounter(path) == after) gKeptCount = {path, *after, rows};
+      if (c.changeCounter() == after) gKeptCount = {path, *after, rows};
     });
   } catch (...) {
   }

@@ -329,6 +329,11 @@ TEST(Forms, DatePatterns) {
       {afternoon, "General Date", "12/15/2026 2:05:09 PM"},
       {QDateTime(QDate(2026, 12, 15), QTime(0, 0)), "General Date", "12/15/2026"},
       {QDateTime(QDate(1899, 12, 30), QTime(14, 5, 9)), "General Date", "2:05:09 PM"},
+      {QDateTime(QDate(2026, 1, 5), QTime(0, 7, 3)), "General Date", "01/05/2026 12:07:03 AM"},
+      {QDateTime(QDate(2026, 1, 5), QTime(12, 0, 0)), "General Date", "01/05/2026 12:00:00 PM"},
+      {QDateTime(QDate(987, 10, 31), QTime(23, 59, 59)), "General Date", "10/31/0987 11:59:59 PM"},
+      {QDateTime(QDate(1899, 12, 30), QTime(10, 0, 1)), "General Date", "10:00:01 AM"},
+      {QDateTime(QDate(1899, 12, 30), QTime(0, 0)), "General Date", "12:00:00 AM"},
       {afternoon, "\"at\" hh\\h", "at 14h"},
       {afternoon, "y q w ww", "349 4 3 51"},
   };

@@ -92,4 +92,22 @@ TEST_F(StatementRunTest, AFailingRunRaisesAsQtsRunDoesAndTheStatementStaysUsable
   EXPECT_THROW(readOnly.run(insert, {3, QString("third")}), db::StorageError);
 }
 
+// The counter read through the connection's own file is the header's, after its own
+// commits and another connection's alike.
+TEST_F(StatementRunTest, TheChangeCounterReadThroughTheConnectionIsTheFilesOwn) {
+  const QString insert = "INSERT INTO \"Kept\" (\"k\") VALUES (?)";
+  c->run(insert, {1});
+  ASSERT_TRUE(db::FileChangeCounter(path).has_value());
+  EXPECT_EQ(c->changeCounter(), db::FileChangeCounter(path));
+  const quint32 before = *c->changeCounter();
+  {
+    db::Connection other(path);
+    other.run(insert, {2});
+  }
+  EXPECT_EQ(c->changeCounter(), std::optional<quint32>(before + 1));
+  c->run(insert, {3});
+  EXPECT_EQ(c->changeCounter(), std::optional<quint32>(before + 2));
+  EXPECT_EQ(c->changeCounter(), db::FileChangeCounter(path));
+}
+
 }  // namespace

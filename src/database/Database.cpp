@@ -633,6 +633,11 @@ Connection& KeptConnection(const QString& path) {
   return *k.connection;
 }
 
+Connection* KeptConnectionAsIs(const QString& path) {
+  Kept& k = TheKept();
+  return k.connection && k.connection->path() == path ? k.connection.get() : nullptr;
+}
+
 void DropKeptConnection() { TheKept().connection.reset(); }
 
 }  // namespace db

@@ -126,6 +126,8 @@ class Connection {
 // opened again when the path changes, the file at the path is another one, or after
 // DropKeptConnection (which a writer calls after a failure).
 Connection& KeptConnection(const QString& path);
+// The kept connection to `path` as it stands, the file not looked at; none when not open.
+Connection* KeptConnectionAsIs(const QString& path);
 void DropKeptConnection();
 
 // A transaction that rolls back unless committed.

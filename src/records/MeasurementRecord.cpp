@@ -79,12 +79,25 @@ int StoredRows(db::Connection& c) {
   return rows;
 }
 
+// The kept connection as the press first found it: the file is looked at once a press, and
+// again after each box the operator answers and each wait, when it may have been replaced.
+db::Connection* gPressConnection = nullptr;
+bool gInPress = false;
+
+void LookAgain() { gPressConnection = nullptr; }
+
 // A database call on the kept connection; a failure opens the file again for the next one.
 template <class F>
 auto OnKept(F f) {
   try {
-    return f(db::KeptConnection(gDatabasePath));
+    db::Connection* c = gPressConnection;
+    if (!c || db::KeptConnectionAsIs(gDatabasePath) != c) {
+      c = &db::KeptConnection(gDatabasePath);
+      gPressConnection = gInPress ? c : nullptr;
+    }
+    return f(*c);
   } catch (...) {
+    LookAgain();
     db::DropKeptConnection();
     throw;
   }
@@ -150,6 +163,7 @@ struct StoreAbandoned {};
 // disk or a locked file does not mend itself between two presses of OK.
 [[noreturn]] void AbandonRecord(const db::StorageError& e) {
   run::SetRecordStoreRefused(true);
+  LookAgain();
   QDateTime when;
   try {
     when = db::ParseDateText(DataMeas.value("Measurement Date").toString());
@@ -178,6 +192,7 @@ void Attempt(const std::function<void()>& statement) {
     } catch (const std::exception& e) {
       description = QString::fromLocal8Bit(e.what());
     }
+    LookAgain();
     if (attempt >= kWriterAttempts) {
       ReportError(sample::kMainWindow, ".cmdWritedb_Click", number, description, gSubtask);
       return;
@@ -364,13 +379,14 @@ void add_record() {
   // A database that cannot be read for want of access goes to the writer's one message.
   auto step = [](const std::function<void()>& f) {
     std::optional<db::StorageError> storage;
-    Step(sample::kMainWindow, "frmExpProt.add_record", [&] {
-      try {
-        f();
-      } catch (const db::StorageError& e) {
-        storage = e;
-      }
-    });
+    if (!Step(sample::kMainWindow, "frmExpProt.add_record", [&] {
+          try {
+            f();
+          } catch (const db::StorageError& e) {
+            storage = e;
+          }
+        }))
+      LookAgain();  // after the report's box
     if (storage) throw *storage;
   };
   db::Connection* c = nullptr;
@@ -433,7 +449,10 @@ void WriteMeasurementFields() {
   Attempt([] {
     // Two repetitions within one second would share the key: the later waits for the next.
     const QVariant system = DataMeas.value("System ID"), experiment = DataMeas.value("Experiment Date");
+    bool waited = false;
     const QDateTime now = FreeKeySecond([&](const QDateTime& second) {
+      if (waited) LookAgain();  // a later second is asked after a wait
+      waited = true;
       return OnKept([&](db::Connection& c) {
         return KeyTaken(c, dbschema::kMeasurements, MeasurementKey(), {system, experiment, db::DateText(second)});
       });
@@ -524,6 +543,13 @@ void WriteMeasurementFields() {
 }  // namespace
 
 void WriteMeasurementRecord() {
+  struct Press {
+    Press() { gInPress = true; }
+    ~Press() {
+      gInPress = false;
+      LookAgain();
+    }
+  } press;
   try {
     WriteMeasurementFields();
   } catch (const StoreAbandoned&) {

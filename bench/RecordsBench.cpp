@@ -20,6 +20,7 @@
 #include "platform/Prompts.h"
 #include "state/protocol/MeasurementProtocol.h"
 #include "records/MeasurementRecord.h"
+#include "records/RecordsState.h"
 #include "state/run/GridArrays.h"
 
 namespace {
@@ -158,6 +159,7 @@ static void BM_WriteMeasurementRecordFirstPressAfterStart(benchmark::State& stat
   for (auto _ : state) {
     state.PauseTiming();
     records::ResetMeasurementRecordState();
+    DataMeas = {};
     db::DropKeptConnection();
     {
       db::Connection c(gDatabasePath);

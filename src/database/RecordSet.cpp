@@ -200,30 +200,46 @@ void RecordSet::clear() {
   columns_folded_.clear();
 }
 
-void RecordSet::addNew(Connection& c, const QString& table) {
-  cancelUpdate();
+void RecordSet::takeTable(Connection& c, const QString& table) {
   const QStringList fields = c.fieldNames(table);
   if (fields.isEmpty()) rt::Raise(rt::ErrDatabase, "The table " + table + " does not exist");
-  if (fields != tableFields_) {
-    tableFields_ = fields;
-    exact_.clear();
-    folded_.clear();
-    for (int i = 0; i < fields.size(); ++i) {
-      exact_.insert(fields[i], i);
-      folded_.insert(fields[i].toCaseFolded(), i);
-    }
-    slot_.assign(size_t(fields.size()), -1);
-    insertColumns_.clear();
-    const QSqlRecord r = c.tableRecord(table);
-    recordAt_.resize(size_t(fields.size()));
-    for (int i = 0; i < fields.size(); ++i) recordAt_[size_t(i)] = r.indexOf(fields[i]);
-    recordNames_.clear();
-    recordBlank_.clear();
-    for (int i = 0; i < r.count(); ++i) {
-      recordNames_ << r.fieldName(i);
-      recordBlank_.push_back(r.value(i));
-    }
+  if (fields == tableFields_) return;
+  tableFields_ = fields;
+  exact_.clear();
+  folded_.clear();
+  QStringList foldedNames;
+  for (int i = 0; i < fields.size(); ++i) {
+    exact_.insert(fields[i], i);
+    foldedNames << fields[i].toCaseFolded();
+    folded_.insert(foldedNames.back(), i);
   }
+  slot_.assign(size_t(fields.size()), -1);
+  insertColumns_.clear();
+  const QSqlRecord r = c.tableRecord(table);
+  recordNames_.clear();
+  recordBlank_.clear();
+  recordFolded_.clear();
+  for (int i = 0; i < r.count(); ++i) {
+    recordNames_ << r.fieldName(i);
+    recordBlank_.push_back(r.value(i));
+  }
+  // Walked backwards, so that of two fields of one name the first is the one kept.
+  for (int i = r.count() - 1; i >= 0; --i) recordFolded_.insert(recordNames_[i].toCaseFolded(), i);
+  // The record's own look-up by name, a field at a time: QSqlRecord::indexOf walks the
+  // record for each of hundreds of fields. A dotted name may name a table too: its way.
+  recordAt_.resize(size_t(fields.size()));
+  for (int i = 0; i < fields.size(); ++i)
+    recordAt_[size_t(i)] =
+        fields[i].contains(u'.') ? r.indexOf(fields[i]) : recordFolded_.value(foldedNames[i], -1);
+}
+
+void RecordSet::prepare(Connection& c, const QString& table) {
+  if (!adding_) takeTable(c, table);
+}
+
+void RecordSet::addNew(Connection& c, const QString& table) {
+  cancelUpdate();
+  takeTable(c, table);
   table_ = table;
   adding_ = true;
 }
@@ -304,9 +320,11 @@ void RecordSet::update(Connection& c) {
   }
   cancelUpdate();
   // The same columns as the row before: the lookup stays, its names shared with the table's.
-  if (!begunOn || columns_names_ != recordNames_) {
+  if (!begunOn) {
     setColumns(stored);
-    if (begunOn) columns_names_ = recordNames_;
+  } else if (columns_names_ != recordNames_) {
+    columns_names_ = recordNames_;
+    columns_folded_ = recordFolded_;
   }
   fields_ = stored;
   rowValues_ = std::move(values);

@@ -68,6 +68,9 @@ class RecordSet {
   // Begins a new row of `table` (its fields as the database file has them); a row begun
   // earlier and not stored is dropped.
   void addNew(Connection& c, const QString& table);
+  // What addNew reads of `table` read now, for a first row as quick as the later ones;
+  // nothing while a row is begun.
+  void prepare(Connection& c, const QString& table);
   bool adding() const { return adding_; }
   // Writes a field of the row begun: 3020 without one, 3265 for a field the table lacks.
   void setValue(const QString& name, const QVariant& value);
@@ -143,6 +146,8 @@ class RecordSet {
   std::vector<int> recordAt_;   // per table field: its place in the connection's table record
   QStringList recordNames_;     // the table record's names, and its values before any is set
   std::vector<QVariant> recordBlank_;
+  QHash<QString, int> recordFolded_;  // the table record's case-folded names: first position
+  void takeTable(Connection& c, const QString& table);
   QStringList names_;           // fields written, in the order of their first write
   QVariantList values_;
   // The INSERT of the last row stored, for the same fields in the same order.

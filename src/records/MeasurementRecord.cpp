@@ -124,6 +124,7 @@ void WarmWriter() {
       c.tableRecord(dbschema::kMeasurements);
       c.firstRowOf(LastExperimentSql(), {});
       db::RecordSet::warmInsert(c, dbschema::kMeasurements);
+      DataMeas.prepare(c, dbschema::kMeasurements);
       // The pages a row is stored on: the table's last and, by the last row's key, its index.
       static const QString last = [] {
         QStringList key;

@@ -206,6 +206,39 @@ TEST_F(RecordSetTest, ARowStoredWholeLeavesWhatTheNamedColumnsWouldLeave) {
   }
 }
 
+// A table read ahead of its first row gives that row what addNew alone gives it: each
+// field found by its name, whatever its case or a dot in it, and the row read back by name.
+TEST_F(RecordSetTest, ATableReadAheadStoresAndReadsItsFirstRowAsAddNewAlone) {
+  const QString other = dir.path() + "/names.mdb";
+  {
+    db::Connection c(other, db::Connection::CreateNew);
+    c.exec("CREATE TABLE \"T\" (\"id\" INTEGER, \"T.x\" TEXT, \"Ünit\" TEXT, \"MiXed\" DOUBLE, \"x\" TEXT)");
+  }
+  QStringList rows;
+  for (const bool ahead : {false, true}) {
+    SCOPED_TRACE(ahead ? "read ahead" : "addNew alone");
+    db::Connection c(other);
+    db::RecordSet rs;
+    if (ahead) rs.prepare(c, "T");
+    rs.addNew(c, "T");
+    rs.setValue("id", ahead ? 2 : 1);
+    rs.setValue("t.X", "dotted");
+    rs.setValue("üNIT", "folded");
+    rs.setValue("mixed", 1.5);
+    rs.setValue("X", "plain");
+    rs.update(c);
+    EXPECT_EQ(rs.field("T.x").toString(), "dotted");
+    EXPECT_EQ(rs.field("ÜNIT").toString(), "folded");
+    EXPECT_EQ(rs.field("x").toString(), "plain");
+    EXPECT_EQ(rs.field("MIXED").toDouble(), 1.5);
+    rows << c.scalar("SELECT quote(\"T.x\") || quote(\"Ünit\") || quote(\"MiXed\") || quote(\"x\") FROM \"T\" "
+                     "WHERE \"id\" = ?",
+                     {ahead ? 2 : 1})
+                .toString();
+  }
+  EXPECT_EQ(rows, QStringList({"'dotted''folded'1.5'plain'", "'dotted''folded'1.5'plain'"}));
+}
+
 // The stored date form is read on a short way; it gives what the general reader gives,
 // invalid dates and times included.
 TEST(DateText, TheStoredFormReadsAsTheGeneralReaderReadsIt) {

@@ -5,6 +5,9 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <memory>
+#ifdef __linux__
+#include <sys/resource.h>
+#endif
 
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"
@@ -90,6 +93,24 @@ QPushButton* RecordWriteReady(const QString& folder, int rows) {
   return w.ctl<QPushButton>("cmdWritedb");
 }
 
+// The thread's CPU so far in the program's own code and in the system's (the file's syncs
+// and locks), in milliseconds. The system splits its count between the two by samples: a
+// long run of presses splits right, a press among other work does not.
+struct CpuSplit {
+  double userMs = 0, systemMs = 0;
+  static CpuSplit now() {
+    CpuSplit c;
+#ifdef RUSAGE_THREAD
+    rusage u{};
+    if (getrusage(RUSAGE_THREAD, &u) == 0) {
+      c.userMs = double(u.ru_utime.tv_sec) * 1e3 + double(u.ru_utime.tv_usec) / 1e3;
+      c.systemMs = double(u.ru_stime.tv_sec) * 1e3 + double(u.ru_stime.tv_usec) / 1e3;
+    }
+#endif
+    return c;
+  }
+};
+
 void EndRecordWrites() {
   ui::Forms::unloadAll();
   ReleaseInstanceLock();
@@ -107,9 +128,15 @@ static void BM_WriteMeasurementRecord(benchmark::State& state) {
   QTemporaryDir dir;
   QPushButton* press = RecordWriteReady(dir.path(), int(state.range(0)));
   gPressReports = 0;
+  const CpuSplit start = CpuSplit::now();
   for (auto _ : state) {
     clk::SpendUs(1000 * 1000);  // each row a measurement second of its own
     press->click();
+  }
+  const CpuSplit end = CpuSplit::now();
+  if (state.iterations() > 0) {  // a press's share of each
+    state.counters["user_ms"] = (end.userMs - start.userMs) / double(state.iterations());
+    state.counters["system_ms"] = (end.systemMs - start.systemMs) / double(state.iterations());
   }
   if (gPressReports > 0) state.SkipWithError(qPrintable("a press failed: " + gFirstReport));
   state.counters["goal_cpu_ms"] = 1;

@@ -29,6 +29,13 @@ namespace db {
 namespace {
 
 std::atomic<int> gConnectionCounter{0};
+
+// The change counter of a file's first 28 bytes; none when they are not a database's header.
+std::optional<quint32> CounterOfHeader(const char* header, qsizetype size) {
+  if (size < 28 || std::memcmp(header, "SQLite format 3", 16) != 0) return std::nullopt;
+  const auto* b = reinterpret_cast<const unsigned char*>(header) + 24;
+  return (quint32(b[0]) << 24) | (quint32(b[1]) << 16) | (quint32(b[2]) << 8) | quint32(b[3]);
+}
 int gPageLimit = 0;
 
 // SQLite's primary result codes that say the file, not the statement, is at fault.
@@ -302,11 +309,9 @@ std::optional<quint32> Connection::changeCounter() {
   if (!db || sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
       !file->pMethods)
     return FileChangeCounter(path_);
-  unsigned char header[28];
+  char header[28];
   if (file->pMethods->xRead(file, header, sizeof header, 0) != SQLITE_OK) return std::nullopt;
-  if (std::memcmp(header, "SQLite format 3", 16) != 0) return std::nullopt;
-  const unsigned char* b = header + 24;
-  return (quint32(b[0]) << 24) | (quint32(b[1]) << 16) | (quint32(b[2]) << 8) | quint32(b[3]);
+  return CounterOfHeader(header, sizeof header);
 }
 
 sqlite3_stmt* Connection::runStatement(const QString& sql) {
@@ -487,9 +492,7 @@ std::optional<quint32> FileChangeCounter(const QString& path) {
   // The header alone: a buffered read takes 16 KiB for its 28 bytes, three times a record.
   if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return std::nullopt;
   const QByteArray header = f.read(28);
-  if (header.size() < 28 || !header.startsWith(QByteArrayLiteral("SQLite format 3\0"))) return std::nullopt;
-  const auto* b = reinterpret_cast<const unsigned char*>(header.constData()) + 24;
-  return (quint32(b[0]) << 24) | (quint32(b[1]) << 16) | (quint32(b[2]) << 8) | quint32(b[3]);
+  return CounterOfHeader(header.constData(), header.size());
 }
 
 RowReader::RowReader(Connection& c, const QString& sql, const QVariantList& params)

@@ -8,6 +8,17 @@
 
 namespace db {
 
+namespace {
+
+// Each case-folded name's first position: of two fields of one name the first is the one kept.
+QHash<QString, int> FirstByFoldedName(const QStringList& names) {
+  QHash<QString, int> folded;
+  for (qsizetype i = names.size() - 1; i >= 0; --i) folded.insert(names[i].toCaseFolded(), int(i));
+  return folded;
+}
+
+}  // namespace
+
 void RecordSet::setQuery(const QString& sql, const QVariantList& params) {
   sql_ = sql;
   params_ = params;
@@ -99,10 +110,8 @@ void RecordSet::setColumns(const QSqlRecord& r) {
   for (int i = 0; same && i < r.count(); ++i) same = columns_names_[i] == r.fieldName(i);
   if (same) return;
   columns_names_.clear();
-  columns_folded_.clear();
   for (int i = 0; i < r.count(); ++i) columns_names_ << r.fieldName(i);
-  // Walked backwards, so that of two fields of one name the first is the one kept.
-  for (int i = r.count() - 1; i >= 0; --i) columns_folded_.insert(r.fieldName(i).toCaseFolded(), i);
+  columns_folded_ = FirstByFoldedName(columns_names_);
 }
 
 int RecordSet::fieldIndex(const QString& name) const { return columns_folded_.value(name.toCaseFolded(), -1); }
@@ -218,13 +227,11 @@ void RecordSet::takeTable(Connection& c, const QString& table) {
   const QSqlRecord r = c.tableRecord(table);
   recordNames_.clear();
   recordBlank_.clear();
-  recordFolded_.clear();
   for (int i = 0; i < r.count(); ++i) {
     recordNames_ << r.fieldName(i);
     recordBlank_.push_back(r.value(i));
   }
-  // Walked backwards, so that of two fields of one name the first is the one kept.
-  for (int i = r.count() - 1; i >= 0; --i) recordFolded_.insert(recordNames_[i].toCaseFolded(), i);
+  recordFolded_ = FirstByFoldedName(recordNames_);
   // The record's own look-up by name, a field at a time: QSqlRecord::indexOf walks the
   // record for each of hundreds of fields. A dotted name may name a table too: its way.
   recordAt_.resize(size_t(fields.size()));

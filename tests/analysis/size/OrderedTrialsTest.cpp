@@ -40,6 +40,19 @@ void MeasureTheTheory(Sample& s, float scale = 1) {
   }
 }
 
+// One lognormal mode measured at 18 frequencies, `scale` times its theory.
+std::unique_ptr<Sample> OneMode(float median, float stDev, float scale = 1) {
+  auto s = std::make_unique<Sample>();
+  s->sp.freq_count = 18;
+  for (int i = 1; i <= 18; ++i) s->sp.frequency[size_t(i)] = s->freq[size_t(i)];
+  s->psd.trial_median = median;
+  s->psd.trial_st_dev = stDev;
+  Theory th = s->theory();
+  FitErrorLognormal(th, s->sp, s->fit, 0.001f, 1000);
+  MeasureTheTheory(*s, scale);
+  return s;
+}
+
 class OrderedTrialsTest : public AppTest {
  protected:
   void TearDown() override {
@@ -227,14 +240,7 @@ TEST_F(OrderedTrialsTest, TheUnimodalStartsAheadAreTheStartsInOrder) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const auto sample = [&] {
-      auto s = std::make_unique<Sample>();
-      s->sp.freq_count = 18;
-      for (int i = 1; i <= 18; ++i) s->sp.frequency[size_t(i)] = s->freq[size_t(i)];
-      s->psd.trial_median = 0.5f;
-      s->psd.trial_st_dev = 0.15f;
-      Theory th = s->theory();
-      FitErrorLognormal(th, s->sp, s->fit, 0.001f, 1000);
-      MeasureTheTheory(*s, c.scale);
+      auto s = OneMode(0.5f, 0.15f, c.scale);
       s->t.hooke_coefficient = c.hooke ? 0.1f : 0;
       s->psd.bimodal_dev = c.bimodalDev;
       return s;
@@ -353,17 +359,7 @@ TEST_F(OrderedTrialsTest, AStepThatThrowsInAStartTakenAheadLeavesTheOrdersState)
 // The monodisperse scan's diameters on the cores: the same best size, state, count and file,
 // and a turn of the event loop that aborts leaves the state and the file the order leaves.
 TEST_F(OrderedTrialsTest, TheMonodisperseScanOnTheCoresIsTheOneCoreScan) {
-  const auto sample = [] {
-    auto s = std::make_unique<Sample>();
-    s->sp.freq_count = 18;
-    for (int i = 1; i <= 18; ++i) s->sp.frequency[size_t(i)] = s->freq[size_t(i)];
-    s->psd.trial_median = 0.4f;
-    s->psd.trial_st_dev = 0.1f;
-    Theory th = s->theory();
-    FitErrorLognormal(th, s->sp, s->fit, 0.001f, 1000);
-    MeasureTheTheory(*s);
-    return s;
-  };
+  const auto sample = [] { return OneMode(0.4f, 0.1f); };
   const auto file = [](const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();

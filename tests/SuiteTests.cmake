@@ -1,7 +1,8 @@
 # Run by ctest before the tests: one ctest test a few GoogleTest suites of the program, so that
 # the suites run side by side while the cases of a suite share one process (starting the
 # windowing platform for every single case cost more than most cases do).
-# In: OSTREL_TEST_EXE (the test program), OSTREL_TEST_PREFIX (its name), OSTREL_SUITES_A_TEST.
+# In: OSTREL_TEST_EXE (the test program), OSTREL_TEST_PREFIX (its name), OSTREL_SUITES_A_TEST,
+# OSTREL_STANDINS (the stand-ins' folder, first on the tests' PATH).
 if(NOT EXISTS "${OSTREL_TEST_EXE}")
   add_test("${OSTREL_TEST_PREFIX}/NOT_BUILT" "${OSTREL_TEST_EXE}")
   return()
@@ -16,7 +17,7 @@ string(REPLACE ";" "," listing "${listing}")
 string(REPLACE "\n" ";" lines "${listing}")
 # Temporary folders in memory where the machine has it: the tests' databases commit often,
 # and a disk's flushes would make the suite's pace the disk's.
-set(environment "QT_QPA_PLATFORM=offscreen")
+set(environment "QT_QPA_PLATFORM=offscreen" "PATH=${OSTREL_STANDINS}:$ENV{PATH}")
 if(IS_DIRECTORY "/dev/shm")
   list(APPEND environment "TMPDIR=/dev/shm")
 endif()
@@ -45,5 +46,6 @@ while(next LESS count)
   list(JOIN names "+" name)
   list(JOIN filters ":" filter)
   add_test("${OSTREL_TEST_PREFIX}/${name}" "${OSTREL_TEST_EXE}" "--gtest_filter=${filter}")
-  set_tests_properties("${OSTREL_TEST_PREFIX}/${name}" PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 300)
+  set_tests_properties("${OSTREL_TEST_PREFIX}/${name}" PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 300
+    FIXTURES_REQUIRED machine_standins)
 endwhile()

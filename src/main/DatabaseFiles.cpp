@@ -1,7 +1,5 @@
 #include "main/DatabaseFiles.h"
 
-#include <QStandardPaths>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,6 +13,7 @@
 #include "platform/Paths.h"
 #include "platform/Prompts.h"
 #include "platform/RuntimeError.h"
+#include "platform/Shell.h"
 
 namespace dbfiles {
 
@@ -298,7 +297,7 @@ void dbfiles::DetermineExcelVersion() {
   Step("frmExpProt", ".load", [] {
     gExcelPath.clear();
     for (const QString& program : SpreadsheetPrograms()) {
-      const QString found = QStandardPaths::findExecutable(program);
+      const QString found = shell::Current().findProgram(program);
       if (!found.isEmpty()) {
         gExcelPath = found;
         break;

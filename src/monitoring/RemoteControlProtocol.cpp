@@ -151,30 +151,55 @@ void RemoteLink::onComm() {
   Step(kWindow, kOnComm, [&] {
     while (port_.isOpen() && port_.inBufferCount() > 0) bytes += port_.readAll();
   });
-  waiting_ += framer_.take(bytes);
+  const QStringList lines = framer_.take(bytes);
   if (const int dropped = framer_.takeDropped())
     Step(kWindow, kOnComm, [&] {
       log(ReceivedLogPath(), QStringLiteral("(%1 characters without a line end dropped)").arg(dropped));
     });
-  if (busy_) return;
+  if (busy_) {
+    // The command in hand may wait for the operator at the instrument: the process computer
+    // is still heard and answered. A Query and a Stop are carried out at once; the rest wait
+    // their turn, already logged.
+    for (const QString& line : lines) {
+      Step(kWindow, kOnComm, [&] { window_.showReceived(line); });
+      const Command c = takeIn(line);
+      if (c == Command::Query)
+        Step(kWindow, kProcessCommand, [&] { buildSendMessage(QStringLiteral("Busy")); });
+      else if (c == Command::Stop)
+        carryOut(c, line);
+      else if (c != Command::None)
+        waiting_.push_back({line, true});
+    }
+    return;
+  }
+  for (const QString& line : lines) waiting_.push_back({line, false});
   busy_ = true;
-  while (!waiting_.isEmpty()) {
-    const QString line = waiting_.takeFirst();
-    Step(kWindow, kOnComm, [&] { window_.showReceived(line); });
-    processCommand(line);
+  while (!waiting_.empty()) {
+    const Pending next = waiting_.front();
+    waiting_.pop_front();
+    if (next.takenIn) {
+      carryOut(FindCommand(next.line), next.line);
+      continue;
+    }
+    Step(kWindow, kOnComm, [&] { window_.showReceived(next.line); });
+    processCommand(next.line);
   }
   busy_ = false;
 }
 
 void RemoteLink::processCommand(const QString& line) {
+  const Command c = takeIn(line);
+  if (c != Command::None) carryOut(c, line);
+}
+
+Command RemoteLink::takeIn(const QString& line) {
   const bool on = RemoteControlOn();
   Step(kWindow, kProcessCommand,
        [&] { log(ReceivedLogPath(), on ? line : line + QStringLiteral(" (remote control off)")); });
-  if (!on) return;
-  const Command c = FindCommand(line);
+  if (!on) return Command::None;
   // An echoing peer must not start a ping-pong; a fetched set-up sent back is a set-up.
-  if (IsOwnLine(line) && !IsFetchedSetup(line)) return;
-  carryOut(c, line);
+  if (IsOwnLine(line) && !IsFetchedSetup(line)) return Command::None;
+  return FindCommand(line);
 }
 
 void RemoteLink::carryOut(Command c, const QString& line) {
@@ -200,12 +225,12 @@ void RemoteLink::carryOut(Command c, const QString& line) {
       if (pause.caption == QLatin1String("Resume") && pause.visible && run.enabled)
         step([&] { buttons_.pressPause(); });
       else
-        step([] { prompts::MsgBox(QStringLiteral("Unable to resume now"), prompts::OKOnly); });
+        step([] { prompts::Notice(QStringLiteral("Unable to resume now")); });
       return;
     case Command::Query: return reply(idle ? QStringLiteral("Idle") : QStringLiteral("Busy"));
     case Command::SendExp: {
       if (run.caption != QLatin1String("Run")) {
-        step([] { prompts::MsgBox(QStringLiteral("unable to send protocol"), prompts::OKOnly); });
+        step([] { prompts::Notice(QStringLiteral("unable to send protocol")); });
         return;
       }
       QString text = QStringLiteral("Setup, ");
@@ -233,6 +258,11 @@ void RemoteLink::setupCommand(const QString& line) {
     return;
   if (!why.isEmpty()) {
     Step(kWindow, kProcessCommand, [&] { buildSendMessage(QStringLiteral("Setup refused, ") + OneLine(why)); });
+    Step(kWindow, kProcessCommand, [&] {
+      prompts::Notice(QStringLiteral("The set-up sent by the process computer was not loaded: %1.\n\n"
+                                     "Sample.txt and the sample definition are unchanged.")
+                          .arg(OneLine(why)));
+    });
     return;
   }
   Step(kWindow, kProcessCommand, [&] { setup_.replace(payload); });

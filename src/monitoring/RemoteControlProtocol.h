@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <deque>
 #include <memory>
 
 namespace serial {
@@ -101,8 +102,11 @@ class LineFramer {
 QString ReceivedLogPath();
 QString TransmittedLogPath();
 
-// The link over one byte stream. Commands run one at a time: lines that come while one runs
-// (its button's handler turning the event loop) wait in arrival order.
+// The link over one byte stream. Commands run one at a time. Lines that come while one runs
+// (its button's handler turning the event loop, or a box of it waiting for the operator)
+// are shown and logged as they come; a Query is answered "Busy" and a Stop carried out at
+// once, the other commands wait in arrival order. A refusal shows its text as a notice that
+// does not wait for its OK.
 class RemoteLink {
  public:
   RemoteLink(serial::ByteStream& port, MainButtons& buttons, SampleSetup& setup, LinkWindow& window);
@@ -121,6 +125,8 @@ class RemoteLink {
   const QString& receiveBuffer() const { return framer_.buffer(); }
 
  private:
+  // Logs a received line; the command it carries, None when the link takes none from it.
+  Command takeIn(const QString& line);
   void carryOut(Command c, const QString& line);
   void setupCommand(const QString& line);
   void log(const QString& path, const QString& line);
@@ -130,7 +136,11 @@ class RemoteLink {
   SampleSetup& setup_;
   LinkWindow& window_;
   LineFramer framer_;
-  QStringList waiting_;
+  struct Pending {
+    QString line;
+    bool takenIn = false;  // shown and logged when it came
+  };
+  std::deque<Pending> waiting_;
   bool busy_ = false;
 };
 

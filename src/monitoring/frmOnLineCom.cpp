@@ -82,6 +82,7 @@ class ProgramSetup : public remote::SampleSetup {
       return e.description();
     }
     if (QString problem = records::SetupItemsProblem(items, more); !problem.isEmpty()) return problem;
+    if (QString problem = records::SetupMaterialProblem(items); !problem.isEmpty()) return problem;
     if (const auto problem = InstalledProtocolProblem(items.value(15))) return *problem;
     return {};
   }

@@ -15,6 +15,11 @@ QHash<int, QString>& Mapped() {
   return m;
 }
 
+QString& DefaultStem() {
+  static QString stem = QStringLiteral("/dev/ttyS");
+  return stem;
+}
+
 QHash<QString, WriteObserver>& Observers() {
   static QHash<QString, WriteObserver> o;
   return o;
@@ -27,8 +32,10 @@ QString DeviceKey(int port) { return QStringLiteral("Com Port %1 Device").arg(po
 QString DevicePath(int port) {
   if (auto it = Mapped().constFind(port); it != Mapped().constEnd()) return *it;
   return settings::GetSetting(QStringLiteral("Ostrel_meas"), QStringLiteral("Configuration"), DeviceKey(port),
-                              QStringLiteral("/dev/ttyS%1").arg(port - 1));
+                              DefaultStem() + QString::number(port - 1));
 }
+
+void SetDefaultDeviceStem(const QString& stem) { DefaultStem() = stem.isEmpty() ? QStringLiteral("/dev/ttyS") : stem; }
 
 void MapPort(int port, const QString& path) { Mapped()[port] = path; }
 void UnmapPort(int port) { Mapped().remove(port); }

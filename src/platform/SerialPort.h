@@ -16,6 +16,9 @@ namespace serial {
 // device it names (default /dev/ttyS<port - 1>); a port mapped by MapPort wins.
 QString DeviceKey(int port);
 QString DevicePath(int port);
+// The default's stem, "/dev/ttyS" unless set (an empty stem puts it back): tests point it
+// into their own folder, so that no test opens a line of the machine's.
+void SetDefaultDeviceStem(const QString& stem);
 // A simulated device's line: port `port` opens `path`, without touching the setting.
 void MapPort(int port, const QString& path);
 void UnmapPort(int port);

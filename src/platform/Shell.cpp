@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 
 namespace shell {
@@ -28,6 +29,8 @@ int DesktopShell::open(const QString& path) {
 bool DesktopShell::start(const QString& program, const QStringList& arguments) {
   return QProcess::startDetached(program, arguments);
 }
+
+QString DesktopShell::findProgram(const QString& program) { return QStandardPaths::findExecutable(program); }
 
 int RecordingShell::open(const QString& path) {
   opened << path;

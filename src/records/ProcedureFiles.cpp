@@ -383,6 +383,10 @@ int16_t LoadProtocol(const QString& fileName) {
   return 0;
 }
 
+QString SetupMaterialProblem(const QStringList& items) {
+  return MissingMaterial([&items](int k) { return items.value(k - 1); }, 1);
+}
+
 QString SetupFileRefusal(const QString& fileName, const QString& problem) {
   return QStringLiteral("The sample file %1 cannot be loaded: %2.\n\nNothing was loaded from the file.")
       .arg(fileName, problem);

@@ -43,6 +43,9 @@ void SaveSetup();
 int16_t LoadProtocol(const QString& fileName);
 // The message that refuses a preset sample file, from SetupItemsProblem's text.
 QString SetupFileRefusal(const QString& fileName, const QString& problem);
+// The sample file's first material (items of "Sample.txt") the material lists would not
+// offer, as the load refuses it ("Unable to find media water"); empty when all are offered.
+QString SetupMaterialProblem(const QStringList& items);
 
 // Until the zeta-potential calibration wizard exists, its Cancel button is pressed through
 // this hook; nothing happens without one.

@@ -487,6 +487,8 @@ TEST_F(DatabaseFilesTest, ABackupThatFailsLeavesTheMainDatabaseAsItWas) {
 }
 
 TEST_F(DatabaseFilesTest, TheSpreadsheetProgramIsTheFirstOfThePlatformsFoundOnThePath) {
+  // The desktop's own search, as the program makes it, on a PATH of the test's.
+  shell::Install(std::make_shared<shell::DesktopShell>());
   const QByteArray oldPath = qgetenv("PATH");
   struct RestorePath {
     QByteArray value;
@@ -514,4 +516,16 @@ TEST_F(DatabaseFilesTest, TheSpreadsheetProgramIsTheFirstOfThePlatformsFoundOnTh
     EXPECT_EQ(gSubtask, "Determine Excel version");
     EXPECT_EQ(gExcelPath, c.expected.isEmpty() ? QString() : bin + c.expected) << c.installed.join(",").toStdString();
   }
+}
+
+// The machine's programs are never the test's: the fixture's desktop has none unless the test
+// names one, whatever the machine has installed.
+TEST_F(DatabaseFilesTest, TheTestsDesktopHasOnlyTheSpreadsheetProgramsItNames) {
+  gExcelPath = "stale";
+  dbfiles::DetermineExcelVersion();
+  EXPECT_EQ(gExcelPath, QString());
+  desktop->programs["soffice"] = "/opt/office/soffice";
+  desktop->programs["gnumeric"] = "/opt/gnumeric/gnumeric";
+  dbfiles::DetermineExcelVersion();
+  EXPECT_EQ(gExcelPath, "/opt/office/soffice");
 }

@@ -180,6 +180,8 @@ TEST_F(RemoteLinkTest, EachLineGetsTheAnswerOfItsCommand) {
     EXPECT_EQ(buttons.pressed.join(","), c.pressed) << what.toStdString();
     EXPECT_EQ(peer.replyTexts().join("|"), c.reply) << what.toStdString();
     EXPECT_EQ(op->asked().empty() ? QString() : op->asked().front().text, c.box) << what.toStdString();
+    // A refusal never waits for the operator's OK.
+    if (!op->asked().empty()) EXPECT_EQ(op->asked().front().kind, prompts::Prompt::Notice) << what.toStdString();
     EXPECT_TRUE(setup.replaced.isEmpty()) << what.toStdString();
     EXPECT_TRUE(peer.dataLines().empty() && peer.otherLines().empty());
   }
@@ -265,42 +267,84 @@ TEST_F(RemoteLinkTest, AFailingLogIsReportedAndTheLinkAnswersTheNextLine) {
   EXPECT_THROW(link.sendMessage("1, 2, x"), rt::RuntimeError);
 }
 
-// A command whose button handler turns the event loop: lines that come meanwhile wait and
-// run in order after it, one at a time.
-TEST_F(RemoteLinkTest, LinesThatComeWhileACommandRunsWaitTheirTurn) {
-  struct SlowButtons : FakeButtons {
-    std::function<void()> during;
+// A Start whose run asks the operator a question: while the box stands, every line that
+// comes is shown and logged at once, a Query is answered "Busy" and a Stop is carried out
+// when the run's own Stop can; the other commands wait their turn, in order, after the
+// Start's own reply.
+TEST_F(RemoteLinkTest, AQuestionOnTheInstrumentNeverSilencesTheLink) {
+  struct AskingButtons : FakeButtons {
+    std::function<void()> question;
+    QString captionWhileAsking = "Run";
     void pressRun() override {
       pressed << "Run";
-      run.caption = "Stop";
-      if (during) during();
-      pressed << "Run returned";
+      if (question) {
+        run.caption = captionWhileAsking;
+        auto asking = std::move(question);
+        asking();
+        pressed << "answered";
+        run.caption = "Stop";
+        return;
+      }
+      run.caption = run.caption == QLatin1String("Stop") ? "Run" : "Stop";
     }
-  } slow;
-  remote::RemoteLink slowLink(port, slow, setup, window);
-  int presses = 0;
-  slow.during = [&] {
-    if (presses++) return;
-    peer.send("Query");
-    peer.send("Stop");
+  };
+  const struct Case {
+    const char* what;
+    QString captionWhileAsking;
+    QStringList during;
+    QString repliesWhileAsking, repliesAfter, pressed, notices;
+  } cases[] = {
+      {"a Query", "Run", {"Query", "Query"}, "Busy|Busy", "Starting", "Run,answered", ""},
+      {"a Stop the run can take", "Stop", {"Stop"}, "Stopping", "Starting", "Run,Run,answered", ""},
+      {"a Stop before the run has begun", "Run", {"Stop"}, "", "Starting", "Run,answered", ""},
+      {"commands that wait their turn", "Run", {"Start", "Pause", "Resume", "SendExp"},
+       "", "Starting|Busy", "Run,answered,Pause", "Unable to resume now|unable to send protocol"},
+      {"lines of no command and our own echo", "Run", {"hello", "2,1,12/16/2026 4:30:05 PM,Busy"}, "",
+       "Starting", "Run,answered", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AskingButtons asking;
+    asking.captionWhileAsking = c.captionWhileAsking;
+    remote::RemoteLink askingLink(port, asking, setup, window);
+    window.received.clear();
+    peer.clear();
+    op->clear();
+    QFile::remove(dataFolder() + "RS232Rc.csv");
+    QString whileAsking;
+    asking.question = [&] {
+      for (const QString& line : c.during) peer.send(line);
+      // The box's own event loop: the port is looked at while the operator has not answered.
+      clk::WaitUntil(
+          [&] {
+            if (port.inBufferCount() > 0) askingLink.onComm();
+            return false;
+          },
+          100);
+      whileAsking = peer.replyTexts().join("|");
+      EXPECT_EQ(window.received, QStringList{"Start"} + c.during);
+    };
+    peer.send("Start");
     clk::WaitUntil(
         [&] {
-          if (port.inBufferCount() > 0) slowLink.onComm();
+          if (port.inBufferCount() > 0) askingLink.onComm();
           return false;
         },
-        50);
-    EXPECT_TRUE(peer.replies().empty()) << "nothing answered before the Start's own reply";
-  };
-  peer.send("Start");
-  clk::WaitUntil(
-      [&] {
-        if (port.inBufferCount() > 0) slowLink.onComm();
-        return false;
-      },
-      200);
-  EXPECT_EQ(window.received, QStringList({"Start", "Query", "Stop"}));
-  EXPECT_EQ(peer.replyTexts(), QStringList({"Starting", "Busy", "Stopping"}));
-  EXPECT_EQ(slow.pressed, QStringList({"Run", "Run returned", "Run", "Run returned"}));
+        200);
+    EXPECT_EQ(whileAsking, c.repliesWhileAsking);
+    QStringList after = peer.replyTexts().mid(int(c.repliesWhileAsking.isEmpty() ? 0 : c.repliesWhileAsking.count('|') + 1));
+    EXPECT_EQ(after.join("|"), c.repliesAfter);
+    EXPECT_EQ(asking.pressed.join(","), c.pressed);
+    QStringList notices;
+    for (const auto& p : op->asked()) {
+      EXPECT_EQ(p.kind, prompts::Prompt::Notice) << p.text.toStdString();
+      notices << p.text;
+    }
+    EXPECT_EQ(notices.join("|"), c.notices);
+    // Every line is logged once, in the order it came.
+    EXPECT_EQ(QString::fromLatin1(log("RS232Rc.csv")), (QStringList{"Start"} + c.during).join("\r\n") + "\r\n");
+  }
+  EXPECT_TRUE(reports().empty());
 }
 
 TEST(RemoteCommandWords, WholeWordsAndTheSetupsOwnWordDecide) {

@@ -14,10 +14,12 @@
 #include "platform/Paths.h"
 #include "platform/Prompts.h"
 #include "platform/Settings.h"
+#include "support/MachineStandIns.h"
 
 class SettingsStore : public ::testing::Test {
  protected:
   void SetUp() override { qputenv("OSTREL_SETTINGS_FILE", (dir.path() + "/s.ini").toUtf8()); }
+  void TearDown() override { machine::RestoreProcessFolders(); }
   QTemporaryDir dir;
 };
 
@@ -279,7 +281,8 @@ TEST(Paths, FoldersFromTheEnvironmentAndOneFileWhateverItsCase) {
   EXPECT_EQ(paths::DataFile("Attentest.csv"), dir.path() + "/AttenTest.csv");
   EXPECT_EQ(paths::DataFile("New.csv"), dir.path() + "/New.csv");
   qunsetenv("OSTREL_DATA_FOLDER");
-  EXPECT_TRUE(paths::DataFolder().endsWith("/data_aco/"));
+  EXPECT_EQ(paths::DataFolder(), QDir::homePath() + "/data_aco/");
+  machine::RestoreProcessFolders();
 }
 
 TEST(Array, BoundsAreChecked) {

@@ -11,6 +11,7 @@
 #include "platform/Clock.h"
 #include "platform/PrintWindow.h"
 #include "platform/RuntimeError.h"
+#include "support/MachineStandIns.h"
 
 namespace {
 
@@ -28,8 +29,7 @@ class PrintWindowTest : public ::testing::Test {
     mark->setAutoFillBackground(true);
   }
   void TearDown() override {
-    qunsetenv("OSTREL_DATA_FOLDER");
-    clk::UseVirtualTime(false);
+    machine::RestoreProcessFolders();
   }
   QString prints() const { return QDir(dir.path()).filePath("Prints"); }
   QTemporaryDir dir;

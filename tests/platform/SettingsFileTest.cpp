@@ -8,12 +8,14 @@
 
 #include "platform/RuntimeError.h"
 #include "platform/Settings.h"
+#include "support/MachineStandIns.h"
 
 // The settings file itself: what a hand-edited or older file reads as, and what a save
 // leaves of it.
 class SettingsFile : public ::testing::Test {
  protected:
   void SetUp() override { qputenv("OSTREL_SETTINGS_FILE", path().toUtf8()); }
+  void TearDown() override { machine::RestoreProcessFolders(); }
   QString path() const { return dir.path() + "/s.ini"; }
   void put(const QByteArray& bytes) const {
     QFile f(path());

@@ -37,7 +37,6 @@ TEST(SimBringUp, TheLedWritesAreRecordedWithTheirTimes) {
   EXPECT_EQ(b->InPciSpAccess(2, kLed), 16u);
   b->powerOn();
   EXPECT_TRUE(b->ledWrites().empty());
-  clk::UseVirtualTime(false);
 }
 
 // A card that fails only its probe: the LED register refuses with the given status, the

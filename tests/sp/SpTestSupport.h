@@ -16,6 +16,7 @@
 #include "sim/SimSignalProcessor.h"
 #include "sp/SpState.h"
 #include "support/BusPrinter.h"
+#include "support/MachineStandIns.h"
 
 namespace sptest {
 
@@ -45,6 +46,7 @@ class BoardTest : public ::testing::Test {
     spbus::Install(nullptr);
     SetReportErrorSink(nullptr);
     ResetSpState();
+    machine::RestoreProcessFolders();
   }
 
   // A simulated board on `bus`, installed and chosen by the driver.

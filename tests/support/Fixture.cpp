@@ -6,6 +6,7 @@
 #include "core/CoreState.h"
 #include "database/Database.h"
 #include "platform/Clock.h"
+#include "support/MachineStandIns.h"
 #include "support/TestedState.h"
 
 void AppTest::SetUp() {
@@ -38,6 +39,7 @@ void AppTest::SetUp() {
 
 void AppTest::TearDown() {
   SetReportErrorSink(nullptr);
+  machine::ExpectNoStandInCalls();
   if (int(reports_.size()) != expectedReports_) {
     QString all;
     for (const auto& r : reports_) all += r.text + "\n";
@@ -47,6 +49,7 @@ void AppTest::TearDown() {
   prompts::Install(nullptr);
   shell::Install(nullptr);
   ResetTestedState();
+  machine::RestoreProcessFolders();
   dir_.reset();
 }
 

@@ -171,10 +171,20 @@ TEST_F(FrmOnLineComTest, ARefusedSetUpLeavesTheFileByteForByteAndSaysWhy) {
       {"a protocol the reader refuses", "Setup, " + l1 + "," + l2 + ",1,0,0,0,\"None,x,\",0,0", "Run", "This titration protocol cannot be used"},
       {"during a run", "Setup, " + l1 + "," + l2 + ",0,0,0,0,\"None\",0,0", "Stop", "a run is in progress"},
       {"nothing after it", "Setup", "Run", "it holds no items"},
+      {"a medium the database lacks",
+       "Setup, \"mercury\",\"Solid\",\"silica\",\"Liquid\",\" none\",\"12.5\",\"0\"," + l2 + ",1,0,0,0,\"None\",0,0",
+       "Run", "Unable to find media mercury"},
+      {"a phase the database lacks",
+       "Setup, \"water\",\"Solid\",\"gold\",\"Liquid\",\" none\",\"12.5\",\"0\"," + l2 + ",1,0,0,0,\"None\",0,0",
+       "Run", "Unable to find disperse phase gold"},
+      {"a weight that is not a number",
+       "Setup, \"water\",\"Solid\",\"silica\",\"Liquid\",\" none\",\"abc\",\"0\"," + l2 + ",1,0,0,0,\"None\",0,0",
+       "Run", "item 6"},
   };
   for (const Case& c : cases) {
     writeProgramFile("Sample.txt", kSample);
     peer.clear();
+    op->clear();
     button("cmdRun")->setText(c.runCaption);
     exchange(c.line);
     EXPECT_EQ(readProgramFile("Sample.txt"), kSample) << c.what;
@@ -182,8 +192,13 @@ TEST_F(FrmOnLineComTest, ARefusedSetUpLeavesTheFileByteForByteAndSaysWhy) {
     EXPECT_TRUE(peer.replyTexts()[0].startsWith("Setup refused, " + c.reason)) << peer.replyTexts()[0].toStdString();
     EXPECT_TRUE(box("ChkAttenuation")) << c.what;
     EXPECT_EQ(text("Medium"), "water") << c.what;
+    EXPECT_EQ(text("phase_2"), "silica") << c.what;
+    // One notice on the instrument, which waits for nobody.
+    ASSERT_EQ(op->asked().size(), 1u) << c.what << boxes().join("|").toStdString();
+    EXPECT_EQ(op->asked()[0].kind, prompts::Prompt::Notice) << c.what;
+    EXPECT_TRUE(op->asked()[0].text.startsWith("The set-up sent by the process computer was not loaded: " + c.reason))
+        << op->asked()[0].text.toStdString();
   }
-  EXPECT_TRUE(boxes().isEmpty()) << boxes().join("|").toStdString();
   EXPECT_TRUE(reports().empty());
 }
 

@@ -10,6 +10,7 @@
 #include "core/ComponentStatus.h"
 #include "database/StandardDatabase.h"
 #include "main/Wiring.h"
+#include "monitoring/RemoteControlProtocol.h"
 #include "monitoring/frmOnLineCom.h"
 #include "platform/Clock.h"
 #include "platform/NumberForms.h"
@@ -107,6 +108,45 @@ TEST_F(RemoteControlRunTest, TheFirstDataLineLoadsTheWindowHiddenAndGoesOut) {
   EXPECT_TRUE(window->isHidden());
   EXPECT_FALSE(w().menu("mnuTRS232")->isChecked());
   EXPECT_TRUE(peer.replies().empty());
+}
+
+// The operator has not yet answered the checklist's question: while it stands, the process
+// computer's lines are taken in and logged, a Query is answered "Busy", and the Start's own
+// reply follows once the press returns.
+TEST_F(RemoteControlRunTest, AQuestionStandingOnTheInstrumentNeverSilencesTheLink) {
+  struct StandingQuestion : prompts::ScriptedOperator {
+    std::function<void()> whileStanding;
+    int messageBox(const prompts::Prompt& p) override {
+      if (whileStanding && p.text.contains("not defined any disperse phase")) {
+        auto standing = std::move(whileStanding);
+        standing();
+      }
+      return ScriptedOperator::messageBox(p);
+    }
+  };
+  auto standing = std::make_shared<StandingQuestion>();
+  op = standing;
+  prompts::Install(op);
+  gOptionsUser &= ~OptionBits::User::HideMessages;
+  ui::Forms::get<frmOnLineCom>();
+  QStringList repliesWhileStanding;
+  standing->whileStanding = [&] {
+    peer.send("Query");
+    peer.send("Pause");
+    until([&] { return !peer.replies().empty(); }, 5);
+    clk::WaitMs(200);
+    repliesWhileStanding = peer.replyTexts();
+  };
+  // No: the medium's own attenuation is not wanted, so the run does not start.
+  standing->answer(prompts::No);
+  peer.send("Start");
+  ASSERT_TRUE(until([&] { return peer.replies().size() >= 2; }, 10));
+  EXPECT_EQ(repliesWhileStanding, QStringList{"Busy"});
+  EXPECT_EQ(peer.replyTexts(), QStringList({"Busy", "Starting"}));
+  EXPECT_EQ(run::Phase(), run::RunPhase::Idle);
+  QFile received(remote::ReceivedLogPath());
+  ASSERT_TRUE(received.open(QIODevice::ReadOnly));
+  EXPECT_EQ(received.readAll(), "Start\r\nQuery\r\nPause\r\n");
 }
 
 }  // namespace

@@ -326,6 +326,13 @@ void SleepUntilMs(qint64 deadlineMs) {
   else std::this_thread::sleep_for(std::chrono::microseconds(left));
 }
 
+void SleepUntilUs(qint64 deadlineUs) {
+  const qint64 left = deadlineUs - ElapsedUs();
+  if (left <= 0) return;
+  if (VirtualTime()) Advance(deadlineUs);
+  else std::this_thread::sleep_for(std::chrono::microseconds(left));
+}
+
 // ---- Device events ----
 
 DeviceEvent::DeviceEvent() { S().events.push_back(this); }

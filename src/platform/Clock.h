@@ -82,6 +82,7 @@ void RunUntil(F done) {
 // (ElapsedMs); no events are handled, timers that fall due meanwhile fire at the next turn.
 void SleepMs(qint64 programMs);
 void SleepUntilMs(qint64 deadlineMs);
+void SleepUntilUs(qint64 deadlineUs);
 
 // A moment at which a simulated device changes by itself (a reply falls due, a collection
 // ends). In virtual time a wait, or a turn of the event loop with nothing else to do,

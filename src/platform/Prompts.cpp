@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QHash>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -182,14 +183,32 @@ QString ScriptedOperator::inputBox(const Prompt& p) {
 
 QString ScriptedOperator::fileDialog(const Prompt& p) { return inputBox(p); }
 
-void ScriptedOperator::notice(const Prompt& p) { asked_.push_back(p); }
+// A group's notice stands once, with its last text, as on the screen.
+void ScriptedOperator::notice(const Prompt& p) {
+  if (!p.group.isEmpty())
+    for (Prompt& shown : asked_)
+      if (shown.kind == Prompt::Notice && shown.group == p.group) {
+        shown = p;
+        return;
+      }
+  asked_.push_back(p);
+}
 
 void DialogOperator::notice(const Prompt& p) {
+  static QHash<QString, QPointer<QMessageBox>> shown;
+  if (!p.group.isEmpty()) {
+    if (QMessageBox* box = shown.value(p.group)) {
+      box->setWindowTitle(p.title);
+      box->setText(p.text);
+      return;
+    }
+  }
   const BoxOwner owner;
   auto* box = new QMessageBox(QMessageBox::Information, p.title, p.text, QMessageBox::Ok, owner.widget());
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->setModal(false);
   box->show();
+  if (!p.group.isEmpty()) shown.insert(p.group, box);
 }
 
 ScriptedOperator& ScriptedOperator::answerChart(const ChartTable& table) {
@@ -266,6 +285,16 @@ void Notice(const QString& text, const QString& title) {
   p.text = text;
   p.style = OKOnly | Information;
   p.title = title.isEmpty() ? ApplicationTitle() : title;
+  Current().notice(p);
+}
+
+void GroupNotice(const QString& group, const QString& text, const QString& title) {
+  Prompt p;
+  p.kind = Prompt::Notice;
+  p.text = text;
+  p.style = OKOnly | Information;
+  p.title = title.isEmpty() ? ApplicationTitle() : title;
+  p.group = group;
   Current().notice(p);
 }
 

@@ -31,6 +31,8 @@ struct Prompt {
   QString filter;         // file dialogs: "Text (*.txt)|*.txt" style filter
   int xTwips = -1;        // Input: the box's left and top edge on the screen; -1 centred
   int yTwips = -1;
+  // Notice: a notice of a group replaces the one of that group still shown, in place.
+  QString group;
 };
 
 // The values of a chart's data sets as its modal data editor shows them: values[set][point],
@@ -106,6 +108,9 @@ int MsgBox(const QString& text, int style = OKOnly, const QString& title = {});
 QString InputBox(const QString& text, const QString& title = {}, const QString& defaultText = {});
 // A message with an OK button and an information icon that does not wait for its OK.
 void Notice(const QString& text, const QString& title = {});
+// The same, as the one notice of `group`: while that group's notice is shown, this text
+// takes its place instead of a new box.
+void GroupNotice(const QString& group, const QString& text, const QString& title = {});
 // The box with its left and top edge at the given screen position (twips).
 QString InputBox(const QString& text, const QString& title, const QString& defaultText, int xTwips, int yTwips);
 QString OpenFileDialog(const QString& title, const QString& folder, const QString& filter,

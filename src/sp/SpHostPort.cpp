@@ -21,6 +21,10 @@ constexpr uint16_t kHostDataFlag = HostStatusBit::HostDataFlag;
 constexpr int kPciFlagReads = 511;
 // The PCI reply wait gives up when more than this many reads found no reply.
 constexpr int kPciReplyReads = 1000;
+// The reply flag's reads are paced in program time, so that their count covers the same
+// time on every clock, quiet or loaded: 1000 reads 50 ms, the 2048 calls of a collection's
+// wait 102 s, beyond the longest collection (the converter null's 1 600 000 pulses, 80 s).
+constexpr qint64 kPciReplyReadUs = 50;
 constexpr int kIsaReceiveReads = 4096;
 constexpr int kIsaSendReads = 511;
 constexpr int kIsaAcknowledgeReads = 300;
@@ -228,6 +232,7 @@ int16_t ReceiveDSP(int32_t& reply) {
     if (!IsaBoard) {
       send_HPIA(DSPMailbox::ReplyFlag);
       int32_t flag = 0;
+      const qint64 startUs = clk::ElapsedUs();
       // The flag just read counts before the limit does: a reply on the last read is taken.
       for (int count = 1;; ++count) {
         receive_data(flag);
@@ -239,7 +244,9 @@ int16_t ReceiveDSP(int32_t& reply) {
           status = SpStatus::NoReply;
           return;
         }
-        clk::DoEvents();
+        SpPauseUntilUs(startUs + count * kPciReplyReadUs);
+        // Never a wait of its own: the pace above is the poll's whole time.
+        clk::DoEventsDueNow();
       }
       send_HPIA(DSPMailbox::Reply);
       int32_t word = reply;
@@ -419,9 +426,15 @@ int16_t DSP_BIT() {
   return result;
 }
 
+// In a run nobody may be there to answer: the faults of one grid share one notice that
+// does not wait, counting them and showing the last.
 void BoardFaultBox(const QString& text, int style, const QString& title) {
-  if (run::InRun())
-    prompts::Notice(text, title);
-  else
+  if (!run::InRun()) {
     prompts::MsgBox(text, style, title);
+    return;
+  }
+  const int faults = run::NoteGridBoardFault();
+  const QString shown = faults == 1 ? text
+                                    : QStringLiteral("%1 board faults in this grid so far. The last:\n\n%2").arg(faults).arg(text);
+  prompts::GroupNotice(QStringLiteral("board faults, grid %1").arg(run::GridLoopSerial()), shown, title);
 }

@@ -68,6 +68,8 @@ void SpPauseMs(qint64 programMs) { clk::SleepMs(programMs); }
 
 void SpPauseUntil(qint64 deadlineMs) { clk::SleepUntilMs(deadlineMs); }
 
+void SpPauseUntilUs(qint64 deadlineUs) { clk::SleepUntilUs(deadlineUs); }
+
 void ResetSpState() {
   SPPortMap = SpPortSlots{};
   IsaBoard = 0;

@@ -101,6 +101,7 @@ extern ScopeSettingsRecord ScopeSettings;
 // time its reads take cannot stretch a bounded wait.
 void SpPauseMs(qint64 programMs);
 void SpPauseUntil(qint64 deadlineMs);
+void SpPauseUntilUs(qint64 deadlineUs);
 
 // The window name the driver's error reports carry.
 extern const QString kSpObjectName;

@@ -1,5 +1,6 @@
 #include <QFile>
 #include <cmath>
+#include <optional>
 
 #include "acquisition/AcquisitionTestSupport.h"
 #include "state/run/RunState.h"
@@ -248,20 +249,41 @@ TEST_P(StoppedBoard, CollectNoPulsesShowsLogsAndReturnsTheCode) {
 // it without waiting for an OK, and the point measures again; outside a run they wait.
 TEST_P(StoppedBoard, InARunTheBoxesOfALateBoardDoNotWait) {
   setFrontEnd(0x2000, 0x00FF, 20);
-  for (const run::RunPhase phase : {run::RunPhase::Idle, run::RunPhase::Running, run::RunPhase::Stopping}) {
-    run::SetPhase(phase);
-    op->clear();
+  const QString first = isa() ? "AVERAGE did not complete " : "Error in Average, loopcount > 2048 during status poll.";
+  const QString failed = "Failed to collect pulses, error " + QString::number(kAverageNotCompleted);
+  const auto late = [&] {
     sp->faults.lateAverages = 1;
     RFRecord rf = Preset();
     EXPECT_EQ(CollectNoPulses(rf, "800"), kAverageNotCompleted);
-    const auto kind = phase == run::RunPhase::Idle ? prompts::Prompt::Message : prompts::Prompt::Notice;
-    ASSERT_EQ(op->asked().size(), 2u);
-    EXPECT_EQ(op->asked()[0].text, isa() ? "AVERAGE did not complete " : "Error in Average, loopcount > 2048 during status poll.");
-    for (const auto& p : op->asked()) EXPECT_EQ(p.kind, kind) << p.text.toStdString();
     // The board caught up: the next collection is good.
-    op->clear();
     EXPECT_EQ(CollectNoPulses(rf, "800"), 0);
-    EXPECT_TRUE(op->asked().empty());
+  };
+  // Without a run each fault asks for its OK.
+  late();
+  ASSERT_EQ(op->asked().size(), 2u);
+  EXPECT_EQ(op->asked()[0].text, first);
+  EXPECT_EQ(op->asked()[1].text, failed);
+  for (const auto& p : op->asked()) EXPECT_EQ(p.kind, prompts::Prompt::Message) << p.text.toStdString();
+
+  // In a run a grid's faults share one notice that waits for nobody: its count and the last.
+  for (const run::RunPhase phase : {run::RunPhase::Running, run::RunPhase::Stopping}) {
+    run::SetPhase(phase);
+    op->clear();
+    {
+      run::LoopMark grid(run::Loop::Grid);
+      late();
+      ASSERT_EQ(op->asked().size(), 1u);
+      EXPECT_EQ(op->asked()[0].kind, prompts::Prompt::Notice);
+      EXPECT_EQ(op->asked()[0].text, "2 board faults in this grid so far. The last:\n\n" + failed);
+      late();
+      ASSERT_EQ(op->asked().size(), 1u);
+      EXPECT_EQ(op->asked()[0].text, "4 board faults in this grid so far. The last:\n\n" + failed);
+    }
+    // The next grid has a notice of its own.
+    run::LoopMark next(run::Loop::Grid);
+    late();
+    ASSERT_EQ(op->asked().size(), 2u);
+    EXPECT_EQ(op->asked()[1].text, "2 board faults in this grid so far. The last:\n\n" + failed);
   }
   run::SetPhase(run::RunPhase::Idle);
   reports.clear();
@@ -306,6 +328,40 @@ TEST_P(Averaging, EngineeringBoxOnlyOnTheOlderBoard) {
     EXPECT_TRUE(op->asked().empty());
   }
 }
+
+// The reply wait is paced in program time: how long a board access takes changes neither
+// which collections complete nor what they give, so the real clock and the virtual one agree.
+class ReplyPacing : public Averaging {};
+
+TEST_P(ReplyPacing, TheAccessTimeChangesNeitherWhichCollectionsCompleteNorTheirValues) {
+  std::optional<RFRecord> firstGood;
+  for (const qint64 accessUs : {0, 1, 2, 20}) {
+    SCOPED_TRACE(accessUs);
+    sp->accessUs = accessUs;
+    // The default grid's longest collection: 408 800 pulses of 40 us, 16 s.
+    setFrontEnd(0x2000, 0x00FF, 20, 400);
+    op->clear();
+    RFRecord rf = Preset();
+    int16_t reply = 0;
+    const qint64 before = clk::ElapsedMs();
+    EXPECT_EQ(AVERAGE(4088, rf, reply), 0);
+    EXPECT_GE(clk::ElapsedMs() - before, 16352);
+    EXPECT_TRUE(op->asked().empty());
+    if (!firstGood) firstGood = rf;
+    for (int k = -16; k <= 16; ++k) EXPECT_EQ(rf(k), (*firstGood)(k)) << k;
+    // 1 200 000 pulses of 100 us, 120 s: longer than the wait covers, on every clock.
+    setFrontEnd(0x2000, 0x00FF, 20, 1000);
+    op->clear();
+    RFRecord tooLong = Preset();
+    EXPECT_EQ(AVERAGE(12000, tooLong, reply), SpStatus::NoReply);
+    ASSERT_EQ(op->asked().size(), 1u);
+    EXPECT_EQ(op->asked()[0].text, "Error in Average, loopcount > 2048 during status poll.");
+    for (int k = -16; k <= 16; ++k) EXPECT_EQ(tooLong(k), Preset()(k)) << k;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Buses, ReplyPacing, ::testing::Values(Bus::Pci),
+                         [](const auto& info) { return std::string(sptest::BusName(info.param)); });
 
 INSTANTIATE_TEST_SUITE_P(Buses, Averaging, ::testing::Values(Bus::Isa, Bus::Pci),
                          [](const auto& info) { return std::string(sptest::BusName(info.param)); });

@@ -1,3 +1,4 @@
+#include <QFile>
 // Whole runs from the Run button on the simulated boards: in demo mode, which leaves them
 // alone, and through the experiment loop, which measures a small grid a repetition.
 #include "run/control/RunTestSupport.h"
@@ -94,16 +95,21 @@ TEST_F(RunEndToEndTest, ABoardThatFallsBehindInTheRunIsToldWithoutHoldingTheRun)
   EXPECT_TRUE(runUntilEnded(400));
   EXPECT_EQ(instrument.sp->faults.lateAverages, 0);
   EXPECT_EQ(count("Measurements"), 1);
+  // One notice for the grid's faults, with their count and the last of them.
   QStringList told;
   for (const prompts::Prompt& p : op->asked()) {
-    if (p.text.contains("loopcount > 2048") || p.text.startsWith("Failed to collect pulses")) {
+    if (p.text.contains("board faults in this grid")) {
       EXPECT_EQ(p.kind, prompts::Prompt::Notice) << p.text.toStdString();
       told << p.text;
     }
   }
-  ASSERT_EQ(told.size(), 2) << told.join(" | ").toStdString();
-  EXPECT_EQ(told[0], "Error in Average, loopcount > 2048 during status poll.");
-  EXPECT_TRUE(told[1].startsWith("Failed to collect pulses, error ")) << told[1].toStdString();
+  ASSERT_EQ(told.size(), 1) << told.join(" | ").toStdString();
+  EXPECT_TRUE(told[0].startsWith("2 board faults in this grid so far. The last:\n\nFailed to collect pulses, error "))
+      << told[0].toStdString();
+  // Each fault still has its line in the error log.
+  QFile log(programFolder() + "zqError.log");
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QString::fromLatin1(log.readAll()).count("in CollectNoPulses"), 1);
 }
 
 TEST_F(RunEndToEndTest, StopInTheSecondRepetitionsPointLeavesOneRecord) {

@@ -7,6 +7,8 @@ namespace run {
 namespace {
 RunPhase gPhase = RunPhase::Idle;
 bool gLoops[2] = {false, false};
+int gGridSerial = 0;
+int gGridBoardFaults = 0;
 int gPoints = 0;
 int gTickDepth = 0;
 enum PressState { kNoPress, kPending, kTaken, kRefused };
@@ -41,7 +43,15 @@ void SetPhase(RunPhase phase) {
 }
 
 bool LoopRunning(Loop loop) { return gLoops[int(loop)]; }
-LoopMark::LoopMark(Loop loop) : loop_(loop) { gLoops[int(loop_)] = true; }
+LoopMark::LoopMark(Loop loop) : loop_(loop) {
+  gLoops[int(loop_)] = true;
+  if (loop_ == Loop::Grid) {
+    ++gGridSerial;
+    gGridBoardFaults = 0;
+  }
+}
+int GridLoopSerial() { return gGridSerial; }
+int NoteGridBoardFault() { return ++gGridBoardFaults; }
 LoopMark::~LoopMark() { gLoops[int(loop_)] = false; }
 
 GridStartPress::GridStartPress() : outer_(gPress) { gPress = kPending; }
@@ -66,6 +76,8 @@ TickScope::~TickScope() { --gTickDepth; }
 void ResetRunState() {
   gPhase = RunPhase::Idle;
   gLoops[0] = gLoops[1] = false;
+  gGridSerial = 0;
+  gGridBoardFaults = 0;
   gPoints = 0;
   gTickDepth = 0;
   gPress = kNoPress;

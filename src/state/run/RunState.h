@@ -39,6 +39,10 @@ void SetStopPress(std::function<void()> press);
 // experiment loop itself presses it (GridStartPress).
 enum class Loop { Grid, Experiment };
 bool LoopRunning(Loop loop);
+// Counts the grid loops begun since the start: what happens in one grid is told together.
+int GridLoopSerial();
+// Counts a board fault of the grid loop in hand; returns how many it has had.
+int NoteGridBoardFault();
 // Marks its loop as running for its lifetime.
 class LoopMark {
  public:

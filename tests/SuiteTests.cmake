@@ -48,4 +48,9 @@ while(next LESS count)
   add_test("${OSTREL_TEST_PREFIX}/${name}" "${OSTREL_TEST_EXE}" "--gtest_filter=${filter}")
   set_tests_properties("${OSTREL_TEST_PREFIX}/${name}" PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 300
     FIXTURES_REQUIRED machine_standins)
+  # The one suite on the real clock: labelled, so a quick loaded run can leave it out
+  # (ctest -LE realclock); its limit guards a hang.
+  if(name MATCHES "RealClock")
+    set_tests_properties("${OSTREL_TEST_PREFIX}/${name}" PROPERTIES LABELS realclock TIMEOUT 1200)
+  endif()
 endwhile()

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlDriver>
 #include <QSqlResult>
@@ -128,6 +129,23 @@ QString Quote(const QString& identifier) {
   return '"' + q + '"';
 }
 
+namespace {
+QSet<QString>& UntrustedFiles() {
+  static QSet<QString> files;
+  return files;
+}
+QString FileKey(const QString& path) { return QFileInfo(path).absoluteFilePath(); }
+}  // namespace
+
+void SetUntrusted(const QString& path, bool untrusted) {
+  if (untrusted)
+    UntrustedFiles().insert(FileKey(path));
+  else
+    UntrustedFiles().remove(FileKey(path));
+}
+
+bool IsUntrusted(const QString& path) { return UntrustedFiles().contains(FileKey(path)); }
+
 Connection::Connection(const QString& path, Mode mode)
     : name_(QString("ostrel-db-%1").arg(++gConnectionCounter)), path_(path) {
   const bool exists = QFileInfo(path).isFile();
@@ -141,6 +159,14 @@ Connection::Connection(const QString& path, Mode mode)
     const QSqlError err = db_.lastError();
     close();
     RaiseDb("The database file " + path + " could not be opened", err);
+  }
+  if (IsUntrusted(path)) {
+    sqlite3* h = engine();
+    if (!h || sqlite3_db_config(h, SQLITE_DBCONFIG_DEFENSIVE, 1, static_cast<int*>(nullptr)) != SQLITE_OK ||
+        sqlite3_db_config(h, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, static_cast<int*>(nullptr)) != SQLITE_OK) {
+      close();
+      rt::Raise(rt::ErrDatabase, "The database file " + path + " could not be opened safely");
+    }
   }
   // A file that is not a database opens without complaint; the first read tells.
   QSqlQuery probe(db_);

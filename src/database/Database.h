@@ -43,6 +43,12 @@ void SetPageLimit(int pages);
 inline constexpr int kDefaultBusyTimeoutMs = 2000;
 void SetBusyTimeoutMs(int ms);
 
+// A file from elsewhere, while the program works on it: every connection opened on it from
+// now on is defensive and does not trust its schema, so what the file carries can only be
+// data. SetUntrusted(path, false) takes it back.
+void SetUntrusted(const QString& path, bool untrusted = true);
+bool IsUntrusted(const QString& path);
+
 // Dates are stored as text in one form, so that the keys of the three run tables match to
 // the second and sort as dates.
 inline constexpr const char* kDateTextFormat = "yyyy-MM-dd hh:mm:ss";

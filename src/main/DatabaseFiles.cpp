@@ -185,6 +185,31 @@ bool MainDatabaseReadable(const QString& path, QString* why) {
   return reason.isEmpty();
 }
 
+QString ForeignDatabaseProblem(const QString& path, bool* read) {
+  const QString intro = "The file " + path + " cannot be used: ";
+  if (read) *read = true;
+  try {
+    db::Connection c(path, db::Connection::ReadOnly);
+    QStringList triggers;
+    for (const QSqlRecord& r : c.rows("SELECT name, tbl_name FROM sqlite_master WHERE type = 'trigger' ORDER BY name"))
+      triggers << "\"" + r.value(0).toString() + "\" (on " + r.value(1).toString() + ")";
+    if (!triggers.isEmpty())
+      return intro + (triggers.size() == 1 ? "it holds the trigger " : "it holds the triggers ") + triggers.join(", ") +
+             ", which would change its data by itself when a row is edited. A database exported by an instrument "
+             "holds only tables and stored queries.";
+    for (const dbschema::Table* t : dbschema::Tables(false)) {
+      const QVariant type =
+          c.scalar("SELECT type FROM sqlite_master WHERE name = ? COLLATE NOCASE AND type <> 'index'", {t->name});
+      if (type.isValid() && type.toString() != QLatin1String("table"))
+        return intro + "\"" + t->name + "\" in it is a " + type.toString() + ", not a table.";
+    }
+  } catch (const rt::RuntimeError& e) {
+    if (read) *read = false;
+    return intro + e.description();
+  }
+  return {};
+}
+
 bool EnsureStandardDatabase(const Hooks& hooks) {
   const QString path = StandardDatabasePath();
   if (QFileInfo(path).isFile()) return true;

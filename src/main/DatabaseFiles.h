@@ -55,6 +55,11 @@ QString BadDatabasePath(const QDateTime& when);
 // every table of the schema is there. `why` gets the reason otherwise. The check's
 // connection is closed when this returns.
 bool MainDatabaseReadable(const QString& path, QString* why = nullptr);
+// Why a database made elsewhere cannot be worked on: a trigger, which would change its data
+// by itself when a row changes, or something other than a table under a table's name. Empty
+// when it holds only tables and stored queries. `read` tells whether the file could be read
+// at all (the text then gives why not).
+QString ForeignDatabaseProblem(const QString& path, bool* read = nullptr);
 
 struct Hooks {
   // Replaces the text of the main window's status bar panel 1.

@@ -105,10 +105,19 @@ void frmExpProt::mnuTDMinibase_Click() {
   }
   if (file.isEmpty()) return;
   QString why;
-  if (!dbfiles::MainDatabaseReadable(file, &why)) {
+  // What the file carries is told before what it lacks: a view in place of a table is both.
+  bool read = false;
+  QString foreign = dbfiles::ForeignDatabaseProblem(file, &read);
+  const bool readable = dbfiles::MainDatabaseReadable(file, &why);
+  // A journal left by a crash keeps a reader out until a writer has rolled it back.
+  if (readable && !read) foreign = dbfiles::ForeignDatabaseProblem(file, &read);
+  if (!readable || !foreign.isEmpty()) {
+    if (!foreign.isEmpty() && (read || why.isEmpty())) why = foreign;
     prompts::MsgBox("The database in use stays " + gDatabasePath + ".\r\n\r\n" + why, prompts::OKOnly | prompts::Exclamation);
     return;
   }
+  // Worked on as data only, whatever its schema names.
+  db::SetUntrusted(file);
   menu("mnuTDMinibase")->setChecked(true);
   menu("mnuTDViewZQ_aco")->setChecked(false);
   gAccessFormat = dbfiles::kAccessFormat;

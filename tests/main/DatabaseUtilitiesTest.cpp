@@ -130,6 +130,58 @@ TEST_F(DatabaseUtilitiesTest, ASwitchToAnExportedDatabaseAndBackMovesTheMarksSta
   EXPECT_EQ(main->dataControl("Data1").connect, "Access 2000;");
 }
 
+// A database from another instrument is data, never code: a file that carries a trigger, or
+// a view in place of a table, is refused with what was found, and a file that is switched to
+// is worked on through connections that trust nothing of its schema.
+TEST_F(DatabaseUtilitiesTest, ASwitchedDatabaseIsDataNeverCode) {
+  const struct {
+    const char* name;
+    const char* sql;
+    const char* found;
+  } refused[] = {
+      {"trigger.mdb",
+       "CREATE TRIGGER tu AFTER UPDATE ON Samples BEGIN DELETE FROM Measurements; DELETE FROM Experiments; END",
+       "it holds the trigger \"tu\" (on Samples), which would change its data by itself"},
+      {"view.mdb", "DROP TABLE Users\nCREATE VIEW Users AS SELECT 'x' AS UserName", "\"Users\" in it is a view, not a table"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.name);
+    const QString file = dataFolder() + "Import/" + c.name;
+    ASSERT_TRUE(QFile::copy(exported(), file));
+    {
+      db::Connection w(file, db::Connection::ReadWrite);
+      for (const QString& statement : QString(c.sql).split("\n")) w.exec(statement);
+    }
+    const QByteArray before = Bytes(file);
+    op->clear();
+    op->answerText(file);
+    main->menu("mnuTDMinibase")->trigger();
+    ASSERT_EQ(op->asked().size(), 2u);
+    EXPECT_TRUE(op->asked()[1].text.startsWith("The database in use stays " + own()));
+    EXPECT_TRUE(op->asked()[1].text.contains("The file " + file + " cannot be used: " + c.found))
+        << op->asked()[1].text.toStdString();
+    EXPECT_EQ(gDatabasePath, own());
+    EXPECT_FALSE(marked("mnuTDMinibase"));
+    EXPECT_FALSE(db::IsUntrusted(file));
+    EXPECT_EQ(Bytes(file), before);
+  }
+  const QString other = exported();
+  op->clear();
+  op->answerText(other);
+  main->menu("mnuTDMinibase")->trigger();
+  EXPECT_EQ(gDatabasePath, other);
+  EXPECT_TRUE(db::IsUntrusted(other));
+  EXPECT_FALSE(db::IsUntrusted(own()));
+  // Its rows are still edited as any other: only what the file carries as code is refused.
+  db::Connection c(other, db::Connection::ReadWrite);
+  c.exec("UPDATE Samples SET Medium = 'oil'");
+  EXPECT_EQ(c.scalar("SELECT Medium FROM Samples").toString(), "oil");
+  // The connection is defensive: the file's own schema cannot be rewritten through it.
+  c.exec("PRAGMA writable_schema = ON");
+  EXPECT_THROW(c.exec("UPDATE sqlite_master SET sql = sql WHERE name = 'Samples'"), rt::RuntimeError);
+  db::SetUntrusted(other, false);
+}
+
 TEST_F(DatabaseUtilitiesTest, AnUpdateKeepsTheRowsAndUsersAndLeavesAByteEqualBackup) {
   const QByteArray before = Bytes(own());
   db::KeptConnection(own());  // the program's own connection stays open meanwhile

@@ -140,6 +140,11 @@ void CheckExportedFile(db::Connection& c, const QString& file) {
     for (const QSqlRecord& r : check) problems << r.value(0).toString();
     Fail(intro + "it is damaged (" + problems.join("; ") + ")");
   }
+  // Nothing of the file's own may run, now or once its rows are here.
+  QStringList triggers;
+  for (const QSqlRecord& r : c.rows("SELECT name FROM " + In("imp", "sqlite_master") + " WHERE type = 'trigger'"))
+    triggers << "\"" + r.value(0).toString() + "\"";
+  if (!triggers.isEmpty()) Fail(intro + "it holds triggers (" + triggers.join(", ") + "), which exported files never do");
   for (const KeyedTable& t : kImportTables) {
     const QVariant type =
         c.scalar("SELECT type FROM " + In("imp", "sqlite_master") + " WHERE name = ? COLLATE NOCASE", {t.table});

@@ -91,6 +91,8 @@ TEST_F(DatabaseExchangeTest, AFileThatIsNoExportedDatabaseIsRefusedWithItsReason
       {"view.mdb", "DROP TABLE \"Samples\"; CREATE VIEW \"Samples\" AS SELECT 1 AS \"System ID\"", "\"Samples\" is a view, not a table"},
       {"nokey.mdb", "DROP TABLE \"Materials\"; CREATE TABLE \"Materials\" (\"Label\" TEXT, \"Rank\" INTEGER)",
        "its table \"Materials\" has no column \"Name\""},
+      {"trigger.mdb", "CREATE TRIGGER tu AFTER UPDATE ON \"Samples\" BEGIN DELETE FROM \"Measurements\";END",
+       "it holds triggers (\"tu\")"},
   };
   exportMarked(exported());
   for (const auto& c : cases) {

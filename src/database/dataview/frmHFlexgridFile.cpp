@@ -126,7 +126,7 @@ void frmHFlexgrid::mnuFImport_Click() {
   }
   setStatus("Selected data has been imported from '" + file + "'");
   if (exchange::SkippedRows(counts) > 0)
-    prompts::MsgBox("Some records of '" + file + "' are in the database already and were not imported again:\r\n\r\n" +
+    prompts::MsgBox("Some records of '" + file + "' were not imported:\r\n\r\n" +
                         exchange::SkippedRowsText(counts),
                     prompts::OKOnly | prompts::Information);
 }

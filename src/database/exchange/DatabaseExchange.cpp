@@ -254,11 +254,102 @@ int SkippedRows(const std::vector<TableCount>& counts) {
 
 QString SkippedRowsText(const std::vector<TableCount>& counts) {
   QStringList lines;
-  for (const TableCount& t : counts)
-    if (t.skipped() > 0)
-      lines << QString("%1: %2 of %3 added, %4 already there").arg(t.table).arg(t.added).arg(t.offered).arg(t.skipped());
+  for (const TableCount& t : counts) {
+    if (t.skipped() <= 0) continue;
+    // The update counts only what it carried; every row it left was there already.
+    const bool told = t.refused > 0 || t.orphans > 0 || t.alreadyThere > 0;
+    QString line = QString("%1: %2 of %3 added, %4 already there")
+                       .arg(t.table)
+                       .arg(t.added)
+                       .arg(t.offered)
+                       .arg(told ? t.alreadyThere : t.skipped());
+    if (t.refused > 0) line += QString(", %1 refused (the first: %2)").arg(t.refused).arg(t.refusedWhy);
+    if (t.orphans > 0) line += QString(", %1 refused with their experiment").arg(t.orphans);
+    lines << line;
+  }
   return lines.join("\r\n");
 }
+
+namespace {
+
+// "m"."a" = "s"."a" AND ... over `keys`.
+QString KeysMatch(const QStringList& keys, const QString& left, const QString& right) {
+  QStringList parts;
+  for (const QString& k : keys) parts << db::Quote(left) + "." + db::Quote(k) + " = " + db::Quote(right) + "." + db::Quote(k);
+  return parts.join(" AND ");
+}
+
+// Why the table's checks refuse the imported row `rowid`: a date that is no date, a field
+// it must have, or else the engine's own words.
+QString RefusalOf(db::Connection& c, const QString& table, const QStringList& cols, qint64 rowid) {
+  const QString source = In("imp", table) + " AS " + db::Quote("s");
+  if (const dbschema::Table* t = [&]() -> const dbschema::Table* {
+        for (const dbschema::Table* candidate : dbschema::Tables(false))
+          if (candidate->name.compare(table, Qt::CaseInsensitive) == 0) return candidate;
+        return nullptr;
+      }()) {
+    for (const dbschema::Field& f : t->fields) {
+      if (!cols.contains(f.name, Qt::CaseInsensitive)) continue;
+      const QVariant v = c.scalar("SELECT " + db::Quote("s") + "." + db::Quote(f.name) + " FROM " + source +
+                                      " WHERE " + db::Quote("s") + ".rowid = ?",
+                                  {rowid});
+      if (f.notNull && v.isNull()) return "it has no \"" + f.name + "\"";
+      if (f.kind == dbschema::Kind::Date && !v.isNull()) {
+        const bool date = c.scalar("SELECT ? GLOB '[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9]'",
+                                   {v.toString()})
+                              .toInt() == 1;
+        if (!date) return "its \"" + f.name + "\" \"" + v.toString() + "\" is not a date";
+      }
+    }
+  }
+  QString why = QStringLiteral("the database refused it");
+  c.exec("SAVEPOINT " + db::Quote("refusal"));
+  try {
+    c.exec("INSERT INTO " + In("main", table) + " (" + QuotedList(cols) + ") SELECT " + QuotedList(cols) + " FROM " +
+               source + " WHERE " + db::Quote("s") + ".rowid = ?",
+           {rowid});
+  } catch (const rt::RuntimeError& e) {
+    why = e.description();
+  }
+  c.exec("ROLLBACK TO " + db::Quote("refusal"));
+  c.exec("RELEASE " + db::Quote("refusal"));
+  return why;
+}
+
+// Adds the rows of one table that are neither there already nor orphans, and counts each kind.
+TableCount ImportTable(db::Connection& c, const KeyedTable& k) {
+  TableCount n;
+  n.table = k.table;
+  const QString s = db::Quote("s");
+  const QString source = In("imp", k.table) + " AS " + s;
+  const QString there = "EXISTS (SELECT 1 FROM " + In("main", k.table) + " AS " + db::Quote("m") + " WHERE " +
+                        KeysMatch(k.keys, "m", "s") + ")";
+  // A measurement belongs to an experiment the database holds once the experiments are in.
+  QString parented = "1";
+  if (QString(k.table) == QLatin1String(dbschema::kMeasurements))
+    parented = "EXISTS (SELECT 1 FROM " + In("main", dbschema::kExperiments) + " AS " + db::Quote("p") + " WHERE " +
+               KeysMatch({"System ID", "Experiment Date"}, "p", "s") + ")";
+  n.offered = c.scalar("SELECT count(*) FROM " + source).toInt();
+  n.alreadyThere = c.scalar("SELECT count(*) FROM " + source + " WHERE " + there).toInt();
+  n.orphans = c.scalar("SELECT count(*) FROM " + source + " WHERE NOT " + there + " AND NOT " + parented).toInt();
+  const QStringList cols = SharedColumns(c, "main", "imp", k.table);
+  if (cols.isEmpty()) rt::Raise(rt::ErrDatabase, "The tables \"" + QString(k.table) + "\" share no columns");
+  QStringList sourceCols;
+  for (const QString& col : cols) sourceCols << s + "." + db::Quote(col);
+  n.added = c.exec("INSERT OR IGNORE INTO " + In("main", k.table) + " (" + QuotedList(cols) + ") SELECT " +
+                   sourceCols.join(", ") + " FROM " + source + " WHERE NOT " + there + " AND " + parented)
+                .numRowsAffected();
+  // What is still not there, and not an orphan, the checks refused (or a twin in the file).
+  n.refused = n.offered - n.alreadyThere - n.orphans - n.added;
+  if (n.refused > 0) {
+    const QVariant first = c.scalar("SELECT " + s + ".rowid FROM " + source + " WHERE NOT " + there + " AND " + parented +
+                                    " ORDER BY " + s + ".rowid LIMIT 1");
+    if (first.isValid()) n.refusedWhy = RefusalOf(c, k.table, cols, first.toLongLong());
+  }
+  return n;
+}
+
+}  // namespace
 
 std::vector<TableCount> ImportDatabase(const QString& mainPath, const QString& file) {
   if (!QFileInfo(file).isFile()) rt::Raise(rt::ErrFileNotFound, "The file " + file + " does not exist");
@@ -273,13 +364,7 @@ std::vector<TableCount> ImportDatabase(const QString& mainPath, const QString& f
   CheckExportedFile(c, file);
   {
     db::Transaction t(c);
-    for (const KeyedTable& k : kImportTables) {
-      TableCount n;
-      n.table = k.table;
-      n.offered = c.scalar("SELECT count(*) FROM " + In("imp", k.table)).toInt();
-      n.added = CopyRows(c, "main", "imp", k.table, {}, true);
-      counts.push_back(n);
-    }
+    for (const KeyedTable& k : kImportTables) counts.push_back(ImportTable(c, k));
     t.commit();
   }
   Detach(c, "imp");

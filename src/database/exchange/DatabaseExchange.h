@@ -56,14 +56,22 @@ struct TableCount {
   QString table;
   int offered = 0;
   int added = 0;
+  // Of the rows not added (an import counts them; the update does not tell them apart):
+  int alreadyThere = 0;  // the database holds a row of that key
+  int refused = 0;       // the table's checks refused them
+  QString refusedWhy;    // the first of them, and why
+  int orphans = 0;       // their experiment is neither in the database nor taken in
   int skipped() const { return offered - added; }
 };
 int SkippedRows(const std::vector<TableCount>& counts);
-// "Samples: 3 of 5 added, 2 already there" lines for the tables that skipped rows.
+// "Samples: 3 of 5 added, 2 already there" lines for the tables that skipped rows; an import's
+// lines also count the refused rows and the orphans, with the first reason of each.
 QString SkippedRowsText(const std::vector<TableCount>& counts);
 
 // Adds every row of the exported file's four tables that the main database does not hold
-// yet (by key), the columns both have copied by name, in one transaction. The file is read
+// yet (by key), the columns both have copied by name, in one transaction. A row the tables'
+// checks refuse is counted apart from one already there, and a measurement whose experiment
+// was not taken in is refused with it. The file is read
 // through a read-only, defensive connection and must hold the four tables with their keys.
 std::vector<TableCount> ImportDatabase(const QString& mainPath, const QString& file);
 

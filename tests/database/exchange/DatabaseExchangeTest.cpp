@@ -69,6 +69,61 @@ TEST_F(DatabaseExchangeTest, AnExportHoldsTheMarkedRowsAndTheirMaterialsOnceAndA
   (void)before;
 }
 
+// Rows the tables' checks refuse are counted apart from rows already there, with the first
+// reason; the measurements of a refused experiment are refused with it, so none is left
+// without its experiment.
+TEST_F(DatabaseExchangeTest, AnImportCountsRefusedRowsAndOrphansApartFromRowsAlreadyThere) {
+  exportMarked(exported());
+  const QString odd = dataFolder() + "odd.mdb";
+  ASSERT_TRUE(QFile::copy(exported(), odd));
+  QString refusedDate;
+  {
+    db::Connection w(odd, db::Connection::ReadWrite);
+    // A file from elsewhere need not hold the checks of ours.
+    w.exec("PRAGMA ignore_check_constraints = ON");
+    refusedDate = w.scalar("SELECT \"Experiment Date\" FROM \"Experiments\" ORDER BY rowid LIMIT 1").toString();
+    w.exec("UPDATE \"Experiments\" SET \"Experiment Date\" = '2026-19-45 29:59:59' WHERE \"Experiment Date\" = ?",
+           {refusedDate});
+    w.exec("UPDATE \"Samples\" SET \"Sample Date\" = 'not a date' WHERE rowid = (SELECT max(rowid) FROM \"Samples\")");
+  }
+  const int orphans = [&] {
+    db::Connection r(odd, db::Connection::ReadOnly);
+    return r.scalar("SELECT count(*) FROM \"Measurements\" WHERE \"Experiment Date\" = ?", {refusedDate}).toInt();
+  }();
+  ASSERT_GT(orphans, 0);
+  const QString target = emptyDatabase("odd_target.mdb");
+  const std::vector<TableCount> counts = ImportDatabase(target, odd);
+  ASSERT_EQ(counts.size(), 4u);
+  EXPECT_EQ(counts[0].added, 1);
+  EXPECT_EQ(counts[0].refused, 1);
+  EXPECT_EQ(counts[0].alreadyThere, 0);
+  EXPECT_EQ(counts[0].refusedWhy, "its \"Sample Date\" \"not a date\" is not a date");
+  EXPECT_EQ(counts[1].added, 1);
+  EXPECT_EQ(counts[1].refused, 1);
+  EXPECT_EQ(counts[1].refusedWhy, "its \"Experiment Date\" \"2026-19-45 29:59:59\" is not a date");
+  EXPECT_EQ(counts[2].orphans, orphans);
+  EXPECT_EQ(counts[2].added, 3 - orphans);
+  EXPECT_EQ(counts[2].refused, 0);
+  // Every measurement stored has its experiment.
+  db::Connection c(target, db::Connection::ReadOnly);
+  EXPECT_EQ(c.scalar("SELECT count(*) FROM \"Measurements\" AS m WHERE NOT EXISTS (SELECT 1 FROM \"Experiments\" AS e "
+                     "WHERE e.\"System ID\" = m.\"System ID\" AND e.\"Experiment Date\" = m.\"Experiment Date\")")
+                .toInt(),
+            0);
+  const QStringList lines = SkippedRowsText(counts).split("\r\n");
+  ASSERT_EQ(lines.size(), 3);
+  EXPECT_EQ(lines[0], "Samples: 1 of 2 added, 0 already there, 1 refused (the first: its \"Sample Date\" \"not a date\" is not a date)");
+  EXPECT_EQ(lines[2], QString("Measurements: %1 of 3 added, 0 already there, %2 refused with their experiment")
+                          .arg(3 - orphans)
+                          .arg(orphans));
+  // A second import finds what it took already there and still refuses the rest.
+  const std::vector<TableCount> again = ImportDatabase(target, odd);
+  EXPECT_EQ(again[1].alreadyThere, 1);
+  EXPECT_EQ(again[1].refused, 1);
+  EXPECT_EQ(again[2].alreadyThere, 3 - orphans);
+  EXPECT_EQ(again[2].orphans, orphans);
+}
+
 TEST_F(DatabaseExchangeTest, AnExportWithoutNamedMaterialsStillCopiesTheRunRows) {
   {
     db::Connection c(main(), db::Connection::ReadWrite);

@@ -207,6 +207,7 @@ void frmHFlexgrid::ExportToExcel(bool standardName) {
     return;
   }
   QString name;
+  std::vector<int> cut;
   try {
     const QString folder = exchange::EnsureSubfolder(DataFolder(), "Excel");
     if (standardName) {
@@ -221,11 +222,19 @@ void frmHFlexgrid::ExportToExcel(bool standardName) {
       prompts::MsgBox(kOpenWorkbook);
       return;
     }
-    exchange::WriteWorkbook(name, markedSheet());
+    cut = exchange::WriteWorkbook(name, markedSheet());
   } catch (const rt::RuntimeError& e) {
     ReportError(kForm, procedure, e.number(), e.description(), gSubtask);
     return;
   }
   setStatus(name + " has been saved to Excel");
-  prompts::MsgBox(" Your selected experiments have been saved as Excel file named " + name);
+  QString text = " Your selected experiments have been saved as Excel file named " + name;
+  if (!cut.empty()) {
+    QStringList rows;
+    for (int r : cut) rows << QString::number(r);
+    text += QString("\r\n\r\nSome texts are longer than a spreadsheet cell holds (32,767 characters); they were cut "
+                    "and end in \"%1\". Rows of the sheet: %2. The database keeps them whole.")
+                .arg(QString(exchange::kCutMark).trimmed(), rows.join(", "));
+  }
+  prompts::MsgBox(text);
 }

@@ -80,7 +80,27 @@ bool WholeNumberText(const QString& text, double* value) {
   return true;
 }
 
-void WriteWorkbook(const QString& path, const Sheet& sheet) {
+namespace {
+
+// A cell holds at most this many bytes of text.
+constexpr qsizetype kCellBytes = 32767;
+
+// The text as UTF-8, cut at a character's boundary to what a cell holds, with the mark.
+QByteArray CellText(const QString& text, bool* cut) {
+  QByteArray utf8 = text.toUtf8();
+  *cut = utf8.size() > kCellBytes;
+  if (!*cut) return utf8;
+  const QByteArray mark(kCutMark);
+  qsizetype end = kCellBytes - mark.size();
+  while (end > 0 && (uchar(utf8[end]) & 0xC0) == 0x80) --end;  // not inside a character
+  utf8.truncate(end);
+  return utf8 + mark;
+}
+
+}  // namespace
+
+std::vector<int> WriteWorkbook(const QString& path, const Sheet& sheet) {
+  std::vector<int> cutRows;
   const QString tmp = path + ".writing";
   QFile::remove(tmp);
   const QByteArray tmpName = QFile::encodeName(tmp);
@@ -125,8 +145,12 @@ void WriteWorkbook(const QString& path, const Sheet& sheet) {
         lxw_error err;
         if (sheet.columns[size_t(c)].number && WholeNumberText(text, &v))
           err = worksheet_write_number(ws, row, lxw_col_t(c - 1), v, formats[size_t(c)]);
-        else
-          err = worksheet_write_string(ws, row, lxw_col_t(c - 1), text.toUtf8().constData(), formats[size_t(c)]);
+        else {
+          bool cut = false;
+          const QByteArray utf8 = CellText(text, &cut);
+          if (cut && (cutRows.empty() || cutRows.back() != int(row) + 1)) cutRows.push_back(int(row) + 1);
+          err = worksheet_write_string(ws, row, lxw_col_t(c - 1), utf8.constData(), formats[size_t(c)]);
+        }
         Check(err, "A cell could not be written");
       }
       ++row;
@@ -151,6 +175,7 @@ void WriteWorkbook(const QString& path, const Sheet& sheet) {
     QFile::remove(tmp);
     throw;
   }
+  return cutRows;
 }
 
 }  // namespace exchange

@@ -48,7 +48,10 @@ bool WholeNumberText(const QString& text, double* value = nullptr);
 // Writes the workbook at a temporary name beside `path` and renames it into place when
 // whole. Sets gSubtask to each stage; raises rt::RuntimeError on failure, leaving no file
 // behind (an existing file at `path` stays as it was).
-void WriteWorkbook(const QString& path, const Sheet& sheet);
+// A text longer than a cell holds (32,767 bytes) is cut to it, ending in kCutMark; the sheet
+// rows (1 the headings) of the cells cut are returned, in order.
+inline constexpr const char* kCutMark = " [cut]";
+std::vector<int> WriteWorkbook(const QString& path, const Sheet& sheet);
 
 // Stage texts.
 inline constexpr const char* kStageHeadings = "Writing headings to Excel file";

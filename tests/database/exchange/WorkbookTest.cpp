@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QFile>
 #include <QXmlStreamReader>
+#include <cstring>
 #include <map>
 
 #include "database/exchange/Workbook.h"
@@ -155,6 +156,30 @@ TEST_F(WorkbookTest, ReadsBackHeadingsAnEmptyRowTwoAndTheRowsAsStringAndNumberCe
   EXPECT_EQ(r.numberFormats.value(r.cells.at("B3").style), "#0.0");
   EXPECT_EQ(r.numberFormats.value(r.cells.at("O3").style), "##0.000");
   EXPECT_EQ(r.fills.value(r.cells.at("C3").style), "FFFFFFCC");
+}
+
+// A note longer than a cell holds is cut to the cell, at a character, and marked; the rows cut
+// are told. Texts at the limit stay whole.
+TEST_F(WorkbookTest, ATextLongerThanACellHoldsIsCutMarkedAndTold) {
+  Sheet sheet = TwoRows();
+  const QString atLimit(32767, 'a');
+  // Two-byte characters, so that the cut falls inside one unless it looks.
+  const QString over = QString(20000, QChar(0x00E9));
+  sheet.rows[0][3] = atLimit;
+  sheet.rows[1][3] = over;
+  sheet.rows[1][4] = over;
+  const QString path = dataFolder() + "long.xls";
+  EXPECT_EQ(WriteWorkbook(path, sheet), std::vector<int>{4});
+  const ReadBack r = Read(path);
+  EXPECT_EQ(r.cells.at("C3").value, atLimit);
+  for (const char* ref : {"C4", "D4"}) {
+    const QString cut = r.cells.at(ref).value;
+    EXPECT_TRUE(cut.endsWith(kCutMark)) << ref;
+    EXPECT_LE(cut.toUtf8().size(), 32767) << ref;
+    EXPECT_GT(cut.toUtf8().size(), 32760) << ref;
+    EXPECT_TRUE(over.startsWith(cut.chopped(int(strlen(kCutMark))))) << ref;
+  }
+  EXPECT_TRUE(WriteWorkbook(dataFolder() + "short.xls", TwoRows()).empty());
 }
 
 TEST_F(WorkbookTest, WidthsFillsAndHiddenColumnsFollowTheColumnsAndTheSet) {

@@ -210,6 +210,24 @@ QString ForeignDatabaseProblem(const QString& path, bool* read) {
   return {};
 }
 
+QString DatabasePlaceProblem() {
+  const QString folder = paths::DataFolder();
+  const QFileInfo dir(folder);
+  if (!dir.exists()) return "The data folder " + folder + " does not exist and could not be made.";
+  if (!dir.isDir()) return "The data folder " + folder + " is not a folder.";
+  if (!dir.isWritable()) return "The data folder " + folder + " cannot be written (the program has no write permission there).";
+  for (const QString& path : {StandardDatabasePath(), MainDatabasePath()}) {
+    const QFileInfo f(path);
+    if (!f.exists() && !f.isSymLink()) continue;
+    const QString name = "\"" + f.fileName() + "\"";
+    if (f.isDir())
+      return "A folder named " + name + " stands in the data folder " + folder + " where the database file should be.";
+    if (!f.isFile()) return name + " in the data folder " + folder + " is not a regular file (a link that leads nowhere, a pipe or a device).";
+    if (!f.isReadable()) return "The database file " + path + " cannot be read (the program has no read permission).";
+  }
+  return {};
+}
+
 bool EnsureStandardDatabase(const Hooks& hooks) {
   const QString path = StandardDatabasePath();
   if (QFileInfo(path).isFile()) return true;

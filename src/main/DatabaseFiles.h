@@ -60,6 +60,11 @@ bool MainDatabaseReadable(const QString& path, QString* why = nullptr);
 // when it holds only tables and stored queries. `read` tells whether the file could be read
 // at all (the text then gives why not).
 QString ForeignDatabaseProblem(const QString& path, bool* read = nullptr);
+// Why the database files cannot even be made or opened where they belong, in the operator's
+// words and naming the path: a data folder that cannot be written, or something other than a
+// regular file (a folder, a pipe, a device) or an unreadable file under a database's name.
+// Empty when the place is fit.
+QString DatabasePlaceProblem();
 
 struct Hooks {
   // Replaces the text of the main window's status bar panel 1.

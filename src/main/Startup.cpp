@@ -261,6 +261,16 @@ dbfiles::Hooks DatabaseHooks(frmExpProt& w) {
 QString StageDatabase(frmExpProt& w) {
   QString lastStatus;
   bool inUse = false;
+  // A place unfit for the database files is told as what it is, before anything tries them.
+  QString place;
+  step([&] { place = dbfiles::DatabasePlaceProblem(); });
+  if (!place.isEmpty()) {
+    gDatabasePath = " ";
+    gAccessFormat = " ";
+    w.bindDataControls(" ", " ");
+    w.setStatusText(dbfiles::kStatusNoDefault);
+    return place;
+  }
   step([&] {
     dbfiles::Hooks hooks = DatabaseHooks(w);
     hooks.status = [&w, &lastStatus](const QString& text) {
@@ -272,6 +282,16 @@ QString StageDatabase(frmExpProt& w) {
   step([&] { dbfiles::CompactDatabaseAndMakeBackup(demoMode(), clk::Now(), DatabaseHooks(w)); });
   step([] { dbfiles::DetermineExcelVersion(); });
   return inUse ? QString() : lastStatus;
+}
+
+void EndWithoutDatabase(const QString& why) {
+  step([&] {
+    QApplication::restoreOverrideCursor();
+    prompts::MsgBox(why + "\r\n\r\nThe program cannot keep its records without its database, so it ends now. "
+                          "Put this right, then start the program again.",
+                    prompts::Critical | prompts::OKOnly, "Start-up Tests, Database");
+  });
+  EndProgram();
 }
 
 void ShowStatusDuringSelfTest() {
@@ -385,6 +405,11 @@ void RunStartup(frmExpProt& w) {
   StageStartNote();
   StageConstants(w);
   const QString databaseStatus = StageDatabase(w);
+  // Without a database nothing could be kept: one message, and the program ends.
+  if (!databaseStatus.isEmpty()) {
+    EndWithoutDatabase(databaseStatus);
+    return;
+  }
   StageHardware(w);
   StageInitializeSoftware();
   StageReferenceTest(w);

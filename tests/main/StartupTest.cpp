@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <functional>
+#include <sys/stat.h>
 
 #include "state/calibration/InstrumentConstants.h"
 #include "core/ComponentStatus.h"
@@ -171,29 +173,55 @@ TEST_F(StartupTest, AnUnreadableMainDatabaseIsKeptAndTheLogInReadsTheNewOne) {
   }
 }
 
-TEST_F(StartupTest, ADataFolderThatCannotBeWrittenEndsSayingSo) {
-  // A folder below a regular file cannot be made, not even by root.
-  {
-    QFile blocker(dataFolder() + "file");
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+// Without a place for its database the start-up ends with one message in the operator's
+// words, naming the path and what stands there: no software-error box, no cascade.
+TEST_F(StartupTest, AStartWithoutAUsableDatabaseEndsWithOneMessage) {
+  const struct Case {
+    const char* what;
+    std::function<void(const QString& data)> make;
+    QString says;  // the start of the message, after the data folder's path is put in
+  } cases[] = {
+      {"a data folder below a file",
+       [](const QString& data) {
+         QFile blocker(data + "file");
+         ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+         qputenv("OSTREL_DATA_FOLDER", (data + "file/data_aco").toUtf8());
+       },
+       "The data folder %1file/data_aco/ does not exist and could not be made."},
+      {"a folder in place of the standard database",
+       [](const QString& data) {
+         QDir().mkpath(data + "ZQ_Std.mdb");
+         QDir().mkpath(data + "ZQ_aco.mdb");
+       },
+       "A folder named \"ZQ_Std.mdb\" stands in the data folder %1 where the database file should be."},
+      {"a folder in place of the main database",
+       [](const QString& data) { QDir().mkpath(data + "ZQ_aco.mdb"); },
+       "A folder named \"ZQ_aco.mdb\" stands in the data folder %1 where the database file should be."},
+      {"a pipe in place of the main database",
+       [](const QString& data) { ASSERT_EQ(mkfifo((data + "ZQ_aco.mdb").toLocal8Bit().constData(), 0600), 0); },
+       "\"ZQ_aco.mdb\" in the data folder %1 is not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString data = dataFolder() + QString::number(&c - cases) + "/";
+    QDir().mkpath(data);
+    qputenv("OSTREL_DATA_FOLDER", data.toUtf8());
+    c.make(data);
+    op->clear();
+    ended = 0;
+    frmExpProt& w = start();
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(w.statusPanel(1)->text(), "Not even default database found. Can not continue!");
+    EXPECT_EQ(gDatabasePath, " ");
+    EXPECT_TRUE(reports().empty()) << reports().front().text.toStdString();
+    ASSERT_EQ(op->asked().size(), 1u);
+    EXPECT_EQ(op->asked()[0].title, "Start-up Tests, Database");
+    EXPECT_TRUE(op->asked()[0].text.startsWith(QString(c.says).arg(data))) << op->asked()[0].text.toStdString();
+    EXPECT_TRUE(op->asked()[0].text.contains("so it ends now"));
+    EXPECT_FALSE(op->asked()[0].text.contains("Technical Support"));
+    ui::Forms::unloadAll();
+    ReleaseInstanceLock();
   }
-  qputenv("OSTREL_DATA_FOLDER", (dataFolder() + "file/data_aco").toUtf8());
-  expectReports(1);
-  frmExpProt& w = start();
-  EXPECT_EQ(ended, 0);
-  EXPECT_EQ(gStartupDone, -1);  // the start-up goes on; the windows that open the database report
-  EXPECT_EQ(w.statusPanel(1)->text(), "Not even default database found. Can not continue!");
-  EXPECT_EQ(gDatabasePath, " ");
-  EXPECT_EQ(w.dataControl("DataMeas").databaseName, " ");
-  ASSERT_GE(reports().size(), 1u);
-  EXPECT_EQ(reports()[0].subtask, "Determine if database installed");
-  // The load itself reports only the database; the default sample's material procedures
-  // report, each under its own name, that they find no materials.
-  for (size_t k = 1; k < reports().size(); ++k) EXPECT_NE(reports()[k].procedureText, ".load") << reports()[k].text.toStdString();
-  expectReports(int(reports().size()));
-  ASSERT_EQ(op->asked().size(), 2u);  // the notice of manual temperature and pH, the demo notice
-  EXPECT_EQ(op->asked()[0].title, "Start-up Tests, Temperature and pH");
-  EXPECT_EQ(op->asked()[1].title, "Demo mode operation");
 }
 
 TEST_F(StartupTest, ModelTableTitlesCaptionsAndModes) {

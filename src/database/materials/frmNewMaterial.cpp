@@ -315,7 +315,7 @@ void frmNewMaterial::cmdSave_Click() {
     }
     const materials::StoredNumber n = materials::StrictNumber(text);
     if (!n.ok) {
-      prompts::MsgBox(QString("%1: \"%2\" is not a number").arg(field, text), prompts::OKOnly);
+      prompts::MsgBox(QString("%1: \"%2\" is not a number").arg(BoxCaption(key, field), text), prompts::OKOnly);
       return;
     }
     fields << field;
@@ -388,6 +388,24 @@ void frmNewMaterial::txtIntrinsicAttenuation_Change(int) { ModifiedAttA1 = 1; }
 
 void frmNewMaterial::cmdSaveAs_Click() {
   if (!mayDefineMaterials()) return;
+  // A new material needs its name and its type, and every box a number or nothing: what is
+  // stored is read back by the analysis as it stands.
+  if (boxText("txtNewMaterialName").trimmed().isEmpty()) {
+    prompts::MsgBox("Type the name of the new material first.", prompts::OKOnly);
+    return;
+  }
+  if (ShownType < 1 || ShownType > 7) {
+    prompts::MsgBox("Choose the type of the new material (or a material to start from) first.", prompts::OKOnly);
+    return;
+  }
+  for (const auto& [key, field] : BoundControls()) {
+    if (TextField(field) || field == "Rank" || key.startsWith("lbl")) continue;
+    const QString text = boxText(key);
+    if (!materials::StrictNumber(text).ok) {
+      prompts::MsgBox(QString("%1: \"%2\" is not a number").arg(BoxCaption(key, field), text), prompts::OKOnly);
+      return;
+    }
+  }
   const int16_t scattering = ModifiedScattering, thExp = ModifiedThExp, attA1 = ModifiedAttA1;
   create_array();
   verify_array();

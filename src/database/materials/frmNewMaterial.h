@@ -19,6 +19,9 @@ class frmNewMaterial : public ui::Form {
 
   void visibility_change();
   void create_array();
+  // The caption the operator reads beside a bound box ("density in g/cm.cu"); the box's
+  // field when it has none.
+  static QString BoxCaption(const QString& key, const QString& field);
   void verify_array();
   void write_array();
   void fill_material_names();

@@ -12,6 +12,8 @@
 #include <QLineEdit>
 
 #include "database/materials/frmNewMaterial.h"
+
+#include <QRegularExpression>
 #include "platform/Events.h"
 
 using ui::Kind;
@@ -56,6 +58,21 @@ const char* const kPycnometerLabels[] = {"T1,C ",
 const char* const kPycnometerTexts[] = {"25", "35", "1", "0.9", "2", "1.8", "2.2", "2.1", "2.5", "2", "10"};
 
 }  // namespace
+
+QString frmNewMaterial::BoxCaption(const QString& key, const QString& field) {
+  for (const PropertyRow& r : kPropertyRows)
+    if (key == QLatin1String(r.box)) return QString::fromLatin1(r.caption).trimmed();
+  static const QRegularExpression indexed("^(txtV1|txtV2|txtReferenceTemperature)\\((\\d+)\\)$");
+  const QRegularExpressionMatch m = indexed.match(key);
+  if (m.hasMatch()) {
+    const int k = m.captured(2).toInt();
+    const QString line = k < 7 ? QString::fromLatin1(kLineCaptions[k]).trimmed() : k == 7 ? "att" : "conductivity";
+    if (m.captured(1) == QLatin1String("txtReferenceTemperature")) return "Tref of " + line;
+    return line + (m.captured(1) == QLatin1String("txtV1") ? " C1" : " C2");
+  }
+  if (key == QLatin1String("txtAttC0")) return "att C0";
+  return field;
+}
 
 void frmNewMaterial::buildControls() {
   std::vector<ui::ControlSpec> c;

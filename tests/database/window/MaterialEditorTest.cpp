@@ -260,7 +260,7 @@ TEST_F(MaterialEditor, SaveRefusesABadTypeAndATextThatIsNoNumber) {
   type(w, "txtMaterialTypeIndex", "5");
   type(w, "txtDensity", "0.9 g");
   w.cmdSave_Click();
-  EXPECT_EQ(messages().value(1), "Density  Co: \"0.9 g\" is not a number");
+  EXPECT_EQ(messages().value(1), "density in g/cm.cu: \"0.9 g\" is not a number");
   type(w, "txtDensity", "0.9");
   type(w, "txtHeatCapacity", "9");
   w.cmdSave_Click();
@@ -368,6 +368,31 @@ TEST_F(MaterialEditor, SaveAsRefusesATakenNameWithoutCaseAndAGuest) {
   gUserPriviledges = UserRight::Expert;
   w.cmdSaveAs_Click();
   EXPECT_EQ(rowCount(), count + 1);
+}
+
+// Save As stores nothing that the analysis could not read back: a name, a type, and a number
+// or nothing in every box; the message names the box as the operator reads it.
+TEST_F(MaterialEditor, SaveAsNeedsANameATypeAndNumbers) {
+  const int count = rowCount();
+  frmNewMaterial& w = open();
+  type(w, "txtNewMaterialName", "Brine");
+  w.cmdSaveAs_Click();
+  EXPECT_EQ(messages().value(0), "Choose the type of the new material (or a material to start from) first.");
+  w.optMaterial_Click(3);
+  type(w, "txtNewMaterialName", "Brine");
+  type(w, "txtNewMaterialName", "");
+  w.cmdSaveAs_Click();
+  EXPECT_EQ(messages().value(1), "Type the name of the new material first.");
+  type(w, "txtNewMaterialName", "Brine");
+  type(w, "txtDensity", "abc");
+  w.cmdSaveAs_Click();
+  EXPECT_EQ(messages().value(2), "density in g/cm.cu: \"abc\" is not a number");
+  EXPECT_TRUE(ui::Forms::isLoaded<frmNewMaterial>());
+  EXPECT_EQ(rowCount(), count);
+  type(w, "txtDensity", "1.02");
+  w.cmdSaveAs_Click();
+  EXPECT_EQ(rowCount(), count + 1);
+  EXPECT_DOUBLE_EQ(row("Brine").value("Density  Co").toDouble(), 1.02);
 }
 
 TEST_F(MaterialEditor, TheViewMenuAndTheNameListsLostFocus) {

@@ -151,21 +151,28 @@ TEST(DataViewColumns, TheCustomSetsFileGivesAtMostSixNamedLists) {
     int counted;
     QStringList captions;
     QStringList lists;
+    int skipped;
   } cases[] = {
-      {"short lines take no slot", {"Mine,000,001,", "", "abc,", "Yours,002,"}, 2, {"Mine", "Yours"}, {"000,001,", "002,"}},
-      {"a comma in a name cuts it", {"Sizes, fine,000,"}, 1, {"Sizes"}, {" fine,000,"}},
-      {"an empty list", {"Nothing at all,"}, 1, {"Nothing at all"}, {""}},
+      {"short lines take no slot", {"Mine,000,001,", "", "abc,", "Yours,002,"}, 2, {"Mine", "Yours"}, {"000,001,", "002,"}, 0},
+      {"a comma in a name leaves no list of numbers", {"Sizes, fine,000,", "Mine,003,"}, 1, {"Mine"}, {"003,"}, 1},
+      {"an empty list", {"Nothing at all,"}, 1, {"Nothing at all"}, {""}, 0},
       {"seven lines", {"set 1,000,", "set 2,000,", "set 3,000,", "set 4,000,", "set 5,000,", "set 6,000,", "set 7,000,"},
-       6, {"set 1", "set 2", "set 3", "set 4", "set 5", "set 6"}, {"000,", "000,", "000,", "000,", "000,", "000,"}},
-      {"a line without a comma ends the reading", {"set 1,000,", "no comma here", "set 3,000,"}, 1, {"set 1"}, {"000,"}},
-      {"no lines", {}, 0, {}, {}},
+       6, {"set 1", "set 2", "set 3", "set 4", "set 5", "set 6"}, {"000,", "000,", "000,", "000,", "000,", "000,"}, 0},
+      {"a line without a comma ends the reading", {"set 1,000,", "no comma here", "set 3,000,"}, 1, {"set 1"}, {"000,"}, 0},
+      {"stray bytes are passed over", {QString::fromLatin1("\x01\xff\x7f junk,\x02\x03,zz"), "Mine,000,"}, 1, {"Mine"}, {"000,"}, 1},
+      {"a list that is no column numbers", {"Mine,12,abc,", "Yours,0001,"}, 0, {}, {}, 2},
+      {"no lines", {}, 0, {}, {}, 0},
   };
   for (const auto& c : cases) {
     const CustomSets sets = ReadCustomSets(c.lines);
     EXPECT_EQ(sets.counted, c.counted) << c.what;
     EXPECT_EQ(sets.captions, c.captions) << c.what;
     EXPECT_EQ(sets.lists, c.lists) << c.what;
+    EXPECT_EQ(sets.skipped, c.skipped) << c.what;
   }
+  EXPECT_TRUE(CustomSetNameFits("Sizes and zeta"));
+  for (const QString bad : {QString("Sizes, fine"), QString("tab\there"), QString("  "), QString()})
+    EXPECT_FALSE(CustomSetNameFits(bad)) << bad.toStdString();
 }
 
 }  // namespace

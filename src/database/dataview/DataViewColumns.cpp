@@ -1,5 +1,7 @@
 #include "database/dataview/DataViewColumns.h"
 
+#include <QRegularExpression>
+
 #include <QHash>
 
 #include "platform/NumberForms.h"
@@ -218,7 +220,16 @@ std::vector<int> MeasurementWidths(const QString& list) {
   return widths;
 }
 
+bool CustomSetNameFits(const QString& name) {
+  if (name.trimmed().isEmpty()) return false;
+  for (const QChar c : name)
+    if (c == u',' || c.category() == QChar::Other_Control || c.category() == QChar::Other_NotAssigned) return false;
+  return true;
+}
+
 CustomSets ReadCustomSets(const QStringList& lines) {
+  // Column numbers, each of three digits and a comma; an empty set is stored as a lone comma.
+  static const QRegularExpression columns("^(,|(\\d{3},)*)$");
   CustomSets sets;
   for (const QString& line : lines) {
     if (line.size() <= 5) continue;  // too short to be a set: the next line takes its slot
@@ -226,8 +237,14 @@ CustomSets ReadCustomSets(const QStringList& lines) {
     // A line without its name's comma is no set; nothing after it is read.
     const qsizetype comma = line.indexOf(',');
     if (comma < 0) break;
-    sets.captions << line.left(comma);
-    sets.lists << line.mid(comma + 1);
+    // A name and its column numbers, or it is passed over: no menu item of stray bytes.
+    const QString name = line.left(comma), list = line.mid(comma + 1);
+    if (!CustomSetNameFits(name) || !columns.match(list).hasMatch()) {
+      ++sets.skipped;
+      continue;
+    }
+    sets.captions << name;
+    sets.lists << list;
     ++sets.counted;
   }
   return sets;

@@ -84,7 +84,10 @@ struct CustomSets {
   int counted = 0;          // lines counted, at most six
   QStringList captions;     // one a set, in file order
   QStringList lists;
+  int skipped = 0;          // lines that are no name and column numbers, passed over
 };
+// A set's name as the file can hold it: no comma, no control character, not empty.
+bool CustomSetNameFits(const QString& name);
 CustomSets ReadCustomSets(const QStringList& lines);
 inline constexpr const char* kCustomSetsFile = "DataViewFormat.txt";
 

@@ -119,6 +119,10 @@ void frmCreateDataView::cmdDataView_Click(int index) {
         prompts::MsgBox(dataview::kShortSetName, prompts::OKOnly);
         return;
       }
+      if (!dataview::CustomSetNameFits(txtDataViewName()->text())) {
+        prompts::MsgBox("The name of a custom format may not hold a comma or a control character.", prompts::OKOnly);
+        return;
+      }
       DataViewProcedure(picking ? 8 : 5);
       break;
     case 2: DataViewProcedure(picking ? 9 : 6); break;

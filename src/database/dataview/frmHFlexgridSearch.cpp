@@ -170,6 +170,11 @@ void frmHFlexgrid::readFormat() {
   for (QString& line : lines)
     if (line.endsWith('\r')) line.chop(1);
   const dataview::CustomSets sets = dataview::ReadCustomSets(lines);
+  if (sets.skipped > 0)
+    prompts::Notice(QStringLiteral("%1 line(s) of %2 are not a custom format (a name, a comma and column numbers) and "
+                                   "were passed over.")
+                        .arg(sets.skipped)
+                        .arg(path));
   LastUsedCustomFormat = sets.counted;
   for (int k = 1; k <= sets.counted; ++k) {
     QAction* item = menu(QStringLiteral("mnuVFields(%1)").arg(8 + k));

@@ -108,10 +108,15 @@ void AnalyseFrequency(ReductionRun& r, int f) {
   }
   int16_t points = n;
   // Single-gap mode: the calibrated transducer loss at zero gap is the line's second point.
-  // Frequency indices beyond the calibration table have no such point.
+  // Frequency indices beyond the calibration table have no such point. Nor has a frequency
+  // whose loss is still the table's entry at the constants' default of 0 dB, which no
+  // reduction has calibrated yet: a line from it would put the transducers' own loss into
+  // the sample's attenuation. An intercept an earlier pass regressed stands.
   r.step([&] {
     if (n != 1 || r.grid.MinGaps != 1 || f > kPiezoLossEntries) return;
     if (r.losses.TrLoss(f).status != 0) return;
+    const bool fromTable = (w.SensorLoss(f, 0).status & GridStatus::PiezoTableLoss) != 0;
+    if (fromTable && w.PiezoIC(f).magnitude <= 0) return;
     FitX(2) = 0;
     FitY(2) = w.SensorLoss(f, 0).magnitude;
     points = 2;

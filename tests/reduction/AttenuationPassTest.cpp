@@ -84,6 +84,7 @@ TEST_F(AttenuationPassTest, OneFrequencyRegressions) {
     int16_t transducerStatus;
     std::vector<int> labels;  // the reject labels shown at the end
     float error;
+    float piezoLoss = 50;  // the table's entry for the frequency, dB
   };
   const std::vector<Case> cases = {
       {"one good gap, MinGaps 1: a line from the calibrated transducer loss", 10, {4, 6, 8},
@@ -94,19 +95,24 @@ TEST_F(AttenuationPassTest, OneFrequencyRegressions) {
        {kSkip, kSkip}, 1, 1, {0x200, 0x200, 0x200}, 0, 50, 0x0700, {0}, -1},
       {"one good gap, MinGaps 3: rejected", 10, {4, 8},
        {54, kSkip}, 3, 1, {0x200, 0x200, 0x200}, 0, 50, 0x0700, {0}, -1},
+      {"one good gap, MinGaps 1, the table's entry never calibrated: rejected", 10, {4, 6, 8},
+       {54, kSkip, kSkip}, 1, 1, {0x200, 0x200, 0x200}, 0, 0, 0x0700, {0}, -1, 0},
+      // 1 dB/cm/MHz: from pass 2 the gaps under 3 mm, losing less than 3 dB, drop out.
+      {"one good gap, MinGaps 1, the table's entry never calibrated: pass 1's intercept", 10, {1, 2, 8},
+       {51, 52, 58}, 1, 1, {0, 0, 0}, 1.0f, 50, 0x0200, {}, 0.025f, 0},
       {"degree 3 over three gaps: a parabola, the attenuation its linear coefficient", 10, {4, 6, 8},
        {50 + 4 + 1.6f, 50 + 6 + 3.6f, 50 + 8 + 6.4f}, 3, 3, {0, 0, 0}, 1.0f, 50, 0, {}, -2},
       // Above 80 dB of transducer loss only 50 < f < 70 MHz is rejected.
-      {"test 2 spares 50 MHz", 50, {4, 6, 8}, {92, 93, 94}, 3, 1, {0, 0, 0}, 5.0f / 50, 90, 0, {}, -2},
-      {"test 2 rejects 60 MHz", 60, {4, 6, 8}, {92, 93, 94}, 3, 1, {0x200, 0x200, 0x200}, 5.0f / 60, 90, 0x0700, {2, 3}, -1},
-      {"test 2 spares 70 MHz", 70, {4, 6, 8}, {92, 93, 94}, 3, 1, {0, 0, 0}, 5.0f / 70, 90, 0, {}, -2},
+      {"test 2 spares 50 MHz", 50, {4, 6, 8}, {92, 93, 94}, 3, 1, {0, 0, 0}, 5.0f / 50, 90, 0, {}, -2, 90},
+      {"test 2 rejects 60 MHz", 60, {4, 6, 8}, {92, 93, 94}, 3, 1, {0x200, 0x200, 0x200}, 5.0f / 60, 90, 0x0700, {2, 3}, -1, 90},
+      {"test 2 spares 70 MHz", 70, {4, 6, 8}, {92, 93, 94}, 3, 1, {0, 0, 0}, 5.0f / 70, 90, 0, {}, -2, 90},
       {"test 1 rejects in pass 1 only", 10, {4, 6, 8, 10},
        {50 + 4 + 1, 50 + 6 - 1, 50 + 8 - 1, 50 + 10 + 1}, 3, 1, {0x200, 0, 0}, 1.0f, 50, 0, {}, -2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     DataReductionParams(12) = float(c.degree);
-    if (c.freqMhz > 40) IC(icx::PiezoLossF1) = 90;
+    IC(icx::PiezoLossF1) = c.piezoLoss;
     const GridRecord g = grid(c.freqMhz, c.gaps, c.losses, c.minGaps);
     host = RecordingHost{};
     const std::vector<int16_t> passes = reduce(g);

@@ -1,6 +1,18 @@
 // The README's first measurement, step by step through the windows, on the simulated boards:
-// demo mode off in Options, the particles and their %wt, a sample name, Run, a stored record.
+// demo mode off in Options, the particles and their %wt, a sample name, Run, a stored record;
+// then the same road on the cell's own sample with each set-up mode, analysed while it is
+// collected, back to the sample the cell holds.
 #include <QTabBar>
+
+#include "analysis/deconvolution.h"
+#include "core/MainFace.h"
+#include "analysis/engine/DispersionTheory.h"
+#include "database/DatabaseTestSupport.h"
+#include "database/StandardDatabase.h"
+#include "main/DatabaseFiles.h"
+#include "protocol/FrmMeasProt.h"
+#include "protocol/MeasurementProtocol.h"
+#include "protocol/SetupPresets.h"
 
 #include "main/OptionMasks.h"
 #include "main/frmOptions.h"
@@ -76,5 +88,102 @@ TEST_F(FirstMeasurementTest, TheReadmeStepsEndInAStoredRecord) {
   EXPECT_EQ(rows("Samples").back().value("Chemical Name").toString(), "First silica");
   EXPECT_FALSE(w().ctl<QPushButton>("cmdPauseRestart")->isEnabled()) << "nothing runs to pause";
 }
+
+// The simulator's default sample: silica in water, 10 %wt, median 0.3 micron, width 0.2.
+struct ModeCase {
+  const char* name;
+  int mode;  // kDefaultGrid: the start-up protocol as it stands
+};
+constexpr int kDefaultGrid = -1;
+void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.name; }
+
+class ReadmeSampleTest : public FirstMeasurementTest, public testing::WithParamInterface<ModeCase> {
+ protected:
+  void SetUp() override {
+    FirstMeasurementTest::SetUp();
+    // The components the installation's settings name, the main window arranged for them as
+    // the start-up leaves it; the start-up's protocol, one repetition.
+    for (int c : {ComponentIndex::SignalProcessor, ComponentIndex::DAQ, ComponentIndex::MotorControl,
+                  ComponentIndex::AcousticSensor, ComponentIndex::CVISensor, ComponentIndex::AqConductivity,
+                  ComponentIndex::TemperatureProbe, ComponentIndex::pHProbe})
+      gComponentStatus[size_t(c)] = ComponentStatusCode::Functioning;
+    w().configureForm();
+    // The fixture's own start found no gap motor, which greyed the box.
+    w().ctl<QWidget>("ChkAttenuation")->setEnabled(true);
+    SetDefaultProtocol();
+    m.RepeatCount = 1;
+    InstallAnalysisWindow();
+    dbseed::InsertStandardMaterials(database(), "Materials");
+    dbfiles::EnsureStandardDatabase();
+    const QString shipped = dataFolder() + "shipped.mdb";
+    dbfiles::InstallMainDatabase(dbfiles::StandardDatabasePath(), shipped);
+    const auto water = analysis::MaterialRow(shipped, "water");
+    const auto silica = analysis::MaterialRow(shipped, "Silica");
+    ASSERT_TRUE(water && silica);
+    auto theory = std::make_shared<analysis::DispersionTheory>(*water, *silica, 0.10, 0.3, 0.2);
+    instrument.sp->cell().spectrum = [theory](double f, double t) -> std::optional<sim::SpectrumPoint> {
+      const auto p = theory->at(f, t);
+      if (!p) return std::nullopt;
+      return sim::SpectrumPoint{p->attenuationDbPerCm, p->soundSpeedMs};
+    };
+  }
+  void chooseMode(int mode) {
+    if (mode == kDefaultGrid) return;
+    CommitMeasurementSelection();
+    FrmMeasProt& editor = ui::Forms::get<FrmMeasProt>();
+    editor.OptSetupMode(mode)->setChecked(true);
+    editor.OptSetupMode_DblClick(mode);
+    ui::press(editor.ctl<QPushButton>("OK"));
+    ASSERT_EQ(m.NomParamStatus, mode);
+  }
+  static double shown(const char* box) {
+    deconvolution* d = ui::Forms::loaded<deconvolution>();
+    return d ? rt::Val(d->ctl<QLineEdit>(box)->text()) : 0;
+  }
+};
+
+TEST_P(ReadmeSampleTest, TheCellsSampleComesBackAnalysedAsItIsCollected) {
+  ASSERT_TRUE(ExperimentLoopInstalled());
+  // Step 3: the particles chosen under "Solid particles", 10 typed in %wt and left.
+  choose("Medium", "Liquid", "water");
+  choose("phase_2", "Solid", "Silica");
+  op->clear();
+  FocusDriver focus(w(), "Manufacturer");
+  focus.fill("Weight_P_2", "10");
+  EXPECT_EQ(askedTexts(), QStringList{});
+  // Step 4: attenuation and conductivity ticked, a name. The analysis box beside Run ("RTA")
+  // stands ticked after the start-up, so Run asks nothing and each repetition is analysed.
+  for (const char* box : {"ChkAttenuation", "ChkConductivity"})
+    if (!w().ctl<QCheckBox>(box)->isChecked()) w().ctl<QCheckBox>(box)->click();
+  focus.fill("Chemical_Name", "First silica");
+  ASSERT_TRUE(w().ctl<QCheckBox>("chkRunTA")->isChecked());
+  // The set-up mode, in "Setup Parameters".
+  chooseMode(GetParam().mode);
+  op->clear();
+  QStringList statuses;
+  SetMainStatusObserver([&](const QString& t) { statuses << t; });
+  pressRun();
+  EXPECT_EQ(askedTexts(), QStringList{});
+  ASSERT_NE(run::Phase(), run::RunPhase::Idle);
+  for (int k = 0; k < 2400 && run::Phase() != run::RunPhase::Idle; ++k) clk::WaitMs(2000);
+  ASSERT_EQ(run::Phase(), run::RunPhase::Idle);
+  SetMainStatusObserver({});
+  ASSERT_FALSE(statuses.isEmpty());
+  EXPECT_TRUE(statuses.back().startsWith(" Experiment ended at ")) << statuses.back().toStdString();
+  EXPECT_EQ(op->unscripted(), 0) << askedTexts().join("\n").toStdString();
+  ASSERT_EQ(count("Measurements"), 1);
+  const QSqlRecord record = rows("Measurements")[0];
+  EXPECT_NEAR(record.value("Weight_Fraction").toDouble(), 0.10, 1e-4);
+  EXPECT_EQ(rows("Samples").back().value("Chemical Name").toString(), "First silica");
+  // Step 5: the analysis window holds the cell's sample.
+  EXPECT_NEAR(shown("txtLogSize"), 0.3, 0.003);
+  EXPECT_NEAR(shown("txtLogDev"), 0.2, 0.01);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ReadmeSampleTest,
+                         testing::Values(ModeCase{"DefaultGrid", kDefaultGrid}, ModeCase{"Normal", setupmode::Normal},
+                                         ModeCase{"Fast", setupmode::Fast}, ModeCase{"Faster", setupmode::Faster},
+                                         ModeCase{"Fastest", setupmode::Fastest}),
+                         [](const testing::TestParamInfo<ModeCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

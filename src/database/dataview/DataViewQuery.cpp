@@ -137,9 +137,13 @@ Query BuildQuery(const QueryInput& in) {
 
 namespace {
 
+// A note is read only as far as the grid shows it, whatever it holds.
 QString Fields(const QString& table, const QStringList& fields) {
   QStringList quoted;
-  for (const QString& f : fields) quoted << db::Quote(table) + "." + db::Quote(f);
+  for (const QString& f : fields) {
+    const QString field = db::Quote(table) + "." + db::Quote(f);
+    quoted << (f == QLatin1String("Notes") ? QString("substr(%1, 1, %2)").arg(field).arg(kNoteShown + 1) : field);
+  }
   return quoted.join(", ");
 }
 
@@ -276,12 +280,14 @@ Result ReadResult(db::Connection& c, const Query& query, const std::function<voi
                         db::Quote(E) + joinSamples + where + " ORDER BY " + db::Quote(E) + "." +
                         db::Quote("Experiment Date"),
                     query.values);
+    const int notes = int(ef.fields.indexOf("Notes"));
     while (q.next()) {
       const auto owner = sampleAt.constFind(Key(q.value(0), q.value(1)));
       if (owner == sampleAt.cend()) continue;
       Experiment e;
       e.cells.resize(ef.fields.size());
       for (int k = 0; k < ef.fields.size(); ++k) e.cells[size_t(k)] = Cell(q, k + 2);
+      if (notes >= 0 && e.cells[size_t(notes)].isValid()) e.cells[size_t(notes)] = ShownNote(e.cells[size_t(notes)].toString());
       e.date = dates.read(e.cells[0].toString());
       if (e.date.isValid()) e.cells[0] = e.date;
       e.sample = *owner;
@@ -362,6 +368,23 @@ Result ReadResult(db::Connection& c, const Query& query, const std::function<voi
     }
   }
   return r;
+}
+
+QString ShownNote(const QString& note) {
+  if (note.size() <= kNoteShown) return note;
+  qsizetype end = kNoteShown;
+  if (note[end - 1].isHighSurrogate()) --end;
+  return note.left(end) + kNoteGoesOn;
+}
+
+bool NoteCut(const QString& shown) { return shown.size() > kNoteShown && shown.endsWith(kNoteGoesOn); }
+
+QString ReadNote(db::Connection& c, const ui::HFlexRowKeys& experiment) {
+  return c
+      .scalar("SELECT " + db::Quote("Notes") + " FROM " + db::Quote("Experiments") + " WHERE " + db::Quote("System ID") +
+                  " = ? AND " + db::Quote("Experiment Date") + " = ?",
+              {experiment.systemId, db::DateText(experiment.experimentDate)})
+      .toString();
 }
 
 QString StatusText(const QString& accessFormat, int samples, int gridRows) {

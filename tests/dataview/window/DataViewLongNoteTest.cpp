@@ -71,6 +71,26 @@ TEST_F(DataViewLongNoteTest, TheGridShowsTheStartAndTheMarkAndTheNotesBoxTheWhol
   EXPECT_EQ(w.grid()->TextMatrix(1, 13), note.left(kNoteShown) + kNoteGoesOn);
 }
 
+// The search reads a note's first bytes only: a start that ends inside a character of two or
+// four bytes still shows whole characters, and a note at the limit shows no mark.
+TEST_F(DataViewLongNoteTest, TheStartIsReadAtACharacterWhateverItsBytes) {
+  const QString e(QChar(0x00E9)), face = QString::fromUcs4(U"\U0001F600");
+  const QString cases[] = {"a" + e.repeated(300), "ab" + face.repeated(200), e.repeated(50), QString(kNoteShown, 'x'),
+                           QString(kNoteShown + 1, 'x'), ""};
+  frmHFlexgrid& w = open();
+  for (const QString& note : cases) {
+    SCOPED_TRACE(note.size());
+    {
+      db::Connection c(gDatabasePath, db::Connection::ReadWrite);
+      c.exec("UPDATE Experiments SET Notes = ? WHERE \"Experiment Date\" = ?",
+             {note, db::DateText(dvfixture::TodayExperiment1())});
+    }
+    w.cmdGo_Click();
+    EXPECT_EQ(w.grid()->TextMatrix(1, 13), ShownNote(note));
+    EXPECT_EQ(NoteCut(w.grid()->TextMatrix(1, 13)), note.size() > kNoteShown);
+  }
+}
+
 // Cut at a character, never inside one; a note at the limit stays whole.
 TEST_F(DataViewLongNoteTest, AShownNoteIsCutAtACharacter) {
   const QString atLimit(kNoteShown, 'a');

@@ -1,7 +1,8 @@
 // The Data View over 100 samples, 1,000 experiments and 10,000 measurements, all shown.
 // Goals: a search from cmdGo_Click to the grid filled, formatted and shown (offscreen) in
-// 200 ms or less; Collapse, then Expand, in 100 ms or less each; with every row marked, the
-// selection and the query of the analysis's record source in 100 ms or less.
+// 200 ms or less, also when one note holds 60 MB; Collapse, then Expand, in 100 ms or less
+// each; with every row marked, the selection and the query of the analysis's record source
+// in 100 ms or less.
 #include <QAction>
 #include <QComboBox>
 #include <QTemporaryDir>
@@ -79,6 +80,25 @@ void BM_DataViewSearchAllFields(benchmark::State& state) {
   ui::Forms::unloadAll();
 }
 BENCHMARK(BM_DataViewSearchAllFields)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The same search with one experiment's note of 60 MB: a note costs the search its start only.
+void BM_DataViewSearchWithALongNote(benchmark::State& state) {
+  QTemporaryDir dir;
+  frmHFlexgrid& w = OpenAllFields(dir);
+  {
+    db::Connection c(gDatabasePath, db::Connection::ReadWrite);
+    c.exec("UPDATE Experiments SET Notes = ? WHERE rowid = 1", {QString(60 * 1024 * 1024, 'n')});
+  }
+  for (auto _ : state) {
+    w.cmdGo_Click();
+    QCoreApplication::processEvents();
+  }
+  if (w.grid()->Rows() != kSamples * kExperimentsPerSample * kMeasurementsPerExperiment + 1)
+    state.SkipWithError("not every measurement is a row");
+  Goal(state, 200);
+  ui::Forms::unloadAll();
+}
+BENCHMARK(BM_DataViewSearchWithALongNote)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_DataViewCollapseThenExpand(benchmark::State& state) {
   QTemporaryDir dir;

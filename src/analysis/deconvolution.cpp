@@ -27,6 +27,7 @@
 #include "platform/Clock.h"
 #include "platform/Events.h"
 #include "platform/NumberForms.h"
+#include "platform/Prompts.h"
 #include "platform/RuntimeError.h"
 
 namespace {
@@ -511,9 +512,19 @@ void deconvolution::cmbSaveIntrinsicAttenuation_Click(int index) {
   });
 }
 
+bool deconvolution::boxesHoldNumbers() {
+  WidgetProtocolControls controls(*this);
+  const QString problem = analysis::ProtocolBoxProblem(controls);
+  if (problem.isEmpty()) return true;
+  prompts::MsgBox(problem, prompts::OKOnly | prompts::Exclamation, "Analysis");
+  return false;
+}
+
 void deconvolution::a_main_program() {
   ++analysesStarted_;
   if (engine_->running()) return;
+  // A box that holds no number stops the analysis before anything is read or stored.
+  if (!boxesHoldNumbers()) return;
   analysed_.push_back(position_);
   panelFromControls();
   noteReportBefore();
@@ -571,6 +582,7 @@ void deconvolution::AnalysisProtocolSave() {
 }
 
 void deconvolution::mnuSaveReportSetup_Click() {
+  if (!boxesHoldNumbers()) return;
   AnalysisProtocolSave();
   MyAnalysisString = state_.CurrentAnalysisString;
 }

@@ -179,6 +179,8 @@ class deconvolution : public ui::Form, public AnalysisWindow, public analysis::A
   void showUnstored(const QString& name, const QString& text, int index = -1);
   void overlaySteps();
   void a_main_program();
+  // False, after one box naming it, when a protocol box holds something that is no number.
+  bool boxesHoldNumbers();
   bool busy() const;
   QListWidget* list(const char* name) const;
   void selectIndex(const char* listName, int index);

@@ -478,8 +478,15 @@ bool Sync(QFile& f) {
 
 bool SyncFile(const QString& path, QString* why) {
   QFile f(path);
-  if (f.open(QIODevice::ReadWrite) && Sync(f)) return true;
-  if (why) *why = "The file " + path + " could not be written to the disk: " + f.errorString();
+  if (!f.open(QIODevice::ReadWrite)) {
+    if (why) *why = "The file " + path + " could not be written to the disk: " + f.errorString();
+    return false;
+  }
+  if (Sync(f)) return true;
+  // A failed flush leaves the file's own error unset: the system's words say why.
+  const int err = errno;
+  if (why) *why = "The file " + path + " could not be written to the disk: " + QString::fromLocal8Bit(std::strerror(err));
+  errno = err;
   return false;
 }
 

@@ -21,6 +21,31 @@ const Ctl kLimits[] = {{"txtFmin", -1},      {"txtFmax", -1},      {"txtDmin", -
 const Ctl kOptions[] = {{"chkVFRsearch", 0},     {"chkVFRsearch", 1}, {"chkVFRsearch", 2}, {"chkScatterAdjust", 0},
                         {"chkScatterAdjust", 1}, {"chkThExpLog", -1}, {"chkThExp", -1},    {"chkVirial", 0},
                         {"chkVirial", 1},        {"chkVirial", 2}};
+// The caption the operator reads beside each of kLimits, and its frame.
+struct Caption {
+  const char* caption;
+  const char* frame;
+};
+// The setup boxes carry no caption: they go by what they hold.
+const Caption kLimitCaptions[] = {{"lowest frequency [MHz]", "Setup parameters"},
+                                  {"highest frequency [MHz]", "Setup parameters"},
+                                  {"smallest size [micron]", "Setup parameters"},
+                                  {"largest size [micron]", "Setup parameters"},
+                                  {"size median [micron]", "Unimodal"}, {"standard deviation", "Unimodal"},
+                                  {"size 1", "Bimodal"},                {"size 2", "Bimodal"},
+                                  {"st.dev", "Bimodal"},                {"vfr2/vfr", "Bimodal"}};
+
+// Nothing, or a number the analysis reads whole.
+bool NumberOrNothing(const QString& text) {
+  if (text.trimmed().isEmpty()) return true;
+  return rt::IsNumeric(text);
+}
+
+QString NotANumber(const QString& text, const QString& box) {
+  return "\"" + text.trimmed() + "\" in " + box +
+         " is not a number.\r\n\r\nType a number there, or leave the box empty. Nothing was analysed or stored.";
+}
+
 const char* const kMenus[] = {"mnuReport",        "mnulognormalonly", "mnubimodalonly", "mnulognormalbimodal",
                               "mnuSoundSpeedFrm", "mnuAdvansedCVI",   "mnuAutoPrint"};
 
@@ -90,6 +115,23 @@ QString AnalysisProtocolText(ProtocolControls& c) {
   return s;
 }
 
+QString ProtocolBoxProblem(ProtocolControls& c) {
+  const bool sizes = c.optionSelected("optSize", 0);
+  for (int k = 0; k < 9; ++k) {
+    const QString text = c.text(sizes ? "txtUserSize" : "txtUserCum", k);
+    if (!NumberOrNothing(text))
+      return NotANumber(text, QString("box %1 of \"%2\" (Cumulatives)").arg(k + 1).arg(sizes ? "size" : "cum%"));
+  }
+  for (size_t k = 0; k < std::size(kLimits); ++k) {
+    const QString text = c.text(kLimits[k].name, kLimits[k].index);
+    if (!NumberOrNothing(text))
+      return NotANumber(text, QString("\"%1\" (%2)").arg(kLimitCaptions[k].caption, kLimitCaptions[k].frame));
+  }
+  const QString error = c.text("txtErrorSelect", -1);
+  if (!NumberOrNothing(error)) return NotANumber(error, "\"error threshold\" (Setup parameters)");
+  return {};
+}
+
 std::optional<QStringList> SplitAnalysisProtocol(const QString& text) {
   QStringList items(1);
   for (const QChar ch : text) {
@@ -119,6 +161,9 @@ std::optional<ProtocolValues> ParseAnalysisProtocol(const QString& text, QString
   const auto size = TruthValue(at(3));
   if (!size) return fail(QStringLiteral("item 3 \"%1\" is not True or False").arg(at(3)));
   v.sizeMode = *size;
+  // The boxes' items hold a number or nothing, as the boxes do.
+  for (int number : {4, 5, 6, 7, 8, 9, 10, 11, 12, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 45})
+    if (!NumberOrNothing(at(number))) return fail(QStringLiteral("item %1 \"%2\" is not a number").arg(number).arg(at(number)));
   for (int k = 0; k < 9; ++k) v.userValues[size_t(k)] = at(k + 4);
   for (int k = 0; k < 3; ++k) {
     const auto c = CheckValue(at(k + 14));

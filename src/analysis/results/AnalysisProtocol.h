@@ -55,6 +55,11 @@ class PanelProtocolControls : public ProtocolControls {
 // keep their places.
 QString AnalysisProtocolText(ProtocolControls& c);
 
+// The first of the protocol's boxes (the cumulatives in use, the start values and bounds, the
+// error threshold) that holds neither a number nor nothing: the operator's message naming it
+// by its caption; empty when every box can be read.
+QString ProtocolBoxProblem(ProtocolControls& c);
+
 // Items 1 to 50 of a text: a comma ends an item, nothing is trimmed, items the text does not
 // reach are empty. None when the text goes on after its 50th comma.
 std::optional<QStringList> SplitAnalysisProtocol(const QString& text);

@@ -1,8 +1,11 @@
 #include "database/dataview/DataViewQuery.h"
 
 #include <QHash>
+#include <QSqlDriver>
 #include <QSqlQuery>
 #include <algorithm>
+#include <optional>
+#include <sqlite3.h>
 
 #include "database/Database.h"
 #include "database/RowReader.h"
@@ -137,10 +140,87 @@ Query BuildQuery(const QueryInput& in) {
 
 namespace {
 
+// A note is not read with its row: only whether it holds anything (its start is read apart).
 QString Fields(const QString& table, const QStringList& fields) {
   QStringList quoted;
-  for (const QString& f : fields) quoted << db::Quote(table) + "." + db::Quote(f);
+  for (const QString& f : fields) {
+    const QString field = db::Quote(table) + "." + db::Quote(f);
+    quoted << (f == QLatin1String("Notes") ? "typeof(" + field + ")" : field);
+  }
   return quoted.join(", ");
+}
+
+// The grid's text of the notes of the rows `rowids` of Experiments: their starts, read without
+// the rest of them, however long they are; a value the engine cannot read so is read by
+// statement, cut by the engine.
+// The engine's incremental read of one column, moved from row to row: a value's first bytes
+// without the rest of it.
+class StartReader {
+ public:
+  explicit StartReader(db::Connection& c) {
+    const QVariant h = c.handle().driver() ? c.handle().driver()->handle() : QVariant();
+    if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0) db_ = *static_cast<sqlite3* const*>(h.constData());
+  }
+  ~StartReader() {
+    if (blob_) sqlite3_blob_close(blob_);
+  }
+  StartReader(const StartReader&) = delete;
+  StartReader& operator=(const StartReader&) = delete;
+  // The first `bytes` bytes of the row's value and its whole size; none when the engine
+  // cannot read it so (not a text, no such row).
+  std::optional<QByteArray> read(qint64 rowid, int bytes, qint64* size) {
+    if (!db_) return std::nullopt;
+    const int rc = blob_ ? sqlite3_blob_reopen(blob_, rowid)
+                         : sqlite3_blob_open(db_, "main", "Experiments", "Notes", rowid, 0, &blob_);
+    if (rc != SQLITE_OK) {
+      // A failed move leaves the handle of no use.
+      if (blob_) sqlite3_blob_close(blob_);
+      blob_ = nullptr;
+      return std::nullopt;
+    }
+    const int total = sqlite3_blob_bytes(blob_);
+    QByteArray start(std::min(bytes, total), Qt::Uninitialized);
+    if (sqlite3_blob_read(blob_, start.data(), int(start.size()), 0) != SQLITE_OK) return std::nullopt;
+    *size = total;
+    return start;
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+  sqlite3_blob* blob_ = nullptr;
+};
+
+QStringList ShownNotes(db::Connection& c, const std::vector<qint64>& rowids) {
+  const bool utf8 = c.scalar("PRAGMA encoding").toString() == QLatin1String("UTF-8");
+  const int bytes = 4 * (kNoteShown + 1);  // at least kNoteShown + 1 characters
+  StartReader reader(c);
+  QStringList out;
+  out.reserve(qsizetype(rowids.size()));
+  for (const qint64 rowid : rowids) {
+    qint64 size = 0;
+    std::optional<QByteArray> start;
+    if (utf8) start = reader.read(rowid, bytes, &size);
+    if (!start) {
+      out << ShownNote(c.scalar(QString("SELECT substr(%1, 1, %2) FROM %3 WHERE rowid = ?")
+                                    .arg(db::Quote("Notes"))
+                                    .arg(kNoteShown + 1)
+                                    .arg(db::Quote("Experiments")),
+                                {rowid})
+                           .toString());
+      continue;
+    }
+    if (size > start->size()) {
+      // Not inside a character: its lead byte and what follows it go.
+      qsizetype end = start->size();
+      qsizetype lead = end - 1;
+      while (lead > 0 && (uchar(start->at(lead)) & 0xC0) == 0x80) --lead;
+      const uchar first = uchar(start->at(lead));
+      const int length = first < 0x80 ? 1 : first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : 2;
+      if (lead + length > end) start->truncate(lead);
+    }
+    out << ShownNote(QString::fromUtf8(*start));
+  }
+  return out;
 }
 
 QString On(const QString& a, const QString& b, const QStringList& fields) {
@@ -272,22 +352,37 @@ Result ReadResult(db::Connection& c, const Query& query, const std::function<voi
   if (samplesRead) samplesRead(int(samples.size()));
   {
     db::RowReader q(c,
-                    "SELECT " + Fields(E, QStringList{"System ID", "Sample Date"} + ef.fields) + " FROM " +
-                        db::Quote(E) + joinSamples + where + " ORDER BY " + db::Quote(E) + "." +
+                    "SELECT " + Fields(E, QStringList{"System ID", "Sample Date"} + ef.fields) + ", " + db::Quote(E) +
+                        ".rowid FROM " + db::Quote(E) + joinSamples + where + " ORDER BY " + db::Quote(E) + "." +
                         db::Quote("Experiment Date"),
                     query.values);
+    const int notes = int(ef.fields.indexOf("Notes"));
+    const int rowid = int(ef.fields.size()) + 2;
+    std::vector<int> noted;
+    std::vector<qint64> notedRows;
     while (q.next()) {
       const auto owner = sampleAt.constFind(Key(q.value(0), q.value(1)));
       if (owner == sampleAt.cend()) continue;
       Experiment e;
       e.cells.resize(ef.fields.size());
       for (int k = 0; k < ef.fields.size(); ++k) e.cells[size_t(k)] = Cell(q, k + 2);
+      if (notes >= 0) {
+        if (e.cells[size_t(notes)].toString() != QLatin1String("null")) {
+          noted.push_back(int(experiments.size()));
+          notedRows.push_back(q.value(rowid).toLongLong());
+        }
+        e.cells[size_t(notes)] = QVariant();
+      }
       e.date = dates.read(e.cells[0].toString());
       if (e.date.isValid()) e.cells[0] = e.date;
       e.sample = *owner;
       experimentAt.insert(Key(q.value(0), q.value(2)), int(experiments.size()));
       samples[size_t(*owner)].experiments.push_back(int(experiments.size()));
       experiments.push_back(std::move(e));
+    }
+    if (!noted.empty()) {
+      const QStringList shown = ShownNotes(c, notedRows);
+      for (size_t k = 0; k < noted.size(); ++k) experiments[size_t(noted[k])].cells[size_t(notes)] = shown[qsizetype(k)];
     }
   }
   {
@@ -362,6 +457,23 @@ Result ReadResult(db::Connection& c, const Query& query, const std::function<voi
     }
   }
   return r;
+}
+
+QString ShownNote(const QString& note) {
+  if (note.size() <= kNoteShown) return note;
+  qsizetype end = kNoteShown;
+  if (note[end - 1].isHighSurrogate()) --end;
+  return note.left(end) + kNoteGoesOn;
+}
+
+bool NoteCut(const QString& shown) { return shown.size() > kNoteShown && shown.endsWith(kNoteGoesOn); }
+
+QString ReadNote(db::Connection& c, const ui::HFlexRowKeys& experiment) {
+  return c
+      .scalar("SELECT " + db::Quote("Notes") + " FROM " + db::Quote("Experiments") + " WHERE " + db::Quote("System ID") +
+                  " = ? AND " + db::Quote("Experiment Date") + " = ?",
+              {experiment.systemId, db::DateText(experiment.experimentDate)})
+      .toString();
 }
 
 QString StatusText(const QString& accessFormat, int samples, int gridRows) {

@@ -83,6 +83,17 @@ struct Result {
 // can let its old rows go first: freed in one piece, their room serves the new rows.
 Result ReadResult(db::Connection& c, const Query& query, const std::function<void(int samples)>& samplesRead = {});
 
+// A note as the grid holds it: its first kNoteShown characters, then kNoteGoesOn when it is
+// longer. The search reads no more of it; the notes box reads it whole.
+inline constexpr int kNoteShown = 100;
+inline const QString kNoteGoesOn = QStringLiteral(" \u2026");
+QString ShownNote(const QString& note);
+// A grid note that shows only the start of the stored one.
+bool NoteCut(const QString& shown);
+// The stored note of an experiment; raises when the read fails, an empty text when the
+// experiment is gone.
+QString ReadNote(db::Connection& c, const ui::HFlexRowKeys& experiment);
+
 // Panel 1 after a search that found rows (or, in "Access 4.3", any); gridRows counts the header.
 QString StatusText(const QString& accessFormat, int samples, int gridRows);
 

@@ -140,6 +140,7 @@ class frmHFlexgrid : public ui::Form {
   bool memoEditing_ = false;
   ui::HFlexRowKeys memoKeys_;     // the experiment of the row that opened the notes box
   QString filledFrom_;            // the database the grid was filled from
+  std::optional<dataview::Query> shownQuery_;  // the search whose rows the grid shows
   std::optional<dataview::Selection> selection_;
   QToolBar* toolbar_ = nullptr;
   QLabel* panel1_ = nullptr;

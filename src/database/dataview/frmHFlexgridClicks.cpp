@@ -210,7 +210,17 @@ void frmHFlexgrid::MSHFlexGrid2_MouseDown(int button) {
   // The notes box: only on a row that has an experiment.
   if (col == kNotes) {
     const bool experiment = row > 0 && grid_->RowKeys(row).experimentDate.isValid();
-    const QString note = experiment ? grid_->TextMatrix(row, col) : QString();
+    QString note = experiment ? grid_->TextMatrix(row, col) : QString();
+    // The grid holds only the start of a long note: the box shows and edits the whole.
+    if (experiment && (button == 1 || button == 2) && dataview::NoteCut(note)) {
+      try {
+        db::Connection c(filledFrom_, db::Connection::ReadOnly);
+        note = dataview::ReadNote(c, grid_->RowKeys(row));
+      } catch (const rt::RuntimeError& e) {
+        prompts::MsgBox("The note could not be read.\r\n\r\n" + e.description(), prompts::OKOnly | prompts::Exclamation);
+        return;
+      }
+    }
     if (button == 1 && experiment && note.startsWith('!')) {
       memoEditing_ = false;
       txtMemo_->setPlainText(note);
@@ -387,7 +397,7 @@ void frmHFlexgrid::saveNote() {
   for (int r = 1; r < grid_->Rows(); ++r) {
     const ui::HFlexRowKeys& k = grid_->RowKeys(r);
     if (k.systemId == memoKeys_.systemId && k.experimentDate == memoKeys_.experimentDate)
-      grid_->setTextMatrix(r, kNotes, note);
+      grid_->setTextMatrix(r, kNotes, dataview::ShownNote(note));
   }
   grid_->setRedraw(redraw);
   txtMemo_->hide();

@@ -2,10 +2,13 @@
 // workbook, an exported file imported, and the three folders opened.
 #include <QAction>
 #include <QFileInfo>
+#include <QHash>
+#include <optional>
 
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"
 #include "core/Services.h"
+#include "database/Database.h"
 #include "database/dataview/DataViewOwners.h"
 #include "database/dataview/frmHFlexgrid.h"
 #include "database/exchange/DatabaseExchange.h"
@@ -170,14 +173,53 @@ exchange::Sheet frmHFlexgrid::markedSheet() {
     s.heading = column.heading;
     s.number = column.right;
     if (column.right) s.numberFormat = dataview::ColumnFormat(column).value_or(QString());
+    s.date = c == 1 || c == dataview::kFirstExperimentColumn || c == dataview::kFirstMeasurementColumn;
+    if (s.date) s.dateFormat = exchange::kSheetDateFormat;
   }
+  // The grid keeps only the texts it shows (numbers rounded to their format, dates as shown):
+  // the workbook takes the stored values of the rows, found again by their keys.
+  const auto keyOf = [](const ui::HFlexRowKeys& k) {
+    return QString::number(k.systemId, 'g', 17) + '\x1f' + k.sampleDate.toString(Qt::ISODateWithMs) + '\x1f' +
+           k.experimentDate.toString(Qt::ISODateWithMs) + '\x1f' + k.measurementDate.toString(Qt::ISODateWithMs);
+  };
+  dataview::Result stored;
+  QHash<QString, size_t> storedAt;
+  if (shownQuery_) {
+    db::Connection c(filledFrom_, db::Connection::ReadOnly);
+    stored = dataview::ReadResult(c, *shownQuery_);
+    for (size_t i = 0; i < stored.keys.size(); ++i) storedAt.insert(keyOf(stored.keys[i]), i);
+  }
+  const auto sheetText = [](const QVariant& v) {
+    if (v.metaType().id() == QMetaType::QDateTime) return v.toDateTime().toString("yyyy-MM-dd hh:mm:ss");
+    return v.toString();  // a real's shortest text that reads back as the same number
+  };
   const bool redraw = grid_->Redraw();
   grid_->setRedraw(false);
+  // The grid shows the start of a long note; the workbook takes it whole, read once an experiment.
+  constexpr int kNotes = dataview::kFirstMeasurementColumn - 1;
+  std::optional<db::Connection> source;
+  QHash<QString, QString> notes;
   for (int r = 1; r < grid_->Rows(); ++r) {
     if (grid_->CellBackColor(r, dataview::kFirstExperimentColumn) != dataview::kSelected) continue;
     QStringList cells;
     cells.reserve(dataview::kColumns);
-    for (int c = 0; c < dataview::kColumns; ++c) cells << (c == 0 ? QString() : grid_->TextMatrix(r, c));
+    const auto found = storedAt.constFind(keyOf(grid_->RowKeys(r)));
+    if (found != storedAt.cend()) {
+      const std::vector<QVariant>& values = stored.rows[*found];
+      for (int c = 0; c < dataview::kColumns; ++c) cells << (c == 0 ? QString() : sheetText(values[size_t(c)]));
+    } else {
+      for (int c = 0; c < dataview::kColumns; ++c) cells << (c == 0 ? QString() : grid_->TextMatrix(r, c));
+    }
+    if (dataview::NoteCut(cells[kNotes])) {
+      const ui::HFlexRowKeys& keys = grid_->RowKeys(r);
+      const QString key = QString::number(keys.systemId) + '\x1f' + db::DateText(keys.experimentDate);
+      auto known = notes.constFind(key);
+      if (known == notes.cend()) {
+        if (!source) source.emplace(filledFrom_, db::Connection::ReadOnly);
+        known = notes.insert(key, dataview::ReadNote(*source, keys));
+      }
+      cells[kNotes] = *known;
+    }
     sheet.rows.push_back(std::move(cells));
   }
   grid_->setRedraw(redraw);
@@ -222,8 +264,25 @@ void frmHFlexgrid::ExportToExcel(bool standardName) {
       prompts::MsgBox(kOpenWorkbook);
       return;
     }
-    cut = exchange::WriteWorkbook(name, markedSheet());
+    // A target the operator can put right is told before anything is read or written.
+    if (const QString problem = exchange::WorkbookTargetProblem(name); !problem.isEmpty()) {
+      prompts::MsgBox(exchange::WorkbookNotWrittenText(name, problem), prompts::OKOnly | prompts::Exclamation);
+      return;
+    }
+    const exchange::Sheet sheet = markedSheet();
+    try {
+      cut = exchange::WriteWorkbook(name, sheet);
+    } catch (const rt::RuntimeError& e) {
+      if (e.number() != rt::ErrPathFileAccess) throw;
+      prompts::MsgBox(exchange::WorkbookNotWrittenText(name, e.description()), prompts::OKOnly | prompts::Exclamation);
+      return;
+    }
   } catch (const rt::RuntimeError& e) {
+    if (e.number() == rt::ErrPathNotFound && name.isEmpty()) {
+      prompts::MsgBox(e.description() + ".\r\n\r\nNo workbook was written; the experiments stay in the database as they are.",
+                      prompts::OKOnly | prompts::Exclamation);
+      return;
+    }
     ReportError(kForm, procedure, e.number(), e.description(), gSubtask);
     return;
   }

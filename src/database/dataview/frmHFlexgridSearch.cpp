@@ -55,6 +55,7 @@ void frmHFlexgrid::cmdGo_Click() {
   dataview::QueryInput in = queryInput();
   in.now = clk::Now();
   const dataview::Query query = dataview::BuildQuery(in);
+  shownQuery_ = query;
   setCaption(query.caption);
   ctl<QWidget>("cmdClear")->setVisible(query.clearShown);
 

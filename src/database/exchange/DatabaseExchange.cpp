@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QSqlDriver>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -257,13 +258,14 @@ QString SkippedRowsText(const std::vector<TableCount>& counts) {
   for (const TableCount& t : counts) {
     if (t.skipped() <= 0) continue;
     // The update counts only what it carried; every row it left was there already.
-    const bool told = t.refused > 0 || t.orphans > 0 || t.alreadyThere > 0;
+    const bool told = t.refused > 0 || t.orphans > 0 || t.alreadyThere > 0 || t.tooLarge > 0;
     QString line = QString("%1: %2 of %3 added, %4 already there")
                        .arg(t.table)
                        .arg(t.added)
                        .arg(t.offered)
                        .arg(told ? t.alreadyThere : t.skipped());
     if (t.refused > 0) line += QString(", %1 refused (the first: %2)").arg(t.refused).arg(t.refusedWhy);
+    if (t.tooLarge > 0) line += QString(", %1 too large (the first: %2)").arg(t.tooLarge).arg(t.tooLargeWhy);
     if (t.orphans > 0) line += QString(", %1 refused with their experiment").arg(t.orphans);
     lines << line;
   }
@@ -316,6 +318,27 @@ QString RefusalOf(db::Connection& c, const QString& table, const QStringList& co
   return why;
 }
 
+// The bytes of a field, Null as none.
+QString FieldBytes(const QString& field) { return "IFNULL(length(CAST(" + field + " AS BLOB)), 0)"; }
+
+// The imported row `rowid` by its keys, and its first field over kLargestField.
+QString TooLargeOf(db::Connection& c, const KeyedTable& k, const QStringList& cols, qint64 rowid) {
+  const QString source = In("imp", k.table) + " AS " + db::Quote("s") + " WHERE " + db::Quote("s") + ".rowid = ?";
+  QStringList keys;
+  for (const QString& key : k.keys)
+    keys << "\"" + key + "\" " + c.scalar("SELECT " + db::Quote("s") + "." + db::Quote(key) + " FROM " + source, {rowid}).toString();
+  for (const QString& col : cols) {
+    const qint64 bytes = c.scalar("SELECT " + FieldBytes(db::Quote("s") + "." + db::Quote(col)) + " FROM " + source, {rowid})
+                             .toLongLong();
+    QLocale grouped = QLocale::c();
+    grouped.setNumberOptions(QLocale::DefaultNumberOptions);
+    if (bytes > kLargestField)
+      return QString("the row of %1 holds %2 bytes in \"%3\", more than the %4 a field may hold")
+          .arg(keys.join(", "), grouped.toString(bytes), col, grouped.toString(kLargestField));
+  }
+  return "the row of " + keys.join(", ") + " is too large";
+}
+
 // Adds the rows of one table that are neither there already nor orphans, and counts each kind.
 TableCount ImportTable(db::Connection& c, const KeyedTable& k) {
   TableCount n;
@@ -334,16 +357,28 @@ TableCount ImportTable(db::Connection& c, const KeyedTable& k) {
   n.orphans = c.scalar("SELECT count(*) FROM " + source + " WHERE NOT " + there + " AND NOT " + parented).toInt();
   const QStringList cols = SharedColumns(c, "main", "imp", k.table);
   if (cols.isEmpty()) rt::Raise(rt::ErrDatabase, "The tables \"" + QString(k.table) + "\" share no columns");
-  QStringList sourceCols;
-  for (const QString& col : cols) sourceCols << s + "." + db::Quote(col);
+  QStringList sourceCols, fitting;
+  for (const QString& col : cols) {
+    sourceCols << s + "." + db::Quote(col);
+    fitting << FieldBytes(s + "." + db::Quote(col)) + " <= " + QString::number(kLargestField);
+  }
+  const QString fits = "(" + fitting.join(" AND ") + ")";
+  const QString taken = " WHERE NOT " + there + " AND " + parented;
+  n.tooLarge = c.scalar("SELECT count(*) FROM " + source + taken + " AND NOT " + fits).toInt();
+  if (n.tooLarge > 0) {
+    const QVariant first =
+        c.scalar("SELECT " + s + ".rowid FROM " + source + taken + " AND NOT " + fits + " ORDER BY " + s + ".rowid LIMIT 1");
+    n.tooLargeWhy = TooLargeOf(c, k, cols, first.toLongLong());
+  }
   n.added = c.exec("INSERT OR IGNORE INTO " + In("main", k.table) + " (" + QuotedList(cols) + ") SELECT " +
-                   sourceCols.join(", ") + " FROM " + source + " WHERE NOT " + there + " AND " + parented)
+                   sourceCols.join(", ") + " FROM " + source + taken + " AND " + fits)
                 .numRowsAffected();
   // What is still not there, and not an orphan, the checks refused (or a twin in the file).
-  n.refused = n.offered - n.alreadyThere - n.orphans - n.added;
+  n.refused = n.offered - n.alreadyThere - n.orphans - n.tooLarge - n.added;
   if (n.refused > 0) {
-    const QVariant first = c.scalar("SELECT " + s + ".rowid FROM " + source + " WHERE NOT " + there + " AND " + parented +
-                                    " ORDER BY " + s + ".rowid LIMIT 1");
+    // The rows taken in are there now.
+    const QVariant first =
+        c.scalar("SELECT " + s + ".rowid FROM " + source + taken + " AND " + fits + " ORDER BY " + s + ".rowid LIMIT 1");
     if (first.isValid()) n.refusedWhy = RefusalOf(c, k.table, cols, first.toLongLong());
   }
   return n;

@@ -61,17 +61,21 @@ struct TableCount {
   int refused = 0;       // the table's checks refused them
   QString refusedWhy;    // the first of them, and why
   int orphans = 0;       // their experiment is neither in the database nor taken in
+  int tooLarge = 0;      // a field holds more than kLargestField bytes
+  QString tooLargeWhy;   // the first of them, named by its keys
   int skipped() const { return offered - added; }
 };
 int SkippedRows(const std::vector<TableCount>& counts);
+// The most an imported field may hold: more would stall every window that shows it.
+inline constexpr qint64 kLargestField = 1024 * 1024;
 // "Samples: 3 of 5 added, 2 already there" lines for the tables that skipped rows; an import's
-// lines also count the refused rows and the orphans, with the first reason of each.
+// lines also count the refused rows, the rows too large and the orphans, with the first reason of each.
 QString SkippedRowsText(const std::vector<TableCount>& counts);
 
 // Adds every row of the exported file's four tables that the main database does not hold
 // yet (by key), the columns both have copied by name, in one transaction. A row the tables'
 // checks refuse is counted apart from one already there, and a measurement whose experiment
-// was not taken in is refused with it. The file is read
+// was not taken in is refused with it, as is a row with a field over kLargestField. The file is read
 // through a read-only, defensive connection and must hold the four tables with their keys.
 std::vector<TableCount> ImportDatabase(const QString& mainPath, const QString& file);
 

@@ -3,7 +3,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <xlsxwriter.h>
 
@@ -21,12 +23,15 @@ struct WorkbookCloser {
   }
 };
 
-[[noreturn]] void Fail(const QString& what, lxw_error err) {
-  rt::Raise(rt::ErrPathFileAccess, what + ": " + QString::fromUtf8(lxw_strerror(err)));
+// A cell or a format the library could not take: a fault of the program, not of the file.
+void Check(lxw_error err, const char* what) {
+  if (err != LXW_NO_ERROR) rt::Raise(rt::ErrOutOfMemory, QString::fromLatin1(what) + ": " + QString::fromUtf8(lxw_strerror(err)));
 }
 
-void Check(lxw_error err, const char* what) {
-  if (err != LXW_NO_ERROR) Fail(QString::fromLatin1(what), err);
+// The file could not be written: the reason the system gives, else the library's.
+[[noreturn]] void FailWriting(int systemError, const QString& fallback) {
+  const QString reason = systemError != 0 ? WriteFailureReason(systemError) : fallback;
+  rt::Raise(rt::ErrPathFileAccess, reason);
 }
 
 }  // namespace
@@ -66,8 +71,47 @@ QString ProposedWorkbookName(const QDateTime& firstExperiment) { return firstExp
 
 bool WorkbookHeld(const QString& path) {
   const QFileInfo info(path);
-  if (QFileInfo::exists(info.absolutePath() + "/.~lock." + info.fileName() + "#")) return true;
-  return info.exists() && !info.isWritable();
+  return QFileInfo::exists(info.absolutePath() + "/.~lock." + info.fileName() + "#");
+}
+
+QString WorkbookTargetProblem(const QString& path) {
+  const QFileInfo info(path);
+  const QFileInfo folder(info.absolutePath());
+  if (info.isDir()) return QStringLiteral("a folder of that name stands where the file should be");
+  if (info.exists() && !info.isFile()) return QStringLiteral("it is not a regular file (a device, a pipe or a link to one)");
+  // Read-only by its mode as well: an account that may write anything would replace it.
+  if (info.exists() && (!info.isWritable() || !(info.permissions() & QFileDevice::WriteOwner)))
+    return QStringLiteral("the file is read-only and cannot be replaced");
+  if (!folder.isDir()) return QStringLiteral("its folder does not exist");
+  if (!folder.isWritable()) return QStringLiteral("its folder cannot be written to");
+  return {};
+}
+
+QString WriteFailureReason(int systemError) {
+  switch (systemError) {
+    case ENOSPC:
+    case EDQUOT: return QStringLiteral("the disk is full");
+    case EROFS: return QStringLiteral("the disk is read-only");
+    case EACCES:
+    case EPERM: return QStringLiteral("the file or its folder is read-only and cannot be replaced");
+    case EISDIR: return QStringLiteral("a folder of that name stands where the file should be");
+    case ENOENT:
+    case ENOTDIR: return QStringLiteral("its folder does not exist");
+    case EIO: return QStringLiteral("the disk could not be written (an input/output error)");
+    default: return QString::fromLocal8Bit(std::strerror(systemError));
+  }
+}
+
+QString WorkbookNotWrittenText(const QString& path, const QString& reason) {
+  QString remedy = QStringLiteral("Choose another name or folder with \"Export selected experiments to Excel as...\"");
+  if (reason == QLatin1String("the disk is full")) remedy = "Free some room on the disk, or c" + remedy.mid(1);
+  return "The workbook '" + path + "' could not be written: " + reason +
+         ".\r\n\r\nNo workbook was written there; the experiments stay in the database as they are. " + remedy +
+         ", and export again.";
+}
+
+double SheetDate(const QDateTime& when) {
+  return double(QDate(1899, 12, 30).daysTo(when.date())) + when.time().msecsSinceStartOfDay() / 86400000.0;
 }
 
 bool WholeNumberText(const QString& text, double* value) {
@@ -122,8 +166,9 @@ std::vector<int> WriteWorkbook(const QString& path, const Sheet& sheet) {
       format_set_pattern(f, LXW_PATTERN_SOLID);
       format_set_bg_color(f, lxw_color_t(SheetColumnFill(c)));
       const SheetColumn& col = sheet.columns[size_t(c)];
-      if (col.number && !col.numberFormat.isEmpty()) {
-        numberFormats[size_t(c)] = col.numberFormat.toUtf8();
+      const QString& code = col.date ? col.dateFormat : col.number ? col.numberFormat : QString();
+      if (!code.isEmpty()) {
+        numberFormats[size_t(c)] = code.toUtf8();
         format_set_num_format(f, numberFormats[size_t(c)].constData());
       }
       formats[size_t(c)] = f;
@@ -143,7 +188,11 @@ std::vector<int> WriteWorkbook(const QString& path, const Sheet& sheet) {
         if (text.isEmpty()) continue;
         double v = 0;
         lxw_error err;
-        if (sheet.columns[size_t(c)].number && WholeNumberText(text, &v))
+        const SheetColumn& col = sheet.columns[size_t(c)];
+        const QDateTime when = col.date ? QDateTime::fromString(text, "yyyy-MM-dd hh:mm:ss") : QDateTime();
+        if (when.isValid())
+          err = worksheet_write_number(ws, row, lxw_col_t(c - 1), SheetDate(when), formats[size_t(c)]);
+        else if (col.number && WholeNumberText(text, &v))
           err = worksheet_write_number(ws, row, lxw_col_t(c - 1), v, formats[size_t(c)]);
         else {
           bool cut = false;
@@ -167,10 +216,16 @@ std::vector<int> WriteWorkbook(const QString& path, const Sheet& sheet) {
     }
 
     gSubtask = kStageSave;
+    if (const QString problem = WorkbookTargetProblem(path); !problem.isEmpty()) {
+      lxw_workbook_free(wb.release());  // nothing written at all
+      rt::Raise(rt::ErrPathFileAccess, problem);
+    }
+    errno = 0;
     const lxw_error err = workbook_close(wb.release());
-    if (err != LXW_NO_ERROR) Fail("The workbook " + path + " could not be saved", err);
+    if (err != LXW_NO_ERROR) FailWriting(errno, QString::fromUtf8(lxw_strerror(err)));
     QString why;
-    if (!db::SyncFile(tmp, &why) || !db::ReplaceFile(tmp, path, &why)) rt::Raise(rt::ErrPathFileAccess, why);
+    errno = 0;
+    if (!db::SyncFile(tmp, &why) || !db::ReplaceFile(tmp, path, &why)) FailWriting(errno, why);
   } catch (...) {
     QFile::remove(tmp);
     throw;

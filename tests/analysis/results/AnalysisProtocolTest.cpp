@@ -140,3 +140,54 @@ TEST(AnalysisProtocol, NullAndEmptyFieldsGiveTheBuiltIn) {
   EXPECT_EQ(StoredProtocolText(QString(""), "B"), "B");
   EXPECT_EQ(StoredProtocolText(QString("x"), "B"), "x");
 }
+
+// A protocol box holds a number or nothing; the first that does not is named by the caption
+// the operator reads, and a stored protocol with such an item is refused whole.
+TEST(AnalysisProtocol, ABoxThatHoldsNoNumberIsNamedByItsCaption) {
+  const struct {
+    const char* name;
+    int index;
+    const char* text;
+    const char* box;  // empty: accepted
+    int item;         // of the stored protocol
+  } cases[] = {
+      {"txtUserCum", 4, "abc", "box 5 of \"cum%\" (Cumulatives)", 8},
+      {"txtUserCum", 0, "1O", "box 1 of \"cum%\" (Cumulatives)", 4},
+      {"txtFmin", -1, "--3", "\"lowest frequency [MHz]\" (Setup parameters)", 17},
+      {"txtDmax", -1, "1e999", "\"largest size [micron]\" (Setup parameters)", 20},
+      {"txtLogSize", -1, "0.5 um", "\"size median [micron]\" (Unimodal)", 21},
+      {"txtMode2Fr", -1, "half", "\"vfr2/vfr\" (Bimodal)", 26},
+      {"txtErrorSelect", -1, "3%", "\"error threshold\" (Setup parameters)", 45},
+      {"txtUserCum", 4, "", "", 8},
+      {"txtUserCum", 4, "  ", "", 8},
+      {"txtUserCum", 4, " 50 ", "", 8},
+      {"txtFmin", -1, "1.5E-1", "", 17},
+      {"txtMode2Fr", -1, "-.5", "", 26},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    AnalysisPanel p;
+    ASSERT_TRUE(Load(p, kBuiltInAnalysisString));
+    p.setText(c.name, c.text, c.index);
+    PanelProtocolControls controls(p);
+    const QString problem = ProtocolBoxProblem(controls);
+    const bool stored = ParseAnalysisProtocol(WithItem(c.item, c.text)).has_value();
+    if (QString(c.box).isEmpty()) {
+      EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
+      EXPECT_TRUE(stored);
+    } else {
+      EXPECT_EQ(problem, "\"" + QString(c.text).trimmed() + "\" in " + c.box +
+                             " is not a number.\r\n\r\nType a number there, or leave the box empty. Nothing was "
+                             "analysed or stored.");
+      EXPECT_FALSE(stored);
+    }
+  }
+  // The size boxes are checked when they are the ones in use, and the cum% boxes then not.
+  AnalysisPanel p;
+  ASSERT_TRUE(Load(p, WithItem(3, "True")));
+  p.setText("txtUserCum", "0.000?", 2);
+  PanelProtocolControls controls(p);
+  EXPECT_TRUE(ProtocolBoxProblem(controls).isEmpty());
+  p.setText("txtUserSize", "x", 2);
+  EXPECT_TRUE(ProtocolBoxProblem(controls).startsWith("\"x\" in box 3 of \"size\" (Cumulatives)"));
+}

@@ -414,3 +414,43 @@ TEST_F(DeconvolutionTest, TheCumulativesOfTheViewReachTheBoxes) {
   EXPECT_EQ(w.state().psd.class_count, 21);
   EXPECT_TRUE(QFile::exists(dataFolder() + "acum.dat"));
 }
+
+namespace {
+
+// Text in a protocol box stops Re-calculate with one box naming it by its caption: nothing is
+// analysed and the record keeps its protocol. Emptied or a number again, the box is taken.
+TEST_F(DeconvolutionTest, ReCalculateRefusesABoxThatHoldsNoNumber) {
+  addRecord(0, Protocol({{45, "10"}}));
+  deconvolution& w = window();
+  const QString protocol = stored(0, "AnalysisProtocol").toString();
+  const struct {
+    const char* name;
+    int index;
+    const char* text;
+    const char* box;
+  } cases[] = {{"txtUserCum", 4, "abc", "box 5 of \"cum%\" (Cumulatives)"},
+               {"txtFmax", -1, "1OO", "\"highest frequency [MHz]\" (Setup parameters)"},
+               {"txtErrorSelect", -1, "ten", "\"error threshold\" (Setup parameters)"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    QLineEdit* box = w.ctl<QLineEdit>(c.name, c.index);
+    const QString before = box->text();
+    box->setText(c.text);
+    const std::vector<int> analysed = w.analysed();
+    op->clear();
+    w.ctl<QPushButton>("CommandPSD")->click();
+    ASSERT_EQ(op->asked().size(), 1u);
+    EXPECT_TRUE(op->asked()[0].text.startsWith("\"" + QString(c.text) + "\" in " + c.box + " is not a number."));
+    EXPECT_EQ(w.analysed(), analysed);
+    EXPECT_EQ(stored(0, "AnalysisProtocol").toString(), protocol);
+    box->setText(before);
+  }
+  w.ctl<QLineEdit>("txtUserCum", 4)->setText("");
+  const size_t analyses = w.analysed().size();
+  op->clear();
+  w.ctl<QPushButton>("CommandPSD")->click();
+  for (const prompts::Prompt& p : op->asked()) EXPECT_FALSE(p.text.contains("is not a number")) << p.text.toStdString();
+  EXPECT_EQ(w.analysed().size(), analyses + 1);
+}
+
+}  // namespace

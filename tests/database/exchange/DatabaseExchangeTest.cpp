@@ -124,6 +124,38 @@ TEST_F(DatabaseExchangeTest, AnImportCountsRefusedRowsAndOrphansApartFromRowsAlr
   EXPECT_EQ(again[2].orphans, orphans);
 }
 
+// A field larger than the program shows without stalling refuses its row, named by its keys,
+// and the row's measurements with it; a field at the limit is taken.
+TEST_F(DatabaseExchangeTest, AnImportRefusesARowWithAFieldOverTheLimitNamingTheRow) {
+  exportMarked(exported());
+  const QString big = dataFolder() + "big.mdb";
+  ASSERT_TRUE(QFile::copy(exported(), big));
+  {
+    db::Connection w(big, db::Connection::ReadWrite);
+    w.exec("UPDATE \"Experiments\" SET \"Notes\" = ? WHERE \"Experiment Date\" = ?",
+           {QString(int(kLargestField) + 1, 'n'), db::DateText(At(1))});
+    w.exec("UPDATE \"Experiments\" SET \"Notes\" = ? WHERE \"Experiment Date\" = ?",
+           {QString(int(kLargestField), 'n'), db::DateText(At(11))});
+  }
+  const QString target = emptyDatabase("big_target.mdb");
+  const std::vector<TableCount> counts = ImportDatabase(target, big);
+  ASSERT_EQ(counts.size(), 4u);
+  EXPECT_EQ(counts[0].added, 2);
+  EXPECT_EQ(counts[1].added, 1);
+  EXPECT_EQ(counts[1].tooLarge, 1);
+  EXPECT_EQ(counts[1].refused, 0);
+  EXPECT_EQ(counts[1].tooLargeWhy, "the row of \"System ID\" 1, \"Experiment Date\" 2012-08-01 14:31:05 holds 1,048,577 "
+                                   "bytes in \"Notes\", more than the 1,048,576 a field may hold");
+  EXPECT_EQ(counts[2].orphans, 2);
+  EXPECT_EQ(counts[2].added, 1);
+  const QStringList lines = SkippedRowsText(counts).split("\r\n");
+  ASSERT_EQ(lines.size(), 2);
+  EXPECT_EQ(lines[0], "Experiments: 1 of 2 added, 0 already there, 1 too large (the first: " + counts[1].tooLargeWhy + ")");
+  EXPECT_EQ(Count(target, "Experiments"), 1);
+  db::Connection c(target, db::Connection::ReadOnly);
+  EXPECT_EQ(c.scalar("SELECT length(\"Notes\") FROM \"Experiments\"").toLongLong(), kLargestField);
+}
+
 TEST_F(DatabaseExchangeTest, AnExportWithoutNamedMaterialsStillCopiesTheRunRows) {
   {
     db::Connection c(main(), db::Connection::ReadWrite);

@@ -1,102 +1,19 @@
-// The workbook read back: unzipped with zlib, its XML read with QXmlStreamReader.
+// The workbook read back: its cells, styles and columns.
 #include <QDir>
 #include <QFile>
-#include <QXmlStreamReader>
+#include <cmath>
 #include <cstring>
 #include <map>
 
 #include "database/exchange/Workbook.h"
-#include "database/exchange/ZipEntries.h"
+#include "database/exchange/WorkbookReadBack.h"
 #include "platform/RuntimeError.h"
 #include "support/Fixture.h"
 
 namespace {
 
 using namespace exchange;
-
-struct Cell {
-  QString type;   // "s" shared string, "" number
-  QString value;  // the number's text or the string itself
-  int style = 0;
-  bool formula = false;
-};
-
-struct ReadBack {
-  std::map<QString, Cell> cells;  // "A1"
-  std::map<int, std::pair<double, bool>> columns;  // column (1-based): width, hidden
-  std::vector<int> columnStyle;                    // style of column c
-  QStringList fills;                               // fgColor rgb of each cellXfs entry's fill
-  QStringList numberFormats;                       // format code of each cellXfs entry ("" built in)
-};
-
-ReadBack Read(const QString& path) {
-  ReadBack r;
-  const QMap<QString, QByteArray> zip = ziptest::Entries(path);
-  QStringList shared;
-  {
-    QXmlStreamReader x(zip.value("xl/sharedStrings.xml"));
-    QString current;
-    while (!x.atEnd()) {
-      x.readNext();
-      if (x.isStartElement() && x.name() == u"si") current.clear();
-      if (x.isStartElement() && x.name() == u"t") current += x.readElementText();
-      if (x.isEndElement() && x.name() == u"si") shared << current;
-    }
-  }
-  {
-    QXmlStreamReader x(zip.value("xl/styles.xml"));
-    QStringList fillColors;
-    std::map<int, QString> codes;
-    bool inFills = false, inXfs = false;
-    while (!x.atEnd()) {
-      x.readNext();
-      if (x.isStartElement()) {
-        const auto n = x.name();
-        if (n == u"fills") inFills = true;
-        if (n == u"cellXfs") inXfs = true;
-        if (n == u"numFmt") codes[x.attributes().value("numFmtId").toInt()] = x.attributes().value("formatCode").toString();
-        if (inFills && n == u"fill") fillColors << QString();
-        if (inFills && n == u"fgColor") fillColors.back() = x.attributes().value("rgb").toString();
-        if (inXfs && n == u"xf") {
-          r.fills << fillColors.value(x.attributes().value("fillId").toInt());
-          r.numberFormats << codes[x.attributes().value("numFmtId").toInt()];
-        }
-      }
-      if (x.isEndElement() && x.name() == u"fills") inFills = false;
-      if (x.isEndElement() && x.name() == u"cellXfs") inXfs = false;
-    }
-  }
-  QXmlStreamReader x(zip.value("xl/worksheets/sheet1.xml"));
-  QString ref;
-  r.columnStyle.assign(kSheetColumns + 1, -1);
-  while (!x.atEnd()) {
-    x.readNext();
-    if (!x.isStartElement()) continue;
-    const auto a = x.attributes();
-    if (x.name() == u"col") {
-      for (int c = a.value("min").toInt(); c <= a.value("max").toInt(); ++c) {
-        r.columns[c] = {a.value("width").toDouble(), a.value("hidden").toInt() == 1};
-        if (c <= kSheetColumns) r.columnStyle[size_t(c)] = a.value("style").toInt();
-      }
-    } else if (x.name() == u"c") {
-      ref = a.value("r").toString();
-      r.cells[ref] = {a.value("t").toString(), QString(), a.value("s").toInt(), false};
-    } else if (x.name() == u"f") {
-      r.cells[ref].formula = true;
-    } else if (x.name() == u"v") {
-      Cell& c = r.cells[ref];
-      c.value = x.readElementText();
-      if (c.type == "s") c.value = shared.value(c.value.toInt());
-    }
-  }
-  return r;
-}
-
-QString Ref(int column, int row) {
-  QString letters;
-  for (int c = column; c > 0; c = (c - 1) / 26) letters.prepend(QChar('A' + (c - 1) % 26));
-  return letters + QString::number(row);
-}
+using namespace workbooktest;
 
 class WorkbookTest : public AppTest {
  protected:
@@ -107,6 +24,8 @@ class WorkbookTest : public AppTest {
       s.columns[size_t(c)].number = c == 2 || c >= 15;
       if (s.columns[size_t(c)].number) s.columns[size_t(c)].numberFormat = c == 2 ? "#0.0" : "##0.000";
     }
+    s.columns[1].date = true;
+    s.columns[1].dateFormat = kSheetDateFormat;
     for (int r = 0; r < 2; ++r) {
       QStringList cells;
       for (int c = 0; c <= kSheetColumns; ++c) cells << (c == 0 ? QString() : QString("r%1c%2").arg(r).arg(c));
@@ -135,7 +54,6 @@ TEST_F(WorkbookTest, ReadsBackHeadingsAnEmptyRowTwoAndTheRowsAsStringAndNumberCe
     const char* type;
     const char* value;
   } cases[] = {
-      {"A3", "s", "2012-08-01 14:30:05"},  // a date column keeps its text
       {"B3", "", "5"},                     // a number column's number
       {"C3", "s", "=1+1"},                 // stays text, never a formula
       {"O3", "", "12.345"},
@@ -151,11 +69,56 @@ TEST_F(WorkbookTest, ReadsBackHeadingsAnEmptyRowTwoAndTheRowsAsStringAndNumberCe
     EXPECT_EQ(cell.value, c.value);
     EXPECT_FALSE(cell.formula);
   }
+  EXPECT_EQ(r.cells.at("A3").type, "");  // a date column's date is a date cell
   EXPECT_FALSE(r.cells.count("B4"));  // an empty text writes no cell
   // Cells carry their column's format: its fill, and a number column's number format.
   EXPECT_EQ(r.numberFormats.value(r.cells.at("B3").style), "#0.0");
   EXPECT_EQ(r.numberFormats.value(r.cells.at("O3").style), "##0.000");
   EXPECT_EQ(r.fills.value(r.cells.at("C3").style), "FFFFFFCC");
+}
+
+// The stored values go in whole, the column's format only shows them; a date is a number of
+// days in the column's date format, so that a spreadsheet sorts and reckons with it.
+TEST_F(WorkbookTest, NumbersStayWholeAndDatesAreDateCellsInTheirColumnsFormats) {
+  Sheet sheet = TwoRows();
+  const struct {
+    int column;
+    const char* text;
+    double value;  // NaN: a string cell
+  } cases[] = {
+      {2, "24.99", 24.99},          // shown "25.0"
+      {15, "7", 7},
+      {16, "0.1094", 0.1094},       // shown "0.109"
+      {17, "1.2345678901234567", 1.2345678901234567},
+      {18, "-1.5E-03", -0.0015},
+      {1, "2012-08-01 14:30:05", 41122.0 + (14 * 3600 + 30 * 60 + 5) / 86400.0},
+      {1, "1899-12-30 06:00:00", 0.25},
+      {1, "08/01/2012", std::nan("")},  // not a stored date: stays the text
+      {1, "2012-13-01 00:00:00", std::nan("")},
+  };
+  const QString path = dataFolder() + "whole.xls";
+  for (size_t k = 0; k < std::size(cases); ++k) {
+    QStringList cells(kSheetColumns + 1);
+    cells[cases[k].column] = cases[k].text;
+    sheet.rows.push_back(cells);
+  }
+  WriteWorkbook(path, sheet);
+  const ReadBack r = Read(path);
+  for (size_t k = 0; k < std::size(cases); ++k) {
+    const auto& c = cases[k];
+    SCOPED_TRACE(c.text);
+    const Cell& cell = r.cells.at(Ref(c.column, 5 + int(k)));
+    const QString format = r.numberFormats.value(cell.style);
+    EXPECT_EQ(format, c.column == 1 ? kSheetDateFormat : c.column == 2 ? "#0.0" : "##0.000");
+    if (std::isnan(c.value)) {
+      EXPECT_EQ(cell.type, "s");
+      EXPECT_EQ(cell.value, c.text);
+    } else {
+      EXPECT_EQ(cell.type, "");
+      EXPECT_DOUBLE_EQ(cell.value.toDouble(), c.value);
+    }
+  }
+  EXPECT_DOUBLE_EQ(SheetDate(QDateTime(QDate(1900, 3, 1), QTime(0, 0))), 61.0);
 }
 
 // A note longer than a cell holds is cut to the cell, at a character, and marked; the rows cut

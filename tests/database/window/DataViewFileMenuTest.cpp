@@ -3,6 +3,9 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <sys/stat.h>
 #include <QMenu>
 #include <gtest/gtest.h>
 
@@ -11,6 +14,8 @@
 #include "database/StandardDatabase.h"
 #include "database/dataview/DataViewSelection.h"
 #include "database/dataview/frmHFlexgrid.h"
+#include "database/exchange/Workbook.h"
+#include "database/exchange/WorkbookReadBack.h"
 #include "dataview/window/DataViewWindowFixture.h"
 #include "platform/HFlexGrid.h"
 
@@ -143,15 +148,93 @@ TEST_F(DataViewFileMenuTest, TheWorkbookIsSavedOrAHeldOrFailedTargetGetsItsBoxAn
   w.ExportToExcel(true);
   EXPECT_EQ(texts(), QStringList({" This Excel file is open. You must close it before writing to it"}));
 
-  expectReports(1);
-  op->clear();
-  op->answerText(dataFolder() + "gone/x.xls");
-  w.ExportToExcel(false);
-  EXPECT_EQ(op->asked().size(), 1u);  // the dialog, no completion box
-  ASSERT_EQ(reports().size(), 1u);
-  EXPECT_EQ(reports()[0].procedureText, "ExportToExcel");
-  EXPECT_EQ(reports()[0].subtask, "Saving worksheet");
+  // A target the operator can put right gets one plain box naming it and why, no completion
+  // box and no software-error box; nothing is written and a file there stays as it was.
+  QFile::remove(dataFolder() + "Excel/.~lock." + stamp() + ".xls#");
+  const QString readOnly = dataFolder() + "read-only.xls";
+  QFile(readOnly).open(QIODevice::WriteOnly);
+  QFile::setPermissions(readOnly, QFile::ReadOwner);
+  QDir().mkpath(dataFolder() + "folder.xls");
+  const QString pipe = dataFolder() + "pipe.xls";
+  ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+  const struct {
+    QString path;
+    const char* reason;
+  } cases[] = {
+      {dataFolder() + "gone/x.xls", "its folder does not exist"},
+      {readOnly, "the file is read-only and cannot be replaced"},
+      {dataFolder() + "folder.xls", "a folder of that name stands where the file should be"},
+      {pipe, "it is not a regular file (a device, a pipe or a link to one)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reason);
+    op->clear();
+    op->answerText(c.path);
+    w.ExportToExcel(false);
+    ASSERT_EQ(op->asked().size(), 2u);  // the dialog and the one box
+    EXPECT_EQ(op->asked()[1].text, exchange::WorkbookNotWrittenText(c.path, c.reason));
+    EXPECT_TRUE(op->asked()[1].text.startsWith("The workbook '" + c.path + "' could not be written: " + QString(c.reason)));
+    EXPECT_FALSE(op->asked()[1].text.contains("Technical Support"));
+    EXPECT_FALSE(QFile::exists(c.path + ".writing"));
+  }
+  EXPECT_TRUE(reports().empty());
   EXPECT_FALSE(QFile::exists(dataFolder() + "gone/x.xls"));
+  EXPECT_EQ(QFileInfo(readOnly).size(), 0);
+  EXPECT_TRUE(QFileInfo(dataFolder() + "folder.xls").isDir());
+}
+
+// A full disk, as the system reports it to the writer, and the other causes it may give.
+TEST_F(DataViewFileMenuTest, AFailedWriteIsToldInTheOperatorsWords) {
+  EXPECT_EQ(exchange::WriteFailureReason(ENOSPC), "the disk is full");
+  EXPECT_EQ(exchange::WriteFailureReason(EDQUOT), "the disk is full");
+  EXPECT_EQ(exchange::WriteFailureReason(EROFS), "the disk is read-only");
+  EXPECT_EQ(exchange::WriteFailureReason(EACCES), "the file or its folder is read-only and cannot be replaced");
+  EXPECT_EQ(exchange::WriteFailureReason(EPERM), "the file or its folder is read-only and cannot be replaced");
+  EXPECT_EQ(exchange::WriteFailureReason(EISDIR), "a folder of that name stands where the file should be");
+  const QString full = exchange::WorkbookNotWrittenText("/d/Excel/x.xls", exchange::WriteFailureReason(ENOSPC));
+  EXPECT_EQ(full, "The workbook '/d/Excel/x.xls' could not be written: the disk is full.\r\n\r\nNo workbook was written "
+                  "there; the experiments stay in the database as they are. Free some room on the disk, or choose "
+                  "another name or folder with \"Export selected experiments to Excel as...\", and export again.");
+}
+
+// The workbook holds the stored values, not the grid's rounded texts, and its dates are dates.
+TEST_F(DataViewFileMenuTest, TheWorkbookHoldsTheStoredNumbersWholeAndTheDatesAsDateCells) {
+  frmHFlexgrid& w = marked();
+  w.grid()->setCellBackColor(2, kFirstExperimentColumn, kSelected);
+  ASSERT_EQ(w.grid()->TextMatrix(1, kFirstMeasurementColumn + 1), "12.3");  // Temp as the grid shows it
+  op->clear();
+  w.ExportToExcel(true);
+  const workbooktest::ReadBack r = workbooktest::Read(dataFolder() + "Excel/" + stamp() + ".xls");
+  const auto column = [](const char* field) {
+    for (const Column& c : Columns())
+      if (c.field == QLatin1String(field)) return c.grid;
+    return -1;
+  };
+  const struct {
+    const char* field;
+    int row;  // of the sheet
+    double value;
+  } numbers[] = {{"Temp", 3, 12.345}, {"PSM", 3, 1.23456}, {"K1", 3, 0.000123}, {"C1", 3, 2500000}, {"Temp", 4, 25.0}};
+  for (const auto& n : numbers) {
+    SCOPED_TRACE(n.field);
+    const workbooktest::Cell& cell = r.cells.at(workbooktest::Ref(column(n.field), n.row));
+    EXPECT_EQ(cell.type, "");
+    EXPECT_DOUBLE_EQ(cell.value.toDouble(), n.value);
+    EXPECT_EQ(r.numberFormats.value(cell.style), ColumnFormat(Columns()[size_t(column(n.field))]).value_or(""));
+  }
+  const struct {
+    int column;
+    QDateTime when;
+  } dates[] = {{1, dvfixture::Today()},
+               {kFirstExperimentColumn, dvfixture::TodayExperiment1()},
+               {kFirstMeasurementColumn, dvfixture::TodayExperiment1().addSecs(60)}};
+  for (const auto& d : dates) {
+    SCOPED_TRACE(d.column);
+    const workbooktest::Cell& cell = r.cells.at(workbooktest::Ref(d.column, 3));
+    EXPECT_EQ(cell.type, "");
+    EXPECT_NEAR(cell.value.toDouble(), exchange::SheetDate(d.when), 1e-9);
+    EXPECT_EQ(r.numberFormats.value(cell.style), exchange::kSheetDateFormat);
+  }
 }
 
 TEST_F(DataViewFileMenuTest, TheFolderViewsOpenTheDataFoldersAndReportAFailureByTheirHandler) {

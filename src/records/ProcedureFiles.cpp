@@ -13,6 +13,7 @@
 #include "core/OptionBits.h"
 #include "database/DataAccess.h"
 #include "database/Database.h"
+#include "devices/temperature/TemperatureProtocol.h"
 #include "platform/Events.h"
 #include "platform/Form.h"
 #include "platform/Paths.h"
@@ -247,6 +248,11 @@ int16_t LoadSOP(const QString& path) {
     if (const auto problem = InstalledProtocolProblem(item(29)))
       refusal = QStringLiteral("The procedure file %1 cannot be loaded: its titration protocol cannot be run. Nothing "
                                "was loaded from the file.\n\n%2")
+                    .arg(QFileInfo(path).fileName(), *problem);
+  if (refusal.isEmpty())
+    if (const auto problem = TemperatureProtocolProblem(item(31)))
+      refusal = QStringLiteral("The procedure file %1 cannot be loaded: its temperature protocol cannot be run. "
+                               "Nothing was loaded from the file.\n\n%2")
                     .arg(QFileInfo(path).fileName(), *problem);
   if (refusal.isEmpty()) {
     refusal = MissingMaterial(item, 2);

@@ -15,6 +15,7 @@
 #include "support/RampProtocol.h"
 #include "support/SimulatedRunTest.h"
 #include "support/SimulatedInstrument.h"
+#include "titration/burettes/FrmBurettes.h"
 #include "titration/controller/FrmTitContr.h"
 #include "titration/protocol/TitrationProtocol.h"
 
@@ -140,6 +141,43 @@ TEST_F(TitrationEndToEndTest, APhRampMeasuresEachSetPointAndKeepsItsFiles) {
   expectCurveFile();
   EXPECT_EQ(tag(), "Stopped");
   EXPECT_TRUE(reports().empty());
+  EXPECT_TRUE(askedTexts().filter("does not answer").isEmpty()) << "a pH that answers is not stopped";
+}
+
+// Both reagent bottles are empty: the syringes draw air, so every dose leaves the pH where it
+// was. The set point stops once the unanswered doses would pass its share of the 5 ml limit
+// (a third); the operator is told once, with the likely causes, and no record is stored for a
+// point the titration never reached.
+TEST_F(TitrationEndToEndTest, AnEmptyBottleStopsTheSetPointWithoutARecord) {
+  ASSERT_TRUE(ExperimentLoopInstalled());
+  FrmBurettes& b = ui::Forms::get<FrmBurettes>();
+  for (int i = 0; i < 2; ++i) {
+    instrument.burettes->burette(i + 1).faults.emptyBottle = true;
+    ui::press(b.ctl<QPushButton>("cmdEmpty", i));
+    ui::press(b.ctl<QPushButton>("cmdFill", i));
+  }
+  clk::WaitMs(30000);
+  instrument.chemistry->reset();  // what the emptying put into the cell
+  const double startPh = instrument.chemistry->probePh();
+  titrate(20000);
+  EXPECT_EQ(count("Measurements"), 0);
+  EXPECT_TRUE(points.empty());
+  EXPECT_EQ(tag(), "Stopped");
+  EXPECT_GT(doses, 3) << "the doses were given";
+  EXPECT_NEAR(instrument.chemistry->addedMl(), 0, 1e-9) << "none reached the cell";
+  EXPECT_NEAR(instrument.chemistry->probePh(), startPh, 0.05);
+  FrmTitContr* t = run::TitrationController();
+  ASSERT_NE(t, nullptr);
+  EXPECT_LE(rt::Val(t->txtReagentVolume()->text()), 5.0 / 3) << "no more than the point's share was booked";
+  int notices = 0;
+  for (const auto& p : op->asked()) {
+    if (!p.text.contains("the pH does not answer the doses")) continue;
+    ++notices;
+    EXPECT_EQ(p.kind, prompts::Prompt::Notice);
+    EXPECT_TRUE(p.text.contains("reagent bottle is empty")) << p.text.toStdString();
+  }
+  EXPECT_EQ(notices, 1);
+  for (const auto& p : op->asked()) EXPECT_NE(p.title, "Maximum Reagent Limit");
 }
 
 // The acid burette falls silent after the second point: its message, the run stopped, the

@@ -707,8 +707,9 @@ TEST_F(TitrationStepTest, APhThatDoesNotAnswerIsToldOncePerPoint) {
   EXPECT_EQ(growing(), 1);
   EXPECT_GT(DoseNum, 2);
   for (const QString& t : askedTexts()) EXPECT_FALSE(t.contains("did not reach equilibrium"));
-  // The next point tells again.
+  // The next point tells again (the walk clears what was told and the equilibrium count).
   told = {};
+  StableSteps = 0;
   LastDoseTime = clk::Now().addSecs(-100);
   step("5");
   EXPECT_EQ(slow(), 2);
@@ -720,6 +721,76 @@ TEST_F(TitrationStepTest, APhThatDoesNotAnswerIsToldOncePerPoint) {
   LastDoseTime = clk::Now().addSecs(-30);
   step("5");
   EXPECT_EQ(slow(), 0);
+}
+
+// Doses the pH does not answer (an empty bottle, a burette that does not dispense, a probe
+// out of the sample) stop the set point before they book more than its share of the reagent
+// limit, 1 ml of 3 ml here; the operator is told once, and the point is not made ready. A pH
+// that answers each dose, however little, goes on being dosed.
+TEST_F(TitrationStepTest, DosesThePhDoesNotAnswerStopTheSetPointWithinItsShare) {
+  s.MinMeq = -300;
+  s.MaxMeq = 300;
+  const struct {
+    const char* name;
+    std::function<QString(int dose)> pH;
+    int steps;
+    bool stops;
+  } cases[] = {
+      {"the pH stays put", [](int) { return QStringLiteral("5"); }, 30, true},
+      // The measured slope keeps the doses from growing: the share is spent dose by dose.
+      {"the pH answers once, then stays put", [](int d) { return QString(d < 4 ? "5" : "5.2"); }, 200, true},
+      {"the pH answers every dose", [](int d) { return rt::CStr(5 + 0.04 * d); }, 20, false},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    mem = {};
+    told = {};
+    c.ChkAbort = false;
+    c.ChkDataExists = false;
+    c.txtReagentVolume = "0.0";
+    c.TxtContrPar = "0";
+    c.txtDoseNum = "0";
+    c.txtNumDosesThisSetpoint = "0";
+    c.txtTestSampleVolume = "100";
+    c.ChkStatusSet = c.ChkStatusStable = c.chkLimitCondition = c.ChkStatusDone = false;
+    DoseNum = 0;
+    DoseHistory = std::vector<titration::DoseRecord>(2);
+    StableSteps = 0;
+    PhError = {};
+    stops = 0;
+    op->clear();
+    QStringList toldTexts;
+    host.tell = [&](const QString& text) { toldTexts << text; };
+    double bookedAtChange = 0;
+    for (int n = 0; n < k.steps; ++n) {
+      LastDoseTime = clk::Now().addSecs(-100);
+      if (k.pH(DoseNum) != k.pH(DoseNum - 1)) bookedAtChange = rt::Val(c.txtReagentVolume);
+      step(k.pH(DoseNum));
+      if (stops) break;
+    }
+    const QStringList notices = toldTexts.filter("the pH does not answer the doses");
+    if (!k.stops) {
+      EXPECT_EQ(stops, 0);
+      EXPECT_TRUE(notices.isEmpty());
+      EXPECT_FALSE(c.ChkAbort);
+      continue;
+    }
+    ASSERT_EQ(stops, 1);
+    ASSERT_EQ(notices.size(), 1);
+    for (const char* cause : {"reagent bottle is empty", "burette does not dispense", "probe is not in the sample"})
+      EXPECT_TRUE(notices[0].contains(cause)) << cause;
+    EXPECT_TRUE(notices[0].contains("set point 7.0000 was not reached")) << notices[0].toStdString();
+    EXPECT_LE(rt::Val(c.txtReagentVolume) - bookedAtChange, 1.0) << "no more than the point's share";
+    EXPECT_TRUE(c.ChkAbort);
+    EXPECT_FALSE(c.ChkStatusSet) << "the point is not ready for its record";
+    // The next step doses nothing and tells nothing more.
+    const size_t doses = dispensed.size();
+    LastDoseTime = clk::Now().addSecs(-100);
+    step(k.pH(DoseNum));
+    EXPECT_EQ(dispensed.size(), doses);
+    EXPECT_EQ(toldTexts.filter("the pH does not answer the doses").size(), 1);
+    EXPECT_TRUE(askedTexts().filter("does not answer").isEmpty()) << "a notice, not a box that waits";
+  }
 }
 
 TEST_F(TitrationStepTest, ANoAllowanceLeftMakesThePointTheLast) {

@@ -250,8 +250,7 @@ void frmHFlexgrid::MSHFlexGrid2_MouseDown(int button) {
   if (col == kTitration) {
     HandOverTitrationProtocol(protocol);
   } else {
-    ProtocolStrings(5) = protocol;
-    ui::Forms::get<FrmTempProt>().show();
+    HandOverTemperatureProtocol(protocol);
   }
 }
 

@@ -21,6 +21,7 @@
 #include "devices/daq/DaqState.h"
 #include "devices/daq/frmDAQ.h"
 #include "devices/temperature/TemperatureController.h"
+#include "devices/temperature/TemperatureProtocol.h"
 #include "platform/Clock.h"
 #include "platform/DaqLibrary.h"
 #include "platform/Events.h"
@@ -221,6 +222,10 @@ void FrmTempContr::Form_Unload(bool&) {
 
 void FrmTempContr::CmdLoadProtocol_Click() {
   const QStringList f = ControllerProtocolFields(ProtocolStrings(kTempSlot));
+  // Whatever road the text took into the slot, no set point beyond the editor's limits is
+  // taken, and nothing is kept of a protocol that is refused.
+  if (const auto problem = TemperatureProtocolProblem(ProtocolStrings(kTempSlot)))
+    rt::Raise(rt::ErrInvalidCall, *problem);
   ProtocolType = f[1];
   SetPointMin = ProtocolSingle(f[2]);
   SetPointMax = ProtocolSingle(f[3]);
@@ -467,5 +472,7 @@ void StartContinuousTemperatureControl() {
 bool ContinuousTemperatureControlDue() {
   const auto& held = tempdesign::Installed().heldForEditor;
   const bool editing = held && held(kTempSlot);
-  return !editing && ProtocolStrings(kTempSlot).contains(QLatin1String("Continuous"), Qt::CaseSensitive);
+  // A protocol the controller refuses is not kept running either.
+  return !editing && ProtocolStrings(kTempSlot).contains(QLatin1String("Continuous"), Qt::CaseSensitive) &&
+         !TemperatureProtocolProblem(ProtocolStrings(kTempSlot));
 }

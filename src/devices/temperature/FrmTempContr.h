@@ -92,5 +92,6 @@ void ShowTemperatureControllerFromMenu(bool marked);
 // Control"): the controller loads its protocol, goes to its set point and runs Normal.
 void StartContinuousTemperatureControl();
 // The heartbeat steps the controller also outside a run while slot 5 holds a continuous
-// protocol and the main window's temperature option does not carry the tag "1".
+// protocol the controller accepts and the main window's temperature option does not carry
+// the tag "1".
 bool ContinuousTemperatureControlDue();

@@ -329,32 +329,32 @@ void FrmTempProt::LostFocusCheck(const QString& name) {
   };
   if (name == QLatin1String("CmbMax") || name == QLatin1String("cmbMin")) {
     const char* which = name == QLatin1String("CmbMax") ? "Maximum" : "Minimum";
-    if (v < 5) {
-      b->setEditText("5");
-      Inform(limitText(which, 5, "Lower temperatures"));
-    } else if (v < 25 || (v > 30 && v <= 65)) {
+    if (v < templimit::LowestC) {
+      b->setEditText(QString::number(templimit::LowestC));
+      Inform(limitText(which, templimit::LowestC, "Lower temperatures"));
+    } else if (v < 25 || (v > 30 && v <= templimit::HighestC)) {
       Inform(kNote);
-    } else if (v > 65) {
-      b->setEditText("65");
-      Inform(limitText(which, 65, "Higher temperature"));
+    } else if (v > templimit::HighestC) {
+      b->setEditText(QString::number(templimit::HighestC));
+      Inform(limitText(which, templimit::HighestC, "Higher temperature"));
     }
   } else if (name == QLatin1String("CmbPoints")) {
-    if (rt::Val(b->currentText()) < 1) {
-      b->setEditText("1");
+    if (rt::Val(b->currentText()) < templimit::FewestPoints) {
+      b->setEditText(QString::number(templimit::FewestPoints));
       Inform("Sorry, I can't accept less than one point");
     }
-    if (rt::Val(b->currentText()) > 100) {
-      b->setEditText("100");
-      Inform("Sorry, I can not accept more than 100 points!");
+    if (rt::Val(b->currentText()) > templimit::MostPoints) {
+      b->setEditText(QString::number(templimit::MostPoints));
+      Inform(QStringLiteral("Sorry, I can not accept more than %1 points!").arg(templimit::MostPoints));
     }
   } else if (name == QLatin1String("CmbSweeps")) {
-    if (rt::Val(b->currentText()) < 1) {
-      b->setEditText("1");
-      Inform("Sorry, I can not accept less than 1 sweep!");
+    if (rt::Val(b->currentText()) < templimit::FewestSweeps) {
+      b->setEditText(QString::number(templimit::FewestSweeps));
+      Inform(QStringLiteral("Sorry, I can not accept less than %1 sweep!").arg(templimit::FewestSweeps));
     }
-    if (rt::Val(b->currentText()) > 15) {
-      b->setEditText("15");
-      Inform("Sorry, I can not acccept more than 15 sweeps!");
+    if (rt::Val(b->currentText()) > templimit::MostSweeps) {
+      b->setEditText(QString::number(templimit::MostSweeps));
+      Inform(QStringLiteral("Sorry, I can not acccept more than %1 sweeps!").arg(templimit::MostSweeps));
     }
   }
   if (ValuesChanged) CalcTargetPoints();
@@ -377,6 +377,11 @@ void FrmTempProt::cmdOK_Click() {
   f[tempfield::FinPoint] = position("cmbFinPoint");
   f[tempfield::Tolerance] = NumberField(box("cmbTolerance")->currentText());
   f[tempfield::Drift] = NumberField(box("cmbDrift")->currentText());
+  // A protocol the controller would refuse is not stored: the editor stays open on it.
+  if (const auto problem = TemperatureProtocolProblem(JoinTemperatureProtocol(f))) {
+    prompts::MsgBox(*problem, prompts::OKOnly | prompts::Exclamation);
+    return;
+  }
   ProtocolStrings(kTempSlot) = JoinTemperatureProtocol(f);
 
   if (const auto& show = tempdesign::Installed().showProtocol) show(kTempSlot, ProtocolStrings(kTempSlot));
@@ -395,4 +400,14 @@ void FrmTempProt::cmdOK_Click() {
   }
   if (const auto& release = tempdesign::Installed().release) release(kTempSlot);
   unload();
+}
+
+bool HandOverTemperatureProtocol(const QString& protocol) {
+  if (const auto problem = TemperatureProtocolProblem(protocol)) {
+    prompts::MsgBox(*problem, prompts::OKOnly | prompts::Exclamation);
+    return false;
+  }
+  ProtocolStrings(kTempSlot) = protocol;
+  ui::Forms::get<FrmTempProt>().show();
+  return true;
 }

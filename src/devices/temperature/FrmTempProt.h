@@ -3,6 +3,7 @@
 // the temperatures, the set points and sweeps, and the controller's tolerance and drift;
 // the schedule is previewed as a graph, and OK writes the protocol text into slot 5.
 #include <QList>
+#include <QString>
 
 #include "platform/Form.h"
 
@@ -42,3 +43,7 @@ class FrmTempProt : public ui::Form {
 
 // Re-enables the experiment-design frame and, outside demo mode, the Run button.
 void GiveBackExperimentDesign();
+
+// A stored protocol put into slot 5 and shown in the editor (the data view's hand-over);
+// one the controller would refuse is refused with its message, and slot 5 keeps its text.
+bool HandOverTemperatureProtocol(const QString& protocol);

@@ -10,6 +10,7 @@
 #include "core/ComponentStatus.h"
 #include "core/CoreState.h"
 #include "devices/LiveReadings.h"
+#include "devices/temperature/TemperatureProtocol.h"
 #include "core/ErrorReport.h"
 #include "core/MainFace.h"
 #include "core/OptionBits.h"
@@ -178,6 +179,16 @@ bool TitrationSupported() {
   return false;
 }
 
+// The temperature protocol likewise, when the run is to step the temperature controller:
+// no set point beyond the editor's limits reaches it.
+bool TemperatureSupported() {
+  if (LastControllerSlot() != 5) return true;
+  const auto problem = TemperatureProtocolProblem(ProtocolStrings(5));
+  if (!problem) return true;
+  Critical(*problem);
+  return false;
+}
+
 // Stop's own press, also from the set-up, where the button does not read "Stop" yet.
 void StopPath() {
   SetRunButton(RunButtonState::Stopping);
@@ -331,7 +342,7 @@ void cmdRun_Click() {
     prompts::MsgBox("Did not recognize caption in cmdRun command button");
     return;
   }
-  if (!StartChecks() || !TitrationSupported()) {
+  if (!StartChecks() || !TitrationSupported() || !TemperatureSupported()) {
     SetRunButton(RunButtonState::Refused);
     SetMainStatusText(QString());  // the checks are over
     return;

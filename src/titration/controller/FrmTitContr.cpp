@@ -400,6 +400,7 @@ void FrmTitContr::CmdLoadProtocol_Click() {
   }
   type = titration::TypeOf(protocol.ProtocolType);
   told = {};
+  stepMemory.unanswered = {};
 
   if (type == TitrationType::PHStat || type == TitrationType::PHRamp || type == TitrationType::Ml) {
     ctl<QLabel>("lblSetpoint")->setText(type == TitrationType::Ml ? "Setpoint, ml" : "Setpoint, pH");

@@ -139,6 +139,7 @@ struct StepRun {
 
   static constexpr double SmallDoseLimit = 0.2;
   static constexpr double MinDose = 0.002;
+  static constexpr double MinpHChange = 0.03;
 
   static bool step(const std::function<void()>& statement) { return Step(kWindow, kProcedure, statement); }
   void statusLine(const QString& text) { c.statusBar = QStringList{text}; }
@@ -164,8 +165,11 @@ struct StepRun {
     QString type;
     int number = 0;
     QString refusal;  // why no dose can be given; the operator is told and nothing is dispensed
+    bool unanswered = false;  // the pH did not answer the doses given
   };
   Reagent chooseBurette();
+  bool phAnswersDoses(double nextMl);
+  void stopUnanswered(double nextMl);
   void giveDose(const Reagent& reagent);
   void writeCurveRow();
   void honourStop();
@@ -381,7 +385,7 @@ void StepRun::measureSlope() {
   });
   gSubtask = " Stage 1.15";
   if (measured) {
-    const bool phChanged = std::fabs(r.DeltapH) > 0.03;
+    const bool phChanged = std::fabs(r.DeltapH) > MinpHChange;
     doseGiven = std::fabs(r.DeltaMeq) >= MinDose;
     mem.Slope = doseGiven ? double(float(r.DeltapH / r.DeltaMeq)) : 0;
     mem.SlopeOK = doseGiven && phChanged;
@@ -497,7 +501,7 @@ void StepRun::planDose() {
     }
     line("ini Est. dose in Meq", rt::Format(r.Dose, "#0.0000"));
     line("PolyEstimatedDose", rt::Format(double(r.PolyEstimatedDose), "#0.0000"));
-    if (std::fabs(r.DeltapH) < 0.03 && rt::Val(c.txtNumDosesThisSetpoint) > 0 && !c.ChkDataExists) {
+    if (std::fabs(r.DeltapH) < MinpHChange && rt::Val(c.txtNumDosesThisSetpoint) > 0 && !c.ChkDataExists) {
       r.Dose = 3 * double(mem.LastDoseMeq);
       statusLine("pH change after last dose was not significant, dose multiplied by " + rt::Str(3));
     }
@@ -650,20 +654,7 @@ StepRun::Reagent StepRun::chooseBurette() {
         r.DoseUl = 0.2;
       }
       line("doseUL  " + QString(kTab), rt::Format(r.DoseUl, "###0.0"));
-      // A pH that does not answer makes the doses grow, three times at a step.
-      const double share = double(s.MaxReagentMl) / std::max<int>(1, s.NumSetPoints);
-      const double last = std::fabs(double(mem.LastDoseMeq));
-      if (!form.told.growingDoses && last > 0 && std::fabs(r.Dose) > last && r.DoseUl / 1000 > share) {
-        form.told.growingDoses = true;
-        const QString text =
-            "pH of sample is not changing. Perhaps pH probe is not installed or damaged, or reagent is "
-            "incorrect, or buret is not dispensing correctly (or its reagent bottle is empty). The next dose, " +
-            rt::Format(r.DoseUl, "###0.0") + " ul, is more than this set point's share (" +
-            rt::Format(share * 1000, "###0.0") + " ul) of the reagent limit of " +
-            rt::CStr(double(s.MaxReagentMl)) + " ml.";
-        c.statusBar << "pH of sample is not changing: the doses keep growing";
-        if (host.tell) host.tell(text);
-      }
+      reagent.unanswered = !phAnswersDoses(r.DoseUl / 1000);
     } else {
       refusal = "There is no buret with required reagent\n\n" + ThisReagentType +
                 (matched && !name.isEmpty() ? ": " + name : QString());
@@ -687,6 +678,46 @@ StepRun::Reagent StepRun::chooseBurette() {
   }
   // Anything else ("time"; "meq", which the run refuses) chooses no burette.
   return reagent;
+}
+
+// Doses that went where the probe cannot see them (an empty bottle, a burette that does not
+// dispense, a probe out of the sample) leave the pH where it was. Whether the next dose, with
+// those the pH has not answered since it last changed, stays within the set point's share
+// of the reagent limit; a change of the pH starts the count again.
+bool StepRun::phAnswersDoses(double nextMl) {
+  StepMemory::UnansweredDoses& u = mem.unanswered;
+  const double pH = rt::Val(c.TxtMeasVar);
+  if (!u.started || std::fabs(pH - u.pH) >= MinpHChange) {
+    u = {true, pH, 0, 0, u.told};
+    return true;
+  }
+  const double share = double(s.MaxReagentMl) / std::max<int>(1, s.NumSetPoints);
+  return u.doses == 0 || u.ml + nextMl <= share;
+}
+
+// The set point is not reached and never will be: nothing more is dosed, the operator is
+// told once, and the run ends as Stop ends it, so no record is stored for this point.
+void StepRun::stopUnanswered(double nextMl) {
+  const StepMemory::UnansweredDoses& u = mem.unanswered;
+  const double share = double(s.MaxReagentMl) / std::max<int>(1, s.NumSetPoints);
+  c.ChkAbort = true;
+  statusLine("pH of sample is not changing: the titration stops");
+  if (!u.told) {
+    mem.unanswered.told = true;
+    const QString text =
+        "pH of sample is not changing: the pH does not answer the doses. It stayed at " + rt::Format(u.pH, "#0.00") +
+        " through the last " + QString::number(u.doses) + " doses, " + rt::Format(u.ml * 1000, "###0.0") +
+        " ul of reagent, and the next dose of " + rt::Format(nextMl * 1000, "###0.0") +
+        " ul would take them past this set point's share (" + rt::Format(share * 1000, "###0.0") +
+        " ul) of the reagent limit of " + rt::CStr(double(s.MaxReagentMl)) +
+        " ml.\n\nPerhaps the reagent bottle is empty, the burette does not dispense, or the pH probe is not in "
+        "the sample (or is damaged).\n\nThe titration stops here: set point " + c.SetPoint.trimmed() +
+        " was not reached and is not measured; the points measured so far are kept.";
+    if (host.tell) host.tell(text);
+  }
+  step([&] {
+    if (host.pressStop) host.pressStop();
+  });
 }
 
 // The dose within the reagent limit, handed to the burette and counted once it took it.
@@ -744,6 +775,8 @@ void StepRun::giveDose(const Reagent& reagent) {
     c.txtReagentVolume = rt::Format(rt::Val(c.txtReagentVolume) + ml, "#0.0000");
     form.StableSteps = 0;
     r.dispensed = true;
+    ++mem.unanswered.doses;
+    mem.unanswered.ml += ml;
   } else {
     // A dose the burette did not take is not counted, and titrating on would go on
     // from a total the sample does not hold.
@@ -823,7 +856,9 @@ StepResult RunTitrationStep(StepControls& c, const StepContext& ctx, StepProtoco
     });
     if (!c.ChkStatusSet) {
       const StepRun::Reagent reagent = run.chooseBurette();
-      if (r.ThisBuret > -1 && reagent.refusal.isEmpty())
+      if (reagent.unanswered)
+        run.stopUnanswered(r.DoseUl / 1000);
+      else if (r.ThisBuret > -1 && reagent.refusal.isEmpty())
         run.giveDose(reagent);
       else if (!reagent.refusal.isEmpty())
         run.abortTitration(reagent.refusal);

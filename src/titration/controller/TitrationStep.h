@@ -56,12 +56,20 @@ struct StepMemory {
   // rounding the box at each dose cannot drift the volume. A box that shows another
   // number was typed or reset, and that number is taken.
   double SampleVolumeMl = 0;
+  // The doses the pH has not answered since it last changed: the pH at equilibrium before
+  // them, their count and their reagent (ml). Loading the protocol clears it.
+  struct UnansweredDoses {
+    bool started = false;
+    double pH = 0;
+    int doses = 0;
+    double ml = 0;
+    bool told = false;  // the operator was told, once a titration
+  } unanswered;
 };
 
 // What the operator has been told at the current set point; the walk clears it.
 struct ToldAtPoint {
   bool slowEquilibrium = false;  // the pH did not settle within Max Eq
-  bool growingDoses = false;     // the doses outgrew the point's share of the reagent limit
 };
 
 // The controller's working values the step shares with loading and the walk.

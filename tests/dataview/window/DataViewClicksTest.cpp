@@ -173,6 +173,18 @@ TEST_F(DataViewClicksTest, ARightClickOnATemperatureProtocolOpensItsEditorOnlyWh
   press(w, 1, 12, 2);
   EXPECT_FALSE(ui::Forms::isLoaded<FrmTempProt>()) << "not while editing is allowed";
   w.mnuVAllowEdits_Click();
+  // A stored protocol the controller would refuse stays out of the slot and the editor.
+  for (const char* refused : {"", "Fixed,150,150,1,0,Lin,,1,,0.5,0.05,"}) {
+    SCOPED_TRACE(refused);
+    op->clear();
+    w.grid()->setTextMatrix(1, 12, refused);
+    press(w, 1, 12, 2);
+    EXPECT_EQ(ProtocolStrings(5), "kept");
+    EXPECT_FALSE(ui::Forms::isLoaded<FrmTempProt>());
+    ASSERT_EQ(messages(), 1);
+    EXPECT_TRUE(op->asked()[0].text.startsWith("This temperature protocol cannot be used: field "));
+  }
+  w.grid()->setTextMatrix(1, 12, "Fixed,30,30,1,0,Lin,,1,,0.5,0.05,");
   press(w, 1, 12, 2);
   EXPECT_EQ(ProtocolStrings(5), w.grid()->TextMatrix(1, 12));
   EXPECT_TRUE(ui::Forms::isLoaded<FrmTempProt>());

@@ -193,6 +193,28 @@ TEST_F(TempProtEditorTest, LeavingABoxHoldsItsValueToTheLimits) {
   }
 }
 
+// A stored text the boxes show unchecked (the checks run when a box is left) is checked
+// whole on OK: one beyond the limits is refused with its message and the editor stays open
+// on it; once the box is left, the corrected protocol is stored.
+TEST_F(TempProtEditorTest, OkRefusesAProtocolBeyondTheLimitsAndStaysOpen) {
+  const QString stored = "Ramp,28,150,5,1,Lin,Incr,1,5,0.25,0.02,";
+  FrmTempProt& f = open(stored);
+  EXPECT_EQ(f.box("CmbMax")->currentText(), "150");
+  op->clear();
+  ui::press(f.ctl<QPushButton>("CmdOK"));
+  EXPECT_EQ(ProtocolStrings(5), stored);
+  EXPECT_TRUE(ui::Forms::isLoaded<FrmTempProt>());
+  ASSERT_EQ(op->asked().size(), 1u);
+  EXPECT_TRUE(op->asked()[0].text.startsWith("This temperature protocol cannot be used: field 3, \"Max\", reads "
+                                             "\"150\"; it takes a temperature from 5 to 65 deg C."))
+      << op->asked()[0].text.toStdString();
+  typeAndLeave(f, "CmbMax", "150");
+  EXPECT_EQ(f.box("CmbMax")->currentText(), "65");
+  ui::press(f.ctl<QPushButton>("CmdOK"));
+  EXPECT_EQ(ProtocolStrings(5), "Ramp,28,65,5,1,Lin,Incr,1,5,0.25,0.02,");
+  EXPECT_FALSE(ui::Forms::isLoaded<FrmTempProt>());
+}
+
 TEST_F(TempProtEditorTest, ClosingGivesBackTheExperimentDesignAndKeepsTheSlot) {
   main().ctl<QWidget>("fraExperiment")->setEnabled(false);
   main().ctl<QWidget>("cmdRun")->setEnabled(false);

@@ -181,7 +181,7 @@ class ProcedureFilesTest : public RecordsTest {
     tick("chkImpedance", false);
     tick("chkRunTA");
     ProtocolStrings(4) = titration;
-    ProtocolStrings(5) = "ramp,25,30,1,,,,,,,,";
+    ProtocolStrings(5) = "Ramp,25,30,6,1,Lin,Incr,1,6,0.25,0.02,";
     m.Snum = 2;
     m.RepeatCount = 3;
     m.NomParamStatus = 0x85;
@@ -265,8 +265,8 @@ TEST_F(ProcedureFilesTest, ASavedProcedureComesBackWhole) {
   EXPECT_TRUE(ticked("chkRunTA"));
   EXPECT_EQ(ProtocolStrings(4), titration);
   EXPECT_EQ(protocolName(4), titration);
-  EXPECT_EQ(ProtocolStrings(5), "ramp,25,30,1,,,,,,,,");
-  EXPECT_EQ(protocolName(5), "ramp,25,30,1,,,,,,,,");
+  EXPECT_EQ(ProtocolStrings(5), "Ramp,25,30,6,1,Lin,Incr,1,6,0.25,0.02,");
+  EXPECT_EQ(protocolName(5), "Ramp,25,30,6,1,Lin,Incr,1,6,0.25,0.02,");
   EXPECT_EQ(m.Snum, 2);
   EXPECT_EQ(m.RepeatCount, 3);
   EXPECT_EQ(m.NomParamStatus, 0x85);

@@ -3,6 +3,7 @@
 #include <QAction>
 
 #include "core/MainFace.h"
+#include "sample/SampleValues.h"
 
 namespace {
 std::function<void()>& NonAqueousHandler() {
@@ -26,6 +27,8 @@ bool CalibrationProcedureOpen() {
 }
 
 void CloseCalibrationProcedure(MainMenu item, CalibrationTag tag) {
+  // What the calibration's run borrowed from the sample frame goes back with the menu.
+  sample::TakeBackDefinition();
   SetMainMenuChecked(item, false);
   SetMainMenuEnabled(MainMenu::mnuCalibration, true);
   if (tag == CalibrationTag::Set)

@@ -266,7 +266,10 @@ void frmCalCond::instructions(int step) {
     for (const char* row : kRows)
       SetLetters(label(row), t.red && QLatin1String(t.red) == QLatin1String(row) ? QColor(255, 0, 0) : QColor(0, 0, 0));
   });
-  if (step == 3) NextStep([] { sample::SetSampleName("0.1 M KCl for calibration"); });
+  if (step == 3) {
+    NextStep([] { sample::LendDefinition(); });
+    NextStep([] { sample::SetSampleName("0.1 M KCl for calibration"); });
+  }
   if (step == 5) {
     if (!failed_) {
       NextStep([this] { label("lblResponseNew")->setText(Fmt(NewResponse, "0.000E+00")); });

@@ -6,6 +6,8 @@
 #include "monitoring/frmQuality.h"
 #include "platform/Events.h"
 #include "platform/NumberForms.h"
+#include "protocol/ExperimentDesign.h"
+#include "sample/SampleValues.h"
 #include "run/QcHandShake.h"
 #include "state/run/RunState.h"
 
@@ -35,4 +37,6 @@ void WireQcWorksheet() {
         if (auto* run = MainWidget<QPushButton>(MainCtl::cmdRun)) ui::press(run);
       },
                      [] { return run::Phase() != run::RunPhase::Idle; });
+  frmQuality::SetSample([] { return design::AnyPropertyMeasured(); },
+                        [](const QString& id) { sample::SetSampleName(id); });
 }

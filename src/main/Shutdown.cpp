@@ -138,7 +138,6 @@ void frmExpProt::Form_QueryUnload(bool& cancel) {
 }
 
 void frmExpProt::Form_Unload(bool& cancel) {
-  (void)cancel;
   gShutdownRunning = true;
   const QString p = QStringLiteral("Form_Unload");
   auto step = [&](const std::function<void()>& statement) { Step(objectName(), p, statement); };
@@ -176,15 +175,23 @@ void frmExpProt::Form_Unload(bool& cancel) {
             if (flushable(i)) PressBuretteFlush(i);
           });
     }
-    step([] {
+    // Cancel (or Esc) keeps the program running: the operator is not ready to shut down.
+    int ready = prompts::OK;
+    step([&] {
       const QString LF = "\n", TAB = "\t";
-      prompts::MsgBox("Before shutting down:" + LF + LF + TAB +
+      ready = prompts::MsgBox("Before shutting down:" + LF + LF + TAB +
                           "Clean system with appropriate cleaning agents and rinse" + LF + TAB +
                           "Fill system with 0.01 M KCl" + LF + TAB +
                           "Insert pH probe in holder filled with storing solution" + LF + TAB + "Click OK when ready" +
                           LF,
-                      prompts::OKOnly | prompts::Information, "Shut-down procedures");
+                      prompts::OKCancel | prompts::Information, "Shut-down procedures");
     });
+    if (ready == prompts::Cancel) {
+      step([] { gSubtask.clear(); });
+      gShutdownRunning = false;
+      cancel = true;
+      return;
+    }
     status(" Preparing to shut down Sensor, please wait a moment");
     step([] { clk::SleepMs(3000); });
   }

@@ -60,6 +60,26 @@ class CaptionFollowsBox : public QObject {
   QWidget* caption_;
 };
 
+// A live box takes typing only in manual entry (Tag other than "0"): a probe reading would
+// overwrite what was typed at the next tick.
+class ReadOnlyWhileProbeFed : public QObject {
+ public:
+  explicit ReadOnlyWhileProbeFed(QLineEdit* box) : QObject(box), box_(box) {
+    box->installEventFilter(this);
+    follow();
+  }
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::DynamicPropertyChange &&
+        static_cast<QDynamicPropertyChangeEvent*>(e)->propertyName() == "Tag")
+      follow();
+    return false;
+  }
+
+ private:
+  void follow() { box_->setReadOnly(box_->property("Tag").toString() == QLatin1String("0")); }
+  QLineEdit* box_;
+};
+
 const char* const kAprioriBoxes[] = {"txtAprioriMeanSize", "txtAprioriStDev", "txtAprioriExtraSize",
                                      "chkAprioriSize",     "txtDmin",         "txtDmax"};
 
@@ -362,7 +382,10 @@ frmExpProt::frmExpProt() : Form("frmExpProt") {
                                      {"txtDensityDispersion", "lblMixtureCaption"}})
     new CaptionFollowsBox(ctl<QWidget>(box), ctl<QWidget>(caption));
   // The live boxes show probe readings (Tag "0") until the operator types a value (Tag "1").
-  for (const char* box : {"txtTemperature", "txtChem2", "txtConductivity"}) ctl<QWidget>(box)->setProperty("Tag", "0");
+  for (const char* box : {"txtTemperature", "txtChem2", "txtConductivity"}) {
+    ctl<QWidget>(box)->setProperty("Tag", "0");
+    new ReadOnlyWhileProbeFed(ctl<QLineEdit>(box));
+  }
   ctl<QWidget>("txtTemperature")->setToolTip("Current temperature of the sample. Double click to set value manually.");
   ctl<QWidget>("lblTemperature")->setToolTip("Current temperature of the sample. Double click to set value manually.");
   ctl<QWidget>("txtChem2")->setToolTip("Current pH of the sample. Double click to set manually.");

@@ -32,9 +32,10 @@ const char* const kTabToolTips[kOptionTabCount] = {
 std::vector<ui::ControlSpec> Controls() {
   std::vector<ui::ControlSpec> c = {
       {Kind::TabStrip, "tbsOptions", "Startup|Preferences|Security|ShutDown|Test", 120, 120, 4080, 360},
-      {Kind::CommandButton, "cmdOK", "OK", 1560, 5220, 1215, 375},
-      {Kind::CommandButton, "cmdCancel", "Cancel", 4560, 5220, 1215, 375},
-      {Kind::CommandButton, "cmdApply", "Apply", 5880, 5220, 1215, 375},
+      // All three inside the dialog's run-time width, so the mouse reaches Cancel too.
+      {Kind::CommandButton, "cmdOK", "OK", 240, 5220, 1215, 375},
+      {Kind::CommandButton, "cmdCancel", "Cancel", 1560, 5220, 1215, 375},
+      {Kind::CommandButton, "cmdApply", "Apply", 2880, 5220, 1215, 375},
   };
   for (int tab = 0; tab < kOptionTabCount; ++tab) {
     const QString frame = QStringLiteral("fraSample1(%1)").arg(tab);
@@ -180,6 +181,8 @@ void frmOptions::Form_Load() {
   setCaptions();
   setBoxesFromMasks();
 
+  // Every box of these two tabs is hidden: an empty page says nothing to the operator.
+  for (int tab : {int(TabSecurity), int(TabShutDown)}) tabs->setTabVisible(tab, false);
   tabs->setCurrentIndex(TabUser);
   tbsOptions_Click();
 
@@ -262,10 +265,19 @@ void frmOptions::previewKeys() {
 
 void frmOptions::Form_KeyDown(int& keyCode, int shift) {
   constexpr int kTabKey = 9;
+  constexpr int kEscapeKey = 27;
   constexpr int kCtrlAlone = 2;
+  if (keyCode == kEscapeKey && shift == 0) {
+    keyCode = 0;
+    ui::press(ctl<QPushButton>("cmdCancel"));
+    return;
+  }
   if (keyCode != kTabKey || shift != kCtrlAlone) return;
   auto* tabs = ctl<QTabBar>("tbsOptions");
-  tabs->setCurrentIndex((tabs->currentIndex() + 1) % tabs->count());
+  int next = tabs->currentIndex();
+  do next = (next + 1) % tabs->count();
+  while (!tabs->isTabVisible(next) && next != tabs->currentIndex());
+  tabs->setCurrentIndex(next);
   keyCode = 0;
 }
 

@@ -1,5 +1,7 @@
 #include "monitoring/QcWorksheet.h"
 
+#include <QStringList>
+
 #include "platform/NumberForms.h"
 
 namespace qc {
@@ -85,6 +87,29 @@ Report MakeReport(const WorksheetValues& in) {
   r.completed = true;
   r.release = in.runAnalysis;
   return r;
+}
+
+QString MeasurementStartProblem(const QString& sampleId, bool measurementChosen) {
+  QStringList missing;
+  if (sampleId.trimmed().isEmpty()) missing << QStringLiteral("- the Sample ID in step 1;");
+  if (!measurementChosen)
+    missing << QStringLiteral(
+        "- a measurement (Attenuation, CVI, Conductivity or Acoustic Impedance) ticked in the main window's "
+        "Experiment design;");
+  if (missing.isEmpty()) return {};
+  QString last = missing.takeLast();
+  last.chop(1);
+  missing << last + '.';
+  return QStringLiteral("The measurement was not started. It needs:\n") + missing.join('\n');
+}
+
+QString NotNumbersMessage(const std::vector<NumberBox>& boxes) {
+  QStringList named;
+  for (const NumberBox& b : boxes)
+    if (!b.text.trimmed().isEmpty() && !rt::IsNumeric(b.text)) named << b.words + ": \"" + b.text + "\"";
+  if (named.isEmpty()) return {};
+  return QStringLiteral("Not a number, so nothing was calculated from it:\n") + named.join('\n') +
+         QStringLiteral("\nEnter a number, with \".\" as the decimal point.");
 }
 
 }  // namespace qc

@@ -46,4 +46,18 @@ float WaterDensity(float celsius);
 
 Report MakeReport(const WorksheetValues& in);
 
+// What Run Measurement needs before it starts a run: the sample ID typed and a measurement
+// chosen in the main window's experiment design. Empty when both are there, else one
+// message that names every missing item.
+QString MeasurementStartProblem(const QString& sampleId, bool measurementChosen);
+
+// A box of the worksheet that should hold a number: the words the operator reads for it and
+// its text.
+struct NumberBox {
+  QString words, text;
+};
+// One message naming each box whose text is not a number (an empty one is not named: it is
+// not entered yet); empty when every text is a number.
+QString NotNumbersMessage(const std::vector<NumberBox>& boxes);
+
 }  // namespace qc

@@ -23,6 +23,30 @@ std::function<bool()>& RunInProgress() {
   static std::function<bool()> running;
   return running;
 }
+std::function<bool()>& MeasurementChosen() {
+  static std::function<bool()> chosen;
+  return chosen;
+}
+std::function<void(const QString&)>& NameSample() {
+  static std::function<void(const QString&)> name;
+  return name;
+}
+
+// The numbers the worksheet reads, in the words of its steps.
+const struct {
+  const char* box;
+  const char* words;
+} kNumberBoxes[] = {
+    {"txtWeightInitialSlurry", "Step 2, grams of initial slurry"},
+    {"txtWeightDilute", "Step 2, grams of distilled water"},
+    {"txtVolumeWeight", "Step 4, ml of the diluted sample"},
+    {"txtWeightVolume", "Step 4, weight of the diluted sample"},
+    {"txtWeightWeight", "Step 5, grams of diluted sample"},
+    {"txtWeightSolid", "Step 5, weight of the dried sample"},
+    {"txtDensity1", "Density small particles"},
+    {"txtDensity2", "Density large particles"},
+    {"txtTemperature", "Temperature"},
+};
 
 constexpr int kBox = 285;  // a text box's height
 
@@ -113,6 +137,8 @@ frmQuality::frmQuality() : Form("frmQuality") {
   ui::onClick(cmdRunMeasurement(), [this] { cmdRunMeasurement_Click(); });
   ui::onChange(box("txtWeightSolid"), [this] { txtWeight_Change(); });
   ui::onChange(box("txtWeightVolume"), [this] { txtWeight_Change(); });
+  for (const char* name : {"txtWeightVolume", "txtWeightSolid"})
+    ui::onLostFocus(box(name), [this, name] { txtWeight_LostFocus(QString::fromLatin1(name)); });
   ui::onClick(cmdRunCalculation(), [this] { cmdRunCalculation_Click(); });
   setTwipsGeometry(0, 0, 12870, 5055);
   setFixedSize(size());
@@ -131,9 +157,22 @@ void frmQuality::SetRun(std::function<void()> pressRun, std::function<bool()> ru
   RunInProgress() = std::move(runInProgress);
 }
 
+void frmQuality::SetSample(std::function<bool()> measurementChosen, std::function<void(const QString&)> nameSample) {
+  MeasurementChosen() = std::move(measurementChosen);
+  NameSample() = std::move(nameSample);
+}
+
 void frmQuality::txtSampleID_Click() { cmdRunMeasurement()->setEnabled(true); }
 
 void frmQuality::cmdRunMeasurement_Click() {
+  // A run without a name or without a measurement stores a record of nothing.
+  const QString id = box("txtSampleID")->text();
+  const QString problem = qc::MeasurementStartProblem(id, !MeasurementChosen() || MeasurementChosen()());
+  if (!problem.isEmpty()) {
+    prompts::MsgBox(problem, prompts::OKOnly | prompts::Exclamation);
+    return;
+  }
+  if (NameSample()) NameSample()(id.trimmed());
   cmdRunMeasurement()->setEnabled(false);
   SetItalic(cmdRunMeasurement(), true);
   box("txtSampleID")->setEnabled(false);
@@ -154,7 +193,29 @@ void frmQuality::txtWeight_Change() {
     cmdRunCalculation()->setEnabled(true);
 }
 
+void frmQuality::txtWeight_LostFocus(const QString& name) {
+  for (const auto& b : kNumberBoxes)
+    if (name == QLatin1String(b.box)) {
+      const QString message = qc::NotNumbersMessage({{QString::fromUtf8(b.words), box(name)->text()}});
+      if (!message.isEmpty()) prompts::MsgBox(message, prompts::OKOnly | prompts::Exclamation);
+    }
+}
+
 void frmQuality::cmdRunCalculation_Click() {
+  std::vector<qc::NumberBox> numbers;
+  for (const auto& b : kNumberBoxes) {
+    const QString text = box(b.box)->text();
+    // A divisor that reads 0 has its own message, naming its step.
+    const bool divisor = QLatin1String(b.box) == QLatin1String("txtWeightWeight") ||
+                         QLatin1String(b.box) == QLatin1String("txtWeightInitialSlurry") ||
+                         QLatin1String(b.box) == QLatin1String("txtVolumeWeight");
+    if (divisor && rt::Val(text) == 0) continue;
+    numbers.push_back({QString::fromUtf8(b.words), text});
+  }
+  if (const QString message = qc::NotNumbersMessage(numbers); !message.isEmpty()) {
+    prompts::MsgBox(message, prompts::OKOnly | prompts::Exclamation);
+    return;
+  }
   const auto value = [this](const char* name) { return rt::Val(box(name)->text()); };
   qc::WorksheetValues in;
   in.weightSolid = value("txtWeightSolid");

@@ -25,10 +25,15 @@ class frmQuality : public ui::Form {
   // The main window's Run button and whether a run is in progress after its press; the
   // program's wiring installs them (the worksheet sits below the main window).
   static void SetRun(std::function<void()> pressRun, std::function<bool()> runInProgress);
+  // Whether the main window's experiment design has a measurement ticked, and how the
+  // worksheet's Sample ID becomes the main window's sample name; installed by the wiring.
+  static void SetSample(std::function<bool()> measurementChosen, std::function<void(const QString&)> nameSample);
 
   void txtSampleID_Click();
   void cmdRunMeasurement_Click();
   void txtWeight_Change();
+  // Leaving a weight box whose text is not a number says so.
+  void txtWeight_LostFocus(const QString& name);
   void cmdRunCalculation_Click();
 
   // The run's side of the hand-shake. After the record: the worksheet on screen, the weight

@@ -91,6 +91,13 @@ QPointer<QLineEdit>& LastTyped() {
 const char* const kRefused = "EntryCheckRefused";
 const char* const kChecked = "EntryCheckDone";
 
+// A value left as it was entered gives nothing new to derive: deriving again from the rounded
+// amounts would change what the operator typed elsewhere (10 %wt as 9.99). An empty box still
+// takes its handlers' normal form ("0.0").
+bool LeftAsFound(const QLineEdit* box) {
+  return !box->text().trimmed().isEmpty() && box->text() == box->property(kEntered).toString();
+}
+
 // The check of a box being left: false when the text was refused (and put back).
 bool CheckLeaving(QLineEdit* box, const EntryRule& r) {
   box->setProperty(kChecked, true);
@@ -162,6 +169,7 @@ void WireCheckedBox(ui::Form& w, const EntryRule& rule, BoxHandlers own) {
   });
   ui::onValidate(box, [box, r, validate = own.validate](bool& cancel) {
     if (!CheckLeaving(box, r)) return;
+    if (LeftAsFound(box)) return;
     if (validate) validate(cancel);
   });
   ui::onLostFocus(box, [box, r, lost = own.lost] {
@@ -176,8 +184,9 @@ void WireCheckedBox(ui::Form& w, const EntryRule& rule, BoxHandlers own) {
       return;
     }
     const bool typed = box->text() != box->property(kEntered).toString();
+    const bool asFound = LeftAsFound(box);
     box->setProperty(kEntered, box->text());
-    if (lost) lost();
+    if (lost && !asFound) lost();
     if (typed) {
       box->setProperty(kTyped, box->text());
       LastTyped() = box;

@@ -193,8 +193,10 @@ void clean() {
         prompts::OKCancel, kTitle);
   });
   if (answer != prompts::OK) return;
-  // The value the operator has just typed is the sample's new definition, not one to erase.
+  // The value the operator has just typed is the sample's new definition, not one to erase;
+  // the box being entered is erased like the rest, for the value about to be typed there.
   QLineEdit* kept = LastTypedBox();
+  if (kept && kept->hasFocus()) kept = nullptr;
   const QString keptText = kept ? kept->text() : QString();
   emptyContent(p, true);
   if (kept) step(p, [&] { kept->setText(keptText); });

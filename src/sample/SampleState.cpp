@@ -1,6 +1,7 @@
 #include "sample/SampleState.h"
 
 #include "sample/MediumOffer.h"
+#include "sample/SampleValues.h"
 
 SampleContentType SampleContent;
 PropertyFormulaType PropertyFormula;
@@ -13,4 +14,5 @@ void ResetSampleState() {
   MediumAttenuationUndefined = false;
   Data1 = {};
   sample::ResetMediumOfferState();
+  sample::ForgetLentDefinition();
 }

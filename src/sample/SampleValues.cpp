@@ -3,6 +3,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QWidget>
+#include <optional>
+#include <vector>
 
 #include "core/MainFace.h"
 #include "platform/Events.h"
@@ -83,6 +85,67 @@ void RestorePhases(const std::function<void(const std::function<void()>&)>& run,
       prompts::MsgBox("Unable to find extra disperse phase " + item(at + 4), prompts::OKOnly);
   });
 }
+
+namespace {
+
+struct Loan {
+  QString name;
+  PhaseTexts phases;
+  std::vector<std::pair<MainCtl, QString>> boxes;
+};
+
+std::optional<Loan>& Lent() {
+  static std::optional<Loan> loan;
+  return loan;
+}
+
+constexpr MainCtl kLentBoxes[] = {
+    MainCtl::WEIGHT_G_M,  MainCtl::WEIGHT_G_2,  MainCtl::WEIGHT_G_3,   MainCtl::Weight_P_M,
+    MainCtl::Weight_P_2,  MainCtl::Weight_P_3,  MainCtl::VOLUME_M_M,   MainCtl::VOLUME_M_2,
+    MainCtl::VOLUME_M_3,  MainCtl::Volume_P_M,  MainCtl::Volume_P_2,   MainCtl::Volume_P_3,
+    MainCtl::Total_Weight, MainCtl::Total_Volume, MainCtl::txtWeightFractionTotal, MainCtl::txtDensityDispersion};
+
+}  // namespace
+
+void LendDefinition() {
+  if (Lent() || !MainFrame()) return;
+  Loan loan;
+  loan.name = Text(MainCtl::Chemical_Name);
+  loan.phases = CurrentPhases();
+  for (MainCtl box : kLentBoxes) loan.boxes.emplace_back(box, Text(box));
+  Lent() = std::move(loan);
+}
+
+void TakeBackDefinition() {
+  if (!Lent()) return;
+  const Loan loan = std::move(*Lent());
+  Lent().reset();
+  if (!MainFrame()) return;
+  const auto quietly = [](const std::function<void()>& statement) {
+    try {
+      statement();
+    } catch (...) {
+    }
+  };
+  // Only what the calibration changed is chosen again, from the list as it stands when it
+  // holds the material, else from the list refilled.
+  const auto takeBack = [&](MainCtl state, const QString& stateText, MainCtl list, const QString& text,
+                            void (*dropDown)()) {
+    if (Text(list) == text && (state == MainCtl::PH_M_C || Text(state) == stateText)) return;
+    if (state != MainCtl::PH_M_C && Text(state) != stateText) quietly([&] { EntrySearch(List(state), stateText); });
+    if (List(list)->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0) quietly(dropDown);
+    quietly([&] { EntrySearch(List(list), text); });
+  };
+  const PhaseTexts& was = loan.phases;
+  takeBack(MainCtl::PH_M_C, QString(), MainCtl::Medium, was.medium, &medium_dropdown);
+  takeBack(MainCtl::PH_2_C, was.phase2State, MainCtl::phase_2, was.phase2, &phase_2_DropDown);
+  takeBack(MainCtl::PH_3_C, was.phase3State, MainCtl::phase_3, was.phase3, &phase_3_DropDown);
+  // The phases' own handlers may empty the content; it comes back after them.
+  for (const auto& [box, text] : loan.boxes) quietly([&] { SetText(box, text); });
+  quietly([&] { SetText(MainCtl::Chemical_Name, loan.name); });
+}
+
+void ForgetLentDefinition() { Lent().reset(); }
 
 void SetMediumWeightText(const QString& text) { SetText(MainCtl::Weight_P_M, text); }
 

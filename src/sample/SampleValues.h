@@ -81,6 +81,12 @@ bool ContentRefused();
 // 91 without the main window.
 void SetSampleName(const QString& name);
 void ClearDispersedPhase();
+// A calibration's run borrows the sample definition (its name, phases and content) and gives
+// it back when the calibration ends, however it ends. Lending twice keeps the first loan;
+// giving back without a loan does nothing. Nothing without the main window.
+void LendDefinition();
+void TakeBackDefinition();
+void ForgetLentDefinition();
 // Enables or disables the sample definition frame; nothing without the main window.
 void SetFrameEnabled(bool on);
 // The run's hold of the sample frame: disabled, and at the release given back what it was

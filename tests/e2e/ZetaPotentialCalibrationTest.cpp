@@ -283,6 +283,8 @@ TEST_F(ZetaPotentialCalibrationTest, SavedConstantsMakeASecondRunReadTheStandard
   EXPECT_GT(std::fabs(first) / 38, 2) << "the calibration changes the response";
   EXPECT_FLOAT_EQ(ReadConstantsFile(ICFilePath()).values.at(47), IC(48));
 
+  // The calibration leaves the sample without a name; the operator names the standard.
+  w().ctl<QComboBox>("Chemical_Name")->setCurrentText("Zeta standard");
   run::SetRecordStored(false);
   pressRun();
   ASSERT_TRUE(runUntilEnded(600));
@@ -305,6 +307,7 @@ TEST_F(ZetaPotentialCalibrationTest, TheSingleFrequencyCalibrationTurnsThePhaseT
   ASSERT_TRUE(runUntilEnded(60));
   ui::press(z->cmdSave());
   expectClosedAndOutOfCalibration();
+  w().ctl<QComboBox>("Chemical_Name")->setCurrentText("Zeta standard");
   run::SetRecordStored(false);
   pressRun();
   ASSERT_TRUE(runUntilEnded(600));

@@ -211,3 +211,25 @@ TEST_F(ControlAvailabilityTest, FixedListsAndTheExperimentDesignStartValues) {
   EXPECT_TRUE(w->ctl<QRadioButton>("OptProtocol", 0)->isChecked());
   EXPECT_TRUE(w->ctl<QCheckBox>("chkProtocolDone")->isChecked());
 }
+
+namespace {
+
+// A live box that shows probe readings takes no typing (the next reading would overwrite it);
+// the label's double click to manual entry opens it, and back to readings closes it again,
+// whoever sets the mode.
+TEST_F(ControlAvailabilityTest, LiveBoxesTakeTypingOnlyInManualEntry) {
+  apply({{C::SignalProcessor, 2}, {C::DAQ, 2}, {C::TemperatureProbe, 2}, {C::pHProbe, 2}});
+  const auto readOnly = [this](const char* box) { return w->ctl<QLineEdit>(box)->isReadOnly(); };
+  for (const char* box : {"txtTemperature", "txtChem2", "txtConductivity"}) EXPECT_TRUE(readOnly(box)) << box;
+  w->lblTemperature_DblClick();
+  EXPECT_FALSE(readOnly("txtTemperature"));
+  EXPECT_TRUE(readOnly("txtChem2"));
+  w->lblTemperature_DblClick();
+  EXPECT_TRUE(readOnly("txtTemperature"));
+  w->lblChem2_DblClick();
+  EXPECT_FALSE(readOnly("txtChem2"));
+  w->ctl<QWidget>("txtConductivity")->setProperty("Tag", "1");
+  EXPECT_FALSE(readOnly("txtConductivity"));
+}
+
+}  // namespace

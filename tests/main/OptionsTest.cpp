@@ -116,6 +116,24 @@ TEST_F(OptionsTest, CancelOrTheCloseBoxChangesNothing) {
   }
 }
 
+// Esc is Cancel: the boxes changed are dropped and the hidden tabs' bits stay as stored.
+TEST_F(OptionsTest, EscapeIsCancel) {
+  const OptionMaskSet before = {576, 3648, 0x400, 0x3, 0};
+  frmOptions::showFromMenu();
+  frmOptions& f = open(before);
+  f.optionBox(TabUser, 0)->setChecked(true);
+  QTest::keyClick(f.optionBox(TabUser, 0), Qt::Key_Escape);
+  EXPECT_FALSE(ui::Forms::isLoaded<frmOptions>());
+  EXPECT_EQ(CurrentOptionMasks(), before);
+  EXPECT_EQ(Stored("Options User"), "<none>");
+  EXPECT_EQ(configured, 0);
+  // OK keeps the bits of the hidden tabs.
+  frmOptions& again = open(before);
+  ui::press(again.ctl<QPushButton>("cmdOK"));
+  EXPECT_EQ(CurrentOptionMasks()[TabSecurity], 0x400);
+  EXPECT_EQ(CurrentOptionMasks()[TabShutDown], 0x3);
+}
+
 TEST_F(OptionsTest, OnlineMeasurementsRule) {
   using namespace OptionBits::Startup;
   EXPECT_TRUE(OnlineMeasurementsRule(true).warn);
@@ -176,20 +194,20 @@ TEST_F(OptionsTest, CtrlTabSelectsTheNextTabFromAnyControl) {
   ASSERT_EQ(tabs->currentIndex(), TabUser);
   EXPECT_TRUE(frameShown(TabUser));
 
+  // The empty Security and ShutDown tabs are hidden and skipped; Test wraps round to Startup.
   QWidget* targets[] = {&f, tabs, f.ctl<QPushButton>("cmdOK"), f.optionBox(TabUser, 0)};
-  int want = TabUser;
-  for (QWidget* target : targets) {
-    QTest::keyClick(target, Qt::Key_Tab, Qt::ControlModifier);
-    want = (want + 1) % kOptionTabCount;
-    EXPECT_EQ(tabs->currentIndex(), want) << target->objectName().toStdString();
-    EXPECT_TRUE(frameShown(want));
+  const int wanted[] = {TabTest, TabStartup, TabUser, TabTest};
+  for (int i = 0; i < 4; ++i) {
+    QTest::keyClick(targets[i], Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(tabs->currentIndex(), wanted[i]) << targets[i]->objectName().toStdString();
+    EXPECT_TRUE(frameShown(wanted[i]));
   }
-  ASSERT_EQ(tabs->currentIndex(), TabStartup);  // Test wrapped round to Startup
+  ASSERT_EQ(tabs->currentIndex(), TabTest);
 
   const Qt::KeyboardModifiers others[] = {Qt::ControlModifier | Qt::ShiftModifier, Qt::ControlModifier | Qt::AltModifier};
   for (auto mods : others) QTest::keyClick(&f, Qt::Key_Tab, mods);
   QTest::keyClick(f.optionBox(TabStartup, 2), Qt::Key_Right, Qt::ControlModifier);
-  EXPECT_EQ(tabs->currentIndex(), TabStartup);
+  EXPECT_EQ(tabs->currentIndex(), TabTest);
 }
 
 TEST_F(OptionsTest, LayoutAsDesigned) {
@@ -198,9 +216,14 @@ TEST_F(OptionsTest, LayoutAsDesigned) {
   EXPECT_EQ(f.caption(), "Options");
   EXPECT_EQ(g.width(), 4410);
   EXPECT_EQ(g.y(), 0);
-  EXPECT_LT(ui::twipsGeometry(f.ctl<QPushButton>("cmdOK")).right(), g.width());
-  for (const char* name : {"cmdCancel", "cmdApply"})
-    EXPECT_GE(ui::twipsGeometry(f.ctl<QPushButton>(name)).x(), g.width()) << name;
+  // The mouse reaches all three buttons, side by side below the tab strip.
+  int left = 0;
+  for (const char* name : {"cmdOK", "cmdCancel", "cmdApply"}) {
+    const QRect b = ui::twipsGeometry(f.ctl<QPushButton>(name));
+    EXPECT_LT(b.right(), g.width()) << name;
+    EXPECT_GT(b.x(), left) << name;
+    left = b.right();
+  }
 
   auto* tabs = f.ctl<QTabBar>("tbsOptions");
   const char* captions[] = {"Startup", "Preferences", "Security", "ShutDown", "Test"};
@@ -211,6 +234,8 @@ TEST_F(OptionsTest, LayoutAsDesigned) {
     EXPECT_EQ(ui::twipsGeometry(f.ctl<QGroupBox>("fraSample1", i)), QRect(240, 480, 3900, 4635));
   }
   EXPECT_EQ(tabs->tabToolTip(TabTest), "Set options for testing System");
+  for (int i = 0; i < kOptionTabCount; ++i)
+    EXPECT_EQ(tabs->isTabVisible(i), i != TabSecurity && i != TabShutDown) << tabs->tabText(i).toStdString();
 
   // Hidden boxes keep their places in the column.
   const QRect box0 = ui::twipsGeometry(f.optionBox(TabStartup, 0));

@@ -293,10 +293,28 @@ TEST_F(ShutdownSequenceTest, FlushQuestionAndTheBurettesFlushed) {
     }
   }
   const prompts::Prompt& clean = op->asked().back();
-  EXPECT_EQ(clean.style, prompts::OKOnly | prompts::Information);
+  EXPECT_EQ(clean.style, prompts::OKCancel | prompts::Information);
   EXPECT_EQ(clean.text,
             "Before shutting down:\n\n\tClean system with appropriate cleaning agents and rinse\n\tFill system with "
             "0.01 M KCl\n\tInsert pH probe in holder filled with storing solution\n\tClick OK when ready\n");
+}
+
+// Esc on the cleaning box is its Cancel: the operator is not ready, and the program goes on
+// as it was; a later close with OK shuts down.
+TEST_F(ShutdownSequenceTest, EscapeOnTheCleaningBoxKeepsTheProgramRunning) {
+  frmExpProt& w = startMain();
+  op->clear();
+  op->answer(prompts::Cancel);
+  w.close();
+  EXPECT_EQ(asked(kCleanTitle), 1);
+  EXPECT_EQ(ended, 0);
+  EXPECT_EQ(ui::Forms::loaded<frmExpProt>(), &w);
+  EXPECT_FALSE(shutdownTexts().contains(" Preparing to shut down Sensor, please wait a moment"));
+  op->clear();
+  op->answer(prompts::OK);
+  w.close();
+  EXPECT_EQ(asked(kCleanTitle), 1);
+  EXPECT_EQ(ended, 1);
 }
 
 TEST_F(ShutdownSequenceTest, ASecondCloseDuringItsBoxesIsIgnored) {

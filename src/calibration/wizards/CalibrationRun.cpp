@@ -80,6 +80,7 @@ WaitEnd CalibrationRun::waitForStableTemperature(qint64 limitMs) {
 }
 
 void CalibrationRun::setUpMainWindow(const MainSetup& s, const Statement& statement) const {
+  statement([] { sample::LendDefinition(); });
   if (s.clearDispersedPhase) statement([] { sample::ClearDispersedPhase(); });
   statement([&] { sample::SetSampleName(s.sampleName); });
   if (s.attenuation) statement([&] { design::SetAttenuationMeasured(*s.attenuation); });

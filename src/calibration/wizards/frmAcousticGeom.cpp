@@ -151,6 +151,7 @@ void frmAcousticGeom::step2() {
     cmdSave()->hide();
     cmdCancel()->show();
   });
+  NextStep([] { sample::LendDefinition(); });
   NextStep([] { sample::ClearDispersedPhase(); });
   NextStep([] { sample::SetSampleName("Distilled water for diffraction calibration"); });
   NextStep([] { design::SetAttenuationMeasured(true); });

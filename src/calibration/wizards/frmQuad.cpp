@@ -326,6 +326,7 @@ void frmQuad::step2() {
 }
 
 void frmQuad::setUpMainWindow() {
+  NextStep([] { sample::LendDefinition(); });
   NextStep([] { sample::ClearDispersedPhase(); });
   NextStep([] { sample::SetSampleName("Distilled water for calibration of Quad Mixer"); });
   for (void (*clear)(bool) :

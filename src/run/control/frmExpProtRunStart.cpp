@@ -78,6 +78,12 @@ bool StartChecks() {
   Do([] { FinishTime = clk::Now().addSecs(SecondsLeft); });
   SetRunButton(RunButtonState::Checking);
   SetMainStatusText(" Checking user information");
+  // A record without a name cannot be found again among the others.
+  if (!CalibrationInProgress && sample::Shown().chemicalName.trimmed().isEmpty()) {
+    Critical("The sample has no name. Type its name in the \"Sample\" box of the sample definition, then press "
+             "Run again.");
+    return false;
+  }
   Do([] { records::SetSampleTitle(); });
   Do([] {
     readings::ClearIfProbeFed(readings::Reading::Conductivity);

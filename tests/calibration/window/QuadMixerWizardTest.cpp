@@ -15,6 +15,7 @@
 #include "state/protocol/GridRecord.h"
 #include "state/protocol/MeasurementProtocol.h"
 #include "run/control/RunTestSupport.h"
+#include "sample/SampleValues.h"
 
 namespace {
 
@@ -171,6 +172,41 @@ TEST_F(QuadMixerWizardTest, CancelStopsARunningFitAndReCalcAndSaveAreRefusedMean
   EXPECT_EQ(CalibrationInProgress, 0);
   EXPECT_EQ(IC(23), gain);
   EXPECT_EQ(IC(24), phase);
+}
+
+}  // namespace
+
+namespace {
+
+// The wizard borrows the sample frame for its distilled-water run; however it goes, the
+// operator's sample comes back: name, dispersed phase and content.
+TEST_F(QuadMixerWizardTest, TheSampleComesBackWhenTheWizardEnds) {
+  struct Case {
+    const char* name;
+    std::function<void(frmQuad*)> end;
+  } cases[] = {
+      {"Cancel", [](frmQuad* q) { ui::press(q->cmdCancel()); }},
+      {"the close box", [](frmQuad* q) { static_cast<QWidget*>(q)->close(); }},
+  };
+  twoPhase({.name = "water", .densityCo = 0.997}, {.name = "Silica", .freezing = 1500, .densityCo = 2.2});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    choose("phase_2", "Solid", "Silica");
+    w().ctl<QComboBox>("Chemical_Name")->setCurrentText("Slurry 7");
+    sample::SetDispersedWeightText("10.0");
+    frmQuad* q = open();
+    ASSERT_NE(q, nullptr);
+    simulatedFitReady(q);
+    ASSERT_EQ(w().ctl<QComboBox>("Chemical_Name")->currentText(), "Distilled water for calibration of Quad Mixer");
+    ASSERT_EQ(w().ctl<QComboBox>("phase_2")->currentIndex(), -1);
+    QPointer<frmQuad> window(q);
+    c.end(q);
+    EXPECT_TRUE(!window || window->isUnloaded());
+    EXPECT_EQ(w().ctl<QComboBox>("Chemical_Name")->currentText(), "Slurry 7");
+    EXPECT_EQ(w().ctl<QComboBox>("phase_2")->currentText(), "Silica");
+    EXPECT_EQ(sample::DispersedWeightText(), "10.0");
+    EXPECT_FALSE(marked());
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // report, Stop ends the wait, and the worksheet cannot be closed while the run waits.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -41,6 +42,7 @@ class QcWorksheetTest : public RunTest {
   void SetUp() override {
     RunTest::SetUp();
     WireQcWorksheet();
+    frmQuality::SetSample([this] { return measurementChosen; }, [this](const QString& id) { named << id; });
     gOptionsStartup |= OptionBits::Startup::QualityControl;
     for (int i = 1; i <= 4; ++i) {
       GridDef(i) = SmallAttenuationGrid();
@@ -62,6 +64,7 @@ class QcWorksheetTest : public RunTest {
     operatorWatch.setEnabled(false);
     run::QcWorksheetFace() = nullptr;
     frmQuality::SetRun({}, {});
+    frmQuality::SetSample({}, {});
     RunTest::TearDown();
   }
   static frmQuality& qc() { return ui::Forms::get<frmQuality>(); }
@@ -86,6 +89,8 @@ class QcWorksheetTest : public RunTest {
   }
   // A step of the operator: true when done, false to try again a second later.
   std::vector<std::function<bool()>> script;
+  bool measurementChosen = true;
+  QStringList named;  // the Sample IDs handed to the main window
   clk::Timer operatorWatch;
   CountingGrid grid;
 };
@@ -159,6 +164,7 @@ TEST_F(QcWorksheetTest, ARunThatDeclinesGivesRunMeasurementBack) {
   int presses = 0;
   frmQuality::SetRun([&] { ++presses; }, [] { return false; });
   w.txtSampleID_Click();
+  w.box("txtSampleID")->setText("QC1");
   ui::press(w.cmdRunMeasurement());
   EXPECT_EQ(presses, 1);
   EXPECT_TRUE(Enabled(w.cmdRunMeasurement()));
@@ -177,6 +183,7 @@ TEST_F(QcWorksheetTest, ARunThatDeclinesGivesRunMeasurementBack) {
 TEST_F(QcWorksheetTest, EachRecordWaitsForItsReport) {
   frmQuality& w = started();
   w.txtSampleID_Click();
+  w.box("txtSampleID")->setText("QC1");
   frmQuality::SetRun({}, [] { return true; });
   ui::press(w.cmdRunMeasurement());
   w.chkRunAnalysis()->setChecked(true);
@@ -280,3 +287,64 @@ TEST_F(QcWorksheetTest, OutsideQualityControlTheRunDoesNotWaitAndANeverLoadedWor
   EXPECT_FALSE(Italic(w.cmdRunCalculation()));
   EXPECT_TRUE(Enabled(w.box("txtSampleID")));
 }
+
+namespace {
+
+// Run Measurement starts only with what the worksheet needs, one message naming what is
+// missing; the Sample ID typed becomes the sample's name.
+TEST_F(QcWorksheetTest, RunMeasurementNeedsTheSampleIdAndAMeasurement) {
+  const struct {
+    const char* id;
+    bool chosen;
+    bool starts;
+    std::vector<const char*> named;  // what the one message names
+  } cases[] = {
+      {"", true, false, {"Sample ID"}},
+      {"  ", false, false, {"Sample ID", "a measurement"}},
+      {"QC1", false, false, {"a measurement"}},
+      {" QC1 ", true, true, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("id \"") + c.id + "\"" + (c.chosen ? ", measured" : ""));
+    op->clear();
+    named.clear();
+    frmQuality& w = started();
+    int presses = 0;
+    frmQuality::SetRun([&] { ++presses; }, [] { return false; });
+    measurementChosen = c.chosen;
+    w.txtSampleID_Click();
+    w.box("txtSampleID")->setText(c.id);
+    ui::press(w.cmdRunMeasurement());
+    EXPECT_EQ(presses, c.starts ? 1 : 0);
+    EXPECT_EQ(op->asked().size(), c.starts ? 0u : 1u);
+    for (const char* item : c.named) EXPECT_TRUE(op->asked()[0].text.contains(item)) << item;
+    EXPECT_EQ(named, c.starts ? QStringList{"QC1"} : QStringList{});
+    EXPECT_TRUE(Enabled(w.cmdRunMeasurement()));
+    EXPECT_TRUE(Enabled(w.box("txtSampleID")));
+  }
+}
+
+// A weight that is not a number is named when its box is left, and Make Report names it
+// rather than reading it as 0.
+TEST_F(QcWorksheetTest, AWeightThatIsNoNumberIsNamed) {
+  frmQuality& w = started();
+  QApplication::setActiveWindow(&w);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  w.box("txtWeightVolume")->setFocus(Qt::TabFocusReason);
+  w.box("txtWeightVolume")->setText("abc");
+  w.box("txtWeightSolid")->setFocus(Qt::TabFocusReason);
+  ASSERT_EQ(op->asked().size(), 1u);
+  EXPECT_TRUE(op->asked()[0].text.contains("Step 4, weight of the diluted sample: \"abc\""))
+      << op->asked()[0].text.toStdString();
+  EXPECT_FALSE(Enabled(w.cmdRunCalculation()));
+
+  op->clear();
+  weigh("53.5", "2 g");
+  ASSERT_TRUE(Enabled(w.cmdRunCalculation()));
+  ui::press(w.cmdRunCalculation());
+  ASSERT_EQ(op->asked().size(), 1u);
+  EXPECT_TRUE(op->asked()[0].text.contains("Step 5, weight of the dried sample: \"2 g\""));
+  EXPECT_EQ(w.box("txtWeightFraction")->text(), "");
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 // The main window on a fresh database, ready to start runs: no measurement chosen, the
 // titration protocol "None", and stand-ins for the temperature controller and the loop.
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QListWidget>
 #include <QPushButton>
@@ -54,6 +55,8 @@ class RunControlTest : public RecordsTest {
     }
     // The demo start-up disables Run; an instrument's leaves it enabled.
     button("cmdRun")->setEnabled(true);
+    // Run takes no sample without a name.
+    w().ctl<QComboBox>("Chemical_Name")->setCurrentText("Test sample");
   }
   // The dispersed phase's list holds only the materials of the database; the test's own.
   void setPhase(const QString& name) {

@@ -1,4 +1,6 @@
 // The Run button's start checks with the operator, its states, and the run set-up.
+#include <QComboBox>
+
 #include "run/control/RunSteps.h"
 #include "run/control/RunTestSupport.h"
 #include "platform/NumberForms.h"
@@ -380,5 +382,55 @@ TEST_P(TypedWeightRunTest, TheTypedWeightPercentageIsTheRunsWeightFraction) {
 
 INSTANTIATE_TEST_SUITE_P(Typed, TypedWeightRunTest, ::testing::Values("10", "12.5", "33.33"),
                          [](const auto& info) { return QString(info.param).replace('.', '_').toStdString(); });
+
+}  // namespace
+
+namespace {
+
+// A record needs a name to be found again: Run refuses a blank one, whatever the options,
+// and says which box to fill; the name typed is the record's.
+TEST_F(RunControlTest, RunRefusesASampleWithoutAName) {
+  for (const char* blank : {"", "   "}) {
+    SCOPED_TRACE(std::string("name \"") + blank + "\"");
+    op->clear();
+    w().ctl<QComboBox>("Chemical_Name")->setCurrentText(blank);
+    quietStart();
+    EXPECT_EQ(caption(), "Run");
+    ASSERT_EQ(op->asked().size(), 1u);
+    EXPECT_TRUE(op->asked()[0].text.contains("\"Sample\" box")) << op->asked()[0].text.toStdString();
+    EXPECT_TRUE(rows("Samples").empty());
+  }
+  op->clear();
+  w().ctl<QComboBox>("Chemical_Name")->setCurrentText("Slurry 7");
+  quietStart();
+  ASSERT_EQ(tag(), "Run");
+  const auto samples = rows("Samples");
+  ASSERT_EQ(samples.size(), 1u);
+  EXPECT_EQ(samples[0].value("Chemical Name").toString(), "Slurry 7");
+  runToEnd();
+}
+
+// On the way to Run the focus passes boxes the typed percentage derived (Tab goes through
+// the %vl column the narrow frame does not show): they derive nothing again, so the record
+// keeps what was typed.
+TEST_P(TypedWeightRunTest, TheTypedWeightPercentageSurvivesTheBoxesPassedOnTheWayToRun) {
+  const double typed = QString(GetParam()).toDouble();
+  twoPhase({.name = "water", .densityCo = 0.997}, {.name = "Silica", .freezing = 1500, .densityCo = 2.2});
+  FocusDriver focus(w());
+  setText("Total_Volume", "100");
+  focus.fill("Weight_P_2", GetParam());
+  for (const char* box : {"Volume_P_2", "VOLUME_M_2", "WEIGHT_G_2"}) {
+    focus.enter(box);
+    focus.leave();
+  }
+  quietStart();
+  ASSERT_EQ(tag(), "Run");
+  EXPECT_DOUBLE_EQ(rt::Val(text("Weight_P_2")), typed);
+  const auto samples = rows("Samples");
+  ASSERT_EQ(samples.size(), 1u);
+  EXPECT_DOUBLE_EQ(samples[0].value("wtf").toDouble(), typed);
+  EXPECT_FLOAT_EQ(gWeightFraction, float(typed / 100));
+  runToEnd();
+}
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "sample/ContentBoxes.h"
 #include "sample/SampleTestSupport.h"
 #include "sample/BoxInput.h"
+#include "platform/NumberForms.h"
 #include "support/FocusDriver.h"
 
 namespace {
@@ -315,15 +316,71 @@ TEST_F(ContentBoxesTest, TheFirstValueTypedIsNeitherQuestionedNorErased) {
   EXPECT_FALSE(text("Weight_P_M").isEmpty());
   focus.leave();
 
-  // The operator's own value asks before it changes; OK erases what was derived from it but
-  // keeps the value just typed.
+  // The operator's own value asks before it changes; OK erases it with what was derived from
+  // it, for the value about to be typed in its place.
   op->answer(prompts::OK);
   focus.enter("Weight_P_2");
   ASSERT_EQ(op->asked().size(), 1u);
   EXPECT_EQ(op->asked()[0].text, kCleanQuestion);
   EXPECT_EQ(text("Weight_P_M"), "");
-  EXPECT_EQ(sample::Number(MainCtl::Weight_P_2), 5);
+  EXPECT_EQ(text("Weight_P_2"), "");
   focus.leave();
+}
+
+// The operator typed 5 %wt, comes back to change it and answers the over-defined question:
+// what is typed after the answer is what the sample holds, and a box only passed through
+// derives nothing.
+TEST_F(ContentBoxesTest, AnAnsweredOverDefinedQuestionKeepsWhatIsTypedNext) {
+  twoPhases();
+  FocusDriver focus(w());
+  struct Case {
+    const char* name;
+    const char* box;  // entered after the 5 was typed
+    int answer;
+    const char* typed;  // nullptr: left as found
+    const char* w2;
+    const char* wm;
+    bool asks;
+  } cases[] = {
+      {"OK, then 10 typed", "Weight_P_2", prompts::OK, "10", "10.0", "90.", true},
+      {"Cancel, nothing typed", "Weight_P_2", prompts::Cancel, nullptr, "5.0", "95.", true},
+      {"OK, nothing typed", "Weight_P_2", prompts::OK, nullptr, "0.0", "", true},
+      {"the derived medium left as found", "Weight_P_M", prompts::OK, nullptr, "5.0", "95.", false},
+      {"the derived %vl left as found", "Volume_P_2", prompts::OK, nullptr, "5.0", "95.", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sample::cut();
+    setText("txtWeightFractionTotal", "");
+    op->clear();
+    focus.fill("Weight_P_2", "5");
+    ASSERT_EQ(text("Weight_P_2"), "5.0");
+    op->answer(c.answer);
+    focus.enter(c.box);
+    EXPECT_EQ(op->asked().size(), c.asks ? 1u : 0u);
+    if (!c.asks) op->clear();
+    if (c.typed) focus.type(c.typed);
+    focus.leave();
+    EXPECT_EQ(text("Weight_P_2"), c.w2);
+    EXPECT_EQ(text("Weight_P_M"), c.wm);
+  }
+}
+
+// With a total volume the typed %wt derives its amounts through two-decimal boxes; passing
+// through a derived %vl on the way to Run must not turn 10 into 9.99.
+TEST_F(ContentBoxesTest, PassingThroughDerivedBoxesLeavesTheTypedPercentage) {
+  twoPhase({.name = "water", .densityCo = 0.997}, {.name = "Silica", .freezing = 1500, .densityCo = 2.2});
+  FocusDriver focus(w());
+  setText("Total_Volume", "100");
+  focus.fill("Weight_P_2", "10");
+  ASSERT_EQ(text("Weight_P_2"), "10.0");
+  for (const char* box : {"Volume_P_2", "Volume_P_M", "VOLUME_M_2", "WEIGHT_G_2", "Total_Weight", "Weight_P_M"}) {
+    focus.enter(box);
+    focus.leave();
+    EXPECT_EQ(text("Weight_P_2"), "10.0") << "after " << box;
+    EXPECT_DOUBLE_EQ(rt::Val(text("Weight_P_M")), 90) << "after " << box;
+  }
+  EXPECT_TRUE(op->asked().empty());
 }
 
 }  // namespace

@@ -173,7 +173,7 @@ TEST_P(ReadmeSampleTest, TheCellsSampleComesBackAnalysedAsItIsCollected) {
   EXPECT_EQ(op->unscripted(), 0) << askedTexts().join("\n").toStdString();
   ASSERT_EQ(count("Measurements"), 1);
   const QSqlRecord record = rows("Measurements")[0];
-  EXPECT_NEAR(record.value("Weight_Fraction").toDouble(), 0.10, 1e-4);
+  EXPECT_NEAR(record.value("Weight_Fraction").toDouble(), 0.10, 1e-7) << "the %wt as typed";
   EXPECT_EQ(rows("Samples").back().value("Chemical Name").toString(), "First silica");
   // Step 5: the analysis window holds the cell's sample.
   EXPECT_NEAR(shown("txtLogSize"), 0.3, 0.003);

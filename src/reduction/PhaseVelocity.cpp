@@ -109,11 +109,17 @@ typedef int32_t PhaseLaneBits __attribute__((vector_size(32)));
 constexpr int kLanes = 8;
 
 // The values a counting loop over a Single variable takes, in order.
-std::vector<float> LoopValues(float start, float end, float step) {
-  std::vector<float> v;
+void LoopValues(float start, float end, float step, std::vector<float>& v) {
+  v.clear();
   SingleLoop(start, end, step, [&](float x) { v.push_back(x); });
-  return v;
 }
+
+// The search's arrays, kept from one frequency and pass to the next so that the pass
+// allocates nothing once they have grown to the grid.
+struct SearchArrays {
+  std::vector<float> speeds, phases, measured, gaps, path, average;
+  std::vector<PhaseLanes> wrapped;
+};
 
 // The path phase without raising: false where it would fail.
 inline bool PathPhaseInline(float freqMhz, float gapMm, float speed, float& phase) {
@@ -157,9 +163,25 @@ void SearchFrequency(ReductionRun& r, int f, float c0, const Search& s, Best& be
   const int gnum = r.grid.gnum;
   const float p0 = r.w.SensorLoss(f, 0).phase;
   const float freq = Freq(f);
-  const std::vector<float> speeds = LoopValues(c0 - s.maxErrorSoundSpeed, c0 + s.maxErrorSoundSpeed, s.soundSpeedStepSize);
-  const std::vector<float> phases = LoopValues(p0 - s.maxErrorPhase, p0 + s.maxErrorPhase, float(s.phaseStepSize));
-  std::vector<float> measured, gaps;
+  // A search the host's turn of the event loop started inside this one keeps its own.
+  thread_local SearchArrays kept;
+  thread_local bool keptInUse = false;
+  SearchArrays own;
+  SearchArrays& a = keptInUse ? own : kept;
+  struct InUse {
+    bool& flag;
+    bool was;
+    ~InUse() { flag = was; }
+  } inUse{keptInUse, keptInUse};
+  keptInUse = true;
+  std::vector<float>& speeds = a.speeds;
+  std::vector<float>& phases = a.phases;
+  std::vector<float>& measured = a.measured;
+  std::vector<float>& gaps = a.gaps;
+  LoopValues(c0 - s.maxErrorSoundSpeed, c0 + s.maxErrorSoundSpeed, s.soundSpeedStepSize, speeds);
+  LoopValues(p0 - s.maxErrorPhase, p0 + s.maxErrorPhase, float(s.phaseStepSize), phases);
+  measured.clear();
+  gaps.clear();
   for (int g = 1; g <= gnum; ++g) {
     if (r.w.ColloidLoss(f, g).status & 0xFFF) continue;
     measured.push_back(r.w.SensorLoss(f, g).phase);
@@ -169,7 +191,8 @@ void SearchFrequency(ReductionRun& r, int f, float c0, const Search& s, Best& be
   const int ns = int(speeds.size()), np = int(phases.size());
   const int blocks = (np + kLanes - 1) / kLanes;
 
-  std::vector<float> path(size_t(ns) * size_t(n));
+  std::vector<float>& path = a.path;
+  path.resize(size_t(ns) * size_t(n));
   for (int i = 0; i < ns; ++i)
     for (int k = 0; k < n; ++k)
       if (!PathPhaseInline(freq, gaps[size_t(k)], speeds[size_t(i)], path[size_t(i) * size_t(n) + size_t(k)])) {
@@ -177,13 +200,16 @@ void SearchFrequency(ReductionRun& r, int f, float c0, const Search& s, Best& be
         return;
       }
   // The measured phase of each gap against each trial phase, lanes of phases.
-  std::vector<PhaseLanes> wrapped(size_t(n) * size_t(blocks));
+  std::vector<PhaseLanes>& wrapped = a.wrapped;
+  // Lanes past the last phase are summed too, so they start from zero as before.
+  wrapped.assign(size_t(n) * size_t(blocks), PhaseLanes{});
   for (int k = 0; k < n; ++k)
     for (int j = 0; j < np; ++j)
       wrapped[size_t(k) * size_t(blocks) + size_t(j / kLanes)][j % kLanes] =
           WrapPhase(measured[size_t(k)] - phases[size_t(j)]);
 
-  std::vector<float> average(size_t(ns) * size_t(np));
+  std::vector<float>& average = a.average;
+  average.resize(size_t(ns) * size_t(np));
   const PhaseLaneBits magnitude = PhaseLaneBits{} + 0x7FFFFFFF;
   const float countF = float(int16_t(n));
   for (int i = 0; i < ns; ++i) {
@@ -215,8 +241,10 @@ void SearchFrequency(ReductionRun& r, int f, float c0, const Search& s, Best& be
 
 // Colloid phase and phase residual of every point of frequency f.
 void PointPhases(ReductionRun& r, int f) {
-  for (int g = 1; g <= r.grid.gnum; ++g)
-    r.step([&] {
+  // One statement for every gap: a lambda of this many captures would be allocated anew
+  // by each std::function made of it.
+  int g = 0;
+  const std::function<void()> statement = [&] {
       GridPoint& c = r.w.ColloidLoss(f, g);
       const float colloid = WrapPhase(r.w.SensorLoss(f, g).phase - r.w.SensorLoss(f, 0).phase);
       c.phase = colloid;
@@ -226,7 +254,8 @@ void PointPhases(ReductionRun& r, int f) {
       if (x > 180) x -= 360;
       if (x < -180) x += 360;
       c.CGDelayOptimum = x;
-    });
+  };
+  for (g = 1; g <= r.grid.gnum; ++g) r.step(statement);
 }
 
 QString ExtrapolationReport(ReductionRun& r, int f, float c0, const Search& s, const Best& best, int n,
@@ -277,9 +306,10 @@ void PhaseVelocityPass(ReductionRun& r, SoundSpeedRunState& st) {
   bool on = false;
   r.step([&] { on = r.host.IsChecked(QStringLiteral("MnuTCalculatePhaseVelocity")); });
   if (!on) {
-    for (int f = 1; f <= fnum; ++f)
-      for (int g = 1; g <= gnum; ++g)
-        r.step([&] { r.w.ColloidLoss(f, g).flags |= GridFlags::PhaseVelocityNotRun; });
+    int f = 0, g = 0;
+    const std::function<void()> mark = [&] { r.w.ColloidLoss(f, g).flags |= GridFlags::PhaseVelocityNotRun; };
+    for (f = 1; f <= fnum; ++f)
+      for (g = 1; g <= gnum; ++g) r.step(mark);
     return;
   }
   r.step([&] { r.host.ShowStatus("Running Velocity Pass " + rt::StrInt(r.PassNo)); });
@@ -316,13 +346,14 @@ void PhaseVelocityPass(ReductionRun& r, SoundSpeedRunState& st) {
       FitX.redim(0, fnum);
       FitY.redim(0, fnum);
     });
-    for (int f2 = 1; f2 <= fnum; ++f2)
-      r.step([&] {
-        if (r.w.ColloidLoss(f2, 0).flags != 0) return;
-        ++n;
-        FitX(n) = std::log(double(Freq(f2))) / std::log(10.0);
-        FitY(n) = r.w.ColloidLoss(f2, 0).phase;
-      });
+    int f2 = 0;
+    const std::function<void()> take = [&] {
+      if (r.w.ColloidLoss(f2, 0).flags != 0) return;
+      ++n;
+      FitX(n) = std::log(double(Freq(f2))) / std::log(10.0);
+      FitY(n) = r.w.ColloidLoss(f2, 0).phase;
+    };
+    for (f2 = 1; f2 <= fnum; ++f2) r.step(take);
     if (f == fnum) {
       r.step([&] { st.SearchLevel = int16_t(n >= 4 ? st.SearchLevel + 1 : st.SearchLevel - 1); });
       if (st.SearchLevel < -2) {

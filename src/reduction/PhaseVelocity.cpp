@@ -1,7 +1,9 @@
 #include "reduction/PhaseVelocity.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -121,6 +123,47 @@ struct SearchArrays {
   std::vector<PhaseLanes> wrapped;
 };
 
+// Speeds whose sums run side by side: each lane's sum is a chain of dependent additions,
+// so several chains keep the adder busy. Blocks of lanes are taken this many at a time.
+constexpr int kSpeedsAtOnce = 2;
+constexpr int kBlocksAtOnce = 4;
+
+// The mean residual of every trial (speed i, phase j) into average[i * np + j]: each sums
+// its gaps in gap order, lane by lane as the scalar statements round. Built for AVX2 too,
+// where one instruction takes a whole lane vector; no multiplication, so nothing is fused.
+// A vector's storage holds its lanes at 16 bytes only, so they are loaded unaligned.
+__attribute__((target_clones("avx2", "default"))) void Averages(const float* path, const PhaseLanes* wrapped, int ns,
+                                                                 int n, int np, int blocks, float* average) {
+  const PhaseLaneBits magnitude = PhaseLaneBits{} + 0x7FFFFFFF;
+  const float countF = float(int16_t(n));
+  for (int i = 0; i < ns; i += kSpeedsAtOnce) {
+    const int speeds = std::min(kSpeedsAtOnce, ns - i);
+    for (int b0 = 0; b0 < blocks; b0 += kBlocksAtOnce) {
+      const int bs = std::min(kBlocksAtOnce, blocks - b0);
+      PhaseLanes sums[kSpeedsAtOnce][kBlocksAtOnce] = {};
+      for (int k = 0; k < n; ++k) {
+        PhaseLanes w[kBlocksAtOnce];
+        std::memcpy(w, &wrapped[size_t(k) * size_t(blocks) + size_t(b0)], size_t(bs) * sizeof(PhaseLanes));
+        for (int u = 0; u < speeds; ++u) {
+          const float pred = path[size_t(i + u) * size_t(n) + size_t(k)];
+          for (int b = 0; b < bs; ++b) {
+            const PhaseLanes d = w[b] - pred;
+            PhaseLanes resid = PhaseLanes(PhaseLaneBits(d) & magnitude);
+            resid = resid > 180.0f ? resid - 360.0f : resid;
+            sums[u][b] += PhaseLanes(PhaseLaneBits(resid) & magnitude);
+          }
+        }
+      }
+      for (int u = 0; u < speeds; ++u)
+        for (int b = 0; b < bs; ++b) {
+          const PhaseLanes mean = sums[u][b] / countF;
+          const int first = (b0 + b) * kLanes;
+          for (int l = 0; l < kLanes && first + l < np; ++l) average[size_t(i + u) * size_t(np) + size_t(first + l)] = mean[l];
+        }
+    }
+  }
+}
+
 // The path phase without raising: false where it would fail.
 inline bool PathPhaseInline(float freqMhz, float gapMm, float speed, float& phase) {
   if (speed == 0) return false;
@@ -210,22 +253,7 @@ void SearchFrequency(ReductionRun& r, int f, float c0, const Search& s, Best& be
 
   std::vector<float>& average = a.average;
   average.resize(size_t(ns) * size_t(np));
-  const PhaseLaneBits magnitude = PhaseLaneBits{} + 0x7FFFFFFF;
-  const float countF = float(int16_t(n));
-  for (int i = 0; i < ns; ++i) {
-    const float* pred = &path[size_t(i) * size_t(n)];
-    for (int b = 0; b < blocks; ++b) {
-      PhaseLanes sum = PhaseLanes{};
-      for (int k = 0; k < n; ++k) {
-        const PhaseLanes d = wrapped[size_t(k) * size_t(blocks) + size_t(b)] - pred[k];
-        PhaseLanes resid = PhaseLanes(PhaseLaneBits(d) & magnitude);
-        resid = resid > 180.0f ? resid - 360.0f : resid;
-        sum += PhaseLanes(PhaseLaneBits(resid) & magnitude);
-      }
-      const PhaseLanes mean = sum / countF;
-      for (int l = 0; l < kLanes && b * kLanes + l < np; ++l) average[size_t(i) * size_t(np) + size_t(b * kLanes + l)] = mean[l];
-    }
-  }
+  Averages(path.data(), wrapped.data(), ns, n, np, blocks, average.data());
 
   Trial t{r, best, int16_t(n)};
   const std::function<void()> statement = std::cref(t);

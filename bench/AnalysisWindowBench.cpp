@@ -163,20 +163,51 @@ void BM_AnalysisWindowWholeRoadOfASizeRecord(benchmark::State& state) {
 }
 BENCHMARK(BM_AnalysisWindowWholeRoadOfASizeRecord)->Unit(benchmark::kMillisecond);
 
-// Re-calculate pressed on the record on show, to the results and graphs drawn: goal 100 ms
-// in all, engine included.
+// The paints the application's widgets get.
+struct PaintCount : QObject {
+  int paints = 0;
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+// Turns the event loop until a turn paints nothing more: the press's last paint is in.
+void ToLastPaint(const PaintCount& count) {
+  for (int last = -1; last != count.paints;) {
+    last = count.paints;
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+  }
+}
+
+// Re-calculate pressed on the record on show in the window on screen, in real time as the
+// operator meets it, to the last paint of its results and graphs: goal 60 ms in all,
+// engine included. Also the window's hand-overs to the event loop and its paints a press.
 void BM_AnalysisWindowRecalculateASizeRecord(benchmark::State& state) {
   QTemporaryDir dir;
   if (!SizeRecordsWindow(state, dir)) return;
+  clk::UseVirtualTime(false);
   deconvolution& w = ui::Forms::get<deconvolution>();
+  w.show();
+  PaintCount count;
+  QCoreApplication::instance()->installEventFilter(&count);
   w.ctl<QListWidget>("lstMeasDate")->setCurrentRow(kRecords - 1);
-  QCoreApplication::processEvents();
+  ToLastPaint(count);
+  const int handOvers = w.handOvers(), paints = count.paints, started = w.analysesStarted();
   for (auto _ : state) {
     w.Recalculate();
-    QCoreApplication::processEvents();
+    ToLastPaint(count);
   }
-  state.counters["goal_ms"] = 100;
+  if (w.analysesStarted() - started != int(state.iterations())) state.SkipWithError("a press ran no analysis");
+  if (count.paints == paints) state.SkipWithError("the window painted nothing");
+  const double presses = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  state.counters["hand_overs"] = (w.handOvers() - handOvers) / presses;
+  state.counters["paints"] = (count.paints - paints) / presses;
+  state.counters["goal_ms"] = 60;
+  QCoreApplication::instance()->removeEventFilter(&count);
   ui::Forms::unloadAll();
+  clk::UseVirtualTime(true);
   db::DropKeptConnection();
 }
 BENCHMARK(BM_AnalysisWindowRecalculateASizeRecord)->Unit(benchmark::kMillisecond);

@@ -5,11 +5,15 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QMap>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include "core/MainFace.h"
+#include "database/Database.h"
+#include "main/DatabaseFiles.h"
 #include "main/Wiring.h"
+#include "sample/SampleDefinition.h"
 #include "platform/Clock.h"
 #include "platform/Form.h"
 #include "state/protocol/MeasurementProtocol.h"
@@ -38,9 +42,16 @@ class LongRun : public RunControlTest {
     SetUp();
     instrument.install();
     if (analysed) {
+      // The shipped database, as the program starts on it: its materials name the sample.
+      db::DropKeptConnection();
+      dbfiles::EnsureStandardDatabase();
+      dbfiles::InstallMainDatabase(dbfiles::StandardDatabasePath(), gDatabasePath);
       WireProgram();
       tick("chkRunTA");
-      if (w().ctl<QComboBox>("phase_2")->count() > 1) w().ctl<QComboBox>("phase_2")->setCurrentIndex(1);
+      sample::medium_dropdown();
+      sample::phase_2_DropDown();
+      choose("Medium", "water");
+      choose("phase_2", "Alumina");
       SetMainStatusObserver([this](const QString& text) {
         if (text.contains(QLatin1String("Doing Analysis"))) ++analyses;
       });
@@ -53,6 +64,13 @@ class LongRun : public RunControlTest {
     m.RepeatCount = repetitions;
     quietStart();
   }
+  // A material chosen as the operator chooses it: its click looks it up.
+  void choose(const char* list, const QString& name) {
+    auto* box = w().ctl<QComboBox>(list);
+    const int at = box->findText(name, Qt::MatchFixedString);
+    if (at >= 0) box->setCurrentIndex(at);
+    if (QString(list) == QLatin1String("Medium")) sample::medium_click(); else sample::phase_2_Click();
+  }
   void end() {
     SetMainStatusObserver(nullptr);
     if (run::Phase() != run::RunPhase::Idle) pressRun();
@@ -60,8 +78,12 @@ class LongRun : public RunControlTest {
     TearDown();
     instrument.remove();
   }
+  using RunControlTest::expectReports;
+  using RunControlTest::reports;
   bool running() { return run::Phase() != run::RunPhase::Idle; }
-  int records() { return count("Measurements"); }
+  // Through the program's own connection: the shipped database replaced the file the
+  // fixture opened.
+  int records() { return db::KeptConnection(gDatabasePath).scalar("SELECT COUNT(*) FROM \"Measurements\"").toInt(); }
   SimulatedInstrument instrument;
   int analyses = 0;
 };
@@ -105,7 +127,8 @@ static void BM_ResidentMemoryOverAnalysedRuns(benchmark::State& state) {
                         ? qEnvironmentVariableIntValue("OSTREL_BENCH_REPETITIONS")
                         : int(state.range(2));
   double after10 = 0, after200 = 0, afterAll = 0;
-  int stored = 0, analyses = 0;
+  int stored = 0, analyses = 0, errors = 0;
+  QString firstError;
   for (auto _ : state) {
     LongRun run;
     run.begin(total, fnum, gnum, true);
@@ -118,10 +141,27 @@ static void BM_ResidentMemoryOverAnalysedRuns(benchmark::State& state) {
     }
     afterAll = ResidentMB();
     analyses = run.analyses;
+    errors = int(run.reports().size());
+    // Each failing procedure once, with how often it failed.
+    QMap<QString, int> failing;
+    for (const ErrorReportInfo& r : run.reports())
+      ++failing[r.objectName + r.procedureText + " (" + r.description + ")"];
+    for (auto it = failing.cbegin(); it != failing.cend(); ++it)
+      firstError += QStringLiteral("%1 x%2; ").arg(it.key()).arg(it.value());
+    // The reports are the figure's to judge, not the fixture's.
+    run.expectReports(errors);
     run.end();
   }
+  // A repetition whose analysis failed measured no analysis: the figure would flatter.
+  static std::string why;
+  why = ("the run reported " + QString::number(errors) + " errors: " + firstError).toStdString();
+  if (errors > 0)
+    state.SkipWithError(why.c_str());
+  else if (analyses < stored)
+    state.SkipWithError("an analysis did not run for every record");
   state.counters["records"] = stored;
   state.counters["analyses"] = analyses;
+  state.counters["errors"] = errors;
   state.counters["rss_MB_after_10"] = after10;
   state.counters["rss_MB_after_200"] = after200;
   state.counters["rss_MB_after_all"] = afterAll;

@@ -528,6 +528,9 @@ void deconvolution::a_main_program() {
   analysed_.push_back(position_);
   panelFromControls();
   noteReportBefore();
+  // The window was just read: the run's first hand-over comes after a turn's time.
+  handedOverKnown_ = false;
+  handedOverAt_.start();
   engine_->a_main_program();
   noteReportAfter();
   controlsFromPanel();

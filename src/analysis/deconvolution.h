@@ -5,6 +5,7 @@
 // widgets in step (panel before a run, widgets at each turn the run hands over and at its
 // end). Controls bound to record fields show the current record of Data1 and carry their
 // edits back into it when the record is left or updated, in one transaction per record.
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QSet>
 #include <functional>
@@ -154,12 +155,15 @@ class deconvolution : public ui::Form, public AnalysisWindow, public analysis::A
   int position() const { return position_; }
   // The runs of the engine begun from this window (each a_main_program, refused ones too).
   int analysesStarted() const { return analysesStarted_; }
+  // The times the runs handed the window over to the operator.
+  int handOvers() const { return handOvers_; }
   // The record position of each analysis run, in order.
   const std::vector<int>& analysed() const { return analysed_; }
 
   // The mapping between panel and widgets.
   void panelFromControls();
-  void controlsFromPanel();
+  // `changedOnly`: only the controls the run changed since it last handed over.
+  void controlsFromPanel(bool changedOnly = false);
 
  protected:
   void Form_Load() override;
@@ -211,6 +215,8 @@ class deconvolution : public ui::Form, public AnalysisWindow, public analysis::A
     QLabel* label;
     QCheckBox* check;
     QRadioButton* option;
+    // The control as the widget showed it when the window last handed over to the run.
+    analysis::PanelControl handedOver;
   };
   const std::vector<Mirror>& mirrored();
 
@@ -240,6 +246,11 @@ class deconvolution : public ui::Form, public AnalysisWindow, public analysis::A
   QString reportRecord_;
   std::vector<Mirror> mirrored_;
   bool mirroredWhole_ = false;
+  // The run's hand-overs to the window: real time since the last, and whether the mirror
+  // knows what the widgets show.
+  QElapsedTimer handedOverAt_;
+  bool handedOverKnown_ = false;
+  int handOvers_ = 0;
   qint64 reportStampBefore_ = -1, reportSizeBefore_ = -1;
 };
 

@@ -19,6 +19,7 @@
 #include "database/Schema.h"
 #include "platform/Chart.h"
 #include "platform/Clock.h"
+#include "platform/PendingEvents.h"
 #include "platform/Events.h"
 #include "platform/NumberForms.h"
 #include "platform/Prompts.h"
@@ -57,6 +58,16 @@ void ShowColour(QWidget* w, uint32_t colour) {
 }
 
 const char* const kShownBack = "backColor";
+
+// A run hands the window over to the operator at most this often in real time, or sooner
+// when input or a timer waits: a hand-over mirrors the panel and lets the window repaint.
+constexpr qint64 kHandOverEveryMs = 50;
+
+bool SameShown(const PanelControl& a, const PanelControl& b) {
+  return a.visible == b.visible && a.enabled == b.enabled && a.ticked == b.ticked && a.foreColor == b.foreColor &&
+         a.backColor == b.backColor && a.left == b.left && a.top == b.top && a.width == b.width &&
+         a.height == b.height && a.text == b.text;
+}
 
 // A key field of the run tables, which a bound box never rewrites: the record stays linked.
 bool IsKeyField(const QString& column) {
@@ -148,6 +159,7 @@ const std::vector<deconvolution::Mirror>& deconvolution::mirrored() {
   // made with the window and never replaced, so their places hold while it is loaded.
   if (!mirroredWhole_) {
     mirrored_.clear();
+    handedOverKnown_ = false;
     mirroredWhole_ = true;
     for (const auto& [name, index] : deconvolutionMirrored(panel_)) {
       auto* w = qobject_cast<QWidget*>(has(name, index) ? object(name, index) : findChild<QWidget*>(name));
@@ -200,12 +212,14 @@ void deconvolution::panelFromControls() {
   window.height = g.height();
 }
 
-void deconvolution::controlsFromPanel() {
+void deconvolution::controlsFromPanel(bool changedOnly) {
   ui::InitGuard guard(*this);
+  changedOnly = changedOnly && handedOverKnown_;
   for (const Mirror& m : mirrored()) {
     QWidget* w = m.widget;
     if (!w) continue;
     const PanelControl& c = *m.control;
+    if (changedOnly && SameShown(c, m.handedOver)) continue;
     if (w->isHidden() == c.visible) w->setVisible(c.visible);
     const bool enabled = w->parentWidget() ? w->isEnabledTo(w->parentWidget()) : w->isEnabled();
     if (enabled != c.enabled) w->setEnabled(c.enabled);
@@ -410,9 +424,19 @@ void deconvolution::writeMaterial(const QString& name, const QVariantMap& fields
 // ---- The window around a run ----
 
 void deconvolution::DoEvents() {
-  controlsFromPanel();
+  // The virtual clock of the tests turns at every hand-over, as the program's own waits do.
+  if (engine_->running() && !clk::VirtualTime() && handedOverAt_.isValid() &&
+      !handedOverAt_.hasExpired(kHandOverEveryMs) && !clk::EventsWaiting())
+    return;
+  ++handOvers_;
+  controlsFromPanel(engine_->running());
   clk::DoEvents();
   panelFromControls();
+  if (engine_->running()) {
+    for (Mirror& m : mirrored_) m.handedOver = *m.control;
+    handedOverKnown_ = true;
+    handedOverAt_.start();
+  }
 }
 
 void deconvolution::SleepMs(qint64 programMs) { clk::SleepMs(programMs); }

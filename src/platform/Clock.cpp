@@ -1,9 +1,12 @@
 #include "platform/Clock.h"
+#include "platform/PendingEvents.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPointer>
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <chrono>
 #include <limits>
@@ -245,6 +248,14 @@ void DoEvents(std::source_location from) {
   }
   if (TimerList::FireDue() || qtEvents) return;
   if (JumpToNextDue()) RunPollHooks();
+}
+
+bool EventsWaiting() {
+  // Qt's event loop on Linux runs on glib's main context, which can be asked without
+  // handing anything out; the symbol is looked up so a build without glib still links.
+  using Pending = int (*)(void*);
+  static const Pending pending = reinterpret_cast<Pending>(dlsym(RTLD_DEFAULT, "g_main_context_pending"));
+  return pending && QCoreApplication::instance() && pending(nullptr) != 0;
 }
 
 void DoEventsDueNow(std::source_location from) {

@@ -16,8 +16,8 @@ const char* const kTypeViewItems[13] = {
     "mnuVSensorLevelPhase", "mnuVSensorPhase",  "mnuVColloidPhase",   "mnuVResidualPhase", "mnuVTransducerPhase",
     "mnuVVelocity",        "mnuVTimeofFlight",  "mnuVDynMobPhase"};
 
-bool ReductionRun::step(const std::function<void()>& statement) const {
-  return Step(kGridWindowName, QStringLiteral("CalculateArrays"), statement);
+void ReductionRun::reportFailure() const {
+  Step(kGridWindowName, QStringLiteral("CalculateArrays"), [] { throw; });
 }
 
 namespace {

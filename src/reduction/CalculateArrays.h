@@ -24,7 +24,22 @@ struct ReductionRun {
 
   // One statement of the reduction: a failure is reported with "CalculateArrays" and the
   // step in progress (gSubtask), and the next statement runs. False when it failed.
-  bool step(const std::function<void()>& statement) const;
+  // A template, so that a statement with its captures is never copied into a
+  // std::function: the reduction runs several a point.
+  template <class F>
+  bool step(F&& statement) const {
+    try {
+      statement();
+      return true;
+    } catch (...) {
+      reportFailure();
+      return false;
+    }
+  }
+
+ private:
+  // The failure being handled, reported as a failed step reports it.
+  void reportFailure() const;
 };
 
 // The name the reduction's error reports carry.

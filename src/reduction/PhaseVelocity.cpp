@@ -1,7 +1,9 @@
 #include "reduction/PhaseVelocity.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -109,10 +111,57 @@ typedef int32_t PhaseLaneBits __attribute__((vector_size(32)));
 constexpr int kLanes = 8;
 
 // The values a counting loop over a Single variable takes, in order.
-std::vector<float> LoopValues(float start, float end, float step) {
-  std::vector<float> v;
+void LoopValues(float start, float end, float step, std::vector<float>& v) {
+  v.clear();
   SingleLoop(start, end, step, [&](float x) { v.push_back(x); });
-  return v;
+}
+
+// The search's arrays, kept from one frequency and pass to the next so that the pass
+// allocates nothing once they have grown to the grid.
+struct SearchArrays {
+  std::vector<float> speeds, phases, measured, gaps, path, average;
+  std::vector<PhaseLanes> wrapped;
+};
+
+// Speeds whose sums run side by side: each lane's sum is a chain of dependent additions,
+// so several chains keep the adder busy. Blocks of lanes are taken this many at a time.
+constexpr int kSpeedsAtOnce = 2;
+constexpr int kBlocksAtOnce = 4;
+
+// The mean residual of every trial (speed i, phase j) into average[i * np + j]: each sums
+// its gaps in gap order, lane by lane as the scalar statements round. Built for AVX2 too,
+// where one instruction takes a whole lane vector; no multiplication, so nothing is fused.
+// A vector's storage holds its lanes at 16 bytes only, so they are loaded unaligned.
+__attribute__((target_clones("avx2", "default"))) void Averages(const float* path, const PhaseLanes* wrapped, int ns,
+                                                                 int n, int np, int blocks, float* average) {
+  const PhaseLaneBits magnitude = PhaseLaneBits{} + 0x7FFFFFFF;
+  const float countF = float(int16_t(n));
+  for (int i = 0; i < ns; i += kSpeedsAtOnce) {
+    const int speeds = std::min(kSpeedsAtOnce, ns - i);
+    for (int b0 = 0; b0 < blocks; b0 += kBlocksAtOnce) {
+      const int bs = std::min(kBlocksAtOnce, blocks - b0);
+      PhaseLanes sums[kSpeedsAtOnce][kBlocksAtOnce] = {};
+      for (int k = 0; k < n; ++k) {
+        PhaseLanes w[kBlocksAtOnce];
+        std::memcpy(w, &wrapped[size_t(k) * size_t(blocks) + size_t(b0)], size_t(bs) * sizeof(PhaseLanes));
+        for (int u = 0; u < speeds; ++u) {
+          const float pred = path[size_t(i + u) * size_t(n) + size_t(k)];
+          for (int b = 0; b < bs; ++b) {
+            const PhaseLanes d = w[b] - pred;
+            PhaseLanes resid = PhaseLanes(PhaseLaneBits(d) & magnitude);
+            resid = resid > 180.0f ? resid - 360.0f : resid;
+            sums[u][b] += PhaseLanes(PhaseLaneBits(resid) & magnitude);
+          }
+        }
+      }
+      for (int u = 0; u < speeds; ++u)
+        for (int b = 0; b < bs; ++b) {
+          const PhaseLanes mean = sums[u][b] / countF;
+          const int first = (b0 + b) * kLanes;
+          for (int l = 0; l < kLanes && first + l < np; ++l) average[size_t(i + u) * size_t(np) + size_t(first + l)] = mean[l];
+        }
+    }
+  }
 }
 
 // The path phase without raising: false where it would fail.
@@ -157,9 +206,25 @@ void SearchFrequency(ReductionRun& r, int f, float c0, const Search& s, Best& be
   const int gnum = r.grid.gnum;
   const float p0 = r.w.SensorLoss(f, 0).phase;
   const float freq = Freq(f);
-  const std::vector<float> speeds = LoopValues(c0 - s.maxErrorSoundSpeed, c0 + s.maxErrorSoundSpeed, s.soundSpeedStepSize);
-  const std::vector<float> phases = LoopValues(p0 - s.maxErrorPhase, p0 + s.maxErrorPhase, float(s.phaseStepSize));
-  std::vector<float> measured, gaps;
+  // A search the host's turn of the event loop started inside this one keeps its own.
+  thread_local SearchArrays kept;
+  thread_local bool keptInUse = false;
+  SearchArrays own;
+  SearchArrays& a = keptInUse ? own : kept;
+  struct InUse {
+    bool& flag;
+    bool was;
+    ~InUse() { flag = was; }
+  } inUse{keptInUse, keptInUse};
+  keptInUse = true;
+  std::vector<float>& speeds = a.speeds;
+  std::vector<float>& phases = a.phases;
+  std::vector<float>& measured = a.measured;
+  std::vector<float>& gaps = a.gaps;
+  LoopValues(c0 - s.maxErrorSoundSpeed, c0 + s.maxErrorSoundSpeed, s.soundSpeedStepSize, speeds);
+  LoopValues(p0 - s.maxErrorPhase, p0 + s.maxErrorPhase, float(s.phaseStepSize), phases);
+  measured.clear();
+  gaps.clear();
   for (int g = 1; g <= gnum; ++g) {
     if (r.w.ColloidLoss(f, g).status & 0xFFF) continue;
     measured.push_back(r.w.SensorLoss(f, g).phase);
@@ -169,7 +234,8 @@ void SearchFrequency(ReductionRun& r, int f, float c0, const Search& s, Best& be
   const int ns = int(speeds.size()), np = int(phases.size());
   const int blocks = (np + kLanes - 1) / kLanes;
 
-  std::vector<float> path(size_t(ns) * size_t(n));
+  std::vector<float>& path = a.path;
+  path.resize(size_t(ns) * size_t(n));
   for (int i = 0; i < ns; ++i)
     for (int k = 0; k < n; ++k)
       if (!PathPhaseInline(freq, gaps[size_t(k)], speeds[size_t(i)], path[size_t(i) * size_t(n) + size_t(k)])) {
@@ -177,29 +243,17 @@ void SearchFrequency(ReductionRun& r, int f, float c0, const Search& s, Best& be
         return;
       }
   // The measured phase of each gap against each trial phase, lanes of phases.
-  std::vector<PhaseLanes> wrapped(size_t(n) * size_t(blocks));
+  std::vector<PhaseLanes>& wrapped = a.wrapped;
+  // Lanes past the last phase are summed too, so they start from zero as before.
+  wrapped.assign(size_t(n) * size_t(blocks), PhaseLanes{});
   for (int k = 0; k < n; ++k)
     for (int j = 0; j < np; ++j)
       wrapped[size_t(k) * size_t(blocks) + size_t(j / kLanes)][j % kLanes] =
           WrapPhase(measured[size_t(k)] - phases[size_t(j)]);
 
-  std::vector<float> average(size_t(ns) * size_t(np));
-  const PhaseLaneBits magnitude = PhaseLaneBits{} + 0x7FFFFFFF;
-  const float countF = float(int16_t(n));
-  for (int i = 0; i < ns; ++i) {
-    const float* pred = &path[size_t(i) * size_t(n)];
-    for (int b = 0; b < blocks; ++b) {
-      PhaseLanes sum = PhaseLanes{};
-      for (int k = 0; k < n; ++k) {
-        const PhaseLanes d = wrapped[size_t(k) * size_t(blocks) + size_t(b)] - pred[k];
-        PhaseLanes resid = PhaseLanes(PhaseLaneBits(d) & magnitude);
-        resid = resid > 180.0f ? resid - 360.0f : resid;
-        sum += PhaseLanes(PhaseLaneBits(resid) & magnitude);
-      }
-      const PhaseLanes mean = sum / countF;
-      for (int l = 0; l < kLanes && b * kLanes + l < np; ++l) average[size_t(i) * size_t(np) + size_t(b * kLanes + l)] = mean[l];
-    }
-  }
+  std::vector<float>& average = a.average;
+  average.resize(size_t(ns) * size_t(np));
+  Averages(path.data(), wrapped.data(), ns, n, np, blocks, average.data());
 
   Trial t{r, best, int16_t(n)};
   const std::function<void()> statement = std::cref(t);
@@ -215,8 +269,10 @@ void SearchFrequency(ReductionRun& r, int f, float c0, const Search& s, Best& be
 
 // Colloid phase and phase residual of every point of frequency f.
 void PointPhases(ReductionRun& r, int f) {
-  for (int g = 1; g <= r.grid.gnum; ++g)
-    r.step([&] {
+  // One statement for every gap: a lambda of this many captures would be allocated anew
+  // by each std::function made of it.
+  int g = 0;
+  const std::function<void()> statement = [&] {
       GridPoint& c = r.w.ColloidLoss(f, g);
       const float colloid = WrapPhase(r.w.SensorLoss(f, g).phase - r.w.SensorLoss(f, 0).phase);
       c.phase = colloid;
@@ -226,7 +282,8 @@ void PointPhases(ReductionRun& r, int f) {
       if (x > 180) x -= 360;
       if (x < -180) x += 360;
       c.CGDelayOptimum = x;
-    });
+  };
+  for (g = 1; g <= r.grid.gnum; ++g) r.step(statement);
 }
 
 QString ExtrapolationReport(ReductionRun& r, int f, float c0, const Search& s, const Best& best, int n,
@@ -277,9 +334,10 @@ void PhaseVelocityPass(ReductionRun& r, SoundSpeedRunState& st) {
   bool on = false;
   r.step([&] { on = r.host.IsChecked(QStringLiteral("MnuTCalculatePhaseVelocity")); });
   if (!on) {
-    for (int f = 1; f <= fnum; ++f)
-      for (int g = 1; g <= gnum; ++g)
-        r.step([&] { r.w.ColloidLoss(f, g).flags |= GridFlags::PhaseVelocityNotRun; });
+    int f = 0, g = 0;
+    const std::function<void()> mark = [&] { r.w.ColloidLoss(f, g).flags |= GridFlags::PhaseVelocityNotRun; };
+    for (f = 1; f <= fnum; ++f)
+      for (g = 1; g <= gnum; ++g) r.step(mark);
     return;
   }
   r.step([&] { r.host.ShowStatus("Running Velocity Pass " + rt::StrInt(r.PassNo)); });
@@ -316,13 +374,14 @@ void PhaseVelocityPass(ReductionRun& r, SoundSpeedRunState& st) {
       FitX.redim(0, fnum);
       FitY.redim(0, fnum);
     });
-    for (int f2 = 1; f2 <= fnum; ++f2)
-      r.step([&] {
-        if (r.w.ColloidLoss(f2, 0).flags != 0) return;
-        ++n;
-        FitX(n) = std::log(double(Freq(f2))) / std::log(10.0);
-        FitY(n) = r.w.ColloidLoss(f2, 0).phase;
-      });
+    int f2 = 0;
+    const std::function<void()> take = [&] {
+      if (r.w.ColloidLoss(f2, 0).flags != 0) return;
+      ++n;
+      FitX(n) = std::log(double(Freq(f2))) / std::log(10.0);
+      FitY(n) = r.w.ColloidLoss(f2, 0).phase;
+    };
+    for (f2 = 1; f2 <= fnum; ++f2) r.step(take);
     if (f == fnum) {
       r.step([&] { st.SearchLevel = int16_t(n >= 4 ? st.SearchLevel + 1 : st.SearchLevel - 1); });
       if (st.SearchLevel < -2) {

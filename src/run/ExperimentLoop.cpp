@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <malloc.h>
 
 #include "acquisition/frmPoint.h"
 #include "core/CoreState.h"
@@ -181,6 +182,9 @@ void ExperimentLoop(const std::function<ui::Form&()>& gridWindow) {
     }
     if ((gOptionsStartup & OptionBits::Startup::QualityControl) && !WaitForQcRelease()) break;
     step([] { AfterMeasurement(RecordStored()); });
+    // A repetition's measuring, reduction, record and analysis churn many blocks; the free
+    // pages between those still held go back to the system, so a day of runs stays flat.
+    malloc_trim(0);
   }
   EndOfLoop(set);
 }

@@ -251,6 +251,7 @@ void RunSetup() {
   if (!records::WriteSampleAndExperimentRecords()) {
     if (stirred) Do([] { StirOff(); });
     Lock(false);
+    EndImpedanceCalibration();
     SetRunButton(RunButtonState::Refused);
     SetMainStatusText(" The experiment could not be recorded; it was not started");
     return;
@@ -332,6 +333,7 @@ void cmdRun_Click() {
     return;
   }
   if (!StartChecks() || !TitrationSupported()) {
+    EndImpedanceCalibration();
     SetRunButton(RunButtonState::Refused);
     SetMainStatusText(QString());  // the checks are over
     return;

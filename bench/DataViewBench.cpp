@@ -1,8 +1,9 @@
-// The Data View over 100 samples, 1,000 experiments and 10,000 measurements, all shown.
-// Goals: a search from cmdGo_Click to the grid filled, formatted and shown (offscreen) in
-// 200 ms or less, also when one note holds 60 MB; Collapse, then Expand, in 100 ms or less
-// each; with every row marked, the selection and the query of the analysis's record source
-// in 100 ms or less.
+// The Data View over 100 samples, 1,000 experiments and 10,000 measurements, all shown, and
+// over ten times as many. Goals: a search from cmdGo_Click to the grid filled, formatted and
+// shown (offscreen) in 200 ms or less at 10,000 measurements and 1 s at 100,000, also in 200 ms
+// at 10,000 when one note holds 60 MB; Collapse, then Expand, in 100 ms or less each; with
+// every row marked, the selection and the query of the analysis's record source in 100 ms or
+// less at 10,000 and 1 s at 100,000, linear.
 #include <QAction>
 #include <QComboBox>
 #include <QTemporaryDir>
@@ -20,16 +21,16 @@
 
 namespace {
 
-constexpr int kSamples = 100, kExperimentsPerSample = 10, kMeasurementsPerExperiment = 10;
+constexpr int kExperimentsPerSample = 10, kMeasurementsPerExperiment = 10;
 
-void FillDatabase(const QString& path) {
+void FillDatabase(const QString& path, int samples) {
   db::Connection c(path, db::Connection::CreateNew);
   dbschema::CreateSchema(c, false);
   db::Transaction tx(c);
-  const QDateTime start = QDateTime(clk::Now().date(), QTime(0, 0)).addDays(-300);
+  const QDateTime start = QDateTime(clk::Now().date(), QTime(0, 0)).addDays(-200 - samples);
   QStringList fields = {"System ID", "Experiment Date", "Measurement Date", "Temp", "pH", "K1", "C1", "PSM"};
   for (int i = 1; i <= 21; ++i) fields << QStringLiteral("A%1").arg(i);
-  for (int s = 0; s < kSamples; ++s) {
+  for (int s = 0; s < samples; ++s) {
     const QDateTime sample = start.addDays(s);
     db::InsertRow(c, "Samples", {"System ID", "Sample Date", "Manufacturer", "Trade Name", "Chemical name", "wtf", "Medium"},
                   {1.0, db::DateText(sample), "Maker", "Trade", QStringLiteral("Sample %1").arg(s), 10.0, "Water"});
@@ -55,31 +56,35 @@ double MsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-frmHFlexgrid& OpenAllFields(const QTemporaryDir& dir) {
+frmHFlexgrid& OpenAllFields(const QTemporaryDir& dir, int samples = 100) {
   StartBenchProgram(dir);
   gDatabasePath = dir.path() + "/ZQ_aco.mdb";
   gAccessFormat = "Access 2000";
   gModelCode = "Y0";
-  FillDatabase(gDatabasePath);
+  FillDatabase(gDatabasePath, samples);
   frmHFlexgrid& w = ui::Forms::get<frmHFlexgrid>();
   w.menu("mnuVFields(1)")->trigger();
   w.cmbQuery(1)->setCurrentIndex(0);
   return w;
 }
 
+// The measurements of `samples` samples.
+int Measurements(int samples) { return samples * kExperimentsPerSample * kMeasurementsPerExperiment; }
+
 void BM_DataViewSearchAllFields(benchmark::State& state) {
   QTemporaryDir dir;
-  frmHFlexgrid& w = OpenAllFields(dir);
+  const int kSamples = int(state.range(0));
+  frmHFlexgrid& w = OpenAllFields(dir, kSamples);
   for (auto _ : state) {
     w.cmdGo_Click();
     QCoreApplication::processEvents();
   }
-  if (w.grid()->Rows() != kSamples * kExperimentsPerSample * kMeasurementsPerExperiment + 1)
-    state.SkipWithError("not every measurement is a row");
-  Goal(state, 200);
+  if (w.grid()->Rows() != Measurements(kSamples) + 1) state.SkipWithError("not every measurement is a row");
+  state.counters["measurements"] = Measurements(kSamples);
+  Goal(state, kSamples > 100 ? 1000 : 200);
   ui::Forms::unloadAll();
 }
-BENCHMARK(BM_DataViewSearchAllFields)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_DataViewSearchAllFields)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The same search with one experiment's note of 60 MB: a note costs the search its start only.
 void BM_DataViewSearchWithALongNote(benchmark::State& state) {
@@ -93,8 +98,7 @@ void BM_DataViewSearchWithALongNote(benchmark::State& state) {
     w.cmdGo_Click();
     QCoreApplication::processEvents();
   }
-  if (w.grid()->Rows() != kSamples * kExperimentsPerSample * kMeasurementsPerExperiment + 1)
-    state.SkipWithError("not every measurement is a row");
+  if (w.grid()->Rows() != Measurements(100) + 1) state.SkipWithError("not every measurement is a row");
   Goal(state, 200);
   ui::Forms::unloadAll();
 }
@@ -125,7 +129,8 @@ BENCHMARK(BM_DataViewCollapseThenExpand)->Unit(benchmark::kMillisecond)->Iterati
 
 void BM_DataViewEveryRowMarked(benchmark::State& state) {
   QTemporaryDir dir;
-  frmHFlexgrid& w = OpenAllFields(dir);
+  const int kSamples = int(state.range(0));
+  frmHFlexgrid& w = OpenAllFields(dir, kSamples);
   w.cmdGo_Click();
   for (int r = 1; r < w.grid()->Rows(); ++r) w.grid()->setCellBackColor(r, 10, dataview::kSelected);
   int records = 0;
@@ -140,11 +145,11 @@ void BM_DataViewEveryRowMarked(benchmark::State& state) {
     rs.refresh(gDatabasePath);
     records = rs.recordCount();
   }
-  if (records != kSamples * kExperimentsPerSample * kMeasurementsPerExperiment)
-    state.SkipWithError("not every measurement is in the record source");
-  Goal(state, 100);
+  if (records != Measurements(kSamples)) state.SkipWithError("not every measurement is in the record source");
+  state.counters["measurements"] = Measurements(kSamples);
+  Goal(state, kSamples > 100 ? 1000 : 100);
   ui::Forms::unloadAll();
 }
-BENCHMARK(BM_DataViewEveryRowMarked)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_DataViewEveryRowMarked)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

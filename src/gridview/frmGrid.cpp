@@ -18,6 +18,7 @@
 #include "core/Services.h"
 #include "devices/motion/frmMotor.h"
 #include "state/gridview/GridViewState.h"
+#include "platform/Chart.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
 #include "protocol/FrmMeasProt.h"
@@ -50,6 +51,7 @@ const char* const kSoundSpeedSwitches[] = {"mnuTGraphEachFrequency", "mnuTMBVelo
 // The reject-reason frame's places on and off screen.
 constexpr int kRejectShownLeft = 5115;
 constexpr int kRejectHiddenLeft = 10000;
+constexpr int kVelErrorPoints = 60;  // the trials graVelError shows, the newest at the right
 
 // The grid window as the reduction and the simulation see it.
 class GridWindowHost final : public ReductionHost {
@@ -100,8 +102,7 @@ class GridWindowHost final : public ReductionHost {
   QString MeasurementDateText() const override { return records::MeasurementDateText(); }
   QString MixtureSoundSpeedText() const override { return sample::MixtureSoundSpeedText(); }
   QString DispersionDensityText() const override { return sample::DispersionDensityText(); }
-  // The chart comes with the window's display.
-  void SetChartValue(const QString& chart, int dataSet, float value) override { (void)chart, (void)dataSet, (void)value; }
+  void SetChartValue(const QString& chart, int dataSet, float value) override { w_.AddChartValue(chart, dataSet, value); }
   float GivenSampleSoundSpeed() const override { return GivenSoundSpeed; }
   void ForgetGapPosition() override { ui::Forms::get<frmMotor>().mnuTForgetGap_Click(); }
   double SampleTemperature() const override { return m.MeasConditions.Temp; }
@@ -116,6 +117,20 @@ class GridWindowHost final : public ReductionHost {
 };
 
 }  // namespace
+
+void frmGrid::AddChartValue(const QString& name, int dataSet, float value) {
+  ui::Chart* c = chart(name);
+  if (!c || name != QLatin1String("graVelError") || dataSet < 1 || dataSet > 2) return;
+  std::vector<std::optional<float>>& values = velErrors_[size_t(dataSet - 1)];
+  if (int(values.size()) >= kVelErrorPoints) values.erase(values.begin());
+  values.push_back(value);
+  std::vector<std::optional<float>> shown(static_cast<size_t>(kVelErrorPoints));
+  std::copy(values.begin(), values.end(), shown.end() - qsizetype(values.size()));
+  c->setSetValues(dataSet, shown);
+  c->setThisSet(dataSet);
+  // A hidden chart is drawn when its frame is shown: the search gives it a value a trial.
+  if (c->isVisible()) c->setDrawMode(3);
+}
 
 frmGrid::frmGrid() : Form("frmGrid") {
   build({{ui::Kind::Label, "lblParam", "", 120, 120, 2820, 255},
@@ -142,6 +157,32 @@ frmGrid::frmGrid() : Form("frmGrid") {
          {ui::Kind::Frame, "fraReject", "Reject reason", kRejectHiddenLeft, 4440, 1335, 495}});
   for (int i = 0; i < 7; ++i)
     build({{ui::Kind::Label, "lblReject", QString::number(i), 60 + 180 * i, 210, 165, 225, i, "fraReject"}});
+  const struct {
+    QColor colour;
+    const char* tip;
+  } reasons[7] = {{{128, 255, 128}, "Colloid loss measured at < 2 gaps "},
+                  {{255, 255, 0}, "Residuals too large"},
+                  {{255, 128, 128}, "Sensor loss too large in transducer notch"},
+                  {{192, 255, 255}, "Estimated colloid attenuation error > limit"},
+                  {{255, 255, 255}, ""},
+                  {{224, 224, 224}, ""},
+                  {{192, 192, 255}, ""}};
+  for (int i = 0; i < 7; ++i) {
+    auto* label = ctl<QLabel>("lblReject", i);
+    QPalette p = label->palette();
+    p.setColor(QPalette::Window, reasons[i].colour);
+    p.setColor(QPalette::WindowText, Qt::black);
+    label->setPalette(p);
+    label->setAutoFillBackground(true);
+    label->setAlignment(Qt::AlignCenter);
+    label->setToolTip(QString::fromLatin1(reasons[i].tip));
+  }
+  // The search's average error of each trial (set 1) and of each new best (set 2).
+  auto* velError = new ui::Chart(ctl<QWidget>("FraSoundSpeedSearch"));
+  velError->setObjectName("graVelError");
+  ui::setTwipsGeometry(velError, 120, 2040, 2715, 1680);
+  velError->setNumSets(2);
+  velError->setNumPoints(kVelErrorPoints);
   // Shown by the View menu in the dynamic mobility view only.
   ctl<QCheckBox>("chkCalibrateCviSpectra")->hide();
   buildShell();

@@ -3,7 +3,9 @@
 // the twelve graphs every reduction redraws, the View menu that shows one graph or map at
 // a time, and the browser of raw data stored with earlier measurements. Closing it only
 // hides it.
+#include <array>
 #include <optional>
+#include <vector>
 
 #include "database/RecordSet.h"
 #include "platform/Form.h"
@@ -100,6 +102,10 @@ class frmGrid : public ui::Form {
   // The document "AllGraphs.odt" in the data folder from the images "All Graphs" wrote.
   void SaveAllGraphsToWord();
 
+  // The next value of data set 1 or 2 of a chart that shows the latest values in turn
+  // (graVelError), and the chart redrawn.
+  void AddChartValue(const QString& chart, int dataSet, float value);
+
   // The twelve graphs and the eight maps, by name.
   ui::Chart* chart(const QString& name) const;
   ui::Picture* picture(const QString& name) const;
@@ -166,6 +172,7 @@ class frmGrid : public ui::Form {
   // The status bar's height for its text, and the window's with it.
   void FitStatusBar();
   QString data1Source_;
+  std::array<std::vector<std::optional<float>>, 2> velErrors_;  // graVelError's sets, oldest first
   QString boundField_ = QStringLiteral("Measurement Date");
 };
 

@@ -3,6 +3,8 @@
 #include <QAction>
 
 #include "gridview/frmGrid.h"
+
+#include "platform/Chart.h"
 #include "platform/Events.h"
 
 namespace {
@@ -53,6 +55,7 @@ void frmGrid::ShowView(const QString& shown, const QString& panel) {
   for (const QStringList* views : {&GraphNames(), &MapNames()})
     for (const QString& name : *views) view(name)->setVisible(name == shown);
   for (const char* name : kPanels) ctl<QWidget>(QString::fromLatin1(name))->setVisible(panel == QLatin1String(name));
+  if (panel == QLatin1String("FraSoundSpeedSearch")) chart(QStringLiteral("graVelError"))->setDrawMode(3);
 }
 
 #define GRID_VIEW_HANDLER(item)                                     \

@@ -164,6 +164,20 @@ void mnuCNullIonVibration_Click(frmExpProt& w) {
              kNullIonVibrationQuestion, kNullIonVibrationSaved, prompts::OKOnly, QString(), kNullIonVibrationNotSaved);
 }
 
+// No window stands behind the item: the run the operator starts next gives the mark and the
+// lock back when it ends or does not start.
+void mnuCImpedance_Click(frmExpProt& w) {
+  auto step = [&](const std::function<void()>& f) { Step(w.objectName(), "frmExpProt.mnuCImpedance_Click", f); };
+  QAction* mark = w.menu("mnuCImpedance");
+  if (mark->isChecked()) return;
+  step([&] { mark->setChecked(true); });
+  step([&] {
+    QAction* menu = w.menu(kMenu);
+    menu->setEnabled(false);
+    menu->setProperty("Tag", "-1");
+  });
+}
+
 void mnuCalibrationConstants_Click(frmExpProt& w) {
   Step(w.objectName(), "frmExpProt.load", [] { ui::RunModal(&ui::Forms::get<frmCalibration>()); });
 }
@@ -204,6 +218,15 @@ void InstallCalibrationWindow(const QString& item, std::function<void()> show) {
     Windows().erase(item);
 }
 
+void ReleaseImpedanceCalibration() {
+  auto* w = qobject_cast<frmExpProt*>(ui::Forms::loadedNamed(QStringLiteral("frmExpProt")));
+  if (!w || !w->hasAction("mnuCImpedance")) return;
+  QAction* mark = w->menu("mnuCImpedance");
+  if (!mark->isChecked()) return;
+  mark->setChecked(false);
+  if (!CalibrationProcedureOpen()) w->menu(kMenu)->setEnabled(true);
+}
+
 void mnu_Main_Cal_Cond_NonAqueous_Click() {
   auto* w = qobject_cast<frmExpProt*>(ui::Forms::loadedNamed(QStringLiteral("frmExpProt")));
   if (!w) return;
@@ -236,6 +259,11 @@ std::vector<std::pair<QString, std::function<void()>>> CalibrationMenuHandlers(f
   handlers.emplace_back("mnuCNullIonVibration", [&w] {
     UndoToggle(w, "mnuCNullIonVibration");
     mnuCNullIonVibration_Click(w);
+  });
+  w.menu("mnuCImpedance")->setCheckable(true);
+  handlers.emplace_back("mnuCImpedance", [&w] {
+    UndoToggle(w, "mnuCImpedance");
+    mnuCImpedance_Click(w);
   });
   handlers.emplace_back("mnuCalibrationConstants", [&w] { mnuCalibrationConstants_Click(w); });
   // Hidden items whose handlers do nothing.

@@ -17,6 +17,10 @@ std::vector<std::pair<QString, std::function<void()>>> CalibrationMenuHandlers(f
 // before the main window loads. Empty: the item stays disabled.
 void InstallCalibrationWindow(const QString& item, std::function<void()> show);
 
+// "Acoustic Impedance"'s mark and the menu's lock given back (the menu stays locked while a
+// procedure's window is open): the run's end and a start that is refused call it.
+void ReleaseImpedanceCalibration();
+
 // Public: the non-aqueous window's Calibrate button calls it too.
 void mnu_Main_Cal_Cond_NonAqueous_Click();
 

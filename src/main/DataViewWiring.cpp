@@ -59,6 +59,6 @@ std::function<run::DataView*()> DataViewSlot() {
 void WireDataView() {
   // A window the operator closed is not searched.
   deconvolution::SetDataViewSearch([] {
-    if (frmHFlexgrid* view = ui::Forms::loaded<frmHFlexgrid>(); view && view->isLoaded()) view->cmdGo_Click();
+    if (frmHFlexgrid* view = ui::Forms::loaded<frmHFlexgrid>(); view && view->isLoaded()) view->SearchKeepingMarks();
   });
 }

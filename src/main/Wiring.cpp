@@ -73,6 +73,7 @@ void WireStandingHooks() {
   SetGridWindowPlaceSource(frmGrid::LoadedPlace);
   run::SetPhaseMirror(run::MirrorPhaseInRunButton);
   run::SetCalibrationProcedureOpenSource(CalibrationProcedureOpen);
+  run::SetImpedanceCalibrationRelease(ReleaseImpedanceCalibration);
   // The hooks the main window's construction once installed, none of which needs it.
   frmOptions::SetConfigureMainWindowHook(RunMainConfigureForm);
   SetConfigureMainWindowHook(RunMainConfigureForm);

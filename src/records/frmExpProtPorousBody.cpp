@@ -397,9 +397,19 @@ void cmbFilePorous_DropDown() {
   Step(kPanel, "frmExpProt.cmbFilePorous_DropDown", [] {
     const QStringList names = PorousReportNames(gDatabasePath);
     QComboBox* list = sample::Ctl<QComboBox>(MainCtl::cmbFilePorous);
+    // The name the box shows stays: the press that opens the list may be the one that left
+    // the sample's name, whose report name no record carries yet.
+    const QString shown = list->currentText();
     list->clear();
     list->addItems(names);
-    if (!names.isEmpty()) list->setCurrentIndex(0);
+    if (!shown.trimmed().isEmpty()) {
+      if (const qsizetype at = names.indexOf(shown); at >= 0)
+        list->setCurrentIndex(int(at));
+      else
+        list->setEditText(shown);
+    } else if (!names.isEmpty()) {
+      list->setCurrentIndex(0);
+    }
   });
 }
 

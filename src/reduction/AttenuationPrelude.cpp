@@ -1,5 +1,7 @@
 #include "reduction/AttenuationPrelude.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "state/calibration/ConstantIndex.h"
@@ -106,9 +108,11 @@ void CalibratedTransducerLoss(ReductionRun& r) {
       r.losses.TrLoss(i).status = w.PiezoIC(i).status;
     });
   }
-  for (int f = 1; f <= r.grid.fnum; ++f) {
+  // The constants hold 18 piezo losses; a frequency index beyond them keeps the model
+  // transducer loss, as a frequency without a calibration does.
+  for (int f = 1; f <= std::min<int>(r.grid.fnum, kPiezoLossEntries); ++f) {
     r.step([&] {
-      const GridPoint& cal = r.losses.TrLoss(f);  // raises beyond the table
+      const GridPoint& cal = r.losses.TrLoss(f);
       GridPoint& ref = w.SensorLoss(f, 0);
       if ((cal.status & 0xFFF) == 0 && (ref.status & 0xBFF) != 0) {
         ref.magnitude = cal.magnitude;

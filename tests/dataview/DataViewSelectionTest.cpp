@@ -31,13 +31,17 @@ TEST(DataViewSelection, OneTermADistinctKeyInRowOrderAndTheTopRowFirst) {
       {Row(1, 0, 10, "late"), Row(1, 0, 10, "late"), Row(1, 0, 5, "early"), Row(2, 0, 10, "other")});
   ASSERT_TRUE(s);
   EXPECT_EQ(s->firstExperiment, "late") << "the top-most row, not the earliest experiment";
-  EXPECT_EQ(s->experiments.sql,
-            " WHERE (\"Experiments\".\"System ID\", \"Experiments\".\"Experiment Date\") IN (VALUES (?, ?), (?, ?), (?, ?))");
-  EXPECT_EQ(s->experiments.values, (QVariantList{1.0, db::DateText(At(10)), 1.0, db::DateText(At(5)), 2.0,
-                                                 db::DateText(At(10))}));
+  // Every key in one bound text, however many are marked.
+  EXPECT_EQ(s->experiments.sql, " WHERE (\"Experiments\".\"System ID\", \"Experiments\".\"Experiment Date\") IN "
+                                "(SELECT value ->> 0, value ->> 1 FROM json_each(?))");
+  const auto key = [](double id, int minutes) {
+    return "[" + QString::number(id, 'f', 1) + ",\"" + db::DateText(At(minutes)) + "\"]";
+  };
+  EXPECT_EQ(s->experiments.values, QVariantList{"[" + key(1, 10) + "," + key(1, 5) + "," + key(2, 10) + "]"});
+  EXPECT_EQ(s->experiments.keys, 3);
   EXPECT_TRUE(s->measurements.sql.contains("\"Measurements\".\"Experiment Date\") IN"));
   EXPECT_EQ(s->measurements.values, s->experiments.values);
-  EXPECT_EQ(s->samples.values, (QVariantList{1.0, db::DateText(At(0)), 2.0, db::DateText(At(0))}));
+  EXPECT_EQ(s->samples.values, QVariantList{"[" + key(1, 0) + "," + key(2, 0) + "]"});
 }
 
 TEST(DataViewSelection, RowsWithoutAnExperimentSelectNothing) {
@@ -76,6 +80,16 @@ TEST_F(DataViewSelectionDb, TheAnalysisSourceReadsTheMarkedMeasurementsInDateOrd
   EXPECT_EQ(rows[0].value("ExpTxt").toString(), "pH Titration");
   for (int k = 0; k < 3; ++k)
     EXPECT_EQ(db::ParseDateText(rows[size_t(k)].value("Measurement Date").toString()), At(11 + k));
+  // Both systems, a system id that is no whole number among them, and a key of neither.
+  db::InsertRow(c, "Samples", {"System ID", "Sample Date"}, {2.5, db::DateText(At(0))});
+  db::InsertRow(c, "Experiments", {"System ID", "Sample Date", "Experiment Date"}, {2.5, db::DateText(At(0)), db::DateText(At(10))});
+  db::InsertRow(c, "Measurements", {"System ID", "Experiment Date", "Measurement Date"},
+                {2.5, db::DateText(At(10)), db::DateText(At(20))});
+  const auto all = dataview::BuildSelection({Row(1, 0, 10), Row(2, 0, 10), Row(2.5, 0, 10), Row(3, 0, 10)});
+  ASSERT_TRUE(all);
+  const dbaccess::RecordSource both = dataview::AnalysisRecordSource(*all);
+  EXPECT_EQ(c.rows(both.sql, both.values).size(), 7u);
+  EXPECT_EQ(c.rows("SELECT * FROM \"Samples\"" + all->samples.sql, all->samples.values).size(), 3u);
 }
 
 TEST(DataViewEditing, TheEditableCellsAndWhatTheyTake) {

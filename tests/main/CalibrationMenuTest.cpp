@@ -20,6 +20,7 @@
 #include "platform/Events.h"
 #include "platform/NumberForms.h"
 #include "protocol/TitrationEditor.h"
+#include "run/control/RunControl.h"
 #include "sp/frmSignalProcessor.h"
 #include "support/MainWindowFixture.h"
 
@@ -161,8 +162,36 @@ TEST_F(CalibrationMenuTest, ItemsWithoutAWindowStayDisabledAndDoNothing) {
   mnu_Main_Cal_Cond_NonAqueous_Click();
   EXPECT_FALSE(item("mnu_Main_Cal_Cond_NonAqueous")->isChecked());
   EXPECT_TRUE(menu()->isEnabled());
-  // "Acoustic Impedance" opens nothing, so it neither marks nor locks.
-  EXPECT_FALSE(item("mnuCImpedance")->isEnabled());
+}
+
+// "Acoustic Impedance" opens nothing: it marks and locks until the run it was chosen for
+// ends or does not start.
+TEST_F(CalibrationMenuTest, AcousticImpedanceLocksTheMenuUntilTheRunIsOver) {
+  main();
+  WireProgram();
+  SetTitrationEditorMaker(nullptr);
+  item("mnuCImpedance")->setVisible(true);  // as an installed impedance probe shows it
+  ASSERT_TRUE(item("mnuCImpedance")->isEnabled());
+  item("mnuCImpedance")->trigger();
+  EXPECT_TRUE(item("mnuCImpedance")->isChecked());
+  EXPECT_FALSE(menu()->isEnabled());
+  EXPECT_EQ(tag(), "-1");
+  item("mnuCImpedance")->trigger();
+  EXPECT_TRUE(item("mnuCImpedance")->isChecked()) << "a second click changes nothing";
+
+  main().ctl<QPushButton>("cmdRun")->setText("Run");
+  run::cmdRun_Click();  // the bare window's checks refuse the start
+  EXPECT_NE(main().ctl<QPushButton>("cmdRun")->text(), "Stop");
+  EXPECT_FALSE(item("mnuCImpedance")->isChecked());
+  EXPECT_TRUE(menu()->isEnabled());
+
+  // A procedure still open keeps the lock.
+  item("mnu_Main_Cal_pH")->setChecked(true);
+  menu()->setEnabled(false);
+  item("mnuCImpedance")->setChecked(true);
+  run::EndImpedanceCalibration();
+  EXPECT_FALSE(item("mnuCImpedance")->isChecked());
+  EXPECT_FALSE(menu()->isEnabled());
 }
 
 TEST_F(CalibrationMenuTest, TheNonAqueousWindowReachesItsHandlerThroughTheHook) {

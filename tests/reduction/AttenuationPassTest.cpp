@@ -275,6 +275,45 @@ TEST_F(AttenuationPassTest, ASimulatedGridGivesBackItsAttenuationAndTransducerLo
   EXPECT_GE(checked, 10);
 }
 
+// The grid table takes up to 21 frequencies, three beyond the piezo-loss constants: each is
+// reduced, and nothing is reported.
+TEST_F(AttenuationPassTest, ATwentyOneFrequencyGridReducesEveryFrequency) {
+  SetDefaultSimulationParams();
+  for (int i = 2; i <= 8; ++i) SimulationParams(i) = 0;
+  SimulationParams(simparam::SampleDescription) = 1;
+  GridRecord g;
+  g.param = 1;
+  g.flo = 3;
+  g.fhi = 100;
+  g.fnum = 21;
+  g.fscale = 1;
+  g.fdir = 1;
+  g.glo = 0.5f;
+  g.ghi = 20;
+  g.gnum = 15;
+  g.gscale = 1;
+  g.gdir = 1;
+  g.MinGaps = 3;
+  ASSERT_EQ(SimulateFirstGrid(g, [] {}, host), SimulationResult::Simulated);
+  DataReductionParams(12) = 1;
+  DataReductionParams(13) = 0.5f;
+  CalculateArrays(g, w, host);
+  EXPECT_TRUE(reports().empty());
+
+  rt::Array<float> A(1, 21);
+  rt::Array<float> attenCoef(0, 8);
+  attenCoef(0) = 1, attenCoef(1) = 4, attenCoef(2) = -1.5f;
+  EvalLogPolynomial(A, Freq, attenCoef, 0, 100);
+  for (int f = 1; f <= 21; ++f) {
+    int good = 0;
+    for (int gap = 1; gap <= 15; ++gap) good += (w.ColloidLoss(f, gap).status & 0xFFF) == 0;
+    if (good < 3 && f < 19) continue;
+    EXPECT_EQ(w.ColloidLoss(f, 0).status, 0) << f;
+    EXPECT_NEAR(w.ColloidLoss(f, 0).magnitude, A(f), 1e-3) << f;
+  }
+  EXPECT_EQ(host.statuses.last(), "Finished Calculating Arrays");
+}
+
 class AttenuationModelTest : public AppTest {
  protected:
   // Frequencies with their attenuations, every one accepted; gaps 4 and 8 mm.

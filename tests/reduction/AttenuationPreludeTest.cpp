@@ -137,18 +137,18 @@ TEST_F(AttenuationPreludeTest, ASoundSpeedModelOfZerosIsHeldAt750) {
   EXPECT_EQ(w.ColloidLoss(2, 0).phase, 750);
 }
 
-// The piezo-loss table has 18 entries: the 19th frequency's lookup is one report and it
-// keeps the model transducer loss.
-TEST_F(AttenuationPreludeTest, ANineteenthFrequencyKeepsTheModelLoss) {
+// The piezo-loss table has 18 entries: the frequencies beyond it keep the model transducer
+// loss, without a report, up to the 21 the grid table takes.
+TEST_F(AttenuationPreludeTest, FrequenciesBeyondThePiezoTableKeepTheModelLoss) {
   std::vector<float> freqs;
-  for (int i = 1; i <= 19; ++i) freqs.push_back(float(i) * 5);
+  for (int i = 1; i <= 21; ++i) freqs.push_back(float(i) * 5);
   const GridRecord g = grid(freqs);
-  expectReports(1);
   prelude(g);
-  ASSERT_EQ(reports().size(), 1u);
-  EXPECT_EQ(reports()[0].errorNumber, rt::ErrSubscript);
-  EXPECT_EQ(w.SensorLoss(19, 0).magnitude, w.ModelTransducerLoss(19));
-  EXPECT_EQ(w.SensorLoss(19, 0).status, 0x0100);
+  EXPECT_TRUE(reports().empty());
+  for (int f = 19; f <= 21; ++f) {
+    EXPECT_EQ(w.SensorLoss(f, 0).magnitude, w.ModelTransducerLoss(f)) << f;
+    EXPECT_EQ(w.SensorLoss(f, 0).status, 0x0100) << f;
+  }
   EXPECT_EQ(w.SensorLoss(18, 0).magnitude, 58);
   EXPECT_EQ(w.SensorLoss(18, 0).status, 0x0500);
 }

@@ -30,20 +30,34 @@ std::vector<Key> DistinctKeys(const std::vector<Key>& keys) {
   return out;
 }
 
-// " WHERE (t.id, t.date) IN (VALUES (?, ?), ...)" over distinct keys: a list, not a chain of
-// ORs, so that a thousand experiments stay within the engine's depth.
+// A key's number as JSON gives it back: a real, as the column holds it.
+QString JsonNumber(double v) {
+  if (std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 1e15) return QString::number(v, 'f', 1);
+  return QString::number(v, 'g', 17);
+}
+
+// " WHERE (t.id, t.date) IN (SELECT ... FROM json_each(?))" over distinct keys: every key in
+// one bound text, so that binding costs one parameter however many experiments are marked,
+// and no count of them meets the engine's limit of parameters or of depth.
 Condition KeyCondition(const QString& table, const QString& dateField, const std::vector<Key>& distinct) {
   Condition c;
-  QString terms;
-  terms.reserve(qsizetype(distinct.size()) * 8);
-  c.values.reserve(qsizetype(distinct.size()) * 2);
+  QString keys;
+  keys.reserve(qsizetype(distinct.size()) * 32 + 2);
+  keys += QLatin1Char('[');
   for (const auto& [id, date] : distinct) {
-    if (!terms.isEmpty()) terms += QLatin1String(", ");
-    terms += QLatin1String("(?, ?)");
-    c.values << id << db::DateText(date);
+    if (keys.size() > 1) keys += QLatin1Char(',');
+    // A date text holds digits, blanks, dashes and colons only: nothing to escape.
+    keys += QLatin1Char('[');
+    keys += JsonNumber(id);
+    keys += QLatin1String(",\"");
+    keys += db::DateText(date);
+    keys += QLatin1String("\"]");
   }
+  keys += QLatin1Char(']');
+  c.values << keys;
+  c.keys = int(distinct.size());
   c.sql = " WHERE (" + db::Quote(table) + "." + db::Quote("System ID") + ", " + db::Quote(table) + "." +
-          db::Quote(dateField) + ") IN (VALUES " + terms + ")";
+          db::Quote(dateField) + ") IN (SELECT value ->> 0, value ->> 1 FROM json_each(?))";
   return c;
 }
 

@@ -28,6 +28,7 @@ inline constexpr int kUnpicked = 192 + 256 * 223 + 65536 * 255;
 struct Condition {
   QString sql;
   QVariantList values;
+  int keys = 0;  // distinct keys it names
 };
 
 // A marked row: its keys and its Experiment Date as the grid shows it.

@@ -39,6 +39,9 @@ class frmHFlexgrid : public ui::Form {
   // The search: "Search", the load, the experiment loop, the analysis. A failure raises and
   // is its caller's to report; the button reports it itself.
   void cmdGo_Click();
+  // The search again, the experiments marked before it marked again where they still are:
+  // the analysis's refresh.
+  void SearchKeepingMarks();
   void cmdClear_Click();
   void FillQueryBoxes();
   void configureForm();
@@ -91,6 +94,8 @@ class frmHFlexgrid : public ui::Form {
   void mnuExportToExcel_Click();
   void mnuExportToExcelAs_Click();
   void mnuOViewExcelQueries_Click();
+  // The workbook's sheet: every marked row as the grid shows it.
+  exchange::Sheet markedSheet();
 
   ui::HFlexGrid* grid() const { return grid_; }
   QComboBox* cmbQuery(int index) const;
@@ -124,6 +129,8 @@ class frmHFlexgrid : public ui::Form {
   void saveEdit();
   void saveNote();
   bool mayChangeData();
+  // A click on an Experiment Date: every row of its experiment marked or unmarked.
+  void markExperiment(int row);
   void handOverToAnalysis();
   void handOverToRunPlot();
   void buildCustomSetsMenu();
@@ -132,7 +139,6 @@ class frmHFlexgrid : public ui::Form {
   void wireFileMenu();
   QDateTime firstMarkedExperimentDate() const;
   void openDataSubfolder(const QString& name, const QString& procedure);
-  exchange::Sheet markedSheet();
   void handOverToMonitoring();
   ui::HFlexGrid* grid_ = nullptr;
   QLineEdit* txtDataEntry_ = nullptr;

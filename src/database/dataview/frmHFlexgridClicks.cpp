@@ -13,6 +13,8 @@
 #include <QSqlQuery>
 #include <QToolBar>
 #include <QToolButton>
+#include <set>
+#include <tuple>
 
 #include "analysis/deconvolution.h"
 #include "core/CoreState.h"
@@ -167,9 +169,7 @@ void frmHFlexgrid::MSHFlexGrid2_Click() {
   if (txtDataEntry_->isVisible()) cancelEdit();
   grid_->setRow(row);
   grid_->setCol(col);
-  if (col == kExperimentDate && row > 0)
-    grid_->setCellBackColor(row, col, grid_->CellBackColor(row, col) == dataview::kSelected ? dataview::kUnselected
-                                                                                           : dataview::kSelected);
+  if (col == kExperimentDate && row > 0) markExperiment(row);
   if (col >= 1 && col <= 130) setStatus(dataview::ColumnHelp(col));
   const auto field = dataview::EditableField(col);
   if (menu("mnuVAllowEdits")->isChecked() && field && row > 0) {
@@ -192,6 +192,43 @@ void frmHFlexgrid::MSHFlexGrid2_Click() {
   if (DataViewGenerator && col > 13 && row < 2 && row > 0)
     grid_->setCellBackColor(row, col, grid_->CellBackColor(row, col) == dataview::kPicked ? dataview::kUnpicked
                                                                                          : dataview::kPicked);
+}
+
+void frmHFlexgrid::markExperiment(int row) {
+  const int color = grid_->CellBackColor(row, kExperimentDate) == dataview::kSelected ? dataview::kUnselected
+                                                                                     : dataview::kSelected;
+  grid_->setCellBackColor(row, kExperimentDate, color);
+  // Every row of the experiment, so that each hand-over takes all its measurements; a
+  // search puts an experiment's rows next to each other.
+  const ui::HFlexRowKeys keys = grid_->RowKeys(row);
+  if (!keys.experimentDate.isValid()) return;
+  const auto same = [&](int r) {
+    const ui::HFlexRowKeys& k = grid_->RowKeys(r);
+    return k.systemId == keys.systemId && k.experimentDate == keys.experimentDate;
+  };
+  for (int r = row - 1; r >= 1 && same(r); --r) grid_->setCellBackColor(r, kExperimentDate, color);
+  for (int r = row + 1; r < grid_->Rows() && same(r); ++r) grid_->setCellBackColor(r, kExperimentDate, color);
+}
+
+void frmHFlexgrid::SearchKeepingMarks() {
+  std::vector<std::pair<double, QDateTime>> marked;
+  for (int r = 1; r < grid_->Rows(); ++r)
+    if (grid_->CellBackColor(r, kExperimentDate) == dataview::kSelected && grid_->RowKeys(r).experimentDate.isValid())
+      if (marked.empty() || marked.back().first != grid_->RowKeys(r).systemId ||
+          marked.back().second != grid_->RowKeys(r).experimentDate)
+        marked.emplace_back(grid_->RowKeys(r).systemId, grid_->RowKeys(r).experimentDate);
+  cmdGo_Click();
+  if (marked.empty()) return;
+  std::set<std::tuple<double, qint64, int>> keep;
+  const auto key = [](double id, const QDateTime& when) {
+    return std::tuple<double, qint64, int>(id, when.date().toJulianDay(), when.time().msecsSinceStartOfDay() / 1000);
+  };
+  for (const auto& [id, when] : marked) keep.insert(key(id, when));
+  for (int r = 1; r < grid_->Rows(); ++r) {
+    const ui::HFlexRowKeys& k = grid_->RowKeys(r);
+    if (k.experimentDate.isValid() && keep.count(key(k.systemId, k.experimentDate)))
+      grid_->setCellBackColor(r, kExperimentDate, dataview::kSelected);
+  }
 }
 
 void frmHFlexgrid::MSHFlexGrid2_KeyPress(int key) {

@@ -91,6 +91,10 @@ void SetRunEndWizardNext(const QString& item, std::function<void()> pressNext);
 // none is open.
 void SetCalibrationProcedureOpenSource(std::function<bool()> source);
 bool CalibrationProcedureOpen();
+// "Acoustic Impedance" has no window to give back its mark and the Calibration menu's lock:
+// the run ends, or does not start, and has them given back by the window that holds them.
+void SetImpedanceCalibrationRelease(std::function<void()> release);
+void EndImpedanceCalibration();
 
 void ResetRunControlState();
 

@@ -108,6 +108,7 @@ void EndSequence() {
   SetMainStatusText(StopRequested() ? " Experiment was stopped before it was complete"
                                     : " Experiment Protocol is complete");
   LockDefinitions(false);
+  EndImpedanceCalibration();
   // An open calibration procedure keeps the menu locked until its window closes.
   if (!CalibrationProcedureOpen()) SetMainMenuEnabled(MainMenu::mnuCalibration, true);
   if (design::AnyPropertyMeasured()) SetMainMenuEnabled(MainMenu::mnuSetupParameters, true);
@@ -152,6 +153,17 @@ std::function<bool()>& CalibrationOpenSource() {
 
 void SetCalibrationProcedureOpenSource(std::function<bool()> source) { CalibrationOpenSource() = std::move(source); }
 bool CalibrationProcedureOpen() { return CalibrationOpenSource() && CalibrationOpenSource()(); }
+
+std::function<void()>& ImpedanceRelease() {
+  static std::function<void()> release;
+  return release;
+}
+
+void SetImpedanceCalibrationRelease(std::function<void()> release) { ImpedanceRelease() = std::move(release); }
+
+void EndImpedanceCalibration() {
+  if (ImpedanceRelease()) ImpedanceRelease()();
+}
 
 void cmdNewInfo_Click() {
   TickScope tick;

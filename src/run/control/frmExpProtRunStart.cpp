@@ -268,6 +268,7 @@ void RunSetup() {
   if (!records::WriteSampleAndExperimentRecords()) {
     if (stirred) Do([] { StirOff(); });
     Lock(false);
+    EndImpedanceCalibration();
     SetRunButton(RunButtonState::Refused);
     SetMainStatusText(" The experiment could not be recorded; it was not started");
     return;
@@ -349,6 +350,7 @@ void cmdRun_Click() {
     return;
   }
   if (!StartChecks() || !TitrationSupported() || !TemperatureSupported()) {
+    EndImpedanceCalibration();
     SetRunButton(RunButtonState::Refused);
     SetMainStatusText(QString());  // the checks are over
     return;

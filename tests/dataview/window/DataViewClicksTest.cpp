@@ -142,7 +142,7 @@ TEST_F(DataViewClicksTest, TheSelectionIsTheGreenRowsKeysAndNoneSaysSoOncePerPre
   w.MakeExperimentQuery();
   EXPECT_EQ(w.FirstSelectedExperiment, w.grid()->TextMatrix(2, 10)) << "the top-most green row";
   ASSERT_TRUE(w.selection());
-  EXPECT_EQ(w.selection()->experiments.values.size(), 4) << "two experiments, one term each";
+  EXPECT_EQ(w.selection()->experiments.keys, 2) << "two experiments, one key each";
   EXPECT_EQ(messages(), 1);
 }
 

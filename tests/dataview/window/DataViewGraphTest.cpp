@@ -2,6 +2,7 @@
 // all selected, and the first record's kind chooses the graph PLOT draws before the click
 // returns; here the PSD writer is a stand-in that writes a small size file.
 #include <QCheckBox>
+#include <QDir>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -10,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "core/ErrorReport.h"
+#include "database/StandardDatabase.h"
+#include "database/exchange/Workbook.h"
 #include "dataview/window/DataViewWindowFixture.h"
 #include "platform/Chart.h"
 #include "plots/FrmPlotView.h"
@@ -86,6 +89,50 @@ TEST_F(DataViewGraphTest, GraphPlotsTheMarkedMeasurementsByTheFirstRecordsKind) 
   ASSERT_EQ(c->NumSets(), 2);
   EXPECT_EQ(c->drawnPieces(2).front().back(), QPointF(1.0, 2.0)) << "the second record's block";
   EXPECT_TRUE(op->asked().empty());
+}
+
+// One click marks every row of the experiment, so the workbook, the export, the analysis
+// and the graph take the same measurements; the analysis's refresh keeps the mark on the
+// rows still there, a record added since among them.
+TEST_F(DataViewGraphTest, EveryHandOverTakesTheWholeMarkedExperimentAndTheRefreshKeepsIt) {
+  gUserPriviledges = UserRight::User;
+  gStdDatabasePath = dataFolder() + "ZQ_Std.mdb";
+  dbseed::CreateStandardDatabase(gStdDatabasePath);
+  gExportPrefix = dataFolder() + "export/ZQ_";
+  frmHFlexgrid& w = open();
+  mark(w, 1);
+  EXPECT_EQ(w.grid()->CellBackColor(2, 10), dataview::kSelected) << "the experiment's other row";
+  EXPECT_NE(w.grid()->CellBackColor(3, 10), dataview::kSelected) << "the sample's other experiment";
+  const auto handedOver = [&](int measurements) {
+    SCOPED_TRACE(measurements);
+    EXPECT_EQ(w.markedSheet().rows.size(), size_t(measurements)) << "the workbook";
+    for (const QString& f : QDir(dataFolder() + "export").entryList(QDir::Files)) QFile::remove(dataFolder() + "export/" + f);
+    w.Toolbar1_ButtonClick("Save");
+    const QStringList exported = QDir(dataFolder() + "export").entryList(QDir::Files);
+    ASSERT_EQ(exported.size(), 1);
+    {
+      db::Connection c(dataFolder() + "export/" + exported[0], db::Connection::ReadOnly);
+      EXPECT_EQ(c.scalar("SELECT count(*) FROM \"Measurements\"").toInt(), measurements) << "the export";
+    }
+    w.toolbar()->findChild<QAction*>("Toolbar1.Graph")->trigger();
+    EXPECT_EQ(ui::Forms::get<FrmRunPlot>().lstRecordSelect()->count(), measurements) << "the graph";
+    w.Toolbar1_ButtonClick("Analysis");
+    EXPECT_EQ(ui::Forms::get<deconvolution>().Data1.recordCount(), measurements) << "the analysis";
+  };
+  handedOver(2);
+
+  db::Connection(gDatabasePath).exec(
+      R"(INSERT INTO "Measurements" ("System ID", "Experiment Date", "Measurement Date", "Rel") VALUES (1, ?, ?, '001'))",
+      {db::DateText(dvfixture::TodayExperiment1()), db::DateText(dvfixture::TodayExperiment1().addSecs(180))});
+  ui::Forms::get<deconvolution>().DataViewSearch();
+  ASSERT_EQ(w.grid()->TextMatrix(3, 10), w.grid()->TextMatrix(1, 10)) << "the new record's row";
+  for (int row = 1; row <= 3; ++row) EXPECT_EQ(w.grid()->CellBackColor(row, 10), dataview::kSelected) << row;
+  EXPECT_NE(w.grid()->CellBackColor(4, 10), dataview::kSelected);
+  handedOver(3);
+  for (const prompts::Prompt& p : op->asked()) EXPECT_NE(p.text, dataview::kNothingSelected);
+
+  mark(w, 2);
+  for (int row = 1; row <= 3; ++row) EXPECT_EQ(w.grid()->CellBackColor(row, 10), dataview::kUnselected) << row;
 }
 
 TEST_F(DataViewGraphTest, NothingMarkedShowsTheMessageAndOpensNothing) {

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "gridview/frmGrid.h"
+#include "platform/Chart.h"
+#include "platform/NumberForms.h"
 #include "protocol/ProtocolTestSupport.h"
 #include "state/reduction/ReductionParams.h"
 #include "state/reduction/ReductionState.h"
@@ -225,6 +227,47 @@ TEST_F(GridWindowTest, ShowReasonsMovesTheRejectFrameOnScreen) {
   EXPECT_EQ(ui::twipsGeometry(frame).left(), 5115);
   w.menu("mnuTShowReasons")->trigger();
   EXPECT_EQ(ui::twipsGeometry(frame).left(), offScreen);
+}
+
+TEST_F(GridWindowTest, TheRejectLegendShowsEachReasonsColourAndTip) {
+  frmGrid& w = grid();
+  const struct {
+    QColor colour;
+    const char* tip;
+  } legend[] = {{{128, 255, 128}, "Colloid loss measured at < 2 gaps "},
+                {{255, 255, 0}, "Residuals too large"},
+                {{255, 128, 128}, "Sensor loss too large in transducer notch"},
+                {{192, 255, 255}, "Estimated colloid attenuation error > limit"},
+                {{255, 255, 255}, ""},
+                {{224, 224, 224}, ""},
+                {{192, 192, 255}, ""}};
+  for (int i = 0; i < 7; ++i) {
+    const QLabel* label = w.ctl<QLabel>("lblReject", i);
+    EXPECT_TRUE(label->autoFillBackground()) << i;
+    EXPECT_EQ(label->palette().color(QPalette::Window), legend[i].colour) << i;
+    EXPECT_EQ(label->toolTip(), legend[i].tip) << i;
+  }
+}
+
+// The phase-velocity search draws each trial's average error and each new best in the
+// "Global Search" frame's chart, the values its labels show last.
+TEST_F(GridWindowTest, TheVelocitySearchDrawsItsErrorsInTheGlobalSearchChart) {
+  SetDefaultProtocol();
+  frmGrid& w = grid();
+  whileEditorOpen();
+  w.menu("MnuTGetSimulatedData")->trigger();
+  auto* chart = w.findChild<ui::Chart*>("graVelError");
+  ASSERT_NE(chart, nullptr);
+  EXPECT_EQ(chart->parentWidget(), w.ctl<QWidget>("FraSoundSpeedSearch"));
+  w.menu("MnuTCalculatePhaseVelocity")->setChecked(true);
+  w.menu("mnuTCalculateArrays")->trigger();
+  EXPECT_EQ(w.StatusText(), "Finished Calculating Arrays");
+  w.mnuVVelocity_Click();
+  EXPECT_FALSE(chart->drawnPieces(1).isEmpty());
+  EXPECT_FALSE(chart->drawnPieces(2).isEmpty());
+  const int last = chart->NumPoints();
+  EXPECT_EQ(rt::Format(chart->pointValue(1, last), "##0.0"), w.ctl<QLabel>("LblError")->text());
+  EXPECT_EQ(rt::Format(chart->pointValue(2, last), "##0.0"), w.ctl<QLabel>("lblBestError")->text());
 }
 
 TEST_F(GridWindowTest, ClosingOnlyHidesTheWindow) {

@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRadioButton>
+#include <QTest>
 
 #include "state/calibration/InstrumentConstants.h"
 #include "calibration/frmCalibration.h"
@@ -489,6 +490,17 @@ TEST_F(PorousBodyTest, LeavingTheChemicalNameShowsTheReportName) {
   EXPECT_EQ(PorousReportName, "Alumina - 2503030905P.csv");
   EXPECT_EQ(text("cmbFilePorous"), "Alumina - 2503030905P.csv");
 
+  // Left by a press on the report list's arrow: the press opens the list, which keeps the
+  // name just made beside the stored ones.
+  focus.enter("Chemical_Name");
+  focus.type("Silica");
+  clk::SetNow(QDateTime(QDate(2024, 6, 14), QTime(15, 30, 10)));
+  QComboBox* list = w().ctl<QComboBox>("cmbFilePorous");
+  QTest::mouseClick(list, Qt::LeftButton, {}, QPoint(list->width() - 4, list->height() / 2));
+  list->hidePopup();
+  EXPECT_EQ(PorousReportName, "Silica - 2406141530P.csv");
+  EXPECT_EQ(text("cmbFilePorous"), "Silica - 2406141530P.csv");
+
   // A record written under a name the box does not show brings it into the box.
   w().ctl<QComboBox>("cmbFilePorous")->setEditText(" ");
   choose("optPorosityZetaSize", 0);
@@ -496,7 +508,7 @@ TEST_F(PorousBodyTest, LeavingTheChemicalNameShowsTheReportName) {
   writeRecord();
   setText("txtConductivity", "0.5");
   run::AfterMeasurement(true);
-  EXPECT_EQ(text("cmbFilePorous"), "Alumina - 2503030905P.csv");
+  EXPECT_EQ(text("cmbFilePorous"), "Silica - 2406141530P.csv");
 }
 
 TEST_F(PorousBodyTest, ThePorosityBoxTakesAPercentageOnly) {

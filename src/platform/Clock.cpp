@@ -246,7 +246,11 @@ void DoEvents(std::source_location from) {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
-  if (TimerList::FireDue() || qtEvents) return;
+  if (TimerList::FireDue()) return;
+  // Qt finding events at every turn (a timer of no interval, a notifier always ready)
+  // holds program time no longer than a wait's turns would.
+  if (qtEvents && ++s.busyTurns < kBusyTurnsBeforeMoving) return;
+  s.busyTurns = 0;
   if (JumpToNextDue()) RunPollHooks();
 }
 

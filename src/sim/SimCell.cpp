@@ -42,8 +42,13 @@ FixedChannel SimCell::conductivityChannel(double freqMhz) const {
   return channel;
 }
 
-FixedChannel SimCell::electroacousticChannel() const {
+FixedChannel SimCell::electroacousticChannel(double freqMhz) const {
   FixedChannel channel = electroacoustic;
+  if (freqMhz > 0 && electroacousticFrequencyMhz > 0) {
+    const double fall = 20.0 * std::log10(freqMhz / electroacousticFrequencyMhz);
+    channel.levelDbm -= fall;
+    channel.snrDb -= fall;
+  }
   const double ratio = electroacousticZetaMv != 0 ? zetaMv / electroacousticZetaMv : 1.0;
   // At the isoelectric point no signal is left above the noise.
   channel.levelDbm += 20.0 * std::log10(std::max(std::abs(ratio), 1e-6));
@@ -112,15 +117,15 @@ CellSignal SimCell::signal(uint16_t muxWord, double freqMhz, double cgDelay100ns
     }
     case MuxCode::CVI:
     case MuxCode::CVP:
-      return FromFixed(electroacousticChannel(), cgDelay100ns);
+      return FromFixed(electroacousticChannel(freqMhz), cgDelay100ns);
     case MuxCode::CviShortGap: {
-      FixedChannel channel = electroacousticChannel();
+      FixedChannel channel = cviShortGapEchoes;
       channel.arrival100ns = cviShortGapArrival100ns;
       channel.echo100ns = cviShortGapEcho100ns;
       return FromFixed(channel, cgDelay100ns);
     }
     case MuxCode::CVI_ACO: {
-      FixedChannel channel = electroacousticChannel();
+      FixedChannel channel = electroacousticChannel(freqMhz);
       channel.arrival100ns = cviAcousticFixedDelay100ns + 10000.0 * gapMm / soundSpeedNowMs();
       return FromFixed(channel, cgDelay100ns);
     }

@@ -87,12 +87,17 @@ class SimCell {
   // Each arrival below ends with the receiver's 5 us of processing and the centre of the
   // transmit burst of its grid type (CVI 2.5 us, conductivity 4 us, impedance 1 us).
   // CVI and CVP: the electroacoustic transducer's transmit delay (2.2 us) and its buffer
-  // rod's (4.6 us).
-  FixedChannel electroacoustic{-60, 120, 30, 100, 130.5};
+  // rod's (4.6 us). Level and phase are what the shipped constants (response IC(48) 1E10,
+  // phase offset IC(47) and reference phase IC(156) 0) reduce to the default sample's
+  // -30 mV: the phase 180 degrees and the theory's 7.8 from the reference's.
+  FixedChannel electroacoustic{-93.5, 233, 30, 100, 130.5};
   // The short gap (a CVI grid's gaps 1 and 2 without an electroacoustic gap) hears two
   // echoes: the transducer's transmit delay there and back, and that with the buffer rod's.
+  // They are the probe's own reflections, whatever the particles carry; in the reference's
+  // phase, as the shipped reference phase IC(156) of 0 expects.
   double cviShortGapArrival100ns = 106.5;
   double cviShortGapEcho100ns = 198.5;
+  FixedChannel cviShortGapEchoes{-60, 45, 30, 100};
   // CVI_ACO goes on to the acoustic transducer (2.2 us); the gap adds 10000 * gap / c.
   double cviAcousticFixedDelay100ns = 152.5;
   // Without transducers, like the reference. Its level and phase are the probe's answer to
@@ -131,10 +136,14 @@ class SimCell {
   double conductivityNowSm() const;
   double permittivityNow() const;
   // The particles' zeta potential. The electroacoustic fields above are the answer at
-  // electroacousticZetaMv; the signal scales with zeta against it, its sign turning the phase.
+  // electroacousticZetaMv and electroacousticFrequencyMhz; the signal scales with zeta
+  // against it, its sign turning the phase, and falls as 1/f, so that the reduction, whose
+  // response grows with f, gives one zeta at every frequency.
   double zetaMv = -30;
   double electroacousticZetaMv = -30;
-  FixedChannel electroacousticChannel() const;
+  double electroacousticFrequencyMhz = 3.3;
+  // At `freqMhz`; 0 for electroacousticFrequencyMhz.
+  FixedChannel electroacousticChannel(double freqMhz = 0) const;
 
   // The conductivity probe's channel for the sample's conductivity: its level against the
   // reference inverts the probe's calibration, so the reduction gives conductivitySm back.

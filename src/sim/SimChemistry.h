@@ -66,8 +66,9 @@ class SimChemistry {
   double probeNoisePh = 0;  // standard deviation; 0: deterministic
   uint32_t noiseSeed = 1;
   // ---- The particles ----
+  // At the start pH of 7 the particles carry the cell's own -30 mV.
   double isoelectricPh = 5;
-  double zetaMaxMv = 40;
+  double zetaMaxMv = 34.48;
   double zetaWidthPh = 1.5;
 
   static constexpr double kKw = 1e-14;

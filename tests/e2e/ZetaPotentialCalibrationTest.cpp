@@ -3,6 +3,7 @@
 // what a multi-frequency reduction changed put back, and Cancel inside the waits.
 #include <QComboBox>
 #include <QFile>
+#include <QTimer>
 #include <cmath>
 
 #include "analysis/deconvolution.h"
@@ -32,7 +33,6 @@ class ZetaPotentialCalibrationTest : public CalibrationRunTest {
     InstallAnalysisWindow();
     dbseed::InsertStandardMaterials(database(), "Materials");
     cell().zetaMv = -38;
-    cell().electroacousticZetaMv = -38;
     m.Snum = 1;
     GridDef(1) = CviGrid();
   }
@@ -211,6 +211,70 @@ TEST_F(ZetaPotentialCalibrationTest, CancelEndsTheTemperatureWait) {
   EXPECT_EQ(run::Phase(), run::RunPhase::Idle);
 }
 
+// The temperature wait before the standard's run ends on a steady sample at the next
+// reading, on a drifting one at its limit, on a board that gives no readings after ten of
+// them missed, and on Cancel. Program time moves on in it while Qt finds an event at every
+// turn, so no case spins.
+TEST_F(ZetaPotentialCalibrationTest, TheTemperatureWaitEndsSteadyDriftingSilentOrCancelled) {
+  using calrun::WaitEnd;
+  struct Case {
+    const char* name;
+    double driftPerS;
+    bool suspended, cancel;
+    WaitEnd end;
+    qint64 fromMs, toMs;
+  };
+  constexpr qint64 kLimitMs = 60000;
+  const Case cases[] = {
+      {"steady", 0, false, false, WaitEnd::Ready, 0, 2200},
+      // The acquisition's smoothing holds a slower drift within 0.02 C a reading.
+      {"drifting 0.5 C/s", 0.5, false, false, WaitEnd::TemperatureDrifting, kLimitMs, kLimitMs + 200},
+      {"no readings", 0, true, false, WaitEnd::NoTemperatureReading, calrun::kNoReadingLimitMs,
+       calrun::kNoReadingLimitMs + 200},
+      {"Cancel while drifting", 0.5, false, true, WaitEnd::WindowClosed, 0, 1000},
+  };
+  frmDAQ* daq = ui::Forms::loaded<frmDAQ>();
+  ASSERT_NE(daq, nullptr);
+  QTimer busy;  // real, of no interval: Qt has an event at every turn
+  busy.start(0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    frmZPCal* z = open();
+    ASSERT_NE(z, nullptr);
+    QPointer<frmZPCal> window(z);
+    cell().temperatureC = 22;
+    daq->chkSuspendDAQ()->setChecked(c.suspended);
+    clk::Timer drift;
+    drift.setInterval(500);
+    QObject::connect(&drift, &clk::Timer::timeout, [&] { cell().temperatureC += c.driftPerS * 0.5; });
+    drift.setEnabled(true);
+    clk::WaitMs(5000);  // a reading shows the scan of the tick before
+    OperatorAt cancel([&] { return c.cancel; }, [&] { ui::press(window->cmdCancel()); });
+    const qint64 start = clk::ElapsedMs();
+    EXPECT_EQ(calrun::CalibrationRun(z).waitForStableTemperature(kLimitMs), c.end);
+    const qint64 took = clk::ElapsedMs() - start;
+    EXPECT_GE(took, c.fromMs);
+    EXPECT_LE(took, c.toMs);
+    drift.setEnabled(false);
+    if (window) ui::press(window->cmdCancel());
+    expectClosedAndOutOfCalibration();
+  }
+  // Through OK: the operator is told why, and the step stays for OK to measure again.
+  daq->chkSuspendDAQ()->setChecked(true);
+  frmZPCal* z = open();
+  op->clear();
+  ui::press(z->cmdNext());
+  ASSERT_FALSE(op->asked().empty());
+  EXPECT_EQ(op->asked().back().text, calrun::WaitEndMessage(WaitEnd::NoTemperatureReading));
+  EXPECT_EQ(CalibrationStep, 2);
+  EXPECT_TRUE(text(z).startsWith("Step 1)")) << text(z).toStdString();
+  EXPECT_FALSE(z->cmdNext()->isHidden());
+  EXPECT_EQ(run::Phase(), run::RunPhase::Idle);
+  daq->chkSuspendDAQ()->setChecked(false);
+  ui::press(z->cmdCancel());
+  expectClosedAndOutOfCalibration();
+}
+
 // The standard's run on the simulated instrument in multi-frequency mode: the standard's
 // set-up (CVI alone, real-time analysis), the CVI grid set to 4 frequencies from 3.3 to
 // 10 MHz, the reduction calibrating the probe spectra in memory, the analysis of the run's
@@ -268,7 +332,6 @@ TEST_F(ZetaPotentialCalibrationTest, TheStandardsMultiFrequencyRunAndCancel) {
 TEST_F(ZetaPotentialCalibrationTest, SavedConstantsMakeASecondRunReadTheStandard) {
   standardInCell();
   IC(47) = 10;
-  // The shipped response, far from the one this probe needs.
   const float response = IC(48);
   frmZPCal* z = open();
   z->chkMultiFreq()->setChecked(true);
@@ -280,7 +343,8 @@ TEST_F(ZetaPotentialCalibrationTest, SavedConstantsMakeASecondRunReadTheStandard
   ui::press(z->cmdSave());
   expectClosedAndOutOfCalibration();
   EXPECT_NEAR(IC(48), 38 * double(response) / std::fabs(first), 1e-3 * IC(48));
-  EXPECT_GT(std::fabs(first) / 38, 2) << "the calibration changes the response";
+  // On the shipped constants the standard reads within a few per cent of its value.
+  EXPECT_NEAR(std::fabs(first), 38, 0.05 * 38);
   EXPECT_FLOAT_EQ(ReadConstantsFile(ICFilePath()).values.at(47), IC(48));
 
   // The calibration leaves the sample without a name; the operator names the standard.

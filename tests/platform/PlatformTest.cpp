@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -170,6 +171,22 @@ const ClockCase kClockCases[] = {
        t.mark("after");
      },
      {"queued@0", "stood still@0", "timer@100", "after@100"}},
+    {"a loop of turns moves program time on while Qt finds an event at every turn",
+     [](ClockTrace& t) {
+       clk::Timer timer;
+       bool fired = false;
+       QObject::connect(&timer, &clk::Timer::timeout, [&] {
+         fired = true;
+         t.mark("timer");
+       });
+       timer.setInterval(100);
+       timer.setEnabled(true);
+       QTimer busy;  // real, of no interval: the dispatcher always has it
+       busy.start(0);
+       for (int k = 0; k < 100000 && !fired; ++k) clk::DoEvents();
+       t.mark(fired ? "ended" : "stood still");
+     },
+     {"timer@100", "ended@100"}},
     {"a modal window's wait for the operator lets timers fire",
      [](ClockTrace& t) {
        QWidget box;

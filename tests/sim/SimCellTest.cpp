@@ -64,15 +64,15 @@ TEST(SimCell, GateEnvelopeFindsTheArrival) {
 TEST(SimCell, ChannelsByMultiplexerCode) {
   sim::SimCell cell;
   cell.gapMm = 3;
-  const double ea = cell.electroacoustic.levelDbm;
+  const double ea = cell.electroacousticChannel(10).levelDbm, echoes = cell.cviShortGapEchoes.levelDbm;
   const struct {
     uint16_t mux;
     double cg;
     double levelDbm;
   } cases[] = {{0x200C, 130.5, ea},
                {0x800C, 130.5, ea},
-               {0x100C, 106.5, ea},
-               {0x100C, 198.5, ea},
+               {0x100C, 106.5, echoes},
+               {0x100C, 198.5, echoes},
                {0x8008, 152.5 + 10000 * 3 / cell.soundSpeedNowMs(), ea},
                {0x4048, 70, cell.conductivityChannel().levelDbm},
                {0x101C, 99, cell.impedance.levelDbm},
@@ -82,7 +82,7 @@ TEST(SimCell, ChannelsByMultiplexerCode) {
                {0x2F03, 62.5, cell.reference.levelDbm}};
   for (const auto& c : cases)
     EXPECT_DOUBLE_EQ(cell.signal(c.mux, 10, c.cg).levelDbm, c.levelDbm) << std::hex << c.mux << " at " << c.cg;
-  EXPECT_LT(cell.signal(0x100C, 10, 152.5).levelDbm, ea - 6);
+  EXPECT_LT(cell.signal(0x100C, 10, 152.5).levelDbm, echoes - 6);
   EXPECT_LT(cell.signal(0x101C, 10, 129).levelDbm, cell.impedance.levelDbm - 2);
 }
 

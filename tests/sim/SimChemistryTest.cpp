@@ -180,6 +180,17 @@ TEST(SimChemistryTest, ZetaChangesSignAtTheIsoelectricPoint) {
   EXPECT_NEAR(after.levelDbm - before.levelDbm, 20 * std::log10(cell->zetaMv / -above), 1e-9);
 }
 
+// The program's cell has its chemistry from the start: the sample as it is filled carries
+// the zeta the cell's own default gives, so the first zeta measured is that one.
+TEST(SimChemistryTest, TheStartSampleCarriesTheCellsDefaultZeta) {
+  const double zeta = sim::SimCell().zetaMv;
+  auto cell = std::make_shared<sim::SimCell>();
+  sim::SimChemistry chem(cell);
+  chem.advance(0);
+  EXPECT_NEAR(cell->pH, chem.startPh, 1e-6);
+  EXPECT_NEAR(cell->zetaMv, zeta, 0.05);
+}
+
 TEST(SimChemistryTest, TheCellReadsTheProbeWithSeededNoise) {
   auto cell = std::make_shared<sim::SimCell>();
   auto chem = Water(cell);

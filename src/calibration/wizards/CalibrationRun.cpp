@@ -38,6 +38,10 @@ using run::DataReady;
 
 bool Deadline(qint64 end) { return clk::ElapsedMs() >= end; }
 
+// The event loop's turn inside a wait: program time moves on even while Qt keeps finding
+// events, and the real clock sleeps until an event or the turn's end.
+void Turn() { clk::WaitMs(kWaitTurnMs); }
+
 }  // namespace
 
 QString WaitEndMessage(WaitEnd end) {
@@ -52,6 +56,17 @@ QString WaitEndMessage(WaitEnd end) {
           "main window is idle and measure again.");
     case WaitEnd::TimedOut:
       return QStringLiteral("The measurement took too long and was given up. Nothing was calculated; measure again.");
+    case WaitEnd::TemperatureDrifting:
+      return QStringLiteral(
+                 "The sample's temperature did not settle: for %1 minutes each reading differed from the one before "
+                 "by 0.02 C or more. Nothing was measured; let the sample settle and measure again.")
+          .arg(kStableTemperatureLimitMs / 60000);
+    case WaitEnd::NoTemperatureReading:
+      return QStringLiteral(
+                 "No temperature reading came from the data-acquisition board for %1 seconds, so the sample's "
+                 "temperature could not be checked. Nothing was measured; see that the data-acquisition window "
+                 "is open and reading, and measure again.")
+          .arg(kNoReadingLimitMs / 1000);
   }
   return {};
 }
@@ -60,22 +75,26 @@ CalibrationRun::CalibrationRun(ui::Form* wizard) : wizard_(wizard) {}
 
 bool CalibrationRun::alive() const { return wizard_ && !wizard_->isUnloaded(); }
 
-WaitEnd CalibrationRun::waitForStableTemperature(qint64 limitMs) {
+WaitEnd CalibrationRun::waitForStableTemperature(qint64 limitMs, qint64 noReadingLimitMs) {
   const qint64 end = clk::ElapsedMs() + limitMs;
+  qint64 lastReadingMs = clk::ElapsedMs();
   QColor seen(Qt::black);
   float last = 0;
   for (;;) {
-    clk::DoEvents();
+    Turn();
     if (!alive()) return WaitEnd::WindowClosed;
     const QColor now = MarkerColour();
     if (now != seen) {
+      lastReadingMs = clk::ElapsedMs();
       const float t = float(rt::Val(run::TemperatureText()));
       const float d = std::fabs(last - t);
       last = t;
       if (d < kStableStepC) return WaitEnd::Ready;
     }
     seen = now;
-    if (Deadline(end)) return WaitEnd::TimedOut;
+    if (Deadline(end)) return WaitEnd::TemperatureDrifting;
+    // The marker turns with every reading; a wait that sees it stand still sees no readings.
+    if (clk::ElapsedMs() - lastReadingMs >= noReadingLimitMs) return WaitEnd::NoTemperatureReading;
   }
 }
 
@@ -111,7 +130,7 @@ WaitEnd CalibrationRun::waitForDataReady(qint64 limitMs) {
     if (DataReady()) return run::RecordStored() ? WaitEnd::Ready : WaitEnd::RunEndedWithoutData;
     if (run::Phase() == run::RunPhase::Idle) return WaitEnd::RunEndedWithoutData;
     if (Deadline(end)) return WaitEnd::TimedOut;
-    clk::DoEvents();
+    Turn();
   }
 }
 

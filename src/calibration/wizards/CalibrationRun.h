@@ -18,6 +18,8 @@ enum class WaitEnd {
   RunEndedWithoutData,  // the run ended (stopped, refused later) without ticking "Data ready"
   RunRefused,           // Run was disabled, did not read "Run", or the press started no run
   TimedOut,             // the wait's limit passed
+  TemperatureDrifting,  // no two readings within kStableStepC before the limit
+  NoTemperatureReading, // the acquisition gave no reading for kNoReadingLimitMs
 };
 
 // Program time the waits give before they end with TimedOut. A reading comes every 2 s, so
@@ -25,6 +27,11 @@ enum class WaitEnd {
 // above any calibration run.
 constexpr qint64 kStableTemperatureLimitMs = 30LL * 60 * 1000;
 constexpr qint64 kDataReadyLimitMs = 4LL * 60 * 60 * 1000;
+// Ten of the acquisition's readings: a wait that sees none in this time is told, not kept.
+constexpr qint64 kNoReadingLimitMs = 20LL * 1000;
+// A wait's turn: the event loop runs this long at most, and on the real clock the wait
+// sleeps in it rather than spinning.
+constexpr qint64 kWaitTurnMs = 100;
 
 // The change between two readings below which the temperature counts as stable.
 constexpr float kStableStepC = 0.02f;
@@ -57,7 +64,8 @@ class CalibrationRun {
 
   // Ends at the first new reading (the marker's colour changes) within kStableStepC of the
   // reading before it; the first reading is compared with 0.
-  WaitEnd waitForStableTemperature(qint64 limitMs = kStableTemperatureLimitMs);
+  WaitEnd waitForStableTemperature(qint64 limitMs = kStableTemperatureLimitMs,
+                                   qint64 noReadingLimitMs = kNoReadingLimitMs);
   // Sets the main window's sample name, dispersed phase, boxes, repeat count and slot 4.
   void setUpMainWindow(const MainSetup& setup, const Statement& statement) const;
   // Presses Run when it is enabled and reads "Run"; Ready when a run started.

@@ -19,7 +19,7 @@ TEST_F(ChannelArrivals, EveryGridTypeReadsItsChannelsLevel) {
   grid();
   m.CurrentGrid = 1;
   const sim::SimCell& cell = sp->cell();
-  const double ea = cell.electroacoustic.levelDbm;
+  const double ea = cell.electroacoustic.levelDbm, echoes = cell.cviShortGapEchoes.levelDbm;
   const double conduct = cell.conductivityChannel().levelDbm;
   const double impedance = cell.impedance.levelDbm;
   const struct Case {
@@ -28,8 +28,8 @@ TEST_F(ChannelArrivals, EveryGridTypeReadsItsChannelsLevel) {
     std::map<int, std::pair<int, double>> muxAndLevelByGap;
   } cases[] = {
       {GridParam::Conductivity, false, {{1, {0x4048, conduct}}, {2, {0x4048, conduct}}}},
-      {GridParam::CVI, false, {{1, {0x100C, ea}}, {2, {0x100C, ea}}, {3, {0x200C, ea}}}},
-      {GridParam::CVI, true, {{1, {0x100C, ea}}, {2, {0x100C, ea}}, {3, {0x800C, ea}}}},
+      {GridParam::CVI, false, {{1, {0x100C, echoes}}, {2, {0x100C, echoes}}, {3, {0x200C, ea}}}},
+      {GridParam::CVI, true, {{1, {0x100C, echoes}}, {2, {0x100C, echoes}}, {3, {0x800C, ea}}}},
       {GridParam::Impedance, false, {{1, {0x101C, impedance}}, {2, {0x101C, impedance}}}},
   };
   for (const Case& c : cases) {

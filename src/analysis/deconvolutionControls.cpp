@@ -74,11 +74,18 @@ const Row kRows[] = {
     // Sample Definition
     {Kind::ListBox, "lstMeasDate", -1, "", "Frame5"},
     {Kind::ListBox, "lstSampleID", -1, "", "Frame5"},
+    // The record's values are bound labels without captions of their own: each gets one.
+    {Kind::Label, "lblSampleCaption", 0, "particles", "Frame5"},
     {Kind::Label, "lblDispersedPhase", -1, "", "Frame5", 1500},
+    {Kind::Label, "lblSampleCaption", 1, "in", "Frame5", 240},
     {Kind::Label, "Label52", -1, "", "Frame5", 1500},
+    {Kind::Label, "lblSampleCaption", 2, "pH", "Frame5", 270},
     {Kind::Label, "lblPH", -1, "", "Frame5"},
+    {Kind::Label, "lblSampleCaption", 3, "temperature, C", "Frame5", 0, 2250},
     {Kind::Label, "lblTemp", -1, "", "Frame5"},
+    {Kind::Label, "lblSampleCaption", 4, "weight fraction", "Frame5"},
     {Kind::Label, "lblWeightFraction", -1, "", "Frame5"},
+    {Kind::Label, "lblSampleCaption", 5, "volume fraction", "Frame5"},
     {Kind::Label, "lblVfrReport", -1, "", "Frame5"},
     {Kind::Label, "lblExtraDispersedPhase", 0, "", "Frame5"},
     {Kind::Label, "Label9", 0, "Total wfr", "Frame5"},

@@ -5,6 +5,8 @@
 #include <QPalette>
 #include <QPainter>
 #include <QScreen>
+#include <QWindow>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <algorithm>
 #include <cstring>
@@ -160,7 +162,12 @@ void frmCalibration::Form_Load() {
     QScreen* screen = QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
     const int width = 8600;
-    const int height = ui::toTwips(area.height());
+    // The whole window, its title bar too, stands in the screen's height: the frame's own
+    // height where the window system has told it, else the style's title bar and borders.
+    winId();
+    QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    if (frame.isNull()) frame = QMargins(0, style()->pixelMetric(QStyle::PM_TitleBarHeight) + 4, 0, 4);
+    const int height = ui::toTwips(area.height() - frame.top() - frame.bottom());
     const int left = ui::toTwips(area.right() + 1) - width;
     setTwipsGeometry(std::max(0, left), ui::toTwips(area.top()), width, height);
     const QRect list = ui::twipsGeometry(List1());

@@ -8,6 +8,10 @@
 
 namespace {
 
+// A curve of one gap or one frequency is named by it with its unit: "2.5 mm", "3 MHz".
+QString GapLegend(float gap) { return rt::CStrSng(gap) + QStringLiteral(" mm"); }
+QString FreqLegend(float mhz) { return rt::CStrSng(mhz) + QStringLiteral(" MHz"); }
+
 constexpr int kPointsAlone = 6;
 constexpr int kLines = 16;
 constexpr int kOnline = 0x4;
@@ -51,7 +55,6 @@ Extent ExtentOf(const GridGraphInputs& in, std::initializer_list<Need> needs) {
   return e;
 }
 
-QString Fmt(float v, const char* pattern) { return rt::Format(double(v), QString::fromLatin1(pattern)); }
 
 // Legend of gap g on a CVI grid's sensor graphs; later gaps begin with a blank.
 QString CviGapLegend(int g, const char* later) {
@@ -86,7 +89,7 @@ void SensorLevelGraph(const GridGraphInputs& in, GridGraphs& out) {
         if (g == 1) p.legends.push_back({2, QStringLiteral("3 MHz")});
         if (g == 2) p.legends.push_back({3, QStringLiteral("10 MHz")});
       } else {
-        p.legends.push_back({g + 1, Fmt((*in.Gap)(g), "##.###")});
+        p.legends.push_back({g + 1, GapLegend((*in.Gap)(g))});
         p.chartOption = 0;
       }
       for (int f = 1; f <= e.f; ++f)
@@ -102,7 +105,7 @@ void SensorLevelGraph(const GridGraphInputs& in, GridGraphs& out) {
     q.numPoints = e.g + 1;
     q.numSets = e.f;
     for (int f = 1; f <= e.f; ++f) {
-      q.legends.push_back({f, Fmt((*in.Freq)(f), "##.###")});
+      q.legends.push_back({f, FreqLegend((*in.Freq)(f))});
       for (int g = 1; g <= e.g; ++g) {
         if (in.GivenSoundSpeed == 0) out.givenSoundSpeedDefaulted = true;
         if (g == 1) {
@@ -128,7 +131,7 @@ void SensorLossGraph(const GridGraphInputs& in, GridGraphs& out) {
     p.numPoints = e.f;
     p.numSets = e.g;
     for (int g = 1; g <= e.g; ++g) {
-      p.legends.push_back({g, in.param == GridParam::CVI ? CviGapLegend(g, " CVI") : Fmt((*in.Gap)(g), "##.###")});
+      p.legends.push_back({g, in.param == GridParam::CVI ? CviGapLegend(g, " CVI") : GapLegend((*in.Gap)(g))});
       p.chartOption = in.param == GridParam::CVI ? 1 : 0;
       for (int f = 1; f <= e.f; ++f)
         p.points.push_back({g, f, (*in.Freq)(f), loss(f, g).magnitude, StatusFlag(loss(f, g))});
@@ -156,7 +159,7 @@ void ColloidLossGraph(const GridGraphInputs& in, GridGraphs& out) {
       p.numSets = e.f;
       p.numPoints = e.g;
       for (int f = 1; f <= e.f; ++f) {
-        p.legends.push_back({f, Fmt((*in.Freq)(f), "##.###")});
+        p.legends.push_back({f, FreqLegend((*in.Freq)(f))});
         for (int g = 1; g <= e.g; ++g)
           p.points.push_back({f, g, (*in.Gap)(g), loss(f, g).magnitude, StatusFlag(loss(f, g))});
         p.bottomTitle = QStringLiteral("Gap, mm");
@@ -240,7 +243,7 @@ void ResidualGraph(const GridGraphInputs& in, GridGraphs& out) {
       p.bottomTitle = QStringLiteral("gap, mm");
     }
     for (int f = 1; f <= e.f; ++f) {
-      p.legends.push_back({f, Fmt((*in.Freq)(f), "##0.0")});
+      p.legends.push_back({f, FreqLegend((*in.Freq)(f))});
       for (int g = 1; g <= e.g; ++g) {
         const double x = sw.residualVsPhase ? double((*in.SensorLevel)(f, g).phase) : double((*in.Gap)(g));
         p.points.push_back({f, g, x, loss(f, g).SN, StatusFlag(loss(f, g))});
@@ -288,7 +291,7 @@ void PhaseGraphs(const GridGraphInputs& in, GridGraphs& out) {
     const auto& loss = *in.ColloidLoss;
     for (GraphPass* r : {&p, &q}) r->numSets = e.f, r->numPoints = e.g;
     for (int f = 1; f <= e.f; ++f) {
-      const QString legend = Fmt((*in.Freq)(f), "##.###");
+      const QString legend = FreqLegend((*in.Freq)(f));
       p.legends.push_back({f, legend});
       q.legends.push_back({f, legend});
       for (int g = 1; g <= e.g; ++g) {
@@ -351,7 +354,7 @@ void TimeOfFlightGraph(const GridGraphInputs& in, GridGraphs& out) {
   for (int f = 1; f <= e.f; ++f) {
     if ((loss(f, 0).flags & kNoTimeOfFlight) != 0) continue;
     ++n;
-    p.legends.push_back({n, Fmt((*in.Freq)(f), "##0.0")});
+    p.legends.push_back({n, FreqLegend((*in.Freq)(f))});
     for (int g = 1; g <= e.g; ++g) {
       const bool unusable = (loss(f, g).flags & kNoTimeOfFlight) != 0 || StatusFlag(loss(f, g)) != 0;
       p.points.push_back({n, g, (*in.Gap)(g), double((*in.SensorLevel)(f, g).CGDelayOptimum) / 10.0, unusable ? 1 : 0});
@@ -360,6 +363,34 @@ void TimeOfFlightGraph(const GridGraphInputs& in, GridGraphs& out) {
   // No frequency qualifies: no sets, so the previous grid's curves do not stand under this one.
   p.numSets = n;
   out.passes.push_back(std::move(p));
+}
+
+}  // namespace
+
+namespace {
+
+// Every graph drawn says what its axes count; the graphs whose rules title them keep theirs.
+void NameTheAxes(GridGraphs& out) {
+  static const struct {
+    const char* graph;
+    const char* bottom;
+    const char* left;
+  } kAxes[] = {
+      {"graSensorLevel", "Frequency, MHz", "Sensor level"},
+      {"graSensorLoss", "Frequency, MHz", "Sensor loss"},
+      {"GraTransducerLoss", "Frequency, MHz", "Transducer loss"},
+      {"graColloidPhase", "Gap, wavelengths", "Phase, degrees"},
+      {"graResidualPhase", "Gap, mm", "Optimum delay"},
+      {"graTransducerPhase", "Frequency, MHz", "Transducer phase"},
+      {"graColloidSoundSpeed", "Frequency, MHz", "Sound speed, m/s"},
+      {"graTimeofFlight", "Gap, mm", "Time of flight"},
+  };
+  for (GraphPass& p : out.passes)
+    for (const auto& a : kAxes) {
+      if (!p.drawn || p.graph != QLatin1String(a.graph)) continue;
+      if (!p.bottomTitle) p.bottomTitle = QString::fromLatin1(a.bottom);
+      if (!p.leftTitle) p.leftTitle = QString::fromLatin1(a.left);
+    }
 }
 
 }  // namespace
@@ -376,5 +407,6 @@ GridGraphs ComputeGridGraphs(const GridGraphInputs& in) {
   PhaseGraphs(in, out);
   SoundSpeedGraph(in, out);
   TimeOfFlightGraph(in, out);
+  NameTheAxes(out);
   return out;
 }

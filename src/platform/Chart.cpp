@@ -138,6 +138,9 @@ NiceAxis niceAxis(double lo, double hi, bool log, int maxTicks) {
   if (!(lo <= hi) || !finite(lo) || !finite(hi)) return niceAxis(0, 1, false, maxTicks);
   const double mag = std::max(std::abs(lo), std::abs(hi));
   if (mag == 0) return niceAxis(0, 1, false, maxTicks);
+  // A single value (one frequency, one gap) stands in the middle of a tenth of itself either
+  // side, not of a span its last digit could not tell.
+  if (hi == lo) return niceAxis(lo - mag / 10, hi + mag / 10, false, maxTicks);
   const double span = hi - lo;
   Step125 s = firstStep(span, mag, intervals);
   long long kmin = 0, kmax = 1;

@@ -15,7 +15,9 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QPointer>
 #include <QTabBar>
+#include <QWindow>
 #include <memory>
 #include <stdexcept>
 #include <utility>
@@ -269,6 +271,65 @@ void eatPendingPress() {
   qApp->installEventFilter(eater);
 }
 
+// The handlers that a mouse press sets off before the pressed control sees the press (the
+// focus events it causes, the control's MouseDown) may turn the event loop. The operator's
+// release, already waiting, would then reach the control before its press, and the press
+// would click nothing. While such handlers run, the first release to reach a window is held
+// and given back once they end, after the press. A new press (on a box the handlers opened)
+// ends the hold: its own release goes through.
+class ReleaseHold : public QObject {
+ public:
+  static ReleaseHold& instance() {
+    static ReleaseHold* hold = [] {
+      auto* h = new ReleaseHold;
+      qApp->installEventFilter(h);
+      return h;
+    }();
+    return *hold;
+  }
+  void begin() {
+    if (depth_++ == 0) armed_ = true;
+  }
+  void end() {
+    if (--depth_ > 0) return;
+    armed_ = false;
+    if (held_ && receiver_) QCoreApplication::postEvent(receiver_, held_.release());
+    held_.reset();
+  }
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (depth_ == 0 || !e->spontaneous()) return false;
+    if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick) {
+      armed_ = false;
+      return false;
+    }
+    if (e->type() != QEvent::MouseButtonRelease || !armed_) return false;
+    // Its first receiver: the window it came to, or the control itself.
+    armed_ = false;
+    held_.reset(e->clone());
+    receiver_ = o;
+    return true;
+  }
+
+ private:
+  int depth_ = 0;
+  bool armed_ = false;
+  std::unique_ptr<QEvent> held_;
+  QPointer<QObject> receiver_;
+};
+
+// Holds the release while the handlers of a press run.
+struct PressHandlers {
+  explicit PressHandlers(bool byPress) : byPress(byPress) {
+    if (byPress) ReleaseHold::instance().begin();
+  }
+  ~PressHandlers() {
+    if (byPress) ReleaseHold::instance().end();
+  }
+  PressHandlers(const PressHandlers&) = delete;
+  PressHandlers& operator=(const PressHandlers&) = delete;
+  bool byPress;
+};
+
 bool ignoredReason(Qt::FocusReason r) {
   return r == Qt::PopupFocusReason || r == Qt::MenuBarFocusReason || r == Qt::ActiveWindowFocusReason;
 }
@@ -376,6 +437,7 @@ struct Hooks : QObject {
 
   void focusIn(Qt::FocusReason reason) {
     if (reason == Qt::PopupFocusReason || reason == Qt::MenuBarFocusReason) return;
+    const PressHandlers press(reason == Qt::MouseFocusReason);
     if (gValidation && owner == gValidation->leaving) return;
     ActiveControl* active = activeOf(owner);
     if (reason == Qt::ActiveWindowFocusReason && active->control == owner) return;
@@ -390,6 +452,7 @@ struct Hooks : QObject {
     }
     if (ignoredReason(reason)) return;
     if (gValidation && (owner == gValidation->target || owner == gValidation->leaving)) return;
+    const PressHandlers press(reason == Qt::MouseFocusReason);
     QWidget* target = QApplication::focusWidget();
     if (!validate.empty() && target && target != owner && target->window() == owner->window() &&
         causesValidation(target)) {
@@ -437,6 +500,7 @@ struct Hooks : QObject {
 
   void mouse(QObject* o, QMouseEvent* m, const std::vector<MouseHandler>& handlers) {
     if (handlers.empty()) return;
+    const PressHandlers press(m->type() == QEvent::MouseButtonPress);
     QPoint at = m->position().toPoint();
     if (o != owner && o->isWidgetType()) at = static_cast<QWidget*>(o)->mapTo(owner, at);
     const int button = buttonOf(m->button());

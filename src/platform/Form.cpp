@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -90,6 +91,55 @@ void keepOnScreen(QWidget* window) {
   if (at != corner) window->move(at);
 }
 
+namespace {
+
+// Keeps a shown window inside the available screen, title bar included: when it is shown,
+// when the program moves or resizes it, and once the window manager has told its frame
+// (which it may only do after the window is on the screen).
+class ScreenKeeper : public QObject {
+ public:
+  explicit ScreenKeeper(QWidget* window) : QObject(window), window_(window) { window->installEventFilter(this); }
+
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (o != window_ || !window_->isWindow()) return false;
+    switch (e->type()) {
+      case QEvent::Show:
+        settling_ = true;
+        keep();
+        break;
+      case QEvent::Hide: settling_ = false; break;
+      case QEvent::Move:
+      case QEvent::Resize:
+        // The program's own moves come unprompted; the operator's drags come from the
+        // window system and are the operator's to make.
+        if (window_->isVisible() && (settling_ || !e->spontaneous())) keep();
+        break;
+      case QEvent::WindowActivate:
+        if (settling_) keep();
+        settling_ = false;
+        break;
+      default: break;
+    }
+    return false;
+  }
+
+ private:
+  void keep() {
+    if (busy_ || window_->isMaximized() || window_->isFullScreen() || window_->isMinimized()) return;
+    const QWindow* handle = window_->windowHandle();
+    busy_ = true;
+    keepOnScreen(window_);
+    busy_ = false;
+    if (handle && !handle->frameMargins().isNull()) settling_ = false;
+  }
+
+  QWidget* window_;
+  bool settling_ = false;
+  bool busy_ = false;
+};
+
+}  // namespace
+
 QRect twipsGeometry(const QWidget* w) {
   const QPoint at = w->isWindow() ? w->pos() : w->geometry().topLeft();
   return {toTwips(at.x()), toTwips(at.y()), toTwips(w->width()), toTwips(w->height())};
@@ -136,6 +186,7 @@ Form::Form(const QString& name, QWidget* parent) : QWidget(parent, Qt::Window) {
   layout_->setSpacing(0);
   client_ = new QWidget(this);
   layout_->addWidget(client_, 1);
+  new ScreenKeeper(this);
 }
 
 Form::~Form() {

@@ -9,9 +9,12 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QHash>
 #include <QMessageBox>
+#include <QSpacerItem>
 #include <QPointer>
 #include <QPushButton>
 
@@ -85,6 +88,13 @@ class BoxOwner {
   QPointer<QWidget> owner_;
 };
 
+// The width a box needs for its whole title beside the title bar's own buttons, which the
+// window manager cuts otherwise ("Invalid Set...Parameter").
+int TitleWidth(const QString& title) {
+  constexpr int kTitleBarButtons = 140;
+  return QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(title) + kTitleBarButtons;
+}
+
 }  // namespace
 
 int DefaultAnswer(int style) {
@@ -114,6 +124,10 @@ int DialogOperator::messageBox(const Prompt& p) {
   const int def = DefaultAnswer(p.style);
   for (size_t i = 0; i < answers.size(); ++i)
     if (answers[i] == def) box.setDefaultButton(buttons[i]);
+  // A message box sizes itself to its text; a row as wide as the title holds it open.
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+    grid->addItem(new QSpacerItem(TitleWidth(p.title), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, grid->columnCount());
   box.exec();
   for (size_t i = 0; i < answers.size(); ++i)
     if (box.clickedButton() == buttons[i]) return answers[i];
@@ -129,6 +143,7 @@ QString DialogOperator::inputBox(const Prompt& p) {
   box.setWindowTitle(p.title);
   box.setLabelText(p.text);
   box.setTextValue(p.defaultText);
+  box.setMinimumWidth(TitleWidth(p.title));
   // Twips at 15 to a pixel, as every window of the program is placed.
   if (p.xTwips >= 0 && p.yTwips >= 0) box.move(p.xTwips / 15, p.yTwips / 15);
   return box.exec() == QDialog::Accepted ? box.textValue() : QString();
@@ -207,6 +222,9 @@ void DialogOperator::notice(const Prompt& p) {
   auto* box = new QMessageBox(QMessageBox::Information, p.title, p.text, QMessageBox::Ok, owner.widget());
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->setModal(false);
+  if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
+    grid->addItem(new QSpacerItem(TitleWidth(p.title), 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(),
+                  0, 1, grid->columnCount());
   box->show();
   if (!p.group.isEmpty()) shown.insert(p.group, box);
 }

@@ -70,16 +70,32 @@ TEST(GridGraphsTest, LegendsOfTheSensorGraphsByGridType) {
   r = cond.run();
   EXPECT_EQ(legends(pass(r, "graSensorLevel")), (std::vector<QString>{"1=0_Ref", "2=3 MHz", "3=10 MHz"}));
   EXPECT_FALSE(pass(r, "graSensorLevel").chartOption.has_value());  // conductivity leaves it
-  EXPECT_EQ(legends(pass(r, "graSensorLoss")), (std::vector<QString>{"1=.15", "2=20.", "3=2.5"}));
+  EXPECT_EQ(legends(pass(r, "graSensorLoss")), (std::vector<QString>{"1=0.15 mm", "2=20 mm", "3=2.5 mm"}));
   EXPECT_EQ(pass(r, "graSensorLoss").chartOption, 0);
 
   Grid att(1, 1, 2);
   att.Gap(1) = 0.15f, att.Gap(2) = 20;
   att.Freq(1) = 2.5f;
   r = att.run();
-  EXPECT_EQ(legends(pass(r, "graSensorLevel")), (std::vector<QString>{"1=0_Ref", "2=.15", "3=20."}));
-  EXPECT_EQ(legends(pass(r, "graColloidLoss")), (std::vector<QString>{"1=2.5"}));
-  EXPECT_EQ(legends(pass(r, "graLossResidual")), (std::vector<QString>{"1=2.5"}));
+  EXPECT_EQ(legends(pass(r, "graSensorLevel")), (std::vector<QString>{"1=0_Ref", "2=0.15 mm", "3=20 mm"}));
+  EXPECT_EQ(legends(pass(r, "graColloidLoss")), (std::vector<QString>{"1=2.5 MHz"}));
+  EXPECT_EQ(legends(pass(r, "graLossResidual")), (std::vector<QString>{"1=2.5 MHz"}));
+}
+
+// Each graph drawn names what its axes count, and a curve of one gap or frequency by it.
+TEST(GridGraphsTest, DrawnGraphsTitleTheirAxes) {
+  Grid att(1, 2, 2);
+  att.Gap(1) = 0.15f, att.Gap(2) = 20;
+  att.Freq(1) = 3, att.Freq(2) = 10.3f;
+  const auto r = att.run();
+  for (const char* graph : {"graSensorLevel", "graSensorLoss", "graTransducerPhase", "graTimeofFlight"}) {
+    const GraphPass p = pass(r, graph);
+    if (!p.drawn) continue;
+    EXPECT_TRUE(p.bottomTitle && !p.bottomTitle->isEmpty()) << graph;
+    EXPECT_TRUE(p.leftTitle && !p.leftTitle->isEmpty()) << graph;
+  }
+  EXPECT_EQ(pass(r, "graSensorLoss").bottomTitle, "Frequency, MHz");
+  EXPECT_EQ(legends(pass(r, "graColloidPhase")), (std::vector<QString>{"1=3 MHz", "2=10.3 MHz"}));
 }
 
 TEST(GridGraphsTest, SensorLevelPhaseIncrement) {
@@ -201,7 +217,7 @@ TEST(GridGraphsTest, TimeOfFlightSetsAreNumberedWithoutGaps) {
   auto r = g.run();
   const GraphPass p = pass(r, "graTimeofFlight");
   EXPECT_EQ(p.numSets, 2);
-  EXPECT_EQ(legends(p), (std::vector<QString>{"1=3.0", "2=9.0"}));
+  EXPECT_EQ(legends(p), (std::vector<QString>{"1=3 MHz", "2=9 MHz"}));
   EXPECT_EQ(point(p, 2, 1)->value, 5.5);
   EXPECT_EQ(point(p, 2, 2)->flag, 1);
 

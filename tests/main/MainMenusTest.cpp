@@ -1,6 +1,8 @@
 // The View, Tools and Setup Parameters items: toggles that follow their marks and place
 // their windows, the panel toggles, and the content wizard's two layouts.
 #include <QAction>
+#include <QScreen>
+#include <algorithm>
 #include <QCheckBox>
 #include <QPushButton>
 
@@ -44,7 +46,10 @@ TEST_F(MainMenusTest, TogglesShowPlaceAndHideTheirWindows) {
     EXPECT_TRUE(shown->isVisible());
     EXPECT_TRUE(item->isChecked());
     if (c.top >= 0) {
-      EXPECT_NEAR(ui::twipsGeometry(shown).top(), c.top, 15);
+      // Its place, or as high as the screen needs to hold it whole.
+      const QRect area = shown->screen()->availableGeometry();
+      const int lowest = ui::toTwips(area.bottom() + 1 - shown->frameGeometry().height());
+      EXPECT_NEAR(ui::twipsGeometry(shown).top(), std::min(c.top, lowest), 15);
       EXPECT_NEAR(ui::twipsGeometry(shown).left(), c.left, 15);
     }
     item->trigger();

@@ -163,8 +163,9 @@ TEST(ChartTest, AnAxisRunsOverRoundNumbers) {
       {-0.36, -0.02, false, 5, -0.4, 0, 0.1, {}},
       {1490.2, 1491.7, false, 5, 1490, 1492, 1, {}},              // four digits are enough
       {1.00009e-4, 1.00011e-4, false, 5, 9.98e-5, 1.002e-4, 1e-7, {}},  // noise of a flat trend
-      {1, 1, false, 5, 0.998, 1.002, 0.001, {}},
-      {-3, -3, false, 5, -3.002, -2.998, 0.001, {}},
+      {1, 1, false, 5, 0.9, 1.1, 0.05, {}},                     // a single value: a tenth either side
+      {-3, -3, false, 5, -3.4, -2.6, 0.2, {}},
+      {3, 3, false, 5, 2.6, 3.4, 0.2, {}},                        // one frequency, 3 MHz
       {0, 0, false, 5, 0, 1, 0.5, {0, 0.5, 1}},
       {INFINITY, -INFINITY, false, 5, 0, 1, 0.5, {}},             // nothing drawn
       {2e-6, 7e-6, false, 6, 2e-6, 7e-6, 1e-6, {}},

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 #include <ostream>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/Clock.h"
 #include "platform/Events.h"
@@ -606,6 +607,44 @@ TEST_F(EventsFocus, ControlThatCausesNoValidationSkipsValidate) {
   QTest::mouseClick(cancel, Qt::LeftButton);
   EXPECT_EQ(QApplication::focusWidget(), cancel);
   EXPECT_EQ(log.events, QStringList({"LostFocus txtDensity", "GotFocus cmdCancel", "Click cmdCancel"}));
+}
+
+// A handler of the press that turns the event loop (a LostFocus with DoEvents, a MouseDown
+// that waits) meets the operator's release already waiting: the press still clicks, once,
+// after its handlers, and a box that those handlers open takes its own clicks.
+TEST_F(EventsFocus, APressWhoseHandlersTurnTheEventLoopStillClicks) {
+  bool releaseWaiting = false, turnOnLostFocus = false, turnOnMouseDown = false;
+  const int hook = clk::AddPollHook([&] {
+    // The window system hands over the release at the loop's first turn.
+    if (std::exchange(releaseWaiting, false)) QTest::mouseRelease(ok, Qt::LeftButton);
+  });
+  ui::onLostFocus(density, [&] {
+    if (std::exchange(turnOnLostFocus, false)) clk::DoEvents();
+  });
+  ui::onMouseDown(ok, [&](int, int, float, float) {
+    if (std::exchange(turnOnMouseDown, false)) clk::DoEvents();
+  });
+  struct Case {
+    const char* what;
+    bool lostFocusTurns, mouseDownTurns;
+  } cases[] = {{"LostFocus turns the loop", true, false}, {"MouseDown turns the loop", false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    density->setFocus(Qt::TabFocusReason);
+    log.events.clear();
+    turnOnLostFocus = c.lostFocusTurns;
+    turnOnMouseDown = c.mouseDownTurns;
+    releaseWaiting = true;
+    QTest::mousePress(ok, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_FALSE(releaseWaiting);
+    EXPECT_EQ(log.events.count("Click cmdOK"), 1) << log.events.join(", ").toStdString();
+    EXPECT_FALSE(ok->isDown());
+    // The next press is an ordinary one.
+    QTest::mouseClick(ok, Qt::LeftButton);
+    EXPECT_EQ(log.events.count("Click cmdOK"), 2) << log.events.join(", ").toStdString();
+  }
+  clk::RemovePollHook(hook);
 }
 
 TEST_F(EventsFocus, ActivatingAnotherWindowIsNoFocusChange) {

@@ -38,6 +38,14 @@ struct Statements {
 
 double Finite(double v, double previous) { return std::isfinite(v) ? v : previous; }
 
+// A conductivity as the main window shows it, when that form keeps every digit the box held;
+// a value with more digits keeps them (the box is written back to the record).
+QString ConductivityText(double k) {
+  const QString shown = rt::Format(k, "0.000E+00");
+  if (float(rt::Val(shown)) == float(k)) return shown;
+  return rt::CStr(k);
+}
+
 }  // namespace
 
 void AnalysisEngine::read_cvi_experiment() {
@@ -112,7 +120,7 @@ void AnalysisEngine::zeta_calculation_conductivity() {
     EngineStep([&] { p_.setText("lblKAPA", rt::Format(1 / s_.debye_kappa, "0.00000")); });
   EngineStep([&] { p_.setText("lblKA", rt::Format(s_.kappa_a, "0.00000")); });
   EngineStep([&] { p_.setText("lblHenryOhshima", rt::Format(s_.henry_factor, "0.000")); });
-  EngineStep([&] { p_.setText("txtConductivity", rt::Format(s_.conductivity, "0.000000000000")); });
+  EngineStep([&] { p_.setText("txtConductivity", ConductivityText(s_.conductivity)); });
   EngineStep([&] { p_.setText("lblRDMobility", rt::Format(0, "0.000")); });
   EngineStep([&] { p_.setText("txtDiffusionCoefficient", rt::Format(s_.ion_diffusivity * 1e9, "0.000000")); });
   EngineStep([&] { host_.Update(); });

@@ -3,13 +3,18 @@
 #include <QFrame>
 #include <QPlainTextEdit>
 
+#include "core/MainFace.h"
 #include "platform/Form.h"
 
 namespace wizard {
 
 void StartWizardWindow(ui::Form& w, const QString& caption, Qt::WindowType kind) {
   w.setCaption(caption);
-  w.setWindowFlags(kind | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
+  const Qt::WindowFlags flags = kind | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint;
+  // Owned by the main window, the wizard stays above it while the run it started raises the
+  // main window.
+  if (QWidget* main = MainFrame(); main && main != &w) w.setParent(main, flags);
+  else w.setWindowFlags(flags);
 }
 
 void ShowInstructionsOnly(QPlainTextEdit* box) {

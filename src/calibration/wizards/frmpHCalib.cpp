@@ -189,7 +189,9 @@ void frmpHCalib::Form_Unload(bool&) {
 
 void frmpHCalib::askBufferTemperature() {
   QString answer;
-  // Beside the wizard, at its top: over it, the box would hide the buffers it asks about.
+  // Beside the wizard, at its top: over it, the box would hide the buffers it asks about. The
+  // wizard is first where the screen lets it stand.
+  ui::keepOnScreen(this);
   const QRect placed = ui::twipsGeometry(this);
   for (;;) {
     answer = prompts::InputBox(TemperaturePrompt(), "Buffer Temperature", "22", placed.x() + placed.width(), placed.y());

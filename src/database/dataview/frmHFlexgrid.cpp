@@ -293,6 +293,7 @@ void frmHFlexgrid::Form_Resize() {
   if (h > 0) ui::setTwipsHeight(grid_, int(h));
   if (w > 0) ui::setTwipsWidth(grid_, int(w));
   if (w > 0) ui::setTwipsWidth(toolbar_, int(window.width()));
+  placeEditBox();
   placeQueryControls();
 }
 

@@ -124,6 +124,7 @@ class frmHFlexgrid : public ui::Form {
   void buildEditors();
   void buildToolbar();
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void placeEditBox();
   void closeEditors();
   void cancelEdit();
   void saveEdit();

@@ -1,5 +1,7 @@
 // The Data View's clicks, its tool bar, the marked experiments and the editing of cells and
 // notes.
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
@@ -9,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QStyle>
 #include <QPlainTextEdit>
 #include <QSqlQuery>
 #include <QToolBar>
@@ -41,33 +44,39 @@ bool CompatibleFormat() {
 }
 
 // The tool bar's ten images, drawn here: a shape and a letter each.
+// The tool bar's pictures: the style's own where it has one that says the button's work, a
+// small drawing where it has none.
 QIcon ToolIcon(const QString& key) {
+  QStyle* style = QApplication::style();
+  static const struct {
+    const char* key;
+    QStyle::StandardPixmap pixmap;
+  } kStandard[] = {{"Save", QStyle::SP_DialogSaveButton},         {"Up One Level", QStyle::SP_ArrowUp},
+                   {"Expand", QStyle::SP_ArrowDown},              {"Paste", QStyle::SP_FileIcon},
+                   {"Query", QStyle::SP_FileDialogContentsView}, {"Analysis", QStyle::SP_BrowserReload},
+                   {"Details", QStyle::SP_FileDialogDetailedView}};
+  for (const auto& s : kStandard)
+    if (key == QLatin1String(s.key)) return style->standardIcon(s.pixmap);
   QPixmap p(14, 14);
   p.fill(Qt::transparent);
   QPainter g(&p);
   g.setRenderHint(QPainter::Antialiasing);
-  struct Look {
-    const char* key;
-    QColor color;
-    const char* letter;
-  };
-  static const Look looks[] = {{"Save", QColor(40, 80, 160), "S"},     {"Up One Level", QColor(90, 90, 90), "^"},
-                               {"Expand", QColor(90, 90, 90), "v"},    {"Paste", QColor(150, 110, 40), "P"},
-                               {"Print", QColor(60, 60, 60), "Pr"},    {"Query", QColor(30, 120, 120), "?"},
-                               {"Analysis", QColor(160, 40, 40), "A"}, {"Details", QColor(40, 120, 40), "D"},
-                               {"Graph", QColor(120, 40, 140), "G"},   {"lt", QColor(120, 120, 120), "<"}};
-  for (const Look& l : looks)
-    if (key == QLatin1String(l.key)) {
-      g.setPen(l.color.darker());
-      g.setBrush(l.color.lighter(170));
-      g.drawRoundedRect(QRectF(1, 1, 12, 12), 3, 3);
-      g.setPen(l.color);
-      QFont f = g.font();
-      f.setBold(true);
-      f.setPixelSize(9);
-      g.setFont(f);
-      g.drawText(QRectF(1, 1, 12, 12), Qt::AlignCenter, QString::fromLatin1(l.letter));
-    }
+  g.setPen(QPen(QColor(50, 50, 50), 1));
+  if (key == QLatin1String("Print")) {
+    // A printer: its paper, its body, its tray.
+    g.setBrush(Qt::white);
+    g.drawRect(QRectF(3.5, 0.5, 7, 5));
+    g.setBrush(QColor(150, 150, 150));
+    g.drawRoundedRect(QRectF(0.5, 5.5, 13, 5), 1, 1);
+    g.setBrush(Qt::white);
+    g.drawRect(QRectF(3.5, 9.5, 7, 4));
+  } else if (key == QLatin1String("Graph")) {
+    // Two axes and a curve.
+    g.drawLine(QPointF(1.5, 0.5), QPointF(1.5, 12.5));
+    g.drawLine(QPointF(1.5, 12.5), QPointF(13.5, 12.5));
+    g.setPen(QPen(QColor(30, 90, 200), 1.5));
+    g.drawPolyline(QPolygonF({QPointF(2.5, 10), QPointF(5.5, 6), QPointF(8.5, 8), QPointF(12.5, 2)}));
+  }
   return QIcon(p);
 }
 
@@ -111,7 +120,7 @@ void frmHFlexgrid::buildToolbar() {
       {"", "", "", ""},
       {" Contract", "Contract", "Collapse to show only experiments", "Up One Level"},
       {"Expand", "Expand", "Expand to show individual measurements", "Expand"},
-      {"", "Paste", "Paste", "Paste"},
+      {"Paste", "Paste", "Paste", "Paste"},
       {"Print", "Print", "Print", "Print"},
       {"Query", "Query", "View Query to select data", "Query"},
       {"Analyze", "Analysis", "Re- analyze selected measurements", "Analysis"},
@@ -126,13 +135,35 @@ void frmHFlexgrid::buildToolbar() {
   toolbar_->setAcceptDrops(true);
   toolbar_->installEventFilter(this);
   for (const Button& b : buttons) {
-    QAction* a = toolbar_->addAction(*b.image ? ToolIcon(b.image) : QIcon(), QString::fromLatin1(b.caption));
     const QString key = QString::fromLatin1(b.key);
+    // A button without a key of its own only spaces the groups: it shows as a separator.
+    const bool spacer = key.isEmpty();
+    QAction* a = toolbar_->addAction(*b.image && !spacer ? ToolIcon(b.image) : QIcon(), QString::fromLatin1(b.caption));
+    a->setSeparator(spacer);
     a->setData(key);
     a->setToolTip(QString::fromLatin1(b.tip));
     a->setObjectName(key.isEmpty() ? QString() : "Toolbar1." + key);
     connect(a, &QAction::triggered, this, [this, key] { Toolbar1_ButtonClick(key); });
   }
+}
+
+// The edit box stands right of the tool bar's last button, and the bar ends where it begins,
+// so the box covers no button; hidden, the bar spans the window again.
+void frmHFlexgrid::placeEditBox() {
+  const int full = client()->width();
+  if (txtDataEntry_->isHidden()) {
+    toolbar_->resize(full, toolbar_->height());
+    return;
+  }
+  int right = 0;
+  for (QAction* a : toolbar_->actions())
+    if (QWidget* button = toolbar_->widgetForAction(a); button && a->isVisible())
+      right = std::max(right, toolbar_->x() + button->geometry().right() + 1);
+  const int left = std::max(ui::toPixels(6600), right + 6);
+  const int width = std::max(60, std::min(ui::toPixels(2835), full - left - 4));
+  txtDataEntry_->setGeometry(left, txtDataEntry_->y(), width, txtDataEntry_->height());
+  toolbar_->resize(std::max(1, left - 2 - toolbar_->x()), toolbar_->height());
+  txtDataEntry_->raise();
 }
 
 bool frmHFlexgrid::eventFilter(QObject* watched, QEvent* event) {
@@ -155,6 +186,8 @@ bool frmHFlexgrid::eventFilter(QObject* watched, QEvent* event) {
       MSHFlexGrid2_KeyPress(27);
       return true;
     }
+  } else if (watched == txtDataEntry_ && (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
+    placeEditBox();
   } else if (watched == toolbar_ && event->type() == QEvent::DragEnter) {
     static_cast<QDragEnterEvent*>(event)->acceptProposedAction();
     // The box shows once the drag's event has returned.

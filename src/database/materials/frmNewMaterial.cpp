@@ -33,7 +33,7 @@ const char* const kNoRight =
 // The window's width at load and with the temperature corrections, and the height of its
 // client area, which holds the pycnometer frame below the property frame.
 constexpr int kNarrowWidth = 6750;
-constexpr int kWideWidth = 9825;
+constexpr int kWideWidth = 6750 + kTemperatureFrameWidth + 60;
 constexpr int kClientHeight = 9255;
 
 const char* const kProperties[] = {"Density",         "Viscosity", "Diel_Per", "Heat Capacity", "Thermal Conductivity",

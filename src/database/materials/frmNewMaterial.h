@@ -12,6 +12,10 @@
 #include "database/materials/MaterialViews.h"
 #include "platform/Form.h"
 
+// The temperature-correction frame in twips: its coefficients and the reference temperatures
+// beside them.
+constexpr int kTemperatureFrameWidth = 4020;
+
 class frmNewMaterial : public ui::Form {
   Q_OBJECT
  public:

@@ -1,7 +1,7 @@
 // The material editor's control table and menu, in twips. The two left frames and the
 // property frame fill the 6750 twips of the window; the temperature-correction frame lies
-// beyond them until View > "temperature corrections" widens the window, and its reference
-// temperatures lie beyond its own right edge. The pycnometer frame stands below the property
+// beyond them until View > "temperature corrections" widens the window; it is wide enough for
+// its reference temperatures, which the operator edits with the coefficients. The pycnometer frame stands below the property
 // frame, where the help texts send the operator, as wide as its longest caption. The bound labels of the fields no box
 // shows lie below the window's bottom.
 #include <QAbstractButton>
@@ -118,7 +118,7 @@ void frmNewMaterial::buildControls() {
   c.push_back({Kind::Label, "Label16", "Click Caption for HELP", 60, 6120, 3255, 225, -1, value});
 
   const QString tc = "frmTemperatureCorrection";
-  c.push_back({Kind::Frame, tc, "Temperature Correction", 6750, 120, 3060, 6450});
+  c.push_back({Kind::Frame, tc, "Temperature Correction", 6750, 120, kTemperatureFrameWidth, 6450});
   c.push_back({Kind::Label, "Label17", "C1", 1065, 240, 990, 225, -1, tc});
   c.push_back({Kind::Label, "Label18", "C2", 2070, 240, 975, 225, -1, tc});
   c.push_back({Kind::Label, "Label20", "Tref", 3330, 240, 600, 225, -1, tc});
@@ -143,7 +143,7 @@ void frmNewMaterial::buildControls() {
   // particle and dispersion, then the single values.
   const QString pyc = "frmPyncnometer";
   c.push_back({Kind::Frame, pyc, "Pyncnometer", 60, 6630, 5100, 2535});
-  c.push_back({Kind::CommandButton, "cmdPyncnometer", "Calculate", 45, 240, 1200, 480, -1, pyc});
+  c.push_back({Kind::CommandButton, "cmdPyncnometer", "Calculate", 120, 300, 1200, 405, -1, pyc});
   c.push_back({Kind::Label, "Label3", kPycnometerLabels[0], 1620, 240, 645, 195, 0, pyc});
   c.push_back({Kind::Label, "Label3", kPycnometerLabels[1], 2280, 240, 645, 195, 1, pyc});
   c.push_back({Kind::TextBox, "txtPyncnometer", kPycnometerTexts[0], 1620, 435, 645, 285, 0, pyc});

@@ -55,6 +55,8 @@ void SetTemperatureControllerSource(std::function<ExperimentController*()> sourc
 
 // Run values of the main window.
 extern QDateTime FinishTime;
+// True when the run began with an estimate of its time: the heartbeat counts it down.
+extern bool FinishEstimated;
 extern QDateTime PointStartTime;
 extern float StirSpeed;
 // The titration series, one element a point; reset to one 0 at every run start.

@@ -1,6 +1,7 @@
 // The heartbeat: every data-acquisition tick shows the time left, steps the controllers,
 // starts a point when every controller is at its set point, moves on when its data are
 // ready, and ends the run at the last point or after Stop.
+#include <algorithm>
 #include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -172,8 +173,10 @@ void cmdNewInfo_Click() {
   gSubtask = "Display time to complete experiment";
   Do([] {
     auto* run = MainWidget<QPushButton>(MainCtl::cmdRun);
-    if (!run || run->text() == QLatin1String("Run") || Phase() != RunPhase::Running || !TitrationTimed()) return;
-    if (!Paused()) SecondsLeft = int32_t(clk::Now().secsTo(FinishTime));
+    if (!run || run->text() == QLatin1String("Run") || Phase() != RunPhase::Running) return;
+    // A run estimated at its start counts down too, not only a timed titration.
+    if (!TitrationTimed() && !FinishEstimated) return;
+    if (!Paused()) SecondsLeft = int32_t(std::max<qint64>(0, clk::Now().secsTo(FinishTime)));
     SetMainPanel2Text("Finish in " + SecondsToText(SecondsLeft));
   });
   gSubtask = "Update temperature control";

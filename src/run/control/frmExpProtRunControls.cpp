@@ -25,6 +25,7 @@
 namespace run {
 
 QDateTime FinishTime;
+bool FinishEstimated = false;
 QDateTime PointStartTime;
 float StirSpeed = 0;
 std::vector<double> TitrationMeqSeries{0}, TitrationPHSeries{0}, TitrationZetaSeries{0};
@@ -280,6 +281,7 @@ void PrepareRunControls(ui::Form& w) {
 
 void ResetRunControlState() {
   FinishTime = {};
+  FinishEstimated = false;
   PointStartTime = {};
   StirSpeed = 0;
   TitrationMeqSeries = TitrationPHSeries = TitrationZetaSeries = {0};

@@ -75,7 +75,10 @@ void Lock(bool locked) {
 // The start checks; true when the run set-up may follow.
 bool StartChecks() {
   const bool porous = gSampleMode == SampleMode::Porous;
-  Do([] { FinishTime = clk::Now().addSecs(SecondsLeft); });
+  Do([] {
+    FinishTime = clk::Now().addSecs(SecondsLeft);
+    FinishEstimated = SecondsLeft > 0;
+  });
   SetRunButton(RunButtonState::Checking);
   SetMainStatusText(" Checking user information");
   // A record without a name cannot be found again among the others.

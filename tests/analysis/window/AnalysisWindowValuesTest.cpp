@@ -165,14 +165,17 @@ TEST_F(AnalysisWindowValuesTest, EveryKindOfRecordShowsItsValuesWhole) {
       if (window().menu(item)->isVisible()) EXPECT_TRUE(window().menu(item)->isEnabled()) << item;
     const QStringList f = faults(QStringLiteral("analysis-%1").arg(cases[k].shot));
     EXPECT_TRUE(f.isEmpty()) << f.join("\n").toStdString();
+    // The record's sample values each stand beside a caption that names them.
+    if (shown("Frame5"))
+      for (int i = 0; i < 6; ++i) EXPECT_TRUE(shown("lblSampleCaption", i)) << i;
     if (cases[k].spectrum == Spectrum::Particles) {
       EXPECT_TRUE(InPattern(text("txtLogSize"), 4)) << text("txtLogSize").toStdString();
       EXPECT_NEAR(text("txtLogSize").toDouble(), 0.3, 0.05);
       EXPECT_TRUE(InPattern(text("txtLogDev"), 3)) << text("txtLogDev").toStdString();
     }
     if (cases[k].electric) {
-      EXPECT_NEAR(text("txtConductivity").toDouble(), 0.1094, 1e-6) << text("txtConductivity").toStdString();
-      EXPECT_TRUE(InPattern(text("txtConductivity"), 12)) << text("txtConductivity").toStdString();
+      // As the main window shows it: its four digits, not twelve decimals.
+      EXPECT_EQ(text("txtConductivity"), "1.094E-01");
     }
   }
   // A size record again, with the right column brought in by Tools.

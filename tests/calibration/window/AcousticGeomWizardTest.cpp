@@ -2,6 +2,8 @@
 // run, the run's end pressing Next, Finish and Cancel at each step, the run start with a
 // stale step counter, and demo mode.
 #include <QAction>
+#include <QScreen>
+#include <algorithm>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -110,7 +112,13 @@ TEST_F(AcousticGeomWizardTest, OpeningShowsTheChamberStepOnce) {
   EXPECT_FALSE(w().menu("mnuCalibration")->isEnabled());
   EXPECT_FALSE(frameEnabled("fraExperiment"));
   EXPECT_FALSE(frameEnabled("fraSampleComposition"));
-  EXPECT_EQ(ui::twipsGeometry(g).top(), ui::twipsGeometry(&w()).height());
+  // Below the main window, or as high as the screen needs to hold it whole.
+  const QRect area = g->screen()->availableGeometry();
+  const int lowest = ui::toTwips(area.bottom() + 1 - g->frameGeometry().height());
+  // (Owned by the main window, the wizard is placed by its client area: its frame may stand
+  // by the frame's own height above.)
+  const int frameTwips = ui::toTwips(g->geometry().top() - g->frameGeometry().top());
+  EXPECT_NEAR(ui::twipsGeometry(g).top(), std::min(ui::twipsGeometry(&w()).height(), lowest), frameTwips);
   w().menu("mnuCAcousticGeom")->trigger();
   EXPECT_EQ(ui::Forms::loaded<frmAcousticGeom>(), g);
   EXPECT_EQ(g->WizardStep, 2);

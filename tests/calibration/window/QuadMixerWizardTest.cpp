@@ -1,3 +1,4 @@
+#include <QScrollBar>
 // The quadrature mixer wizard over the main window: its load and steps, "Simulate" (no run),
 // the fit through Re-calc, Save through the constants editor's hand-over, and Cancel.
 #include <QAction>
@@ -77,6 +78,22 @@ TEST_F(QuadMixerWizardTest, OpeningShowsStepOneOnceAndTheOldConstants) {
   EXPECT_FALSE(q->ctl<QWidget>("Frame1")->isHidden());
   q->Frame1_DblClick();
   EXPECT_TRUE(q->ctl<QWidget>("Frame1")->isHidden());
+}
+
+// The wizard belongs to the main window: the window manager keeps it above the main window
+// that its run raises. Its step-two instructions stand whole in their box.
+TEST_F(QuadMixerWizardTest, TheWizardStaysAboveTheMainWindowAndItsInstructionsStandWhole) {
+  frmQuad* q = open();
+  ASSERT_NE(q, nullptr);
+  EXPECT_EQ(q->parentWidget(), &w());
+  EXPECT_TRUE(q->isWindow());
+  q->chkSimulation()->setChecked(true);
+  ui::press(q->cmdNext());
+  QPlainTextEdit* box = q->txtInstructions();
+  ASSERT_TRUE(text(q).contains("Please wait about 4 minutes"));
+  box->show();
+  QApplication::processEvents();
+  EXPECT_FALSE(box->verticalScrollBar()->isVisible() && box->verticalScrollBar()->maximum() > 0) << text(q).toStdString();
 }
 
 TEST_F(QuadMixerWizardTest, SimulateSetsUpTheMainWindowAndTheGridButStartsNoRun) {

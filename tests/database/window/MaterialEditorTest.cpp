@@ -401,7 +401,7 @@ TEST_F(MaterialEditor, TheViewMenuAndTheNameListsLostFocus) {
   frmNewMaterial& w = open();
   EXPECT_EQ(ui::twipsGeometry(&w).width(), 6750);
   w.menu("mnuViewTCorrections")->trigger();
-  EXPECT_EQ(ui::twipsGeometry(&w).width(), 9825);
+  EXPECT_EQ(ui::twipsGeometry(&w).width(), 6750 + kTemperatureFrameWidth + 60);
   pick(w, "my oil");
   w.menu("mnuAllProperties")->trigger();
   EXPECT_TRUE(shown(w.ctl<QWidget>("Label6")));
@@ -472,6 +472,14 @@ TEST_F(MaterialEditor, EveryValueStandsWholeInTheFilledWindow) {
   pick(w, "my oil");
   layoutcheck::shoot(w, "frmNewMaterial-modify");
   EXPECT_EQ(layoutcheck::faults(w).join("\n").toStdString(), "");
+  // The coefficients and their reference temperatures stand whole inside their frame, and
+  // "Calculate" inside the pycnometer's.
+  const QWidget* tc = w.ctl<QWidget>("frmTemperatureCorrection");
+  EXPECT_TRUE(w.client()->rect().contains(tc->geometry()));
+  for (int k = 0; k <= 8; ++k)
+    EXPECT_TRUE(tc->contentsRect().contains(w.ctl<QWidget>("txtReferenceTemperature", k)->geometry())) << k;
+  for (int k = 0; k < 7; ++k) EXPECT_TRUE(tc->contentsRect().contains(w.ctl<QWidget>("txtV2", k)->geometry())) << k;
+  EXPECT_TRUE(w.ctl<QWidget>("frmPyncnometer")->contentsRect().contains(w.ctl<QWidget>("cmdPyncnometer")->geometry()));
   w.mnuAllProperties_Click();
   EXPECT_EQ(layoutcheck::faults(w).join("\n").toStdString(), "");
   w.cmdCancel_Click();

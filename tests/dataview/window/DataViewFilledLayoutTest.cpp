@@ -2,6 +2,9 @@
 // the run wrote stand in the grid, refreshed by the experiment loop, and every value and
 // heading stands whole in its cell.
 #include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QToolBar>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -84,6 +87,27 @@ TEST_F(DataViewFilledLayoutTest, TheRunsRecordsStandWholeInTheGrid) {
   view.mnuVCollapse_Click();
   EXPECT_TRUE(CutCells(g).isEmpty()) << CutCells(g).join("\n").toStdString();
   layoutcheck::shoot(view, "frmHFlexgrid-collapsed");
+
+  // While a cell is edited: the edit box covers no button of the tool bar, and each button
+  // has a caption and a picture.
+  view.mnuVExpand_Click();
+  view.mnuVAllowEdits_Click();
+  ASSERT_TRUE(view.menu("mnuVAllowEdits")->isChecked());
+  g.setRow(1);
+  g.setCol(2);
+  emit g.cellPressed(1, 2, 1);
+  QApplication::processEvents();
+  ASSERT_TRUE(view.txtDataEntry()->isVisible());
+  for (QAction* a : view.toolbar()->actions()) {
+    if (a->isSeparator()) continue;
+    QWidget* button = view.toolbar()->widgetForAction(a);
+    ASSERT_NE(button, nullptr) << a->text().toStdString();
+    EXPECT_FALSE(button->geometry().intersects(view.txtDataEntry()->geometry())) << a->text().toStdString();
+    EXPECT_FALSE(a->text().trimmed().isEmpty()) << a->data().toString().toStdString();
+    EXPECT_FALSE(a->icon().isNull()) << a->text().toStdString();
+  }
+  EXPECT_TRUE(layoutcheck::faults(view).isEmpty()) << layoutcheck::faults(view).join("\n").toStdString();
+  layoutcheck::shoot(view, "frmHFlexgrid-editing");
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // through the set points, its status and history, and a whole ramp on the simulated cell,
 // whose temperature follows the heater on the program clock.
 #include <QAction>
+#include <QScreen>
+#include <algorithm>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -589,7 +591,9 @@ TEST_F(TempControllerTest, TheMainWindowsMenuShowsTheControllerAndCloseMinimises
   item->trigger();
   EXPECT_TRUE(item->isChecked());
   EXPECT_FALSE(c.isHidden());
-  EXPECT_NEAR(ui::twipsGeometry(&c).top(), ui::twipsGeometry(main).height() + 400, 15);  // to the pixel
+  // Below the main window to the pixel, or as high as the screen needs to hold it whole.
+  const int lowest = ui::toTwips(c.screen()->availableGeometry().bottom() + 1 - c.frameGeometry().height());
+  EXPECT_NEAR(ui::twipsGeometry(&c).top(), std::min(ui::twipsGeometry(main).height() + 400, lowest), 15);
   EXPECT_EQ(ui::twipsGeometry(&c).left(), 0);
   ui::press(c.ctl<QPushButton>("Command1"));
   EXPECT_FALSE(item->isChecked());

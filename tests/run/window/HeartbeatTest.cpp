@@ -2,6 +2,8 @@
 #include "state/run/RunState.h"
 #include "run/control/RunTestSupport.h"
 
+#include <QLabel>
+
 #include "core/MainFace.h"
 #include "platform/Clock.h"
 
@@ -86,6 +88,23 @@ TEST_F(HeartbeatTest, PauseDuringAPointHoldsDataReadyUntilResume) {
   tickHeartbeat();
   EXPECT_EQ(nextPoints, 1u);
   EXPECT_EQ(tag(), "Running");
+}
+
+// The estimate the run began with counts down on every tick, without a timed titration.
+TEST_F(HeartbeatTest, TheRunsEstimateCountsDown) {
+  installRecordingLoop();
+  SecondsLeft = 192;
+  ASSERT_NO_FATAL_FAILURE(start());
+  scriptTitration({false});
+  auto* panel = w().findChild<QLabel*>("StatusBar.Panel2");
+  ASSERT_NE(panel, nullptr);
+  tickHeartbeat();
+  ASSERT_EQ(tag(), "Running");
+  tickHeartbeat();
+  EXPECT_EQ(panel->text(), "Finish in 3 min, 12 sec");
+  clk::SpendUs(61'000'000);
+  tickHeartbeat();
+  EXPECT_EQ(panel->text(), "Finish in 2 min, 11 sec");
 }
 
 TEST_F(HeartbeatTest, StopWithoutAPointEndsAtTheNextTick) {

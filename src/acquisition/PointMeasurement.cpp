@@ -299,7 +299,7 @@ void CollectPoint(frmSignalProcessor& w) {
 
   // 30
   SetBusy(pointButton, false, QStringLiteral("Collect point"));
-  SetBusy(pulsesButton, false, QStringLiteral("Col # pulses"));
+  SetBusy(pulsesButton, false, QStringLiteral("Coll # pulses"));
 }
 
 void InstallPointMeasurement() {

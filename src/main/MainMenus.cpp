@@ -194,6 +194,7 @@ void frmExpProt::mnuVOnline_Click() {
   step([&] {
     if (measured.conductivity) w->setViewTicked(monitoring::kConductivity, true);
   });
+  step([&] { w->tickDefaultCharts(); });
   step([&] { w->ReformatGraphs(); });
 }
 

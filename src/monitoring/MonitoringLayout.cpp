@@ -1,5 +1,7 @@
 #include "monitoring/MonitoringLayout.h"
 
+#include <algorithm>
+
 #include "platform/NumberForms.h"
 
 namespace monitoring {
@@ -59,6 +61,50 @@ Layout ComputeLayout(int W, int H, const std::array<bool, kCharts>& ticked) {
     for (size_t r = 1; r <= Charts()[size_t(c)].rows.size(); ++r) p.boxTops.push_back(p.top + kRowStep * int(r));
     ++k;
   }
+  return out;
+}
+
+}  // namespace monitoring
+
+namespace monitoring {
+
+namespace {
+// Heights in whole pixels, so that the charts' tops add up on screen as they do here.
+constexpr int kPixel = 15;
+int PixelsUp(int twips) { return (twips + kPixel - 1) / kPixel * kPixel; }
+int PixelsDown(int twips) { return twips / kPixel * kPixel; }
+}  // namespace
+
+int NeededHeight(int c, int axisNeeds) {
+  const int rows = int(Charts()[size_t(c)].rows.size());
+  return PixelsUp(std::max(axisNeeds, kRowStep * rows + kBoxHeight + kGap));
+}
+
+PageLayout ComputePageLayout(int pageWidth, int viewHeight, const std::array<bool, kCharts>& ticked,
+                             const std::array<int, kCharts>& needed) {
+  PageLayout out;
+  Layout& l = out.layout;
+  l.deviationBoxLeft = pageWidth - kGap - kColumnWidth;
+  l.averageBoxLeft = l.deviationBoxLeft - kGap - kColumnWidth;
+  l.deviationHeaderLeft = l.deviationBoxLeft;
+  l.averageHeaderLeft = l.averageBoxLeft;
+  l.chartWidth = std::max(kMinChartHeight, l.averageBoxLeft - kGap - 100);
+  int n = 0;
+  for (bool t : ticked) n += t ? 1 : 0;
+  // Shared out as the design shares the window, when that leaves each chart what it needs.
+  l.chartHeight = n > 0 ? std::max(kMinChartHeight, PixelsDown(viewHeight / n)) : kMinChartHeight;
+  int top = 0;
+  for (int c = 0; c < kCharts; ++c) {
+    if (!ticked[size_t(c)]) continue;
+    ChartPlace& p = l.charts[size_t(c)];
+    p.shown = true;
+    p.top = top;
+    const int h = std::max(l.chartHeight, needed[size_t(c)]);
+    out.heights[size_t(c)] = h;
+    for (size_t r = 0; r < Charts()[size_t(c)].rows.size(); ++r) p.boxTops.push_back(top + kRowStep * int(r) + kGap);
+    top += h;
+  }
+  out.pageHeight = top;
   return out;
 }
 

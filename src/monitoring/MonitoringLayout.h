@@ -31,7 +31,7 @@ struct ChartDesign {
   std::vector<Curve> curves;
   std::vector<StatisticBoxes> rows;
   bool boundWhenShown;  // binds its field only once it is shown
-  bool wideBoxes;       // the size and pore-size boxes are wider
+  bool wideBoxes;       // designed wider (675 twips, the others 540); all are kColumnWidth now
 };
 const std::array<ChartDesign, kCharts>& Charts();
 // The View menu's order of the ten items (indices into Charts()).
@@ -41,9 +41,6 @@ inline constexpr int kFirstTop = 300;
 inline constexpr int kRowStep = 400;
 inline constexpr int kMinChartHeight = 10;
 inline constexpr int kBoxHeight = 360;
-// Designed 540 and 675 twips wide; as wide as their longest value ("0.000", "0.0000") needs.
-inline constexpr int kBoxWidth = 600;
-inline constexpr int kWideBoxWidth = 720;
 
 struct ChartPlace {
   bool shown = false;
@@ -61,5 +58,29 @@ struct Layout {
 };
 // The layout of the charts whose items are ticked (in stacking order).
 Layout ComputeLayout(int outerWidth, int outerHeight, const std::array<bool, kCharts>& ticked);
+
+}  // namespace monitoring
+
+namespace monitoring {
+
+// The window as it is laid out on screen: the design's stacking, but every shown chart at
+// least as high as its axes, its title and its statistic rows need (`needed`, twips, one a
+// chart), on a page that scrolls when they do not fit its view; the statistic boxes in two
+// columns at the page's right, beside the charts rather than over their legends. Tops are
+// the page's, which starts below the header boxes.
+// A box column, as wide as "Abs. Aver." and a size such as "156.1838" need (designed 540
+// and 675).
+inline constexpr int kColumnWidth = 1000;
+inline constexpr int kGap = 100;
+struct PageLayout {
+  Layout layout;
+  std::array<int, kCharts> heights{};  // shown charts only
+  int pageHeight = 0;
+};
+PageLayout ComputePageLayout(int pageWidth, int viewHeight, const std::array<bool, kCharts>& ticked,
+                             const std::array<int, kCharts>& needed);
+// The least height, in twips, that chart `c` with an axis that needs `axisNeeds` twips
+// may have: its statistic rows need theirs too.
+int NeededHeight(int c, int axisNeeds);
 
 }  // namespace monitoring

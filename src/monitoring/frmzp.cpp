@@ -10,12 +10,16 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QScreen>
 #include <QToolButton>
+#include <algorithm>
 
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"
 #include "core/MainFace.h"
+#include "core/SettingsKeys.h"
 #include "database/Database.h"
 #include "database/Schema.h"
 #include "monitoring/MonitoringRecords.h"
@@ -87,6 +91,16 @@ frmzp::frmzp() : Form(kName) {
   setCaption(kCaption);
   build(Controls());
   buildMenus(Menus());
+  // The charts and their boxes stand on a page that scrolls when they need more room than
+  // the window has.
+  auto* area = new QScrollArea(client());
+  area->setObjectName(QStringLiteral("scrCharts"));
+  area->setFrameShape(QFrame::NoFrame);
+  area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  auto* page = new QWidget;
+  adopt(QStringLiteral("picCharts"), page);
+  area->setWidget(page);
   buildCharts();
   buildDataStrip();
   QFont boxFont = font();
@@ -94,11 +108,11 @@ frmzp::frmzp() : Form(kName) {
   for (const ChartDesign& d : Charts())
     for (const StatisticBoxes& r : d.rows)
       for (const char* name : {r.average, r.deviation}) {
-        auto* b = new QLineEdit(client());
+        auto* b = new QLineEdit;
         b->setFont(boxFont);
-        adopt(QString::fromLatin1(name), b);
+        adopt(QString::fromLatin1(name), b, QStringLiteral("picCharts"));
         b->setObjectName(QString::fromLatin1(name));
-        ui::setTwipsGeometry(b, 0, 0, d.wideBoxes ? kWideBoxWidth : kBoxWidth, kBoxHeight);
+        ui::setTwipsGeometry(b, 0, 0, kColumnWidth, kBoxHeight);
         b->hide();
       }
   for (const char* header : {"txtAverage", "txtAbsAverDev"}) {
@@ -137,12 +151,13 @@ frmzp::frmzp() : Form(kName) {
 void frmzp::buildCharts() {
   for (int c = 0; c < kCharts; ++c) {
     const ChartDesign& d = Charts()[size_t(c)];
-    auto* g = new ui::Chart(client());
-    adopt(QString::fromLatin1(d.chart), g);
+    auto* g = new ui::Chart;
+    adopt(QString::fromLatin1(d.chart), g, QStringLiteral("picCharts"));
     g->setObjectName(QString::fromLatin1(d.chart));
     g->setLeftTitle(QString::fromLatin1(d.yTitle));
     g->setBottomTitle(QStringLiteral("Measurement Date"));
     g->setThinning(true);
+    g->setPointLabelAxis(true);
     ui::setTwipsGeometry(g, 0, kFirstTop + 900 * c, 11100, 900);
     g->hide();
   }
@@ -259,6 +274,56 @@ void frmzp::Form_Load() {
   }
   chart(kZeta)->setDisplayCode(1, 1);
   statistics();
+  tickDefaultCharts();
+  step([&] { ReformatGraphs(); });
+}
+
+namespace {
+const QString kChoiceKey = QStringLiteral("MonitoringCharts");
+}
+
+// The charts' names, comma-separated; a name of no chart is passed over.
+std::optional<std::array<bool, kCharts>> frmzp::lastChoice() {
+  const QString text = GetConfig(kChoiceKey, QString()).trimmed();
+  if (text.isEmpty()) return std::nullopt;
+  std::array<bool, kCharts> ticked{};
+  for (const QString& name : text.split(u',', Qt::SkipEmptyParts))
+    for (int c = 0; c < kCharts; ++c)
+      if (name.trimmed() == QLatin1String(Charts()[size_t(c)].chart)) ticked[size_t(c)] = true;
+  return ticked;
+}
+
+void frmzp::keepChoice(const std::array<bool, kCharts>& ticked) {
+  QStringList names;
+  for (int c = 0; c < kCharts; ++c)
+    if (ticked[size_t(c)]) names << QString::fromLatin1(Charts()[size_t(c)].chart);
+  // An empty choice is none: the next load falls back on the records.
+  QuietStep([&] { SaveConfig(kChoiceKey, names.isEmpty() ? QStringLiteral(" ") : names.join(u',')); });
+}
+
+void frmzp::tickDefaultCharts() {
+  for (int c = 0; c < kCharts; ++c)
+    if (viewTicked(c)) return;
+  const auto shownItem = [this](int c) { return menu(Charts()[size_t(c)].item)->isVisible(); };
+  if (const auto last = lastChoice()) {
+    bool any = false;
+    for (int c = 0; c < kCharts; ++c)
+      if ((*last)[size_t(c)] && shownItem(c)) setViewTicked(c, true), any = true;
+    if (any) return;
+  }
+  for (int i = 0; i < Data1.recordCount(); ++i) {
+    const QSqlRecord r = Data1.rowAt(i);
+    const QVariant rel = r.value(QStringLiteral("Rel"));
+    if (rel.isNull()) continue;
+    const int bits = rt::CInt(rt::Val(rel.toString()));
+    if (bits & 1) {
+      setViewTicked(kAtten, shownItem(kAtten));
+      const QVariant phase = r.value(QStringLiteral("Dispersed Phase"));
+      if (!phase.isNull() && phase.toString() != QLatin1String(" none") && shownItem(kPsd)) setViewTicked(kPsd, true);
+    }
+    if ((bits & 2) && shownItem(kConductivity)) setViewTicked(kConductivity, true);
+    if ((bits & 4) && shownItem(kZeta)) setViewTicked(kZeta, true);
+  }
 }
 
 void frmzp::configureForm() {
@@ -270,6 +335,18 @@ void frmzp::configureForm() {
   ui::setTwipsGeometry(this, 0, height / 2 - 440, g.width(), g.height());
   ui::setTwipsGeometry(this, 0, height / 2 - 440, width, g.height());
   ui::setTwipsGeometry(this, 0, height / 2 - 440, width, height / 2);
+  // The title bar and frame stay inside the screen's free area (a panel may take its foot).
+  const QRect free = screen->availableGeometry();
+  const QRect inner = geometry(), outer = frameGeometry();
+  const QMargins frame = isVisible() ? QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                                                outer.right() - inner.right(), outer.bottom() - inner.bottom())
+                                     : QMargins(0, 0, 0, 0);
+  QRect want = inner.marginsAdded(frame);
+  want.setWidth(std::min(want.width(), free.width()));
+  want.setHeight(std::min(want.height(), free.height()));
+  want.moveTop(std::clamp(want.top(), free.top(), free.bottom() + 1 - want.height()));
+  want.moveLeft(std::clamp(want.left(), free.left(), free.right() + 1 - want.width()));
+  if (want != inner.marginsAdded(frame)) setGeometry(want.marginsRemoved(frame));
 }
 
 // ---- The records ----
@@ -374,13 +451,47 @@ void frmzp::RollOverAttenuation() {
 
 // ---- Layout ----
 
+// The top row, the header boxes, the charts' page and the data strip below it, in the client
+// area as it is now.
+void frmzp::placeFrame() {
+  if (QLayout* l = layout()) l->activate();
+  auto* area = findChild<QScrollArea*>(QStringLiteral("scrCharts"));
+  QWidget* strip = ctl<QWidget>("Data1");
+  const int cw = client()->width(), ch = client()->height();
+  const int stripH = ui::toPixels(345), stripW = ui::toPixels(2400);
+  strip->setGeometry(std::max(0, cw - stripW - 4), std::max(0, ch - stripH - 2), stripW, stripH);
+  auto* average = ctl<QPlainTextEdit>("txtAverage");
+  const int headerTop = ui::toPixels(kFirstTop);
+  const int headerH = 2 * average->fontMetrics().lineSpacing() + 10;
+  const int top = headerTop + headerH + 2;
+  area->setGeometry(0, top, cw, std::max(0, strip->y() - 4 - top));
+}
+
 void frmzp::ReformatGraphs() {
-  const auto outer = [this] { return ui::twipsGeometry(this); };
-  Quiet([&] { ui::setTwipsLeft(ctl<QWidget>("txtAverage"), outer().width() - 1800); });
-  Quiet([&] { ui::setTwipsLeft(ctl<QWidget>("txtAbsAverDev"), outer().width() - 1000); });
+  Quiet([&] { placeFrame(); });
+  auto* area = findChild<QScrollArea*>(QStringLiteral("scrCharts"));
+  QWidget* page = ctl<QWidget>("picCharts");
   std::array<bool, kCharts> ticked{};
-  for (int c = 0; c < kCharts; ++c) ticked[size_t(c)] = viewTicked(c);
-  const Layout layout = ComputeLayout(outer().width(), outer().height(), ticked);
+  std::array<int, kCharts> needed{};
+  for (int c = 0; c < kCharts; ++c) {
+    ticked[size_t(c)] = viewTicked(c);
+    needed[size_t(c)] = NeededHeight(c, ui::toTwips(chart(c)->readableHeight()));
+  }
+  const int viewW = ui::toTwips(area->width()), viewH = ui::toTwips(area->height());
+  PageLayout pl = ComputePageLayout(viewW, viewH, ticked, needed);
+  if (pl.pageHeight > viewH)
+    pl = ComputePageLayout(viewW - ui::toTwips(area->verticalScrollBar()->sizeHint().width()), viewH, ticked, needed);
+  const Layout& layout = pl.layout;
+  Quiet([&] {
+    page->resize(ui::toPixels(layout.deviationBoxLeft + kColumnWidth + kGap), ui::toPixels(pl.pageHeight));
+  });
+  for (const auto& [header, left] : {std::pair("txtAverage", layout.averageHeaderLeft),
+                                     std::pair("txtAbsAverDev", layout.deviationHeaderLeft)})
+    Quiet([&] {
+      auto* t = ctl<QPlainTextEdit>(header);
+      const int h = 2 * t->fontMetrics().lineSpacing() + 10;
+      t->setGeometry(ui::toPixels(left), ui::toPixels(kFirstTop), ui::toPixels(kColumnWidth), h);
+    });
   for (int c = 0; c < kCharts; ++c)
     Quiet([&] {
       const QRect g = ui::twipsGeometry(chart(c));
@@ -394,7 +505,7 @@ void frmzp::ReformatGraphs() {
       if (d.boundWhenShown) bound_[size_t(c)] = true;
       Quiet([&] {
         const QRect r = ui::twipsGeometry(g);
-        PlaceTwips(g, r.left(), place.top, r.width(), layout.chartHeight);
+        PlaceTwips(g, r.left(), place.top, r.width(), pl.heights[size_t(c)]);
       });
       Quiet([&] {
         if (filledWith_[size_t(c)] != requeries_ || g->isHidden()) fillChart(c);
@@ -406,7 +517,6 @@ void frmzp::ReformatGraphs() {
           Quiet([&] {
             QLineEdit* b = box(QString::fromLatin1(name));
             b->show();
-            b->raise();
             const QRect bg = ui::twipsGeometry(b);
             PlaceTwips(b, left, place.boxTops[r], bg.width(), bg.height());
           });
@@ -417,7 +527,6 @@ void frmzp::ReformatGraphs() {
         for (const char* name : {row.average, row.deviation}) Quiet([&] { box(QString::fromLatin1(name))->hide(); });
     }
   }
-  for (const char* header : {"txtAverage", "txtAbsAverDev"}) Quiet([&] { ctl<QWidget>(header)->raise(); });
   Quiet([&] { Requery(); });
 }
 
@@ -443,6 +552,9 @@ void frmzp::cmbQueryName_Click() {
 void frmzp::viewClick(int c) {
   QAction* item = menu(Charts()[size_t(c)].item);
   item->setChecked(!item->isChecked());
+  std::array<bool, kCharts> choice{};
+  for (int k = 0; k < kCharts; ++k) choice[size_t(k)] = viewTicked(k);
+  keepChoice(choice);
   ReformatGraphs();
 }
 

@@ -36,6 +36,10 @@ class frmzp : public ui::Form {
   void ReformatGraphs();
   void configureForm();
   void statistics();
+  // When no View item is ticked: ticks the operator's last View choice, or else the charts
+  // of what the records hold ("Rel": bit 1 attenuation, and size with a dispersed phase; 2
+  // conductivity; 4 zeta), so that the window never opens blank on records.
+  void tickDefaultCharts();
   // Writes the report whole or raises with the reason; the earlier report then stays.
   void WriteExcelFiles();
 
@@ -97,6 +101,7 @@ class frmzp : public ui::Form {
  private:
   void buildCharts();
   void buildDataStrip();
+  void placeFrame();
   void viewClick(int chart);
   void fillChart(int index);
   const std::vector<std::optional<float>>& column(int at);
@@ -119,4 +124,7 @@ class frmzp : public ui::Form {
   // does nothing.
   bool statisticsRunning_ = false;
   bool reportRunning_ = false;
+  // The View items the operator ticked last, kept in the settings for the window's next load.
+  static std::optional<std::array<bool, monitoring::kCharts>> lastChoice();
+  static void keepChoice(const std::array<bool, monitoring::kCharts>& ticked);
 };

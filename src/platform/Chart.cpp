@@ -245,6 +245,15 @@ QFont Chart::smallFont() const {
   return small;
 }
 
+int Chart::readableHeight() const {
+  const QFontMetrics fm(smallFont());
+  const int titleRoom = fm.height() + 6;
+  const int below = 12 + fm.height() + (bottomTitle_.isEmpty() ? 0 : titleRoom);
+  // Three ticks apart as the axis spaces them, and the upright title along the plot.
+  const int plot = std::max(6 * fm.height(), leftTitle_.isEmpty() ? 0 : fm.horizontalAdvance(leftTitle_) + 24);
+  return below + plot + 8;
+}
+
 void Chart::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   view_->setGeometry(rect());
@@ -806,7 +815,34 @@ void Chart::layoutAxes() {
     const int half = (fm.horizontalAdvance(tickLabel(shownX_.ticks.back(), shownX_)) + 1) / 2;
     chart_->setMargins(QMargins(2, 2, std::max(2 + legendWidth_, half + 4), 2));
   }
-  showAxis(axisX_, shownX_, drawnBars_ ? barNames_ : std::vector<std::pair<double, QString>>{});
+  pointNames_.clear();
+  if (pointLabelAxis_ && !drawnBars_ && !drawnLog_ && !pointLabels_.empty() && xData_.lo <= xData_.hi) {
+    // Every how many points a label stands clear of the next one.
+    int wide = 0;
+    for (const QString& t : pointLabels_) wide = std::max(wide, fm.horizontalAdvance(t));
+    const int first = std::max(1, int(std::ceil(xData_.lo))), last = std::min(int(pointLabels_.size()), int(xData_.hi));
+    const int count = std::max(1, int(plotW / double(wide + 16)));
+    const int every = std::max(1, (last - first + count) / count);
+    std::vector<double> ticks;
+    QSet<QString> seen;  // the axis holds each label once; a point without one keeps its number
+    for (int x = first; x <= last; x += every) {
+      const QString& label = pointLabels_[size_t(x - 1)];
+      if (label.isEmpty() || seen.contains(label)) continue;
+      seen.insert(label);
+      pointNames_.emplace_back(double(x), label);
+      ticks.push_back(double(x));
+    }
+    if (!ticks.empty()) {
+      // Half a point's room on either side, so the first and last labels stand whole.
+      shownX_.min = std::min(double(first) - 0.5, xData_.lo);
+      shownX_.max = std::max(double(last) + 0.5, xData_.hi);
+      shownX_.ticks = ticks;
+      shownX_.step = every;
+      const int half = (wide + 1) / 2;
+      chart_->setMargins(QMargins(std::max(2, half - 20), 2, std::max(2 + legendWidth_, half + 4), 2));
+    }
+  }
+  showAxis(axisX_, shownX_, drawnBars_ ? barNames_ : pointNames_);
   showAxis(axisY_, shownY_);
   axisY2_->setVisible(rightShown_);
   if (rightShown_) showAxis(axisY2_, shownY2_);

@@ -122,6 +122,7 @@ class Chart : public QWidget {
   // Fixed limits of the x axis; without both the axis fits the points drawn.
   void setXAxisMin(double v) { xMin_ = v; }
   void setXAxisMax(double v) { xMax_ = v; }
+  void clearXAxisLimits() { xMin_.reset(), xMax_.reset(); }
   // Fixed limits of the y axis; without both the axis fits the points drawn.
   void setYAxisMin(double v) { yMin_ = v; }
   void setYAxisMax(double v) { yMax_ = v; }
@@ -136,6 +137,11 @@ class Chart : public QWidget {
   void setPointLabel(int point, const QString& text);
   // Every point's label text at once (point 1 first); a bound chart names its records so.
   void setPointLabels(std::vector<QString> texts) { pointLabels_ = std::move(texts); }
+  // The x axis of a line or points chart named by the point labels (one a whole x
+  // position, as many as stand clear of one another) rather than by numbers.
+  void setPointLabelAxis(bool on) { pointLabelAxis_ = on; }
+  // The least height, in pixels, at which the axes' ticks and titles stand whole.
+  int readableHeight() const;
   QString PointLabel(int point) const {
     return point >= 1 && size_t(point) <= pointLabels_.size() ? pointLabels_[size_t(point - 1)] : QString();
   }
@@ -296,6 +302,8 @@ class Chart : public QWidget {
   int maxTicks_ = 11;
   bool thin_ = false;
   bool pointClicks_ = false;
+  bool pointLabelAxis_ = false;
+  std::vector<std::pair<double, QString>> pointNames_;
 
   QChartView* view_ = nullptr;
   QChart* chart_ = nullptr;

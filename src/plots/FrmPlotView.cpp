@@ -1,8 +1,11 @@
 #include "plots/FrmPlotView.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QTableWidget>
 #include <algorithm>
 #include <cmath>
@@ -17,6 +20,8 @@ using ui::Kind;
 constexpr int kWidth = 11000, kHeight = 7600;
 constexpr int kChartLeft = 120, kChartTop = 720, kChartHeight = 6300;
 constexpr int kTableWidth = 2400;
+// Pixels a plot still reads in, beside another window.
+constexpr int kMinimumWidth = 480;
 
 }  // namespace
 
@@ -45,6 +50,22 @@ FrmPlotView::FrmPlotView() : Form(QStringLiteral("FrmPlotView")) {
 
 FrmPlotView::~FrmPlotView() = default;
 
+void FrmPlotView::resizeEvent(QResizeEvent* event) {
+  Form::resizeEvent(event);
+  layoutToSize();
+}
+
+void FrmPlotView::layoutToSize() {
+  if (QLayout* l = layout()) l->activate();
+  const int w = ui::toTwips(client()->width()), h = ui::toTwips(client()->height());
+  const bool withTable = !grdPercentiles()->isHidden();
+  ui::setTwipsWidth(lblTitle(), std::max(600, w - 240));
+  ui::setTwipsWidth(lblSubtitle(), std::max(600, w - 240));
+  if (withTable) ui::setTwipsLeft(grdPercentiles(), std::max(kChartLeft, w - 120 - kTableWidth));
+  ui::setTwipsGeometry(chtPlot(), kChartLeft, kChartTop, std::max(600, w - 240 - (withTable ? kTableWidth + 120 : 0)),
+                       std::max(600, h - kChartTop - 120));
+}
+
 ui::Chart* FrmPlotView::chtPlot() const { return ctl<ui::Chart>("chtPlot"); }
 QLabel* FrmPlotView::lblTitle() const { return ctl<QLabel>("lblTitle"); }
 QLabel* FrmPlotView::lblSubtitle() const { return ctl<QLabel>("lblSubtitle"); }
@@ -64,20 +85,52 @@ void FrmPlotView::clearPlot() {
   grdPercentiles()->hide();
 }
 
-bool FrmPlotView::showPlot(const QString& scriptPath) {
-  show();
+bool FrmPlotView::showPlot(const QString& scriptPath) { return showPlot(scriptPath, {}, false, nullptr); }
+
+bool FrmPlotView::showPlot(const QString& scriptPath, const QString& graphName, bool fitX, const QWidget* beside) {
+  bringToFront(beside);
   if (const std::optional<QString> problem = plots::ReadPlot(scriptPath, plot_)) {
-    setCaption(QFileInfo(scriptPath).fileName());
+    setCaption(graphName.isEmpty() ? QFileInfo(scriptPath).fileName() : graphName);
     clearPlot();
     prompts::MsgBox(*problem, prompts::OKOnly | prompts::Exclamation);
     return false;
   }
-  setCaption(plot_.name);
-  draw();
+  setCaption(graphName.isEmpty() ? plot_.name : graphName);
+  draw(fitX);
   return true;
 }
 
-void FrmPlotView::draw() {
+// Restored, shown, raised and active; the first time beside the window that asked for it,
+// on the side with room, inside the screen's free area.
+void FrmPlotView::bringToFront(const QWidget* beside) {
+  const bool first = !isVisible();
+  setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+  show();
+  if (first && beside && beside->isVisible()) {
+    const QScreen* screen = beside->screen() ? beside->screen() : QGuiApplication::primaryScreen();
+    const QRect free = screen ? screen->availableGeometry() : QRect();
+    const QRect other = beside->frameGeometry();
+    const QRect inner = geometry(), outer = frameGeometry();
+    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                         outer.bottom() - inner.bottom());
+    QRect want(QPoint(0, 0), outer.size().boundedTo(free.size()));
+    // The side with more room, the window narrowed to it where it is enough for a chart.
+    const int right = free.right() - other.right(), left = other.left() - free.left();
+    const int room = std::max(right, left);
+    if (room < want.width() && room >= kMinimumWidth) want.setWidth(room);
+    if (want.width() <= room)
+      want.moveTopLeft(right >= left ? QPoint(other.right() + 1, other.top()) : QPoint(other.left() - want.width(), other.top()));
+    else
+      want.moveTopLeft(QPoint(free.right() + 1 - want.width(), other.top()));
+    want.moveTop(std::clamp(want.top(), free.top(), free.bottom() + 1 - want.height()));
+    want.moveLeft(std::clamp(want.left(), free.left(), free.right() + 1 - want.width()));
+    if (!free.isEmpty()) setGeometry(want.marginsRemoved(frame));
+  }
+  raise();
+  activateWindow();
+}
+
+void FrmPlotView::draw(bool fitX) {
   const plots::PlotDescription& d = plot_;
   lblTitle()->setText(d.title);
   lblSubtitle()->setText(d.subtitle);
@@ -85,7 +138,6 @@ void FrmPlotView::draw() {
   const bool withTable = !d.table.empty();
   table->setVisible(withTable);
   ui::Chart* c = chtPlot();
-  ui::setTwipsWidth(c, kWidth - 360 - (withTable ? kTableWidth + 120 : 0));
   if (withTable) {
     ui::setTwipsGeometry(table, kWidth - 240 - kTableWidth, kChartTop, kTableWidth, 2100);
     const QStringList& head = d.table.front();
@@ -100,18 +152,21 @@ void FrmPlotView::draw() {
     for (int r = 0; r < table->rowCount(); ++r) height += table->rowHeight(r);
     table->setFixedHeight(height);
   }
+  layoutToSize();
   int points = 0;
   for (const plots::PlotCurve& curve : d.curves) points = std::max(points, int(curve.points.size()));
   c->setAutoInc(0);
   c->setNumSets(int(d.curves.size()));
   c->setNumPoints(points);
   c->DataReset();
-  // The script's X range, widened where data lie beyond it, so that no point is hidden.
-  double lo = d.xMin.value_or(INFINITY), hi = d.xMax.value_or(-INFINITY);
+  // The script's X range, widened where data lie beyond it, so that no point is hidden; or
+  // the data's own range.
+  double lo = fitX ? INFINITY : d.xMin.value_or(INFINITY), hi = fitX ? -INFINITY : d.xMax.value_or(-INFINITY);
   for (size_t k = 0; k < d.curves.size(); ++k) {
     const plots::PlotCurve& curve = d.curves[k];
     c->setThisSet(int(k) + 1);
-    c->setLegendText(curve.legend);
+    // A curve without points has no entry of its own.
+    c->setLegendText(curve.points.empty() ? QString() : curve.legend);
     c->setSetAxis(curve.axis == 2 && d.secondAxis ? 2 : 1);
     for (int i = 0; i < points; ++i) {
       c->setThisPoint(i + 1);
@@ -127,7 +182,9 @@ void FrmPlotView::draw() {
     }
   }
   c->setXAxisLog(d.logX);
-  if (lo < hi && (!d.logX || lo > 0)) {
+  if (fitX) {
+    c->clearXAxisLimits();  // the chart's own round limits over the data
+  } else if (lo < hi && (!d.logX || lo > 0)) {
     c->setXAxisMin(lo);
     c->setXAxisMax(hi);
   }

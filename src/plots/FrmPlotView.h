@@ -24,6 +24,10 @@ class FrmPlotView : public ui::Form {
   // A file that is missing or a column beyond its file: the message, and nothing is drawn
   // (false).
   bool showPlot(const QString& scriptPath);
+  // As above, titled `graphName`; `fitX` lets the X axis fit the data alone, where the
+  // script's fixed range is meant for the outside plotter. The window comes up restored,
+  // in front and active, beside `beside` when there is room on its screen.
+  bool showPlot(const QString& scriptPath, const QString& graphName, bool fitX, const QWidget* beside);
 
   ui::Chart* chtPlot() const;
   QLabel* lblTitle() const;
@@ -33,7 +37,11 @@ class FrmPlotView : public ui::Form {
   const plots::PlotDescription& plot() const { return plot_; }
 
  private:
-  void draw();
+  void draw(bool fitX);
+  // The titles, the chart and the table across the window's width as it is now.
+  void layoutToSize();
+  void resizeEvent(QResizeEvent* event) override;
+  void bringToFront(const QWidget* beside);
   void clearPlot();
 
   plots::PlotDescription plot_;

@@ -100,6 +100,8 @@ void PLOT(FrmRunPlot& w) {
   write_script_file(s, panel, captions, v);
   for (int k : {0, 1}) w.setCurveTicked(k, panel.curveTicked[size_t(k)]);
   if (s.abort.requested || v.script.isEmpty()) return;
+  if (v.records_left_out > 0)
+    prompts::MsgBox(RecordsLeftOut(s.curve_table_size, v.records_left_out), prompts::OKOnly | prompts::Information);
   plotter::PlotterLink& link = plotter::Current();
   if (HandedOverByLink(link, v.dde_command)) return;
   // The fallback: one start at most, and the link is not tried again.
@@ -107,7 +109,11 @@ void PLOT(FrmRunPlot& w) {
     if (link.start(program, {QStringLiteral("-Quiet"), v.script})) return;
     prompts::MsgBox(PlotterNotStarted(program), prompts::OKOnly | prompts::Exclamation);
   }
-  ui::Forms::get<FrmPlotView>().showPlot(v.script);
+  // The script's fixed X range is the outside plotter's; here the axes fit what was written.
+  const QString graph = w.cmbGraph()->currentText();
+  const std::optional<DataWriterKind> kind = WriterOf(graph);
+  const bool fitX = kind && *kind != DataWriterKind::Attenuation;
+  ui::Forms::get<FrmPlotView>().showPlot(v.script, kind ? graph : QString(), fitX, &w);
 }
 
 }  // namespace plots

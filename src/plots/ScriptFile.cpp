@@ -92,6 +92,12 @@ QString RecordToken(int i, int tableSize) {
   return i <= kNamedTokens ? QString::fromLatin1(kTokens[i - 1]) : QString();
 }
 
+QString RecordsLeftOut(int shown, int leftOut) {
+  return QStringLiteral("A plot shows at most %1 records: the first %1 of the %2 selected are plotted.")
+      .arg(shown)
+      .arg(shown + leftOut);
+}
+
 QString AttenuationTitle(int option) {
   static const char* const titles[4] = {"Attenuation [dB/cm/MHz]", "Attenuation [dB/cm]", "Attenuation [np/cm]",
                                         "Attenuation [dB/cm/MHz]*Co/vfr"};
@@ -138,6 +144,7 @@ void write_script_file(RunPlotState& s, RunPlotPanel& panel, const std::array<QS
   v.dde_command = QStringLiteral("File Open (") + kQ + script + kQ + ")";
   v.shell_command = QString::fromLatin1(kPlotterExecutable) + " -Quiet " + script;
   v.curve_slots = t->slotCount;
+  v.records_left_out = 0;
   AxisPieces axes;
   axes.xScale = t->xScale ? QString::fromLatin1(t->xScale) : panel.logXAxis ? QStringLiteral("#1") : QStringLiteral("#0");
   if (psd) {
@@ -191,6 +198,11 @@ void write_script_file(RunPlotState& s, RunPlotPanel& panel, const std::array<QS
       if (j - 1 >= int(panel.recordSelected.size())) rt::Raise(rt::ErrSubscript, QStringLiteral("Subscript out of range"));
       plotted = panel.recordSelected[size_t(j - 1)];
     });
+    // Beyond the curve table a record is left out, and PLOT says so once.
+    if (plotted && !wholeFile && i > s.curve_table_size) {
+      ++v.records_left_out;
+      plotted = false;
+    }
     if (plotted) {
       QString value, extension;
       proc.step([&] {

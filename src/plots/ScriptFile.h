@@ -25,6 +25,8 @@ struct PlotVariables {
   QString dde_command;
   QString shell_command;
   int16_t curve_slots = 0;
+  // The records selected beyond the curve table, which the script leaves out.
+  int records_left_out = 0;
   // The script written, as it is on disk; empty when none was.
   QString script;
 };
@@ -35,6 +37,8 @@ inline constexpr int kNamedTokens = 30;
 // The token of the i-th plotted record (from 1): the first 30 named, then empty ones up to
 // `tableSize`; beyond it raises 9.
 QString RecordToken(int i, int tableSize);
+// The one message when a plot leaves records out: how many it shows of how many selected.
+QString RecordsLeftOut(int shown, int leftOut);
 
 // The axis titles by the option chosen (0 to 3; any other gives the empty title).
 QString AttenuationTitle(int option);

@@ -58,6 +58,8 @@ bool LoadsValueOnClick(int index) { return index == 0 || index == 1 || index == 
 
 // ---- gate chart ----
 
+// The gates as three levels over time: the levels need no numbers, the time axis a few
+// small ones; until the gates are set each level lies flat.
 GateChart::GateChart(QWidget* parent) : QChartView(parent) {
   auto* chart = new QChart();
   chart->legend()->hide();
@@ -69,8 +71,27 @@ GateChart::GateChart(QWidget* parent) : QChartView(parent) {
     chart->addSeries(s);
   }
   chart->createDefaultAxes();
+  QFont small = font();
+  small.setPixelSize(8);
+  for (QAbstractAxis* axis : chart->axes()) axis->setLabelsFont(small);
+  if (auto* x = qobject_cast<QValueAxis*>(chart->axes(Qt::Horizontal).value(0))) {
+    x->setTickCount(5);
+    x->setLabelFormat(QStringLiteral("%g"));
+  }
+  if (QAbstractAxis* y = chart->axes(Qt::Vertical).value(0)) {
+    y->setLabelsVisible(false);
+    y->setGridLineVisible(false);
+    y->setRange(-0.2, 3);
+  }
   setChart(chart);
   setRenderHint(QPainter::Antialiasing, false);
+  const auto series = chart->series();
+  for (int g = 0; g < 3 && g < series.size(); ++g) {
+    auto* s = static_cast<QLineSeries*>(series[g]);
+    s->append(0, 2 - g);
+    s->append(10, 2 - g);
+  }
+  if (QAbstractAxis* x = chart->axes(Qt::Horizontal).value(0)) x->setRange(0, 10);
 }
 
 void GateChart::setGates(const std::array<double, 6>& v) {
@@ -182,11 +203,11 @@ void frmSignalProcessor::configureForm() {
   picture->hide();
   menu("mnuTest")->setVisible(false);
   if (gUserPriviledges & UserRight::Service) {
-    setTwipsGeometry(left, top, 6650, 7050 + kScopeGrowth);
+    setTwipsGeometry(left, top, 6650 + kOutputGrowth, 7050 + kScopeGrowth);
     menu("mnuTest")->setVisible(true);
     picture->show();
   } else {
-    setTwipsGeometry(left, top, 3320, 4400 + kScopeGrowth);
+    setTwipsGeometry(left, top, 3320 + kOutputGrowth, 4400 + kScopeGrowth);
   }
   // The left edge comes from the width before the new size, and the window stands below
   // the main window: either may take it off the screen.

@@ -51,6 +51,10 @@ class frmSignalProcessor : public ui::Form {
   frmSignalProcessor();
   ~frmSignalProcessor() override;
 
+  // Twips the output frame is wider than designed, so that the estimate, the captions and
+  // the values of its rows stand whole side by side; everything right of it moves as far.
+  static constexpr int kOutputGrowth = 360;
+
   // Size and place of the window; the Test menu and the status picture with the Service right.
   void configureForm();
   // The automatic period box ticked.
@@ -85,6 +89,21 @@ class frmSignalProcessor : public ui::Form {
 
   // The panel as plain values for the computation.
   HardwarePanel readPanel() const;
+
+  // The panel's set-up as a diagnostic finds it: every list of the input frame with its
+  // entries and choice, its boxes, check boxes and scroll bar, and the synthesizers'
+  // resolution and gain switches.
+  struct PanelSetUp {
+    std::vector<std::pair<QStringList, QString>> lists;
+    std::vector<bool> checks;
+    std::vector<QString> boxes;
+    int scroll = 0;
+    std::vector<bool> resolution, gain;
+  };
+  PanelSetUp panelSetUp() const;
+  // Puts a set-up back and applies every field of it to the board ("Set hardware"); the
+  // check boxes that changed run their handlers, which set their gate bits.
+  void restorePanelSetUp(const PanelSetUp& setUp);
 
   // Buttons.
   void cmdGetPointSpec_Click();

@@ -47,6 +47,7 @@ constexpr OutputRow kOutputRows[] = {
     {14, "Phase Noise, %", 11, nullptr},
 };
 
+constexpr int kGrow = frmSignalProcessor::kOutputGrowth;
 constexpr int kOutRowTop = 240;
 constexpr int kOutRowStep = 195;
 constexpr int kOutRowHeight = 195;
@@ -79,20 +80,21 @@ std::vector<ui::ControlSpec> Controls() {
   };
 
   // Output frame.
-  add(Kind::Frame, "Frame1", "Outputs from Signal Processor", 60, 0, 3195, kOutputFrameHeight);
+  add(Kind::Frame, "Frame1", "Outputs from Signal Processor", 60, 0, 3195 + kGrow, kOutputFrameHeight);
   for (size_t i = 0; i < std::size(kOutputRows); ++i) {
     const OutputRow& row = kOutputRows[i];
     const int top = OutputRowTop(int(i) + 1);
-    add(Kind::Label, "lblOutputName", row.caption, 540, top, 1860, kOutRowHeight, row.name, "Frame1");
+    // The estimates' column, the captions and the values, each wider than designed.
+    add(Kind::Label, "lblOutputName", row.caption, 660, top, 1860, kOutRowHeight, row.name, "Frame1");
     if (row.data >= 0)
-      add(Kind::Label, "lblOutputData", "0.0", 2400, top, 735, kOutRowHeight, row.data, "Frame1");
+      add(Kind::Label, "lblOutputData", "0.0", 2520, top, 975, kOutRowHeight, row.data, "Frame1");
     else
-      add(Kind::Label, "lblGateAlignError", "0.0", 2400, top, 735, kOutRowHeight, -1, "Frame1");
+      add(Kind::Label, "lblGateAlignError", "0.0", 2520, top, 975, kOutRowHeight, -1, "Frame1");
   }
-  add(Kind::Label, "lblEstNoise", " est n", 60, OutputRowTop(2), 480, kOutRowHeight, -1, "Frame1");
-  add(Kind::Label, "lblEstSN", " est sn", 60, OutputRowTop(3), 480, kOutRowHeight, -1, "Frame1");
-  add(Kind::Label, "lblSoundSpeedError", "", 540, OutputRowTop(8) - kOutRowStep, 1200, kOutRowHeight, -1, "Frame1");
-  add(Kind::Label, "lblMaxLoopCount", "", 1800, OutputRowTop(8) - kOutRowStep, 1335, kOutRowHeight, -1, "Frame1");
+  add(Kind::Label, "lblEstNoise", " est n", 60, OutputRowTop(2), 570, kOutRowHeight, -1, "Frame1");
+  add(Kind::Label, "lblEstSN", " est sn", 60, OutputRowTop(3), 570, kOutRowHeight, -1, "Frame1");
+  add(Kind::Label, "lblSoundSpeedError", "", 660, OutputRowTop(8) - kOutRowStep, 1200, kOutRowHeight, -1, "Frame1");
+  add(Kind::Label, "lblMaxLoopCount", "", 1920, OutputRowTop(8) - kOutRowStep, 1575, kOutRowHeight, -1, "Frame1");
   add(Kind::Label, "lblScope", "Scope", 60, kScopeCaptionTop, 1200, kOutRowHeight, -1, "Frame1");
 
   // Buttons below the output frame; the ones pressed from code stay outside the input frame,
@@ -111,10 +113,10 @@ std::vector<ui::ControlSpec> Controls() {
   add(Kind::OptionButton, "optAutoGateAlign", "RG delay", 60, buttonRow(4) + 30, 1035, 255, 0);
   add(Kind::OptionButton, "optAutoGateAlign", "RG width", 1110, buttonRow(4) + 30, 1035, 255, 1);
   add(Kind::OptionButton, "optAutoGateAlign", "CG delay", 2160, buttonRow(4) + 30, 1035, 255, 2);
-  add(Kind::PictureBox, "picStatusBar", "", 3330, kGateChartTop + kGateChartHeight + 60, 3255, 600);
+  add(Kind::PictureBox, "picStatusBar", "", 3330 + kGrow, kGateChartTop + kGateChartHeight + 60, 3255, 600);
 
   // Input frame.
-  add(Kind::Frame, "Frame2", "Inputs to Signal Processor", 3330, 0, 3255, kInputFrameHeight);
+  add(Kind::Frame, "Frame2", "Inputs to Signal Processor", 3330 + kGrow, 0, 3255, kInputFrameHeight);
   const QString f = "Frame2";
   auto field = [&](int index, const QString& caption, int labelLeft, int labelWidth, int comboLeft, int comboWidth,
                    int row) {
@@ -160,10 +162,10 @@ std::vector<ui::ControlSpec> Controls() {
   add(Kind::ComboBox, "cmbData", "", 2325, InRow(13), 855, kComboHeight, 13, f);
 
   // The buttons of the extra display, below its charts (frmSignalProcessorGraphs.cpp).
-  add(Kind::CommandButton, "Command1", "Histogram", 6735, 5085, 975, 255);
-  add(Kind::CommandButton, "Command2", "Polar plot", 7905, 5085, 975, 255);
-  add(Kind::CommandButton, "Command3", "Time Plot", 9060, 5070, 855, 255);
-  add(Kind::CommandButton, "Command4", "Reset", 10110, 5055, 915, 255);
+  add(Kind::CommandButton, "Command1", "Histogram", 6735 + kGrow, 5085, 975, 255);
+  add(Kind::CommandButton, "Command2", "Polar plot", 7905 + kGrow, 5085, 975, 255);
+  add(Kind::CommandButton, "Command3", "Time Plot", 9060 + kGrow, 5070, 855, 255);
+  add(Kind::CommandButton, "Command4", "Reset", 10110 + kGrow, 5055, 915, 255);
   return c;
 }
 
@@ -286,12 +288,14 @@ void frmSignalProcessor::buildControls() {
   adopt("GraScope", scope, "Frame1");
   scope->setLeftTitle("V");
   scope->setRightTitle("deg");
-  ui::setTwipsGeometry(scope, 60, kScopeTop, 3075, kScopeHeight);
+  ui::setTwipsGeometry(scope, 60, kScopeTop, 3075 + kGrow, kScopeHeight);
   graGates_ = new GateChart(client());
   graGates_->setObjectName("graGates");
   graGates_->setToolTip("Shows timing of Transmit, Receive and Convert gate");
-  ui::setTwipsGeometry(graGates_, 3330, kGateChartTop, 3255, kGateChartHeight);
+  ui::setTwipsGeometry(graGates_, 3330 + kGrow, kGateChartTop, 3255, kGateChartHeight);
   for (const auto& [name, tip] : kToolTips) ctl<QWidget>(name)->setToolTip(tip);
+  // Nothing writes the noise estimate: its placeholder would stand alone beside its row.
+  ctl<QWidget>("lblEstNoise")->hide();
   for (const OutputRow& row : kOutputRows)
     if (row.tip) lblOutputName(row.name)->setToolTip(row.tip);
 }

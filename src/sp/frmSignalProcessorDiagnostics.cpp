@@ -1,8 +1,13 @@
 // The Test menu of the signal-processor window: its commands wired through one helper, and
 // the diagnostics that show the attenuator table and the board's memory.
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QScrollBar>
 
 #include "core/ErrorReport.h"
+#include "platform/Events.h"
 #include "platform/Prompts.h"
 #include "platform/SpProtocol.h"
 #include "sp/Attenuators.h"
@@ -37,9 +42,7 @@ void frmSignalProcessor::wireTestMenu() {
       {"mnuTDRepeatCollectNoPulses", &frmSignalProcessor::mnuTDRepeatCollectNoPulses_Click},
       {"mnuTDRepeatCollectPoint", &frmSignalProcessor::mnuTDRepeatCollectPoint_Click},
       {"mnuTDShowAttenControl", &frmSignalProcessor::mnuTDShowAttenControl_Click},
-      {"mnuDReadRAM", &frmSignalProcessor::mnuDReadRAM_Click},
       {"mnuTMB", &frmSignalProcessor::mnuTMB_Click},
-      {"mnuTSignalProcessorStandaloneTest", &frmSignalProcessor::mnuTSignalProcessorStandaloneTest_Click},
       {"mnuTContinuous", &frmSignalProcessor::mnuTContinuous_Click},
       {"mnuTDDisablePhaseDemod", &frmSignalProcessor::mnuTDDisablePhaseDemod_Click},
       {"mnuTDWithAGCControl", &frmSignalProcessor::mnuTDWithAGCControl_Click},
@@ -48,6 +51,12 @@ void frmSignalProcessor::wireTestMenu() {
   };
   for (const auto& [name, handler] : items)
     WireTestCommand(*this, name, [handler = handler](frmSignalProcessor& w) { (w.*handler)(); });
+  const std::pair<const char*, Handler> diagnostics[] = {
+      {"mnuDReadRAM", &frmSignalProcessor::mnuDReadRAM_Click},
+      {"mnuTSignalProcessorStandaloneTest", &frmSignalProcessor::mnuTSignalProcessorStandaloneTest_Click},
+  };
+  for (const auto& [name, handler] : diagnostics)
+    WireDiagnostic(*this, name, [handler = handler](frmSignalProcessor& w) { (w.*handler)(); });
   for (int i = 0; i < kSynthResolutionItems; ++i)
     WireTestCommand(*this, QStringLiteral("mnuTSynRes(%1)").arg(i), [i](frmSignalProcessor& w) { w.mnuTSynRes_Click(i); });
   for (int i = 0; i < kSynthGainItems; ++i)
@@ -55,6 +64,58 @@ void frmSignalProcessor::wireTestMenu() {
   sp::WireSweepCommands(*this);
   WireNumberedDiagnostics(*this);
   WireContinuousTests(*this);
+}
+
+frmSignalProcessor::PanelSetUp frmSignalProcessor::panelSetUp() const {
+  PanelSetUp s;
+  const QWidget* frame = ctl<QWidget>("Frame2");
+  for (const QComboBox* c : frame->findChildren<QComboBox*>()) {
+    QStringList entries;
+    for (int i = 0; i < c->count(); ++i) entries << c->itemText(i);
+    s.lists.emplace_back(entries, c->currentText());
+  }
+  for (const QCheckBox* c : frame->findChildren<QCheckBox*>()) s.checks.push_back(c->isChecked());
+  for (const QLineEdit* e : frame->findChildren<QLineEdit*>())
+    if (!qobject_cast<QComboBox*>(e->parentWidget())) s.boxes.push_back(e->text());
+  s.scroll = hscData()->value();
+  s.resolution.assign(mnuTSynResChecked.begin(), mnuTSynResChecked.end());
+  s.gain.assign(mnuTSynGainChecked.begin(), mnuTSynGainChecked.end());
+  return s;
+}
+
+void frmSignalProcessor::restorePanelSetUp(const PanelSetUp& s) {
+  const QString procedure = QStringLiteral(".restorePanelSetUp");
+  const auto step = [&](const std::function<void()>& f) { Step(kSpObjectName, procedure, f); };
+  QWidget* frame = ctl<QWidget>("Frame2");
+  const QList<QComboBox*> lists = frame->findChildren<QComboBox*>();
+  const QList<QCheckBox*> checks = frame->findChildren<QCheckBox*>();
+  {
+    const ui::InitGuard quiet(*this);
+    for (qsizetype i = 0; i < lists.size() && size_t(i) < s.lists.size(); ++i) {
+      QComboBox* c = lists[i];
+      const auto& [entries, text] = s.lists[size_t(i)];
+      QStringList now;
+      for (int k = 0; k < c->count(); ++k) now << c->itemText(k);
+      if (now != entries) c->clear(), c->addItems(entries);
+      const int at = c->findText(text);
+      if (at >= 0) c->setCurrentIndex(at);
+      else if (c->isEditable()) c->setEditText(text);
+    }
+    qsizetype b = 0;
+    for (QLineEdit* e : frame->findChildren<QLineEdit*>())
+      if (!qobject_cast<QComboBox*>(e->parentWidget()) && size_t(b) < s.boxes.size()) e->setText(s.boxes[size_t(b++)]);
+    hscData()->setValue(s.scroll);
+  }
+  for (qsizetype i = 0; i < checks.size() && size_t(i) < s.checks.size(); ++i)
+    if (checks[i]->isChecked() != s.checks[size_t(i)]) step([&] { checks[i]->setChecked(s.checks[size_t(i)]); });
+  for (size_t i = 0; i < s.resolution.size() && i < mnuTSynResChecked.size(); ++i)
+    if (s.resolution[i] && !mnuTSynResChecked[i]) step([&] { SelectSynthResolution(int(i)); });
+  for (size_t i = 0; i < s.gain.size() && i < mnuTSynGainChecked.size(); ++i)
+    if (s.gain[i] && !mnuTSynGainChecked[i]) step([&] { SelectSynthGain(int(i)); });
+  syncSwitches();
+  // Every field written anew: the board may hold what the diagnostic left there.
+  for (int k = 0; k <= 13; ++k) setPanelTag(k, kTagNotApplied);
+  step([&] { cmdSetHardware_Click(); });
 }
 
 void frmSignalProcessor::mnuTDShowAttenControl_Click() {

@@ -14,8 +14,9 @@
 
 namespace {
 
-constexpr int kNarrowWidth = 6650;
-constexpr int kWideWidth = 14700;
+constexpr int kGrow = frmSignalProcessor::kOutputGrowth;
+constexpr int kNarrowWidth = 6650 + kGrow;
+constexpr int kWideWidth = 14700 + kGrow;
 
 struct ChartPlace {
   const char* name;
@@ -25,10 +26,10 @@ struct ChartPlace {
   int left, top, width, height;
 };
 const ChartPlace kPointCharts[] = {
-    {"Graph1", "Sine", "Cosine", nullptr, 6720, 75, 4335, 4815},
-    {"Graph3", "", "Magnitude, V", "Magnitude of received signal vs time", 6735, 120, 4335, 2295},
-    {"Graph4", "", "Phase", "Phase of received signal vs time", 6705, 2490, 4335, 2415},
-    {"GraRelay", "att K#", "delta db", nullptr, 11145, 105, 3390, 4800},
+    {"Graph1", "Sine", "Cosine", nullptr, 6720 + kGrow, 75, 4335, 4815},
+    {"Graph3", "", "Magnitude, V", "Magnitude of received signal vs time", 6735 + kGrow, 120, 4335, 2295},
+    {"Graph4", "", "Phase", "Phase of received signal vs time", 6705 + kGrow, 2490, 4335, 2415},
+    {"GraRelay", "att K#", "delta db", nullptr, 11145 + kGrow, 105, 3390, 4800},
 };
 // The four charts a new record clears, in their order.
 const char* const kRecordCharts[] = {"Graph1", "Graph3", "Graph4", "GraRelay"};
@@ -43,7 +44,7 @@ void frmSignalProcessor::buildResultGraphs() {
   }
   auto* histogram = new SpHistogramChart("Graph2", client());
   histogram->setToolTip("Histogram of received signal");
-  ui::setTwipsGeometry(histogram, 6690, 60, 4335, 4815);
+  ui::setTwipsGeometry(histogram, 6690 + kGrow, 60, 4335, 4815);
   // Shown at load: the polar plot and the attenuator steps.
   for (const char* hidden : {"Graph2", "Graph3", "Graph4"}) findChild<QWidget*>(hidden)->hide();
   ui::onClick(button("Command1"), [this] { Command1_Click(); });
@@ -86,6 +87,8 @@ void frmSignalProcessor::mnuTPolarDisplay_Click() {
   }
   run.step([](frmSignalProcessor& w) { w.setTicked("mnuTPolarDisplay", true); });
   run.step([&](frmSignalProcessor& w) { w.setTwipsGeometry(g.left(), g.top(), kWideWidth, g.height()); });
+  // Widened where it stood, it may reach past the screen's edge.
+  run.step([](frmSignalProcessor& w) { ui::keepOnScreen(&w); });
   startNewRecord(run.procedure());
 }
 

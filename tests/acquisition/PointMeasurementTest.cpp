@@ -486,7 +486,7 @@ TEST_F(PointMeasurement, ExtraDisplayAddsAPointAPerCollection) {
   frmSignalProcessor& f = sp();
   f.menu("mnuTPolarDisplay")->trigger();
   ASSERT_TRUE(f.ticked("mnuTPolarDisplay"));
-  EXPECT_EQ(ui::twipsGeometry(&f).width(), 14700);
+  EXPECT_EQ(ui::twipsGeometry(&f).width(), 14700 + frmSignalProcessor::kOutputGrowth);
   EXPECT_TRUE(f.TimePlotOrigin.isValid());
   for (int i = 0; i < 3; ++i) ui::press(f.button("CmdCollectNoPulses"));
   auto* polar = f.findChild<SpPointChart*>("Graph1");
@@ -508,7 +508,7 @@ TEST_F(PointMeasurement, ExtraDisplayAddsAPointAPerCollection) {
   ui::press(f.button("CmdCollectNoPulses"));
   EXPECT_EQ(polar->numPoints(), 5999);
   f.menu("mnuTPolarDisplay")->trigger();
-  EXPECT_NEAR(ui::twipsGeometry(&f).width(), 6650, 15) << "to whole pixels";
+  EXPECT_NEAR(ui::twipsGeometry(&f).width(), 6650 + frmSignalProcessor::kOutputGrowth, 15) << "to whole pixels";
 }
 
 }  // namespace

@@ -73,3 +73,46 @@ TEST(MonitoringLayoutTest, TheViewMenuListsTheTenItemsInItsOwnOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+// On screen: the view shared out while every chart gets what its axes and rows need, and
+// the page growing past the view (to scroll) where they do not fit.
+TEST(MonitoringPageLayoutTest, ChartsShareTheViewButNeverFallBelowWhatTheyNeed) {
+  std::array<int, kCharts> needed{};
+  needed.fill(1800);
+  const struct {
+    const char* what;
+    std::array<bool, kCharts> ticked;
+    int viewHeight;
+    int height;  // of every shown chart
+    int page;
+  } cases[] = {
+      {"one fills the view", Ticked({kZeta}), 6000, 6000, 6000},
+      {"three share it", Ticked({kZeta, kAtten, kPoreSize}), 6000, 1995, 5985},
+      {"nine keep their height", Ticked({kPsd, kAtten, kSoundSpeed, kZeta, kConductivity, kVelocity, kWtPercent,
+                                         kFitError, kPorosity}),
+       6000, 1800, 9 * 1800},
+      {"none", Ticked({}), 6000, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const PageLayout p = ComputePageLayout(15000, c.viewHeight, c.ticked, needed);
+    EXPECT_EQ(p.pageHeight, c.page);
+    int top = 0;
+    for (int k = 0; k < kCharts; ++k) {
+      if (!c.ticked[size_t(k)]) continue;
+      EXPECT_EQ(p.layout.charts[size_t(k)].top, top) << Charts()[size_t(k)].chart;
+      EXPECT_EQ(p.heights[size_t(k)], c.height) << Charts()[size_t(k)].chart;
+      top += p.heights[size_t(k)];
+    }
+    // The boxes in two columns right of the charts, inside the page.
+    EXPECT_GT(p.layout.averageBoxLeft, 100 + p.layout.chartWidth);
+    EXPECT_EQ(p.layout.deviationBoxLeft, p.layout.averageBoxLeft + kColumnWidth + kGap);
+    EXPECT_LE(p.layout.deviationBoxLeft + kColumnWidth, 15000);
+  }
+  // Three statistic rows need their room even where the axes need less.
+  EXPECT_GE(NeededHeight(kAtten, 0), 3 * kRowStep + kBoxHeight);
+}
+
+}  // namespace

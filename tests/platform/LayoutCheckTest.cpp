@@ -2,8 +2,11 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScreen>
+#include <QScrollArea>
 #include <QTableWidget>
 #include <gtest/gtest.h>
+#include <functional>
 
 #include "platform/Form.h"
 #include "support/LayoutCheck.h"
@@ -53,4 +56,68 @@ TEST(LayoutCheckTest, ValueWiderThanItsBoxIsAFaultAndAFittingOneIsNot) {
     ASSERT_EQ(f.size(), qsizetype(i + 1)) << f.join("\n").toStdString();
     EXPECT_EQ(f.filter(QString("%1 cuts its value").arg(cases[i].control)).size(), 1) << f.join("\n").toStdString();
   }
+}
+
+namespace {
+
+// A frame whose title line runs through its first row, a page that scrolls, and the window
+// placed on the screen.
+class FramedWindow : public ui::Form {
+ public:
+  FramedWindow() : ui::Form("frmFramed") {
+    build({{Kind::Frame, "fraSample", "Sample", 120, 120, 3000, 1200},
+           {Kind::Label, "lblName", "Name", 120, 300, 1200, 255, -1, "fraSample"},
+           {Kind::TextBox, "txtName", "", 1400, 300, 1200, 300, -1, "fraSample"}});
+    setTwipsGeometry(0, 0, 4000, 3000);
+  }
+};
+
+}  // namespace
+
+TEST(LayoutCheckTest, AFrameLineThroughARowAndAWindowOffTheScreenAreFaults) {
+  FramedWindow w;
+  w.show();
+  w.move(w.screen()->availableGeometry().topLeft() + QPoint(20, 20));
+  EXPECT_TRUE(layoutcheck::faults(w).isEmpty()) << layoutcheck::faults(w).join("\n").toStdString();
+  struct Case {
+    const char* what;
+    std::function<void()> plant;
+    const char* fault;
+  };
+  const Case cases[] = {
+      {"the title's line through the row", [&] { ui::setTwipsTop(w.ctl<QWidget>("lblName"), 0); },
+       "the frame's line runs through lblName"},
+      {"the frame's left line through a box", [&] { ui::setTwipsLeft(w.ctl<QWidget>("txtName"), 0); },
+       "the frame's line runs through txtName"},
+      {"the window past the screen's foot",
+       [&] { w.move(w.x(), w.screen()->availableGeometry().bottom() - 20); }, "frmFramed stands outside the screen"},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].what);
+    cases[i].plant();
+    const QStringList f = layoutcheck::faults(w);
+    EXPECT_EQ(f.filter(cases[i].fault).size(), 1) << f.join("\n").toStdString();
+  }
+}
+
+TEST(LayoutCheckTest, APageThatScrollsIsCheckedWhole) {
+  ui::Form w("frmScrolled");
+  auto* area = new QScrollArea(w.client());
+  area->setObjectName("scrPage");
+  area->setGeometry(0, 0, 200, 100);
+  area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  auto* page = new QWidget;
+  page->resize(180, 400);
+  auto* a = new QLineEdit(page);
+  a->setObjectName("txtLow");
+  a->setGeometry(10, 300, 60, 24);  // below the view: reached by scrolling, still checked
+  area->setWidget(page);
+  w.resize(220, 140);
+  w.show();
+  EXPECT_TRUE(layoutcheck::faults(w).isEmpty()) << layoutcheck::faults(w).join("\n").toStdString();
+  a->setText("0.123456789012");
+  EXPECT_EQ(layoutcheck::faults(w).filter("txtLow cuts its value").size(), 1);
+  a->clear();
+  page->resize(400, 400);
+  EXPECT_EQ(layoutcheck::faults(w).filter("cannot scroll sideways").size(), 1) << layoutcheck::faults(w).join("\n").toStdString();
 }

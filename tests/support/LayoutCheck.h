@@ -3,13 +3,17 @@
 // visible controls reaching past the edge of their frame or window, and values wider than
 // the box that shows them. A control and the frame that holds it are not an overlap; a
 // frame is checked against its own siblings. A control stowed wholly beyond the edge is out
-// of view, not cut off.
+// of view, not cut off. A frame's line must not run through a control it holds, a shown
+// window must stand inside its screen's free area, title bar included, and a scrolled page
+// is checked as the operator scrolls it.
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTableWidget>
@@ -142,6 +146,63 @@ inline QString valueCut(const QWidget* w) {
   return {};
 }
 
+// The lines a frame draws, in its own coordinates: a group box's top line through the middle
+// of its title, a framed box's along its edges. Empty for a frame that draws none.
+struct FrameLines {
+  bool drawn = false;
+  int top = 0, left = 0, right = 0, bottom = 0;
+};
+inline FrameLines frameLinesOf(const QWidget* w) {
+  FrameLines l;
+  if (const auto* g = qobject_cast<const QGroupBox*>(w)) {
+    if (g->isFlat()) return l;
+    l.drawn = true;
+    l.top = g->title().isEmpty() ? 0 : g->fontMetrics().height() / 2;
+  } else if (const auto* f = qobject_cast<const QFrame*>(w)) {
+    if (f->frameShape() == QFrame::NoFrame || f->frameWidth() <= 0) return l;
+    l.drawn = true;
+  } else {
+    return l;
+  }
+  l.left = 0, l.right = w->width() - 1, l.bottom = w->height() - 1;
+  return l;
+}
+
+// The controls that one of the frame's lines runs through.
+inline void checkFrameLines(const QWidget* container, const QList<QWidget*>& shown, const QString& where,
+                            QStringList& faults) {
+  const FrameLines l = frameLinesOf(container);
+  if (!l.drawn) return;
+  for (QWidget* w : shown) {
+    const QRect r = w->geometry();
+    const bool across = (r.top() <= l.top && r.bottom() >= l.top) || (r.top() <= l.bottom && r.bottom() >= l.bottom) ||
+                        (r.left() <= l.left && r.right() >= l.left) || (r.left() <= l.right && r.right() >= l.right);
+    if (across)
+      faults << QString("%1: the frame's line runs through %2 (%3,%4 %5x%6)")
+                    .arg(where, nameOf(w))
+                    .arg(r.x())
+                    .arg(r.y())
+                    .arg(r.width())
+                    .arg(r.height());
+  }
+}
+
+inline void checkContainer(const QWidget* container, const QString& where, QStringList& faults);
+
+// A scroll area's page, which the operator reaches whole by scrolling.
+inline void checkScrolled(const QWidget* w, const QString& where, QStringList& faults) {
+  const auto* area = qobject_cast<const QScrollArea*>(w);
+  if (!area || !area->widget()) return;
+  const QWidget* page = area->widget();
+  if (!area->widgetResizable() && area->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff &&
+      page->width() > area->viewport()->width())
+    faults << QString("%1: %2 is %3 px wide in a view of %4 that cannot scroll sideways")
+                  .arg(where, nameOf(w))
+                  .arg(page->width())
+                  .arg(area->viewport()->width());
+  checkContainer(page, where + "/" + nameOf(w), faults);
+}
+
 inline void checkContainer(const QWidget* container, const QString& where, QStringList& faults) {
   // A control wholly beyond its container's edge is stowed there on purpose (rows that a
   // taller frame or window brings into view): the operator does not see it.
@@ -172,8 +233,31 @@ inline void checkContainer(const QWidget* container, const QString& where, QStri
       if (!a.intersects(b)) continue;
       faults << QString("%1: %2 and %3 lie on one another").arg(where, nameOf(shown[i]), nameOf(shown[j]));
     }
-  for (QWidget* w : shown)
+  checkFrameLines(container, shown, where, faults);
+  for (QWidget* w : shown) {
     if (isContainer(w)) checkContainer(w, where + "/" + nameOf(w), faults);
+    checkScrolled(w, where, faults);
+  }
+}
+
+// A shown window that reaches past its screen's free area, title bar and frame included.
+inline QString offScreen(const QWidget& window) {
+  if (!window.isVisible() || window.isMinimized()) return {};
+  const QScreen* screen = window.screen();
+  if (!screen) return {};
+  const QRect free = screen->availableGeometry();
+  const QRect outer = window.frameGeometry();
+  if (free.contains(outer)) return {};
+  return QString("%1 stands outside the screen (%2,%3 %4x%5 on %6,%7 %8x%9)")
+      .arg(window.objectName())
+      .arg(outer.x())
+      .arg(outer.y())
+      .arg(outer.width())
+      .arg(outer.height())
+      .arg(free.x())
+      .arg(free.y())
+      .arg(free.width())
+      .arg(free.height());
 }
 
 // Every fault of a shown window; empty when the operator can read and reach every control.
@@ -181,6 +265,11 @@ inline QStringList faults(ui::Form& form) {
   QCoreApplication::processEvents();
   QStringList out;
   checkContainer(form.client(), form.objectName(), out);
+  // The client area itself within the window: a control past the window's edge.
+  const QRect inWindow(form.client()->mapTo(&form, QPoint(0, 0)), form.client()->size());
+  if (!QRect(QPoint(0, 0), form.size()).contains(inWindow))
+    out << QString("%1: its controls reach outside the window").arg(form.objectName());
+  if (const QString off = offScreen(form); !off.isEmpty()) out << off;
   return out;
 }
 

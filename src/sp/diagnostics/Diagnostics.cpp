@@ -345,5 +345,5 @@ void mnuTDiagnostic_Click(frmSignalProcessor& window, int16_t index) {
 
 void WireNumberedDiagnostics(frmSignalProcessor& window) {
   for (int i = 1; i <= kDiagnosticEntries; ++i)
-    WireTestCommand(window, EntryItem(i), [i](frmSignalProcessor& w) { mnuTDiagnostic_Click(w, int16_t(i)); });
+    WireDiagnostic(window, EntryItem(i), [i](frmSignalProcessor& w) { mnuTDiagnostic_Click(w, int16_t(i)); });
 }

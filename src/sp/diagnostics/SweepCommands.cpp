@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QSet>
 
 #include "core/ErrorReport.h"
 #include "core/Services.h"
@@ -203,9 +204,14 @@ void WireSweepCommands(frmSignalProcessor& w) {
       {"MnuTDSawResponse", &MnuTDSawResponse_Click},
       {"MnuTDTimeResponse", &MnuTDTimeResponse_Click},
   };
+  // The scope's own commands set it up; the sweeps leave the panel as they found it.
+  const QSet<QString> scope = {"mnuTOTrigger", "mnuTOTriggerMode", "mnuTOStop", "mnuTOSetup"};
   for (const auto& [name, command] : items) {
     w.menu(name)->setEnabled(true);
-    WireTestCommand(w, name, command);
+    if (scope.contains(QString::fromLatin1(name)))
+      WireTestCommand(w, name, command);
+    else
+      WireDiagnostic(w, name, command);
   }
   QAction* file = w.menu("mnuWriteSignalTimeFile");
   file->setEnabled(true);

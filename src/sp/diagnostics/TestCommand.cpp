@@ -19,6 +19,15 @@ void WireTestCommand(frmSignalProcessor& window, const QString& item, std::funct
   });
 }
 
+void WireDiagnostic(frmSignalProcessor& window, const QString& item, std::function<void(frmSignalProcessor&)> command) {
+  WireTestCommand(window, item, [command = std::move(command)](frmSignalProcessor& w) {
+    const frmSignalProcessor::PanelSetUp found = w.panelSetUp();
+    const QPointer<frmSignalProcessor> guard(&w);
+    command(w);
+    if (guard && !guard->isUnloaded()) guard->restorePanelSetUp(found);
+  });
+}
+
 TestRun::TestRun(frmSignalProcessor& window, QString procedure) : window_(&window), procedure_(std::move(procedure)) {}
 
 frmSignalProcessor* TestRun::window() const {

@@ -16,6 +16,10 @@ bool HasServiceRight();
 // the choice; the command sets it itself, as a call from code does.
 void WireTestCommand(frmSignalProcessor& window, const QString& item, std::function<void(frmSignalProcessor&)> command);
 
+// A diagnostic: as WireTestCommand, and when it ends the panel's set-up it found is put
+// back on the panel and the board, so that what runs after it finds the board as before.
+void WireDiagnostic(frmSignalProcessor& window, const QString& item, std::function<void(frmSignalProcessor&)> command);
+
 class TestRun {
  public:
   TestRun(frmSignalProcessor& window, QString procedure);

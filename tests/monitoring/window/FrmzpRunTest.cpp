@@ -2,6 +2,10 @@
 // every repetition (loading it hidden the first time), and over the run's records, with all
 // ten charts shown and the statistics filled, every value stands whole in its box.
 #include <QAction>
+#include <QCategoryAxis>
+#include <QChart>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <QRegularExpression>
 
@@ -100,23 +104,54 @@ TEST_F(FrmzpRunTest, EveryValueStandsWholeWithAllTenChartsOverTheRecordsOfARun) 
     EXPECT_EQ(w.chart(c)->NumPoints(), records);
   }
   EXPECT_FALSE(w.box("txtAttenuationA3Ave")->text().isEmpty());
-  // The window lays the statistic boxes over the charts' right ends, stacks three rows of boxes
-  // 400 twips apart on charts that may be lower, and lets the top row and the data strip
-  // reach into the charts: those overlaps are the design's. Every other fault counts.
-  const auto designed = [](const QString& fault) {
-    static const QRegularExpression overlap(QStringLiteral("^frmzp: (\\S+) and (\\S+) lie on one another$"));
-    const auto m = overlap.match(fault);
-    if (!m.hasMatch()) return false;
-    const auto placedOver = [](const QString& n) {
-      return n.startsWith("gra", Qt::CaseInsensitive) || n == "grpZetaMain" || n == "Data1";
-    };
-    const auto box = [](const QString& n) { return n.endsWith("Ave") || n.endsWith("StDev") || n.startsWith("txtA"); };
-    return placedOver(m.captured(1)) || placedOver(m.captured(2)) || (box(m.captured(1)) && box(m.captured(2)));
-  };
-  QStringList faults = layoutcheck::faults(w);
-  faults.removeIf(designed);
+  const QStringList faults = layoutcheck::faults(w);
   EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
   layoutcheck::shoot(w, "frmzp-run-all-charts");
+}
+
+// In the window as it opens (the lower half of the screen): one chart fills the view, nine
+// keep the height their axes need and the page scrolls; every axis names its records by
+// their dates, and every value stands whole.
+TEST_F(FrmzpRunTest, OneThreeOrNineChartsStayReadableAndScrollWhereTheyDoNotFit) {
+  runRepetitions(3);
+  frmzp& w = ui::Forms::get<frmzp>();
+  w.show();
+  w.configureForm();
+  clk::DoEvents();
+  w.statistics();
+  auto* area = w.findChild<QScrollArea*>("scrCharts");
+  ASSERT_NE(area, nullptr);
+  const std::vector<int> all = {kPsd, kAtten, kSoundSpeed, kZeta, kConductivity, kVelocity, kWtPercent, kFitError, kPorosity};
+  for (size_t n : {size_t(1), size_t(3), size_t(9)}) {
+    SCOPED_TRACE(n);
+    for (int c = 0; c < kCharts; ++c) w.setViewTicked(c, false);
+    for (size_t k = 0; k < n; ++k) w.setViewTicked(all[k], true);
+    w.ReformatGraphs();
+    clk::DoEvents();
+    int page = 0;
+    for (size_t k = 0; k < n; ++k) {
+      ui::Chart* g = w.chart(all[k]);
+      SCOPED_TRACE(g->objectName().toStdString());
+      EXPECT_GE(g->height(), g->readableHeight());
+      page = std::max(page, g->geometry().bottom() + 1);
+      // A chart whose fields the run left empty draws nothing and names nothing.
+      bool drawn = false;
+      for (int set = 1; set <= g->NumSets(); ++set)
+        for (const auto& piece : g->drawnPieces(set)) drawn = drawn || !piece.isEmpty();
+      if (!drawn) continue;
+      auto* x = qobject_cast<QCategoryAxis*>(g->chart()->axes(Qt::Horizontal).value(0));
+      ASSERT_NE(x, nullptr);
+      ASSERT_FALSE(x->categoriesLabels().isEmpty());
+      for (const QString& label : x->categoriesLabels())
+        EXPECT_TRUE(label == g->PointLabel(1) || label == g->PointLabel(2) || label == g->PointLabel(3)) << label.toStdString();
+    }
+    EXPECT_EQ(area->verticalScrollBar()->isVisible(), page > area->viewport()->height());
+    if (n == 1) EXPECT_NEAR(page, area->viewport()->height(), 1) << "one chart fills the view";
+    if (n == 9) EXPECT_TRUE(area->verticalScrollBar()->isVisible());
+    const QStringList faults = layoutcheck::faults(w);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+    layoutcheck::shoot(w, QString("frmzp-%1-charts").arg(n));
+  }
 }
 
 }  // namespace

@@ -36,7 +36,11 @@ TEST_F(FrmzpTest, LoadsTodaysRecordsOldestFirstWithTheirStatistics) {
   // The design's charts lie at 100 twips, but for the porosity and pore-size charts.
   EXPECT_NEAR(ui::twipsGeometry(w.chart(kPsd)).left(), 100, 15);
   EXPECT_EQ(ui::twipsGeometry(w.chart(kPorosity)).left(), 0);
-  EXPECT_EQ(ui::twipsGeometry(w.ctl<QWidget>("Data1")), QRect(9420, 9075, 2400, 345));
+  // The data strip at the window's foot, below the charts rather than over the last one.
+  const QRect strip = w.ctl<QWidget>("Data1")->geometry();
+  EXPECT_EQ(ui::twipsGeometry(w.ctl<QWidget>("Data1")).size(), QSize(2400, 345));
+  EXPECT_LE(strip.bottom(), w.client()->height());
+  EXPECT_GE(strip.top(), w.findChild<QWidget*>("scrCharts")->geometry().bottom());
   // configureForm: the lower half of the 1024 x 768 screen, 440 twips up.
   const QRect g = ui::twipsGeometry(&w);
   EXPECT_EQ(g.left(), 0);
@@ -70,6 +74,28 @@ TEST_F(FrmzpTest, TheViewItemsAtLoadFollowTheModelAndTheDesignBoxes) {
   for (QAction* a : w.menu("mnuView")->menu()->actions())
     if (a->isVisible()) visible << (a->isSeparator() ? QString("-") : a->text());
   EXPECT_EQ(visible.join('|').toStdString(), "Zeta Potential|Porosity%|Pore Size|-|Minimize form");
+}
+
+// With none of the main window's boxes ticked the window still opens on charts: those of
+// what its records hold ("Rel" 1 with a dispersed phase, 2 and 4), and once the operator
+// has chosen in the View menu, that choice.
+TEST_F(FrmzpTest, WithoutTheDesignBoxesItOpensOnTheChartsOfItsRecordsOrTheLastChoice) {
+  {
+    frmzp& w = open();
+    EXPECT_EQ(tickedCharts(w), (std::vector<int>{kPsd, kAtten, kZeta, kConductivity}));
+    for (int c : tickedCharts(w)) EXPECT_FALSE(w.chart(c)->isHidden());
+    for (int c : {kPsd, kAtten, kConductivity}) w.menu(Charts()[size_t(c)].item)->trigger();
+    w.menu("mnuVVelocity")->trigger();
+    EXPECT_EQ(tickedCharts(w), (std::vector<int>{kZeta, kVelocity}));
+  }
+  ui::Forms::unload<frmzp>();
+  clk::DoEvents();
+  frmzp& w = open();
+  EXPECT_EQ(tickedCharts(w), (std::vector<int>{kZeta, kVelocity}));
+  // Unticked to the last one by the operator, the window stays as asked.
+  for (int c : {kZeta, kVelocity}) w.menu(Charts()[size_t(c)].item)->trigger();
+  EXPECT_TRUE(tickedCharts(w).empty());
+  for (int c = 0; c < kCharts; ++c) EXPECT_TRUE(w.chart(c)->isHidden());
 }
 
 TEST_F(FrmzpTest, ADatabaseItCannotReadIsReportedAndTheWindowOpensEmpty) {
@@ -119,31 +145,34 @@ TEST_F(FrmzpTest, ChoosingTheLastExperimentShowsItsRecordsAndCaption) {
 TEST_F(FrmzpTest, TheTickedChartsStackWithTheirBoxesAndShowEveryRecord) {
   frmzp& w = open();
   w.show();
+  for (int c = 0; c < kCharts; ++c) w.setViewTicked(c, false);
   for (int c : {kZeta, kAtten, kPoreSize}) w.setViewTicked(c, true);
   w.ReformatGraphs();
-  const QRect outer = ui::twipsGeometry(&w);
   std::array<bool, kCharts> ticked{};
   for (int c : {kZeta, kAtten, kPoreSize}) ticked[size_t(c)] = true;
-  const Layout l = ComputeLayout(outer.width(), outer.height(), ticked);
+  int below = 0;  // the foot of the chart above
   for (int c = 0; c < kCharts; ++c) {
     SCOPED_TRACE(Charts()[size_t(c)].chart);
     ui::Chart* g = w.chart(c);
-    const QRect r = ui::twipsGeometry(g);
-    EXPECT_NEAR(r.width(), l.chartWidth, 15);
     EXPECT_EQ(!g->isHidden(), ticked[size_t(c)]);
     for (const StatisticBoxes& row : Charts()[size_t(c)].rows)
       EXPECT_EQ(!w.box(row.average)->isHidden(), ticked[size_t(c)]);
     if (!ticked[size_t(c)]) continue;
-    EXPECT_NEAR(r.top(), l.charts[size_t(c)].top, 15);
-    EXPECT_NEAR(r.height(), l.chartHeight, 15);
+    // In stacking order, each as high as its axes need, its boxes beside it in its rows.
+    const QRect r = g->geometry();
+    EXPECT_EQ(r.top(), below);
+    EXPECT_GE(r.height(), g->readableHeight());
+    below = r.bottom() + 1;
     const auto& rows = Charts()[size_t(c)].rows;
     for (size_t k = 0; k < rows.size(); ++k) {
-      EXPECT_NEAR(ui::twipsGeometry(w.box(rows[k].average)).top(), l.charts[size_t(c)].boxTops[k], 15);
-      EXPECT_NEAR(ui::twipsGeometry(w.box(rows[k].average)).left(), l.averageBoxLeft, 15);
-      EXPECT_NEAR(ui::twipsGeometry(w.box(rows[k].deviation)).left(), l.deviationBoxLeft, 15);
+      const QRect average = w.box(rows[k].average)->geometry(), deviation = w.box(rows[k].deviation)->geometry();
+      EXPECT_GT(average.left(), r.right());
+      EXPECT_GT(deviation.left(), average.right());
+      EXPECT_NEAR(ui::twipsGeometry(w.box(rows[k].average)).top() - ui::twipsGeometry(g).top(), 400 * int(k) + 100, 15);
     }
   }
-  EXPECT_NEAR(ui::twipsGeometry(w.ctl<QWidget>("txtAverage")).left(), outer.width() - 1800, 15);
+  EXPECT_EQ(w.ctl<QWidget>("txtAverage")->x(), w.box("txtZetaAve")->x());
+  EXPECT_EQ(w.ctl<QWidget>("txtAbsAverDev")->x(), w.box("txtZetaStDev")->x());
   // Bound: one point a record, a missing value flagged, the points named by their dates.
   ui::Chart* atten = w.chart(kAtten);
   EXPECT_EQ(atten->NumSets(), 3);

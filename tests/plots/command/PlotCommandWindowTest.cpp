@@ -1,5 +1,6 @@
 // PLOT in the run-plot window: the writer by the graph list's text, the script always, the
 // plotter's link, the plotter the settings name, and the program's own window.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -57,9 +58,13 @@ TEST_F(PlotCommandWindowTest, TheGraphTextChoosesTheWriterAndTheScriptAlwaysFoll
     const char* text;
     int writer;  // -1: none
     const char* script;
-  } cases[] = {{"On-line Option", 2, "QXY.SSF"}, {"Y versus X", 2, "QXY.SSF"}, {"Line Graph", 3, "QLINE.SSF"},
-               {"PSD", 0, "QPSD.SSF"},           {"Attenuation Spectra", 1, "QATT.SSF"},
-               {"Something typed", -1, "QATT.SSF"}};
+    const char* caption;  // the graph's name; a text that names none, the script's
+  } cases[] = {{"On-line Option", 2, "QXY.SSF", "On-line Option"},
+               {"Y versus X", 2, "QXY.SSF", "Y versus X"},
+               {"Line Graph", 3, "QLINE.SSF", "Line Graph"},
+               {"PSD", 0, "QPSD.SSF", "PSD"},
+               {"Attenuation Spectra", 1, "QATT.SSF", "Attenuation Spectra"},
+               {"Something typed", -1, "QATT.SSF", "QATT.SSF"}};
   for (const auto& c : cases) {
     const std::array<int, 4> before = runs;
     QFile::remove(file(c.script));
@@ -69,11 +74,54 @@ TEST_F(PlotCommandWindowTest, TheGraphTextChoosesTheWriterAndTheScriptAlwaysFoll
     EXPECT_TRUE(QFile::exists(file(c.script))) << c.text << ": the script of the type last written";
     EXPECT_EQ(w.state().curve_table_size, 100);
     ASSERT_TRUE(viewShown()) << c.text;
-    EXPECT_EQ(ui::Forms::get<FrmPlotView>().caption(), c.script);
+    EXPECT_EQ(ui::Forms::get<FrmPlotView>().caption(), c.caption);
   }
   EXPECT_EQ(link->calls.count("openLink(ZudeDUV|Graph1)"), 6) << "the link is tried once a plot, and nothing else";
   EXPECT_EQ(link->calls.size(), 6);
   EXPECT_TRUE(desktop->started.isEmpty());
+}
+
+// The operator goes back to "ZQ Graphics", or minimises the plot: the next PLOT brings the
+// plot window up in front again, restored and active.
+TEST_F(PlotCommandWindowTest, EveryPlotBringsThePlotWindowToTheFront) {
+  FrmRunPlot& w = readyToPlot(2);
+  w.show();
+  type(w, "Y versus X");
+  w.pressPlot();
+  FrmPlotView& view = ui::Forms::get<FrmPlotView>();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(QApplication::activeWindow(), &view);
+  const struct {
+    const char* what;
+    std::function<void()> meanwhile;
+  } cases[] = {
+      {"after a click back in ZQ Graphics", [&] { w.raise(), w.activateWindow(); }},
+      {"while minimised", [&] { view.showMinimized(), w.activateWindow(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.meanwhile();
+    QCoreApplication::processEvents();
+    ASSERT_NE(QApplication::activeWindow(), &view);
+    w.pressPlot();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view.isVisible());
+    EXPECT_FALSE(view.isMinimized());
+    EXPECT_EQ(QApplication::activeWindow(), &view);
+  }
+}
+
+// The script keeps its fixed X range for the outside plotter; the program's own window fits
+// the axis to the points written (x 3 and 4 here).
+TEST_F(PlotCommandWindowTest, YVersusXFitsItsXAxisToTheData) {
+  FrmRunPlot& w = readyToPlot(2);
+  type(w, "Y versus X");
+  w.pressPlot();
+  ui::Chart* chart = ui::Forms::get<FrmPlotView>().chtPlot();
+  ASSERT_GT(chart->NumPoints(), 0);
+  const QPointF x = chart->xRange();
+  EXPECT_GE(x.x(), 2.0);
+  EXPECT_LE(x.y(), 5.0);
 }
 
 TEST_F(PlotCommandWindowTest, BeforeAnyPlotATypedTextWritesAndHandsOverNothing) {

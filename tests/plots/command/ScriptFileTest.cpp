@@ -217,7 +217,8 @@ TEST_F(PlotCommandTest, BoxesEightAndNineTickSlotsOneAndTwoPerRecordAndClearThem
   EXPECT_TRUE(panel.curveTicked[0]);
 }
 
-TEST_F(PlotCommandTest, RecordsOneToThirtyTakeTheirTokensThenEmptyOnesAndTheHundredAndFirstIsReported) {
+// A record past the curve table is left out without a box per record; PLOT tells how many.
+TEST_F(PlotCommandTest, RecordsOneToThirtyTakeTheirTokensThenEmptyOnesAndTheHundredAndFirstIsLeftOut) {
   EXPECT_EQ(plots::RecordToken(1, 100), "#0");
   EXPECT_EQ(plots::RecordToken(3, 100), "#10");
   EXPECT_EQ(plots::RecordToken(30, 100), "#2");
@@ -228,12 +229,10 @@ TEST_F(PlotCommandTest, RecordsOneToThirtyTakeTheirTokensThenEmptyOnesAndTheHund
   panel.recordSelected.assign(101, true);
   s.selected_count = 101;
   tick({0});
-  op->answer(prompts::Retry);
   const QString text = script(1);
-  ASSERT_EQ(op->asked().size(), 1u);
-  EXPECT_EQ(op->asked()[0].text, "ERROR 9 occurred.Sub write_script_file");
-  EXPECT_EQ(op->asked()[0].title, "Graph Error");
-  EXPECT_EQ(op->asked()[0].style, prompts::AbortRetryIgnore | prompts::Critical);
+  EXPECT_TRUE(op->asked().empty());
+  EXPECT_EQ(v.records_left_out, 1);
+  EXPECT_EQ(plots::RecordsLeftOut(100, 1), "A plot shows at most 100 records: the first 100 of the 101 selected are plotted.");
   EXPECT_EQ(text.count("Add Curve"), 200) << "a curve and its error bars for each of 100 records, none past the table";
   const QStringList tokens = {"#0",  "#1",  "#10", "#3",  "#9",  "#11", "#13", "#14", "#10", "#11",
                               "#12", "#13", "#14", "#15", "#0",  "#1",  "#2",  "#3",  "#5",  "#6",

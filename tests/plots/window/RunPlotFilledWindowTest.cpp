@@ -4,6 +4,8 @@
 #include <QListWidget>
 
 #include "platform/Clock.h"
+#include "platform/Chart.h"
+#include "plots/FrmPlotView.h"
 #include "plots/FrmRunPlot.h"
 #include "protocol/MeasurementProtocol.h"
 #include "run/control/RunTestSupport.h"
@@ -48,6 +50,15 @@ TEST_F(RunPlotFilledWindowTest, EveryValueStandsWholeOverTheRecordsOfARun) {
     const QStringList faults = layoutcheck::faults(w);
     EXPECT_TRUE(faults.isEmpty()) << t.shot << ":\n" << faults.join("\n").toStdString();
     layoutcheck::shoot(w, QString("FrmRunPlot-") + t.shot);
+    // PLOT through the real writers: the program's own window, in front, named by the graph.
+    w.pressPlot();
+    ASSERT_TRUE(ui::Forms::isLoaded<FrmPlotView>()) << t.shot;
+    FrmPlotView& view = ui::Forms::get<FrmPlotView>();
+    EXPECT_TRUE(view.isVisible()) << t.shot;
+    EXPECT_EQ(view.caption(), w.cmbGraph()->currentText()) << t.shot;
+    const QStringList plotFaults = layoutcheck::faults(view);
+    EXPECT_TRUE(plotFaults.isEmpty()) << t.shot << ":\n" << plotFaults.join("\n").toStdString();
+    layoutcheck::shoot(view, QString("FrmPlotView-run-") + t.shot);
   }
   w.menu("mnuViewDatabase")->trigger();
   const QStringList faults = layoutcheck::faults(w);

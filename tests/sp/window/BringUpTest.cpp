@@ -297,7 +297,9 @@ TEST_F(BringUpWindowTest, TheWindowsSizeFollowsTheServiceRight) {
     int width, height;
     bool testMenu;
   };
-  for (const Case& c : {Case{16, 6650, 8265, true}, Case{7, 3320, 5615, false}}) {
+  // The design's widths, and the room the output frame grew by.
+  constexpr int grow = frmSignalProcessor::kOutputGrowth;
+  for (const Case& c : {Case{16, 6650 + grow, 8265, true}, Case{7, 3320 + grow, 5615, false}}) {
     gUserPriviledges = c.rights;
     frmSignalProcessor& w = load();
     w.configureForm();

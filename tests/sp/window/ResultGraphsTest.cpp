@@ -18,6 +18,9 @@
 
 namespace {
 
+constexpr int kGrow = frmSignalProcessor::kOutputGrowth;
+
+
 class ResultGraphsTest : public AppTest {
  protected:
   void SetUp() override {
@@ -75,16 +78,17 @@ TEST_F(ResultGraphsTest, TheLoadShowsThePolarPlotAndTheAttenuatorSteps) {
     QRect twips;
     const char* tip;
   };
+  // The design's places, moved right as far as the output frame grew.
   const Place places[] = {
-      {"Command1", {6735, 5085, 975, 255}, "Shows 3d histogram of number of measurements in Sine-Cosine coordinates "},
-      {"Command2", {7905, 5085, 975, 255}, "Displays Sine and Cosine data in polar coordinates"},
-      {"Command3", {9060, 5070, 855, 255}, "Displays amplitude and phase as function of time"},
-      {"Command4", {10110, 5055, 915, 255}, "Clears all displayed data "},
-      {"Graph1", {6720, 75, 4335, 4815}, ""},
-      {"Graph2", {6690, 60, 4335, 4815}, "Histogram of received signal"},
-      {"Graph3", {6735, 120, 4335, 2295}, "Magnitude of received signal vs time"},
-      {"Graph4", {6705, 2490, 4335, 2415}, "Phase of received signal vs time"},
-      {"GraRelay", {11145, 105, 3390, 4800}, ""},
+      {"Command1", {6735 + kGrow, 5085, 975, 255}, "Shows 3d histogram of number of measurements in Sine-Cosine coordinates "},
+      {"Command2", {7905 + kGrow, 5085, 975, 255}, "Displays Sine and Cosine data in polar coordinates"},
+      {"Command3", {9060 + kGrow, 5070, 855, 255}, "Displays amplitude and phase as function of time"},
+      {"Command4", {10110 + kGrow, 5055, 915, 255}, "Clears all displayed data "},
+      {"Graph1", {6720 + kGrow, 75, 4335, 4815}, ""},
+      {"Graph2", {6690 + kGrow, 60, 4335, 4815}, "Histogram of received signal"},
+      {"Graph3", {6735 + kGrow, 120, 4335, 2295}, "Magnitude of received signal vs time"},
+      {"Graph4", {6705 + kGrow, 2490, 4335, 2415}, "Phase of received signal vs time"},
+      {"GraRelay", {11145 + kGrow, 105, 3390, 4800}, ""},
   };
   for (const Place& p : places) {
     QWidget* c = w().findChild<QWidget*>(p.name);
@@ -134,7 +138,7 @@ TEST_F(ResultGraphsTest, EachCollectionAppendsUpToTheCap) {
 
 TEST_F(ResultGraphsTest, ResetAndTheMenuItemStartANewRecord) {
   w().menu("mnuTPolarDisplay")->trigger();
-  EXPECT_EQ(width(), 14700);
+  EXPECT_EQ(width(), 14700 + kGrow);
   collect(3);
   fill(chart("GraRelay"), 4, {3, 0.5});  // as the AGC response test leaves it
   press("Command1");
@@ -143,7 +147,7 @@ TEST_F(ResultGraphsTest, ResetAndTheMenuItemStartANewRecord) {
   // Unticked: narrow, nothing cleared.
   clk::WaitMs(5000);
   w().menu("mnuTPolarDisplay")->trigger();
-  EXPECT_NEAR(width(), 6650, 15);
+  EXPECT_NEAR(width(), 6650 + kGrow, 15);
   for (const char* name : {"Graph1", "Graph3", "Graph4"}) EXPECT_EQ(chart(name).numPoints(), 4) << name;
   EXPECT_EQ(chart("GraRelay").numPoints(), 5);
   collect();
@@ -152,7 +156,7 @@ TEST_F(ResultGraphsTest, ResetAndTheMenuItemStartANewRecord) {
   // Ticked again: the four charts and the time axis start again; the histogram stays.
   const QDateTime now = clk::Now();
   w().menu("mnuTPolarDisplay")->trigger();
-  EXPECT_EQ(width(), 14700);
+  EXPECT_EQ(width(), 14700 + kGrow);
   for (const char* name : {"Graph1", "Graph3", "Graph4", "GraRelay"}) {
     EXPECT_EQ(chart(name).numPoints(), 1) << name;
     EXPECT_TRUE(chart(name).points().empty()) << name;

@@ -94,6 +94,11 @@ class SweepsTest : public AppTest {
       if (p.kind == prompts::Prompt::Message && p.title.startsWith(titleStart)) out.push_back(p);
     return out;
   }
+  static QStringList entries(const QComboBox* box) {
+    QStringList out;
+    for (int i = 0; i < box->count(); ++i) out << box->itemText(i);
+    return out;
+  }
   void schedule(int index) { w().selectEntry(w().ctl<QComboBox>("cmbAttSchedule"), index); }
   // The reference channel as the relay test's fixture has it: the 20 dB pad in line.
   void relayFixture() {
@@ -447,6 +452,7 @@ TEST_F(SweepsTest, TheSawFilterIsMeasuredAroundItsPassBand) {
   for (const Case& c : {Case{false, -20, -20, 1}, Case{true, 0.05, 0.05, 0.05}}) {
     board().sawFlat = c.flat;
     w().selectEntry(w().cmbData(1), 3);
+    const QString lo2 = w().panelText(1);
     op->clear();
     const size_t before = averages();
     choose("MnuTDSawResponse");
@@ -464,8 +470,56 @@ TEST_F(SweepsTest, TheSawFilterIsMeasuredAroundItsPassBand) {
     EXPECT_LE(figure(2), c.rippleMax) << c.flat;
     EXPECT_GE(figure(2), 0) << c.flat;
     EXPECT_LE(figure(1), c.highMax) << c.flat;
-    EXPECT_EQ(w().panelText(1), "140.0");
-    EXPECT_NEAR(board().lo2Mhz(), 142.0, 0.01) << "the board was last set at the last step";
+    // The sweep ends on the panel's Lo2 as it found it, on the panel and the board.
+    EXPECT_EQ(w().panelText(1), lo2);
+    EXPECT_NEAR(board().lo2Mhz(), rt::Val(lo2), 0.01);
+  }
+}
+
+// ---- the board put back ----
+
+// Each sweep puts the panel's set-up back when it ends, on the panel and the board, so the
+// reference channel's quick check after it passes as it did before it.
+TEST_F(SweepsTest, TheRefQuickCheckAfterEachSweepPassesAsBeforeIt) {
+  pointSetUp();
+  const auto refFailures = [&] {
+    op->clear();
+    choose("mnuTRefChanQuick");
+    QStringList failed;
+    for (const auto& p : op->asked())
+      if (p.text.startsWith("Ref Channel test failed")) failed << p.text;
+    return failed.join('\n').toStdString();
+  };
+  ASSERT_EQ(refFailures(), "") << "a fresh panel";
+  const QStringList panelBefore = entries(w().cmbData(0)) + entries(w().cmbData(1));
+  const struct {
+    const char* item;
+    const char* answer;
+  } sweeps[] = {{"MnuTDFreqResponse", "8"},  {"MnuTDFreqResponse", "1"}, {"MnuTDSawResponse", nullptr},
+                {"MnuTDTimeResponse", nullptr}, {"mnuDAGCResponse", nullptr}};
+  for (const auto& sweep : sweeps) {
+    SCOPED_TRACE(std::string(sweep.item) + " " + (sweep.answer ? sweep.answer : ""));
+    op->clear();
+    if (sweep.answer) op->answerText(sweep.answer);
+    choose(sweep.item);
+    EXPECT_EQ(entries(w().cmbData(0)) + entries(w().cmbData(1)), panelBefore);
+    EXPECT_EQ(refFailures(), "");
+  }
+}
+
+// After either collection every value stands whole beside its caption, the gate chart
+// reads, and the pulse button reads its one text.
+TEST_F(SweepsTest, AfterACollectionEveryValueStandsWholeAndThePulseButtonReadsOneText) {
+  pointSetUp();
+  w().show();
+  for (const char* button : {"cmdCollectPoint", "CmdCollectNoPulses"}) {
+    SCOPED_TRACE(button);
+    ui::press(w().button(button));
+    EXPECT_EQ(w().button("CmdCollectNoPulses")->text(), "Coll # pulses");
+    EXPECT_FALSE(w().ctl<QLabel>("lblEstSN")->text().trimmed().isEmpty());
+    const QStringList faults = layoutcheck::faults(w());
+    EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+    layoutcheck::shoot(w(), QString("frmSignalProcessor-after-") + button);
   }
 }
 
@@ -473,6 +527,12 @@ TEST_F(SweepsTest, TheSawFilterIsMeasuredAroundItsPassBand) {
 
 TEST_F(SweepsTest, AShortLinearRangeWritesTestData) {
   op->answerText("9");
+  const QStringList lo1Before = entries(w().cmbData(0));
+  const int lo1Chosen = w().cmbData(0)->currentIndex();
+  QStringList lo1During;
+  everyTurn([&](frmSignalProcessor& f) {
+    if (f.cmbData(0)->count() == 17) lo1During = entries(f.cmbData(0)), lo1During << f.cmbData(0)->currentText();
+  });
   const size_t before = averages();
   choose("MnuTDFreqResponse");
   EXPECT_EQ(averages(), before + 17);
@@ -484,11 +544,13 @@ TEST_F(SweepsTest, AShortLinearRangeWritesTestData) {
   EXPECT_EQ(op->asked()[1].text.count('\n'), 18);
   EXPECT_TRUE(op->asked()[1].text.contains("\n02.9\t"));
   EXPECT_EQ(op->asked()[2].title, "Frequency Response Summary");
-  QComboBox* lo1 = w().cmbData(0);
-  ASSERT_EQ(lo1->count(), 17);
-  EXPECT_EQ(lo1->itemText(0), "142.92");
-  EXPECT_EQ(lo1->itemText(16), "143.08");
-  EXPECT_EQ(lo1->currentIndex(), 16);
+  // The sweep ran over the range's own Lo1 list, and put the panel's back when it ended.
+  ASSERT_EQ(lo1During.size(), 18);
+  EXPECT_EQ(lo1During[0], "142.92");
+  EXPECT_EQ(lo1During[16], "143.08");
+  EXPECT_EQ(lo1During[17], "143.08");
+  EXPECT_EQ(entries(w().cmbData(0)), lo1Before);
+  EXPECT_EQ(w().cmbData(0)->currentIndex(), lo1Chosen);
   EXPECT_FALSE(w().check("ChkResetBasis")->isChecked());
   EXPECT_EQ(programText("TestData.csv"), golden("TestData.csv"));
 

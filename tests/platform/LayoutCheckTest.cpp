@@ -87,10 +87,8 @@ TEST(LayoutCheckTest, AFrameLineThroughARowAndAWindowOffTheScreenAreFaults) {
   const Case cases[] = {
       {"the title's line through the row", [&] { ui::setTwipsTop(w.ctl<QWidget>("lblName"), 0); },
        "the frame's line runs through lblName"},
-      {"the frame's left line through a box", [&] { ui::setTwipsLeft(w.ctl<QWidget>("txtName"), 0); },
+      {"the frame's left line through a box", [&] { ui::setTwipsLeft(w.ctl<QWidget>("txtName"), -60); },
        "the frame's line runs through txtName"},
-      {"the window past the screen's foot",
-       [&] { w.move(w.x(), w.screen()->availableGeometry().bottom() - 20); }, "frmFramed stands outside the screen"},
   };
   for (size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(cases[i].what);
@@ -98,6 +96,15 @@ TEST(LayoutCheckTest, AFrameLineThroughARowAndAWindowOffTheScreenAreFaults) {
     const QStringList f = layoutcheck::faults(w);
     EXPECT_EQ(f.filter(cases[i].fault).size(), 1) << f.join("\n").toStdString();
   }
+  // The program's windows move themselves in; a bare one shows what the check finds.
+  QWidget bare;
+  bare.setObjectName("bare");
+  bare.resize(200, 100);
+  bare.show();
+  bare.move(bare.x(), bare.screen()->availableGeometry().bottom() - 20);
+  EXPECT_TRUE(layoutcheck::offScreen(bare).startsWith("bare stands outside the screen"));
+  bare.move(0, 0);
+  EXPECT_EQ(layoutcheck::offScreen(bare), "");
 }
 
 TEST(LayoutCheckTest, APageThatScrollsIsCheckedWhole) {

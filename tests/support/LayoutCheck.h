@@ -175,8 +175,10 @@ inline void checkFrameLines(const QWidget* container, const QList<QWidget*>& sho
   if (!l.drawn) return;
   for (QWidget* w : shown) {
     const QRect r = w->geometry();
-    const bool across = (r.top() <= l.top && r.bottom() >= l.top) || (r.top() <= l.bottom && r.bottom() >= l.bottom) ||
-                        (r.left() <= l.left && r.right() >= l.left) || (r.left() <= l.right && r.right() >= l.right);
+    // A control laid on the frame's edge hides the line there; only one the line crosses
+    // inside the control is cut by it.
+    const bool across = (r.top() < l.top && r.bottom() > l.top) || (r.top() < l.bottom && r.bottom() > l.bottom) ||
+                        (r.left() < l.left && r.right() > l.left) || (r.left() < l.right && r.right() > l.right);
     if (across)
       faults << QString("%1: the frame's line runs through %2 (%3,%4 %5x%6)")
                     .arg(where, nameOf(w))
@@ -248,6 +250,13 @@ inline QString offScreen(const QWidget& window) {
   const QRect free = screen->availableGeometry();
   const QRect outer = window.frameGeometry();
   if (free.contains(outer)) return {};
+  // A window larger than the screen is moved in as far as it goes: its title bar and left
+  // edge in view, the rest past the far edge.
+  const bool tooLarge = outer.width() > free.width() || outer.height() > free.height();
+  const bool movedIn = outer.top() >= free.top() && outer.left() >= free.left() &&
+                       (outer.width() > free.width() || outer.right() <= free.right()) &&
+                       (outer.height() > free.height() || outer.bottom() <= free.bottom());
+  if (tooLarge && movedIn) return {};
   return QString("%1 stands outside the screen (%2,%3 %4x%5 on %6,%7 %8x%9)")
       .arg(window.objectName())
       .arg(outer.x())

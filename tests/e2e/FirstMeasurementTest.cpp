@@ -6,7 +6,7 @@
 
 #include "analysis/deconvolution.h"
 #include "core/MainFace.h"
-#include "analysis/engine/DispersionTheory.h"
+#include "e2e/CellTheory.h"
 #include "database/DatabaseTestSupport.h"
 #include "database/StandardDatabase.h"
 #include "main/DatabaseFiles.h"
@@ -114,18 +114,9 @@ class ReadmeSampleTest : public FirstMeasurementTest, public testing::WithParamI
     m.RepeatCount = 1;
     InstallAnalysisWindow();
     dbseed::InsertStandardMaterials(database(), "Materials");
-    dbfiles::EnsureStandardDatabase();
-    const QString shipped = dataFolder() + "shipped.mdb";
-    dbfiles::InstallMainDatabase(dbfiles::StandardDatabasePath(), shipped);
-    const auto water = analysis::MaterialRow(shipped, "water");
-    const auto silica = analysis::MaterialRow(shipped, "Silica");
-    ASSERT_TRUE(water && silica);
-    auto theory = std::make_shared<analysis::DispersionTheory>(*water, *silica, 0.10, 0.3, 0.2);
-    instrument.sp->cell().spectrum = [theory](double f, double t) -> std::optional<sim::SpectrumPoint> {
-      const auto p = theory->at(f, t);
-      if (!p) return std::nullopt;
-      return sim::SpectrumPoint{p->attenuationDbPerCm, p->soundSpeedMs};
-    };
+    ASSERT_TRUE(FillCellWithShippedSample(instrument.sp->cell(), dataFolder() + "shipped.mdb", "water", "Silica", 0.10,
+                                          0.3, 0.2)
+                    .theory);
   }
   void chooseMode(int mode) {
     if (mode == kDefaultGrid) return;

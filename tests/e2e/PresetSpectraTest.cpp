@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "analysis/engine/AnalysisEngine.h"
-#include "analysis/engine/DispersionTheory.h"
+#include "e2e/CellTheory.h"
 #include "analysis/engine/NullAnalysisHost.h"
 #include "main/DatabaseFiles.h"
 #include "platform/Clock.h"
@@ -45,18 +45,12 @@ class PresetSpectraTest : public SimulatedRunTest, public testing::WithParamInte
  protected:
   void SetUp() override {
     SimulatedRunTest::SetUp();
-    dbfiles::EnsureStandardDatabase();
-    const QString shipped = dataFolder() + "shipped.mdb";
-    dbfiles::InstallMainDatabase(dbfiles::StandardDatabasePath(), shipped);
-    water = analysis::MaterialRow(shipped, "water");
-    silica = analysis::MaterialRow(shipped, "Silica");
-    ASSERT_TRUE(water && silica);
-    theory = std::make_shared<analysis::DispersionTheory>(*water, *silica, 0.1, 0.3, 0.2);
-    instrument.sp->cell().spectrum = [t = theory](double f, double c) -> std::optional<sim::SpectrumPoint> {
-      const auto p = t->at(f, c);
-      if (!p) return std::nullopt;
-      return sim::SpectrumPoint{p->attenuationDbPerCm, p->soundSpeedMs};
-    };
+    const ShippedSample sample =
+        FillCellWithShippedSample(instrument.sp->cell(), dataFolder() + "shipped.mdb", "water", "Silica", 0.1, 0.3, 0.2);
+    ASSERT_TRUE(sample.theory);
+    water = sample.medium;
+    silica = sample.phase;
+    theory = sample.theory;
     twoPhase({.name = "water", .densityCo = 0.997, .speedCo = 1497},
              {.name = "Silica", .freezing = 1713, .rank = 1, .densityCo = 2.2, .speedCo = 5968});
     setText("Weight_P_2", "10");

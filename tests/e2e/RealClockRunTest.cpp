@@ -8,7 +8,7 @@
 #include <QFile>
 
 #include "analysis/engine/AnalysisEngine.h"
-#include "analysis/engine/DispersionTheory.h"
+#include "e2e/CellTheory.h"
 #include "analysis/engine/NullAnalysisHost.h"
 #include "main/DatabaseFiles.h"
 #include "platform/Clock.h"
@@ -36,18 +36,11 @@ class RealClockRunTest : public SimulatedRunTest {
 TEST_F(RealClockRunTest, AShortGridWithTheLongestCollectionGivesItsSampleBackWithoutABoardFault) {
   ASSERT_TRUE(ExperimentLoopInstalled());
   // The simulator's default sample: silica in water, 10 %wt, 0.3 micron, 0.2 decades.
-  dbfiles::EnsureStandardDatabase();
-  const QString shipped = dataFolder() + "shipped.mdb";
-  dbfiles::InstallMainDatabase(dbfiles::StandardDatabasePath(), shipped);
-  const auto water = analysis::MaterialRow(shipped, "water");
-  const auto silica = analysis::MaterialRow(shipped, "Silica");
-  ASSERT_TRUE(water && silica);
-  auto theory = std::make_shared<analysis::DispersionTheory>(*water, *silica, 0.10, 0.3, 0.2);
-  instrument.sp->cell().spectrum = [theory](double f, double t) -> std::optional<sim::SpectrumPoint> {
-    const auto p = theory->at(f, t);
-    if (!p) return std::nullopt;
-    return sim::SpectrumPoint{p->attenuationDbPerCm, p->soundSpeedMs};
-  };
+  const ShippedSample sample =
+      FillCellWithShippedSample(instrument.sp->cell(), dataFolder() + "shipped.mdb", "water", "Silica", 0.10, 0.3, 0.2);
+  ASSERT_TRUE(sample.theory);
+  const auto& water = sample.medium;
+  const auto& silica = sample.phase;
   twoPhase({.name = "water", .densityCo = 0.997, .speedCo = 1497},
            {.name = "Silica", .freezing = 1713, .rank = 1, .densityCo = 2.2, .speedCo = 5968});
   const double v2 = 100.0 * (10 / 2.2) / (10 / 2.2 + 90 / 0.997);

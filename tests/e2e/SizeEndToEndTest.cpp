@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "analysis/engine/AnalysisEngine.h"
-#include "analysis/engine/DispersionTheory.h"
+#include "e2e/CellTheory.h"
 #include "analysis/engine/NullAnalysisHost.h"
 #include "main/DatabaseFiles.h"
 #include "platform/Clock.h"
@@ -29,18 +29,11 @@ class SizeEndToEndTest : public SimulatedRunTest {};
 TEST_F(SizeEndToEndTest, ARunIsAnalysedBackToTheSizeOfItsCell) {
   ASSERT_TRUE(ExperimentLoopInstalled());
   // The shipped materials, for the cell's theory and the analysis alike.
-  dbfiles::EnsureStandardDatabase();
-  const QString shipped = dataFolder() + "shipped.mdb";
-  dbfiles::InstallMainDatabase(dbfiles::StandardDatabasePath(), shipped);
-  const auto water = analysis::MaterialRow(shipped, "water");
-  const auto alumina = analysis::MaterialRow(shipped, "Alumina");
-  ASSERT_TRUE(water && alumina);
-  auto theory = std::make_shared<analysis::DispersionTheory>(*water, *alumina, 0.05, 0.5, 0.15);
-  instrument.sp->cell().spectrum = [theory](double f, double t) -> std::optional<sim::SpectrumPoint> {
-    const auto p = theory->at(f, t);
-    if (!p) return std::nullopt;
-    return sim::SpectrumPoint{p->attenuationDbPerCm, p->soundSpeedMs};
-  };
+  const ShippedSample sample =
+      FillCellWithShippedSample(instrument.sp->cell(), dataFolder() + "shipped.mdb", "water", "Alumina", 0.05, 0.5, 0.15);
+  ASSERT_TRUE(sample.theory);
+  const auto& water = sample.medium;
+  const auto& alumina = sample.phase;
 
   // The sample defined alike.
   defineAluminaInWater();

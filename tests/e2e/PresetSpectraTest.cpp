@@ -6,9 +6,7 @@
 #include <QPushButton>
 #include <cmath>
 
-#include "analysis/engine/AnalysisEngine.h"
 #include "e2e/CellTheory.h"
-#include "analysis/engine/NullAnalysisHost.h"
 #include "main/DatabaseFiles.h"
 #include "platform/Clock.h"
 #include "protocol/FrmMeasProt.h"
@@ -35,22 +33,13 @@ struct PresetCase {
 
 void PrintTo(const PresetCase& c, std::ostream* os) { *os << c.name; }
 
-QVariantMap Fields(const QSqlRecord& row) {
-  QVariantMap m;
-  for (int i = 0; i < row.count(); ++i) m.insert(row.fieldName(i), row.value(i));
-  return m;
-}
-
 class PresetSpectraTest : public SimulatedRunTest, public testing::WithParamInterface<PresetCase> {
  protected:
   void SetUp() override {
     SimulatedRunTest::SetUp();
-    const ShippedSample sample =
+    shipped =
         FillCellWithShippedSample(instrument.sp->cell(), dataFolder() + "shipped.mdb", "water", "Silica", 0.1, 0.3, 0.2);
-    ASSERT_TRUE(sample.theory);
-    water = sample.medium;
-    silica = sample.phase;
-    theory = sample.theory;
+    ASSERT_TRUE(shipped.theory);
     twoPhase({.name = "water", .densityCo = 0.997, .speedCo = 1497},
              {.name = "Silica", .freezing = 1713, .rank = 1, .densityCo = 2.2, .speedCo = 5968});
     setText("Weight_P_2", "10");
@@ -84,8 +73,7 @@ class PresetSpectraTest : public SimulatedRunTest, public testing::WithParamInte
     return double(clk::ElapsedMs() - start) / 1000;
   }
 
-  std::optional<QSqlRecord> water, silica;
-  std::shared_ptr<analysis::DispersionTheory> theory;
+  ShippedSample shipped;
 };
 
 TEST_P(PresetSpectraTest, StoresTheCellsAttenuationOrMarksAFrequencyNotReduced) {
@@ -99,7 +87,7 @@ TEST_P(PresetSpectraTest, StoresTheCellsAttenuationOrMarksAFrequencyNotReduced) 
   RecordProperty("ProgramSeconds", int(measure()));
   const auto records = rows("Measurements");
   ASSERT_EQ(records.size(), c.calibratedFirst ? 2u : 1u);
-  QVariantMap record = Fields(records.back());
+  QVariantMap record = RecordFields(records.back());
 
   const GridRecord& g = GridDef(1);
   ASSERT_EQ(record.value("N_exp").toInt(), g.fnum);
@@ -114,25 +102,17 @@ TEST_P(PresetSpectraTest, StoresTheCellsAttenuationOrMarksAFrequencyNotReduced) 
       continue;
     }
     ++reduced;
-    const auto cell = theory->at(f, 25);
+    const auto cell = shipped.theory->at(f, 25);
     ASSERT_TRUE(cell);
     const double expected = cell->attenuationDbPerCm / f;
     EXPECT_GE(error, 0);
     EXPECT_NEAR(stored, expected, std::max(error, 0.01 * expected));
   }
 
-  analysis::NullAnalysisHost host;
-  host.addMaterial(Fields(*water));
-  host.addMaterial(Fields(*silica));
-  record["Dispersed Phase"] = "Silica";
-  record["Medium"] = "water";
-  host.setRecords({record});
-  analysis::AnalysisEngine engine(host);
-  engine.a_main_program();
-  const analysis::AnalysisState& s = host.state();
-  EXPECT_EQ(s.freq_count, reduced);
-  EXPECT_NEAR(s.lognormal_median, 0.3, 0.015);
-  EXPECT_NEAR(s.lognormal_st_dev, 0.2, 0.02);
+  const SizeFound s = AnalyseRecord(shipped, record);
+  EXPECT_EQ(s.frequencies, reduced);
+  EXPECT_NEAR(s.median, 0.3, 0.015);
+  EXPECT_NEAR(s.width, 0.2, 0.02);
 }
 
 // Frequencies of the 18 from 3 to 99.5 MHz: 10.32 and 12.69 MHz either side of Faster's

@@ -7,9 +7,7 @@
 #include <QDeadlineTimer>
 #include <QFile>
 
-#include "analysis/engine/AnalysisEngine.h"
 #include "e2e/CellTheory.h"
-#include "analysis/engine/NullAnalysisHost.h"
 #include "main/DatabaseFiles.h"
 #include "platform/Clock.h"
 #include "protocol/MeasurementProtocol.h"
@@ -18,12 +16,6 @@
 #include "support/SimulatedRunTest.h"
 
 namespace {
-
-QVariantMap Fields(const QSqlRecord& row) {
-  QVariantMap m;
-  for (int i = 0; i < row.count(); ++i) m.insert(row.fieldName(i), row.value(i));
-  return m;
-}
 
 class RealClockRunTest : public SimulatedRunTest {
  protected:
@@ -39,8 +31,6 @@ TEST_F(RealClockRunTest, AShortGridWithTheLongestCollectionGivesItsSampleBackWit
   const ShippedSample sample =
       FillCellWithShippedSample(instrument.sp->cell(), dataFolder() + "shipped.mdb", "water", "Silica", 0.10, 0.3, 0.2);
   ASSERT_TRUE(sample.theory);
-  const auto& water = sample.medium;
-  const auto& silica = sample.phase;
   twoPhase({.name = "water", .densityCo = 0.997, .speedCo = 1497},
            {.name = "Silica", .freezing = 1713, .rank = 1, .densityCo = 2.2, .speedCo = 5968});
   const double v2 = 100.0 * (10 / 2.2) / (10 / 2.2 + 90 / 0.997);
@@ -77,20 +67,12 @@ TEST_F(RealClockRunTest, AShortGridWithTheLongestCollectionGivesItsSampleBackWit
 
   const auto records = rows("Measurements");
   ASSERT_EQ(records.size(), 1u);
-  QVariantMap record = Fields(records.front());
+  QVariantMap record = RecordFields(records.front());
   EXPECT_NEAR(record.value("Weight_Fraction").toDouble(), 0.10, 1e-4);
-  analysis::NullAnalysisHost host;
-  host.addMaterial(Fields(*water));
-  host.addMaterial(Fields(*silica));
-  record["Dispersed Phase"] = "Silica";
-  record["Medium"] = "water";
-  host.setRecords({record});
-  analysis::AnalysisEngine engine(host);
-  engine.a_main_program();
-  const analysis::AnalysisState& s = host.state();
-  EXPECT_EQ(s.freq_count, 7);
-  EXPECT_NEAR(s.lognormal_median, 0.3, 0.01);
-  EXPECT_NEAR(s.lognormal_st_dev, 0.2, 0.02);
+  const SizeFound s = AnalyseRecord(sample, record);
+  EXPECT_EQ(s.frequencies, 7);
+  EXPECT_NEAR(s.median, 0.3, 0.01);
+  EXPECT_NEAR(s.width, 0.2, 0.02);
 }
 
 }  // namespace

@@ -4,9 +4,7 @@
 // engine analyses that record.
 #include <cmath>
 
-#include "analysis/engine/AnalysisEngine.h"
 #include "e2e/CellTheory.h"
-#include "analysis/engine/NullAnalysisHost.h"
 #include "main/DatabaseFiles.h"
 #include "platform/Clock.h"
 #include "protocol/MeasurementProtocol.h"
@@ -18,12 +16,6 @@
 
 namespace {
 
-QVariantMap Fields(const QSqlRecord& row) {
-  QVariantMap m;
-  for (int i = 0; i < row.count(); ++i) m.insert(row.fieldName(i), row.value(i));
-  return m;
-}
-
 class SizeEndToEndTest : public SimulatedRunTest {};
 
 TEST_F(SizeEndToEndTest, ARunIsAnalysedBackToTheSizeOfItsCell) {
@@ -32,8 +24,6 @@ TEST_F(SizeEndToEndTest, ARunIsAnalysedBackToTheSizeOfItsCell) {
   const ShippedSample sample =
       FillCellWithShippedSample(instrument.sp->cell(), dataFolder() + "shipped.mdb", "water", "Alumina", 0.05, 0.5, 0.15);
   ASSERT_TRUE(sample.theory);
-  const auto& water = sample.medium;
-  const auto& alumina = sample.phase;
 
   // The sample defined alike.
   defineAluminaInWater();
@@ -48,21 +38,13 @@ TEST_F(SizeEndToEndTest, ARunIsAnalysedBackToTheSizeOfItsCell) {
   ASSERT_TRUE(runUntilEnded(4000));
   const auto records = rows("Measurements");
   ASSERT_EQ(records.size(), 1u);
-  QVariantMap record = Fields(records.front());
+  QVariantMap record = RecordFields(records.front());
   EXPECT_NEAR(record.value("Weight_Fraction").toDouble(), 0.05, 1e-4);
 
-  analysis::NullAnalysisHost host;
-  host.addMaterial(Fields(*water));
-  host.addMaterial(Fields(*alumina));
-  record["Dispersed Phase"] = "Alumina";
-  record["Medium"] = "water";
-  host.setRecords({record});
-  analysis::AnalysisEngine engine(host);
-  engine.a_main_program();
-  const analysis::AnalysisState& s = host.state();
-  EXPECT_GE(s.freq_count, 10);
-  EXPECT_NEAR(s.lognormal_median, 0.5, 0.015);
-  EXPECT_NEAR(s.lognormal_st_dev, 0.15, 0.02);
+  const SizeFound s = AnalyseRecord(sample, record);
+  EXPECT_GE(s.frequencies, 10);
+  EXPECT_NEAR(s.median, 0.5, 0.015);
+  EXPECT_NEAR(s.width, 0.15, 0.02);
 }
 
 }  // namespace

@@ -19,7 +19,6 @@
 #include "database/Schema.h"
 #include "platform/Chart.h"
 #include "platform/Clock.h"
-#include "platform/PendingEvents.h"
 #include "platform/Events.h"
 #include "platform/NumberForms.h"
 #include "platform/Prompts.h"

@@ -1,5 +1,4 @@
 #include "platform/Clock.h"
-#include "platform/PendingEvents.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -334,12 +333,7 @@ void SleepMs(qint64 programMs) {
   else std::this_thread::sleep_for(std::chrono::milliseconds(programMs));
 }
 
-void SleepUntilMs(qint64 deadlineMs) {
-  const qint64 left = deadlineMs * 1000 - ElapsedUs();
-  if (left <= 0) return;
-  if (VirtualTime()) Advance(deadlineMs * 1000);
-  else std::this_thread::sleep_for(std::chrono::microseconds(left));
-}
+void SleepUntilMs(qint64 deadlineMs) { SleepUntilUs(deadlineMs * 1000); }
 
 void SleepUntilUs(qint64 deadlineUs) {
   const qint64 left = deadlineUs - ElapsedUs();

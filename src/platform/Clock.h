@@ -42,6 +42,9 @@ void DoEvents(std::source_location from = std::source_location::current());
 // computation that keeps the windows alive between its steps without being a wait, so it
 // neither spends program time nor runs timers that are not yet due.
 void DoEventsDueNow(std::source_location from = std::source_location::current());
+// Whether a turn of the event loop would find something now: the operator's input, a due
+// timer, a posted event. False where the event loop cannot be asked without running it.
+bool EventsWaiting();
 // Waits `programMs` while the event loop runs; each wait keeps its own deadline.
 void WaitMs(qint64 programMs);
 

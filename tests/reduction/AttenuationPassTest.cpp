@@ -34,6 +34,35 @@ class AttenuationPassTest : public AppTest {
     DataReductionParams(13) = 0.2f;  // scatter, dB: 1 dB fails pass 1
     for (int i = 1; i <= 21; ++i) IC(icx::PiezoLossF1 + i - 1) = 50;
   }
+  // A simulated grid without scatter, `fnum` frequencies from `flo` to 100 MHz at 15 gaps
+  // from 0.5 to 20 mm, reduced.
+  void reduceSimulatedGrid(float flo, int16_t fnum) {
+    SetDefaultSimulationParams();
+    for (int i = 2; i <= 8; ++i) SimulationParams(i) = 0;
+    SimulationParams(simparam::SampleDescription) = 1;
+    GridRecord g;
+    g.param = 1;
+    g.flo = flo;
+    g.fhi = 100;
+    g.fnum = fnum;
+    g.fscale = 1;
+    g.fdir = 1;
+    g.glo = 0.5f;
+    g.ghi = 20;
+    g.gnum = 15;
+    g.gscale = 1;
+    g.gdir = 1;
+    g.MinGaps = 3;
+    ASSERT_EQ(SimulateFirstGrid(g, [] {}, host), SimulationResult::Simulated);
+    DataReductionParams(12) = 1;
+    DataReductionParams(13) = 0.5f;
+    CalculateArrays(g, w, host);
+  }
+  int acceptedGaps(int f) {
+    int good = 0;
+    for (int gap = 1; gap <= 15; ++gap) good += (w.ColloidLoss(f, gap).status & 0xFFF) == 0;
+    return good;
+  }
   // An attenuation grid of one frequency whose points have these sensor losses.
   GridRecord grid(float freqMhz, const std::vector<float>& gaps, const std::vector<float>& losses, int minGaps) {
     GridRecord g;
@@ -235,26 +264,7 @@ TEST_F(AttenuationPassTest, RegressionMessagesForTheFirstThreeFrequencies) {
 
 // A simulated grid without scatter comes back as the simulation's sample and sensor.
 TEST_F(AttenuationPassTest, ASimulatedGridGivesBackItsAttenuationAndTransducerLoss) {
-  SetDefaultSimulationParams();
-  for (int i = 2; i <= 8; ++i) SimulationParams(i) = 0;
-  SimulationParams(simparam::SampleDescription) = 1;
-  GridRecord g;
-  g.param = 1;
-  g.flo = 5;
-  g.fhi = 100;
-  g.fnum = 12;
-  g.fscale = 1;
-  g.fdir = 1;
-  g.glo = 0.5f;
-  g.ghi = 20;
-  g.gnum = 15;
-  g.gscale = 1;
-  g.gdir = 1;
-  g.MinGaps = 3;
-  ASSERT_EQ(SimulateFirstGrid(g, [] {}, host), SimulationResult::Simulated);
-  DataReductionParams(12) = 1;
-  DataReductionParams(13) = 0.5f;
-  CalculateArrays(g, w, host);
+  reduceSimulatedGrid(5, 12);
 
   rt::Array<float> A(1, 12), L(1, 12);
   rt::Array<float> attenCoef(0, 8), lossCoef(0, 5);
@@ -264,9 +274,7 @@ TEST_F(AttenuationPassTest, ASimulatedGridGivesBackItsAttenuationAndTransducerLo
   EvalLogPolynomial(L, Freq, lossCoef, 0, 150);
   int checked = 0;
   for (int f = 1; f <= 12; ++f) {
-    int good = 0;
-    for (int gap = 1; gap <= 15; ++gap) good += (w.ColloidLoss(f, gap).status & 0xFFF) == 0;
-    if (good < 3) continue;
+    if (acceptedGaps(f) < 3) continue;
     ++checked;
     EXPECT_EQ(w.ColloidLoss(f, 0).status, 0) << f;
     EXPECT_NEAR(w.ColloidLoss(f, 0).magnitude, A(f), 1e-3) << f;
@@ -278,26 +286,7 @@ TEST_F(AttenuationPassTest, ASimulatedGridGivesBackItsAttenuationAndTransducerLo
 // The grid table takes up to 21 frequencies, three beyond the piezo-loss constants: each is
 // reduced, and nothing is reported.
 TEST_F(AttenuationPassTest, ATwentyOneFrequencyGridReducesEveryFrequency) {
-  SetDefaultSimulationParams();
-  for (int i = 2; i <= 8; ++i) SimulationParams(i) = 0;
-  SimulationParams(simparam::SampleDescription) = 1;
-  GridRecord g;
-  g.param = 1;
-  g.flo = 3;
-  g.fhi = 100;
-  g.fnum = 21;
-  g.fscale = 1;
-  g.fdir = 1;
-  g.glo = 0.5f;
-  g.ghi = 20;
-  g.gnum = 15;
-  g.gscale = 1;
-  g.gdir = 1;
-  g.MinGaps = 3;
-  ASSERT_EQ(SimulateFirstGrid(g, [] {}, host), SimulationResult::Simulated);
-  DataReductionParams(12) = 1;
-  DataReductionParams(13) = 0.5f;
-  CalculateArrays(g, w, host);
+  reduceSimulatedGrid(3, 21);
   EXPECT_TRUE(reports().empty());
 
   rt::Array<float> A(1, 21);
@@ -305,9 +294,7 @@ TEST_F(AttenuationPassTest, ATwentyOneFrequencyGridReducesEveryFrequency) {
   attenCoef(0) = 1, attenCoef(1) = 4, attenCoef(2) = -1.5f;
   EvalLogPolynomial(A, Freq, attenCoef, 0, 100);
   for (int f = 1; f <= 21; ++f) {
-    int good = 0;
-    for (int gap = 1; gap <= 15; ++gap) good += (w.ColloidLoss(f, gap).status & 0xFFF) == 0;
-    if (good < 3 && f < 19) continue;
+    if (acceptedGaps(f) < 3 && f < 19) continue;
     EXPECT_EQ(w.ColloidLoss(f, 0).status, 0) << f;
     EXPECT_NEAR(w.ColloidLoss(f, 0).magnitude, A(f), 1e-3) << f;
   }

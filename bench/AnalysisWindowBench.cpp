@@ -20,8 +20,8 @@
 #include "analysis/engine/DispersionTheory.h"
 #include "analysis/engine/NullAnalysisHost.h"
 #include "core/CoreState.h"
-#include "database/Database.h"
-#include "database/Schema.h"
+#include "db/Database.h"
+#include "db/Schema.h"
 #include "main/DatabaseFiles.h"
 
 namespace {

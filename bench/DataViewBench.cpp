@@ -12,9 +12,9 @@
 
 #include "BenchSupport.h"
 #include "core/CoreState.h"
-#include "database/Database.h"
-#include "database/RecordSet.h"
-#include "database/Schema.h"
+#include "db/Database.h"
+#include "db/RecordSet.h"
+#include "db/Schema.h"
 #include "database/dataview/DataViewSelection.h"
 #include "database/dataview/frmHFlexgrid.h"
 #include "platform/HFlexGrid.h"

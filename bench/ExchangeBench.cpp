@@ -11,9 +11,9 @@
 
 #include "BenchSupport.h"
 #include "core/CoreState.h"
-#include "database/Database.h"
-#include "database/Schema.h"
-#include "database/StandardDatabase.h"
+#include "db/Database.h"
+#include "db/Schema.h"
+#include "db/StandardDatabase.h"
 #include "database/dataview/DataViewSelection.h"
 #include "database/dataview/frmHFlexgrid.h"
 #include "database/exchange/DatabaseExchange.h"

@@ -9,9 +9,9 @@
 
 #include "BenchSupport.h"
 #include "core/CoreState.h"
-#include "database/Database.h"
-#include "database/Schema.h"
-#include "database/StandardDatabase.h"
+#include "db/Database.h"
+#include "db/Schema.h"
+#include "db/StandardDatabase.h"
 #include "platform/Chart.h"
 #include "plots/AttenuationFile.h"
 #include "plots/FrmPlotView.h"

@@ -11,8 +11,8 @@
 
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"
-#include "database/Database.h"
-#include "database/Schema.h"
+#include "db/Database.h"
+#include "db/Schema.h"
 #include "main/SharedState.h"
 #include "main/SingleInstance.h"
 #include "main/Startup.h"

@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "core/MainFace.h"
-#include "database/Database.h"
+#include "db/Database.h"
 #include "main/DatabaseFiles.h"
 #include "main/Wiring.h"
 #include "sample/SampleDefinition.h"

@@ -9,8 +9,8 @@
 
 #include "BenchSupport.h"
 #include "core/CoreState.h"
-#include "database/Database.h"
-#include "database/Schema.h"
+#include "db/Database.h"
+#include "db/Schema.h"
 #include "platform/Chart.h"
 #include "platform/Paths.h"
 #include "plots/FrmPlotView.h"

@@ -7,8 +7,8 @@
 
 #include "BenchSupport.h"
 #include "core/CoreState.h"
-#include "database/Database.h"
-#include "database/Schema.h"
+#include "db/Database.h"
+#include "db/Schema.h"
 #include "plots/PsdCurves.h"
 #include "plots/PsdFiles.h"
 #include "plots/RunPlotState.h"

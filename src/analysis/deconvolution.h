@@ -14,8 +14,8 @@
 #include "analysis/AnalysisWindow.h"
 #include "analysis/engine/AnalysisEngine.h"
 #include "analysis/engine/AnalysisHost.h"
-#include "database/DataAccess.h"
-#include "database/RecordSet.h"
+#include "db/DataAccess.h"
+#include "db/RecordSet.h"
 #include "platform/Form.h"
 
 class QCheckBox;

@@ -1,7 +1,7 @@
 #include "gridview/RawDataBrowser.h"
 
-#include "database/DataAccess.h"
-#include "database/Database.h"
+#include "db/DataAccess.h"
+#include "db/Database.h"
 #include "platform/RuntimeError.h"
 
 QStringList SortedStoredQueryNames(db::Connection& c) {

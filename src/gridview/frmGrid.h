@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "database/RecordSet.h"
+#include "db/RecordSet.h"
 #include "platform/Form.h"
 #include "state/protocol/GridRecord.h"
 #include "reduction/CalculateArrays.h"

@@ -11,7 +11,7 @@
 
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"
-#include "database/Database.h"
+#include "db/Database.h"
 #include "gridview/RawDataBrowser.h"
 #include "gridview/frmGrid.h"
 #include "platform/Clock.h"

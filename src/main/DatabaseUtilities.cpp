@@ -9,7 +9,7 @@
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"
 #include "core/Services.h"
-#include "database/Database.h"
+#include "db/Database.h"
 #include "database/exchange/DatabaseExchange.h"
 #include "main/DatabaseFiles.h"
 #include "main/frmExpProt.h"

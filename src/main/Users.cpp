@@ -10,8 +10,8 @@
 #include <limits>
 
 #include "core/SettingsKeys.h"
-#include "database/Database.h"
-#include "database/Schema.h"
+#include "db/Database.h"
+#include "db/Schema.h"
 #include "platform/NumberForms.h"
 #include "platform/RuntimeError.h"
 

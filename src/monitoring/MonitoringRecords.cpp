@@ -6,7 +6,7 @@
 #include <QSqlRecord>
 #include <algorithm>
 
-#include "database/Database.h"
+#include "db/Database.h"
 #include "monitoring/MonitoringLayout.h"
 #include "monitoring/MonitoringStatistics.h"
 

@@ -7,7 +7,7 @@
 #include <QVariantList>
 #include <optional>
 
-#include "database/DataAccess.h"
+#include "db/DataAccess.h"
 
 namespace db {
 class Connection;

@@ -3,8 +3,8 @@
 #include <QVariant>
 #include <optional>
 
-#include "database/Database.h"
-#include "database/RecordSet.h"
+#include "db/Database.h"
+#include "db/RecordSet.h"
 #include "platform/NumberForms.h"
 #include "platform/SeqFile.h"
 #include "records/SetupFiles.h"

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <optional>
 
-#include "database/Database.h"
-#include "database/RecordSet.h"
+#include "db/Database.h"
+#include "db/RecordSet.h"
 #include "platform/NumberForms.h"
 
 namespace monitoring {

@@ -11,8 +11,8 @@
 #include <optional>
 #include <vector>
 
-#include "database/DataAccess.h"
-#include "database/RecordSet.h"
+#include "db/DataAccess.h"
+#include "db/RecordSet.h"
 #include "monitoring/MonitoringLayout.h"
 #include "platform/Form.h"
 

@@ -1,7 +1,7 @@
 #include "plots/FieldText.h"
 
-#include "database/Database.h"
-#include "database/RecordSet.h"
+#include "db/Database.h"
+#include "db/RecordSet.h"
 #include "platform/NumberForms.h"
 
 namespace plots {

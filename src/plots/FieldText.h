@@ -8,7 +8,7 @@
 #include <QVariant>
 #include <optional>
 
-#include "database/Schema.h"
+#include "db/Schema.h"
 
 namespace db {
 class RecordSet;

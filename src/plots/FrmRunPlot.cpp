@@ -14,9 +14,9 @@
 
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"
-#include "database/DataAccess.h"
-#include "database/Database.h"
-#include "database/Schema.h"
+#include "db/DataAccess.h"
+#include "db/Database.h"
+#include "db/Schema.h"
 #include "platform/Events.h"
 #include "plots/GraphTypes.h"
 #include "plots/PlotCommand.h"

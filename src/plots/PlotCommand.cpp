@@ -7,7 +7,7 @@
 
 #include "core/CoreState.h"
 #include "core/SettingsKeys.h"
-#include "database/Database.h"
+#include "db/Database.h"
 #include "platform/Events.h"
 #include "platform/PlotterLink.h"
 #include "platform/Prompts.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/CoreState.h"
-#include "database/Database.h"
+#include "db/Database.h"
 #include "plots/FieldFiles.h"
 #include "plots/RunPlotState.h"
 #include "plots/overlay/ModelParameters.h"

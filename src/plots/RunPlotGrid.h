@@ -4,7 +4,7 @@
 // query.
 #include <QAbstractTableModel>
 
-#include "database/RecordSet.h"
+#include "db/RecordSet.h"
 
 namespace plots {
 

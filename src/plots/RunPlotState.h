@@ -9,7 +9,7 @@
 #include <functional>
 #include <vector>
 
-#include "database/RecordSet.h"
+#include "db/RecordSet.h"
 #include "plots/GraphTypes.h"
 #include "plots/PlotErrors.h"
 #include "plots/PsdCurves.h"

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "core/CoreState.h"
-#include "database/Database.h"
-#include "database/Schema.h"
+#include "db/Database.h"
+#include "db/Schema.h"
 #include "platform/Clock.h"
 #include "platform/NumberForms.h"
 #include "platform/RuntimeError.h"

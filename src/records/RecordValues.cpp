@@ -4,7 +4,7 @@
 #include <QHash>
 
 #include "core/CoreState.h"
-#include "database/Database.h"
+#include "db/Database.h"
 #include "platform/Clock.h"
 #include "platform/NumberForms.h"
 

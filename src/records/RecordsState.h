@@ -4,7 +4,7 @@
 // controls on "Samples" (Data2) and "measurements" (DataMeas).
 #include <QString>
 
-#include "database/RecordSet.h"
+#include "db/RecordSet.h"
 
 // Set when a run starts; read by the measurement record writer, the run and the reduction.
 extern QString SampleTitle;

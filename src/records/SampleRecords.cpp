@@ -6,9 +6,9 @@
 
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"
-#include "database/DataAccess.h"
-#include "database/Database.h"
-#include "database/Schema.h"
+#include "db/DataAccess.h"
+#include "db/Database.h"
+#include "db/Schema.h"
 #include "state/gridview/GridViewState.h"
 #include "platform/Clock.h"
 #include "platform/Form.h"

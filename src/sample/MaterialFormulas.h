@@ -5,7 +5,7 @@
 // step was to write keeps the previous material's number.
 #include <QString>
 
-#include "database/RecordSet.h"
+#include "db/RecordSet.h"
 
 namespace sample {
 

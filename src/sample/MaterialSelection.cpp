@@ -9,7 +9,7 @@
 
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"
-#include "database/DataAccess.h"
+#include "db/DataAccess.h"
 #include "platform/Form.h"
 #include "platform/NumberForms.h"
 #include "platform/Prompts.h"

@@ -4,7 +4,7 @@
 
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"
-#include "database/Database.h"
+#include "db/Database.h"
 #include "sample/SampleControls.h"
 #include "sample/SampleDefinition.h"
 

@@ -3,7 +3,7 @@
 #include <QString>
 #include <cstdint>
 
-#include "database/RecordSet.h"
+#include "db/RecordSet.h"
 
 // The content boxes, phase densities and the dispersed phase's material density, in the
 // boxes' units (ml, g, %, g/cm3). The boxes are the master copy; a field is as fresh as the

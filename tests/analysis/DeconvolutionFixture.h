@@ -10,7 +10,7 @@
 #include "analysis/deconvolution.h"
 #include "core/ComponentStatus.h"
 #include "core/CoreState.h"
-#include "database/DatabaseTestSupport.h"
+#include "db/DatabaseTestSupport.h"
 #include "platform/Form.h"
 #include "platform/NumberForms.h"
 

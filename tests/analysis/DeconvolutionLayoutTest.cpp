@@ -25,7 +25,7 @@
 #include "analysis/results/AnalysisProtocol.h"
 #include "core/ComponentStatus.h"
 #include "core/CoreState.h"
-#include "database/DatabaseTestSupport.h"
+#include "db/DatabaseTestSupport.h"
 #include "platform/Clock.h"
 #include "platform/NumberForms.h"
 #include "platform/PrintWindow.h"

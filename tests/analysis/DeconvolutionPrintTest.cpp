@@ -21,7 +21,7 @@
 #include "analysis/size/SizeGrid.h"
 #include "core/ComponentStatus.h"
 #include "core/CoreState.h"
-#include "database/DatabaseTestSupport.h"
+#include "db/DatabaseTestSupport.h"
 #include "platform/Chart.h"
 #include "platform/Clock.h"
 #include "platform/NumberForms.h"

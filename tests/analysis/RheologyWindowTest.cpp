@@ -11,7 +11,7 @@
 #include "analysis/zeta/MaterialSaves.h"
 #include "core/ComponentStatus.h"
 #include "core/CoreState.h"
-#include "database/DatabaseTestSupport.h"
+#include "db/DatabaseTestSupport.h"
 #include "platform/Clock.h"
 #include "platform/NumberForms.h"
 #include "support/Fixture.h"

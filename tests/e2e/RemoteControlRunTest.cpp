@@ -8,7 +8,7 @@
 
 #include "analysis/deconvolution.h"
 #include "core/ComponentStatus.h"
-#include "database/StandardDatabase.h"
+#include "db/StandardDatabase.h"
 #include "main/Wiring.h"
 #include "monitoring/RemoteControlProtocol.h"
 #include "monitoring/frmOnLineCom.h"

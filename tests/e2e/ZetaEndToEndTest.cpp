@@ -5,7 +5,7 @@
 #include <QTextStream>
 
 #include "analysis/deconvolution.h"
-#include "database/StandardDatabase.h"
+#include "db/StandardDatabase.h"
 #include "e2e/CalibrationRunFixture.h"
 #include "platform/Paths.h"
 #include "protocol/SetupPresets.h"

@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "analysis/deconvolution.h"
-#include "database/StandardDatabase.h"
+#include "db/StandardDatabase.h"
 #include "e2e/CalibrationRunFixture.h"
 #include "gridview/frmGrid.h"
 #include "platform/Paths.h"

@@ -19,24 +19,18 @@ namespace {
 
 const QString kSrc = QStringLiteral(OSTREL_TEST_SOURCE_FOLDER "/src");
 
-// Lowest first. The `state` folder holds the shared records, a subfolder an owner
-// (state/run), and is its own floor between the core and the subsystems; every other folder
-// belongs to its top-level folder (run/control to run), but for the nested libraries, each a
-// subsystem of its own above its parent folder (database/dataview above database), and a
-// top-level folder not named here is a subsystem.
+// Lowest first. The data access (`db`) stands beside the core: both rest on the platform alone.
+// The `state` folder holds the shared records, a subfolder an owner (state/run), and is its own
+// floor between the core and the subsystems; every other folder belongs to its top-level folder
+// (run/control to run), and a top-level folder not named here is a subsystem.
 enum Layer { kPlatform, kCore, kState, kSubsystem, kMain, kApp };
 
-QString TopFolder(const QString& folder) {
-  static const QStringList kNested = {"database/dataview"};
-  for (const QString& nested : kNested)
-    if (folder == nested || folder.startsWith(nested + "/")) return nested;
-  return folder.section('/', 0, 0);
-}
+QString TopFolder(const QString& folder) { return folder.section('/', 0, 0); }
 
 Layer LayerOf(const QString& folder) {
   const QString top = TopFolder(folder);
   if (top == "platform" || top == "sim") return kPlatform;
-  if (top == "core") return kCore;
+  if (top == "core" || top == "db") return kCore;
   if (top == "state") return kState;
   if (top == "main") return kMain;
   if (top == "app") return kApp;
@@ -97,7 +91,8 @@ std::vector<QString> UpwardIncludes(const std::vector<Include>& includes) {
     const Layer from = LayerOf(i.from), to = LayerOf(i.to);
     // The simulator implements the platform's interfaces; the platform never knows it.
     const bool platformOnSim = TopFolder(i.from) == "platform" && TopFolder(i.to) == "sim";
-    if (to > from || platformOnSim)
+    const bool besideCore = from == kCore && to == kCore && TopFolder(i.from) != TopFolder(i.to);
+    if (to > from || platformOnSim || besideCore)
       found.push_back(Where(i) + ": " + i.from + " (" + LayerName(from) + ") includes " + i.to + " (" +
                       LayerName(to) + ")");
   }
@@ -292,6 +287,12 @@ TEST(IncludeLayers, TheUpwardRuleFindsWhatItLooksFor) {
        {{"analysis/size/I.cpp", 11, "analysis/size", "state/reduction"}, {"main/J.cpp", 12, "main", "run/control"}},
        {}},
       {"a subfolder on main", {{"run/control/K.cpp", 13, "run/control", "main"}}, {"run/control/K.cpp:13"}},
+      {"the data access and the core on each other",
+       {{"db/L.cpp", 14, "db", "core"}, {"core/M.h", 15, "core", "db"}, {"db/N.h", 16, "db", "platform"}},
+       {"db/L.cpp:14", "core/M.h:15"}},
+      {"the data access on a subsystem, a subsystem on it",
+       {{"db/O.cpp", 17, "db", "database/dataview"}, {"plots/P.cpp", 18, "plots", "db"}},
+       {"db/O.cpp:17"}},
   };
   for (const MadeUpTree& tree : trees) ExpectFaults(tree, UpwardIncludes(tree.includes));
 }
@@ -313,12 +314,10 @@ TEST(IncludeLayers, TheCycleRuleFindsWhatItLooksFor) {
        {{"run/A.cpp", 1, "run", "state/reduction"}, {"reduction/B.cpp", 2, "reduction", "state/run"}},
        {}},
       {"one way", {{"protocol/F.cpp", 8, "protocol", "reduction"}}, {}},
-      {"a folder and a library nested in it",
-       {{"database/A.cpp", 1, "database", "database/dataview"}, {"database/dataview/B.cpp", 2, "database/dataview", "database"}},
-       {"database/A.cpp:1", "database/dataview/B.cpp:2"}},
-      {"a nested library above the folders its parent serves",
-       {{"database/dataview/C.cpp", 3, "database/dataview", "analysis"}, {"analysis/D.cpp", 4, "analysis", "database"}},
-       {}},
+      {"a folder below the Data View on it",
+       {{"database/dataview/C.cpp", 3, "database/dataview", "analysis"},
+        {"analysis/D.cpp", 4, "analysis", "database/dataview"}},
+       {"analysis/D.cpp:4", "database/dataview/C.cpp:3"}},
   };
   for (const MadeUpTree& tree : trees) ExpectFaults(tree, SubsystemCycle(tree.includes));
 }

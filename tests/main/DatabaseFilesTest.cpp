@@ -6,9 +6,9 @@
 #include <functional>
 
 #include "core/CoreState.h"
-#include "database/Database.h"
-#include "database/Schema.h"
-#include "database/StandardDatabase.h"
+#include "db/Database.h"
+#include "db/Schema.h"
+#include "db/StandardDatabase.h"
 #include "main/DatabaseFiles.h"
 #include "main/Users.h"
 #include "support/Fixture.h"

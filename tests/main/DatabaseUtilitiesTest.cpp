@@ -5,8 +5,8 @@
 #include <QFile>
 
 #include "core/CoreState.h"
-#include "database/Database.h"
-#include "database/StandardDatabase.h"
+#include "db/Database.h"
+#include "db/StandardDatabase.h"
 #include "main/DatabaseFiles.h"
 #include "support/MainWindowFixture.h"
 

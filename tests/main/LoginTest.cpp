@@ -10,7 +10,7 @@
 
 #include "core/CoreState.h"
 #include "core/SettingsKeys.h"
-#include "database/DatabaseTestSupport.h"
+#include "db/DatabaseTestSupport.h"
 #include "main/Users.h"
 #include "main/frmLogin.h"
 #include "platform/Events.h"

@@ -12,7 +12,7 @@
 #include "core/CoreState.h"
 #include "core/MainFace.h"
 #include "core/OptionBits.h"
-#include "database/DatabaseTestSupport.h"
+#include "db/DatabaseTestSupport.h"
 #include "main/StartLog.h"
 #include "platform/Clock.h"
 #include "platform/Settings.h"

@@ -5,8 +5,8 @@
 #include <QProcessEnvironment>
 
 #include "core/CoreState.h"
-#include "database/Database.h"
-#include "database/StandardDatabase.h"
+#include "db/Database.h"
+#include "db/StandardDatabase.h"
 #include "platform/Settings.h"
 #include "state/calibration/ConstantIndex.h"
 #include "state/calibration/ConstantsTable.h"

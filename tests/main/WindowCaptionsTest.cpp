@@ -22,7 +22,7 @@
 #include "acquisition/AcquisitionTestSupport.h"
 #include "acquisition/frmPoint.h"
 #include "core/CoreState.h"
-#include "database/DatabaseTestSupport.h"
+#include "db/DatabaseTestSupport.h"
 #include "devices/daq/frmDAQ.h"
 #include "devices/motion/frmMotor.h"
 #include "devices/temperature/FrmTempContr.h"

@@ -8,7 +8,7 @@
 
 #include "MonitoringFixture.h"
 #include "core/CoreState.h"
-#include "database/RecordSet.h"
+#include "db/RecordSet.h"
 #include "monitoring/MonitoringRecords.h"
 #include "monitoring/MonitoringReport.h"
 #include "support/Fixture.h"

@@ -8,8 +8,8 @@
 #include <QPushButton>
 
 #include "core/CoreState.h"
-#include "database/Database.h"
-#include "database/DatabaseTestSupport.h"
+#include "db/Database.h"
+#include "db/DatabaseTestSupport.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
 #include "plots/FrmRunPlot.h"

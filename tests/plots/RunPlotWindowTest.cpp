@@ -7,7 +7,7 @@
 #include <QTableView>
 #include <QTest>
 
-#include "database/Schema.h"
+#include "db/Schema.h"
 #include "plots/GraphTypes.h"
 #include "plots/RunPlotFixture.h"
 

@@ -5,7 +5,7 @@
 #include <QSignalBlocker>
 #include <QSqlRecord>
 
-#include "database/Database.h"
+#include "db/Database.h"
 #include "platform/Clock.h"
 #include "records/RecordsState.h"
 #include "sample/SampleTestSupport.h"

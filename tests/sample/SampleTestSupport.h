@@ -13,8 +13,8 @@
 
 #include "support/MainByName.h"
 #include "core/CoreState.h"
-#include "database/Database.h"
-#include "database/DatabaseTestSupport.h"
+#include "db/Database.h"
+#include "db/DatabaseTestSupport.h"
 #include "main/frmExpProt.h"
 #include "platform/Events.h"
 #include "platform/Form.h"

@@ -4,7 +4,7 @@
 #include <QFile>
 
 #include "core/CoreState.h"
-#include "database/Database.h"
+#include "db/Database.h"
 #include "platform/Clock.h"
 #include "support/MachineStandIns.h"
 #include "support/TestedState.h"

@@ -62,7 +62,7 @@
 #if OSTREL_LINKS_calibration
 #include "calibration/HandOver.h"
 #endif
-#if OSTREL_LINKS_dataview
+#if OSTREL_LINKS_database
 #include "database/dataview/DataViewOwners.h"
 #endif
 
@@ -121,7 +121,7 @@ void ResetTestedState() {
 #if OSTREL_LINKS_gridview
   ResetGridViewOwners();
 #endif
-#if OSTREL_LINKS_dataview
+#if OSTREL_LINKS_database
   ResetDataViewOwners();
 #endif
 }

@@ -11,7 +11,7 @@
 #include "analysis/size/SizeGrid.h"
 #include "analysis/size/SoundSpeed.h"
 #include "analysis/size/ViscousDrag.h"
-#include "database/Database.h"
+#include "db/Database.h"
 #include "platform/NumberForms.h"
 
 namespace analysis {

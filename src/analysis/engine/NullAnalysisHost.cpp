@@ -2,7 +2,7 @@
 
 #include <QSqlField>
 
-#include "database/RecordSet.h"
+#include "db/RecordSet.h"
 #include "platform/NumberForms.h"
 #include "platform/RuntimeError.h"
 

@@ -1,7 +1,7 @@
 #include "analysis/zeta/MaterialSaves.h"
 
 #include "analysis/materials/MaterialLaw.h"
-#include "database/Database.h"
+#include "db/Database.h"
 #include "platform/NumberForms.h"
 #include "platform/Prompts.h"
 #include "platform/RuntimeError.h"

@@ -7,8 +7,8 @@
 #include <optional>
 #include <sqlite3.h>
 
-#include "database/Database.h"
-#include "database/RowReader.h"
+#include "db/Database.h"
+#include "db/RowReader.h"
 #include "database/dataview/DataViewColumns.h"
 #include "platform/NumberForms.h"
 #include "platform/Paths.h"

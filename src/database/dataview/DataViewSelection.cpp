@@ -6,8 +6,8 @@
 #include <tuple>
 #include <QStringList>
 
-#include "database/Database.h"
-#include "database/Schema.h"
+#include "db/Database.h"
+#include "db/Schema.h"
 
 namespace dataview {
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "database/DataAccess.h"
+#include "db/DataAccess.h"
 #include "platform/HFlexGrid.h"
 
 namespace dataview {

@@ -2,8 +2,8 @@
 
 #include <QSqlRecord>
 
-#include "database/Database.h"
-#include "database/Schema.h"
+#include "db/Database.h"
+#include "db/Schema.h"
 #include "platform/NumberForms.h"
 
 namespace dataview {

@@ -1,7 +1,7 @@
 #pragma once
 // The marked experiments as the monitoring window takes them: every field of their samples,
 // experiments and measurements, one row a measurement in measurement order.
-#include "database/DataAccess.h"
+#include "db/DataAccess.h"
 #include "database/dataview/DataViewSelection.h"
 
 namespace dataview {

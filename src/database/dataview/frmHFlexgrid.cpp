@@ -18,7 +18,7 @@
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"
 #include "core/MainFace.h"
-#include "database/Database.h"
+#include "db/Database.h"
 #include "database/dataview/frmCreateDataView.h"
 #include "platform/Events.h"
 #include "platform/HFlexGrid.h"

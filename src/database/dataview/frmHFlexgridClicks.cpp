@@ -22,7 +22,7 @@
 #include "analysis/deconvolution.h"
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"
-#include "database/Database.h"
+#include "db/Database.h"
 #include "database/dataview/DataViewHelp.h"
 #include "database/dataview/frmHFlexgrid.h"
 #include "devices/temperature/FrmTempProt.h"

@@ -8,7 +8,7 @@
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"
 #include "core/Services.h"
-#include "database/Database.h"
+#include "db/Database.h"
 #include "database/dataview/DataViewOwners.h"
 #include "database/dataview/frmHFlexgrid.h"
 #include "database/exchange/DatabaseExchange.h"

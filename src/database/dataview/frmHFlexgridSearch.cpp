@@ -5,7 +5,7 @@
 
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"
-#include "database/Database.h"
+#include "db/Database.h"
 #include "database/dataview/DataViewOwners.h"
 #include "database/dataview/frmHFlexgrid.h"
 #include "platform/Clock.h"

@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <sqlite3.h>
 
-#include "database/Database.h"
-#include "database/Schema.h"
+#include "db/Database.h"
+#include "db/Schema.h"
 #include "platform/RuntimeError.h"
 
 namespace exchange {

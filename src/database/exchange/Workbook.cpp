@@ -10,7 +10,7 @@
 #include <xlsxwriter.h>
 
 #include "core/ErrorReport.h"
-#include "database/Database.h"
+#include "db/Database.h"
 #include "platform/RuntimeError.h"
 
 namespace exchange {

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "database/DataAccess.h"
-#include "database/Database.h"
+#include "db/DataAccess.h"
+#include "db/Database.h"
 #include "platform/NumberForms.h"
 #include "platform/Paths.h"
 

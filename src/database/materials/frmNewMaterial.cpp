@@ -14,8 +14,8 @@
 
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"
-#include "database/Database.h"
-#include "database/RecordSet.h"
+#include "db/Database.h"
+#include "db/RecordSet.h"
 #include "database/materials/MaterialStore.h"
 #include "database/materials/Pycnometer.h"
 #include "platform/Clock.h"

@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "core/CoreState.h"
-#include "database/DataAccess.h"
-#include "database/Database.h"
+#include "db/DataAccess.h"
+#include "db/Database.h"
 #include "plots/RunPlotState.h"
 #include "platform/RuntimeError.h"
 #include "sample/MaterialFormulas.h"

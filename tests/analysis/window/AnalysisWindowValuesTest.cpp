@@ -26,7 +26,7 @@
 #include "analysis/engine/DispersionTheory.h"
 #include "core/CoreState.h"
 #include "core/MainFace.h"
-#include "database/DatabaseTestSupport.h"
+#include "db/DatabaseTestSupport.h"
 #include "main/DatabaseFiles.h"
 #include "platform/Chart.h"
 #include "platform/NumberForms.h"

@@ -17,7 +17,7 @@
 #include "analysis/results/AnalysisProtocol.h"
 #include "analysis/results/ReportFile.h"
 #include "core/CoreState.h"
-#include "database/DatabaseTestSupport.h"
+#include "db/DatabaseTestSupport.h"
 #include "main/DatabaseFiles.h"
 #include "platform/Chart.h"
 #include "platform/NumberForms.h"

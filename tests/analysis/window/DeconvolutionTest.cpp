@@ -19,7 +19,7 @@
 #include "platform/Events.h"
 #include "core/ComponentStatus.h"
 #include "core/CoreState.h"
-#include "database/DatabaseTestSupport.h"
+#include "db/DatabaseTestSupport.h"
 #include "platform/NumberForms.h"
 #include "platform/Paths.h"
 #include "run/frmSetAfterMeasurement.h"

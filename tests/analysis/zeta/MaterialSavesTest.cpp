@@ -2,7 +2,7 @@
 
 #include "analysis/AnalysisFixture.h"
 #include "analysis/zeta/MaterialSaves.h"
-#include "database/Database.h"
+#include "db/Database.h"
 #include "platform/Clock.h"
 #include "platform/RuntimeError.h"
 

@@ -9,9 +9,9 @@
 #include <QFile>
 #include <QString>
 
-#include "database/Database.h"
-#include "database/Schema.h"
-#include "database/StandardDatabase.h"
+#include "db/Database.h"
+#include "db/Schema.h"
+#include "db/StandardDatabase.h"
 #include "database/exchange/DatabaseExchange.h"
 #include "support/Fixture.h"
 

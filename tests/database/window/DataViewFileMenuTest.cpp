@@ -10,13 +10,13 @@
 #include <gtest/gtest.h>
 
 #include "core/CoreState.h"
-#include "database/Database.h"
-#include "database/StandardDatabase.h"
+#include "db/Database.h"
+#include "db/StandardDatabase.h"
 #include "database/dataview/DataViewSelection.h"
 #include "database/dataview/frmHFlexgrid.h"
 #include "database/exchange/Workbook.h"
 #include "database/exchange/WorkbookReadBack.h"
-#include "dataview/window/DataViewWindowFixture.h"
+#include "database/window/DataViewWindowFixture.h"
 #include "platform/HFlexGrid.h"
 
 namespace {

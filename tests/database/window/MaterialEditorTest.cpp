@@ -9,7 +9,7 @@
 #include <QLineEdit>
 
 #include "core/CoreState.h"
-#include "database/Database.h"
+#include "db/Database.h"
 #include "database/materials/MaterialStore.h"
 #include "database/materials/frmNewMaterial.h"
 #include "main/DatabaseFiles.h"

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "core/CoreState.h"
-#include "database/DatabaseTestSupport.h"
-#include "database/Schema.h"
+#include "db/DatabaseTestSupport.h"
+#include "db/Schema.h"
 #include "state/calibration/InstrumentConstants.h"
 #include "gridview/RawDataBrowser.h"
 #include "gridview/frmGrid.h"

@@ -8,7 +8,7 @@
 #include <QSqlRecord>
 #include <QToolBar>
 
-#include "dataview/window/DataViewWindowFixture.h"
+#include "database/window/DataViewWindowFixture.h"
 #include "database/dataview/DataViewTrends.h"
 #include "monitoring/MonitoringLayout.h"
 #include "monitoring/frmzp.h"

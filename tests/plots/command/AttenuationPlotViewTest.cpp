@@ -2,7 +2,7 @@
 // writers: both selected records' measured spectra stand there with their error bars.
 #include <QFile>
 
-#include "database/Database.h"
+#include "db/Database.h"
 #include "platform/Chart.h"
 #include "platform/PlotterLink.h"
 #include "plots/FrmPlotView.h"

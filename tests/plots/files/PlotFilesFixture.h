@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QVariantMap>
 
-#include "database/Database.h"
+#include "db/Database.h"
 #include "plots/RunPlotFixture.h"
 #include "plots/RunPlotState.h"
 

@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "core/CoreState.h"
-#include "database/Database.h"
-#include "database/DatabaseTestSupport.h"
+#include "db/Database.h"
+#include "db/DatabaseTestSupport.h"
 #include "platform/NumberForms.h"
 #include "plots/AttenuationFile.h"
 #include "plots/overlay/OverlayFixture.h"

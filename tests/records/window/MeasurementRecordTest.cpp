@@ -5,7 +5,7 @@
 #include "analysis/AnalysisState.h"
 #include "state/calibration/InstrumentConstants.h"
 #include "core/OptionBits.h"
-#include "database/Schema.h"
+#include "db/Schema.h"
 #include "platform/NumberForms.h"
 #include "state/protocol/MeasurementProtocol.h"
 #include "records/MeasurementRecord.h"

@@ -6,8 +6,8 @@
 
 #include "state/calibration/InstrumentConstants.h"
 #include "calibration/frmCalibration.h"
-#include "database/DataAccess.h"
-#include "database/Schema.h"
+#include "db/DataAccess.h"
+#include "db/Schema.h"
 #include "platform/NumberForms.h"
 #include "platform/Paths.h"
 #include "state/protocol/MeasurementProtocol.h"

@@ -1,7 +1,7 @@
 #include <QComboBox>
 #include <QDir>
 
-#include "database/Schema.h"
+#include "db/Schema.h"
 #include "state/gridview/GridViewState.h"
 #include "records/RecordsTestSupport.h"
 #include "records/SampleRecords.h"

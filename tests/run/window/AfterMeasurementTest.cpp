@@ -7,7 +7,7 @@
 #include "core/ComponentStatus.h"
 #include "core/MainFace.h"
 #include "core/OptionBits.h"
-#include "database/Schema.h"
+#include "db/Schema.h"
 #include "state/protocol/MeasurementProtocol.h"
 #include "records/RecordsTestSupport.h"
 #include "run/frmSetAfterMeasurement.h"

@@ -5,7 +5,7 @@
 #include "analysis/deconvolution.h"
 #include "core/CoreState.h"
 #include "database/dataview/frmHFlexgrid.h"
-#include "dataview/DataViewFixture.h"
+#include "database/dataview/DataViewFixture.h"
 #include "main/DataViewWiring.h"
 #include "platform/NumberForms.h"
 #include "platform/Paths.h"

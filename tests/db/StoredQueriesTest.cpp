@@ -1,7 +1,7 @@
 #include <QSqlRecord>
 
 #include "DatabaseTestSupport.h"
-#include "database/DataAccess.h"
+#include "db/DataAccess.h"
 #include "platform/Clock.h"
 #include "support/Fixture.h"
 

@@ -11,9 +11,9 @@
 #include <gtest/gtest.h>
 
 #include "core/ErrorReport.h"
-#include "database/StandardDatabase.h"
+#include "db/StandardDatabase.h"
 #include "database/exchange/Workbook.h"
-#include "dataview/window/DataViewWindowFixture.h"
+#include "database/window/DataViewWindowFixture.h"
 #include "platform/Chart.h"
 #include "plots/FrmPlotView.h"
 #include "plots/FrmRunPlot.h"

@@ -2,9 +2,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "database/Database.h"
-#include "database/DatabaseTestSupport.h"
-#include "database/RowReader.h"
+#include "db/Database.h"
+#include "db/DatabaseTestSupport.h"
+#include "db/RowReader.h"
 #include "platform/RuntimeError.h"
 
 namespace {

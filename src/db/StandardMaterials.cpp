@@ -26,12 +26,12 @@
 // Where no handbook value was at hand the comment says "typical" or "estimate": such values
 // are conservative middles of the usual range, and the row's change flag for that property
 // stays 0 so the program treats it as not yet known.
-#include "database/StandardDatabase.h"
+#include "db/StandardDatabase.h"
 
 #include <QVariant>
 #include <cmath>
 
-#include "database/Database.h"
+#include "db/Database.h"
 
 namespace dbseed {
 

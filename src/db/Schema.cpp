@@ -1,8 +1,8 @@
-#include "database/Schema.h"
+#include "db/Schema.h"
 
 #include <QHash>
 
-#include "database/Database.h"
+#include "db/Database.h"
 #include "platform/RuntimeError.h"
 
 namespace dbschema {

@@ -3,7 +3,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "database/Database.h"
+#include "db/Database.h"
 #include "platform/RuntimeError.h"
 
 namespace {

@@ -1,10 +1,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "database/DataAccess.h"
-#include "database/Database.h"
-#include "database/DatabaseTestSupport.h"
-#include "database/RecordSet.h"
+#include "db/DataAccess.h"
+#include "db/Database.h"
+#include "db/DatabaseTestSupport.h"
+#include "db/RecordSet.h"
 #include "platform/RuntimeError.h"
 
 namespace {

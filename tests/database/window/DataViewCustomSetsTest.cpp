@@ -19,7 +19,7 @@
 #include "database/dataview/DataViewSelection.h"
 #include "database/dataview/frmCreateDataView.h"
 #include "database/dataview/frmHFlexgrid.h"
-#include "dataview/window/DataViewWindowFixture.h"
+#include "database/window/DataViewWindowFixture.h"
 #include "platform/Events.h"
 #include "platform/NumberForms.h"
 #include "platform/HFlexGrid.h"

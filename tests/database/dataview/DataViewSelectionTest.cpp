@@ -2,8 +2,8 @@
 // and note updates, and the column help.
 #include <gtest/gtest.h>
 
-#include "database/Database.h"
-#include "database/Schema.h"
+#include "db/Database.h"
+#include "db/Schema.h"
 #include "platform/Paths.h"
 #include "database/dataview/DataViewHelp.h"
 #include "database/dataview/DataViewSelection.h"

@@ -4,8 +4,8 @@
 #include <QString>
 #include <memory>
 
-#include "database/Database.h"
-#include "database/Schema.h"
+#include "db/Database.h"
+#include "db/Schema.h"
 
 inline std::unique_ptr<db::Connection> NewSchemaDatabase(const QString& path, bool withStandardMaterials = false) {
   auto c = std::make_unique<db::Connection>(path, db::Connection::CreateNew);

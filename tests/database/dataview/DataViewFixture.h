@@ -10,8 +10,8 @@
 #include <QDateTime>
 #include <QString>
 
-#include "database/Database.h"
-#include "database/Schema.h"
+#include "db/Database.h"
+#include "db/Schema.h"
 #include "platform/Clock.h"
 
 namespace dvfixture {

@@ -1,10 +1,10 @@
-#include "database/StandardDatabase.h"
+#include "db/StandardDatabase.h"
 
 #include <QFile>
 #include <QFileInfo>
 
-#include "database/Database.h"
-#include "database/Schema.h"
+#include "db/Database.h"
+#include "db/Schema.h"
 #include "platform/RuntimeError.h"
 
 namespace dbseed {

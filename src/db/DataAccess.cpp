@@ -1,7 +1,7 @@
-#include "database/DataAccess.h"
+#include "db/DataAccess.h"
 
-#include "database/Database.h"
-#include "database/Schema.h"
+#include "db/Database.h"
+#include "db/Schema.h"
 #include "platform/Clock.h"
 #include "platform/RuntimeError.h"
 

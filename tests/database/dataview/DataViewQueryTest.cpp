@@ -2,10 +2,10 @@
 // rows it reads, the lists of the query combos and their order.
 #include <gtest/gtest.h>
 
-#include "database/Database.h"
+#include "db/Database.h"
 #include "database/dataview/DataViewColumns.h"
 #include "database/dataview/DataViewQuery.h"
-#include "dataview/DataViewFixture.h"
+#include "database/dataview/DataViewFixture.h"
 #include "support/Fixture.h"
 
 namespace {

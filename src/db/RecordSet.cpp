@@ -1,9 +1,9 @@
-#include "database/RecordSet.h"
+#include "db/RecordSet.h"
 
 #include <cstring>
 
-#include "database/Database.h"
-#include "database/RowReader.h"
+#include "db/Database.h"
+#include "db/RowReader.h"
 #include "platform/RuntimeError.h"
 
 namespace db {

@@ -2,9 +2,9 @@
 #include <QSqlField>
 #include <QSqlRecord>
 
-#include "database/DataAccess.h"
-#include "database/Database.h"
-#include "database/Schema.h"
+#include "db/DataAccess.h"
+#include "db/Database.h"
+#include "db/Schema.h"
 #include "platform/RuntimeError.h"
 #include "support/Fixture.h"
 #include "DatabaseTestSupport.h"

@@ -2,9 +2,9 @@
 #include <QSqlRecord>
 #include <cmath>
 
-#include "database/Database.h"
-#include "database/Schema.h"
-#include "database/StandardDatabase.h"
+#include "db/Database.h"
+#include "db/Schema.h"
+#include "db/StandardDatabase.h"
 #include "support/Fixture.h"
 
 class StandardDatabaseTest : public AppTest {

@@ -1,4 +1,4 @@
-#include "database/Database.h"
+#include "db/Database.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -22,7 +22,7 @@
 #include <unistd.h>
 #endif
 
-#include "database/RowReader.h"
+#include "db/RowReader.h"
 #include "platform/RuntimeError.h"
 
 namespace db {

@@ -5,10 +5,10 @@
 #include <QPlainTextEdit>
 #include <gtest/gtest.h>
 
-#include "database/Database.h"
+#include "db/Database.h"
 #include "database/dataview/frmHFlexgrid.h"
-#include "dataview/DataViewFixture.h"
-#include "dataview/window/DataViewWindowFixture.h"
+#include "database/dataview/DataViewFixture.h"
+#include "database/window/DataViewWindowFixture.h"
 #include "platform/HFlexGrid.h"
 
 namespace {

@@ -11,6 +11,28 @@
 #include "core/Services.h"
 #include "platform/Clock.h"
 
+namespace {
+
+// The window's turns and pauses, counted, with nothing drawn.
+class TurningWindow final : public quadfit::NullFitWindow {
+ public:
+  explicit TurningWindow(long long& turns) : turns_(turns) {}
+  bool turn() override {
+    ++turns_;
+    clk::DoEventsDueNow();
+    return true;
+  }
+  bool pause() override {
+    WaitTicks(18);
+    return true;
+  }
+
+ private:
+  long long& turns_;
+};
+
+}  // namespace
+
 static void BM_QuadFitIteration(benchmark::State& state) {
   BenchApp();
   clk::UseVirtualTime(true);
@@ -25,16 +47,7 @@ static void BM_QuadFitIteration(benchmark::State& state) {
     quadfit::Tables tables;
     quadfit::Simulation sim;
     quadfit::Simulate(tables, sim, [] { return 0.5f; });
-    quadfit::Callbacks cb;
-    cb.turn = [&] {
-      ++turns;
-      clk::DoEventsDueNow();
-      return true;
-    };
-    cb.pause = [] {
-      WaitTicks(18);
-      return true;
-    };
+    TurningWindow cb(turns);
     const qint64 programStart = clk::ElapsedMs();
     const auto start = std::chrono::steady_clock::now();
     const quadfit::Result r = quadfit::Fit(tables, in, cb);

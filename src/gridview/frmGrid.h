@@ -182,3 +182,5 @@ void ToggleGridWindow(bool ticked);
 
 // Makes frmSet's Start run the experiment loop over the grid window.
 void InstallGridExperimentLoop();
+// Installs the grid window's view for the folders below it (state/gridview/GridViewState.h).
+void WireGridWindowView();

@@ -37,6 +37,19 @@ std::optional<QRect> frmGrid::LoadedPlace() {
 }
 
 namespace {
+class LoadedGridWindow final : public GridWindowView {
+ public:
+  QString tofFrequencyCaption() override { return frmGrid::LoadedTOFFrequencyCaption(); }
+  std::optional<QRect> place() override { return frmGrid::LoadedPlace(); }
+};
+}  // namespace
+
+void WireGridWindowView() {
+  static LoadedGridWindow view;
+  InstallGridWindowView(&view);
+}
+
+namespace {
 
 constexpr int kListClosed = 255;
 constexpr int kListOpen = 3600;

@@ -14,6 +14,7 @@
 #include "platform/NumberForms.h"
 #include "platform/Modal.h"
 #include "platform/Prompts.h"
+#include "run/control/RunControl.h"
 #include "sp/frmSignalProcessor.h"
 
 namespace {
@@ -225,6 +226,20 @@ void ReleaseImpedanceCalibration() {
   if (!mark->isChecked()) return;
   mark->setChecked(false);
   if (!CalibrationProcedureOpen()) w->menu(kMenu)->setEnabled(true);
+}
+
+namespace {
+// What the run asks of the Calibration menu.
+class MainCalibrationMenu final : public run::CalibrationMenu {
+ public:
+  bool procedureOpen() override { return ::CalibrationProcedureOpen(); }
+  void releaseImpedance() override { ReleaseImpedanceCalibration(); }
+};
+}  // namespace
+
+void WireCalibrationMenu() {
+  static MainCalibrationMenu menu;
+  run::InstallCalibrationMenu(&menu);
 }
 
 void mnu_Main_Cal_Cond_NonAqueous_Click() {

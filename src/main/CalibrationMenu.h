@@ -20,6 +20,8 @@ void InstallCalibrationWindow(const QString& item, std::function<void()> show);
 // "Acoustic Impedance"'s mark and the menu's lock given back (the menu stays locked while a
 // procedure's window is open): the run's end and a start that is refused call it.
 void ReleaseImpedanceCalibration();
+// Installs the menu for the run (run/control/RunControl.h); part of WireStandingHooks.
+void WireCalibrationMenu();
 
 // Public: the non-aqueous window's Calibrate button calls it too.
 void mnu_Main_Cal_Cond_NonAqueous_Click();

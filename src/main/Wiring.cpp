@@ -26,7 +26,7 @@
 #include "main/QcWorksheetWiring.h"
 #include "main/StandaloneTestWiring.h"
 #include "main/DatabaseFiles.h"
-#include "main/FrameViews.h"
+#include "main/MainFramesBeside.h"
 #include "platform/Events.h"
 #include "platform/NumberForms.h"
 #include "platform/PrintWindow.h"
@@ -69,11 +69,9 @@ void WireStandingHooks() {
   WireConstantsHandOver();
   WireBuretteWindow();
   // What the folders below ask of the grid window, the Run button and the Calibration menu.
-  SetGridTOFFrequencySource(frmGrid::LoadedTOFFrequencyCaption);
-  SetGridWindowPlaceSource(frmGrid::LoadedPlace);
+  WireGridWindowView();
   run::SetPhaseMirror(run::MirrorPhaseInRunButton);
-  run::SetCalibrationProcedureOpenSource(CalibrationProcedureOpen);
-  run::SetImpedanceCalibrationRelease(ReleaseImpedanceCalibration);
+  WireCalibrationMenu();
   // The hooks the main window's construction once installed, none of which needs it.
   frmOptions::SetConfigureMainWindowHook(RunMainConfigureForm);
   SetConfigureMainWindowHook(RunMainConfigureForm);
@@ -87,7 +85,7 @@ void WireStandingHooks() {
   design::WireExperimentDesign();
   run::WireRunControl();
   run::WireConsoleView();
-  WireFrameViews();
+  WireFramesBeside();
   // The run's own slots; WireProgram adds the windows above the run to the same set.
   run::InstallAfterMeasurementWindows(run::RunAfterMeasurementWindows());
 }

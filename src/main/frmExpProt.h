@@ -97,7 +97,7 @@ class frmExpProt : public ui::Form {
   // the time protocol in slot 4, and Run. A failing step ends it (the caller reports).
   void AutoStart();
 
-  // The database utilities (DatabaseUtilities.cpp): the database in use opened with its
+  // The database utilities (frmExpProtDatabaseUtilities.cpp): the database in use opened with its
   // program, the switches between the own and an exported database, and the update of the
   // own database to the shipped materials. The switches and the update ask for the Service right.
   void mnu_F_DATABASE_Click();
@@ -126,7 +126,7 @@ class frmExpProt : public ui::Form {
   std::set<QString> wired_;
   bool closing_ = false;
   void wire(const QString& name, std::function<void()> handler);
-  // The View, Tools and top-level items of MainMenus.cpp.
+  // The View, Tools and top-level items of frmExpProtMenus.cpp.
   void wireMainMenus();
   void wireDatabaseUtilities();
 };

@@ -85,28 +85,37 @@ bool PressStopThroughHold() {
   return true;
 }
 
+namespace {
+
+std::optional<QString> Shown(MainCtl c) {
+  if (MainObject(c)) return MainText(c);
+  return std::nullopt;
+}
+
+// The console's view over the main window's controls.
+class ConsoleView final : public console::View {
+ public:
+  std::optional<QString> startedText() override { return Shown(MainCtl::lblTimeExperimentStarted); }
+  std::optional<QString> pauseCaption() override { return Shown(MainCtl::cmdPauseRestart); }
+  std::optional<int16_t> runTimeAnalysisState() override {
+    if (!MainWidget<QCheckBox>(MainCtl::chkRunTA)) return std::nullopt;
+    return int16_t(sample::CheckValue(MainCtl::chkRunTA));
+  }
+  bool collectingData() override { return MainTicked(MainCtl::chkCollectingData); }
+  void clearCollectingData() override { SetMainTicked(MainCtl::chkCollectingData, false); }
+  void setRunTimeAnalysisState(int16_t state) override { sample::SetCheckValue(MainCtl::chkRunTA, state); }
+  void pressRun() override { ui::press(sample::Ctl<QAbstractButton>(MainCtl::cmdRun)); }
+  void setRunEnabled(bool on, bool strict) override {
+    if (strict) sample::Ctl<QWidget>(MainCtl::cmdRun)->setEnabled(on);
+    else SetRunEnabled(on);
+  }
+};
+
+}  // namespace
+
 void WireConsoleView() {
-  const auto shown = [](MainCtl c) -> std::optional<QString> {
-    if (MainObject(c)) return MainText(c);
-    return std::nullopt;
-  };
-  console::Install({
-      .startedText = [shown] { return shown(MainCtl::lblTimeExperimentStarted); },
-      .pauseCaption = [shown] { return shown(MainCtl::cmdPauseRestart); },
-      .runTimeAnalysisState = []() -> std::optional<int16_t> {
-        if (!MainWidget<QCheckBox>(MainCtl::chkRunTA)) return std::nullopt;
-        return int16_t(sample::CheckValue(MainCtl::chkRunTA));
-      },
-      .collectingData = [] { return MainTicked(MainCtl::chkCollectingData); },
-      .clearCollectingData = [] { SetMainTicked(MainCtl::chkCollectingData, false); },
-      .setRunTimeAnalysisState = [](int16_t state) { sample::SetCheckValue(MainCtl::chkRunTA, state); },
-      .pressRun = [] { ui::press(sample::Ctl<QAbstractButton>(MainCtl::cmdRun)); },
-      .setRunEnabled =
-          [](bool on, bool strict) {
-            if (strict) sample::Ctl<QWidget>(MainCtl::cmdRun)->setEnabled(on);
-            else SetRunEnabled(on);
-          },
-  });
+  static ConsoleView view;
+  console::Install(&view);
 }
 
 }  // namespace run

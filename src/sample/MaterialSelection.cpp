@@ -19,7 +19,7 @@
 #include "sample/SampleFrameLayout.h"
 #include "sample/SampleNumbers.h"
 #include "sample/SampleState.h"
-#include "sample/NeighbourFrames.h"
+#include "sample/FramesBeside.h"
 
 namespace sample {
 
@@ -106,7 +106,7 @@ float SedimentSkeletonFraction(const char* procedure) {
   step(procedure, [&] { p = fieldSng("Anion Z"); });
   step(procedure, [&] { rs = fieldSng("Density  Co"); });
   step(procedure, [&] { rm = Sng(Number(MainCtl::Density_M)); });
-  step(procedure, [&] { phi = Sng(1 - beside::VoidPercent() / 100); });
+  step(procedure, [&] { phi = Sng(1 - Beside().voidPercent() / 100); });
   if (!(phi > 0.005f && phi <= 1.0f && p > 0.01f && p < 0.99f)) return 0;
   step(procedure, [&] { rp = Sng(double(rm) + (1.0 - p) * (double(rs) - rm)); });
   step(procedure, [&] { wp = Sng(Div(double(phi) * rp, double(phi) * rp + (1.0 - phi) * rm)); });
@@ -143,7 +143,7 @@ void setExtraPhaseRows(bool shown) {
                     shown ? layout::kExtraPhaseContentHeight : layout::kSideFrameHeight);
   SetVisible(MainCtl::txtWeightFractionTotal, shown);
   SetText(MainCtl::txtWeightFractionTotal, QString());
-  beside::FitExtraPhaseRows(shown);
+  Beside().fitExtraPhaseRows(shown);
 }
 
 }  // namespace
@@ -225,10 +225,10 @@ void medium_click() {
 void phase_2_Click() {
   const char* p = ".phase2_click";
   step(p, [] { gSubtask.clear(); });
-  step(p, [] { beside::ClearAprioriTick(); });
+  step(p, [] { Beside().clearAprioriTick(); });
   for (AprioriBox box : {AprioriBox::MeanSize, AprioriBox::ExtraSize, AprioriBox::StDev})
-    step(p, [&] { beside::SetAprioriText(box, QString()); });
-  step(p, [] { beside::ShowAprioriFrame(false); });
+    step(p, [&] { Beside().setAprioriText(box, QString()); });
+  step(p, [] { Beside().showAprioriFrame(false); });
   step(p, [] { MenuItem(MainMenu::mnuVAprioriSize)->setChecked(false); });
   step(p, [] { MenuItem(MainMenu::mnuVAprioriSize)->setEnabled(true); });
   for (;;) {
@@ -272,7 +272,7 @@ void phase_2_Click() {
     if (test(p, [] { return fieldSng("Rank") == 7; })) {
       const char* coefficients[] = {"Attenuation  Ao", "Attenuation  A1", "Attenuation  A2"};
       for (int i = 0; i < 3; ++i)
-        step(p, [&] { beside::ShowPorousCoefficient(i, rt::StrSng(fieldSng(coefficients[i]))); });
+        step(p, [&] { Beside().showPorousCoefficient(i, rt::StrSng(fieldSng(coefficients[i]))); });
       step(p, [&] { SetText(MainCtl::Weight_P_2, rt::Format(Sng(100.0 * ws), "0.00")); });
       step(p, [&] { SetText(MainCtl::Weight_P_M, rt::Format(Sng(100.0 * (1.0 - ws)), "0.00")); });
     }
@@ -282,9 +282,9 @@ void phase_2_Click() {
 
 void phase_3_Click() {
   const char* p = "phase_3_click";
-  step(p, [] { beside::ClearAprioriTick(); });
-  step(p, [] { beside::SetAprioriText(AprioriBox::ExtraSize, QString()); });
-  if (test(p, [] { return beside::AprioriFrameShown(); }))
+  step(p, [] { Beside().clearAprioriTick(); });
+  step(p, [] { Beside().setAprioriText(AprioriBox::ExtraSize, QString()); });
+  if (test(p, [] { return Beside().aprioriFrameShown(); }))
     step(p, [] { MenuItem(MainMenu::mnuVAprioriSize)->setEnabled(false); });
   for (;;) {
     if (test(p, [] { return Text(MainCtl::phase_3) == kNone; })) {
@@ -298,7 +298,7 @@ void phase_3_Click() {
       step(p, [] { cut(); });
       return;
     }
-    step(p, [] { beside::ShowAprioriExtraSize(true); });
+    step(p, [] { Beside().showAprioriExtraSize(true); });
     step(p, [] { MenuItem(MainMenu::mnuVExtraDispersedPhase)->setEnabled(false); });
     step(p, [] { lookUp(Text(MainCtl::phase_3)); });
     step(p, [] {

@@ -14,7 +14,7 @@
 #include "sample/SampleDefinition.h"
 #include "sample/SampleState.h"
 #include "state/run/RunConsoleView.h"
-#include "sample/NeighbourFrames.h"
+#include "sample/FramesBeside.h"
 
 namespace sample {
 
@@ -58,7 +58,7 @@ void ResetMediumOfferState() {
 }
 
 bool MediumQuestionDue() {
-  return !Text(MainCtl::Medium).startsWith('~') && beside::AttenuationMeasured() &&
+  return !Text(MainCtl::Medium).startsWith('~') && Beside().attenuationMeasured() &&
          MediumAttenuationUndefined && !CalibrationInProgress;
 }
 
@@ -101,7 +101,7 @@ void OfferMediumMeasurement(const char* procedureText) {
     if (titrationHook()) titrationHook()(kTitrationSlot, kTypeTime, kOnePoint);
   });
   step(p, [] { ProtocolStrings(kTemperatureSlot) = QStringLiteral("None,,,1,,,,,,"); });
-  step(p, [] { beside::SetAttenuationMeasured(true); });
+  step(p, [] { Beside().setAttenuationMeasured(true); });
   step(p, [] { clk::DoEvents(); });
   answer = prompts::Cancel;
   step(p, [&] {

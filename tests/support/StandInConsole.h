@@ -9,35 +9,39 @@
 #include "platform/RuntimeError.h"
 #include "state/run/RunConsoleView.h"
 
-inline void ShowStandInConsole() {
-  const auto shown = [](MainCtl c) -> std::optional<QString> {
+class StandInConsole final : public console::View {
+ public:
+  std::optional<QString> startedText() override { return shown(MainCtl::lblTimeExperimentStarted); }
+  std::optional<QString> pauseCaption() override { return shown(MainCtl::cmdPauseRestart); }
+  std::optional<int16_t> runTimeAnalysisState() override {
+    auto* box = MainWidget<QCheckBox>(MainCtl::chkRunTA);
+    if (!box) return std::nullopt;
+    return int16_t(box->checkState() == Qt::Unchecked ? 0 : box->checkState() == Qt::Checked ? 1 : 2);
+  }
+  bool collectingData() override { return MainTicked(MainCtl::chkCollectingData); }
+  void clearCollectingData() override { SetMainTicked(MainCtl::chkCollectingData, false); }
+  void setRunTimeAnalysisState(int16_t state) override {
+    auto* box = MainWidget<QCheckBox>(MainCtl::chkRunTA);
+    if (!box) rt::Raise(rt::ErrObjectVariable, QStringLiteral("The main window is not loaded"));
+    box->setCheckState(state == 0 ? Qt::Unchecked : state == 1 ? Qt::Checked : Qt::PartiallyChecked);
+  }
+  void pressRun() override {
+    auto* b = MainWidget<QAbstractButton>(MainCtl::cmdRun);
+    if (!b) rt::Raise(rt::ErrObjectVariable, QStringLiteral("The main window is not loaded"));
+    ui::press(b);
+  }
+  void setRunEnabled(bool on, bool) override {
+    if (auto* run = MainWidget<QWidget>(MainCtl::cmdRun)) run->setEnabled(on);
+  }
+
+ private:
+  static std::optional<QString> shown(MainCtl c) {
     if (MainObject(c)) return MainText(c);
     return std::nullopt;
-  };
-  const auto button = [](MainCtl c) {
-    auto* b = MainWidget<QAbstractButton>(c);
-    if (!b) rt::Raise(rt::ErrObjectVariable, QStringLiteral("The main window is not loaded"));
-    return b;
-  };
-  console::Install({
-      .startedText = [shown] { return shown(MainCtl::lblTimeExperimentStarted); },
-      .pauseCaption = [shown] { return shown(MainCtl::cmdPauseRestart); },
-      .runTimeAnalysisState = []() -> std::optional<int16_t> {
-        auto* box = MainWidget<QCheckBox>(MainCtl::chkRunTA);
-        if (!box) return std::nullopt;
-        return int16_t(box->checkState() == Qt::Unchecked ? 0 : box->checkState() == Qt::Checked ? 1 : 2);
-      },
-      .collectingData = [] { return MainTicked(MainCtl::chkCollectingData); },
-      .clearCollectingData = [] { SetMainTicked(MainCtl::chkCollectingData, false); },
-      .setRunTimeAnalysisState =
-          [](int16_t state) {
-            auto* box = MainWidget<QCheckBox>(MainCtl::chkRunTA);
-            if (!box) rt::Raise(rt::ErrObjectVariable, QStringLiteral("The main window is not loaded"));
-            box->setCheckState(state == 0 ? Qt::Unchecked : state == 1 ? Qt::Checked : Qt::PartiallyChecked);
-          },
-      .pressRun = [button] { ui::press(button(MainCtl::cmdRun)); },
-      .setRunEnabled = [](bool on, bool) {
-        if (auto* run = MainWidget<QWidget>(MainCtl::cmdRun)) run->setEnabled(on);
-      },
-  });
+  }
+};
+
+inline void ShowStandInConsole() {
+  static StandInConsole console;
+  console::Install(&console);
 }

@@ -6,64 +6,64 @@
 #include "platform/Random.h"
 #include "platform/Registry.h"
 #if OSTREL_LINKS_state_acquisition
-#include "state/acquisition/AcquisitionStateOwners.h"
+#include "state/acquisition/AcquisitionStateReset.h"
 #endif
 #if OSTREL_LINKS_state_calibration
-#include "state/calibration/CalibrationStateOwners.h"
+#include "state/calibration/CalibrationStateReset.h"
 #endif
 #if OSTREL_LINKS_state_gridview
-#include "state/gridview/GridViewStateOwners.h"
+#include "state/gridview/GridViewStateReset.h"
 #endif
 #if OSTREL_LINKS_state_reduction
-#include "state/reduction/ReductionStateOwners.h"
+#include "state/reduction/ReductionStateReset.h"
 #endif
 #if OSTREL_LINKS_state_protocol
-#include "state/protocol/ProtocolStateOwners.h"
+#include "state/protocol/ProtocolStateReset.h"
 #endif
 #if OSTREL_LINKS_state_run
-#include "state/run/RunStateOwners.h"
+#include "state/run/RunStateReset.h"
 #endif
 #if OSTREL_LINKS_analysis
-#include "analysis/AnalysisOwners.h"
+#include "analysis/AnalysisReset.h"
 #endif
 #if OSTREL_LINKS_sample
-#include "sample/SampleOwners.h"
+#include "sample/SampleReset.h"
 #endif
 #if OSTREL_LINKS_sp
-#include "sp/SpOwners.h"
+#include "sp/SpReset.h"
 #endif
 #if OSTREL_LINKS_acquisition
-#include "acquisition/AcquisitionOwners.h"
+#include "acquisition/AcquisitionReset.h"
 #include "acquisition/PointRecord.h"
 #endif
 #if OSTREL_LINKS_reduction
-#include "reduction/ReductionOwners.h"
+#include "reduction/ReductionReset.h"
 #endif
 #if OSTREL_LINKS_devices
-#include "devices/DevicesOwners.h"
+#include "devices/DevicesReset.h"
 #endif
 #if OSTREL_LINKS_protocol
-#include "protocol/ProtocolOwners.h"
+#include "protocol/ProtocolReset.h"
 #endif
 #if OSTREL_LINKS_titration
-#include "titration/TitrationOwners.h"
+#include "titration/TitrationReset.h"
 #include "titration/burettes/FrmBurettes.h"
 #endif
 #if OSTREL_LINKS_records
-#include "records/RecordsOwners.h"
+#include "records/RecordsReset.h"
 #endif
 #if OSTREL_LINKS_run
 #include "run/RunConsole.h"
-#include "run/RunOwners.h"
+#include "run/RunReset.h"
 #endif
 #if OSTREL_LINKS_gridview
-#include "gridview/GridViewOwners.h"
+#include "gridview/GridViewReset.h"
 #endif
 #if OSTREL_LINKS_calibration
 #include "calibration/HandOver.h"
 #endif
 #if OSTREL_LINKS_database
-#include "database/dataview/DataViewOwners.h"
+#include "database/dataview/DataViewColumnSets.h"
 #endif
 
 void ResetTestedState() {

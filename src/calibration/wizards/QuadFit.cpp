@@ -119,11 +119,11 @@ void Simulate(Tables& t, const Simulation& sim, const std::function<float()>& ra
     }
 }
 
-Result Fit(Tables& tables, const Input& in, const Callbacks& cb) {
+Result Fit(Tables& tables, const Input& in, FitWindow& window) {
   Result r;
   const int passes = std::clamp(in.passes, 1, 7);
-  if (cb.listCleared) cb.listCleared();
-  if (in.sim.on) Simulate(tables, in.sim, cb.random ? cb.random : [] { return 0.5f; });
+  window.listCleared();
+  if (in.sim.on) Simulate(tables, in.sim, [&window] { return window.random(); });
   // The data as they stand at the press; the turns must not change what is being fitted.
   const Tables t = tables;
   const int n = std::min(in.gnum, kMaxGap);
@@ -137,29 +137,29 @@ Result Fit(Tables& tables, const Input& in, const Callbacks& cb) {
   auto freq = [&](int f) { return f < int(in.freqMhz.size()) ? in.freqMhz[size_t(f)] : 0.0; };
   auto counting = [&] {
     ++r.trials;
-    return cb.turn ? cb.turn() : true;
+    return window.turn();
   };
 
   r.FitError[0] = 1000;
   float P = 9, omega = kTwoPi / 9, previous = 1000, smax = 0, cmax = 0, lastAngle = 0;
   int direction = 1, reversals = 0, iteration = 0;
   do {
-    if (cb.listCleared) cb.listCleared();
+    window.listCleared();
     ++iteration;
     r.iterations = iteration;
-    if (cb.iteration) cb.iteration(iteration);
+    window.iteration(iteration);
     previous = r.FitError[0];
     for (int f = 1; f <= rows; ++f) {
       const float* s = t.s[size_t(f)].data();
       const float* c = t.c[size_t(f)].data();
-      if (cb.row) {
+      {
         RowCharts charts{f, n, s, c, std::vector<float>(size_t(n) + 1), std::vector<float>(size_t(n) + 1)};
         for (int g = 1; g <= n; ++g) {
           charts.magnitude[size_t(g)] = std::sqrt(s[g] * s[g] + c[g] * c[g]);
           lastAngle = PointAngle(s[g], c[g], lastAngle);
           charts.angleDeg[size_t(g)] = lastAngle;
         }
-        cb.row(charts);
+        window.row(charts);
       }
       for (int g = 1; g <= n; ++g) {
         smax = std::max(smax, s[g]);
@@ -171,26 +171,26 @@ Result Fit(Tables& tables, const Input& in, const Callbacks& cb) {
         P = float(j - i);
         omega = 5.654862f / P;
       }
-      if (cb.period) cb.period(kTwoPi / omega);
+      window.period(kTwoPi / omega);
 
       auto draw = [&](Wave w) -> std::function<void(float, float)> {
-        if (!in.details || !cb.wave) return nullptr;
-        return [&cb, w, omega](float a, float o) { cb.wave(w, a, o, omega); };
+        if (!in.details) return nullptr;
+        return [&window, w, omega](float a, float o) { window.wave(w, a, o, omega); };
       };
       const WaveFit sine = FitWave(Wave::Sine, s, n, i, omega, smax, cmax, passes, draw(Wave::Sine), counting);
       if (sine.stopped) return r.outcome = Result::Outcome::Stopped, r;
-      if (cb.wave) cb.wave(Wave::Sine, sine.amplitude, sine.offset, omega);
+      window.wave(Wave::Sine, sine.amplitude, sine.offset, omega);
       const WaveFit cosine =
           FitWave(Wave::Cosine, c, n, i, omega, cmax, cmax, passes, draw(Wave::Cosine), counting);
       if (cosine.stopped) return r.outcome = Result::Outcome::Stopped, r;
       const float delta = cosine.offset - sine.offset;
-      if (cb.wave) cb.wave(Wave::Cosine, cosine.amplitude, sine.offset + delta, omega);
+      window.wave(Wave::Cosine, cosine.amplitude, sine.offset + delta, omega);
 
       // A cosine search without any winning trial leaves no amplitude to divide by.
       r.GainBal[size_t(f)] = cosine.amplitude != 0 ? sine.amplitude / cosine.amplitude : 0;
       r.PhaseBal[size_t(f)] = delta * -360.0f / P;
       r.FitError[size_t(f)] = (sine.error + cosine.error) / 2;
-      if (cb.listRow) cb.listRow(f, freq(f), r.GainBal[size_t(f)], r.PhaseBal[size_t(f)], r.FitError[size_t(f)]);
+      window.listRow(f, freq(f), r.GainBal[size_t(f)], r.PhaseBal[size_t(f)], r.FitError[size_t(f)]);
     }
     float g0 = 0, p0 = 0, e0 = 0;
     for (int f = 1; f <= rows; ++f) {
@@ -201,17 +201,22 @@ Result Fit(Tables& tables, const Input& in, const Callbacks& cb) {
     r.GainBal[0] = g0 / float(rows);
     r.PhaseBal[0] = p0 / float(rows);
     r.FitError[0] = e0 / float(rows);
-    if (cb.listRow) cb.listRow(0, 0, r.GainBal[0], r.PhaseBal[0], r.FitError[0]);
-    if (cb.pause && !cb.pause()) return r.outcome = Result::Outcome::Stopped, r;
+    window.listRow(0, 0, r.GainBal[0], r.PhaseBal[0], r.FitError[0]);
+    if (!window.pause()) return r.outcome = Result::Outcome::Stopped, r;
     if (r.FitError[0] > previous) {
       direction = -direction;
       ++reversals;
     }
     omega = omega + 0.05f * float(direction) / std::pow(2.0f, float(reversals));
-    if (cb.bestError) cb.bestError(r.FitError[0]);
+    window.bestError(r.FitError[0]);
   } while (IterateAgain(iteration, r.FitError[0], previous));
   r.accepted = r.FitError[0] < 6;
   return r;
+}
+
+Result Fit(Tables& tables, const Input& in) {
+  NullFitWindow none;
+  return Fit(tables, in, none);
 }
 
 }  // namespace quadfit

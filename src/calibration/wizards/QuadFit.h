@@ -52,22 +52,40 @@ struct RowCharts {
   std::vector<float> angleDeg;
 };
 
-struct Callbacks {
-  std::function<void(const RowCharts&)> row;
+// What the fit shows on its window and asks of it.
+class FitWindow {
+ public:
+  virtual ~FitWindow() = default;
+  virtual void row(const RowCharts& charts) = 0;
   // A wave of the model: amplitude, offset in gap steps, omega; the fitted wave of a row,
   // or with details each improving trial.
-  std::function<void(Wave, float amplitude, float offset, float omega)> wave;
-  std::function<void(int iteration)> iteration;
-  std::function<void(float periodSteps)> period;
-  std::function<void()> listCleared;
+  virtual void wave(Wave wave, float amplitude, float offset, float omega) = 0;
+  virtual void iteration(int iteration) = 0;
+  virtual void period(float periodSteps) = 0;
+  virtual void listCleared() = 0;
   // Row f's result, or f = 0 for the means.
-  std::function<void(int f, double freqMhz, float gainBal, float phaseBal, float fitError)> listRow;
-  std::function<void(float meanError)> bestError;
+  virtual void listRow(int f, double freqMhz, float gainBal, float phaseBal, float fitError) = 0;
+  virtual void bestError(float meanError) = 0;
   // The turn after each trial and the pause after each iteration; false stops the fit.
-  std::function<bool()> turn;
-  std::function<bool()> pause;
+  virtual bool turn() = 0;
+  virtual bool pause() = 0;
   // Uniform in [0, 1), for the simulated data.
-  std::function<float()> random;
+  virtual float random() = 0;
+};
+
+// No window: nothing shown, the fit never stopped, the simulated noise at its middle (0.5).
+class NullFitWindow : public FitWindow {
+ public:
+  void row(const RowCharts&) override {}
+  void wave(Wave, float, float, float) override {}
+  void iteration(int) override {}
+  void period(float) override {}
+  void listCleared() override {}
+  void listRow(int, double, float, float, float) override {}
+  void bestError(float) override {}
+  bool turn() override { return true; }
+  bool pause() override { return true; }
+  float random() override { return 0.5f; }
 };
 
 struct Result {
@@ -87,7 +105,9 @@ struct Result {
 void Simulate(Tables& t, const Simulation& sim, const std::function<float()>& random);
 
 // The fit of one press. With the simulation on, the tables are overwritten first.
-Result Fit(Tables& tables, const Input& in, const Callbacks& cb);
+Result Fit(Tables& tables, const Input& in, FitWindow& window);
+// The same with no window.
+Result Fit(Tables& tables, const Input& in);
 
 // ---- Pieces of the fit ----
 

@@ -376,62 +376,80 @@ bool frmQuad::refuseWhileFitting() {
   return true;
 }
 
-quadfit::Callbacks frmQuad::chartCallbacks() {
-  quadfit::Callbacks cb;
-  cb.row = [this](const quadfit::RowCharts& r) {
-    ui::Chart* polar = Graph(2);
-    polar->setNumPoints(r.n);
-    polar->setThisSet(1);
-    for (int g = 1; g <= r.n; ++g) {
-      polar->setThisPoint(g);
-      polar->setXPosData(r.c[g]);
-      polar->setGraphData(r.s[g]);
-    }
-    polar->draw();
-    // Both axes span the range the chart chose for the horizontal one: a circle stays round.
-    const QPointF x = polar->xRange();
-    polar->setYAxisMin(x.x());
-    polar->setYAxisMax(x.y());
-    polar->draw();
-    ui::Chart* mp = Graph(3);
-    mp->setNumPoints(r.n);
-    mp->setThisSet(1);
-    for (int g = 1; g <= r.n; ++g) {
-      mp->setThisPoint(g);
-      mp->setGraphData(r.magnitude[size_t(g)]);
-      mp->setThisPoint(g);
-      mp->setOverlayData(r.angleDeg[size_t(g)]);
-    }
-    mp->draw();
-    ui::Chart* fit = Graph(1);
-    fit->setNumPoints(r.n);
-    Fill(fit, 1, [&](int g) { return r.s[g]; }, r.n);
-    Fill(fit, 3, [&](int g) { return r.c[g]; }, r.n);
-    fit->draw();
-  };
-  cb.wave = [this](quadfit::Wave w, float a, float o, float omega) {
-    ui::Chart* fit = Graph(1);
-    const bool sine = w == quadfit::Wave::Sine;
-    Fill(fit, sine ? 2 : 4,
-         [&](int g) {
-           const double x = double((float(g) + o) * omega);
-           return double(a) * (sine ? std::sin(x) : std::cos(x));
-         },
-         fit->NumPoints());
-    fit->draw();
-  };
-  cb.iteration = [this](int k) { ctl<QLabel>("lblLoopNo")->setText(rt::Format(double(k), "#0")); };
-  cb.period = [this](float p) { ctl<QLabel>("lblPeriod")->setText(rt::Format(double(p), "#0.000")); };
-  cb.listCleared = [this] { List1()->clear(); };
-  cb.listRow = [this](int f, double freq, float gain, float phase, float error) {
+class frmQuad::FitCharts final : public quadfit::FitWindow {
+ public:
+  explicit FitCharts(frmQuad& w) : w_(&w) {}
+  void row(const quadfit::RowCharts& r) override;
+  void wave(quadfit::Wave w, float a, float o, float omega) override;
+  void iteration(int k) override { w_->ctl<QLabel>("lblLoopNo")->setText(rt::Format(double(k), "#0")); }
+  void period(float p) override { w_->ctl<QLabel>("lblPeriod")->setText(rt::Format(double(p), "#0.000")); }
+  void listCleared() override { w_->List1()->clear(); }
+  void listRow(int f, double freq, float gain, float phase, float error) override {
     const QString head = f == 0 ? QStringLiteral("New Calibration")
                                 : rt::Format(double(f), "00") + "\t" + rt::Format(freq, "#0.000");
-    List1()->addItem(head + "\t" + rt::Format(double(gain), "#0.000") + "\t" + rt::Format(-double(phase), "#0.00") +
-                     "\t" + rt::Format(double(error), "#00.00"));
-  };
-  cb.bestError = [this](float e) { ctl<QLabel>("lblBestError")->setText(rt::Format(double(e), "0.0000")); };
-  cb.random = [] { return rnd::Next(); };
-  return cb;
+    w_->List1()->addItem(head + "\t" + rt::Format(double(gain), "#0.000") + "\t" + rt::Format(-double(phase), "#0.00") +
+                         "\t" + rt::Format(double(error), "#00.00"));
+  }
+  void bestError(float e) override { w_->ctl<QLabel>("lblBestError")->setText(rt::Format(double(e), "0.0000")); }
+  // Cancel may close the window inside any turn; from then on the fit stops and leaves
+  // the window alone.
+  bool turn() override {
+    clk::DoEventsDueNow();
+    return alive();
+  }
+  bool pause() override {
+    WaitTicks(18);
+    return alive();
+  }
+  float random() override { return rnd::Next(); }
+  bool alive() const { return w_ && !w_->isUnloaded(); }
+
+ private:
+  QPointer<frmQuad> w_;
+};
+
+void frmQuad::FitCharts::row(const quadfit::RowCharts& r) {
+  ui::Chart* polar = w_->Graph(2);
+  polar->setNumPoints(r.n);
+  polar->setThisSet(1);
+  for (int g = 1; g <= r.n; ++g) {
+    polar->setThisPoint(g);
+    polar->setXPosData(r.c[g]);
+    polar->setGraphData(r.s[g]);
+  }
+  polar->draw();
+  // Both axes span the range the chart chose for the horizontal one: a circle stays round.
+  const QPointF x = polar->xRange();
+  polar->setYAxisMin(x.x());
+  polar->setYAxisMax(x.y());
+  polar->draw();
+  ui::Chart* mp = w_->Graph(3);
+  mp->setNumPoints(r.n);
+  mp->setThisSet(1);
+  for (int g = 1; g <= r.n; ++g) {
+    mp->setThisPoint(g);
+    mp->setGraphData(r.magnitude[size_t(g)]);
+    mp->setThisPoint(g);
+    mp->setOverlayData(r.angleDeg[size_t(g)]);
+  }
+  mp->draw();
+  ui::Chart* fit = w_->Graph(1);
+  fit->setNumPoints(r.n);
+  Fill(fit, 1, [&](int g) { return r.s[g]; }, r.n);
+  Fill(fit, 3, [&](int g) { return r.c[g]; }, r.n);
+  fit->draw();
+}
+
+void frmQuad::FitCharts::wave(quadfit::Wave w, float a, float o, float omega) {
+  ui::Chart* fit = w_->Graph(1);
+  const bool sine = w == quadfit::Wave::Sine;
+  Fill(fit, sine ? 2 : 4,
+       [&](int g) {
+         const double x = double((float(g) + o) * omega);
+         return double(a) * (sine ? std::sin(x) : std::cos(x));
+       },
+       fit->NumPoints());
+  fit->draw();
 }
 
 void frmQuad::Command1_Click() {
@@ -462,28 +480,16 @@ void frmQuad::Command1_Click() {
       tables.c[size_t(f)][size_t(g)] = QuadCosineData(f, g);
     }
 
-  // Cancel may close the window inside any turn; from then on the fit stops and leaves
-  // the window alone.
-  QPointer<frmQuad> self(this);
-  auto alive = [self] { return self && !self->isUnloaded(); };
-  quadfit::Callbacks cb = chartCallbacks();
-  cb.turn = [alive] {
-    clk::DoEventsDueNow();
-    return alive();
-  };
-  cb.pause = [alive] {
-    WaitTicks(18);
-    return alive();
-  };
+  FitCharts charts(*this);
   fitting_ = true;
-  const quadfit::Result r = quadfit::Fit(tables, in, cb);
+  const quadfit::Result r = quadfit::Fit(tables, in, charts);
   if (in.sim.on)
     for (int f = 1; f <= quadfit::kMaxRow; ++f)
       for (int g = 1; g <= quadfit::kMaxGap; ++g) {
         QuadSineData(f, g) = tables.s[size_t(f)][size_t(g)];
         QuadCosineData(f, g) = tables.c[size_t(f)][size_t(g)];
       }
-  if (!alive()) return;
+  if (!charts.alive()) return;
   fitting_ = false;
   if (r.outcome == quadfit::Result::Outcome::Refused) {
     txtInstructions()->setPlainText(QString::fromStdString(r.refusal) + CRLF + CRLF + "Press 'Cancel' and try again");

@@ -63,7 +63,8 @@ class frmQuad : public ui::Form {
   void step3();
   void setUpMainWindow();
   void writeGrid();
-  quadfit::Callbacks chartCallbacks();
+  // The fit's charts, labels and list on this window, and its turns while the window stays.
+  class FitCharts;
   bool refuseWhileFitting();
   void close();
 

@@ -11,7 +11,7 @@
 
 #include "core/ErrorReport.h"
 #include "database/dataview/CustomSets.h"
-#include "database/dataview/DataViewOwners.h"
+#include "database/dataview/DataViewColumnSets.h"
 #include "database/dataview/frmHFlexgrid.h"
 #include "platform/Events.h"
 #include "platform/NumberForms.h"

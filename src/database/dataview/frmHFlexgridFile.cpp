@@ -9,7 +9,7 @@
 #include "core/ErrorReport.h"
 #include "core/Services.h"
 #include "db/Database.h"
-#include "database/dataview/DataViewOwners.h"
+#include "database/dataview/DataViewColumnSets.h"
 #include "database/dataview/frmHFlexgrid.h"
 #include "database/exchange/DatabaseExchange.h"
 #include "database/exchange/Workbook.h"

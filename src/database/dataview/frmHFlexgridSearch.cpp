@@ -6,7 +6,7 @@
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"
 #include "db/Database.h"
-#include "database/dataview/DataViewOwners.h"
+#include "database/dataview/DataViewColumnSets.h"
 #include "database/dataview/frmHFlexgrid.h"
 #include "platform/Clock.h"
 #include "platform/NumberForms.h"

@@ -83,8 +83,8 @@ class frmMotor : public ui::Form {
   void mnuTMS_Click(int index);
   void mnuTMoveOut_Click();
   void mnuTMoveIn_Click();
-  void mnuTCalibrateCompliance_Click();  // GapCalibrations.cpp
-  void mnuCMinimumGap_Click();           // GapCalibrations.cpp
+  void mnuTCalibrateCompliance_Click();  // frmMotorGapCalibrations.cpp
+  void mnuCMinimumGap_Click();           // frmMotorGapCalibrations.cpp
 
   // ---- controls ----
   QCheckBox* chkGapMoveComplete() const;
@@ -124,7 +124,7 @@ class frmMotor : public ui::Form {
   void setDesiredIndex(QComboBox* box, int index);
   bool testMenuAllowed();
   void showGapDebug(int mode, const GapPlan& plan);
-  // Calibration steps (GapCalibrations.cpp): false when the move did not complete in time,
+  // Calibration steps (frmMotorGapCalibrations.cpp): false when the move did not complete in time,
   // after telling the operator.
   bool waitForMove(bool constantsChanged);
   void fillCalibrationLists(int numbers, const std::function<QString(int)>& gapText, int first, int last);

@@ -88,14 +88,29 @@ void WriteFileWhole(const QString& path, const std::vector<QString>& lines);
 // window installs them; an empty press removes one.
 void SetRunEndWizardNext(const QString& item, std::function<void()> pressNext);
 
-// Whether a calibration procedure window is open, which keeps the Calibration menu locked
-// when a run lets it go; the calibration windows above install the question, and without it
-// none is open.
-void SetCalibrationProcedureOpenSource(std::function<bool()> source);
+// The Calibration menu as the run asks it; the main window's layer installs it. Without it
+// NullCalibrationMenu stands in: no procedure open, nothing to give back.
+class CalibrationMenu {
+ public:
+  virtual ~CalibrationMenu() = default;
+  // Whether a calibration procedure window is open, which keeps the menu locked when a run
+  // lets it go.
+  virtual bool procedureOpen() = 0;
+  // "Acoustic Impedance" has no window to give back its mark and the menu's lock: the run
+  // ends, or does not start, and has them given back by the window that holds them.
+  virtual void releaseImpedance() = 0;
+};
+
+class NullCalibrationMenu final : public CalibrationMenu {
+ public:
+  bool procedureOpen() override { return false; }
+  void releaseImpedance() override {}
+};
+
+// nullptr puts the stand-in back; returns the menu replaced (nullptr for the stand-in).
+CalibrationMenu* InstallCalibrationMenu(CalibrationMenu* menu);
+// The installed menu's answers.
 bool CalibrationProcedureOpen();
-// "Acoustic Impedance" has no window to give back its mark and the Calibration menu's lock:
-// the run ends, or does not start, and has them given back by the window that holds them.
-void SetImpedanceCalibrationRelease(std::function<void()> release);
 void EndImpedanceCalibration();
 
 void ResetRunControlState();

@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <map>
 #include <optional>
+#include <utility>
 
 #include "core/ComponentStatus.h"
 #include "core/CoreState.h"
@@ -146,25 +147,21 @@ void SetRunEndWizardNext(const QString& item, std::function<void()> pressNext) {
 }
 
 namespace {
-std::function<bool()>& CalibrationOpenSource() {
-  static std::function<bool()> source;
-  return source;
+CalibrationMenu*& InstalledCalibrationMenu() {
+  static CalibrationMenu* menu = nullptr;
+  return menu;
+}
+CalibrationMenu& TheCalibrationMenu() {
+  static NullCalibrationMenu none;
+  return InstalledCalibrationMenu() ? *InstalledCalibrationMenu() : none;
 }
 }  // namespace
 
-void SetCalibrationProcedureOpenSource(std::function<bool()> source) { CalibrationOpenSource() = std::move(source); }
-bool CalibrationProcedureOpen() { return CalibrationOpenSource() && CalibrationOpenSource()(); }
-
-std::function<void()>& ImpedanceRelease() {
-  static std::function<void()> release;
-  return release;
+CalibrationMenu* InstallCalibrationMenu(CalibrationMenu* menu) {
+  return std::exchange(InstalledCalibrationMenu(), menu);
 }
-
-void SetImpedanceCalibrationRelease(std::function<void()> release) { ImpedanceRelease() = std::move(release); }
-
-void EndImpedanceCalibration() {
-  if (ImpedanceRelease()) ImpedanceRelease()();
-}
+bool CalibrationProcedureOpen() { return TheCalibrationMenu().procedureOpen(); }
+void EndImpedanceCalibration() { TheCalibrationMenu().releaseImpedance(); }
 
 void cmdNewInfo_Click() {
   TickScope tick;

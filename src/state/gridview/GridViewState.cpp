@@ -1,5 +1,7 @@
 #include "state/gridview/GridViewState.h"
 
+#include <utility>
+
 float GivenSoundSpeed = 0;
 
 void ResetGridViewState() { GivenSoundSpeed = 0; }
@@ -9,21 +11,19 @@ std::function<QString()>& SampleTitleSource() {
   static std::function<QString()> source;
   return source;
 }
-std::function<QString()>& TOFFrequencySource() {
-  static std::function<QString()> source;
-  return source;
+GridWindowView*& InstalledGridWindow() {
+  static GridWindowView* view = nullptr;
+  return view;
 }
-std::function<std::optional<QRect>()>& WindowPlaceSource() {
-  static std::function<std::optional<QRect>()> source;
-  return source;
+GridWindowView& GridWindow() {
+  static NullGridWindowView none;
+  return InstalledGridWindow() ? *InstalledGridWindow() : none;
 }
 }  // namespace
 
-void SetGridTOFFrequencySource(std::function<QString()> source) { TOFFrequencySource() = std::move(source); }
-QString GridTOFFrequencyCaption() { return TOFFrequencySource() ? TOFFrequencySource()() : QString(); }
-
-void SetGridWindowPlaceSource(std::function<std::optional<QRect>()> source) { WindowPlaceSource() = std::move(source); }
-std::optional<QRect> GridWindowPlace() { return WindowPlaceSource() ? WindowPlaceSource()() : std::nullopt; }
+GridWindowView* InstallGridWindowView(GridWindowView* view) { return std::exchange(InstalledGridWindow(), view); }
+QString GridTOFFrequencyCaption() { return GridWindow().tofFrequencyCaption(); }
+std::optional<QRect> GridWindowPlace() { return GridWindow().place(); }
 
 void SetSampleTitleSource(std::function<QString()> source) { SampleTitleSource() = std::move(source); }
 QString GridSampleTitle() { return SampleTitleSource() ? SampleTitleSource()() : QString(); }

@@ -10,16 +10,29 @@ extern float GivenSoundSpeed;
 
 void ResetGridViewState();
 
-// The caption of the grid window's lblTOF_f (the position, in the attenuation grid's
-// frequency list, of the frequency nearest 10 MHz) for readers beyond the window; empty
-// while the window is not loaded or has no such label. The grid window, above this folder,
-// installs the source at start-up.
-void SetGridTOFFrequencySource(std::function<QString()> source);
-QString GridTOFFrequencyCaption();
+// The grid window as readers beyond it see it; the grid window, above this folder, installs
+// itself at start-up. Without it NullGridWindowView stands in: no window loaded.
+class GridWindowView {
+ public:
+  virtual ~GridWindowView() = default;
+  // The caption of the window's lblTOF_f (the position, in the attenuation grid's frequency
+  // list, of the frequency nearest 10 MHz); empty while the window is not loaded or has no
+  // such label.
+  virtual QString tofFrequencyCaption() = 0;
+  // Where the window stands, in twips, while it is loaded.
+  virtual std::optional<QRect> place() = 0;
+};
 
-// Where the grid window stands, in twips, while it is loaded; nothing without the source the
-// grid window installs.
-void SetGridWindowPlaceSource(std::function<std::optional<QRect>()> source);
+class NullGridWindowView final : public GridWindowView {
+ public:
+  QString tofFrequencyCaption() override { return {}; }
+  std::optional<QRect> place() override { return std::nullopt; }
+};
+
+// nullptr puts the stand-in back; returns the view replaced (nullptr for the stand-in).
+GridWindowView* InstallGridWindowView(GridWindowView* view);
+// The installed view's answers.
+QString GridTOFFrequencyCaption();
 std::optional<QRect> GridWindowPlace();
 
 // The run's sample title for the test-data captions; the records, above this folder, own

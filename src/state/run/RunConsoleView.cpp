@@ -1,64 +1,58 @@
 #include "state/run/RunConsoleView.h"
 
+#include <utility>
+
 #include "platform/RuntimeError.h"
 
 namespace console {
 
 namespace {
 
-View& Installed() {
-  static View view;
+View*& Installed() {
+  static View* view = nullptr;
   return view;
+}
+
+View& Shown() {
+  static NullView none;
+  return Installed() ? *Installed() : none;
 }
 
 [[noreturn]] void NoWindow() { rt::Raise(rt::ErrObjectVariable, QStringLiteral("The main window is not loaded")); }
 
 }  // namespace
 
-void Install(View view) { Installed() = std::move(view); }
+void NullView::setRunTimeAnalysisState(int16_t) { NoWindow(); }
+void NullView::pressRun() { NoWindow(); }
+void NullView::setRunEnabled(bool, bool strict) {
+  if (strict) NoWindow();
+}
+
+View* Install(View* view) { return std::exchange(Installed(), view); }
 
 QString StartedText(bool strict) {
-  const View& v = Installed();
-  if (const auto text = v.startedText ? v.startedText() : std::nullopt) return *text;
+  if (const auto text = Shown().startedText()) return *text;
   if (strict) NoWindow();
   return {};
 }
 
-QString PauseCaption() {
-  const View& v = Installed();
-  return (v.pauseCaption ? v.pauseCaption() : std::nullopt).value_or(QString());
-}
+QString PauseCaption() { return Shown().pauseCaption().value_or(QString()); }
 
 int16_t RunTimeAnalysisState() {
-  const View& v = Installed();
-  if (const auto state = v.runTimeAnalysisState ? v.runTimeAnalysisState() : std::nullopt) return *state;
+  if (const auto state = Shown().runTimeAnalysisState()) return *state;
   NoWindow();
 }
 
-void SetRunTimeAnalysisState(int16_t state) {
-  if (!Installed().setRunTimeAnalysisState) NoWindow();
-  Installed().setRunTimeAnalysisState(state);
-}
+void SetRunTimeAnalysisState(int16_t state) { Shown().setRunTimeAnalysisState(state); }
 
-bool RunTimeAnalysisMarked() {
-  const View& v = Installed();
-  return (v.runTimeAnalysisState ? v.runTimeAnalysisState() : std::nullopt).value_or(0) != 0;
-}
+bool RunTimeAnalysisMarked() { return Shown().runTimeAnalysisState().value_or(0) != 0; }
 
-bool CollectingData() { return Installed().collectingData && Installed().collectingData(); }
+bool CollectingData() { return Shown().collectingData(); }
 
-void ClearCollectingData() {
-  if (Installed().clearCollectingData) Installed().clearCollectingData();
-}
+void ClearCollectingData() { Shown().clearCollectingData(); }
 
-void PressRun() {
-  if (!Installed().pressRun) NoWindow();
-  Installed().pressRun();
-}
+void PressRun() { Shown().pressRun(); }
 
-void SetRunEnabled(bool on, bool strict) {
-  if (Installed().setRunEnabled) Installed().setRunEnabled(on, strict);
-  else if (strict) NoWindow();
-}
+void SetRunEnabled(bool on, bool strict) { Shown().setRunEnabled(on, strict); }
 
 }  // namespace console

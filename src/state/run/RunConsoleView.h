@@ -1,30 +1,48 @@
 #pragma once
 // What the run console shows, for the folders below the run that read or press it: the run
-// installs the view over its own controls (run::WireRunControl), and they ask here, never
+// installs the view over its own controls (run::WireConsoleView), and they ask here, never
 // the controls. The view is wiring, not state: a reset of the shared state keeps it. Without
-// one (no run linked) a reading is empty, a strict one and a press raise 91 as a control of
-// a window not loaded would.
+// one (no run linked) NullView stands in: a reading is empty, a strict one and a press raise
+// 91 as a control of a window not loaded would.
 #include <QString>
 #include <cstdint>
-#include <functional>
 #include <optional>
 
 namespace console {
 
-struct View {
+class View {
+ public:
+  virtual ~View() = default;
   // Each gives nothing when the main window is not loaded.
-  std::function<std::optional<QString>()> startedText, pauseCaption;
+  virtual std::optional<QString> startedText() = 0;
+  virtual std::optional<QString> pauseCaption() = 0;
   // The run-time analysis box as the procedure files keep it: 0, 1 or 2 (grey).
-  std::function<std::optional<int16_t>()> runTimeAnalysisState;
-  std::function<bool()> collectingData;
-  std::function<void()> clearCollectingData;
+  virtual std::optional<int16_t> runTimeAnalysisState() = 0;
+  virtual bool collectingData() = 0;
+  virtual void clearCollectingData() = 0;
   // Each raises as a control of the main window not there (the Run button's opening only
   // when strict).
-  std::function<void(int16_t)> setRunTimeAnalysisState;
-  std::function<void()> pressRun;
-  std::function<void(bool on, bool strict)> setRunEnabled;
+  virtual void setRunTimeAnalysisState(int16_t state) = 0;
+  virtual void pressRun() = 0;
+  virtual void setRunEnabled(bool on, bool strict) = 0;
 };
-void Install(View view);
+
+// No run linked: nothing shown or ticked, and what would act on a control raises 91.
+class NullView final : public View {
+ public:
+  std::optional<QString> startedText() override { return std::nullopt; }
+  std::optional<QString> pauseCaption() override { return std::nullopt; }
+  std::optional<int16_t> runTimeAnalysisState() override { return std::nullopt; }
+  bool collectingData() override { return false; }
+  void clearCollectingData() override {}
+  void setRunTimeAnalysisState(int16_t state) override;
+  void pressRun() override;
+  void setRunEnabled(bool on, bool strict) override;
+};
+
+// The view the folders below reach; nullptr puts the stand-in back. Returns the one replaced
+// (nullptr for the stand-in).
+View* Install(View* view);
 
 // When the running experiment started, as its label shows it; empty, or with `strict` 91
 // raised, without the main window.

@@ -9,6 +9,30 @@ namespace {
 
 using namespace quadfit;
 
+// The fit's window as each test scripts it; what a test leaves unset does what the stand-in does.
+struct ScriptedWindow final : NullFitWindow {
+  std::function<void(const RowCharts&)> onRow;
+  std::function<void(int)> onIteration;
+  std::function<void()> onListCleared;
+  std::function<void(int, double, float, float, float)> onListRow;
+  std::function<bool()> onTurn;
+  std::function<float()> onRandom;
+  void row(const RowCharts& r) override {
+    if (onRow) onRow(r);
+  }
+  void iteration(int k) override {
+    if (onIteration) onIteration(k);
+  }
+  void listCleared() override {
+    if (onListCleared) onListCleared();
+  }
+  void listRow(int f, double freq, float gain, float phase, float error) override {
+    if (onListRow) onListRow(f, freq, gain, phase, error);
+  }
+  bool turn() override { return onTurn ? onTurn() : true; }
+  float random() override { return onRandom ? onRandom() : NullFitWindow::random(); }
+};
+
 // Rows 1..6 of s = gain sin((g + 2.4) w), c = cos((g + 2.4 - phase P / 360) w), w = 2 pi / P.
 Tables KnownWaves(float gain, float phaseDeg, float period = 10) {
   Tables t;
@@ -37,9 +61,9 @@ TEST(QuadFit, GainAndPhaseOfKnownWavesComeBackPerRowAndAveraged) {
   for (const Known k : {Known{0.9f, 3}, Known{1.08f, -4}, Known{1.0f, 0}}) {
     Tables t = KnownWaves(k.gain, k.phaseDeg);
     std::vector<int> listed;
-    Callbacks cb;
-    cb.listRow = [&](int f, double, float, float, float) { listed.push_back(f); };
-    cb.listCleared = [&] { listed.clear(); };
+    ScriptedWindow cb;
+    cb.onListRow = [&](int f, double, float, float, float) { listed.push_back(f); };
+    cb.onListCleared = [&] { listed.clear(); };
     const Result r = Fit(t, SevenByTwentyOne(), cb);
     ASSERT_EQ(r.outcome, Result::Outcome::Fitted);
     EXPECT_EQ(r.rows, 6);
@@ -59,9 +83,9 @@ TEST(QuadFit, SimulatedDefaultsAreAcceptedNearTheirSettings) {
   Tables t;
   Input in = SevenByTwentyOne();
   in.sim.on = true;
-  Callbacks cb;
+  ScriptedWindow cb;
   unsigned seed = 7;
-  cb.random = [&] {
+  cb.onRandom = [&] {
     seed = seed * 1103515245u + 12345u;
     return float((seed >> 8) & 0xFFFFFF) / 16777216.0f;
   };
@@ -123,8 +147,8 @@ TEST(QuadFit, StopRuleAndIterationLimit) {
   Input in = SevenByTwentyOne();
   in.passes = 1;
   int iterations = 0;
-  Callbacks cb;
-  cb.iteration = [&](int k) { iterations = k; };
+  ScriptedWindow cb;
+  cb.onIteration = [&](int k) { iterations = k; };
   const Result r = Fit(t, in, cb);
   ASSERT_EQ(r.outcome, Result::Outcome::Fitted);
   EXPECT_LE(iterations, 50);
@@ -141,8 +165,8 @@ TEST(QuadFit, AngleRuleAndRowsFitted) {
   Tables t = KnownWaves(1, 0);
   t.c[1][5] = 0;
   std::vector<float> angle;
-  Callbacks cb;
-  cb.row = [&](const RowCharts& r) {
+  ScriptedWindow cb;
+  cb.onRow = [&](const RowCharts& r) {
     if (r.row == 1 && angle.empty()) angle = r.angleDeg;
   };
   Input in = SevenByTwentyOne();
@@ -185,8 +209,8 @@ TEST(QuadFit, DataWithoutADefinedOutcomeAreRefused) {
     Input in = SevenByTwentyOne();
     c.spoil(t, in);
     int turns = 0;
-    Callbacks cb;
-    cb.turn = [&] { return ++turns, true; };
+    ScriptedWindow cb;
+    cb.onTurn = [&] { return ++turns, true; };
     const Result r = Fit(t, in, cb);
     EXPECT_EQ(r.outcome, Result::Outcome::Refused) << c.name;
     EXPECT_NE(r.refusal.find(c.words), std::string::npos) << c.name << ": " << r.refusal;
@@ -196,14 +220,14 @@ TEST(QuadFit, DataWithoutADefinedOutcomeAreRefused) {
   Tables t = KnownWaves(0.9f, 3);
   Input in = SevenByTwentyOne();
   in.gnum = 40;
-  EXPECT_EQ(Fit(t, in, {}).outcome, Result::Outcome::Fitted);
+  EXPECT_EQ(Fit(t, in).outcome, Result::Outcome::Fitted);
 }
 
 TEST(QuadFit, AFalseTurnStopsTheFitAtThatTrial) {
   Tables t = KnownWaves(0.9f, 3);
   long long turns = 0;
-  Callbacks cb;
-  cb.turn = [&] { return ++turns < 100; };
+  ScriptedWindow cb;
+  cb.onTurn = [&] { return ++turns < 100; };
   const Result r = Fit(t, SevenByTwentyOne(), cb);
   EXPECT_EQ(r.outcome, Result::Outcome::Stopped);
   EXPECT_EQ(turns, 100);

@@ -15,7 +15,7 @@
 
 #include "core/ErrorReport.h"
 #include "database/dataview/CustomSets.h"
-#include "database/dataview/DataViewOwners.h"
+#include "database/dataview/DataViewColumnSets.h"
 #include "database/dataview/DataViewSelection.h"
 #include "database/dataview/frmCreateDataView.h"
 #include "database/dataview/frmHFlexgrid.h"

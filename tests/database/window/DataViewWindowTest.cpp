@@ -12,7 +12,7 @@
 #include "core/ComponentStatus.h"
 #include "core/CoreState.h"
 #include "db/Database.h"
-#include "database/dataview/DataViewOwners.h"
+#include "database/dataview/DataViewColumnSets.h"
 #include "database/dataview/frmHFlexgrid.h"
 #include "database/dataview/DataViewFixture.h"
 #include "database/window/DataViewWindowFixture.h"

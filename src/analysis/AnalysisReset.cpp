@@ -1,4 +1,4 @@
-#include "analysis/AnalysisOwners.h"
+#include "analysis/AnalysisReset.h"
 
 #include "analysis/AnalysisState.h"
 #include "analysis/AnalysisWindow.h"

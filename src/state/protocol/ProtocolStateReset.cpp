@@ -1,4 +1,4 @@
-#include "state/protocol/ProtocolStateOwners.h"
+#include "state/protocol/ProtocolStateReset.h"
 
 #include "state/protocol/GridRecord.h"
 #include "state/protocol/MeasurementProtocol.h"

@@ -1,4 +1,4 @@
-#include "titration/TitrationOwners.h"
+#include "titration/TitrationReset.h"
 
 #include "titration/protocol/FrmTitProt.h"
 

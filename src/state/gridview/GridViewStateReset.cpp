@@ -1,4 +1,4 @@
-#include "state/gridview/GridViewStateOwners.h"
+#include "state/gridview/GridViewStateReset.h"
 
 #include "state/gridview/GridViewState.h"
 

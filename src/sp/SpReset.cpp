@@ -1,4 +1,4 @@
-#include "sp/SpOwners.h"
+#include "sp/SpReset.h"
 
 #include "sp/ApplyPoint.h"
 #include "sp/Attenuators.h"

@@ -1,4 +1,4 @@
-#include "state/run/RunStateOwners.h"
+#include "state/run/RunStateReset.h"
 
 #include "state/run/GridArrays.h"
 #include "state/run/ProtocolStrings.h"

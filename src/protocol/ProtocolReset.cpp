@@ -1,4 +1,4 @@
-#include "protocol/ProtocolOwners.h"
+#include "protocol/ProtocolReset.h"
 
 #include "protocol/ExperimentDesign.h"
 #include "protocol/FrmMeasProt.h"

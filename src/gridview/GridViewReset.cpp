@@ -1,4 +1,4 @@
-#include "gridview/GridViewOwners.h"
+#include "gridview/GridViewReset.h"
 
 #include "gridview/frmGrid.h"
 

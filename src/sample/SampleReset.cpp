@@ -1,4 +1,4 @@
-#include "sample/SampleOwners.h"
+#include "sample/SampleReset.h"
 
 #include "sample/SampleState.h"
 

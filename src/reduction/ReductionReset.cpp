@@ -1,4 +1,4 @@
-#include "reduction/ReductionOwners.h"
+#include "reduction/ReductionReset.h"
 
 #include "reduction/AttenuationRunState.h"
 

@@ -1,4 +1,4 @@
-#include "run/RunOwners.h"
+#include "run/RunReset.h"
 
 #include "run/control/RunControl.h"
 #include "run/frmSetAfterMeasurement.h"

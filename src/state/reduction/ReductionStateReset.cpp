@@ -1,4 +1,4 @@
-#include "state/reduction/ReductionStateOwners.h"
+#include "state/reduction/ReductionStateReset.h"
 
 #include "state/reduction/GridData.h"
 #include "state/reduction/ReductionParams.h"

@@ -1,4 +1,4 @@
-#include "database/dataview/DataViewOwners.h"
+#include "database/dataview/DataViewColumnSets.h"
 
 namespace dataview {
 std::array<QString, 7> CustomFormats;

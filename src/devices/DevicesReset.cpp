@@ -1,4 +1,4 @@
-#include "devices/DevicesOwners.h"
+#include "devices/DevicesReset.h"
 
 #include "devices/daq/DaqState.h"
 #include "devices/motion/MotionState.h"

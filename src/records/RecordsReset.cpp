@@ -1,4 +1,4 @@
-#include "records/RecordsOwners.h"
+#include "records/RecordsReset.h"
 
 #include "records/ProcedureFiles.h"
 #include "records/RecordsState.h"

@@ -1,4 +1,4 @@
-#include "state/acquisition/AcquisitionStateOwners.h"
+#include "state/acquisition/AcquisitionStateReset.h"
 
 #include "state/acquisition/PointComputation.h"
 

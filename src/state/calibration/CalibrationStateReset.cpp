@@ -1,4 +1,4 @@
-#include "state/calibration/CalibrationStateOwners.h"
+#include "state/calibration/CalibrationStateReset.h"
 
 #include "state/calibration/InstrumentConstants.h"
 

@@ -1,4 +1,4 @@
-#include "acquisition/AcquisitionOwners.h"
+#include "acquisition/AcquisitionReset.h"
 
 #include "acquisition/Averaging.h"
 #include "acquisition/CollectionRecord.h"

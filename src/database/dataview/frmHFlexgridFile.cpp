@@ -166,18 +166,7 @@ void frmHFlexgrid::mnuExportToExcelAs_Click() {
 }
 
 exchange::Sheet frmHFlexgrid::markedSheet() {
-  exchange::Sheet sheet;
-  static_assert(std::tuple_size_v<decltype(sheet.columns)> == dataview::kColumns,
-                "every column of the grid has its sheet column");
-  for (int c = 1; c <= exchange::kSheetColumns; ++c) {
-    const dataview::Column& column = dataview::Columns()[size_t(c)];
-    exchange::SheetColumn& s = sheet.columns[size_t(c)];
-    s.heading = column.heading;
-    s.number = dataview::kColumnTable[c].kind == dataview::Kind::Number;
-    if (s.number) s.numberFormat = dataview::ColumnFormat(column).value_or(QString());
-    s.date = dataview::kColumnTable[c].kind == dataview::Kind::Date;
-    if (s.date) s.dateFormat = exchange::kSheetDateFormat;
-  }
+  exchange::Sheet sheet = exchange::DataViewSheet();
   // The grid keeps only the texts it shows (numbers rounded to their format, dates as shown):
   // the workbook takes the stored values of the rows, found again by their keys.
   const auto keyOf = [](const ui::HFlexRowKeys& k) {

@@ -38,6 +38,20 @@ const dataview::ColumnRow& Row(int c) { return dataview::kColumnTable[c]; }
 
 }  // namespace
 
+Sheet DataViewSheet() {
+  Sheet sheet;
+  for (int c = 1; c <= kSheetColumns; ++c) {
+    const dataview::ColumnRow& row = Row(c);
+    SheetColumn& s = sheet.columns[size_t(c)];
+    s.heading = QString::fromLatin1(row.heading);
+    s.number = row.kind == dataview::Kind::Number;
+    if (s.number && row.format) s.numberFormat = QString::fromLatin1(row.format);
+    s.date = row.kind == dataview::Kind::Date;
+    if (s.date) s.dateFormat = kSheetDateFormat;
+  }
+  return sheet;
+}
+
 double SheetColumnWidth(int c) {
   if (c < 1 || c > kSheetColumns || Row(c).sheetWidthChars == 0) return -1;
   return Row(c).sheetWidthChars;

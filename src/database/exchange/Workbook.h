@@ -33,10 +33,14 @@ inline constexpr const char* kSheetDateFormat = "mm/dd/yyyy h:mm:ss AM/PM";
 double SheetDate(const QDateTime& when);
 
 struct Sheet {
-  std::array<SheetColumn, kSheetColumns + 1> columns;  // sheet column c (A = 1) is grid column c; 0 unused
+  std::array<SheetColumn, dataview::kColumns> columns;  // sheet column c (A = 1) is grid column c; 0 unused
   std::vector<QStringList> rows;                       // every grid column of each marked row
   QString columnList;                                  // the current column set ("000,001,")
 };
+
+// The Data View's columns as the sheet's: their headings, the number columns with their
+// number formats and the date columns in the sheet's date format; no rows yet.
+Sheet DataViewSheet();
 
 // Width in character units of sheet column c when its column fixes one, else none (-1).
 double SheetColumnWidth(int c);

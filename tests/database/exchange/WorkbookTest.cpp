@@ -189,7 +189,7 @@ TEST_F(WorkbookTest, EveryShownColumnOfTheDataViewTableReachesTheSheet) {
     const dataview::ColumnRow& row = kColumnTable[c];
     SCOPED_TRACE(::testing::Message() << "grid column " << c << " " << row.heading);
     ASSERT_TRUE(r.cells.count(Ref(c, 1)));
-    EXPECT_EQ(r.cells.at(Ref(c, 1)).value, row.heading);
+    EXPECT_EQ(r.cells.at(Ref(c, 1)).value, QString::fromLatin1(row.heading));
     ASSERT_TRUE(r.cells.count(Ref(c, 3)));
     const Cell& cell = r.cells.at(Ref(c, 3));
     const QString format = r.numberFormats.value(cell.style);
@@ -202,7 +202,7 @@ TEST_F(WorkbookTest, EveryShownColumnOfTheDataViewTableReachesTheSheet) {
       case Kind::Number:
         EXPECT_EQ(cell.type, "");
         EXPECT_DOUBLE_EQ(cell.value.toDouble(), c + 0.25);
-        EXPECT_EQ(format, row.format);
+        EXPECT_EQ(format, QString::fromLatin1(row.format));
         break;
       case Kind::Text:
         EXPECT_EQ(cell.type, "s");

@@ -3,16 +3,9 @@
 // start sizes and bounds in, a press of Re-calculate, the results as the window shows them
 // out. The window installs itself (InstallAnalysisWindow); without it none is loaded.
 #include <QString>
-#include <array>
 #include <functional>
 
-// The results of an analysis as the window shows them, read as numbers.
-struct AnalysisShown {
-  float CVI = 0, median = 0, stdev = 0, phase = 0, zeta = 0, cond = 0, pH = 0, speed = 0;
-  float weightFraction = 0, mean = 0;
-  std::array<float, 5> cumDecades{};
-  std::array<float, 18> attenuation{};
-};
+#include "core/AnalysisResults.h"
 
 class AnalysisWindow {
  public:
@@ -30,7 +23,7 @@ class AnalysisWindow {
   virtual void AnalysisProtocolLoad() = 0;
   // Re-calculate pressed, as the operator would.
   virtual void Recalculate() = 0;
-  virtual AnalysisShown ShownResults() = 0;
+  virtual AnalysisResults ShownResults() = 0;
   virtual void TakeFocus() = 0;
 };
 

@@ -289,8 +289,8 @@ void deconvolution::SetSizeBounds(const QString& dmin, const QString& dmax) {
 
 void deconvolution::Recalculate() { ctl<QPushButton>("CommandPSD")->click(); }
 
-AnalysisShown deconvolution::ShownResults() {
-  AnalysisShown r;
+AnalysisResults deconvolution::ShownResults() {
+  AnalysisResults r;
   const struct {
     float* value;
     const char* control;

@@ -46,7 +46,7 @@ class deconvolution : public ui::Form, public AnalysisWindow, public analysis::A
   void select_record_list_boxes() override;
   void AnalysisProtocolLoad() override;
   void Recalculate() override;
-  AnalysisShown ShownResults() override;
+  AnalysisResults ShownResults() override;
   void TakeFocus() override { setFocus(); }
 
   // A SELECT of another window with its bound values: the combo shows "My data selection".

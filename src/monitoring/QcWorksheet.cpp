@@ -16,13 +16,6 @@ float OnePhaseDensity(float w, float rho, float media) {
 
 }  // namespace
 
-float WaterDensity(float celsius) {
-  const double t = celsius;
-  const double t2 = t * t, t3 = t2 * t, t4 = t3 * t, t5 = t4 * t;
-  return float(0.001 * (999.84 + 16.95 * t - 7.99e-3 * t2 - 46.17e-6 * t3 + 105.56e-9 * t4 - 280.54e-12 * t5) /
-               (1 + 16.88e-3 * t));
-}
-
 Report MakeReport(const WorksheetValues& in) {
   Report r;
   // Each divisor names the step where the operator enters it.

@@ -7,6 +7,8 @@
 #include <optional>
 #include <vector>
 
+#include "core/WaterDensity.h"
+
 namespace qc {
 
 // The boxes Make Report reads, as their numeric values.
@@ -42,7 +44,7 @@ struct Report {
 };
 
 // Water density in g/cm3 at `celsius`, computed in double and held in single precision.
-float WaterDensity(float celsius);
+inline float WaterDensity(float celsius) { return WaterDensitySingle(celsius); }
 
 Report MakeReport(const WorksheetValues& in);
 

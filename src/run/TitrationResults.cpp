@@ -30,12 +30,12 @@ QString ResultMessage(const ResultMessageInputs& in) {
     return measured ? rt::Format(value, pattern) : QString();
   };
   f << when(in.cviMeasured, r.zeta, "##0.0") << when(in.cviMeasured, r.phase, "##0.0")
-    << when(in.cviMeasured && in.weightFractionFromZeta, in.weightFraction, "#0.000")
+    << when(in.cviMeasured && in.weightFractionFromZeta, r.weightFraction, "#0.000")
     << when(in.conductivityMeasured, r.cond, "#0.00000");
   const bool a = in.attenuationMeasured;
-  for (float decade : in.cumDecades) f << when(a, decade, "#0.0000");
-  f << when(a, in.mean, "#0.00000") << when(a, in.weightFraction, "#0.000");
-  for (float attenuation : in.attenuation) f << when(a, attenuation, "#0.000");
+  for (float decade : r.cumDecades) f << when(a, decade, "#0.0000");
+  f << when(a, r.mean, "#0.00000") << when(a, r.weightFraction, "#0.000");
+  for (float attenuation : r.attenuation) f << when(a, attenuation, "#0.000");
   return f.join(", ");
 }
 

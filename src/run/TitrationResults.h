@@ -8,21 +8,10 @@
 #include <array>
 #include <vector>
 
+#include "core/AnalysisResults.h"
 #include "platform/Array.h"
 
 namespace run {
-
-// The analysis window's results, each read as a Single.
-struct AnalysisResults {
-  float CVI = 0;     // electroacoustic signal magnitude
-  float median = 0;  // log-normal median size
-  float stdev = 0;   // log-normal standard deviation
-  float phase = 0;   // phase correction of the zeta potential, degrees
-  float zeta = 0;
-  float cond = 0;    // conductivity
-  float pH = 0;
-  float speed = 0;   // measured sound speed, m/s
-};
 
 // Items 5, 6, 11..15 of the row; item 7 is never written, so it stays empty.
 void FillAnalysisItems(rt::Array<QString>& row, const AnalysisResults& r);
@@ -40,10 +29,6 @@ struct ResultMessageInputs {
   bool attenuationMeasured = false;
   bool weightFractionFromZeta = false;  // user option "calculate weight fraction from zeta"
   AnalysisResults results;
-  float weightFraction = 0;
-  std::array<float, 5> cumDecades{};
-  float mean = 0;  // number mean size
-  std::array<float, 18> attenuation{};
 };
 inline constexpr int kResultMessageFields = 35;
 // The 35 fields joined by ", "; an empty field is an empty text between two separators.

@@ -76,7 +76,7 @@ void ShowInTitrationWindow(const AnalysisResults& r) {
     if (m == "none" || m == "ph stat") in.minutes = MinutesSinceStart();
     t.SetAnalysedPointPosition(XPosData(boxes.mode, in));
   });
-  step([&] { Slot4().DrawAnalysedPoint(r.zeta, r.cond, r.median, r.stdev); });
+  step([&] { Slot4().DrawAnalysedPoint(r); });
   step([&] {
     AnalysedPointWindow& t = Slot4();
     t.AddAnalysedLine(LstDataLine(r.pH, r.zeta, r.cond, t.AnalysedPointBoxes().reagentVolume));
@@ -108,15 +108,13 @@ void SendResultMessage(AnalysisWindow& a, const AnalysisResults& r) {
     in.attenuationMeasured = measured.attenuation;
     in.weightFractionFromZeta = (gOptionsUser & OptionBits::User::CalculateWfrFromZp) != 0;
     in.results = r;
-    const bool wanted = in.attenuationMeasured || (in.cviMeasured && in.weightFractionFromZeta);
-    if (wanted || in.attenuationMeasured) {
-      const AnalysisShown shown = a.ShownResults();
-      if (wanted) in.weightFraction = shown.weightFraction;
-      if (in.attenuationMeasured) {
-        for (size_t i = 0; i < shown.cumDecades.size(); ++i) in.cumDecades[i] = shown.cumDecades[i];
-        in.mean = shown.mean;
-        for (size_t i = 0; i < shown.attenuation.size(); ++i) in.attenuation[i] = shown.attenuation[i];
-      }
+    // The size results the message reports are read from the window once more as it is sent.
+    if (in.attenuationMeasured || (in.cviMeasured && in.weightFractionFromZeta)) {
+      const AnalysisResults shown = a.ShownResults();
+      in.results.weightFraction = shown.weightFraction;
+      in.results.cumDecades = shown.cumDecades;
+      in.results.mean = shown.mean;
+      in.results.attenuation = shown.attenuation;
     }
     message = ResultMessage(in);
   });
@@ -182,17 +180,7 @@ void AnalysisBranch(bool recordWritten) {
   step([&] { a.Recalculate(); });
 
   AnalysisResults r;
-  step([&] {
-    const AnalysisShown shown = a.ShownResults();
-    r.CVI = shown.CVI;
-    r.median = shown.median;
-    r.stdev = shown.stdev;
-    r.phase = shown.phase;
-    r.zeta = shown.zeta;
-    r.cond = shown.cond;
-    r.pH = shown.pH;
-    r.speed = shown.speed;
-  });
+  step([&] { r = a.ShownResults(); });
 
   ShowInTitrationWindow(r);
   step([&] { FillAnalysisItems(TitDataRow, r); });

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/ErrorReport.h"
+#include "core/WaterDensity.h"
 #include "platform/NumberForms.h"
 #include "sample/SampleNumbers.h"
 #include "sample/SampleState.h"
@@ -81,13 +82,7 @@ float TaylorAbout25(float t, float co, float c1, float c2, float c3) {
   return Sng(double(co) + double(c1) * x + (double(c2) / 2) * x * x + (double(c3) / 6) * x * x * x);
 }
 
-float WaterDensity(float t) {
-  const double T = t;
-  const double numerator =
-      999.84 + 16.95 * T - 7.99e-3 * T * T - 46.17e-6 * std::pow(T, 3) + 105.56e-9 * std::pow(T, 4) -
-      280.54e-12 * std::pow(T, 5);
-  return Sng(Div(0.001 * numerator, 1 + 16.88e-3 * T));
-}
+float WaterDensity(float t) { return WaterDensityChecked(t, Div, Sng); }
 
 float WaterViscosity(float t) {
   const double T = t;

@@ -5,7 +5,6 @@
 
 namespace {
 
-using run::AnalysisResults;
 
 AnalysisResults Results() {
   AnalysisResults r;
@@ -62,10 +61,10 @@ TEST(ResultMessage, ThirtyFiveFieldsWhateverWasMeasured) {
   in.temp = 25.5;
   in.pH = 7.125;
   in.results = Results();
-  in.weightFraction = 1.5f;
-  for (int i = 0; i < 5; ++i) in.cumDecades[size_t(i)] = 0.1f * float(i + 1);
-  in.mean = 0.25f;
-  for (int i = 0; i < 18; ++i) in.attenuation[size_t(i)] = float(i);
+  in.results.weightFraction = 1.5f;
+  for (int i = 0; i < 5; ++i) in.results.cumDecades[size_t(i)] = 0.1f * float(i + 1);
+  in.results.mean = 0.25f;
+  for (int i = 0; i < 18; ++i) in.results.attenuation[size_t(i)] = float(i);
 
   in.cviMeasured = true;
   QStringList f = Fields(in);

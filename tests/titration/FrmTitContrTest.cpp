@@ -533,12 +533,17 @@ TEST_F(FrmTitContrTest, AnAnalysedRepetitionDrawsItsPointItsLabelsAndItsLine) {
     graph->setProperty(name, value);
   const int draws = chart->draws();
   AnalysedPointWindow& w = *t;
+  AnalysisResults r;
+  r.zeta = -20.5f;
+  r.cond = 0.25f;
+  r.median = 0.345f;
+  r.stdev = 0.125f;
   for (int point = 1; point <= 2; ++point) {
     w.StartAnalysedPoint();
     EXPECT_EQ(chart->NumPoints(), point) << "as many points as the graph has drawn";
     EXPECT_EQ(chart->ThisPoint(), point);
     w.SetAnalysedPointPosition(7.0 + point);
-    w.DrawAnalysedPoint(-20.5f, 0.25f, 0.345f, 0.125f);
+    w.DrawAnalysedPoint(r);
   }
   EXPECT_DOUBLE_EQ(chart->pointValue(1, 2), -20.5);
   EXPECT_DOUBLE_EQ(chart->pointX(1, 2), 9);

@@ -1,19 +1,19 @@
 #pragma once
-// The Data View grid as data: its 131 flat columns over three bands (Samples, Experiments,
-// Measurements), their fields, headings, alignments, group colours, number formats, fixed
-// widths, the View menu's column sets and the custom sets' file.
+// The Data View grid as data: its flat columns over three bands (Samples, Experiments,
+// Measurements) read from the column table, their number formats and widths, the View menu's
+// column sets and the custom sets' file.
 #include <QString>
 #include <QStringList>
 #include <array>
 #include <optional>
 #include <vector>
 
+#include "database/DataViewColumnTable.h"
+
 namespace dataview {
 
-enum class Band { Samples = 0, Experiments = 1, Measurements = 2 };
-
 struct Column {
-  int grid = 0;             // flat grid column, 0 to 130
+  int grid = 0;             // flat grid column, 0 to kColumns - 1
   Band band = Band::Samples;
   int index = 0;            // index in its band
   QString heading;          // the band's heading: formats and the spreadsheet go by it
@@ -21,34 +21,28 @@ struct Column {
   bool right = false;       // right-aligned (a number column)
 };
 
-inline constexpr int kColumns = 131;
-inline constexpr int kFirstExperimentColumn = 10;
-inline constexpr int kFirstMeasurementColumn = 14;
-inline constexpr int kMeasurementColumns = 117;
-
 // Every grid column in flat order.
 const std::vector<Column>& Columns();
 // The grid column of Measurements column n.
 inline int MeasurementGridColumn(int n) { return kFirstMeasurementColumn + n; }
 
-// The header texts of grid columns 0 to 9 that the heading pass sets, blanks and all, with
-// their alignments; columns from 10 on show their headings.
+// The header texts the heading pass sets over the Samples band, blanks and all; the columns
+// after it show their headings.
 const QStringList& SamplesHeaderTexts();
 
-// Background colour of a data cell by its grid column (R + 256*G + 65536*B), -1 for column 0.
+// Background colour of a data cell by its grid column (R + 256*G + 65536*B); -1 for column 0
+// and any column the grid does not have.
 int GroupColor(int gridColumn);
-inline constexpr int Rgb(int r, int g, int b) { return r + 256 * g + 65536 * b; }
 
-// The number format of a heading (case ignored), or none.
+// The number format of the column a heading names (case ignored), or none.
 std::optional<QString> HeadingFormat(const QString& heading);
-// The format a column's cells take: its heading's, "##0.000" for another number column,
-// none for another text or date column or an empty heading.
+// The format a column's cells take, or none.
 std::optional<QString> ColumnFormat(const Column& column);
 // A stored text shown in a format: the number it starts with (leading-number rule) formatted;
 // an empty text stays empty.
 QString FormatCell(const QString& text, const QString& format);
 
-// Fixed widths in twips of grid columns 0 to 13 after a search.
+// Fixed widths in twips of the Samples and Experiments columns after a search.
 int FixedWidth(int gridColumn, bool wtfExtraIsUsed);
 // Width in twips of Measurements column n when its set shows it.
 int MeasurementWidth(int n);
@@ -76,7 +70,7 @@ QString BuiltInColumnList(const SetTicks& ticks);
 bool ListHas(const QString& list, int n);
 // The list in force: the first ticked custom set's, else the built-in sets'.
 QString ActiveColumnList(const SetTicks& ticks, const QString& builtIn, const std::array<QString, kCustomSets + 1>& custom);
-// Measurements widths in twips, column 0 to 116, for a list.
+// Measurements widths in twips, column 0 to kMeasurementColumns - 1, for a list.
 std::vector<int> MeasurementWidths(const QString& list);
 
 // The custom sets' file as read: its sets' captions and column lists, at most six.

@@ -4,7 +4,7 @@
 
 namespace dataview {
 
-// The help of grid column 1 to 130; an empty text for any other column.
+// The help of a grid column; an empty text for the leading column and any the grid lacks.
 QString ColumnHelp(int gridColumn);
 
 }  // namespace dataview

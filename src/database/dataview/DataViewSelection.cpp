@@ -6,6 +6,7 @@
 #include <tuple>
 #include <QStringList>
 
+#include "database/DataViewColumnTable.h"
 #include "db/Database.h"
 #include "db/Schema.h"
 
@@ -118,16 +119,11 @@ dbaccess::RecordSource AnalysisRecordSource(const Selection& s) {
 }
 
 std::optional<EditField> EditableField(int col) {
-  switch (col) {
-    case 2: return EditField{2, "Samples", "wtf", true, 24};
-    case 3: return EditField{3, "Samples", "Dispersed Phase", false, 50};
-    case 4: return EditField{4, "Samples", "wtf extra", true, 24};
-    case 5: return EditField{5, "Samples", "Extra Dispersed Phase", false, 50};
-    case 6: return EditField{6, "Samples", "Medium", false, 50};
-    case 9: return EditField{9, "Samples", "Chemical name", false, 24};
-    case 117: return EditField{117, "Measurements", "Weight_Fraction", true, 24};
-    default: return std::nullopt;
-  }
+  if (col < 0 || col >= kColumns || kColumnTable[col].editLength == 0) return std::nullopt;
+  const ColumnRow& row = kColumnTable[col];
+  // Only the Samples and Measurements rows have keys to update by.
+  const QString table = row.band == Band::Samples ? QStringLiteral("Samples") : QStringLiteral("Measurements");
+  return EditField{col, table, QString::fromLatin1(row.field), row.kind == Kind::Number, row.editLength};
 }
 
 std::optional<double> WholeNumber(const QString& text) {

@@ -203,7 +203,7 @@ void frmHFlexgrid::MSHFlexGrid2_Click() {
   grid_->setRow(row);
   grid_->setCol(col);
   if (col == kExperimentDate && row > 0) markExperiment(row);
-  if (col >= 1 && col <= 130) setStatus(dataview::ColumnHelp(col));
+  if (col >= 1 && col < dataview::kColumns) setStatus(dataview::ColumnHelp(col));
   const auto field = dataview::EditableField(col);
   if (menu("mnuVAllowEdits")->isChecked() && field && row > 0) {
     // A row that lacks the record the field belongs to opens nothing.

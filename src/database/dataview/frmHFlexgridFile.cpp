@@ -166,16 +166,7 @@ void frmHFlexgrid::mnuExportToExcelAs_Click() {
 }
 
 exchange::Sheet frmHFlexgrid::markedSheet() {
-  exchange::Sheet sheet;
-  for (int c = 1; c <= exchange::kSheetColumns; ++c) {
-    const dataview::Column& column = dataview::Columns()[size_t(c)];
-    exchange::SheetColumn& s = sheet.columns[size_t(c)];
-    s.heading = column.heading;
-    s.number = column.right;
-    if (column.right) s.numberFormat = dataview::ColumnFormat(column).value_or(QString());
-    s.date = c == 1 || c == dataview::kFirstExperimentColumn || c == dataview::kFirstMeasurementColumn;
-    if (s.date) s.dateFormat = exchange::kSheetDateFormat;
-  }
+  exchange::Sheet sheet = exchange::DataViewSheet();
   // The grid keeps only the texts it shows (numbers rounded to their format, dates as shown):
   // the workbook takes the stored values of the rows, found again by their keys.
   const auto keyOf = [](const ui::HFlexRowKeys& k) {

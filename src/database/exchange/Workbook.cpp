@@ -34,31 +34,34 @@ void Check(lxw_error err, const char* what) {
   rt::Raise(rt::ErrPathFileAccess, reason);
 }
 
+const dataview::ColumnRow& Row(int c) { return dataview::kColumnTable[c]; }
+
 }  // namespace
 
-double SheetColumnWidth(int c) {
-  switch (c) {
-    case 1: case 3: case 6: case 10: return 15;  // sample date, dispersed phase, medium, experiment date
-    case 2: case 4: return 5;                    // wt%, xwt%
-    case 14: return 20;                          // measurement date
-    default: return -1;
+Sheet DataViewSheet() {
+  Sheet sheet;
+  for (int c = 1; c <= kSheetColumns; ++c) {
+    const dataview::ColumnRow& row = Row(c);
+    SheetColumn& s = sheet.columns[size_t(c)];
+    s.heading = QString::fromLatin1(row.heading);
+    s.number = row.kind == dataview::Kind::Number;
+    if (s.number && row.format) s.numberFormat = QString::fromLatin1(row.format);
+    s.date = row.kind == dataview::Kind::Date;
+    if (s.date) s.dateFormat = kSheetDateFormat;
   }
+  return sheet;
 }
 
-int SheetColumnFill(int c) {
-  if (c <= 9) return 0xFFFFCC;    // index 19
-  if (c <= 13) return 0xCCFFCC;   // index 35
-  if (c <= 27) return 0xCCCCFF;   // index 24
-  if (c <= 93) return 0xFFFFFF;   // index 2
-  if (c <= 114) return 0xFF8080;  // index 22
-  if (c <= 118) return 0xFFFFCC;
-  if (c <= 125) return 0xCCFFCC;
-  return 0xEFEFEF;                // RGB(239, 239, 239)
+double SheetColumnWidth(int c) {
+  if (c < 1 || c > kSheetColumns || Row(c).sheetWidthChars == 0) return -1;
+  return Row(c).sheetWidthChars;
 }
+
+int SheetColumnFill(int c) { return c >= 1 && c <= kSheetColumns ? Row(c).sheetFill : 0xFFFFFF; }
 
 bool SheetColumnHidden(int c, const QString& columnList) {
-  if (c < 14) return false;
-  return !columnList.contains(QString::number(c - 14).rightJustified(3, '0') + ',');
+  if (c < dataview::kFirstMeasurementColumn) return false;
+  return !columnList.contains(QString::number(c - dataview::kFirstMeasurementColumn).rightJustified(3, '0') + ',');
 }
 
 QString StandardWorkbookName(const QString& excelFolder, const QDateTime& firstExperiment) {

@@ -11,9 +11,13 @@
 #include <array>
 #include <vector>
 
+#include "database/DataViewColumnTable.h"
+
 namespace exchange {
 
-inline constexpr int kSheetColumns = 130;
+// Sheet column c (A = 1) is grid column c: every column of the grid but its leading one.
+inline constexpr int kSheetColumns = dataview::kColumns - 1;
+static_assert(*dataview::kColumnTable[0].field == '\0', "the grid's leading column holds no data to leave out");
 
 struct SheetColumn {
   QString heading;
@@ -29,16 +33,20 @@ inline constexpr const char* kSheetDateFormat = "mm/dd/yyyy h:mm:ss AM/PM";
 double SheetDate(const QDateTime& when);
 
 struct Sheet {
-  std::array<SheetColumn, kSheetColumns + 1> columns;  // sheet column c (A = 1) is grid column c; 0 unused
-  std::vector<QStringList> rows;                       // grid columns 0 to 130 of each marked row
+  std::array<SheetColumn, dataview::kColumns> columns;  // sheet column c (A = 1) is grid column c; 0 unused
+  std::vector<QStringList> rows;                       // every grid column of each marked row
   QString columnList;                                  // the current column set ("000,001,")
 };
 
-// Width in character units of sheet column c when the Part fixes one, else none (-1).
+// The Data View's columns as the sheet's: their headings, the number columns with their
+// number formats and the date columns in the sheet's date format; no rows yet.
+Sheet DataViewSheet();
+
+// Width in character units of sheet column c when its column fixes one, else none (-1).
 double SheetColumnWidth(int c);
 // Background of sheet column c as 0xRRGGBB.
 int SheetColumnFill(int c);
-// Sheet columns 14 to 130 whose Measurements column is not in the set are hidden.
+// The Measurements columns that are not in the set are hidden.
 bool SheetColumnHidden(int c, const QString& columnList);
 
 // The "Excel" folder's file: "yyyyMMdd_HHmmss.xls".

@@ -3,6 +3,8 @@
 // point, its labels and the line of its list; and the volumes the measurement record takes.
 #include <QString>
 
+#include "core/AnalysisResults.h"
+
 class AnalysedPointWindow {
  public:
   virtual ~AnalysedPointWindow() = default;
@@ -16,7 +18,7 @@ class AnalysedPointWindow {
   virtual void SetAnalysedPointPosition(double x) = 0;
   // Zeta on the graph and conductivity on its overlay, drawn and counted; the labels show them
   // with the median size and its deviation.
-  virtual void DrawAnalysedPoint(float zeta, float cond, float median, float stdev) = 0;
+  virtual void DrawAnalysedPoint(const AnalysisResults& r) = 0;
   virtual void AddAnalysedLine(const QString& line) = 0;
   // The test sample's volume as its box shows it.
   virtual QString TestSampleVolumeText() = 0;

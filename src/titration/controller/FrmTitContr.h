@@ -35,7 +35,7 @@ class FrmTitContr : public ui::Form, public ExperimentController, public Analyse
   void StartAnalysedPoint() override;
   PointBoxes AnalysedPointBoxes() override;
   void SetAnalysedPointPosition(double x) override;
-  void DrawAnalysedPoint(float zeta, float cond, float median, float stdev) override;
+  void DrawAnalysedPoint(const AnalysisResults& r) override;
   void AddAnalysedLine(const QString& line) override;
   QString TestSampleVolumeText() override;
 

@@ -62,16 +62,16 @@ AnalysedPointWindow::PointBoxes FrmTitContr::AnalysedPointBoxes() {
 
 void FrmTitContr::SetAnalysedPointPosition(double x) { ctl<QWidget>("grpZetaPH")->setProperty("XPosData", x); }
 
-void FrmTitContr::DrawAnalysedPoint(float zeta, float cond, float median, float stdev) {
+void FrmTitContr::DrawAnalysedPoint(const AnalysisResults& r) {
   QWidget* graph = ctl<QWidget>("grpZetaPH");
-  graph->setProperty("GraphData", double(zeta));
-  ctl<QLabel>("lblData", 0)->setText(rt::CStrSng(zeta));
-  graph->setProperty("OverlayGraphData", double(cond));
-  ctl<QLabel>("lblData", 1)->setText(rt::CStrSng(cond));
+  graph->setProperty("GraphData", double(r.zeta));
+  ctl<QLabel>("lblData", 0)->setText(rt::CStrSng(r.zeta));
+  graph->setProperty("OverlayGraphData", double(r.cond));
+  ctl<QLabel>("lblData", 1)->setText(rt::CStrSng(r.cond));
   graph->setProperty("DrawMode", 3);
   graph->setProperty("Tag", graph->property("Tag").toInt() + 1);
-  ctl<QLabel>("lblData", 2)->setText(rt::CStrSng(median));
-  ctl<QLabel>("lblData", 3)->setText(rt::CStrSng(stdev));
+  ctl<QLabel>("lblData", 2)->setText(rt::CStrSng(r.median));
+  ctl<QLabel>("lblData", 3)->setText(rt::CStrSng(r.stdev));
 }
 
 void FrmTitContr::AddAnalysedLine(const QString& line) { lstData()->addItem(line); }

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <map>
 
+#include "database/DataViewColumnTable.h"
+#include "database/dataview/DataViewColumns.h"
 #include "database/exchange/Workbook.h"
 #include "database/exchange/WorkbookReadBack.h"
 #include "platform/RuntimeError.h"
@@ -160,6 +162,61 @@ TEST_F(WorkbookTest, WidthsFillsAndHiddenColumnsFollowTheColumnsAndTheSet) {
                                         {94, "FFFF8080"}, {114, "FFFF8080"}, {115, "FFFFFFCC"}, {119, "FFCCFFCC"},
                                         {125, "FFCCFFCC"}, {126, "FFEFEFEF"}, {130, "FFEFEFEF"}};
   for (const auto& [c, rgb] : fills) EXPECT_EQ(r.fills.value(r.columnStyle[size_t(c)]), rgb) << c;
+}
+
+// Every column of the Data View's table after its leading one reaches the sheet while "All
+// fields" shows them: its heading, its cell of the marked row in its kind and format, its fill
+// and its width; and the sheet holds no column the table does not.
+TEST_F(WorkbookTest, EveryShownColumnOfTheDataViewTableReachesTheSheet) {
+  using dataview::Kind;
+  using dataview::kColumnTable;
+  const int columns = int(std::size(kColumnTable));
+  Sheet sheet = DataViewSheet();
+  QStringList cells(columns);
+  for (int c = 1; c < columns; ++c) {
+    const Kind kind = kColumnTable[c].kind;
+    cells[c] = kind == Kind::Date ? "2012-08-01 14:30:05" : kind == Kind::Number ? QString::number(c + 0.25) : QString("t%1").arg(c);
+  }
+  sheet.rows.push_back(cells);
+  dataview::SetTicks all{};
+  all[1] = true;
+  sheet.columnList = dataview::BuiltInColumnList(all);
+  const QString path = dataFolder() + "all.xls";
+  WriteWorkbook(path, sheet);
+  const ReadBack r = Read(path);
+
+  for (int c = 1; c < columns; ++c) {
+    const dataview::ColumnRow& row = kColumnTable[c];
+    SCOPED_TRACE(::testing::Message() << "grid column " << c << " " << row.heading);
+    ASSERT_TRUE(r.cells.count(Ref(c, 1)));
+    EXPECT_EQ(r.cells.at(Ref(c, 1)).value, QString::fromLatin1(row.heading));
+    ASSERT_TRUE(r.cells.count(Ref(c, 3)));
+    const Cell& cell = r.cells.at(Ref(c, 3));
+    const QString format = r.numberFormats.value(cell.style);
+    switch (row.kind) {
+      case Kind::Date:
+        EXPECT_EQ(cell.type, "");
+        EXPECT_DOUBLE_EQ(cell.value.toDouble(), SheetDate(QDateTime(QDate(2012, 8, 1), QTime(14, 30, 5))));
+        EXPECT_EQ(format, kSheetDateFormat);
+        break;
+      case Kind::Number:
+        EXPECT_EQ(cell.type, "");
+        EXPECT_DOUBLE_EQ(cell.value.toDouble(), c + 0.25);
+        EXPECT_EQ(format, QString::fromLatin1(row.format));
+        break;
+      case Kind::Text:
+        EXPECT_EQ(cell.type, "s");
+        EXPECT_EQ(cell.value, cells[c]);
+        EXPECT_EQ(format, "");
+        break;
+    }
+    ASSERT_TRUE(r.columns.count(c));
+    EXPECT_FALSE(r.columns.at(c).second) << "hidden";
+    if (row.sheetWidthChars > 0) EXPECT_NEAR(r.columns.at(c).first, row.sheetWidthChars + 0.71, 0.01);
+    EXPECT_EQ(r.fills.value(r.columnStyle[size_t(c)]), QString("FF%1").arg(row.sheetFill, 6, 16, QChar('0')).toUpper());
+  }
+  EXPECT_FALSE(r.cells.count(Ref(columns, 1))) << "a heading past the table";
+  EXPECT_EQ(r.columns.rbegin()->first, columns - 1);
 }
 
 TEST_F(WorkbookTest, NamesHeldTargetsAndAFailedSaveLeavesNoFile) {

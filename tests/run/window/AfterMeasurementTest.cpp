@@ -64,13 +64,13 @@ class FakeAnalysis : public ui::Form, public AnalysisWindow {
   void select_record_list_boxes() override { calls << "select_record_list_boxes"; }
   void AnalysisProtocolLoad() override { calls << "AnalysisProtocolLoad"; }
   void Recalculate() override { ctl<QPushButton>("CommandPSD")->click(); }
-  AnalysisShown ShownResults() override {
+  AnalysisResults ShownResults() override {
     const auto value = [this](const char* name, int index = -1) {
       QWidget* w = ctl<QWidget>(name, index);
       auto* box = qobject_cast<QLineEdit*>(w);
       return float(rt::Val(box ? box->text() : qobject_cast<QLabel*>(w)->text()));
     };
-    AnalysisShown r;
+    AnalysisResults r;
     r.CVI = value("lblCVI");
     r.median = value("txtLogSize");
     r.stdev = value("txtLogDev");
@@ -98,8 +98,8 @@ class FakeTitration : public ui::Form, public ExperimentController, public Analy
   void StartAnalysedPoint() override { calls << "start"; }
   PointBoxes AnalysedPointBoxes() override { return {"pH ramp", "1.5", "3"}; }
   void SetAnalysedPointPosition(double x) override { calls << QString("position %1").arg(x); }
-  void DrawAnalysedPoint(float zeta, float cond, float median, float stdev) override {
-    calls << QString("draw %1 %2 %3 %4").arg(zeta).arg(cond).arg(median).arg(stdev);
+  void DrawAnalysedPoint(const AnalysisResults& r) override {
+    calls << QString("draw %1 %2 %3 %4").arg(r.zeta).arg(r.cond).arg(r.median).arg(r.stdev);
   }
   void AddAnalysedLine(const QString& line) override { calls << "line " + line; }
   QString TestSampleVolumeText() override { return "100"; }

@@ -7,6 +7,9 @@
 
 using namespace theory;
 
+// The lane code is always inlined, never called across files.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 double LayerScale(float f, float nu) {
   const double s = std::sqrt(kPi * f / nu);
   return std::isfinite(s) ? s : 0;

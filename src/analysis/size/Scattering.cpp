@@ -1,5 +1,6 @@
 #include "analysis/size/Scattering.h"
 
+#include <cfloat>
 #include <cstring>
 
 #include "analysis/size/OrderedTrials.h"
@@ -10,6 +11,9 @@
 #include "platform/RuntimeError.h"
 
 using namespace theory;
+
+// The lane code is always inlined, never called across files.
+#pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace {
 
@@ -99,6 +103,127 @@ void AttenuationScattering(Theory& th) {
   AttenuationScattering(th, kTable, engine);
 }
 
+namespace {
+
+constexpr int kKeptClasses = 21;
+
+// What the scattering of one dispersed phase takes of the phases and the classes alone: the
+// prefactor with the contrast, and each class's d 3.14 and d^3 P w, bare and times the
+// table's factor.
+struct ClassScattering {
+  // Classes 1..n at 0..n-1, padded to whole lanes with harmless classes.
+  alignas(64) std::array<double, kKeptClasses + 3> ka{}, base{}, baseTable{};
+};
+
+// Each class's ka as a single and its term at one wavelength, a lane of classes at once:
+// false when some ka is no single, whose statement then fails in the plain loop.
+template <class V>
+THEORY_LANE bool TermLanes(const ClassScattering& c, double lambda, const float* table, float* ka, double* term,
+                           int n) {
+  using Bits = typename LaneTypes<V>::Bits;
+  using Single = typename LaneTypes<V>::Single;
+  constexpr int w = LaneTypes<V>::count;
+  bool ok = true;
+  for (int j = 0; j < n; j += w) {
+    V a, base, baseTable;
+    std::memcpy(&a, c.ka.data() + j, sizeof a);
+    std::memcpy(&base, c.base.data() + j, sizeof base);
+    std::memcpy(&baseTable, c.baseTable.data() + j, sizeof baseTable);
+    const V value = a / lambda;
+    const Bits fits = LaneFinite(value) & (value <= FLT_MAX) & (value >= -FLT_MAX);
+    for (int i = 0; i < w; ++i) ok = ok && fits[i] != 0;
+    const Single single = __builtin_convertvector(value, Single);
+    const V x = __builtin_convertvector(single, V);
+    V entry = V{} + 0.0;
+    for (int i = 0; i < w; ++i)
+      if (x[i] >= 0.3 && x[i] < 19) entry[i] = table[ScatteringIndex(single[i])];
+    const V x3 = x * x * x;
+    const V large = baseTable * (6.283 / x) / x3, middle = baseTable * entry / x3;
+    const V out = x < 0.3 ? base : x >= 19 ? large : middle;
+    std::memcpy(ka + j, &single, sizeof single);
+    std::memcpy(term + j, &out, sizeof out);
+  }
+  return ok;
+}
+
+__attribute__((target("avx512f"))) bool TermLanesWidest(const ClassScattering& c, double lambda, const float* table,
+                                                        float* ka, double* term, int n) {
+  return TermLanes<Lanes8>(c, lambda, table, ka, term, n);
+}
+
+__attribute__((target("avx"))) bool TermLanesWide(const ClassScattering& c, double lambda, const float* table,
+                                                  float* ka, double* term, int n) {
+  return TermLanes<Lanes4>(c, lambda, table, ka, term, n);
+}
+
+bool TermLanesNarrow(const ClassScattering& c, double lambda, const float* table, float* ka, double* term, int n) {
+  return TermLanes<Lanes2>(c, lambda, table, ka, term, n);
+}
+
+// The phases and classes those come from, bit for bit.
+struct ClassSet {
+  std::array<float, 4> phases;
+  int32_t count;
+  std::array<float, kKeptClasses> diameter, fraction;
+};
+
+// Target = value as Assign has it, without its box: false where Assign would fail.
+bool Quiet(float& target, double value, double divisor = 1) {
+  if (divisor == 0 || !FitsSingle(value)) return false;
+  target = float(value);
+  return true;
+}
+
+// The class set's factors, null when one of their statements fails (the plain pass then
+// shows its box). One memory a thread: a search's frequencies share a class set.
+const ClassScattering* ClassFactors(const MaterialVariables& v, const PsdModel& m) {
+  ClassSet in{};
+  const int n = m.class_count;
+  in.phases = {v.medium_sound_speed, v.particle_density, v.medium_density, v.particle_sound_speed};
+  in.count = n;
+  for (int k = 1; k <= n; ++k) {
+    in.diameter[size_t(k - 1)] = m.class_diameter[size_t(k)];
+    in.fraction[size_t(k - 1)] = m.class_volume_fraction[size_t(k)];
+  }
+  thread_local struct {
+    ClassSet in;
+    ClassScattering factors;
+    bool set = false, ok = false;
+  } last;
+  if (last.set && std::memcmp(&last.in, &in, sizeof in) == 0) return last.ok ? &last.factors : nullptr;
+  last.in = in;
+  last.set = true;
+  last.ok = false;
+  // The statements of the plain pass, in its order and roundings.
+  const double cm = v.medium_sound_speed, rp = v.particle_density, rm = v.medium_density, cp = v.particle_sound_speed;
+  const double twoPi = 2 * kPi;
+  float P0 = 0, P1 = 0, P = 0, km = 0, kp = 0, D = 0;
+  if (!Quiet(P0, twoPi * twoPi * twoPi * twoPi * 1e12 / (4 * cm * cm * cm * cm), cm)) return nullptr;
+  if (!Quiet(P1, P0 * 8.868 * 2 / 8)) return nullptr;
+  if (!Quiet(km, 1 / (cm * cm * rm), cm * cm * rm)) return nullptr;
+  if (!Quiet(kp, 1 / (cp * cp * rp), cp * cp * rp)) return nullptr;
+  if (!Quiet(D, (rp - rm) / (2 * rp + rm), 2 * rp + rm)) return nullptr;
+  if (km > 0) {
+    const double ratio = double(kp) / km;
+    if (!Quiet(P, P1 * ((1.0 / 3) * (1 - ratio) * (1 - ratio) + double(D) * D))) return nullptr;
+  } else if (!Quiet(P, P1 * (1.0 / 3 + double(D) * D))) {
+    return nullptr;
+  }
+  ClassScattering& f = last.factors;
+  f = ClassScattering{};
+  for (int k = 1; k <= n; ++k) {
+    const double d = m.class_diameter[size_t(k)];
+    const size_t j = size_t(k - 1);
+    f.ka[j] = d * 3.14;
+    f.base[j] = d * d * d * P * m.class_volume_fraction[size_t(k)];
+    f.baseTable[j] = f.base[j] * kTableFactor;
+  }
+  last.ok = true;
+  return &f;
+}
+
+}  // namespace
+
 void AttenuationScattering(Theory& th, const float* table, const ScatteringFailure& failed) {
   const Checked check{failed};
   const auto Assign = [&check](float& target, double value, double divisor = 1) {
@@ -116,6 +241,49 @@ void AttenuationScattering(Theory& th, const float* table, const ScatteringFailu
   const bool single = v.mixture_kind == 0;
 
   float P0 = 0, P1 = 0, P = 0, km = 0, kp = 0, D = 0, lambda = 0, S = 0;
+  const int n = m.class_count;
+  // The phases' and classes' factors kept from the class set's last frequency: the same
+  // statements, skipped.
+  const ClassScattering* kept = single && n >= 1 && n <= kKeptClasses ? ClassFactors(v, m) : nullptr;
+  if (kept) {
+    std::memcpy(&t.scattering_table[1], &table[1], kScatteringEntries * sizeof(float));
+    out = 0;
+    if (Assign(lambda, (v.mixture_sound_speed / 100.0) / f, f) == Go::Leave) return;
+    // The terms a lane of classes at once, then summed in class order as single as ever.
+    alignas(64) std::array<float, kKeptClasses + 3> ka{};
+    alignas(64) std::array<double, kKeptClasses + 3> terms{};
+    const int lanes = LaneWidth(), padded = (n + lanes - 1) / lanes * lanes;
+    bool fits = lambda != 0;
+    if (fits && lanes == 8)
+      fits = TermLanesWidest(*kept, lambda, t.scattering_table.data(), ka.data(), terms.data(), padded);
+    else if (fits && lanes == 4)
+      fits = TermLanesWide(*kept, lambda, t.scattering_table.data(), ka.data(), terms.data(), padded);
+    else if (fits)
+      fits = TermLanesNarrow(*kept, lambda, t.scattering_table.data(), ka.data(), terms.data(), padded);
+    for (m.class_index = 1; m.class_index <= n; ++m.class_index) {
+      const size_t j = size_t(m.class_index - 1);
+      if (fits) {
+        if (Assign(S, S + terms[j]) == Go::Leave) return;
+        continue;
+      }
+      float x = 0;
+      if (Assign(x, kept->ka[j] / lambda, lambda) == Go::Leave) return;
+      double term;
+      if (x < 0.3) {
+        term = kept->base[j];
+      } else if (x >= 19) {
+        term = kept->baseTable[j] * (6.283 / x) / (double(x) * x * x);
+      } else {
+        term = kept->baseTable[j] * t.scattering_table[size_t(ScatteringIndex(x))] / (double(x) * x * x);
+      }
+      if (Assign(S, S + term) == Go::Leave) return;
+    }
+    if (Assign(out, f * f * f * S) == Go::Leave) return;
+    const double reduce = 1e6 * 2 * kPi * v.volume_fraction;
+    if (Assign(out, cm * out / reduce, reduce) == Go::Leave) return;
+    Assign(out, double(out) * v.scatter_coefficient);
+    return;
+  }
   const double twoPi = 2 * kPi;
   if (Assign(P0, twoPi * twoPi * twoPi * twoPi * 1e12 / (4 * cm * cm * cm * cm), cm) == Go::Leave) return;
   if (Assign(P1, P0 * 8.868 * 2 / 8) == Go::Leave) return;
@@ -136,7 +304,6 @@ void AttenuationScattering(Theory& th, const float* table, const ScatteringFailu
   out = 0;
   if (Assign(lambda, (v.mixture_sound_speed / 100.0) / f, f) == Go::Leave) return;
   if (single) {
-    const int n = m.class_count;
     for (m.class_index = 1; m.class_index <= n; ++m.class_index) {
       const size_t k = size_t(m.class_index);
       if (k > 121) {

@@ -12,7 +12,8 @@ namespace theory {
 inline constexpr double kPi = 3.14159;    // the theory's pi, not the full one
 inline constexpr double kNeperDb = 8.686;
 
-inline bool FitsSingle(double v) { return std::isfinite(v) && std::fabs(v) <= FLT_MAX; }
+// No number and the infinities fail the comparison too.
+inline bool FitsSingle(double v) { return std::fabs(v) <= FLT_MAX; }
 inline bool Store(float& target, double v) {
   if (!FitsSingle(v)) return false;
   target = float(v);

@@ -1,6 +1,5 @@
 #include "analysis/size/Scattering.h"
 
-#include <cfloat>
 #include <cstring>
 
 #include "analysis/size/OrderedTrials.h"
@@ -11,9 +10,6 @@
 #include "platform/RuntimeError.h"
 
 using namespace theory;
-
-// The lane code is always inlined, never called across files.
-#pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace {
 
@@ -111,54 +107,8 @@ constexpr int kKeptClasses = 21;
 // prefactor with the contrast, and each class's d 3.14 and d^3 P w, bare and times the
 // table's factor.
 struct ClassScattering {
-  // Classes 1..n at 0..n-1, padded to whole lanes with harmless classes.
-  alignas(64) std::array<double, kKeptClasses + 3> ka{}, base{}, baseTable{};
+  std::array<double, kKeptClasses> ka{}, base{}, baseTable{};  // class k at k - 1
 };
-
-// Each class's ka as a single and its term at one wavelength, a lane of classes at once:
-// false when some ka is no single, whose statement then fails in the plain loop.
-template <class V>
-THEORY_LANE bool TermLanes(const ClassScattering& c, double lambda, const float* table, float* ka, double* term,
-                           int n) {
-  using Bits = typename LaneTypes<V>::Bits;
-  using Single = typename LaneTypes<V>::Single;
-  constexpr int w = LaneTypes<V>::count;
-  bool ok = true;
-  for (int j = 0; j < n; j += w) {
-    V a, base, baseTable;
-    std::memcpy(&a, c.ka.data() + j, sizeof a);
-    std::memcpy(&base, c.base.data() + j, sizeof base);
-    std::memcpy(&baseTable, c.baseTable.data() + j, sizeof baseTable);
-    const V value = a / lambda;
-    const Bits fits = LaneFinite(value) & (value <= FLT_MAX) & (value >= -FLT_MAX);
-    for (int i = 0; i < w; ++i) ok = ok && fits[i] != 0;
-    const Single single = __builtin_convertvector(value, Single);
-    const V x = __builtin_convertvector(single, V);
-    V entry = V{} + 0.0;
-    for (int i = 0; i < w; ++i)
-      if (x[i] >= 0.3 && x[i] < 19) entry[i] = table[ScatteringIndex(single[i])];
-    const V x3 = x * x * x;
-    const V large = baseTable * (6.283 / x) / x3, middle = baseTable * entry / x3;
-    const V out = x < 0.3 ? base : x >= 19 ? large : middle;
-    std::memcpy(ka + j, &single, sizeof single);
-    std::memcpy(term + j, &out, sizeof out);
-  }
-  return ok;
-}
-
-__attribute__((target("avx512f"))) bool TermLanesWidest(const ClassScattering& c, double lambda, const float* table,
-                                                        float* ka, double* term, int n) {
-  return TermLanes<Lanes8>(c, lambda, table, ka, term, n);
-}
-
-__attribute__((target("avx"))) bool TermLanesWide(const ClassScattering& c, double lambda, const float* table,
-                                                  float* ka, double* term, int n) {
-  return TermLanes<Lanes4>(c, lambda, table, ka, term, n);
-}
-
-bool TermLanesNarrow(const ClassScattering& c, double lambda, const float* table, float* ka, double* term, int n) {
-  return TermLanes<Lanes2>(c, lambda, table, ka, term, n);
-}
 
 // The phases and classes those come from, bit for bit.
 struct ClassSet {
@@ -243,29 +193,15 @@ void AttenuationScattering(Theory& th, const float* table, const ScatteringFailu
   float P0 = 0, P1 = 0, P = 0, km = 0, kp = 0, D = 0, lambda = 0, S = 0;
   const int n = m.class_count;
   // The phases' and classes' factors kept from the class set's last frequency: the same
-  // statements, skipped.
+  // statements, skipped. (A frequency's terms a lane of classes at once were slower: the sum
+  // in single, class after class, is the loop's length, not its divisions.)
   const ClassScattering* kept = single && n >= 1 && n <= kKeptClasses ? ClassFactors(v, m) : nullptr;
   if (kept) {
     std::memcpy(&t.scattering_table[1], &table[1], kScatteringEntries * sizeof(float));
     out = 0;
     if (Assign(lambda, (v.mixture_sound_speed / 100.0) / f, f) == Go::Leave) return;
-    // The terms a lane of classes at once, then summed in class order as single as ever.
-    alignas(64) std::array<float, kKeptClasses + 3> ka{};
-    alignas(64) std::array<double, kKeptClasses + 3> terms{};
-    const int lanes = LaneWidth(), padded = (n + lanes - 1) / lanes * lanes;
-    bool fits = lambda != 0;
-    if (fits && lanes == 8)
-      fits = TermLanesWidest(*kept, lambda, t.scattering_table.data(), ka.data(), terms.data(), padded);
-    else if (fits && lanes == 4)
-      fits = TermLanesWide(*kept, lambda, t.scattering_table.data(), ka.data(), terms.data(), padded);
-    else if (fits)
-      fits = TermLanesNarrow(*kept, lambda, t.scattering_table.data(), ka.data(), terms.data(), padded);
     for (m.class_index = 1; m.class_index <= n; ++m.class_index) {
       const size_t j = size_t(m.class_index - 1);
-      if (fits) {
-        if (Assign(S, S + terms[j]) == Go::Leave) return;
-        continue;
-      }
       float x = 0;
       if (Assign(x, kept->ka[j] / lambda, lambda) == Go::Leave) return;
       double term;

@@ -133,6 +133,9 @@ template <> struct LaneTypes<Lanes8> {
 template <class V> concept LaneVector = requires { LaneTypes<V>::count; };
 
 #define THEORY_LANE inline __attribute__((always_inline))
+// The eight lanes' functions: every processor with AVX-512 has FMA, and the theory's files
+// are compiled without contraction, so fused multiply-adds come only where a statement asks.
+#define THEORY_WIDEST __attribute__((target("avx512f,avx2,fma")))
 
 // The lanes the processor runs at once: 8 with AVX-512, 4 with AVX, else 2. Tests set it
 // lower to compare the widths.
@@ -227,7 +230,12 @@ THEORY_LANE V LaneExp(const V& a) {
   bool all = true;
   for (int i = 0; i < LaneTypes<V>::count; ++i) all = all && inside[i] != 0;
   const ExpForm form = LaneExpForm();
-  if (all && form == ExpForm::Fused) return ExpFused(a);
+  if (all && form == ExpForm::Fused) {
+    if constexpr (LaneTypes<V>::count == 8)
+      return ExpLanes<true>(a);  // in a THEORY_WIDEST function
+    else
+      return ExpFused(a);
+  }
   if (all && form == ExpForm::Rounded) return ExpLanes<false>(a);
   V e;
   for (int i = 0; i < LaneTypes<V>::count; ++i) e[i] = std::exp(a[i]);

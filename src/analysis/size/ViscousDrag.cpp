@@ -50,7 +50,7 @@ THEORY_LANE void DragLanes(const double* xs, const double* zs, double* re, doubl
   }
 }
 
-__attribute__((target("avx512f"))) void DragLanesWidest(const double* xs, const double* zs, double* re, double* im,
+THEORY_WIDEST void DragLanesWidest(const double* xs, const double* zs, double* re, double* im,
                                                         int n) {
   DragLanes<Lanes8>(xs, zs, re, im, n);
 }
@@ -148,7 +148,7 @@ THEORY_LANE void RatioLanes(const LayerClasses& c, double s, LayerRatios& out) {
   }
 }
 
-__attribute__((target("avx512f"))) void RatiosWidest(const LayerClasses& c, double s, LayerRatios& out) {
+THEORY_WIDEST void RatiosWidest(const LayerClasses& c, double s, LayerRatios& out) {
   RatioLanes<Lanes8>(c, s, out);
 }
 

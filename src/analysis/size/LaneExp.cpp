@@ -131,7 +131,7 @@ THEORY_LANE void ExpsOf(const double* x, double* e, int n) {
   }
 }
 
-__attribute__((target("avx512f"))) void ExpsWidest(const double* x, double* e, int n) { ExpsOf<Lanes8>(x, e, n); }
+THEORY_WIDEST void ExpsWidest(const double* x, double* e, int n) { ExpsOf<Lanes8>(x, e, n); }
 __attribute__((target("avx"))) void ExpsWide(const double* x, double* e, int n) { ExpsOf<Lanes4>(x, e, n); }
 void ExpsNarrow(const double* x, double* e, int n) { ExpsOf<Lanes2>(x, e, n); }
 

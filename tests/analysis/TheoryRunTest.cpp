@@ -2,6 +2,8 @@
 // measured spectrum, and a failing statement shows the box the operator asked for.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "analysis/AnalysisFixture.h"
 #include "analysis/size/RunAbort.h"
 
@@ -144,6 +146,35 @@ TEST_F(TheoryFailure, PredictionErrorRetryGoesOnIgnoreLeavesAbortEndsTheRun) {
   op->clear();
   op->answer(prompts::Abort);
   EXPECT_THROW(engine.attenuation_scattering(), RunAborted);
+}
+
+// The phases' factors are kept for a class set only when none of their statements fails: a
+// failing one asks again at every frequency of the same classes.
+TEST_F(TheoryFailure, APhaseStatementThatFailsAsksAtEveryFrequency) {
+  auto& s = host.state();
+  s.mixture_kind = 0;
+  s.mixture_sound_speed = 150000;
+  s.particle_sound_speed = 0;
+  analysis::AnalysisEngine engine(host);
+  std::vector<float> terms;
+  for (int i = 0; i < 3; ++i) {
+    op->clear();
+    op->answer(prompts::Retry);
+    s.scattering_attenuation[1] = -1;
+    engine.attenuation_scattering();
+    ASSERT_EQ(op->asked().size(), 1u) << "call " << i;
+    EXPECT_EQ(op->asked()[0].text, "Division by zero Sub attenuation_scattering");
+    terms.push_back(s.scattering_attenuation[1]);
+  }
+  EXPECT_GT(terms[0], 0);
+  EXPECT_EQ(terms[1], terms[0]);
+  EXPECT_EQ(terms[2], terms[0]);
+  // Sound phases again: the term of the classes, without a box.
+  op->clear();
+  s.particle_sound_speed = 596800;
+  engine.attenuation_scattering();
+  EXPECT_TRUE(op->asked().empty());
+  EXPECT_NE(s.scattering_attenuation[1], terms[0]);
 }
 
 TEST_F(TheoryFailure, AggregatesStandInForTheParticlesOnlyWhileTheOneSizeIsComputed) {

@@ -99,6 +99,81 @@ void AttenuationScattering(Theory& th) {
   AttenuationScattering(th, kTable, engine);
 }
 
+namespace {
+
+constexpr int kKeptClasses = 21;
+
+// What the scattering of one dispersed phase takes of the phases and the classes alone: the
+// prefactor with the contrast, and each class's d 3.14 and d^3 P w, bare and times the
+// table's factor.
+struct ClassScattering {
+  std::array<double, kKeptClasses> ka{}, base{}, baseTable{};  // class k at k - 1
+};
+
+// The phases and classes those come from, bit for bit.
+struct ClassSet {
+  std::array<float, 4> phases;
+  int32_t count;
+  std::array<float, kKeptClasses> diameter, fraction;
+};
+
+// Target = value as Assign has it, without its box: false where Assign would fail.
+bool Quiet(float& target, double value, double divisor = 1) {
+  if (divisor == 0 || !FitsSingle(value)) return false;
+  target = float(value);
+  return true;
+}
+
+// The class set's factors, null when one of their statements fails (the plain pass then
+// shows its box). One memory a thread: a search's frequencies share a class set.
+const ClassScattering* ClassFactors(const MaterialVariables& v, const PsdModel& m) {
+  ClassSet in{};
+  const int n = m.class_count;
+  in.phases = {v.medium_sound_speed, v.particle_density, v.medium_density, v.particle_sound_speed};
+  in.count = n;
+  for (int k = 1; k <= n; ++k) {
+    in.diameter[size_t(k - 1)] = m.class_diameter[size_t(k)];
+    in.fraction[size_t(k - 1)] = m.class_volume_fraction[size_t(k)];
+  }
+  thread_local struct {
+    ClassSet in;
+    ClassScattering factors;
+    bool set = false, ok = false;
+  } last;
+  if (last.set && std::memcmp(&last.in, &in, sizeof in) == 0) return last.ok ? &last.factors : nullptr;
+  last.in = in;
+  last.set = true;
+  last.ok = false;
+  // The statements of the plain pass, in its order and roundings.
+  const double cm = v.medium_sound_speed, rp = v.particle_density, rm = v.medium_density, cp = v.particle_sound_speed;
+  const double twoPi = 2 * kPi;
+  float P0 = 0, P1 = 0, P = 0, km = 0, kp = 0, D = 0;
+  if (!Quiet(P0, twoPi * twoPi * twoPi * twoPi * 1e12 / (4 * cm * cm * cm * cm), cm)) return nullptr;
+  if (!Quiet(P1, P0 * 8.868 * 2 / 8)) return nullptr;
+  if (!Quiet(km, 1 / (cm * cm * rm), cm * cm * rm)) return nullptr;
+  if (!Quiet(kp, 1 / (cp * cp * rp), cp * cp * rp)) return nullptr;
+  if (!Quiet(D, (rp - rm) / (2 * rp + rm), 2 * rp + rm)) return nullptr;
+  if (km > 0) {
+    const double ratio = double(kp) / km;
+    if (!Quiet(P, P1 * ((1.0 / 3) * (1 - ratio) * (1 - ratio) + double(D) * D))) return nullptr;
+  } else if (!Quiet(P, P1 * (1.0 / 3 + double(D) * D))) {
+    return nullptr;
+  }
+  ClassScattering& f = last.factors;
+  f = ClassScattering{};
+  for (int k = 1; k <= n; ++k) {
+    const double d = m.class_diameter[size_t(k)];
+    const size_t j = size_t(k - 1);
+    f.ka[j] = d * 3.14;
+    f.base[j] = d * d * d * P * m.class_volume_fraction[size_t(k)];
+    f.baseTable[j] = f.base[j] * kTableFactor;
+  }
+  last.ok = true;
+  return &f;
+}
+
+}  // namespace
+
 void AttenuationScattering(Theory& th, const float* table, const ScatteringFailure& failed) {
   const Checked check{failed};
   const auto Assign = [&check](float& target, double value, double divisor = 1) {
@@ -116,6 +191,35 @@ void AttenuationScattering(Theory& th, const float* table, const ScatteringFailu
   const bool single = v.mixture_kind == 0;
 
   float P0 = 0, P1 = 0, P = 0, km = 0, kp = 0, D = 0, lambda = 0, S = 0;
+  const int n = m.class_count;
+  // The phases' and classes' factors kept from the class set's last frequency: the same
+  // statements, skipped. (A frequency's terms a lane of classes at once were slower: the sum
+  // in single, class after class, is the loop's length, not its divisions.)
+  const ClassScattering* kept = single && n >= 1 && n <= kKeptClasses ? ClassFactors(v, m) : nullptr;
+  if (kept) {
+    std::memcpy(&t.scattering_table[1], &table[1], kScatteringEntries * sizeof(float));
+    out = 0;
+    if (Assign(lambda, (v.mixture_sound_speed / 100.0) / f, f) == Go::Leave) return;
+    for (m.class_index = 1; m.class_index <= n; ++m.class_index) {
+      const size_t j = size_t(m.class_index - 1);
+      float x = 0;
+      if (Assign(x, kept->ka[j] / lambda, lambda) == Go::Leave) return;
+      double term;
+      if (x < 0.3) {
+        term = kept->base[j];
+      } else if (x >= 19) {
+        term = kept->baseTable[j] * (6.283 / x) / (double(x) * x * x);
+      } else {
+        term = kept->baseTable[j] * t.scattering_table[size_t(ScatteringIndex(x))] / (double(x) * x * x);
+      }
+      if (Assign(S, S + term) == Go::Leave) return;
+    }
+    if (Assign(out, f * f * f * S) == Go::Leave) return;
+    const double reduce = 1e6 * 2 * kPi * v.volume_fraction;
+    if (Assign(out, cm * out / reduce, reduce) == Go::Leave) return;
+    Assign(out, double(out) * v.scatter_coefficient);
+    return;
+  }
   const double twoPi = 2 * kPi;
   if (Assign(P0, twoPi * twoPi * twoPi * twoPi * 1e12 / (4 * cm * cm * cm * cm), cm) == Go::Leave) return;
   if (Assign(P1, P0 * 8.868 * 2 / 8) == Go::Leave) return;
@@ -136,7 +240,6 @@ void AttenuationScattering(Theory& th, const float* table, const ScatteringFailu
   out = 0;
   if (Assign(lambda, (v.mixture_sound_speed / 100.0) / f, f) == Go::Leave) return;
   if (single) {
-    const int n = m.class_count;
     for (m.class_index = 1; m.class_index <= n; ++m.class_index) {
       const size_t k = size_t(m.class_index);
       if (k > 121) {

@@ -12,7 +12,8 @@ namespace theory {
 inline constexpr double kPi = 3.14159;    // the theory's pi, not the full one
 inline constexpr double kNeperDb = 8.686;
 
-inline bool FitsSingle(double v) { return std::isfinite(v) && std::fabs(v) <= FLT_MAX; }
+// No number and the infinities fail the comparison too.
+inline bool FitsSingle(double v) { return std::fabs(v) <= FLT_MAX; }
 inline bool Store(float& target, double v) {
   if (!FitsSingle(v)) return false;
   target = float(v);
@@ -107,24 +108,34 @@ typedef float LanesSingle8 __attribute__((vector_size(32)));
 inline constexpr int kMaxLanes = 8;
 
 template <class V> struct LaneTypes;
+typedef unsigned long long LaneWord2 __attribute__((vector_size(16)));
+typedef unsigned long long LaneWord4 __attribute__((vector_size(32)));
+typedef unsigned long long LaneWord8 __attribute__((vector_size(64)));
+
 template <> struct LaneTypes<Lanes2> {
   using Bits = LaneBits2;
+  using Word = LaneWord2;
   using Single = LanesSingle2;
   static constexpr int count = 2;
 };
 template <> struct LaneTypes<Lanes4> {
   using Bits = LaneBits4;
+  using Word = LaneWord4;
   using Single = LanesSingle4;
   static constexpr int count = 4;
 };
 template <> struct LaneTypes<Lanes8> {
   using Bits = LaneBits8;
+  using Word = LaneWord8;
   using Single = LanesSingle8;
   static constexpr int count = 8;
 };
 template <class V> concept LaneVector = requires { LaneTypes<V>::count; };
 
 #define THEORY_LANE inline __attribute__((always_inline))
+// The eight lanes' functions: every processor with AVX-512 has FMA, and the theory's files
+// are compiled without contraction, so fused multiply-adds come only where a statement asks.
+#define THEORY_WIDEST __attribute__((target("avx512f,avx2,fma")))
 
 // The lanes the processor runs at once: 8 with AVX-512, 4 with AVX, else 2. Tests set it
 // lower to compare the widths.
@@ -136,9 +147,96 @@ inline int& LaneWidth() {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpsabi"  // the lane code is inlined, never called across files
 
+// exp as the C library rounds it, a lane at once. The library takes e^x = 2^(k/128) e^r,
+// |r| <= ln2/256, from a table of 2^(j/128) and a polynomial of degree 5 in r; built for AVX2
+// with FMA its multiply-adds are fused, otherwise each rounds. The lanes take whichever of the
+// two this process's library gives, found once on arguments where the two differ; a library
+// that gives neither, and arguments outside [2^-54, 512) (its other paths), keep its own call
+// lane by lane. The scalar statements call the library.
+enum class ExpForm { Library, Rounded, Fused };
+ExpForm& LaneExpForm();  // tests set Library to compare
+
+// Entry 2j is the correction T of 2^(j/128) = H (1 + T), entry 2j + 1 the bits of H less j << 45.
+extern const unsigned long long kExpTable[256];
+
+template <class V>
+THEORY_LANE V FusedMultiplyAdd(const V& a, const V& b, const V& c) {
+  V out;
+  for (int i = 0; i < LaneTypes<V>::count; ++i) out[i] = __builtin_fma(a[i], b[i], c[i]);
+  return out;
+}
+
+template <bool Fused, class V>
+THEORY_LANE V MultiplyAdd(const V& a, const V& b, const V& c) {
+  if constexpr (Fused)
+    return FusedMultiplyAdd(a, b, c);
+  else
+    return a * b + c;
+}
+
+// The library's statements on arguments inside [2^-54, 512). Fused only inside a function
+// compiled for FMA.
+template <bool Fused, LaneVector V>
+THEORY_LANE V ExpLanes(const V& x) {
+  using Word = typename LaneTypes<V>::Word;
+  constexpr double kInvLn2N = 0x1.71547652b82fep0 * 128, kShift = 0x1.8p52;
+  constexpr double kNegLn2HiN = -0x1.62e42fefa0000p-8, kNegLn2LoN = -0x1.cf79abc9e3b3ap-47;
+  constexpr double kC2 = 0x1.ffffffffffdbdp-2, kC3 = 0x1.555555555543cp-3, kC4 = 0x1.55555cf172b91p-5,
+                   kC5 = 0x1.1111167a4d017p-7;
+  const V shifted = MultiplyAdd<Fused>(V{} + kInvLn2N, x, V{} + kShift);
+  const Word k = (Word)shifted;
+  const V kd = shifted - kShift;
+  const V r = MultiplyAdd<Fused>(kd, V{} + kNegLn2LoN, MultiplyAdd<Fused>(kd, V{} + kNegLn2HiN, x));
+  const Word j = (k & 127) << 1;
+  Word tail, scale;
+  for (int i = 0; i < LaneTypes<V>::count; ++i) {
+    tail[i] = kExpTable[j[i]];
+    scale[i] = kExpTable[j[i] + 1];
+  }
+  scale += k << 45;
+  const V r2 = r * r;
+  const V tmp = MultiplyAdd<Fused>(r2 * r2, MultiplyAdd<Fused>(r, V{} + kC5, V{} + kC4), MultiplyAdd<Fused>(r2, MultiplyAdd<Fused>(r, V{} + kC3, V{} + kC2), (V)tail + r));
+  return MultiplyAdd<Fused>((V)scale, tmp, (V)scale);
+}
+
+// The fused statements on one lane, compiled for FMA (with AVX2 and AVX-512 for the wider).
+__attribute__((target("fma"))) void ExpFused2(const double* x, double* e);
+__attribute__((target("avx2,fma"))) void ExpFused4(const double* x, double* e);
+__attribute__((target("avx512f,avx2,fma"))) void ExpFused8(const double* x, double* e);
+template <LaneVector V>
+THEORY_LANE V ExpFused(const V& x) {
+  alignas(64) double in[LaneTypes<V>::count], out[LaneTypes<V>::count];
+  std::memcpy(in, &x, sizeof x);
+  if constexpr (LaneTypes<V>::count == 8)
+    ExpFused8(in, out);
+  else if constexpr (LaneTypes<V>::count == 4)
+    ExpFused4(in, out);
+  else
+    ExpFused2(in, out);
+  V e;
+  std::memcpy(&e, out, sizeof e);
+  return e;
+}
+
+// exp of n arguments (a multiple of the lane width in force), a lane at once.
+void LaneExps(const double* x, double* e, int n);
+
 inline double LaneExp(double a) { return std::exp(a); }
 template <LaneVector V>
 THEORY_LANE V LaneExp(const V& a) {
+  using Word = typename LaneTypes<V>::Word;
+  const Word magnitude = (Word)a & 0x7fffffffffffffffull;
+  const auto inside = (magnitude >= 0x3c90000000000000ull) & (magnitude < 0x4080000000000000ull);
+  bool all = true;
+  for (int i = 0; i < LaneTypes<V>::count; ++i) all = all && inside[i] != 0;
+  const ExpForm form = LaneExpForm();
+  if (all && form == ExpForm::Fused) {
+    if constexpr (LaneTypes<V>::count == 8)
+      return ExpLanes<true>(a);  // in a THEORY_WIDEST function
+    else
+      return ExpFused(a);
+  }
+  if (all && form == ExpForm::Rounded) return ExpLanes<false>(a);
   V e;
   for (int i = 0; i < LaneTypes<V>::count; ++i) e[i] = std::exp(a[i]);
   return e;

@@ -36,7 +36,7 @@ THEORY_LANE void ShareLanes(const double* radius, const double* weight, double q
   }
 }
 
-__attribute__((target("avx512f"))) void ShareLanesWidest(const double* radius, const double* weight, double qp,
+THEORY_WIDEST void ShareLanesWidest(const double* radius, const double* weight, double qp,
                                                          double qm, double k, double* share, int n) {
   ShareLanes<Lanes8>(radius, weight, qp, qm, k, share, n);
 }
@@ -63,7 +63,7 @@ THEORY_LANE void DepthOnlyLanes(const double* radius, double qp, double qm, doub
   }
 }
 
-__attribute__((target("avx512f"))) void DepthOnlyWidest(const double* radius, double qp, double qm, double k,
+THEORY_WIDEST void DepthOnlyWidest(const double* radius, double qp, double qm, double k,
                                                         double* depth, int n) {
   DepthOnlyLanes<Lanes8>(radius, qp, qm, k, depth, n);
 }
@@ -90,7 +90,7 @@ THEORY_LANE void WeighLanes(const double* radius, const double* weight, const do
   }
 }
 
-__attribute__((target("avx512f"))) void WeighWidest(const double* radius, const double* weight, const double* depth,
+THEORY_WIDEST void WeighWidest(const double* radius, const double* weight, const double* depth,
                                                     double* share, int n) {
   WeighLanes<Lanes8>(radius, weight, depth, share, n);
 }

@@ -7,6 +7,9 @@
 
 using namespace theory;
 
+// The lane code is always inlined, never called across files.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 double LayerScale(float f, float nu) {
   const double s = std::sqrt(kPi * f / nu);
   return std::isfinite(s) ? s : 0;
@@ -47,7 +50,7 @@ THEORY_LANE void DragLanes(const double* xs, const double* zs, double* re, doubl
   }
 }
 
-__attribute__((target("avx512f"))) void DragLanesWidest(const double* xs, const double* zs, double* re, double* im,
+THEORY_WIDEST void DragLanesWidest(const double* xs, const double* zs, double* re, double* im,
                                                         int n) {
   DragLanes<Lanes8>(xs, zs, re, im, n);
 }
@@ -77,6 +80,86 @@ void FillClassDrag(Theory& th, float f, int count) { FillClassDragWithin(th, f, 
 
 namespace {
 
+constexpr int kLayerClasses = 21, kLayerPadded = 24;  // padded to whole lanes of 8
+
+// What the layer ratios take of the classes and the shell alone: r 0.1 and (c r^D + r) 0.1
+// of each class (1..n at 0..n-1), so that a frequency's ratios are one product each.
+struct LayerClasses {
+  alignas(64) std::array<double, kLayerPadded> particle{}, shell{};
+};
+
+struct LayerKey {
+  float c, D;
+  int32_t count;
+  std::array<float, kLayerClasses> diameter;
+};
+
+const LayerClasses& ClassLayers(const PsdModel& m, double c, double D, int n) {
+  LayerKey in{};
+  in.c = float(c);
+  in.D = float(D);
+  in.count = n;
+  for (int k = 1; k <= n; ++k) in.diameter[size_t(k - 1)] = m.class_diameter[size_t(k)];
+  thread_local struct {
+    LayerKey in;
+    LayerClasses classes;
+    bool set = false;
+  } last;
+  if (last.set && std::memcmp(&last.in, &in, sizeof in) == 0) return last.classes;
+  last.classes = LayerClasses{};
+  for (int k = 1; k <= n; ++k) {
+    const double r = m.class_diameter[size_t(k)] / 2.0;
+    const double shell = D == 1 ? r : std::pow(r, D);
+    last.classes.particle[size_t(k - 1)] = r * 0.1;
+    last.classes.shell[size_t(k - 1)] = (c * shell + r) * 0.1;
+  }
+  last.in = in;
+  last.set = true;
+  return last.classes;
+}
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"  // the lane code is inlined
+
+// Each class's ratios at one frequency, a lane of classes at once: x and z as doubles and as
+// singles, and the gap of the singles as a double and as a single.
+struct LayerRatios {
+  alignas(64) std::array<double, kLayerPadded> x, z, xf, zf, g, gf;
+};
+
+template <class V>
+THEORY_LANE void RatioLanes(const LayerClasses& c, double s, LayerRatios& out) {
+  using Single = typename LaneTypes<V>::Single;
+  for (int j = 0; j < kLayerPadded; j += LaneTypes<V>::count) {
+    V p, q;
+    std::memcpy(&p, c.particle.data() + j, sizeof p);
+    std::memcpy(&q, c.shell.data() + j, sizeof q);
+    const V x = p * s, z = q * s;
+    const V xf = __builtin_convertvector(__builtin_convertvector(x, Single), V);
+    const V zf = __builtin_convertvector(__builtin_convertvector(z, Single), V);
+    const V g = zf - xf;
+    const V gf = __builtin_convertvector(__builtin_convertvector(g, Single), V);
+    std::memcpy(out.x.data() + j, &x, sizeof x);
+    std::memcpy(out.z.data() + j, &z, sizeof z);
+    std::memcpy(out.xf.data() + j, &xf, sizeof xf);
+    std::memcpy(out.zf.data() + j, &zf, sizeof zf);
+    std::memcpy(out.g.data() + j, &g, sizeof g);
+    std::memcpy(out.gf.data() + j, &gf, sizeof gf);
+  }
+}
+
+THEORY_WIDEST void RatiosWidest(const LayerClasses& c, double s, LayerRatios& out) {
+  RatioLanes<Lanes8>(c, s, out);
+}
+
+__attribute__((target("avx"))) void RatiosWide(const LayerClasses& c, double s, LayerRatios& out) {
+  RatioLanes<Lanes4>(c, s, out);
+}
+
+void RatiosNarrow(const LayerClasses& c, double s, LayerRatios& out) { RatioLanes<Lanes2>(c, s, out); }
+
+#pragma GCC diagnostic pop
+
 // The layer pass of FillClassDragWithin for classes 1..n (n <= 21) without a statement that
 // fails: each class's ratios in locals, the layer variables given the last class's at the
 // end. False, and nothing written, when some statement would fail; the plain pass then
@@ -84,7 +167,14 @@ namespace {
 bool QuickLayers(Theory& th, double s, int n, bool bothSigns, int* which, double* xs, double* zs, int& taken) {
   TheoryVariables& t = th.t;
   const PsdModel& m = th.psd;
-  const double c = t.shell_coefficient, D = t.shell_exponent;
+  const LayerClasses& classes = ClassLayers(m, t.shell_coefficient, t.shell_exponent, n);
+  LayerRatios ratio;
+  if (LaneWidth() == 8)
+    RatiosWidest(classes, s, ratio);
+  else if (LaneWidth() == 4)
+    RatiosWide(classes, s, ratio);
+  else
+    RatiosNarrow(classes, s, ratio);
   bool ok = true, any = false;
   float lx = 0, lz = 0, lg = 0;
   // What each class gets: 0 empty, 1 beyond the layer limit, 2 a drag.
@@ -92,14 +182,9 @@ bool QuickLayers(Theory& th, double s, int n, bool bothSigns, int* which, double
   taken = 0;
   for (int k = 1; k <= n; ++k) {
     if (m.class_volume_fraction[size_t(k)] == 0) continue;
-    const double r = m.class_diameter[size_t(k)] / 2.0;
-    const double shell = D == 1 ? r : std::pow(r, D);
-    const double x = r * 0.1 * s, z = (c * shell + r) * 0.1 * s;
-    ok &= FitsSingle(x) & FitsSingle(z);
-    const float xf = float(x), zf = float(z);
-    const double g = double(zf) - xf;
-    ok &= FitsSingle(g);
-    const float gf = float(g);
+    const size_t j = size_t(k - 1);
+    ok &= FitsSingle(ratio.x[j]) & FitsSingle(ratio.z[j]) & FitsSingle(ratio.g[j]);
+    const float xf = float(ratio.xf[j]), zf = float(ratio.zf[j]), gf = float(ratio.gf[j]);
     any = true;
     lx = xf;
     lz = zf;

@@ -1,5 +1,6 @@
 // The class drags and the thermal sum run a lane of classes at once (two; four with AVX,
 // eight with AVX-512).
+// exp a lane at once gives the C library's bits.
 // Each lane must give the bits of the one-class statements: compared here, both widths,
 // against the plain loops over the public one-class procedures, for a table of
 // distributions with empty classes, classes beyond the layer limit and drags with no value.
@@ -194,6 +195,29 @@ TEST_P(TheoryLanes, ThermalSumIsThePlainLoopsBits) {
       EXPECT_EQ(s.psd.class_index, 22);
     }
   }
+}
+
+TEST_P(TheoryLanes, ExpIsTheLibrarysBits) {
+  // The ends of the lanes' range and what lies beyond it (the library's own paths), each
+  // among arguments inside so that one such lane sends the whole lane to the library.
+  std::vector<double> x = {0x1p-54, -0x1p-54, std::nextafter(0x1p-54, 0.0), 0, -0.0, 511.9999999999999, 512,
+                           -512, -511.9999999999999, 709.7, -745.2, 1e-300, 4.9e-324, INFINITY, -INFINITY, NAN,
+                           1, -1, 0.5 * std::log(2.0) / 128, std::log(2.0) / 128, 88.7, -88.7, 500, -500};
+  // Then spans where the quadrant of the table and the polynomial's last bits vary.
+  uint64_t seed = 12345;
+  const auto next = [&seed] {
+    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+    return double(seed >> 11) * 0x1p-53;
+  };
+  for (int i = 0; i < 200000; ++i) x.push_back((next() * 2 - 1) * (i % 3 == 0 ? 511 : i % 3 == 1 ? 30 : 0.02));
+  while (x.size() % 8) x.push_back(1);
+  std::vector<double> e(x.size());
+  theory::LaneExps(x.data(), e.data(), int(x.size()));
+  int differ = 0;
+  for (size_t i = 0; i < x.size(); ++i)
+    if (!SameBits(e[i], std::exp(x[i])) && !(std::isnan(e[i]) && std::isnan(x[i])) && ++differ <= 5)
+      ADD_FAILURE() << "exp(" << std::hexfloat << x[i] << ") = " << e[i] << ", the library's " << std::exp(x[i]);
+  EXPECT_EQ(differ, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, TheoryLanes, ::testing::Values(2, 4, 8),

@@ -146,12 +146,23 @@ void SetUntrusted(const QString& path, bool untrusted) {
 
 bool IsUntrusted(const QString& path) { return UntrustedFiles().contains(FileKey(path)); }
 
+QString FileKindProblem(const QString& path) {
+  const QFileInfo f(path);
+  if (!f.exists()) return f.isSymLink() ? "is a link that leads nowhere" : "does not exist";
+  if (f.isDir()) return "is a folder, not a database file";
+  if (!f.isFile()) return "is not a regular file (a named pipe, a device or a socket), so it cannot be a database";
+  if (!f.isReadable()) return "cannot be read (the program has no read permission)";
+  return {};
+}
+
 Connection::Connection(const QString& path, Mode mode)
     : name_(QString("ostrel-db-%1").arg(++gConnectionCounter)), path_(path) {
-  const bool exists = QFileInfo(path).isFile();
   if (mode == CreateNew && QFileInfo::exists(path))
     rt::Raise(rt::ErrDatabase, "The database file " + path + " already exists");
-  if (mode != CreateNew && !exists) rt::Raise(rt::ErrDatabase, "The database file " + path + " does not exist");
+  if (mode != CreateNew) {
+    const QString problem = FileKindProblem(path);
+    if (!problem.isEmpty()) rt::Raise(rt::ErrDatabase, "The database file " + path + " " + problem);
+  }
   db_ = QSqlDatabase::addDatabase("QSQLITE", name_);
   db_.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(gBusyTimeoutMs));
   db_.setDatabaseName(UriFor(path, mode == ReadOnly ? "ro" : mode == ReadWrite ? "rw" : "rwc"));

@@ -49,6 +49,11 @@ void SetBusyTimeoutMs(int ms);
 void SetUntrusted(const QString& path, bool untrusted = true);
 bool IsUntrusted(const QString& path);
 
+// Why `path` cannot be opened as a database file, as words that follow the path ("does not
+// exist", "is a folder, not a database file", "is not a regular file (...)"); empty for a
+// readable regular file. Looked at before any open, so a named pipe never blocks a reader.
+QString FileKindProblem(const QString& path);
+
 // Dates are stored as text in one form, so that the keys of the three run tables match to
 // the second and sort as dates.
 inline constexpr const char* kDateTextFormat = "yyyy-MM-dd hh:mm:ss";

@@ -104,6 +104,12 @@ void frmExpProt::mnuTDMinibase_Click() {
     return;
   }
   if (file.isEmpty()) return;
+  // Looked at before any open: a named pipe would hold the reader until something writes to it.
+  if (const QString kind = db::FileKindProblem(file); !kind.isEmpty()) {
+    prompts::MsgBox("The database in use stays " + gDatabasePath + ".\r\n\r\nThe file " + file + " " + kind + ".",
+                    prompts::OKOnly | prompts::Exclamation);
+    return;
+  }
   QString why;
   // What the file carries is told before what it lacks: a view in place of a table is both.
   bool read = false;

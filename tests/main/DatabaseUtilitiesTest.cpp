@@ -205,7 +205,7 @@ TEST_F(DatabaseUtilitiesTest, AnUpdateWithoutTheStandardDatabaseLeavesTheMainDat
   ASSERT_EQ(op->asked().size(), 1u);
   EXPECT_TRUE(op->asked()[0].text.startsWith("53\tThe standard database ")) << op->asked()[0].text.toStdString();
   EXPECT_EQ(Bytes(own()), before);
-  EXPECT_EQ(Bytes(dataFolder() + "ZQ_Bak.mdb"), before);
+  EXPECT_FALSE(QFile::exists(dataFolder() + "ZQ_Bak.mdb"));
 }
 
 }  // namespace

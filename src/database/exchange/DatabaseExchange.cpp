@@ -8,6 +8,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
+#include <optional>
 #include <sqlite3.h>
 
 #include "db/Database.h"
@@ -21,7 +22,7 @@ namespace {
 const char* const kRunTables[] = {dbschema::kSamples, dbschema::kExperiments, dbschema::kMeasurements};
 
 struct KeyedTable {
-  const char* table;
+  QString table;
   QStringList keys;
 };
 const KeyedTable kImportTables[] = {
@@ -85,7 +86,10 @@ QString BesideTarget(const QString& target, const char* suffix) {
 [[noreturn]] void Fail(const QString& text) { rt::Raise(rt::ErrDatabase, text); }
 
 void CopyStandard(const QString& standardPath, const QString& tmp) {
-  if (!QFileInfo(standardPath).isFile()) rt::Raise(rt::ErrFileNotFound, "The standard database " + standardPath + " does not exist");
+  const QString problem = db::FileKindProblem(standardPath);
+  if (!problem.isEmpty())
+    rt::Raise(QFileInfo::exists(standardPath) ? rt::ErrPathFileAccess : rt::ErrFileNotFound,
+              "The standard database " + standardPath + " " + problem);
   QString why;
   if (!db::CopyFileSynced(standardPath, tmp, &why)) rt::Raise(rt::ErrPathFileAccess, why);
 }
@@ -128,11 +132,14 @@ void Defensive(db::Connection& c) {
   c.exec("PRAGMA trusted_schema = OFF");
 }
 
-void CheckExportedFile(db::Connection& c, const QString& file) {
-  const QString intro = "The file " + file + " is not a database of exported experiments: ";
+// What a file from elsewhere must be before any row of it is read: whole, without triggers,
+// every table of the program's a table, and `required` there with their keys. `schema` is the
+// file's name on `c`.
+void CheckForeignFile(db::Connection& c, const QString& schema, const QString& intro,
+                      const std::vector<KeyedTable>& required) {
   std::vector<QSqlRecord> check;
   try {
-    check = c.rows("PRAGMA " + db::Quote("imp") + ".quick_check");
+    check = c.rows("PRAGMA " + db::Quote(schema) + ".quick_check");
   } catch (const rt::RuntimeError& e) {
     Fail(intro + e.description());
   }
@@ -142,20 +149,55 @@ void CheckExportedFile(db::Connection& c, const QString& file) {
     Fail(intro + "it is damaged (" + problems.join("; ") + ")");
   }
   // Nothing of the file's own may run, now or once its rows are here.
+  const QString master = In(schema, "sqlite_master");
   QStringList triggers;
-  for (const QSqlRecord& r : c.rows("SELECT name FROM " + In("imp", "sqlite_master") + " WHERE type = 'trigger'"))
+  for (const QSqlRecord& r : c.rows("SELECT name FROM " + master + " WHERE type = 'trigger' ORDER BY name"))
     triggers << "\"" + r.value(0).toString() + "\"";
-  if (!triggers.isEmpty()) Fail(intro + "it holds triggers (" + triggers.join(", ") + "), which exported files never do");
-  for (const KeyedTable& t : kImportTables) {
-    const QVariant type =
-        c.scalar("SELECT type FROM " + In("imp", "sqlite_master") + " WHERE name = ? COLLATE NOCASE", {t.table});
-    if (!type.isValid()) Fail(intro + "it has no table \"" + t.table + "\"");
-    if (type.toString() != "table") Fail(intro + "\"" + t.table + "\" is a " + type.toString() + ", not a table");
-    const QStringList cols = ColumnsOf(c, "imp", t.table);
+  if (!triggers.isEmpty()) Fail(intro + "it holds triggers (" + triggers.join(", ") + "), which the program's files never do");
+  const auto typeOf = [&](const QString& table) {
+    return c.scalar("SELECT type FROM " + master + " WHERE name = ? COLLATE NOCASE AND type <> 'index'", {table});
+  };
+  for (const dbschema::Table* t : dbschema::Tables(true)) {
+    const QVariant type = typeOf(t->name);
+    if (type.isValid() && type.toString() != "table") Fail(intro + "\"" + t->name + "\" is a " + type.toString() + ", not a table");
+  }
+  for (const KeyedTable& t : required) {
+    if (!typeOf(t.table).isValid()) Fail(intro + "it has no table \"" + t.table + "\"");
+    const QStringList cols = ColumnsOf(c, schema, t.table);
     for (const QString& key : t.keys)
       if (!cols.contains(key, Qt::CaseInsensitive))
         Fail(intro + "its table \"" + t.table + "\" has no column \"" + key + "\"");
   }
+}
+
+void CheckExportedFile(db::Connection& c, const QString& file) {
+  CheckForeignFile(c, "imp", "The file " + file + " is not a database of exported experiments: ",
+                   std::vector<KeyedTable>(std::begin(kImportTables), std::end(kImportTables)));
+}
+
+// The shipped file becomes the main database: besides the checks of any file from elsewhere,
+// its every table is there and it holds no stored query the program does not know.
+// `copy` is a copy of the file at `standardPath`.
+void CheckStandardFile(const QString& copy, const QString& standardPath) {
+  const QString intro = "The standard database " + standardPath + " cannot be used: ";
+  std::optional<db::Connection> opened;
+  try {
+    opened.emplace(copy, db::Connection::ReadOnly);
+  } catch (const rt::RuntimeError&) {
+    Fail(intro + "it is not a database");
+  }
+  db::Connection& c = *opened;
+  Defensive(c);
+  std::vector<KeyedTable> required;
+  for (const dbschema::Table* t : dbschema::Tables(true)) required.push_back({t->name, {}});
+  CheckForeignFile(c, "main", intro, required);
+  QStringList known;
+  for (const dbschema::StoredQuery& q : dbschema::StoredQueries()) known << q.name;
+  QStringList strange;
+  for (const QSqlRecord& r : c.rows("SELECT name FROM sqlite_master WHERE type = 'view' ORDER BY name"))
+    if (!known.contains(r.value(0).toString(), Qt::CaseInsensitive)) strange << "\"" + r.value(0).toString() + "\"";
+  if (!strange.isEmpty())
+    Fail(intro + "it holds the stored queries " + strange.join(", ") + ", which the program does not know");
 }
 
 }  // namespace
@@ -218,8 +260,11 @@ void ExportDatabase(const QString& mainPath, const QString& standardPath, const 
   const QString tmp = BesideTarget(target, ".exporting");
   CopyStandard(standardPath, tmp);
   Building(tmp, [&] {
+    // The export is made from the shipped file: what it carries goes to the other instrument.
+    CheckStandardFile(tmp, standardPath);
     {
       db::Connection c(tmp, db::Connection::ReadWrite);
+      Defensive(c);
       Attach(c, mainPath, "src");
       {
         db::Transaction t(c);
@@ -387,7 +432,9 @@ TableCount ImportTable(db::Connection& c, const KeyedTable& k) {
 }  // namespace
 
 std::vector<TableCount> ImportDatabase(const QString& mainPath, const QString& file) {
-  if (!QFileInfo(file).isFile()) rt::Raise(rt::ErrFileNotFound, "The file " + file + " does not exist");
+  const QString problem = db::FileKindProblem(file);
+  if (!problem.isEmpty())
+    rt::Raise(QFileInfo::exists(file) ? rt::ErrPathFileAccess : rt::ErrFileNotFound, "The file " + file + " " + problem);
   db::Connection c(mainPath, db::Connection::ReadWrite);
   Defensive(c);
   try {
@@ -408,23 +455,31 @@ std::vector<TableCount> ImportDatabase(const QString& mainPath, const QString& f
 
 std::vector<TableCount> UpdateMainDatabase(const QString& mainPath, const QString& standardPath,
                                            const QString& backupPath, const std::function<void()>& beforeReplace) {
-  QString why;
-  const QString bakTmp = BesideTarget(backupPath, ".copying");
-  if (!db::CopyFileSynced(mainPath, bakTmp, &why)) rt::Raise(rt::ErrPathFileAccess, why);
-  if (!db::ReplaceFile(bakTmp, backupPath, &why)) {
-    QFile::remove(bakTmp);
-    rt::Raise(rt::ErrPathFileAccess, why);
-  }
   const QString tmp = BesideTarget(mainPath, ".updating");
   CopyStandard(standardPath, tmp);
   std::vector<TableCount> counts;
   Building(tmp, [&] {
+    // The copy is what is checked, and before the backup is touched: a file that is refused
+    // changes nothing.
+    CheckStandardFile(tmp, standardPath);
+    QString why;
+    const QString bakTmp = BesideTarget(backupPath, ".copying");
+    if (!db::CopyFileSynced(mainPath, bakTmp, &why)) rt::Raise(rt::ErrPathFileAccess, why);
+    if (!db::ReplaceFile(bakTmp, backupPath, &why)) {
+      QFile::remove(bakTmp);
+      rt::Raise(rt::ErrPathFileAccess, why);
+    }
     {
       db::Connection c(tmp, db::Connection::ReadWrite);
+      Defensive(c);
       Attach(c, backupPath, "bak");
       {
         db::Transaction t(c);
-        for (const char* table : {dbschema::kSamples, dbschema::kExperiments, dbschema::kMeasurements, dbschema::kMaterials}) {
+        const char* const carried[] = {dbschema::kSamples, dbschema::kExperiments, dbschema::kMeasurements, dbschema::kMaterials};
+        // Rows the shipped file may hold are not the operator's; they would also win over his
+        // own of the same key.
+        for (const char* table : carried) c.exec("DELETE FROM " + In("main", table));
+        for (const char* table : carried) {
           TableCount n;
           n.table = table;
           n.offered = c.scalar("SELECT count(*) FROM " + In("bak", table)).toInt();
@@ -454,6 +509,8 @@ std::vector<TableCount> UpdateMainDatabase(const QString& mainPath, const QStrin
         t.commit();
       }
       Detach(c, "bak");
+      // The rows taken out of the copy would stay in its free pages.
+      if (c.scalar("PRAGMA freelist_count").toLongLong() > 0) c.exec("VACUUM");
     }
     PutInPlace(tmp, mainPath, beforeReplace);
   });

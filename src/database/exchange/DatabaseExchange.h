@@ -76,12 +76,15 @@ QString SkippedRowsText(const std::vector<TableCount>& counts);
 // yet (by key), the columns both have copied by name, in one transaction. A row the tables'
 // checks refuse is counted apart from one already there, and a measurement whose experiment
 // was not taken in is refused with it, as is a row with a field over kLargestField. The file is read
-// through a read-only, defensive connection and must hold the four tables with their keys.
+// through a read-only, defensive connection and must hold the four tables with their keys, no
+// trigger and nothing but a table under a table's name; a folder or a pipe is refused unopened.
 std::vector<TableCount> ImportDatabase(const QString& mainPath, const QString& file);
 
-// The update: `mainPath` copied to `backupPath` (renamed into place when whole), then a new
-// main database built from a copy of `standardPath` with the backup's run rows, materials and
-// users carried back and every material with a shipped namesake replaced by the shipped row;
+// The update: the copy of `standardPath` checked (whole, no trigger, every table a table and
+// there, no stored query the program does not know; a refusal touches nothing), `mainPath`
+// copied to `backupPath` (renamed into place when whole), then a new main database built from
+// that copy, emptied of its own run rows and materials, with the backup's run rows, materials
+// and users carried back and every material with a shipped namesake replaced by the shipped row;
 // `beforeReplace` runs just before the new file takes the main database's place (the kept
 // connection is dropped there). Returns what was carried back.
 std::vector<TableCount> UpdateMainDatabase(const QString& mainPath, const QString& standardPath,

@@ -305,7 +305,8 @@ TEST_F(DatabaseExchangeTest, AnUpdateWithoutTheStandardDatabaseLeavesTheMainData
   }
   EXPECT_FALSE(dropped);
   EXPECT_EQ(Bytes(main()), before);
-  EXPECT_EQ(Bytes(dataFolder() + "ZQ_Bak.mdb"), before);
+  // Nor is the backup touched for a source that cannot be used.
+  EXPECT_FALSE(QFile::exists(dataFolder() + "ZQ_Bak.mdb"));
   EXPECT_FALSE(QFile::exists(main() + ".updating"));
 }
 

@@ -115,6 +115,13 @@ std::optional<DataTable> ReadDataTable(const QString& path, bool withTexts) {
   return ParseDataTable(f.readAll(), withTexts);
 }
 
+QString CurveLegend(const QString& kind, const QString& legend) {
+  if (kind.isEmpty()) return legend;
+  if (legend.isEmpty()) return kind;
+  if (legend == kind || legend.startsWith(kind + QLatin1Char(','))) return legend;
+  return kind + QStringLiteral(", ") + legend;
+}
+
 std::optional<QString> ReadPlot(const QString& scriptPath, PlotDescription& out) {
   out = PlotDescription();
   const QFileInfo info(scriptPath);
@@ -142,6 +149,7 @@ std::optional<QString> ReadPlot(const QString& scriptPath, PlotDescription& out)
       }
     } else if (s.head == QLatin1String("Add Curve")) {
       PlotCurve c;
+      c.statement = int(d.curves.size());
       c.axis = AxisOf(s);
       c.legend = TextArgument(s, 0);
       bool found = false;

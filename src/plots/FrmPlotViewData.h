@@ -29,6 +29,7 @@ struct PlotCurve {
   QString file;
   std::vector<int> columns;  // x, y and, for error bars, the error
   int line = 0;              // the script line of its reference
+  int statement = 0;         // its place among the script's curve statements, from 0
   std::vector<QPointF> points;
   std::vector<double> errors;  // one a point when the curve has error bars
 };
@@ -45,6 +46,10 @@ struct PlotDescription {
   int tableLine = 0;
   std::vector<QStringList> table;  // the percentile table's lines
 };
+
+// A curve's legend in the program's window: what it draws, then the script's legend (the
+// record); either alone when the other is empty or the script's already begins with it.
+QString CurveLegend(const QString& kind, const QString& legend);
 
 // Reads the script and its files. The message when a file is missing or a column lies
 // beyond its file (or the script cannot be read); nothing of the plot is then kept.

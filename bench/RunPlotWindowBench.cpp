@@ -88,11 +88,11 @@ void MakePlotDatabase(const QTemporaryDir& dir) {
   db::InsertRow(c, "Experiments", {"System ID", "Experiment Date", "Sample Date"},
                 {1, db::DateText(first), db::DateText(first.addDays(-1))});
   QStringList names = {"System ID", "Experiment Date", "Measurement Date", "Temp", "Density", "Part_S_Speed",
-                       "Weight_Fraction", "PSM", "PSW", "F_low", "F_high", "N_exp", "F_min", "F_max", "Rel"};
+                       "Weight_Fraction", "PSM", "PSW", "Shell", "F_low", "F_high", "N_exp", "F_min", "F_max", "Rel"};
   for (int f = 1; f <= 18; ++f) names << QStringLiteral("A%1").arg(f) << QStringLiteral("N%1").arg(f);
   for (int k = 0; k < kPlotted; ++k) {
     QVariantList values = {1, db::DateText(first), db::DateText(first.addSecs(60 * k)), 25, 2200, 5900, 0.1,
-                           0.3 + 0.001 * k, 0.2, 1, 100, 18, 1, 100, "001"};
+                           0.3 + 0.001 * k, 0.2, 1, 1, 100, 18, 1, 100, "001"};
     for (int f = 1; f <= 18; ++f) values << 0.5 + 0.05 * f << 0.01;
     db::InsertRow(c, "Measurements", names, values);
   }
@@ -116,7 +116,12 @@ void BM_PlotWindowOf500Records(benchmark::State& state) {
     FrmPlotView& view = ui::Forms::get<FrmPlotView>();
     const QPixmap painted = view.grab();
     benchmark::DoNotOptimize(painted.cacheKey());
-    if (!view.isVisible() || view.chtPlot()->NumSets() < 100) state.SkipWithError("the plot window does not show the records");
+    if (!view.isVisible() || view.chtPlot()->NumSets() < 100) {
+      const auto* op = dynamic_cast<const prompts::ScriptedOperator*>(&prompts::Current());
+      const QString told = op && !op->asked().empty() ? op->asked().back().text : QString();
+      state.SkipWithError(("the plot window does not show the records " + QString::number(view.chtPlot()->NumSets()) +
+                           " " + told).toStdString().c_str());
+    }
   }
   state.counters["goal_ms"] = 1000;
   ui::Forms::unloadAll();

@@ -81,7 +81,8 @@ bool Ticked(const RunPlotPanel& p, int k) { return p.curveTicked[size_t(k)]; }
 
 // What slot `l` (from 1) of a record draws. The PSD's boxes "PSD" and "Cumulative" draw
 // slots 1 and 2 under their own names; the attenuation's first slot is the measured
-// spectrum, the others the theory's.
+// spectrum, the others the theory's. The one curve of Y versus X or a line graph is what
+// its axis is titled by, and needs no entry.
 QString CurveKind(int16_t plotType, int l, const RunPlotPanel& p, const std::array<QString, kCurveCount>& captions) {
   if (plotType == kPsd) {
     if (l == 1 && Ticked(p, 8)) return captions[8].trimmed();
@@ -89,7 +90,7 @@ QString CurveKind(int16_t plotType, int l, const RunPlotPanel& p, const std::arr
     return captions[size_t(l - 1)].trimmed();
   }
   if (plotType == kAttenuation) return l == 1 ? QStringLiteral("measured") : "theory, " + captions[size_t(l - 1)].trimmed();
-  return plotType == kYVersusX ? p.yAxisText : p.xAxisText;
+  return {};
 }
 
 bool AnyTicked(const RunPlotPanel& p, std::initializer_list<int> boxes) {

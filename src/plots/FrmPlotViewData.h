@@ -6,6 +6,7 @@
 #include <QPointF>
 #include <QString>
 #include <QStringList>
+#include <climits>
 #include <optional>
 #include <vector>
 
@@ -18,9 +19,11 @@ struct DataTable {
   std::vector<std::vector<std::optional<double>>> rows;
   std::vector<QStringList> texts;  // every line's cells as written, when asked for
 };
-DataTable ParseDataTable(const QByteArray& text, bool withTexts = false);
+// Cells from column `usedColumns` + 1 on (without texts) are counted in `columns` but not
+// read into the rows.
+DataTable ParseDataTable(const QByteArray& text, bool withTexts = false, int usedColumns = INT_MAX);
 // None when the file does not exist; a file in the data folder is found whatever its case.
-std::optional<DataTable> ReadDataTable(const QString& path, bool withTexts = false);
+std::optional<DataTable> ReadDataTable(const QString& path, bool withTexts = false, int usedColumns = INT_MAX);
 QString ExistingFile(const QString& path);
 
 struct PlotCurve {

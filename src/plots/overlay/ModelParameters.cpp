@@ -137,7 +137,7 @@ class Steps {
   ModelParameters& m_;
   db::Connection* materials_;
   std::unique_ptr<db::Connection> own_;
-  // The text of a missing material: the record by its measurement date (or its place).
+  // The text of a missing material, the record named by its measurement date.
   QString MissingMaterialText(const char* field, const QString& name) const {
     QString record;
     try {

@@ -45,8 +45,14 @@ void WriteFile(const QString& name, const QByteArray& text) {
   if (f.open(QIODevice::WriteOnly)) f.write(text);
 }
 
-void InstallWriters() {
-  plots::SetDataWriter(plots::DataWriterKind::Psd, [](plots::RunPlotState& s, const plots::RunPlotPanel& p,
+// The real writers they replace, put back when the benchmark ends.
+struct KeptWriters {
+  plots::DataWriter psd, xy;
+};
+
+KeptWriters InstallWriters() {
+  KeptWriters kept;
+  kept.psd = plots::SetDataWriter(plots::DataWriterKind::Psd, [](plots::RunPlotState& s, const plots::RunPlotPanel& p,
                                                       plots::PlotVariables& v) {
     v.plot_type = 3;
     v.record_count = int16_t(s.DataTitle.recordCount());
@@ -63,7 +69,7 @@ void InstallWriters() {
     WriteFile("qpsd.dat", text);
     v.psdSizes = {{0.01f, 10.0f}};
   });
-  plots::SetDataWriter(plots::DataWriterKind::YVersusX, [](plots::RunPlotState&, const plots::RunPlotPanel& p,
+  kept.xy = plots::SetDataWriter(plots::DataWriterKind::YVersusX, [](plots::RunPlotState&, const plots::RunPlotPanel& p,
                                                            plots::PlotVariables& v) {
     v.plot_type = 4;
     v.record_count = 1;
@@ -72,12 +78,13 @@ void InstallWriters() {
       if (p.recordSelected[k]) text += " " + QByteArray::number(3 + 0.1 * double(k)) + "           " + QByteArray::number(25.0 + double(k)) + " \r\n";
     WriteFile("qxy.dat", text);
   });
+  return kept;
 }
 
 void BM_PlotFiftyRecords(benchmark::State& state) {
   QTemporaryDir dir;
   MakeDatabase(dir, kRecords);
-  InstallWriters();
+  KeptWriters kept = InstallWriters();
   FrmRunPlot& w = ui::Forms::get<FrmRunPlot>();
   w.selectEntry(FrmRunPlot::List::Field, 1);
   for (int i = 0; i < kRecords; ++i) w.selectEntry(FrmRunPlot::List::Record, i);
@@ -90,8 +97,8 @@ void BM_PlotFiftyRecords(benchmark::State& state) {
       state.SkipWithError("the plot window does not show the records");
   }
   ui::Forms::unloadAll();
-  plots::SetDataWriter(plots::DataWriterKind::Psd, nullptr);
-  plots::SetDataWriter(plots::DataWriterKind::YVersusX, nullptr);
+  plots::SetDataWriter(plots::DataWriterKind::Psd, std::move(kept.psd));
+  plots::SetDataWriter(plots::DataWriterKind::YVersusX, std::move(kept.xy));
 }
 BENCHMARK(BM_PlotFiftyRecords)->Arg(0)->Arg(2)->ArgName("graph")->Unit(benchmark::kMillisecond);
 

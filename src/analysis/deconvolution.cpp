@@ -212,6 +212,7 @@ void deconvolution::Form_Load() {
     menu("mnuFOpenLastAttFile")->setEnabled(false);
   });
   step([&] { AnalysisProtocolLoad(); });
+  step([&] { refillCumulatives(); });
   step([&] {
     auto* title = ctl<QLineEdit>("txtTitleNew");
     if (gModelCode == "W0") {
@@ -449,6 +450,7 @@ void deconvolution::lstSampleID_Click() {
   QuietStep([&] { seek(list("lstMeasDate")->currentRow()); });
   walking_ = false;
   QuietStep([&] { AnalysisProtocolLoad(); });
+  QuietStep([&] { refillCumulatives(); });
   QuietStep([&] {
     ui::setTwipsHeight(samples, 225);
     ui::setTwipsTop(samples, 585);
@@ -571,6 +573,12 @@ void deconvolution::AnalysisProtocolLoad() {
   WidgetProtocolControls controls(*this);
   analysis::ApplyAnalysisProtocol(*values, controls);
   panelFromControls();
+}
+
+void deconvolution::refillCumulatives() {
+  if (engine_->running() || !panel_.visible("frmUserDefinedOutput")) return;
+  if (!panel_.ticked("mnulognormalonly") && !panel_.ticked("mnubimodalonly")) return;
+  calculation_cumulatives();
 }
 
 void deconvolution::AnalysisProtocolSave() {

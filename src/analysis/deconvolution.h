@@ -195,6 +195,9 @@ class deconvolution : public ui::Form, public AnalysisWindow, public analysis::A
   void applyLayout(const analysis::FormLayout& layout);
   void exclusionRule(const QString& name, int index = -1);
   void runAnalysisIdle();
+  // A protocol loaded over the record's analysis blanks the computed column of the
+  // cumulatives; the distribution shown is still the record's, so they are worked out again.
+  void refillCumulatives();
   void showDistribution(int choice);
   void setWindowWidth(int width);
   void showRightColumn(int width);

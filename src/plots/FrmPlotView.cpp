@@ -87,8 +87,10 @@ void FrmPlotView::clearPlot() {
 
 bool FrmPlotView::showPlot(const QString& scriptPath) { return showPlot(scriptPath, {}, false, nullptr); }
 
-bool FrmPlotView::showPlot(const QString& scriptPath, const QString& graphName, bool fitX, const QWidget* beside) {
+bool FrmPlotView::showPlot(const QString& scriptPath, const QString& graphName, bool fitX, const QWidget* beside,
+                           const std::vector<QString>& curveKinds) {
   bringToFront(beside);
+  kinds_ = curveKinds;
   if (const std::optional<QString> problem = plots::ReadPlot(scriptPath, plot_)) {
     setCaption(graphName.isEmpty() ? QFileInfo(scriptPath).fileName() : graphName);
     clearPlot();
@@ -165,8 +167,12 @@ void FrmPlotView::draw(bool fitX) {
   for (size_t k = 0; k < d.curves.size(); ++k) {
     const plots::PlotCurve& curve = d.curves[k];
     c->setThisSet(int(k) + 1);
-    // A curve without points has no entry of its own.
-    c->setLegendText(curve.points.empty() ? QString() : curve.legend);
+    // A curve with no point the axis can show (a record without that distribution writes
+    // zero diameters, which a log axis leaves out) has no entry of its own.
+    const bool drawable =
+        std::any_of(curve.points.begin(), curve.points.end(), [&](const QPointF& p) { return !d.logX || p.x() > 0; });
+    const QString kind = size_t(curve.statement) < kinds_.size() ? kinds_[size_t(curve.statement)] : QString();
+    c->setLegendText(drawable ? plots::CurveLegend(kind, curve.legend) : QString());
     c->setSetAxis(curve.axis == 2 && d.secondAxis ? 2 : 1);
     for (int i = 0; i < points; ++i) {
       c->setThisPoint(i + 1);

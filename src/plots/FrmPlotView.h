@@ -3,6 +3,7 @@
 // outside plotter, drawn with the chart control. PLOT shows it when no plotter takes the
 // script; each plot replaces the one before.
 #include <QString>
+#include <vector>
 
 #include "platform/Form.h"
 #include "plots/FrmPlotViewData.h"
@@ -26,8 +27,11 @@ class FrmPlotView : public ui::Form {
   bool showPlot(const QString& scriptPath);
   // As above, titled `graphName`; `fitX` lets the X axis fit the data alone, where the
   // script's fixed range is meant for the outside plotter. The window comes up restored,
-  // in front and active, beside `beside` when there is room on its screen.
-  bool showPlot(const QString& scriptPath, const QString& graphName, bool fitX, const QWidget* beside);
+  // in front and active, beside `beside` when there is room on its screen. `curveKinds`
+  // names what each curve statement of the script draws (the script writer's list); the
+  // legends then tell them apart.
+  bool showPlot(const QString& scriptPath, const QString& graphName, bool fitX, const QWidget* beside,
+                const std::vector<QString>& curveKinds = {});
 
   ui::Chart* chtPlot() const;
   QLabel* lblTitle() const;
@@ -45,4 +49,5 @@ class FrmPlotView : public ui::Form {
   void clearPlot();
 
   plots::PlotDescription plot_;
+  std::vector<QString> kinds_;
 };

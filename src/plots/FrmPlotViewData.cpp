@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <map>
 
@@ -55,7 +56,7 @@ QString Columns(const std::vector<int>& columns) {
 
 }  // namespace
 
-DataTable ParseDataTable(const QByteArray& text, bool withTexts) {
+DataTable ParseDataTable(const QByteArray& text, bool withTexts, int usedColumns) {
   DataTable t;
   qsizetype at = 0;
   while (at < text.size()) {
@@ -65,9 +66,18 @@ DataTable ParseDataTable(const QByteArray& text, bool withTexts) {
     at = end + 1;
     while (!line.isEmpty() && (line.back() == '\r' || line.back() == '\n')) line.chop(1);
     std::vector<QByteArrayView> cells;
+    // Cells beyond the used columns are counted, not read.
+    int beyond = 0;
     if (line.contains(',')) {
       qsizetype from = 0;
       for (;;) {
+        if (int(cells.size()) >= usedColumns && !withTexts) {
+          const QByteArrayView rest = line.sliced(from);
+          beyond = int(rest.count(','));
+          const qsizetype last = rest.lastIndexOf(',');
+          if (!rest.sliced(last + 1).trimmed().isEmpty()) ++beyond;
+          break;
+        }
         const qsizetype comma = line.indexOf(',', from);
         if (comma < 0) {
           // Every cell is followed by its comma.
@@ -89,7 +99,7 @@ DataTable ParseDataTable(const QByteArray& text, bool withTexts) {
     std::vector<std::optional<double>> row;
     row.reserve(cells.size());
     for (QByteArrayView c : cells) row.push_back(Cell(c));
-    t.columns = std::max(t.columns, int(cells.size()));
+    t.columns = std::max(t.columns, int(cells.size()) + beyond);
     t.rows.push_back(std::move(row));
     if (withTexts) {
       QStringList texts;
@@ -107,12 +117,19 @@ QString ExistingFile(const QString& path) {
   return QFileInfo(found).isFile() ? found : QString();
 }
 
-std::optional<DataTable> ReadDataTable(const QString& path, bool withTexts) {
+std::optional<DataTable> ReadDataTable(const QString& path, bool withTexts, int usedColumns) {
   const QString found = ExistingFile(path);
   if (found.isEmpty()) return std::nullopt;
   QFile f(found);
   if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-  return ParseDataTable(f.readAll(), withTexts);
+  return ParseDataTable(f.readAll(), withTexts, usedColumns);
+}
+
+QString CurveLegend(const QString& kind, const QString& legend) {
+  if (kind.isEmpty()) return legend;
+  if (legend.isEmpty()) return kind;
+  if (legend == kind || legend.startsWith(kind + QLatin1Char(','))) return legend;
+  return kind + QStringLiteral(", ") + legend;
 }
 
 std::optional<QString> ReadPlot(const QString& scriptPath, PlotDescription& out) {
@@ -142,6 +159,7 @@ std::optional<QString> ReadPlot(const QString& scriptPath, PlotDescription& out)
       }
     } else if (s.head == QLatin1String("Add Curve")) {
       PlotCurve c;
+      c.statement = int(d.curves.size());
       c.axis = AxisOf(s);
       c.legend = TextArgument(s, 0);
       bool found = false;
@@ -164,11 +182,15 @@ std::optional<QString> ReadPlot(const QString& scriptPath, PlotDescription& out)
     }
   }
   // The files, each read once, and every reference checked before anything is kept.
+  // A file of many records' blocks is read only as far as its curves reach.
+  std::map<QString, int> used;
+  for (const PlotCurve& c : d.curves)
+    for (int col : c.columns) used[c.file] = std::max(used[c.file], col);
   std::map<QString, std::optional<DataTable>> files;
   const auto table = [&](const QString& path, bool withTexts = false) -> const std::optional<DataTable>& {
     auto it = files.find(path);
     if (it == files.end() || (withTexts && it->second && it->second->texts.empty()))
-      it = files.insert_or_assign(path, ReadDataTable(path, withTexts)).first;
+      it = files.insert_or_assign(path, ReadDataTable(path, withTexts, withTexts ? INT_MAX : used[path])).first;
     return it->second;
   };
   for (PlotCurve& c : d.curves) {

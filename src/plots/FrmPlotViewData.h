@@ -6,6 +6,7 @@
 #include <QPointF>
 #include <QString>
 #include <QStringList>
+#include <climits>
 #include <optional>
 #include <vector>
 
@@ -18,9 +19,11 @@ struct DataTable {
   std::vector<std::vector<std::optional<double>>> rows;
   std::vector<QStringList> texts;  // every line's cells as written, when asked for
 };
-DataTable ParseDataTable(const QByteArray& text, bool withTexts = false);
+// Cells from column `usedColumns` + 1 on (without texts) are counted in `columns` but not
+// read into the rows.
+DataTable ParseDataTable(const QByteArray& text, bool withTexts = false, int usedColumns = INT_MAX);
 // None when the file does not exist; a file in the data folder is found whatever its case.
-std::optional<DataTable> ReadDataTable(const QString& path, bool withTexts = false);
+std::optional<DataTable> ReadDataTable(const QString& path, bool withTexts = false, int usedColumns = INT_MAX);
 QString ExistingFile(const QString& path);
 
 struct PlotCurve {
@@ -29,6 +32,7 @@ struct PlotCurve {
   QString file;
   std::vector<int> columns;  // x, y and, for error bars, the error
   int line = 0;              // the script line of its reference
+  int statement = 0;         // its place among the script's curve statements, from 0
   std::vector<QPointF> points;
   std::vector<double> errors;  // one a point when the curve has error bars
 };
@@ -45,6 +49,10 @@ struct PlotDescription {
   int tableLine = 0;
   std::vector<QStringList> table;  // the percentile table's lines
 };
+
+// A curve's legend in the program's window: what it draws, then the script's legend (the
+// record); either alone when the other is empty or the script's already begins with it.
+QString CurveLegend(const QString& kind, const QString& legend);
 
 // Reads the script and its files. The message when a file is missing or a column lies
 // beyond its file (or the script cannot be read); nothing of the plot is then kept.

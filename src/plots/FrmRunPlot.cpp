@@ -73,6 +73,13 @@ QString FrmRunPlot::selectedText(QListWidget* list) const {
   return item && item->isSelected() ? item->text() : QString();
 }
 
+QString FrmRunPlot::selectedField(QListWidget* list) const {
+  const QString text = selectedText(list);
+  if (text.isNull()) return text;
+  const QVariant field = list->item(list->currentRow())->data(Qt::UserRole);
+  return field.isValid() ? field.toString() : text;
+}
+
 plots::RunPlotPanel FrmRunPlot::panel() const {
   plots::RunPlotPanel p;
   QListWidget* records = lstRecordSelect();
@@ -84,8 +91,8 @@ plots::RunPlotPanel FrmRunPlot::panel() const {
   const auto position = [this](QListWidget* list) { return selectedText(list).isNull() ? -1 : list->currentRow(); };
   p.legend = position(lstLegend());
   p.legendExt = position(lstLegendExt());
-  p.legendText = selectedText(lstLegend());
-  p.legendExtText = selectedText(lstLegendExt());
+  p.legendText = selectedField(lstLegend());
+  p.legendExtText = selectedField(lstLegendExt());
   p.xAxisText = selectedText(lstXAxis());
   p.yAxisText = selectedText(lstYAxis());
   p.title = txtTitle2()->text();

@@ -118,6 +118,14 @@ void FrmRunPlot::buildControls() {
   for (int k = 0; k < plots::kOptionCount; ++k) chkOption(k)->setFont(plain);
   for (const char* name : {"optLog", "optLinear"}) ctl<QWidget>(name)->setFont(plain);
   lstRecordSelect()->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  // Two lists side by side in the left column: a long field name goes on over a second
+  // line rather than past the list's edge.
+  for (QListWidget* list : {lstLegend(), lstLegendExt()}) {
+    list->setWordWrap(true);
+    list->setTextElideMode(Qt::ElideNone);
+    list->setResizeMode(QListView::Adjust);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  }
 
   for (const char* name : {"lblPropertySelect", "lblRecordSelect", "lblGraphSelect", "Label3", "Label4"})
     SetLetters(ctl<QWidget>(name), Qt::red);

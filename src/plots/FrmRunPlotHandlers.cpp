@@ -161,6 +161,18 @@ void FrmRunPlot::rebuildList(QListWidget* list, const QStringList& entries, bool
   }
 }
 
+void FrmRunPlot::rebuildLegendList(QListWidget* list, const QStringList& fieldNames) {
+  rebuildList(list, fieldNames, true);
+  ui::InitGuard quiet(*this);
+  for (int i = 1; i < list->count(); ++i) {
+    QListWidgetItem* item = list->item(i);
+    const QString field = item->text();
+    item->setData(Qt::UserRole, field);
+    item->setText(plots::ShownFieldName(field));
+    item->setToolTip(field);
+  }
+}
+
 void FrmRunPlot::setTitle(const QString& title) { txtTitle2()->setText(title); }
 
 void FrmRunPlot::cmbGraph_Click() {
@@ -183,8 +195,8 @@ void FrmRunPlot::cmbGraph_Click() {
   });
   SetupStep([&] {
     const QStringList entries = plots::LegendEntries(fields());
-    rebuildList(lstLegend(), entries, true);
-    rebuildList(lstLegendExt(), entries, true);
+    rebuildLegendList(lstLegend(), entries);
+    rebuildLegendList(lstLegendExt(), entries);
   });
   SetupStep([&] {
     for (int k = 0; k < plots::kCurveCount; ++k) {

@@ -74,6 +74,15 @@ const GraphSetup& SetupOf(GraphType type) {
 
 QStringList LegendEntries(const QStringList& fieldNames) { return QStringList{"none"} + AxisEntries(fieldNames); }
 
+QString ShownFieldName(const QString& column) {
+  const qsizetype dot = column.indexOf(QLatin1Char('.'));
+  if (dot <= 0) return column;
+  const QString table = column.left(dot);
+  for (const char* t : {"Measurements", "Experiments", "Samples"})
+    if (table.compare(QLatin1String(t), Qt::CaseInsensitive) == 0) return column.mid(dot + 1);
+  return column;
+}
+
 QStringList AxisEntries(const QStringList& fieldNames) { return fieldNames.mid(1); }
 
 int KeptPosition(int before, int count) { return before >= 0 && before < count ? before : -1; }

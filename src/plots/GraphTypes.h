@@ -47,6 +47,9 @@ const GraphSetup& SetupOf(GraphType type);
 
 // The legend lists: "none", then the fields from index 1 on, so that position k names field k.
 QStringList LegendEntries(const QStringList& fieldNames);
+// A field's name as the legend lists show it: without the table a joined column is
+// qualified by ("measurements.Experiment Date" shows "Experiment Date").
+QString ShownFieldName(const QString& column);
 // The axis lists: the fields from index 1 on.
 QStringList AxisEntries(const QStringList& fieldNames);
 // The position a rebuilt list keeps selected: the one before, when the list still has it.

@@ -92,6 +92,7 @@ void PLOT(FrmRunPlot& w) {
   RunPlotState& s = w.state();
   PlotVariables& v = w.plotVariables();
   s.curve_table_size = 100;
+  s.missing_materials.clear();
   if (const auto kind = WriterOf(w.cmbGraph()->currentText()))
     if (const DataWriter& writer = Writers()[size_t(*kind)]) writer(s, w.panel(), v);
   RunPlotPanel panel = w.panel();
@@ -113,7 +114,7 @@ void PLOT(FrmRunPlot& w) {
   const QString graph = w.cmbGraph()->currentText();
   const std::optional<DataWriterKind> kind = WriterOf(graph);
   const bool fitX = kind && *kind != DataWriterKind::Attenuation;
-  ui::Forms::get<FrmPlotView>().showPlot(v.script, kind ? graph : QString(), fitX, &w);
+  ui::Forms::get<FrmPlotView>().showPlot(v.script, kind ? graph : QString(), fitX, &w, v.curve_kinds);
 }
 
 }  // namespace plots

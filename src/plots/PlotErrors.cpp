@@ -45,7 +45,18 @@ bool PlotProcedure::step(const std::function<void()>& statement) {
   } catch (const std::exception&) {
     number = 51;  // "Internal error": a failure the runtime has no number of its own for
   }
-  switch (report_plot_error(number, name_, title_, own_)) {
+  answered(report_plot_error(number, name_, title_, own_));
+  return false;
+}
+
+bool PlotProcedure::fail(const QString& text) {
+  if (ended()) return false;
+  answered(prompts::MsgBox(text + " Sub " + name_, prompts::AbortRetryIgnore | prompts::Critical, title_));
+  return false;
+}
+
+void PlotProcedure::answered(int answer) {
+  switch (answer) {
     case prompts::Retry:
       break;
     case prompts::Abort:
@@ -56,7 +67,6 @@ bool PlotProcedure::step(const std::function<void()>& statement) {
       ended_ = true;
       break;
   }
-  return false;
 }
 
 double Log(double x) {

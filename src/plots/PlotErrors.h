@@ -42,6 +42,9 @@ class PlotProcedure {
   PlotProcedure(PlotAbort& abort, QString name, QString title, OwnTexts own = {});
   // Runs one statement unless the procedure has ended; true when it ran through.
   bool step(const std::function<void()>& statement);
+  // A fault the procedure finds itself, reported as a failed statement with `text` in
+  // place of an error number's; false.
+  bool fail(const QString& text);
   // Ignore or Abort answered, or an Abort elsewhere in the plot: no further statement runs.
   bool ended() const { return ended_ || abort_.requested; }
 
@@ -49,6 +52,9 @@ class PlotProcedure {
   PlotAbort& abort_;
   QString name_;
   QString title_;
+  // The box's answer applied as after a failed statement.
+  void answered(int answer);
+
   OwnTexts own_;
   bool ended_ = false;
 };

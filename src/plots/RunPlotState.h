@@ -38,6 +38,9 @@ struct RunPlotState {
   int16_t record_count = 0;
   PsdArrays psd;
   PsdFileState psd_files;
+  // The materials a record named that the materials table lacks, each reported once a
+  // plot; PLOT empties the list.
+  QStringList missing_materials;
 };
 
 // The controls' values as PLOT finds them.

@@ -79,6 +79,20 @@ int LegendField(const db::RecordSet& rs, const QString& name) {
 
 bool Ticked(const RunPlotPanel& p, int k) { return p.curveTicked[size_t(k)]; }
 
+// What slot `l` (from 1) of a record draws. The PSD's boxes "PSD" and "Cumulative" draw
+// slots 1 and 2 under their own names; the attenuation's first slot is the measured
+// spectrum, the others the theory's. The one curve of Y versus X or a line graph is what
+// its axis is titled by, and needs no entry.
+QString CurveKind(int16_t plotType, int l, const RunPlotPanel& p, const std::array<QString, kCurveCount>& captions) {
+  if (plotType == kPsd) {
+    if (l == 1 && Ticked(p, 8)) return captions[8].trimmed();
+    if (l == 2 && Ticked(p, 9)) return captions[9].trimmed();
+    return captions[size_t(l - 1)].trimmed();
+  }
+  if (plotType == kAttenuation) return l == 1 ? QStringLiteral("measured") : "theory, " + captions[size_t(l - 1)].trimmed();
+  return {};
+}
+
 bool AnyTicked(const RunPlotPanel& p, std::initializer_list<int> boxes) {
   for (int k : boxes)
     if (Ticked(p, k)) return true;
@@ -145,6 +159,7 @@ void write_script_file(RunPlotState& s, RunPlotPanel& panel, const std::array<QS
   v.shell_command = QString::fromLatin1(kPlotterExecutable) + " -Quiet " + script;
   v.curve_slots = t->slotCount;
   v.records_left_out = 0;
+  v.curve_kinds.clear();
   AxisPieces axes;
   axes.xScale = t->xScale ? QString::fromLatin1(t->xScale) : panel.logXAxis ? QStringLiteral("#1") : QStringLiteral("#0");
   if (psd) {
@@ -230,10 +245,11 @@ void write_script_file(RunPlotState& s, RunPlotPanel& panel, const std::array<QS
           c.xCol = t->xCol[l - 1] + base;
           c.yCol = t->yCol[l - 1] + base;
           c.slotToken = QString::fromLatin1(t->slotToken[l - 1]);
-          proc.step([&] { put(CurveLines(c)); });
+          if (proc.step([&] { put(CurveLines(c)); })) v.curve_kinds.push_back(CurveKind(t->plotType, l, panel, curveCaptions));
           if (att && l == 1 && (Ticked(panel, 0) || Ticked(panel, 8))) {
             const int b = (i - 1) * 7;
-            proc.step([&] { put(ErrorBarLines(c.axis, token, dataFile, 1 + b, 2 + b, 3 + b)); });
+            if (proc.step([&] { put(ErrorBarLines(c.axis, token, dataFile, 1 + b, 2 + b, 3 + b)); }))
+              v.curve_kinds.emplace_back();
           }
         }
       }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "plots/GraphTypes.h"
 #include "plots/RunPlotState.h"
@@ -29,6 +30,10 @@ struct PlotVariables {
   int records_left_out = 0;
   // The script written, as it is on disk; empty when none was.
   QString script;
+  // What each curve statement of that script draws, in the script's order ("PSD",
+  // "Cumulative", "measured", "theory, lognormal"; empty for an error-bar statement), for
+  // the program's own plot window, whose legends would otherwise name only the record.
+  std::vector<QString> curve_kinds;
 };
 
 inline constexpr const char* kPlotterExecutable = "C:\\ZUDEDUV\\ZUDEDUV.EXE";

@@ -269,6 +269,11 @@ TEST_F(RunPlotTest, EachGraphTypeSetsUpItsControlsAndKeepsTheOperatorsChoices) {
   w.selectEntry(List::Record, 0);
   EXPECT_TRUE(shown(w, "cmbGraph"));
   const QStringList fields = w.state().DataTitle.fieldNames();
+  QStringList shownFields;
+  for (const QString& f : fields.mid(1)) shownFields << plots::ShownFieldName(f);
+  ASSERT_TRUE(fields.contains("measurements.Experiment Date"));
+  EXPECT_TRUE(shownFields.contains("Experiment Date"));
+  EXPECT_FALSE(shownFields.join(' ').contains("measurements."));
   const auto curveTexts = [&] {
     QStringList out;
     for (int k = 0; k < 10; ++k) out << w.chkCurve(k)->text();
@@ -340,9 +345,12 @@ TEST_F(RunPlotTest, EachGraphTypeSetsUpItsControlsAndKeepsTheOperatorsChoices) {
     EXPECT_EQ(shown(w, "lstYAxis") && shown(w, "Label4"), k.yAxis);
     EXPECT_EQ(w.ctl<QLabel>("Label3")->text(), k.xCaption);
     EXPECT_EQ(w.txtTitle2()->text(), k.title);
-    // Every name once, the legends' selection kept.
-    EXPECT_EQ(entries(w.lstLegend()), QStringList{"none"} + fields.mid(1));
-    EXPECT_EQ(entries(w.lstLegendExt()), QStringList{"none"} + fields.mid(1));
+    // Every name once, without its table, each entry keeping the field it names; the
+    // legends' selection kept.
+    EXPECT_EQ(entries(w.lstLegend()), QStringList{"none"} + shownFields);
+    EXPECT_EQ(entries(w.lstLegendExt()), QStringList{"none"} + shownFields);
+    for (int i = 1; i < w.lstLegend()->count(); ++i)
+      ASSERT_EQ(w.lstLegend()->item(i)->data(Qt::UserRole).toString(), fields[i]) << i;
     EXPECT_EQ(w.lstLegend()->currentRow(), 3);
     EXPECT_EQ(w.lstLegendExt()->currentRow(), 0);
     if (k.xAxis) EXPECT_EQ(entries(w.lstXAxis()), fields.mid(1));

@@ -115,6 +115,27 @@ inline QString valueCut(const QWidget* w) {
     // A list that draws its rows itself (in columns, say) tells their width through its
     // item delegate; the plain one answers the text's width and its margins.
     const int room = l->viewport()->width() - 2 * l->spacing();
+    if (l->wordWrap()) {
+      // A list that wraps its rows cuts a text only where a word is wider than the row or
+      // the row is not as tall as its lines.
+      const int pad = 2 * (l->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, l) + 1);
+      const QFontMetrics lfm(l->font());
+      for (int i = 0; i < l->count(); ++i) {
+        const QListWidgetItem* item = l->item(i);
+        if (item->isHidden()) continue;
+        const QRect row = l->visualItemRect(item);
+        const int width = std::min(row.width(), room) - pad;
+        for (const QString& word : item->text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+          if (lfm.horizontalAdvance(word) > width) return tooWide(item->text(), lfm.horizontalAdvance(word), width);
+        const int height = lfm.boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap, item->text()).height();
+        if (height > row.height())
+          return QStringLiteral("cuts its value \"%1\": its lines need %2 px, the row has %3")
+              .arg(item->text())
+              .arg(height)
+              .arg(row.height());
+      }
+      return {};
+    }
     for (int i = 0; i < l->count(); ++i) {
       const QListWidgetItem* item = l->item(i);
       if (item->isHidden()) continue;

@@ -6,6 +6,7 @@
 #include "core/CoreState.h"
 #include "db/DataAccess.h"
 #include "db/Database.h"
+#include "plots/FieldText.h"
 #include "plots/RunPlotState.h"
 #include "platform/RuntimeError.h"
 #include "sample/MaterialFormulas.h"
@@ -70,18 +71,25 @@ class Steps {
       target = sample::Sng(Number(v) * factor);
     });
   }
-  // A field of the material row DataMaterials stands on; Null reads 0.
+  // A field of the material row DataMaterials stands on; Null reads 0. A phase whose
+  // material is missing reads nothing: its record has no theory, and was told once.
   void material(const QString& field, float& target) {
+    if (missing_) return;
     (*this)([&] {
       const QVariant v = s_.DataMaterials.field(field);
       target = v.isNull() ? 0.0f : sample::Sng(Number(v));
     });
   }
-  // Points DataMaterials at the material the record names in `field`.
+  // Points DataMaterials at the material the record names in `field`. A name the table
+  // lacks is one message for the plot, naming the record and the material, in place of a
+  // box for every constant the phase would read.
   void lookUp(const char* field) {
-    (*this)([&] {
-      const QVariant name = s_.DataTitle.field(QString::fromLatin1(field));
-      const dbaccess::MaterialQuery q = dbaccess::MaterialByNameQuery(name.isNull() ? QString() : name.toString());
+    missing_ = false;
+    QString name;
+    const bool found = p_.step([&] {
+      const QVariant v = s_.DataTitle.field(QString::fromLatin1(field));
+      name = v.isNull() ? QString() : v.toString();
+      const dbaccess::MaterialQuery q = dbaccess::MaterialByNameQuery(name);
       s_.DataMaterials.setQuery(q.sql, q.params);
       if (!materials_) {
         own_ = std::make_unique<db::Connection>(gDatabasePath, db::Connection::ReadOnly);
@@ -89,6 +97,17 @@ class Steps {
       }
       s_.DataMaterials.refresh(*materials_);
     });
+    if (!found) {
+      m_.theory_computable = false;
+      return;
+    }
+    if (s_.DataMaterials.recordCount() > 0) return;
+    missing_ = true;
+    m_.theory_computable = false;
+    const QString key = QString::fromLatin1(field) + QLatin1Char('\n') + name;
+    if (s_.missing_materials.contains(key)) return;
+    s_.missing_materials << key;
+    p_.fail(MissingMaterialText(field, name));
   }
   void constants(float& tc, float& cp, float& te, float& a0, float& a1) {
     material(QStringLiteral("Thermal Conductivity  Co"), tc);
@@ -100,6 +119,7 @@ class Steps {
   // Loads the property's law from the row and evaluates it; each law starts from zeros, so
   // a Null coefficient never takes another law's.
   void law(LawProperty property) {
+    if (missing_) return;
     const QString stem = QString::fromLatin1(kLawStem[int(property)]);
     m_.law_tr = m_.law_co = m_.law_c1 = m_.law_c2 = m_.law_c3 = m_.law_code = 0;
     material(stem + "  Tr", m_.law_tr);
@@ -117,8 +137,24 @@ class Steps {
   ModelParameters& m_;
   db::Connection* materials_;
   std::unique_ptr<db::Connection> own_;
+  // The text of a missing material, the record named by its measurement date.
+  QString MissingMaterialText(const char* field, const QString& name) const {
+    QString record;
+    try {
+      record = "the record of " + FieldText(s_.DataTitle, QStringLiteral("Measurement Date"));
+    } catch (const std::exception&) {
+      record = QStringLiteral("a record without a measurement date");
+    }
+    const QString phase = QString::fromLatin1(field).toLower();
+    if (name.trimmed().isEmpty())
+      return "The " + phase + " of " + record + " names no material: the theory of the records without one is left out.";
+    return "The " + phase + " \"" + name + "\" of " + record +
+           " is not in the materials table: the theory of the records that name it is left out.";
+  }
+
   PlotProcedure p_;
   bool nullSample_ = false;
+  bool missing_ = false;
 };
 
 // |ρ / (ρ − ρm)| in single precision against the weight fraction: the volume fraction of

@@ -342,6 +342,36 @@ TEST_F(AnalysisWindowValuesTest, FrameColoursFollowTheDistributionShown) {
   layoutcheck::shoot(w, "analysis-colours");
 }
 
+// The window opened again on a size record shows the sizes of its cumulative percentages
+// at once, as after its analysis, and a click on the record's sample keeps them.
+TEST_F(AnalysisWindowValuesTest, ReopenedOnASizeRecordTheCumulativesStandFilled) {
+  addRecord(0, Spectrum::Particles, false, kNormal);
+  const auto filled = [&](const char* when) {
+    SCOPED_TRACE(when);
+    ASSERT_TRUE(shown("frmUserDefinedOutput"));
+    ASSERT_TRUE(window().ctl<QRadioButton>("optSize", 1)->isChecked()) << "the percentages entered, the sizes worked out";
+    double before = 0;
+    for (int k = 0; k < 9; ++k) {
+      const QString size = text("txtUserSize", k);
+      bool number = false;
+      const double d = size.toDouble(&number);
+      EXPECT_TRUE(number) << k << ": \"" << size.toStdString() << "\"";
+      EXPECT_GE(d, before) << k;
+      before = d;
+    }
+    EXPECT_GT(before, 0);
+    EXPECT_EQ(text("txtUserCum", 4), "50");
+  };
+  for (int opening = 0; opening < 2; ++opening) {
+    window().show();
+    filled(opening == 0 ? "opened" : "reopened");
+    window().ctl<QListWidget>("lstSampleID")->setCurrentRow(0);
+    window().lstSampleID_Click();
+    filled("the sample clicked");
+    ui::Forms::unloadAll();
+  }
+}
+
 // The measured points lie above the two theory curves.
 TEST_F(AnalysisWindowValuesTest, MeasuredPointsAreDrawnAboveTheTheory) {
   addRecord(0, Spectrum::Particles, false, kNormal);

@@ -38,7 +38,8 @@ class PlotCommandWindowTest : public PlotCommandTest {
       });
   }
   void TearDown() override {
-    for (auto& [kind, writer] : kept) plots::SetDataWriter(kind, std::move(writer));
+    // Last replaced first, so that a writer installed twice gets the real one back.
+    for (auto it = kept.rbegin(); it != kept.rend(); ++it) plots::SetDataWriter(it->first, std::move(it->second));
     plotter::Install(nullptr);
     PlotCommandTest::TearDown();
   }

@@ -206,6 +206,12 @@ TEST_F(PlotViewTest, ScriptsReadBackStatementByStatementWithTheirLines) {
   EXPECT_EQ(t.columns, 3);
   EXPECT_EQ(t.rows[1], (std::vector<std::optional<double>>{-2.0, -3.0}));
   EXPECT_EQ(t.rows[2], (std::vector<std::optional<double>>{1.5, std::nullopt, std::nullopt}));
+  // Read only as far as the curves reach, the file's columns still all counted.
+  const plots::DataTable part = plots::ParseDataTable("1,2,3,4,\r\n5,6,7,8, 9\r\n,,,\r\n", false, 2);
+  EXPECT_EQ(part.columns, 5);
+  EXPECT_EQ(part.rows[0], (std::vector<std::optional<double>>{1.0, 2.0}));
+  EXPECT_EQ(part.rows[1], (std::vector<std::optional<double>>{5.0, 6.0}));
+  EXPECT_EQ(part.rows[2], (std::vector<std::optional<double>>{std::nullopt, std::nullopt}));
   EXPECT_EQ(plots::BlankSigned(0.0001), " 0.0001");
   EXPECT_EQ(plots::BlankSigned(-2), "-2");
   EXPECT_EQ(plots::BlankSignedSng(0.0125f), " 0.0125");

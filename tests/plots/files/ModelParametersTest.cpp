@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "analysis/materials/MaterialLaw.h"
+#include "plots/FieldText.h"
 #include "plots/files/PlotFilesFixture.h"
 #include "plots/overlay/ModelParameters.h"
 
@@ -259,30 +260,41 @@ TEST_F(ModelParametersTest, WhatLeavesTheTheoryNotComputable) {
   EXPECT_TRUE(parameters(5).theory_computable);
 }
 
-TEST_F(ModelParametersTest, AMissingMaterialShowsTheIncompleteRecordText) {
-  addRecord(0, {{"Dispersed Phase", "Silica"}, {"Medium", "Nowhere"}},
-            {{"Temp", 25}, {"Density", 2200}, {"Part_S_Speed", 5900}, {"Weight_Fraction", 0.1}});
+// A material the table lacks is one box naming the record and the material, not one for
+// every constant its phase would read; the plot's other records that name it see none.
+TEST_F(ModelParametersTest, AMissingMaterialIsOneBoxNamingTheRecordAndTheMaterial) {
+  const QVariantMap sample = {{"Temp", 25}, {"Density", 2200}, {"Part_S_Speed", 5900}, {"Weight_Fraction", 0.1}};
+  addRecord(0, {{"Dispersed Phase", "Silica"}, {"Medium", "Nowhere"}}, sample);
   // A Null medium's name is the empty text: no row either.
-  addRecord(1, {{"Dispersed Phase", "Silica"}}, {{"Temp", 25}, {"Density", 2200}, {"Part_S_Speed", 5900}, {"Weight_Fraction", 0.1}});
+  addRecord(1, {{"Dispersed Phase", "Silica"}}, sample);
   query();
-  for (int r = 0; r <= 1; ++r) {
+  const struct {
+    int record;
+    int answer;
+    const char* names;  // what the box's text holds
+  } cases[] = {{0, prompts::Ignore, "medium \"Nowhere\""}, {1, prompts::Ignore, "names no material"},
+               {0, prompts::Retry, "medium \"Nowhere\""}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(::testing::Message() << k.record << " " << k.answer);
+    s.missing_materials.clear();
     op->clear();
-    op->answer(prompts::Ignore);
-    const ModelParameters m = parameters(r);
-    EXPECT_EQ(asked(), QStringList{"This eperiment record is not completeSub calculation_parameters"});
+    op->answer(k.answer);
+    const ModelParameters m = parameters(k.record);
+    ASSERT_EQ(op->asked().size(), 1u) << asked().join("\n").toStdString();
+    const QString text = asked()[0];
+    EXPECT_TRUE(text.contains(k.names)) << text.toStdString();
+    const QString when = plots::FieldText(s.DataTitle, QStringLiteral("Measurement Date"));
+    EXPECT_TRUE(!when.isEmpty() && text.contains("the record of " + when)) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(" Sub calculation_parameters")) << text.toStdString();
     EXPECT_EQ(op->asked()[0].title, "Graph Error");
     EXPECT_FALSE(m.theory_computable);
     EXPECT_EQ(m.tc_p, 14.0f) << "what came before the medium stays";
     EXPECT_EQ(m.rho_m, 0.0f);
   }
-  // Retry: every read of the empty row raises again.
+  // Within the same plot the material is told once.
   op->clear();
-  for (int k = 0; k < 40; ++k) op->answer(prompts::Retry);
-  const ModelParameters m = parameters(0);
-  EXPECT_GE(op->asked().size(), 20u);
-  EXPECT_EQ(asked().first(), "This eperiment record is not completeSub calculation_parameters");
-  EXPECT_FALSE(m.theory_computable);
-  op->clear();
+  EXPECT_FALSE(parameters(0).theory_computable);
+  EXPECT_TRUE(op->asked().empty()) << asked().join("\n").toStdString();
 }
 
 TEST_F(ModelParametersTest, EqualDensitiesDivideByZero) {

@@ -247,8 +247,8 @@ class SearchOnly : public analysis::AnalysisEngine {
 
  protected:
   // The bimodal stages have benchmarks of their own.
-  void psd_bi_select_start() override {}
-  void psd_bi_directions() override {}
+  void psd_bi_select_start(BimodalAhead*) override {}
+  void psd_bi_directions(BimodalAhead*) override {}
 };
 
 void BM_PsdSearch(benchmark::State& state) {

@@ -157,6 +157,8 @@ BENCHMARK(BM_TheoryPhaseSpeed18);
 #include "analysis/engine/NullAnalysisHost.h"
 #include "analysis/size/FitError.h"
 #include "analysis/size/MonodisperseScan.h"
+#include "analysis/size/OrderedTrials.h"
+#include "analysis/size/PointsAhead.h"
 #include "analysis/size/UnimodalSearch.h"
 
 namespace {
@@ -239,6 +241,36 @@ void BM_PsdLogSearch(benchmark::State& state) {
   state.counters["evaluations"] = double(evaluations);
 }
 BENCHMARK(BM_PsdLogSearch)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+// The serial start alone (from 0.1 micron, 435 evaluations). Arguments: the theory threads
+// (1: the one-core figure) and its trials computed ahead on them (1) or not (0). Real time;
+// the CPU column is every thread's.
+void BM_PsdLogSearchSerialStart(benchmark::State& state) {
+  const int threads = TheoryThreads();
+  const bool ahead = TrialsAhead();
+  TheoryThreads() = int(state.range(0));
+  TrialsAhead() = state.range(1) != 0;
+  FitBench b;
+  Theory th = b.theory();
+  int64_t evaluations = 0;
+  for (auto _ : state) {
+    b.psd.trial_median = 0.1f;
+    b.psd.trial_st_dev = 0.3f;
+    const int64_t before = b.fit.fit_evaluations;
+    benchmark::DoNotOptimize(PsdLogSearch(th, b.sp, b.fit, {0.001f, 1000}, {}));
+    evaluations = b.fit.fit_evaluations - before;
+  }
+  state.counters["evaluations"] = double(evaluations);
+  TheoryThreads() = threads;
+  TrialsAhead() = ahead;
+}
+BENCHMARK(BM_PsdLogSearchSerialStart)
+    ->Args({1, 0})
+    ->Args({8, 0})
+    ->Args({8, 1})
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
 
 class SearchOnly : public analysis::AnalysisEngine {
  public:

@@ -34,17 +34,17 @@ class Helpers {
     for (std::thread& t : threads_) t.join();
   }
 
-  // Runs `work` on the caller and on up to `helpers` helper threads; returns once the caller's
-  // call and every helper that took it are done. Calls may come from several threads, and
-  // from a helper's work: a free helper takes the oldest call still open.
-  void run(int helpers, const std::function<void()>& work) {
+  // Runs `mine` on the caller and `work` on up to `helpers` helper threads; returns once the
+  // caller's call and every helper that took it are done. Calls may come from several
+  // threads, and from a helper's work: a free helper takes the oldest call still open.
+  void run(int helpers, const std::function<void()>& mine, const std::function<void()>& work) {
     Batch b{&work, helpers};
     std::unique_lock<std::mutex> lock(mu_);
     while (int(threads_.size()) < helpers) threads_.emplace_back([this] { loop(); });
     open_.push_back(&b);
     lock.unlock();
-    wake_.notify_all();
-    work();
+    for (int k = 0; k < helpers; ++k) wake_.notify_one();
+    mine();
     lock.lock();
     // A helper the machine held back until now finds nothing to take.
     if (b.open > 0) open_.erase(std::find(open_.begin(), open_.end(), &b));
@@ -116,7 +116,7 @@ void RunJobs(int count, int helpers, const std::function<void(int)>& job) {
     tInJob = inJob;
   };
   if (helpers > 0)
-    TheHelpers().run(helpers, work);
+    TheHelpers().run(helpers, work, work);
   else
     work();
   for (const std::exception_ptr& e : failures)
@@ -131,8 +131,33 @@ void RunOnTheoryThreads(int count, int threads, const std::function<void(int)>& 
 
 int FreeTheoryThreads() { return TheoryThreads() <= 1 ? 0 : TheHelpers().free(TheoryThreads() - 1); }
 
-void RunOnFreeTheoryThreads(int count, const std::function<void(int)>& job) {
-  RunJobs(count, std::min(FreeTheoryThreads(), count - 1), job);
+void RunBesideFreeTheoryThreads(int count, const std::function<void()>& mine, const std::function<void(int)>& job) {
+  const int helpers = std::min(FreeTheoryThreads(), count);
+  std::atomic<int> next{0};
+  std::atomic<bool> closed{false};
+  const auto ahead = [](const std::function<void()>& f) {
+    const bool was = tAhead, inJob = tInJob;
+    tAhead = tInJob = true;
+    f();
+    tAhead = was;
+    tInJob = inJob;
+  };
+  const std::function<void()> caller = [&] {
+    ahead(mine);
+    closed = true;
+  };
+  const std::function<void()> helper = [&] {
+    ahead([&] {
+      for (int k = 0; !closed && (k = next++) < count;) try {
+          job(k);
+        } catch (...) {
+        }
+    });
+  };
+  if (helpers > 0)
+    TheHelpers().run(helpers, caller, helper);
+  else
+    caller();
 }
 
 static_assert(std::is_trivially_copyable_v<TheoryState>);

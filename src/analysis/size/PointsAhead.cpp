@@ -55,6 +55,11 @@ float PointsAhead::evaluate(Theory& th, FitVariables& fit, const NextTrials& nex
   return FitErrorLognormal(th, sp_, fit, dmin_, dmax_);
 }
 
+bool& TrialsAhead() {
+  static bool on = false;
+  return on;
+}
+
 bool PointsAhead::take(Theory& th, FitVariables& fit, float& error) {
   for (const std::unique_ptr<Computed>& c : slots_) {
     if (!c->valid) continue;
@@ -108,18 +113,16 @@ void PointsAhead::compute(const Theory& th, const FitVariables& fit, const NextT
   };
   const auto first = [&](int r) { return size_t(r) * kPerRun; };
   const auto last = [&](int r) { return std::min(points.size(), first(r + 1)) - 1; };
-  RunOnFreeTheoryThreads(runs, [&](int r) {
+  // Run r then computes run r+1's first trial again from its own end, which is where the
+  // order meets that trial when the runs before were taken. Run 0 is the caller's: a helper
+  // the machine holds back leaves its run undone rather than keep the search waiting.
+  const auto run = [&](int r) {
     const TheoryState* from = start.get();
     for (size_t i = first(r); i <= last(r); ++i) {
       if (!trial(*from, i, *slots_[i])) return;
       from = &slots_[i]->after;
     }
-  });
-  // Run r's first trial again from where run r-1 ended, which is where the order meets it
-  // when the runs before were taken.
-  RunOnFreeTheoryThreads(int(checks), [&](int k) {
-    const int r = k + 1;
-    const Computed& end = *slots_[last(r - 1)];
-    if (end.valid && slots_[first(r)]->valid) trial(end.after, first(r), *slots_[points.size() + size_t(k)]);
-  });
+    if (r + 1 < runs) trial(*from, first(r + 1), *slots_[points.size() + size_t(r)]);
+  };
+  RunBesideFreeTheoryThreads(runs - 1, [&] { run(0); }, [&](int k) { run(k + 1); });
 }

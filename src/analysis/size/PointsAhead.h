@@ -11,6 +11,12 @@
 
 #include "analysis/size/FitError.h"
 
+// Whether the unimodal search computes its trials ahead (off unless set). Off, as it ships:
+// on a machine whose cores other work keeps busy, handing a few trials at a time to the
+// helper threads costs more than the trials; on, for benchmarks and tests, the results are
+// the same.
+bool& TrialsAhead();
+
 struct TrialPoint {
   float median = 0, dev = 0;
 };

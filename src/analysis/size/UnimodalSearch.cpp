@@ -8,6 +8,10 @@
 
 namespace {
 
+// The steps a line has gone before the trials after them are computed ahead: most lines are
+// short, and a line's end is a trial computed for nothing.
+constexpr int kLongLine = 2;
+
 // The trials a line search asks for while each one improves: the median or the deviation
 // stepped on from the last.
 NextTrials LineAhead(float dP, float ds) {
@@ -102,7 +106,7 @@ UnimodalResult PsdLogSearch(Theory& th, const SpectrumVariables& sp, FitVariable
   Search q{th, sp, fit, in};
   // The trials ahead of their turn on the cores the other work leaves free.
   std::unique_ptr<PointsAhead> ahead;
-  if (TheoryThreads() > 1 && !th.options.messages) {
+  if (TrialsAhead() && TheoryThreads() > 1 && !th.options.messages) {
     ahead = std::make_unique<PointsAhead>(sp, in.dmin_box, in.dmax_box);
     q.ahead = ahead.get();
   }
@@ -125,15 +129,15 @@ UnimodalResult PsdLogSearch(Theory& th, const SpectrumVariables& sp, FitVariable
   for (int cycle = 0; cycle < 10; ++cycle) {
     if (q.stop()) break;
     q.P += dP;
-    q.evaluate(LineAhead(dP, 0));
+    q.evaluate();
     const float ePrev = q.E;
     q.P += dP;
     if (q.stop()) break;
-    q.evaluate(LineAhead(dP, 0));
+    q.evaluate();
     float eCur = q.E;
     // Once reversed, the direction stays reversed in later cycles.
     if (eCur > ePrev) dP = -dP;
-    for (;;) {
+    for (int steps = 0;; ++steps) {
       const float evaluated = q.P;
       q.P += dP;
       if (q.stop()) {
@@ -142,7 +146,7 @@ UnimodalResult PsdLogSearch(Theory& th, const SpectrumVariables& sp, FitVariable
         q.P = evaluated;
         break;
       }
-      q.evaluate(LineAhead(dP, 0));
+      q.evaluate(steps >= kLongLine ? LineAhead(dP, 0) : NextTrials{});
       if (q.E < eCur) {
         eCur = q.E;
       } else {
@@ -157,14 +161,14 @@ UnimodalResult PsdLogSearch(Theory& th, const SpectrumVariables& sp, FitVariable
       r.lognormal_st_dev = q.s;
       r.lognormal_fit_error = eCur;
     }
-    for (;;) {
+    for (int steps = 0;; ++steps) {
       q.s += 0.02f;
       if (q.stop()) break;
       if (in.restricted && UpperDeviationLimit(q.P) < q.s)
         q.s -= 0.02f;
       else if (!in.restricted && q.s > 0.6f)
         q.s -= 0.02f;
-      q.evaluate(LineAhead(0, 0.02f));
+      q.evaluate(steps >= kLongLine ? LineAhead(0, 0.02f) : NextTrials{});
       if (q.E < eCur) {
         eCur = q.E;
       } else {
@@ -188,6 +192,8 @@ UnimodalResult PsdLogSearch(Theory& th, const SpectrumVariables& sp, FitVariable
   // The last accepted point inside the range: what the result falls back on should the
   // refinement end outside it (an emulsion's other side below 0.5 micron).
   float keptP = q.P, keptS = q.s, keptE = r.lognormal_fit_error;
+  // Whether the last step went as RefinementAhead expects the next to.
+  bool regular = false;
   const auto accept = [&] {
     r.lognormal_fit_error = q.E;
     if (!q.stop()) {
@@ -205,7 +211,7 @@ UnimodalResult PsdLogSearch(Theory& th, const SpectrumVariables& sp, FitVariable
       q.P = current;  // not evaluated: the result stays on the best point
       break;
     }
-    q.evaluate(RefinementAhead(0, dP, ds));
+    q.evaluate(regular ? RefinementAhead(0, dP, ds) : NextTrials{});
     if (q.stop()) break;
     if (!q.shellsThick()) {
       q.P -= dP;
@@ -220,7 +226,7 @@ UnimodalResult PsdLogSearch(Theory& th, const SpectrumVariables& sp, FitVariable
       if (q.outOfRange())
         q.P -= 2 * dP;
       else
-        q.evaluate(RefinementAhead(1, dP, ds));
+        q.evaluate(regular ? RefinementAhead(1, dP, ds) : NextTrials{});
       if (!q.shellsThick())
         q.P -= dP;
       else if (q.E < r.lognormal_fit_error) {
@@ -233,7 +239,7 @@ UnimodalResult PsdLogSearch(Theory& th, const SpectrumVariables& sp, FitVariable
 
     q.s += ds;
     if (q.deviationAllowed())
-      q.evaluate(RefinementAhead(2, dP, ds));
+      q.evaluate(regular ? RefinementAhead(2, dP, ds) : NextTrials{});
     else
       q.s -= ds;
     if (!q.shellsThick()) {
@@ -258,6 +264,7 @@ UnimodalResult PsdLogSearch(Theory& th, const SpectrumVariables& sp, FitVariable
     }
     q.show(r.lognormal_fit_error);
     if (!movedP && !movedS) break;
+    regular = !movedP && movedS;
     q.yield();
   }
 

@@ -58,9 +58,11 @@ class OrderedTrialsTest : public AppTest {
  protected:
   void TearDown() override {
     TheoryThreads() = threads_;
+    TrialsAhead() = trialsAhead_;
     AppTest::TearDown();
   }
   const int threads_ = TheoryThreads();
+  const bool trialsAhead_ = TrialsAhead();
 };
 
 // Trials that read what the one before left wherever "their statement fails": runs split
@@ -280,9 +282,12 @@ TEST_F(OrderedTrialsTest, TheUnimodalStartsAheadAreTheStartsInOrder) {
     Seen inOrder;
     starts(*one, nullptr, inOrder);
     ASSERT_GT(inOrder.steps.size(), 30u);
-    for (int threads : {1, 3, 8}) {
+    // The last pass with each start's own trials ahead too, on what the starts leave free.
+    for (const auto& [threads, trialsAhead] : {std::pair{1, false}, {3, false}, {8, false}, {8, true}}) {
       SCOPED_TRACE(threads);
+      SCOPED_TRACE(trialsAhead);
       TheoryThreads() = threads;
+      TrialsAhead() = trialsAhead;
       auto many = sample();
       UnimodalInput in;
       in.dmin_box = 0.001f;
@@ -376,6 +381,7 @@ TEST_F(OrderedTrialsTest, TheSerialStartOnTheCoresIsTheStartOnOneCore) {
                         {"every error above 100", 1e-6f, true, false, false, 5},
                         {"an emulsion", 1, true, false, true, 100}};
   const std::vector<std::pair<float, float>> trials = StartTrials(0.45f, false);
+  TrialsAhead() = true;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const auto search = [&](Sample& s, std::vector<std::vector<float>>& steps) {
@@ -479,6 +485,7 @@ TEST_F(OrderedTrialsTest, TheSerialStartsBoxesComeInTheOrderOfItsTrials) {
     op->answer(prompts::Abort);
     prompts::Install(op);
     TheoryThreads() = threads;
+    TrialsAhead() = true;
     s->psd.trial_median = 0.1f;
     s->psd.trial_st_dev = 0.3f;
     UnimodalInput in;

@@ -157,6 +157,8 @@ BENCHMARK(BM_TheoryPhaseSpeed18);
 #include "analysis/engine/NullAnalysisHost.h"
 #include "analysis/size/FitError.h"
 #include "analysis/size/MonodisperseScan.h"
+#include "analysis/size/OrderedTrials.h"
+#include "analysis/size/PointsAhead.h"
 #include "analysis/size/UnimodalSearch.h"
 
 namespace {
@@ -240,6 +242,36 @@ void BM_PsdLogSearch(benchmark::State& state) {
 }
 BENCHMARK(BM_PsdLogSearch)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
+// The serial start alone (from 0.1 micron, 435 evaluations). Arguments: the theory threads
+// (1: the one-core figure) and its trials computed ahead on them (1) or not (0). Real time;
+// the CPU column is every thread's.
+void BM_PsdLogSearchSerialStart(benchmark::State& state) {
+  const int threads = TheoryThreads();
+  const bool ahead = TrialsAhead();
+  TheoryThreads() = int(state.range(0));
+  TrialsAhead() = state.range(1) != 0;
+  FitBench b;
+  Theory th = b.theory();
+  int64_t evaluations = 0;
+  for (auto _ : state) {
+    b.psd.trial_median = 0.1f;
+    b.psd.trial_st_dev = 0.3f;
+    const int64_t before = b.fit.fit_evaluations;
+    benchmark::DoNotOptimize(PsdLogSearch(th, b.sp, b.fit, {0.001f, 1000}, {}));
+    evaluations = b.fit.fit_evaluations - before;
+  }
+  state.counters["evaluations"] = double(evaluations);
+  TheoryThreads() = threads;
+  TrialsAhead() = ahead;
+}
+BENCHMARK(BM_PsdLogSearchSerialStart)
+    ->Args({1, 0})
+    ->Args({8, 0})
+    ->Args({8, 1})
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
+
 class SearchOnly : public analysis::AnalysisEngine {
  public:
   using AnalysisEngine::AnalysisEngine;
@@ -247,8 +279,8 @@ class SearchOnly : public analysis::AnalysisEngine {
 
  protected:
   // The bimodal stages have benchmarks of their own.
-  void psd_bi_select_start() override {}
-  void psd_bi_directions() override {}
+  void psd_bi_select_start(BimodalAhead*) override {}
+  void psd_bi_directions(BimodalAhead*) override {}
 };
 
 void BM_PsdSearch(benchmark::State& state) {

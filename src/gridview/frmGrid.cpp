@@ -21,6 +21,7 @@
 #include "platform/Chart.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
+#include "platform/ScopeExit.h"
 #include "protocol/FrmMeasProt.h"
 #include "protocol/MeasurementProtocol.h"
 #include "reduction/AttenTestRow.h"
@@ -345,11 +346,8 @@ void frmGrid::FitStatusBar() {
 QString frmGrid::StatusText() const { return findChild<QLabel*>("picStatusBarText")->text(); }
 
 void frmGrid::CalculateArrays() {
-  struct Running {
-    bool& flag;
-    explicit Running(bool& f) : flag(f) { flag = true; }
-    ~Running() { flag = false; }
-  } running(reducing_);
+  reducing_ = true;
+  const ScopeExit running([this] { reducing_ = false; });
   GridWindowHost host(*this);
   const GridRecord grid = ThisGrid;  // the grid as the reduction began, whatever its host does meanwhile
   ::CalculateArrays(grid, arrays, host);

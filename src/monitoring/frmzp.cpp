@@ -30,6 +30,7 @@
 #include "platform/Events.h"
 #include "platform/NumberForms.h"
 #include "platform/Prompts.h"
+#include "platform/ScopeExit.h"
 #include "protocol/ExperimentDesign.h"
 
 using namespace monitoring;
@@ -576,10 +577,7 @@ void frmzp::statistics() { statistics(true); }
 void frmzp::statistics(bool requery) {
   if (statisticsRunning_) return;
   statisticsRunning_ = true;
-  struct Done {
-    bool& flag;
-    ~Done() { flag = false; }
-  } done{statisticsRunning_};
+  const ScopeExit done([this] { statisticsRunning_ = false; });
   if (requery) QuietStep([&] { this->requery(false); });
   // A snapshot: the pass's event-loop turns may read the records anew.
   const db::RecordSet rows = Data1;

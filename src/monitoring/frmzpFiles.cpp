@@ -12,6 +12,7 @@
 #include "platform/Clock.h"
 #include "platform/Hourglass.h"
 #include "platform/Prompts.h"
+#include "platform/ScopeExit.h"
 #include "platform/Shell.h"
 
 using namespace monitoring;
@@ -25,10 +26,7 @@ QString Shown(const QString& path) { return QDir::toNativeSeparators(path); }
 void frmzp::WriteExcelFiles() {
   if (reportRunning_) return;
   reportRunning_ = true;
-  struct Done {
-    bool& flag;
-    ~Done() { flag = false; }
-  } done{reportRunning_};
+  const ScopeExit done([this] { reportRunning_ = false; });
   const bool shortLayout = ShortReport(cmbQueryName()->currentText());
   requery(false);
   // A snapshot: the walk's event-loop turns may read the records anew.

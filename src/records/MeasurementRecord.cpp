@@ -26,6 +26,7 @@
 #include "platform/NumberForms.h"
 #include "platform/Prompts.h"
 #include "platform/RuntimeError.h"
+#include "platform/ScopeExit.h"
 #include "protocol/AprioriSize.h"
 #include "protocol/ExperimentDesign.h"
 #include "state/protocol/MeasurementProtocol.h"
@@ -544,13 +545,11 @@ void WriteMeasurementFields() {
 }  // namespace
 
 void WriteMeasurementRecord() {
-  struct Press {
-    Press() { gInPress = true; }
-    ~Press() {
-      gInPress = false;
-      LookAgain();
-    }
-  } press;
+  gInPress = true;
+  const ScopeExit press([] {
+    gInPress = false;
+    LookAgain();
+  });
   try {
     WriteMeasurementFields();
   } catch (const StoreAbandoned&) {

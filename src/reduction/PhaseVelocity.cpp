@@ -10,6 +10,7 @@
 #include "core/LsqFit.h"
 #include "platform/NumberForms.h"
 #include "platform/Prompts.h"
+#include "platform/ScopeExit.h"
 #include "state/reduction/GridData.h"
 #include "reduction/LogPolynomial.h"
 #include "state/reduction/ReductionParams.h"
@@ -211,11 +212,7 @@ void SearchFrequency(ReductionRun& r, int f, float c0, const Search& s, Best& be
   thread_local bool keptInUse = false;
   SearchArrays own;
   SearchArrays& a = keptInUse ? own : kept;
-  struct InUse {
-    bool& flag;
-    bool was;
-    ~InUse() { flag = was; }
-  } inUse{keptInUse, keptInUse};
+  const ScopeExit inUse([was = keptInUse] { keptInUse = was; });
   keptInUse = true;
   std::vector<float>& speeds = a.speeds;
   std::vector<float>& phases = a.phases;

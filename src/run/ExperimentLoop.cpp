@@ -18,6 +18,7 @@
 #include "platform/Events.h"
 #include "platform/NumberForms.h"
 #include "platform/Prompts.h"
+#include "platform/ScopeExit.h"
 #include "protocol/ExperimentDesign.h"
 #include "protocol/frmSet.h"
 #include "records/RecordLabels.h"
@@ -109,15 +110,6 @@ bool WaitForQcRelease() {
   return !StopSeen();
 }
 
-// Told on every way out of a repetition.
-class RepetitionEnd {
- public:
-  ~RepetitionEnd() {
-    if (QcWorksheet* qc = QcWorksheetFace()) step([qc] { qc->repetitionEnded(); });
-    RequeryMonitoring();
-  }
-};
-
 void EndOfLoop(frmSet& set) {
   step([] { ui::Forms::unload<frmPoint>(); });
   set.SetLoopEndedMenu();
@@ -154,7 +146,11 @@ void ExperimentLoop(const std::function<ui::Form&()>& gridWindow) {
   SetStartCaption(set, true);
 
   for (int r = 1; r <= m.RepeatCount; ++r) {
-    RepetitionEnd ends;
+    // Told on every way out of a repetition.
+    const ScopeExit ends([] {
+      if (QcWorksheet* qc = QcWorksheetFace()) step([qc] { qc->repetitionEnded(); });
+      RequeryMonitoring();
+    });
     MeasConditionsRecord first;
     step([&] { frmSet::GetConditions(first); });
     m.MeasConditions = first;

@@ -38,8 +38,9 @@ struct RepetitionConditions {
   double pH = 0;
 };
 
-// The data-view window as the refresh drives it: its controls by name on its form (fraQuery,
-// cmbQuery(1), MSHFlexGrid2; the menu item mnuVQueryDef) and its public procedures.
+// The Data View as the after-measurement refresh drives it: shown, its query run anew over
+// the period chosen, its query frame and grid sized. The main layer implements it over the
+// window, which loads hidden the first time it is asked for.
 class DataView {
  public:
   virtual ~DataView() = default;

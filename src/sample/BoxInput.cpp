@@ -12,6 +12,7 @@
 #include "platform/NumberForms.h"
 #include "platform/Prompts.h"
 #include "platform/RuntimeError.h"
+#include "platform/ScopeExit.h"
 #include "sample/SampleControls.h"
 
 namespace sample {
@@ -161,10 +162,7 @@ void WireCheckedBox(ui::Form& w, const EntryRule& rule, BoxHandlers own) {
     box->setProperty(kChecked, false);
     // What the box's own handler leaves (its guard may empty the content) is what a
     // refused text gives way to.
-    struct Record {
-      QLineEdit* box;
-      ~Record() { box->setProperty(kEntered, box->text()); }
-    } record{box};
+    const ScopeExit record([box] { box->setProperty(kEntered, box->text()); });
     if (got) got();
   });
   ui::onValidate(box, [box, r, validate = own.validate](bool& cancel) {

@@ -8,28 +8,19 @@
 #include "platform/SpProtocol.h"
 #include "state/protocol/GridRecord.h"
 #include "sim/CollectionModel.h"
+#include "sp/ProcessingReference.h"
 #include "sp/SpState.h"
 
 namespace {
 
-// The instrument constants that match the simulated receiver.
-struct ProcessingConstants {
-  double ic3 = 0, ic4 = 0;       // converter offsets
-  double ic23 = 1, ic24 = 0;     // quadrature gain and phase balance
-  double ic173 = 0, ic174 = 0;   // electroacoustic background
-  bool background = false;       // the Mux text starts "&H200C"
-};
-
-struct Processed {
-  double gainDb = 0;
-  double sensorLevelDbm = 0;
-  double phaseDeg = 0;
-  double snrDb = 0;
-};
+using simtest::PhaseDifference;
+using simtest::Processed;
+using simtest::ProcessingConstants;
 
 // The program's own processing of the collection: rf[0] pulses, rf[1..16] the statistics
-// in volts, through attenuator 1 of `attenuationDb`.
-Processed Process(const std::array<double, 17>& rf, double attenuationDb, int tgWidth100ns,
+// in volts, through attenuator 1 of `attenuationDb`, with the constants that match the
+// simulated receiver.
+Processed ProgramProcessing(const std::array<double, 17>& rf, double attenuationDb, int tgWidth100ns,
                   const ProcessingConstants& k) {
   ResetCalibrationState();
   ResetProcessRFState();
@@ -37,7 +28,7 @@ Processed Process(const std::array<double, 17>& rf, double attenuationDb, int tg
   ResetSpState();
   IC(3) = float(k.ic3);
   IC(4) = float(k.ic4);
-  IC(19) = 105;
+  IC(19) = float(k.ic19);
   IC(23) = float(k.ic23);
   IC(24) = float(k.ic24);
   IC(173) = float(k.ic173);
@@ -60,15 +51,12 @@ Processed Process(const std::array<double, 17>& rf, double attenuationDb, int tg
   processRF(record, panel);
   SetReportErrorSink(nullptr);
   EXPECT_EQ(failures, 0);
-  return {GainDb, record(rfslot::SensorLevelDbm), record(rfslot::VideoPhase), record(rfslot::SNR)};
-}
-
-// The smallest difference between two phases in degrees.
-double PhaseDifference(double a, double b) {
-  double d = std::fmod(a - b, 360.0);
-  if (d > 180) d -= 360;
-  if (d < -180) d += 360;
-  return d;
+  Processed out;
+  out.gainDb = GainDb;
+  out.sensorLevelDbm = record(rfslot::SensorLevelDbm);
+  out.phaseDeg = record(rfslot::VideoPhase);
+  out.snrDb = record(rfslot::SNR);
+  return out;
 }
 
 struct InversionCase {
@@ -124,7 +112,7 @@ TEST_P(Inversion, ProcessingGivesBackTheCellInVolts) {
   const InversionCase& c = GetParam();
   const double gain = ReceiveGainDb(105, c.attenuationDb, c.tgWidth);
   const auto stats = sim::CollectionStatistics(c.signal, gain, c.pulses, c.errors, c.background);
-  const auto p = Process(Slots(c.pulses, stats), c.attenuationDb, c.tgWidth, Matching(c));
+  const auto p = ProgramProcessing(Slots(c.pulses, stats), c.attenuationDb, c.tgWidth, Matching(c));
   // Exact but for the single precision the processing holds its values in.
   EXPECT_NEAR(p.gainDb, gain, 1e-4);
   EXPECT_NEAR(p.sensorLevelDbm, c.signal.levelDbm, 1e-4);
@@ -145,7 +133,7 @@ TEST_P(Inversion, ProcessingGivesBackTheCellInCounts) {
     std::array<double, 16> volts{};
     const float scale = float(vpc);
     for (size_t i = 0; i < 16; ++i) volts[i] = double(scale * float(counts[i]));
-    const auto p = Process(Slots(c.pulses, volts), att, c.tgWidth, Matching(c));
+    const auto p = ProgramProcessing(Slots(c.pulses, volts), att, c.tgWidth, Matching(c));
     const double levelTolerance = isa ? 0.05 : 0.01;
     EXPECT_NEAR(p.sensorLevelDbm, c.signal.levelDbm, levelTolerance) << (isa ? "ISA" : "PCI");
     EXPECT_NEAR(PhaseDifference(p.phaseDeg, c.signal.phaseDeg), 0.0, isa ? 0.3 : 0.05) << (isa ? "ISA" : "PCI");

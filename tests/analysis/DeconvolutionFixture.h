@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "analysis/AnalysisFixture.h"
+#include "analysis/AnalysisRecords.h"
 #include "analysis/deconvolution.h"
 #include "core/ComponentStatus.h"
 #include "core/CoreState.h"
@@ -38,16 +39,8 @@ class DeconvolutionDatabaseTest : public AppTest {
   // Measurement k (newer with k) of the given analysis type, sample "S<k>". The built-in
   // protocol with "Report" cleared, so that each analysis ends in the layout of its type.
   void addRecord(int k, int type, const QVariantMap& fields = {}, const QVariant& protocol = Protocol({{37, "False"}})) {
-    const QDateTime sample = When(k).addDays(-1), experiment = When(k).addSecs(-600);
-    db::InsertRow(*c, "Samples", {"System ID", "Sample Date", "Chemical name", "Medium", "Dispersed Phase"},
-                  {1.0, db::DateText(sample), QStringLiteral("S%1").arg(k), "water", "silica"});
-    db::InsertRow(*c, "Experiments", {"System ID", "Experiment Date", "Sample Date"},
-                  {1.0, db::DateText(experiment), db::DateText(sample)});
     const Content content = ContentOf(type);
-    QVariantMap all{{"System ID", 1.0},
-                    {"Experiment Date", db::DateText(experiment)},
-                    {"Measurement Date", db::DateText(When(k))},
-                    {"Weight_Fraction", content.weightFraction},
+    QVariantMap all{{"Weight_Fraction", content.weightFraction},
                     {"C1", content.cvi},
                     {"K1", 0.0},
                     {"F_min", 1.0},
@@ -55,7 +48,8 @@ class DeconvolutionDatabaseTest : public AppTest {
                     {"AnalysisProtocol", protocol}};
     for (int i = 1; i <= 16; ++i) all.insert(QStringLiteral("A%1").arg(i), content.attenuation * i);
     for (auto it = fields.cbegin(); it != fields.cend(); ++it) all[it.key()] = it.value();
-    db::InsertRow(*c, "Measurements", all.keys(), all.values());
+    InsertMeasurement(*c, When(k), {{"Chemical name", QStringLiteral("S%1").arg(k)}, {"Medium", "water"}, {"Dispersed Phase", "silica"}},
+                      all);
   }
   deconvolution& window() { return ui::Forms::get<deconvolution>(); }
   QWidget* w(const QString& name, int index = -1) {

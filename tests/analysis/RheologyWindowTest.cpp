@@ -6,6 +6,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
+#include "analysis/AnalysisRecords.h"
 #include "analysis/AnalysisState.h"
 #include "analysis/deconvolution.h"
 #include "analysis/zeta/MaterialSaves.h"
@@ -31,22 +32,16 @@ class RheologyWindow : public AppTest {
                   {"Jones' oil", 5, 0, 1.0, 1.0, 14.0});
     // A Newtonian liquid of 3 cP from 3 to 100 MHz.
     const QDateTime when(QDate(2001, 5, 3), QTime(10, 0, 0));
-    db::InsertRow(*c, "Samples", {"System ID", "Sample Date", "Chemical name", "Medium"},
-                  {1.0, db::DateText(when.addDays(-1)), "S0", "Jones' oil"});
-    db::InsertRow(*c, "Experiments", {"System ID", "Experiment Date", "Sample Date"},
-                  {1.0, db::DateText(when.addSecs(-600)), db::DateText(when.addDays(-1))});
-    QStringList names = {"System ID", "Experiment Date", "Measurement Date", "Weight_Fraction", "F_low", "F_high",
-                         "N_exp", "V1", "Temp", "AnalysisProtocol"};
-    QVariantList values = {1.0, db::DateText(when.addSecs(-600)), db::DateText(when), 0.0, 3.0, 100.0, 12, 1500.0, 25.0,
-                           QString(kBuiltInAnalysisString).replace(",3,99.5,", ",1,100,")};
+    QVariantMap fields{{"Weight_Fraction", 0.0}, {"F_low", 3.0}, {"F_high", 100.0}, {"N_exp", 12},
+                       {"V1", 1500.0},           {"Temp", 25.0},
+                       {"AnalysisProtocol", QString(kBuiltInAnalysisString).replace(",3,99.5,", ",1,100,")}};
     const double step = (std::log(100.0) - std::log(3.0)) / 11;
     for (int i = 0; i < 12; ++i) {
       const double f = rt::Val(rt::Format(std::exp(std::log(3.0) + step * i), "##0.0"));
       const double omega = 2 * 3.14159265358979 * f * 1e6;
-      names << QStringLiteral("A%1").arg(i + 1);
-      values << omega * omega * 3e-3 / (2 * 1000 * 1500.0 * 1500 * 1500) * 8.686 / 100 / f;
+      fields[QStringLiteral("A%1").arg(i + 1)] = omega * omega * 3e-3 / (2 * 1000 * 1500.0 * 1500 * 1500) * 8.686 / 100 / f;
     }
-    db::InsertRow(*c, "Measurements", names, values);
+    analysis_test::InsertMeasurement(*c, when, {{"Chemical name", "S0"}, {"Medium", "Jones' oil"}}, fields);
   }
   void TearDown() override {
     ui::Forms::unloadAll();

@@ -7,11 +7,14 @@
 #include "analysis/engine/AnalysisHost.h"
 #include "analysis/size/PatternStep.h"
 
+#include <memory>
+
 struct UnimodalResult;
 struct UnimodalInput;
-class StartsAhead;
+class SearchAhead;
 class BimodalAhead;
 struct BimodalInput;
+struct SearchOptions;
 
 namespace analysis {
 
@@ -61,10 +64,11 @@ class AnalysisEngine {
   // The log-spaced CVI frequencies of the record; the zeta search itself reads one.
   void calculation_cvi_frequencies();
 
-  // The size searches' evaluations and the unimodal search, on the run's variables.
+  // The size searches' evaluations and the unimodal search, on the run's variables; a start
+  // of the general search takes what `ahead` computed when it is what the turn gives.
   void fit_error_lognormal();
   void fit_error_bimodal();
-  void psd_log_search();
+  void psd_log_search(SearchAhead* ahead = nullptr);
   // The four buttons that save fitted properties into the materials table, by index.
   void cmbSaveIntrinsicAttenuation_Click(int index);
   void save_material_properties();
@@ -100,8 +104,9 @@ class AnalysisEngine {
   virtual void psd_log_structure();
   virtual void psd_vfr();
   virtual void psd_log_vfr();
-  virtual void psd_bi_select_start();
-  virtual void psd_bi_directions();
+  // `ahead`: the stages computed beside the general search's starts, or nullptr.
+  virtual void psd_bi_select_start(BimodalAhead* ahead = nullptr);
+  virtual void psd_bi_directions(BimodalAhead* ahead = nullptr);
   virtual void choose_best_psd();
   // The theory of a mixture of materials at freq_index, for the bimodal fitting error.
   virtual void attenuation_bimodal_mixture();
@@ -128,6 +133,9 @@ class AnalysisEngine {
   void unimodalSearch(const std::function<void(Theory& th, UnimodalResult& r)>& search);
   // psd_log_search's size boxes and limit, read of the window.
   UnimodalInput log_search_input();
+  // The general search's starts and, when nothing before them changes what they start from,
+  // its bimodal stages, set computing on the theory threads from the state and the window.
+  std::unique_ptr<SearchAhead> searchAhead(const SearchOptions& o, bool silica);
   float evaluate(const QString& stem);
   // The stages of read_material_properties, over the record's three rows.
   struct MaterialRows {
@@ -147,11 +155,6 @@ class AnalysisEngine {
   void finishMaterialValues();
 
   bool running_ = false;
-  // While the general search's starts run: the starts computed ahead, the next one's index.
-  StartsAhead* startsAhead_ = nullptr;
-  int nextStart_ = 0;
-  // From the starts to the bimodal refinement: the bimodal stages computed beside the starts.
-  BimodalAhead* bimodalAhead_ = nullptr;
   // The bimodal stages' options, read of the window, with the window's hooks.
   BimodalInput bimodal_input();
   std::vector<std::pair<QString, bool>> lockedControls_;

@@ -46,20 +46,20 @@ BimodalInput MakeBimodalInput(AnalysisHost& host, AnalysisState& s_, AnalysisPan
 
 BimodalInput AnalysisEngine::bimodal_input() { return MakeBimodalInput(host_, s_, p_); }
 
-void AnalysisEngine::psd_bi_select_start() {
+void AnalysisEngine::psd_bi_select_start(BimodalAhead* ahead) {
   const BimodalInput in = MakeBimodalInput(host_, s_, p_);
   Theory th = theory();
-  if (bimodalAhead_)
-    bimodalAhead_->selectStart(th, s_, s_, in);
+  if (ahead)
+    ahead->selectStart(th, s_, s_, in);
   else
     PsdBiSelectStart(th, s_, s_, in);
 }
 
-void AnalysisEngine::psd_bi_directions() {
+void AnalysisEngine::psd_bi_directions(BimodalAhead* ahead) {
   const BimodalInput in = MakeBimodalInput(host_, s_, p_);
   Theory th = theory();
-  if (bimodalAhead_)
-    bimodalAhead_->directions(th, s_, s_, in);
+  if (ahead)
+    ahead->directions(th, s_, s_, in);
   else
     PsdBiDirections(th, s_, s_, in);
 }

@@ -8,8 +8,8 @@
 #include "analysis/size/FitError.h"
 #include "analysis/size/MonodisperseScan.h"
 #include "analysis/size/RunAbort.h"
+#include "analysis/size/SearchAhead.h"
 #include "analysis/size/SizeSearch.h"
-#include "analysis/size/StartsAhead.h"
 #include "analysis/size/UnimodalSearch.h"
 #include "core/CoreState.h"
 #include "platform/NumberForms.h"
@@ -82,7 +82,7 @@ UnimodalInput AnalysisEngine::log_search_input() {
   return in;
 }
 
-void AnalysisEngine::psd_log_search() {
+void AnalysisEngine::psd_log_search(SearchAhead* ahead) {
   UnimodalInput in = log_search_input();
   in.yield = [&] { Step([&] { host_.DoEvents(); }); };
   in.mark = [&](bool searching) {
@@ -104,12 +104,30 @@ void AnalysisEngine::psd_log_search() {
   };
   const UnimodalResult previous = LognormalNow(s_);
   Theory th = theory();
-  const UnimodalResult r = startsAhead_ ? startsAhead_->search(nextStart_++, th, s_, s_, in, previous)
-                                        : PsdLogSearch(th, s_, s_, in, previous);
+  const UnimodalResult r =
+      ahead ? ahead->nextStart(th, s_, s_, in, previous) : PsdLogSearch(th, s_, s_, in, previous);
   s_.lognormal_median = r.lognormal_median;
   s_.lognormal_st_dev = r.lognormal_st_dev;
   s_.lognormal_fit_error = r.lognormal_fit_error;
   s_.reported_shell = r.reported_shell;
+}
+
+std::unique_ptr<SearchAhead> AnalysisEngine::searchAhead(const SearchOptions& o, bool silica) {
+  const PsdModel& m = s_.psd;
+  // A follow-up search or a simulated spectrum changes what the bimodal stages start from,
+  // so none is computed then.
+  std::unique_ptr<BimodalAhead> bimodal;
+  if (FollowUpSearch(o, s_.MaterialRank, s_.thexp_fitted_flag) == FollowUp::None && !o.prediction &&
+      !Test([&] { return p_.ticked("chkBimodalSimulation"); })) {
+    float entryP1 = m.bimodal_size1;
+    if (s_.Mode1SizeFixed == 1) {
+      entryP1 = 0;  // what a box that fails to read gives
+      Step([&] { entryP1 = rt::CSng(p_.value("txtMode1Size")); });
+    }
+    bimodal = std::make_unique<BimodalAhead>(theory(), s_, s_, bimodal_input(), entryP1);
+  }
+  return std::make_unique<SearchAhead>(theory(), s_, s_, log_search_input(), LognormalNow(s_),
+                                       StartTrials(s_.mono_size, silica), std::move(bimodal));
 }
 
 void AnalysisEngine::psd_search() {
@@ -159,12 +177,9 @@ void AnalysisEngine::psd_search() {
   };
   const auto widen = [&] { Step([&] { p_.ctl("deconvolution").width = 12700; }); };
 
-  // The bimodal stages computed ahead, while the general search's starts run.
-  std::unique_ptr<BimodalAhead> bimodalAhead;
-  struct Clear {
-    BimodalAhead*& ahead;
-    ~Clear() { ahead = nullptr; }
-  } clear{bimodalAhead_};
+  // The general search's starts and bimodal stages computed on the cores; each then takes
+  // its turn as in order.
+  std::unique_ptr<SearchAhead> ahead;
   bool bimodalSteps = true;
   switch (UnimodalRuleFor(o, s_.MaterialRank)) {
     case UnimodalRule::Prediction:
@@ -195,37 +210,19 @@ void AnalysisEngine::psd_search() {
       break;
     case UnimodalRule::General: {
       s_.hooke_coefficient = 0;
+      ahead = searchAhead(o, silica);
       const auto start = [&](float median, float dev) {
         m.trial_median = median;
         m.trial_st_dev = dev;
-        Step([&] { psd_log_search(); });
+        Step([&] { psd_log_search(ahead.get()); });
         StartOutcome out;
         out.trial_median = m.trial_median;
         out.trial_st_dev = m.trial_st_dev;
         out.result = LognormalNow(s_);
         return out;
       };
-      // The bimodal stages that follow, computed with the starts; a follow-up search or a
-      // simulated spectrum changes what they start from, so none is computed then.
-      if (FollowUpSearch(o, s_.MaterialRank, s_.thexp_fitted_flag) == FollowUp::None && !o.prediction &&
-          !Test([&] { return p_.ticked("chkBimodalSimulation"); })) {
-        const float entryP1 = s_.Mode1SizeFixed == 1 ? box("txtMode1Size") : m.bimodal_size1;
-        bimodalAhead = std::make_unique<BimodalAhead>(theory(), s_, s_, bimodal_input(), entryP1);
-      }
-      // The starts computed at once on the cores; each then takes its turn as in order.
-      StartsAhead ahead(theory(), s_, s_, log_search_input(), LognormalNow(s_), StartTrials(s_.mono_size, silica),
-                        bimodalAhead.get());
-      startsAhead_ = &ahead;
-      bimodalAhead_ = bimodalAhead.get();
-      nextStart_ = 0;
-      StartOutcome best;
-      try {
-        best = BestOfThreeStarts(s_.mono_size, silica, start, [&] { Step([&] { host_.DoEvents(); }); });
-      } catch (...) {
-        startsAhead_ = nullptr;
-        throw;
-      }
-      startsAhead_ = nullptr;
+      const StartOutcome best =
+          BestOfThreeStarts(s_.mono_size, silica, start, [&] { Step([&] { host_.DoEvents(); }); });
       m.trial_median = best.trial_median;
       m.trial_st_dev = best.trial_st_dev;
       s_.lognormal_median = best.result.lognormal_median;
@@ -283,8 +280,9 @@ void AnalysisEngine::psd_search() {
       });
     Step([&] { host_.DoEvents(); });
     if (s_.Mode1SizeFixed == 1) m.bimodal_size1 = box("txtMode1Size");
-    Step([&] { psd_bi_select_start(); });
-    Step([&] { psd_bi_directions(); });
+    BimodalAhead* const bimodal = ahead ? ahead->bimodal() : nullptr;
+    Step([&] { psd_bi_select_start(bimodal); });
+    Step([&] { psd_bi_directions(bimodal); });
   }
   normalLook();
   outputSteps();

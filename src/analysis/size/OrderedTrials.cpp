@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -33,52 +34,58 @@ class Helpers {
     for (std::thread& t : threads_) t.join();
   }
 
-  // Runs `work` on the caller and on up to `helpers` helper threads; returns once the caller's
-  // call and every helper that took it are done. One at a time: a second caller meanwhile
-  // gets false and runs the work alone.
-  bool run(int helpers, const std::function<void()>& work) {
-    std::unique_lock<std::mutex> one(runMu_, std::try_to_lock);
-    if (!one.owns_lock()) return false;
+  // Runs `mine` on the caller and `work` on up to `helpers` helper threads; returns once the
+  // caller's call and every helper that took it are done. Calls may come from several
+  // threads, and from a helper's work: a free helper takes the oldest call still open.
+  void run(int helpers, const std::function<void()>& mine, const std::function<void()>& work) {
+    Batch b{&work, helpers};
     std::unique_lock<std::mutex> lock(mu_);
     while (int(threads_.size()) < helpers) threads_.emplace_back([this] { loop(); });
-    work_ = &work;
-    open_ = helpers;
-    ++generation_;
+    open_.push_back(&b);
     lock.unlock();
-    wake_.notify_all();
-    work();
+    for (int k = 0; k < helpers; ++k) wake_.notify_one();
+    mine();
     lock.lock();
     // A helper the machine held back until now finds nothing to take.
-    open_ = 0;
-    done_.wait(lock, [&] { return busy_ == 0; });
-    work_ = nullptr;
-    return true;
+    if (b.open > 0) open_.erase(std::find(open_.begin(), open_.end(), &b));
+    done_.wait(lock, [&] { return b.busy == 0; });
+  }
+
+  // Helpers waiting for work, and those not started yet, up to `helpers`.
+  int free(int helpers) {
+    std::lock_guard<std::mutex> lock(mu_);
+    return std::min(helpers, waiting_ + std::max(0, helpers - int(threads_.size())));
   }
 
  private:
+  struct Batch {
+    const std::function<void()>* work;
+    int open;  // helpers that may still join
+    int busy = 0;
+  };
+
   void loop() {
-    uint64_t seen = 0;
     std::unique_lock<std::mutex> lock(mu_);
     for (;;) {
-      wake_.wait(lock, [&] { return stopping_ || (generation_ != seen && open_ > 0); });
+      ++waiting_;
+      wake_.wait(lock, [&] { return stopping_ || !open_.empty(); });
+      --waiting_;
       if (stopping_) return;
-      seen = generation_;
-      --open_;
-      ++busy_;
-      const std::function<void()>* work = work_;
+      Batch* b = open_.front();
+      if (--b->open == 0) open_.pop_front();
+      ++b->busy;
       lock.unlock();
-      (*work)();
+      (*b->work)();
       lock.lock();
-      if (--busy_ == 0) done_.notify_all();
+      if (--b->busy == 0) done_.notify_all();
     }
   }
 
-  std::mutex runMu_, mu_;
+  std::mutex mu_;
   std::condition_variable wake_, done_;
   std::vector<std::thread> threads_;
-  const std::function<void()>* work_ = nullptr;
-  uint64_t generation_ = 0;
-  int open_ = 0, busy_ = 0;
+  std::deque<Batch*> open_;
+  int waiting_ = 0;
   bool stopping_ = false;
 };
 
@@ -91,7 +98,9 @@ Helpers& TheHelpers() {
 
 bool RunningAhead() { return tAhead; }
 
-void RunOnTheoryThreads(int count, int threads, const std::function<void(int)>& job) {
+namespace {
+
+void RunJobs(int count, int helpers, const std::function<void(int)>& job) {
   if (count <= 0) return;
   std::vector<std::exception_ptr> failures(static_cast<size_t>(count));
   std::atomic<int> next{0};
@@ -106,10 +115,49 @@ void RunOnTheoryThreads(int count, int threads, const std::function<void(int)>& 
     tAhead = ahead;
     tInJob = inJob;
   };
-  const int helpers = std::min(threads, count) - 1;
-  if (helpers <= 0 || tInJob || !TheHelpers().run(helpers, work)) work();
+  if (helpers > 0)
+    TheHelpers().run(helpers, work, work);
+  else
+    work();
   for (const std::exception_ptr& e : failures)
     if (e) std::rethrow_exception(e);
+}
+
+}  // namespace
+
+void RunOnTheoryThreads(int count, int threads, const std::function<void(int)>& job) {
+  RunJobs(count, tInJob ? 0 : std::min(threads, count) - 1, job);
+}
+
+int FreeTheoryThreads() { return TheoryThreads() <= 1 ? 0 : TheHelpers().free(TheoryThreads() - 1); }
+
+void RunBesideFreeTheoryThreads(int count, const std::function<void()>& mine, const std::function<void(int)>& job) {
+  const int helpers = std::min(FreeTheoryThreads(), count);
+  std::atomic<int> next{0};
+  std::atomic<bool> closed{false};
+  const auto ahead = [](const std::function<void()>& f) {
+    const bool was = tAhead, inJob = tInJob;
+    tAhead = tInJob = true;
+    f();
+    tAhead = was;
+    tInJob = inJob;
+  };
+  const std::function<void()> caller = [&] {
+    ahead(mine);
+    closed = true;
+  };
+  const std::function<void()> helper = [&] {
+    ahead([&] {
+      for (int k = 0; !closed && (k = next++) < count;) try {
+          job(k);
+        } catch (...) {
+        }
+    });
+  };
+  if (helpers > 0)
+    TheHelpers().run(helpers, caller, helper);
+  else
+    caller();
 }
 
 static_assert(std::is_trivially_copyable_v<TheoryState>);

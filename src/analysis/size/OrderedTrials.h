@@ -21,6 +21,14 @@ int& TheoryThreads();
 // threads <= 1, the jobs run in order on the calling thread.
 void RunOnTheoryThreads(int count, int threads, const std::function<void(int)>& job);
 
+// The theory threads free now, beside the caller's. What is free changes as the other
+// callers' jobs end: the count decides how far ahead to compute, never a result.
+int FreeTheoryThreads();
+// Runs mine() on the caller, running ahead, while job(k), k < count, is offered to the free
+// theory threads, from a job too; a job not begun when mine() returns is left undone, and
+// what a job throws is dropped. Returns once the jobs begun are done.
+void RunBesideFreeTheoryThreads(int count, const std::function<void()>& mine, const std::function<void(int)>& job);
+
 // Whether this thread runs trials ahead of their turn: what must come in order (a message
 // box) throws NeedsTurn instead, and the trial is run again in its turn.
 bool RunningAhead();

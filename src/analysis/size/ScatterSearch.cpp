@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/ScopeExit.h"
+
 const std::vector<ResultBox> kScatterBoxes = {{"txtLogSize"}, {"txtLogDev"}, {"lblLogErr"}, {"txtScatterAdjust"}};
 
 namespace {
@@ -124,17 +126,6 @@ void ScatterFit::gridRefinement(bool fitC, UnimodalResult& r) {
   }
 }
 
-namespace {
-
-// Puts the record's frequency count back however the search is left.
-struct CountRestore {
-  SpectrumVariables& sp;
-  int16_t saved;
-  ~CountRestore() { sp.freq_count = saved; }
-};
-
-}  // namespace
-
 void PsdLogScatter(Theory& th, SpectrumVariables& sp, FitVariables& fit, const SearchHooks& io, const ScatterOptions& o,
                    UnimodalResult& r) {
   ScatterFit f{th, sp, fit, io};
@@ -148,8 +139,9 @@ void PsdLogScatter(Theory& th, SpectrumVariables& sp, FitVariables& fit, const S
   f.B = f.evaluate();
 
   if (!o.scatterOnly) {
-    // The first joint search sees the low end of the spectrum only.
-    CountRestore restore{sp, sp.freq_count};
+    // The first joint search sees the low end of the spectrum only; the record's count
+    // comes back however the search is left.
+    const ScopeExit restore([&sp, saved = sp.freq_count] { sp.freq_count = saved; });
     if (sp.freq_count > 7) sp.freq_count = 7;
     f.jointSearch(false);
   }

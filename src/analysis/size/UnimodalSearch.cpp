@@ -1,14 +1,57 @@
 #include "analysis/size/UnimodalSearch.h"
 
 #include <cmath>
+#include <memory>
+
+#include "analysis/size/OrderedTrials.h"
+#include "analysis/size/PointsAhead.h"
 
 namespace {
+
+// The steps a line has gone before the trials after them are computed ahead: most lines are
+// short, and a line's end is a trial computed for nothing.
+constexpr int kLongLine = 2;
+
+// The trials a line search asks for while each one improves: the median or the deviation
+// stepped on from the last.
+NextTrials LineAhead(float dP, float ds) {
+  return [dP, ds](std::vector<TrialPoint>& points, size_t count) {
+    TrialPoint p = points.back();
+    while (points.size() < count) {
+      p.median += dP;
+      p.dev += ds;
+      points.push_back(p);
+    }
+  };
+}
+
+// The refinement's trials while neither median step improves and the deviation's does, as
+// its own arithmetic gives them. `stage`: the last trial was the median step out (0), the
+// step to the other side (1) or the deviation step (2); dP and ds as they are after it.
+NextTrials RefinementAhead(int stage, float dP, float ds) {
+  return [stage, dP, ds](std::vector<TrialPoint>& points, size_t count) {
+    float P = points.back().median, s = points.back().dev, d = dP;
+    for (int k = stage; points.size() < count; k = (k + 1) % 3) {
+      if (k == 0) {
+        d = -d;
+        P += 2 * d;
+      } else if (k == 1) {
+        P -= d;
+        s += ds;
+      } else {
+        P += d;
+      }
+      points.push_back({P, s});
+    }
+  };
+}
 
 struct Search {
   Theory& th;
   const SpectrumVariables& sp;
   FitVariables& fit;
   const UnimodalInput& in;
+  PointsAhead* ahead = nullptr;
   float P = 0, s = 0, Pmin = 0.001f;
   float E = 0;  // the last evaluation's error
   bool freeBelow = false;
@@ -16,10 +59,11 @@ struct Search {
   bool outOfRange() const { return P > 1000 || P < Pmin; }
   bool blocked() const { return freeBelow && in.restricted && LowerMedianLimit(s) > P; }
   bool stop() const { return outOfRange() || blocked(); }
-  void evaluate() {
+  // `next`: the trials the search expects to ask for after this one.
+  void evaluate(const NextTrials& next = {}) {
     th.psd.trial_median = P;
     th.psd.trial_st_dev = s;
-    E = FitErrorLognormal(th, sp, fit, in.dmin_box, in.dmax_box);
+    E = ahead ? ahead->evaluate(th, fit, next) : FitErrorLognormal(th, sp, fit, in.dmin_box, in.dmax_box);
     if (in.evaluated) in.evaluated();
   }
   // The cell's liquid shell around the smallest and the largest class of the last
@@ -60,6 +104,12 @@ float UpperDeviationLimit(float P) {
 UnimodalResult PsdLogSearch(Theory& th, const SpectrumVariables& sp, FitVariables& fit, const UnimodalInput& in,
                             const UnimodalResult& previous) {
   Search q{th, sp, fit, in};
+  // The trials ahead of their turn on the cores the other work leaves free.
+  std::unique_ptr<PointsAhead> ahead;
+  if (TrialsAhead() && TheoryThreads() > 1 && !th.options.messages) {
+    ahead = std::make_unique<PointsAhead>(sp, in.dmin_box, in.dmax_box);
+    q.ahead = ahead.get();
+  }
   q.P = th.psd.trial_median;
   q.s = th.psd.trial_st_dev;
   q.E = fit.fit_error;
@@ -87,7 +137,7 @@ UnimodalResult PsdLogSearch(Theory& th, const SpectrumVariables& sp, FitVariable
     float eCur = q.E;
     // Once reversed, the direction stays reversed in later cycles.
     if (eCur > ePrev) dP = -dP;
-    for (;;) {
+    for (int steps = 0;; ++steps) {
       const float evaluated = q.P;
       q.P += dP;
       if (q.stop()) {
@@ -96,7 +146,7 @@ UnimodalResult PsdLogSearch(Theory& th, const SpectrumVariables& sp, FitVariable
         q.P = evaluated;
         break;
       }
-      q.evaluate();
+      q.evaluate(steps >= kLongLine ? LineAhead(dP, 0) : NextTrials{});
       if (q.E < eCur) {
         eCur = q.E;
       } else {
@@ -111,14 +161,14 @@ UnimodalResult PsdLogSearch(Theory& th, const SpectrumVariables& sp, FitVariable
       r.lognormal_st_dev = q.s;
       r.lognormal_fit_error = eCur;
     }
-    for (;;) {
+    for (int steps = 0;; ++steps) {
       q.s += 0.02f;
       if (q.stop()) break;
       if (in.restricted && UpperDeviationLimit(q.P) < q.s)
         q.s -= 0.02f;
       else if (!in.restricted && q.s > 0.6f)
         q.s -= 0.02f;
-      q.evaluate();
+      q.evaluate(steps >= kLongLine ? LineAhead(0, 0.02f) : NextTrials{});
       if (q.E < eCur) {
         eCur = q.E;
       } else {
@@ -142,6 +192,8 @@ UnimodalResult PsdLogSearch(Theory& th, const SpectrumVariables& sp, FitVariable
   // The last accepted point inside the range: what the result falls back on should the
   // refinement end outside it (an emulsion's other side below 0.5 micron).
   float keptP = q.P, keptS = q.s, keptE = r.lognormal_fit_error;
+  // Whether the last step went as RefinementAhead expects the next to.
+  bool regular = false;
   const auto accept = [&] {
     r.lognormal_fit_error = q.E;
     if (!q.stop()) {
@@ -159,7 +211,7 @@ UnimodalResult PsdLogSearch(Theory& th, const SpectrumVariables& sp, FitVariable
       q.P = current;  // not evaluated: the result stays on the best point
       break;
     }
-    q.evaluate();
+    q.evaluate(regular ? RefinementAhead(0, dP, ds) : NextTrials{});
     if (q.stop()) break;
     if (!q.shellsThick()) {
       q.P -= dP;
@@ -174,7 +226,7 @@ UnimodalResult PsdLogSearch(Theory& th, const SpectrumVariables& sp, FitVariable
       if (q.outOfRange())
         q.P -= 2 * dP;
       else
-        q.evaluate();
+        q.evaluate(regular ? RefinementAhead(1, dP, ds) : NextTrials{});
       if (!q.shellsThick())
         q.P -= dP;
       else if (q.E < r.lognormal_fit_error) {
@@ -187,7 +239,7 @@ UnimodalResult PsdLogSearch(Theory& th, const SpectrumVariables& sp, FitVariable
 
     q.s += ds;
     if (q.deviationAllowed())
-      q.evaluate();
+      q.evaluate(regular ? RefinementAhead(2, dP, ds) : NextTrials{});
     else
       q.s -= ds;
     if (!q.shellsThick()) {
@@ -212,6 +264,7 @@ UnimodalResult PsdLogSearch(Theory& th, const SpectrumVariables& sp, FitVariable
     }
     q.show(r.lognormal_fit_error);
     if (!movedP && !movedS) break;
+    regular = !movedP && movedS;
     q.yield();
   }
 

@@ -36,6 +36,7 @@ float UpperDeviationLimit(float P);
 // before, the second phase's start when the first records none. Leaves the trial at the
 // last point and the model at the last evaluation (possibly a rejected trial), and
 // psd.bimodal_dev at 0. The result is always a point evaluated inside the range, with its
-// own error.
+// own error. With TrialsAhead() set, the trials it expects next are computed on the free
+// theory threads (PointsAhead), with the one-core results.
 UnimodalResult PsdLogSearch(Theory& th, const SpectrumVariables& sp, FitVariables& fit, const UnimodalInput& in,
                             const UnimodalResult& previous);

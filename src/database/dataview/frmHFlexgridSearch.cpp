@@ -14,6 +14,7 @@
 #include "platform/HFlexGrid.h"
 #include "platform/Paths.h"
 #include "platform/Prompts.h"
+#include "platform/ScopeExit.h"
 
 namespace {
 
@@ -43,11 +44,8 @@ void frmHFlexgrid::cmdGo_Click() {
   ui::Hourglass pointer;
   grid_->hide();
   // The columns are fitted to their texts once, when every format and width is in place.
-  struct FitOnce {
-    ui::HFlexGrid* grid;
-    ~FitOnce() { grid->holdFit(false); }
-  } fitOnce{grid_};
   grid_->holdFit(true);
+  const ScopeExit fitOnce([this] { grid_->holdFit(false); });
   closeEditors();
   db::Connection c(gDatabasePath, db::Connection::ReadOnly);
   filledFrom_ = gDatabasePath;

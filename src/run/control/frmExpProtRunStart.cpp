@@ -18,6 +18,7 @@
 #include "platform/Events.h"
 #include "platform/NumberForms.h"
 #include "platform/Prompts.h"
+#include "platform/ScopeExit.h"
 #include "protocol/AprioriSize.h"
 #include "protocol/ExperimentDesign.h"
 #include "protocol/frmZpSizeOptions.h"
@@ -248,10 +249,8 @@ bool RunSetupInProgress() { return gSettingUp; }
 
 // The run set-up after the checks; the run is certified unless the records cannot be stored.
 void RunSetup() {
-  struct SettingUp {
-    SettingUp() { gSettingUp = true; }
-    ~SettingUp() { gSettingUp = false; }
-  } settingUp;
+  gSettingUp = true;
+  const ScopeExit settingUp([] { gSettingUp = false; });
   const int last = LastControllerSlot();
   bool stirred = false;
   if (gComponentStatus[ComponentIndex::DigitalStirrer] == 2 && (gOptionsUser & OptionBits::User::AutoStirOnAtStart) &&

@@ -8,6 +8,7 @@
 #include "platform/Clock.h"
 #include "platform/Prompts.h"
 #include "platform/RuntimeError.h"
+#include "platform/ScopeExit.h"
 #include "platform/SerialPort.h"
 
 namespace BuretteProtocol {
@@ -186,10 +187,7 @@ QString BuretteLink::PC_Pump_Com(QString& command) {
     return BuretteProtocol::kFailed;
   }
   busy_ = true;
-  struct Release {
-    bool& flag;
-    ~Release() { flag = false; }
-  } release{busy_};
+  const ScopeExit release([this] { busy_ = false; });
 
   const auto read = [&](QString& into) {
     try {

@@ -28,6 +28,7 @@
 #include "platform/Palette.h"
 #include "platform/Prompts.h"
 #include "platform/RuntimeError.h"
+#include "platform/ScopeExit.h"
 #include "state/protocol/MeasurementProtocol.h"
 #include "state/run/ProtocolStrings.h"
 #include "state/run/RunState.h"
@@ -620,10 +621,7 @@ void FrmTitContr::CmdCompute_Click() {
   if (ChkAbort()->isChecked()) return;
   computing_ = true;
   // Whatever ends the step, the next one may run.
-  struct Release {
-    bool& flag;
-    ~Release() { flag = false; }
-  } release{computing_};
+  const ScopeExit release([this] { computing_ = false; });
   const bool slot3 = rt::Val(Tag()) == 3;
   titration::StepControls c;
   c.TxtMeasVar = TxtMeasVar()->text();

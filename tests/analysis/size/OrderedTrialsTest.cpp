@@ -12,6 +12,7 @@
 #include "analysis/size/MonodisperseScan.h"
 #include "analysis/size/OneSizeLaneCases.h"
 #include "analysis/size/OrderedTrials.h"
+#include "analysis/size/PointsAhead.h"
 #include "analysis/size/RunAbort.h"
 #include "analysis/size/SizeSearch.h"
 #include "analysis/size/StartsAhead.h"
@@ -57,9 +58,11 @@ class OrderedTrialsTest : public AppTest {
  protected:
   void TearDown() override {
     TheoryThreads() = threads_;
+    TrialsAhead() = trialsAhead_;
     AppTest::TearDown();
   }
   const int threads_ = TheoryThreads();
+  const bool trialsAhead_ = TrialsAhead();
 };
 
 // Trials that read what the one before left wherever "their statement fails": runs split
@@ -279,9 +282,12 @@ TEST_F(OrderedTrialsTest, TheUnimodalStartsAheadAreTheStartsInOrder) {
     Seen inOrder;
     starts(*one, nullptr, inOrder);
     ASSERT_GT(inOrder.steps.size(), 30u);
-    for (int threads : {1, 3, 8}) {
+    // The last pass with each start's own trials ahead too, on what the starts leave free.
+    for (const auto& [threads, trialsAhead] : {std::pair{1, false}, {3, false}, {8, false}, {8, true}}) {
       SCOPED_TRACE(threads);
+      SCOPED_TRACE(trialsAhead);
       TheoryThreads() = threads;
+      TrialsAhead() = trialsAhead;
       auto many = sample();
       UnimodalInput in;
       in.dmin_box = 0.001f;
@@ -354,6 +360,157 @@ TEST_F(OrderedTrialsTest, AStepThatThrowsInAStartTakenAheadLeavesTheOrdersState)
     EXPECT_TRUE(Bits(many->t, one->t));
     EXPECT_TRUE(Bits(many->fit, one->fit));
   }
+}
+
+// The serial start (the longest of the three, from 0.1 micron) with its trials on the cores
+// against the same start on one: the result, its window steps in order, the state left
+// behind and the count, bit for bit; with the limits released, the Hooke term, a spectrum no
+// trial fits within 100 %, and an emulsion, whose median starts at 1 micron.
+TEST_F(OrderedTrialsTest, TheSerialStartOnTheCoresIsTheStartOnOneCore) {
+  struct Case {
+    const char* name;
+    float scale;  // of the measured spectrum
+    bool restricted;
+    bool hooke;
+    bool emulsion;
+    int64_t leastEvaluations;
+  };
+  const Case cases[] = {{"a measured log-normal", 1, true, false, false, 300},
+                        {"the limits released", 1, false, false, false, 300},
+                        {"the Hooke term", 1, true, true, false, 300},
+                        {"every error above 100", 1e-6f, true, false, false, 5},
+                        {"an emulsion", 1, true, false, true, 100}};
+  const std::vector<std::pair<float, float>> trials = StartTrials(0.45f, false);
+  TrialsAhead() = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto search = [&](Sample& s, std::vector<std::vector<float>>& steps) {
+      s.t.hooke_coefficient = c.hooke ? 0.1f : 0;
+      s.v.emulsion_flag = c.emulsion ? 1 : 0;
+      s.psd.trial_median = trials[2].first;
+      s.psd.trial_st_dev = trials[2].second;
+      UnimodalInput in;
+      in.dmin_box = 0.001f;
+      in.dmax_box = 1000;
+      in.restricted = c.restricted;
+      in.mark = [&](bool searching) { steps.push_back({0, searching ? 1.0f : 0.0f}); };
+      in.show = [&](float P, float sd, float e) { steps.push_back({1, P, sd, e}); };
+      in.yield = [&] { steps.push_back({2}); };
+      Theory th = s.theory();
+      th.options.addHooke = c.hooke;
+      return PsdLogSearch(th, s.sp, s.fit, in, {});
+    };
+    TheoryThreads() = 1;
+    auto one = OneMode(0.5f, 0.15f, c.scale);
+    std::vector<std::vector<float>> inOrder;
+    const UnimodalResult expected = search(*one, inOrder);
+    ASSERT_GE(one->fit.fit_evaluations, c.leastEvaluations);
+    for (int threads : {3, 8}) {
+      SCOPED_TRACE(threads);
+      TheoryThreads() = threads;
+      auto many = OneMode(0.5f, 0.15f, c.scale);
+      std::vector<std::vector<float>> steps;
+      EXPECT_TRUE(Bits(search(*many, steps), expected));
+      EXPECT_EQ(steps, inOrder);
+      EXPECT_TRUE(Bits(many->psd, one->psd));
+      EXPECT_TRUE(Bits(many->t, one->t));
+      EXPECT_TRUE(Bits(many->fit, one->fit));
+    }
+  }
+}
+
+// Trials computed ahead and taken in turn, against each evaluated in order: a walk along a
+// line that turns back where the line was expected to go on, one whose trials all come as
+// expected, and one that changes the drag between two trials (nothing computed before it is
+// taken after).
+TEST_F(OrderedTrialsTest, TrialsComputedAheadAreTakenOnlyFromTheStateTheyWereComputedFrom) {
+  struct Case {
+    const char* name;
+    int turnAt;    // the walk turns back after this many trials (0: never)
+    int changeAt;  // the Hooke coefficient changes before this trial (0: never)
+  };
+  const Case cases[] = {{"straight on", 0, 0}, {"turning back", 9, 0}, {"the drag changed midway", 0, 11}};
+  const float step = 0.01f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto walk = [&](Sample& s, PointsAhead* ahead) {
+      std::vector<float> errors;
+      Theory th = s.theory();
+      th.options.addHooke = true;
+      float P = 0.3f, d = step;
+      for (int i = 0; i < 40; ++i) {
+        if (i == c.turnAt) d = -d;
+        if (c.changeAt && i == c.changeAt) s.t.hooke_coefficient = 0.2f;
+        P += d;
+        th.psd.trial_median = P;
+        th.psd.trial_st_dev = 0.2f;
+        const float dP = d;
+        errors.push_back(ahead ? ahead->evaluate(th, s.fit,
+                                                 [dP](std::vector<TrialPoint>& points, size_t count) {
+                                                   while (points.size() < count)
+                                                     points.push_back({points.back().median + dP, 0.2f});
+                                                 })
+                               : FitErrorLognormal(th, s.sp, s.fit, 0.001f, 1000));
+      }
+      return errors;
+    };
+    TheoryThreads() = 1;
+    auto one = OneMode(0.5f, 0.15f);
+    const std::vector<float> expected = walk(*one, nullptr);
+    for (int threads : {3, 8}) {
+      SCOPED_TRACE(threads);
+      TheoryThreads() = threads;
+      auto many = OneMode(0.5f, 0.15f);
+      PointsAhead ahead(many->sp, 0.001f, 1000);
+      const std::vector<float> got = walk(*many, &ahead);
+      ASSERT_EQ(got.size(), expected.size());
+      for (size_t i = 0; i < got.size(); ++i) EXPECT_TRUE(Bits(got[i], expected[i])) << i;
+      EXPECT_GT(ahead.taken(), 20);
+      EXPECT_TRUE(Bits(many->psd, one->psd));
+      EXPECT_TRUE(Bits(many->t, one->t));
+      EXPECT_TRUE(Bits(many->fit, one->fit));
+    }
+  }
+}
+
+// The serial start's boxes (the scattering term's failure, Ignore each time) come in the
+// order of its trials with its trials on the cores, and the operator's Abort leaves the
+// state the order leaves.
+TEST_F(OrderedTrialsTest, TheSerialStartsBoxesComeInTheOrderOfItsTrials) {
+  const auto run = [&](int threads, std::vector<QString>& asked) {
+    auto s = OneMode(0.5f, 0.15f);
+    s->v.mixture_sound_speed = 0;  // the scattering term's wavelength fails: a box each time
+    auto op = std::make_shared<prompts::ScriptedOperator>();
+    for (int k = 0; k < 60; ++k) op->answer(prompts::Ignore);
+    op->answer(prompts::Abort);
+    prompts::Install(op);
+    TheoryThreads() = threads;
+    TrialsAhead() = true;
+    s->psd.trial_median = 0.1f;
+    s->psd.trial_st_dev = 0.3f;
+    UnimodalInput in;
+    in.dmin_box = 0.001f;
+    in.dmax_box = 1000;
+    Theory th = s->theory();
+    bool aborted = false;
+    try {
+      PsdLogSearch(th, s->sp, s->fit, in, {});
+    } catch (const RunAborted&) {
+      aborted = true;
+    }
+    EXPECT_TRUE(aborted);
+    for (const prompts::Prompt& p : op->asked()) asked.push_back(p.text);
+    prompts::Install(nullptr);
+    return s;
+  };
+  std::vector<QString> askedOne, askedMany;
+  const auto one = run(1, askedOne);
+  const auto many = run(8, askedMany);
+  EXPECT_EQ(askedOne.size(), 61u);
+  EXPECT_EQ(askedMany, askedOne);
+  EXPECT_TRUE(Bits(many->psd, one->psd));
+  EXPECT_TRUE(Bits(many->t, one->t));
+  EXPECT_TRUE(Bits(many->fit, one->fit));
 }
 
 // The monodisperse scan's diameters on the cores: the same best size, state, count and file,

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/AnalysisFixture.h"
+#include "analysis/AnalysisRecords.h"
 #include "analysis/AnalysisState.h"
 #include "analysis/deconvolution.h"
 #include "analysis/engine/DispersionTheory.h"
@@ -34,6 +35,7 @@
 
 namespace {
 
+using analysis_test::InsertMeasurement;
 using analysis_test::Protocol;
 using analysis_test::When;
 
@@ -68,20 +70,19 @@ class AnalysisWindowValuesTest : public AppTest {
   }
   // Measurement k (newer with k; the lists show the newest first) of alumina in water.
   void addRecord(int k, Spectrum spectrum, bool electric, const QString& protocol) {
-    const QDateTime sample = When(k).addDays(-1), experiment = When(k).addSecs(-600);
-    db::InsertRow(*c, "Samples", {"System ID", "Sample Date", "Chemical name", "Dispersed Phase", "Medium"},
-                  {1.0, db::DateText(sample), QStringLiteral("alumina %1").arg(k), "Alumina", "water"});
-    db::InsertRow(*c, "Experiments", {"System ID", "Experiment Date", "Sample Date"},
-                  {1.0, db::DateText(experiment), db::DateText(sample)});
-    const double wf = spectrum == Spectrum::MediumOnly ? 0.0 : 0.05;
-    QStringList names = {"System ID", "Experiment Date", "Measurement Date", "Weight_Fraction", "Temp", "pH",
-                         "F_low", "F_high", "N_exp", "F_min", "F_max", "min_size", "max_size", "AnalysisProtocol"};
-    QVariantList values = {1.0, db::DateText(experiment), db::DateText(When(k)), wf, 25.0, 7.0, 1.0, 100.0, 18,
-                           1.0, 100.0, 0.01, 100.0, protocol};
-    if (electric) {
-      names << "C1" << "C6" << "K1" << "a_zeta" << "K3";
-      values << 0.75 << 12.0 << 0.1094 << 0.3 << 0.2;
-    }
+    QVariantMap fields{{"Weight_Fraction", spectrum == Spectrum::MediumOnly ? 0.0 : 0.05},
+                       {"Temp", 25.0},
+                       {"pH", 7.0},
+                       {"F_low", 1.0},
+                       {"F_high", 100.0},
+                       {"N_exp", 18},
+                       {"F_min", 1.0},
+                       {"F_max", 100.0},
+                       {"min_size", 0.01},
+                       {"max_size", 100.0},
+                       {"AnalysisProtocol", protocol}};
+    if (electric)
+      fields.insert({{"C1", 0.75}, {"C6", 12.0}, {"K1", 0.1094}, {"a_zeta", 0.3}, {"K3", 0.2}});
     const auto water = analysis::MaterialRow(gDatabasePath, "water");
     const auto alumina = analysis::MaterialRow(gDatabasePath, "Alumina");
     ASSERT_TRUE(water && alumina);
@@ -101,10 +102,12 @@ class AnalysisWindowValuesTest : public AppTest {
       } else if (spectrum == Spectrum::MediumOnly) {
         a = 0.0021 * mhz * (1 + 0.01 * i);
       }
-      names << QStringLiteral("A%1").arg(i) << QStringLiteral("N%1").arg(i);
-      values << a << 0.01;
+      fields[QStringLiteral("A%1").arg(i)] = a;
+      fields[QStringLiteral("N%1").arg(i)] = 0.01;
     }
-    db::InsertRow(*c, "Measurements", names, values);
+    InsertMeasurement(*c, When(k),
+                      {{"Chemical name", QStringLiteral("alumina %1").arg(k)}, {"Dispersed Phase", "Alumina"}, {"Medium", "water"}},
+                      fields);
   }
   deconvolution& window() { return ui::Forms::get<deconvolution>(); }
   QListWidget* dates() { return window().ctl<QListWidget>("lstMeasDate"); }

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
+#include "analysis/AnalysisRecords.h"
 #include "analysis/AnalysisState.h"
 #include "analysis/engine/DispersionTheory.h"
 #include "analysis/deconvolution.h"
@@ -44,13 +45,8 @@ class DeconvolutionReportTest : public AppTest {
     AppTest::TearDown();
   }
   void addRecord(const QDateTime& when, const QString& sample) {
-    const QDateTime sampleDate = when.addDays(-1), experiment = when.addSecs(-600);
-    db::InsertRow(*c, "Samples", {"System ID", "Sample Date", "Chemical name"}, {1.0, db::DateText(sampleDate), sample});
-    db::InsertRow(*c, "Experiments", {"System ID", "Experiment Date", "Sample Date"},
-                  {1.0, db::DateText(experiment), db::DateText(sampleDate)});
-    db::InsertRow(*c, "Measurements",
-                  {"System ID", "Experiment Date", "Measurement Date", "Weight_Fraction", "AnalysisProtocol"},
-                  {1.0, db::DateText(experiment), db::DateText(when), 0.0, "stored"});
+    analysis_test::InsertMeasurement(*c, when, {{"Chemical name", sample}},
+                                     {{"Weight_Fraction", 0.0}, {"AnalysisProtocol", "stored"}});
   }
   QVariant stored(const QDateTime& when, const QString& field) {
     return c->scalar("SELECT " + db::Quote(field) + " FROM \"Measurements\" WHERE \"Measurement Date\" = ?",
@@ -352,23 +348,19 @@ TEST_F(DeconvolutionReportTest, ASizeRecordIsReportedStoredAndDrawn) {
   const auto alumina = analysis::MaterialRow(gDatabasePath, "Alumina");
   ASSERT_TRUE(water && alumina);
   analysis::DispersionTheory theory(*water, *alumina, 0.05, 0.5, 0.15);
-  const QDateTime sample = kFirst.addDays(-1), experiment = kFirst.addSecs(-600);
-  db::InsertRow(*c, "Samples", {"System ID", "Sample Date", "Chemical name", "Dispersed Phase", "Medium"},
-                {1.0, db::DateText(sample), "alumina 5%", "Alumina", "water"});
-  db::InsertRow(*c, "Experiments", {"System ID", "Experiment Date", "Sample Date"},
-                {1.0, db::DateText(experiment), db::DateText(sample)});
-  QStringList names = {"System ID", "Experiment Date", "Measurement Date", "Weight_Fraction", "Temp", "F_low",
-                       "F_high", "N_exp", "F_min", "F_max", "min_size", "max_size"};
-  QVariantList values = {1.0, db::DateText(experiment), db::DateText(kFirst), 0.05, 25.0, 1.0, 100.0, 18, 1.0, 100.0,
-                         0.01, 100.0};
+  QVariantMap fields{{"Weight_Fraction", 0.05}, {"Temp", 25.0}, {"F_low", 1.0},    {"F_high", 100.0},
+                     {"N_exp", 18},             {"F_min", 1.0}, {"F_max", 100.0}, {"min_size", 0.01},
+                     {"max_size", 100.0}};
   for (int i = 1; i <= 18; ++i) {
     const double mhz = std::exp(std::log(100.0) * (i - 1) / 17);
     const auto p = theory.at(mhz, 25);
     ASSERT_TRUE(p);
-    names << QStringLiteral("A%1").arg(i) << QStringLiteral("N%1").arg(i);
-    values << p->attenuationDbPerCm / mhz << 0.01;
+    fields[QStringLiteral("A%1").arg(i)] = p->attenuationDbPerCm / mhz;
+    fields[QStringLiteral("N%1").arg(i)] = 0.01;
   }
-  db::InsertRow(*c, "Measurements", names, values);
+  analysis_test::InsertMeasurement(*c, kFirst,
+                                   {{"Chemical name", "alumina 5%"}, {"Dispersed Phase", "Alumina"}, {"Medium", "water"}},
+                                   fields);
 
   deconvolution& d = window();
   const analysis::AnalysisState& s = d.state();

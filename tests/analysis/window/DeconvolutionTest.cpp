@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "analysis/AnalysisRecords.h"
 #include "analysis/AnalysisState.h"
 #include "analysis/deconvolution.h"
 #include "analysis/results/AnalysisProtocol.h"
@@ -29,6 +30,7 @@
 
 namespace {
 
+using analysis_test::InsertMeasurement;
 using analysis_test::Protocol;
 using analysis_test::When;
 
@@ -51,18 +53,9 @@ class DeconvolutionTest : public AppTest {
   }
   // Measurement k of sample "S<k>", newer with k; the stored queries list the newest first.
   void addRecord(int k, const QVariant& protocol, const QVariantMap& fields = {}) {
-    const QDateTime sample = When(k).addDays(-1), experiment = When(k).addSecs(-600);
-    db::InsertRow(*c, "Samples", {"System ID", "Sample Date", "Chemical name"},
-                  {1.0, db::DateText(sample), QStringLiteral("S%1").arg(k)});
-    db::InsertRow(*c, "Experiments", {"System ID", "Experiment Date", "Sample Date"},
-                  {1.0, db::DateText(experiment), db::DateText(sample)});
-    QStringList names = {"System ID", "Experiment Date", "Measurement Date", "Weight_Fraction", "AnalysisProtocol"};
-    QVariantList values = {1.0, db::DateText(experiment), db::DateText(When(k)), 0.0, protocol};
-    for (auto it = fields.cbegin(); it != fields.cend(); ++it) {
-      names << it.key();
-      values << it.value();
-    }
-    db::InsertRow(*c, "Measurements", names, values);
+    QVariantMap all{{"Weight_Fraction", 0.0}, {"AnalysisProtocol", protocol}};
+    for (auto it = fields.cbegin(); it != fields.cend(); ++it) all[it.key()] = it.value();
+    InsertMeasurement(*c, When(k), {{"Chemical name", QStringLiteral("S%1").arg(k)}}, all);
   }
   // Four records, newest first in the lists: position p is record 3 - p, whose protocol
   // sets the error threshold to 10 + its number.

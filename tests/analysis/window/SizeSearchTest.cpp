@@ -39,8 +39,8 @@ class Dispatching : public analysis::AnalysisEngine {
   void psd_log_structure() override { ran << "psd_log_structure"; }
   void psd_vfr() override { ran << "psd_vfr"; }
   void psd_log_vfr() override { ran << "psd_log_vfr"; }
-  void psd_bi_select_start() override { ran << "psd_bi_select_start"; }
-  void psd_bi_directions() override { ran << "psd_bi_directions"; }
+  void psd_bi_select_start(BimodalAhead*) override { ran << "psd_bi_select_start"; }
+  void psd_bi_directions(BimodalAhead*) override { ran << "psd_bi_directions"; }
   void choose_best_psd() override { ran << "choose_best_psd"; }
 };
 

@@ -33,6 +33,20 @@ struct Sample : TheoryBench {
   FitVariables fit;
 };
 
+// An aborted search on one thread and on eight: the same questions, `asked` of them, and the
+// same state left, bit for bit. `run(threads, asked)` returns the sample it searched.
+template <class Run>
+void ExpectOneAndEightAbortAlike(Run run, size_t asked) {
+  std::vector<QString> askedOne, askedMany;
+  const auto one = run(1, askedOne);
+  const auto many = run(8, askedMany);
+  EXPECT_EQ(askedOne.size(), asked);
+  EXPECT_EQ(askedMany, askedOne);
+  EXPECT_TRUE(Bits(many->psd, one->psd));
+  EXPECT_TRUE(Bits(many->t, one->t));
+  EXPECT_TRUE(Bits(many->fit, one->fit));
+}
+
 // What the sample's last evaluation left in theory_attenuation, `scale` times, measured.
 void MeasureTheTheory(Sample& s, float scale = 1) {
   for (int i = 1; i <= 18; ++i) {
@@ -205,14 +219,7 @@ TEST_F(OrderedTrialsTest, BoxesOfTrialsComeInTheirOrder) {
     prompts::Install(nullptr);
     return s;
   };
-  std::vector<QString> askedOne, askedMany;
-  const auto one = run(1, askedOne);
-  const auto many = run(8, askedMany);
-  EXPECT_EQ(askedOne.size(), 41u);
-  EXPECT_EQ(askedMany, askedOne);
-  EXPECT_TRUE(Bits(many->psd, one->psd));
-  EXPECT_TRUE(Bits(many->t, one->t));
-  EXPECT_TRUE(Bits(many->fit, one->fit));
+  ExpectOneAndEightAbortAlike(run, 41u);
 }
 
 // The general search's three starts computed ahead on the cores and taken in their turn:
@@ -503,14 +510,7 @@ TEST_F(OrderedTrialsTest, TheSerialStartsBoxesComeInTheOrderOfItsTrials) {
     prompts::Install(nullptr);
     return s;
   };
-  std::vector<QString> askedOne, askedMany;
-  const auto one = run(1, askedOne);
-  const auto many = run(8, askedMany);
-  EXPECT_EQ(askedOne.size(), 61u);
-  EXPECT_EQ(askedMany, askedOne);
-  EXPECT_TRUE(Bits(many->psd, one->psd));
-  EXPECT_TRUE(Bits(many->t, one->t));
-  EXPECT_TRUE(Bits(many->fit, one->fit));
+  ExpectOneAndEightAbortAlike(run, 61u);
 }
 
 // The monodisperse scan's diameters on the cores: the same best size, state, count and file,

@@ -4,7 +4,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <ctime>
 #include <memory>
+#include <sqlite3.h>
+#include <vector>
 #ifdef __linux__
 #include <sys/resource.h>
 #endif
@@ -111,6 +114,70 @@ struct CpuSplit {
   }
 };
 
+// The thread's CPU so far, in milliseconds, to the nanosecond the system counts it.
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// The engine alone storing a row as the writer stores one: a statement of every column kept
+// prepared, one INSERT in autocommit, rollback journal and full syncs, on a file of its own
+// that holds as many rows. The row is the last one the writer stored, its measurement date
+// moved on at each commit to keep the key free.
+class BareCommit {
+ public:
+  BareCommit(const QString& path, const QString& writerFile) {
+    sqlite3* from = nullptr;
+    sqlite3_open_v2(qPrintable(writerFile), &from, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* last = nullptr;
+    sqlite3_prepare_v2(from, "SELECT * FROM \"Measurements\" ORDER BY rowid DESC LIMIT 1", -1, &last, nullptr);
+    if (last && sqlite3_step(last) == SQLITE_ROW)
+      for (int i = 0; i < sqlite3_column_count(last); ++i) {
+        if (QByteArray(sqlite3_column_name(last, i)) == "Measurement Date") date_ = i + 1;
+        row_.push_back(sqlite3_value_dup(sqlite3_column_value(last, i)));
+      }
+    sqlite3_finalize(last);
+    sqlite3_close(from);
+    sqlite3_open_v2(qPrintable(path), &db_, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_exec(db_, "PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+    QByteArray sql = "INSERT INTO \"Measurements\" VALUES (?";
+    for (size_t i = 1; i < row_.size(); ++i) sql += ", ?";
+    sql += ")";
+    sqlite3_prepare_v3(db_, sql.constData(), -1, SQLITE_PREPARE_PERSISTENT, &insert_, nullptr);
+  }
+  ~BareCommit() {
+    for (sqlite3_value* v : row_) sqlite3_value_free(v);
+    sqlite3_finalize(insert_);
+    sqlite3_close(db_);
+  }
+  bool ready() const { return insert_ && date_ > 0; }
+  // One row stored and synced, at a measurement date of its own; false when the engine refused it.
+  static QByteArray DateOf(int n) {
+    return QDateTime(QDate(2030, 1, 1), QTime(0, 0)).addSecs(n).toString("yyyy-MM-dd HH:mm:ss").toUtf8();
+  }
+  bool commit(const QByteArray& date) {
+    for (size_t i = 0; i < row_.size(); ++i) sqlite3_bind_value(insert_, int(i) + 1, row_[i]);
+    sqlite3_bind_text(insert_, date_, date.constData(), int(date.size()), SQLITE_TRANSIENT);
+    const bool done = sqlite3_step(insert_) == SQLITE_DONE;
+    sqlite3_reset(insert_);
+    return done;
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* insert_ = nullptr;
+  std::vector<sqlite3_value*> row_;
+  int date_ = 0;
+};
+
+// The journal mode and sync level of the writer's own connection: what the bare commit copies.
+bool WriterDurability(const QString& path) {
+  db::Connection& c = db::KeptConnection(path);
+  return c.scalar("PRAGMA journal_mode").toString().compare("delete", Qt::CaseInsensitive) == 0 &&
+         c.scalar("PRAGMA synchronous").toInt() == 2;
+}
+
 void EndRecordWrites() {
   ui::Forms::unloadAll();
   ReleaseInstanceLock();
@@ -144,6 +211,47 @@ static void BM_WriteMeasurementRecord(benchmark::State& state) {
   EndRecordWrites();
 }
 BENCHMARK(BM_WriteMeasurementRecord)->Arg(1000)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillisecond);
+
+// A press against a bare commit of the same row by the engine, in turn, so that both meet the
+// same machine: the CPU of each (the thread's own, user and system) and the press's share of
+// the commit's. Goal: at most 1.2 times the commit, with every core busy.
+static void BM_WriteAgainstBareCommit(benchmark::State& state) {
+  QTemporaryDir dir;
+  const int rows = int(state.range(0));
+  QPushButton* press = RecordWriteReady(dir.path(), rows);
+  press->click();  // the program's first press of all, and the row the engine repeats
+  FillDatabase(dir.path() + "/bare.mdb", rows);
+  BareCommit bare(dir.path() + "/bare.mdb", gDatabasePath);
+  if (!bare.ready() || !WriterDurability(gDatabasePath)) {
+    state.SkipWithError("the bare commit is not the writer's");
+    EndRecordWrites();
+    return;
+  }
+  gPressReports = 0;
+  double pressMs = 0, bareMs = 0;
+  int n = 0;
+  bool stored = true;
+  for (auto _ : state) {
+    clk::SpendUs(1000 * 1000);
+    const QByteArray date = BareCommit::DateOf(++n);
+    const double t0 = ThreadCpuMs();
+    press->click();
+    const double t1 = ThreadCpuMs();
+    stored = bare.commit(date) && stored;
+    pressMs += t1 - t0;
+    bareMs += ThreadCpuMs() - t1;
+  }
+  if (gPressReports > 0) state.SkipWithError(qPrintable("a press failed: " + gFirstReport));
+  if (!stored) state.SkipWithError("the bare commit failed");
+  if (state.iterations() > 0) {
+    state.counters["press_cpu_ms"] = pressMs / double(state.iterations());
+    state.counters["bare_cpu_ms"] = bareMs / double(state.iterations());
+    state.counters["ratio"] = bareMs > 0 ? pressMs / bareMs : 0;
+  }
+  state.counters["goal_ratio"] = 1.2;
+  EndRecordWrites();
+}
+BENCHMARK(BM_WriteAgainstBareCommit)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // The first press of each new run: before each press, the run start's own commit (an
 // experiment row stored, no measurement), then the press. Against 1,000 and 300,000 rows;

@@ -101,14 +101,16 @@ BENCHMARK(BM_ReductionWithPhaseVelocity)
     ->Unit(benchmark::kMicrosecond);
 
 // What one more gap costs the reduction with the phase velocity on at 18 frequencies: the
-// 18 x 81 grid and the 18 x 21 grid reduced in turn, their difference over the 60 gaps
-// between (goal 0.06 ms a gap).
+// larger grid and the 18 x 21 grid reduced in turn, their difference over the gaps between
+// (goal 0.06 ms a gap at 81).
+// Argument: the larger grid's gaps (81, or 641 against a goal of a quarter of the vectorised
+// reference's 0.069 ms a gap).
 static void BM_ReductionCostOfOneGap(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
   PhaseVelocitySwitch host;
   GridWindowArrays arrays;
   Clock::duration time[2]{};
-  const int gaps[2] = {21, 81};
+  const int gaps[2] = {21, int(state.range(0))};
   for (auto _ : state) {
     for (int i = 0; i < 2; ++i) {
       GridRecord grid;
@@ -123,12 +125,12 @@ static void BM_ReductionCostOfOneGap(benchmark::State& state) {
       time[i] += Clock::now() - t0;
     }
   }
-  const double perGap = std::chrono::duration<double, std::milli>(time[1] - time[0]).count() / 60 /
-                        double(state.iterations());
+  const double perGap = std::chrono::duration<double, std::milli>(time[1] - time[0]).count() /
+                        double(gaps[1] - gaps[0]) / double(state.iterations());
   state.counters["ms_per_gap"] = perGap;
-  state.counters["goal_ms"] = 0.06;
+  state.counters["goal_ms"] = gaps[1] > 81 ? 0.069 / 4 : 0.06;
 }
-BENCHMARK(BM_ReductionCostOfOneGap)->Iterations(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReductionCostOfOneGap)->Arg(81)->Arg(641)->Iterations(30)->Unit(benchmark::kMillisecond);
 
 // The sound-speed steps of the three passes and the closing steps, on the same grid with
 // its points labelled as the passes leave them and its reference rows as the prelude

@@ -542,6 +542,7 @@ std::optional<quint32> FileChangeCounter(const QString& path) {
 RowReader::RowReader(Connection& c, const QString& sql, const QVariantList& params)
     : path_(c.path()), query_(c.exec(sql, params)) {
   count_ = query_.record().count();
+  precision_ = query_.numericalPrecisionPolicy();
   if (const QSqlResult* result = query_.result()) {
     const QVariant h = result->handle();
     if (h.isValid() && qstrcmp(h.typeName(), "sqlite3_stmt*") == 0)
@@ -577,7 +578,12 @@ QVariant RowReader::value(int k) const { return read(k, QVariant(QMetaType::from
 
 QVariant RowReader::cell(int k) const { return read(k, QVariant()); }
 
-RowReader::Field RowReader::field(int k) const {
+QStringView RowReader::text(int k) const {
+  return QStringView(static_cast<const QChar*>(sqlite3_column_text16(stmt_, k)),
+                     sqlite3_column_bytes16(stmt_, k) / qsizetype(sizeof(QChar)));
+}
+
+RowReader::Field RowReader::field(int k, TextForm form) const {
   Field f;
   // The driver's own reading of each type.
   switch (sqlite3_column_type(stmt_, k)) {
@@ -587,7 +593,7 @@ RowReader::Field RowReader::field(int k) const {
       f.whole = sqlite3_column_int64(stmt_, k);
       break;
     case SQLITE_FLOAT:
-      switch (query_.numericalPrecisionPolicy()) {
+      switch (precision_) {
         case QSql::LowPrecisionInt32:
           f.kind = Field::Int32;
           f.whole = sqlite3_column_int(stmt_, k);
@@ -607,8 +613,10 @@ RowReader::Field RowReader::field(int k) const {
       break;
     default:
       f.kind = Field::Text;
-      f.text = QStringView(static_cast<const QChar*>(sqlite3_column_text16(stmt_, k)),
-                           sqlite3_column_bytes16(stmt_, k) / qsizetype(sizeof(QChar)));
+      if (form == TextBytes)
+        f.bytes = QByteArrayView(reinterpret_cast<const char*>(sqlite3_column_text(stmt_, k)), sqlite3_column_bytes(stmt_, k));
+      else
+        f.text = text(k);
   }
   return f;
 }

@@ -1,6 +1,7 @@
 #include "db/RecordSet.h"
 
 #include <cstring>
+#include <string>
 
 #include "db/Database.h"
 #include "db/RowReader.h"
@@ -41,7 +42,11 @@ void RecordSet::refresh(Connection& c) {
     const int n = fields_.count();
     auto values = std::make_shared<Cells>();
     Cells& v = *values;
+    v.reset(n);
+    // Each column's last text, as the engine holds it and as it was kept: a text that
+    // repeats down its column is told by its bytes, not made again.
     std::vector<int> lastText(size_t(n), -1);
+    std::vector<std::string> lastBytes(static_cast<size_t>(n));
     while (q.next()) {
       if (!q.direct()) {
         for (int i = 0; i < n; ++i) v.append(q.value(i));
@@ -49,7 +54,7 @@ void RecordSet::refresh(Connection& c) {
         continue;
       }
       for (int i = 0; i < n; ++i) {
-        const RowReader::Field f = q.field(i);
+        const RowReader::Field f = q.field(i, RowReader::TextBytes);
         quint8 kind = Cells::Null;
         quint64 bits = 0;
         switch (f.kind) {
@@ -71,9 +76,12 @@ void RecordSet::refresh(Connection& c) {
           case RowReader::Field::Text: {
             kind = Cells::Text;
             int& last = lastText[size_t(i)];
-            if (last < 0 || QStringView(v.texts[size_t(last)]) != f.text) {
+            std::string& lastSeen = lastBytes[size_t(i)];
+            if (last < 0 || QByteArrayView(lastSeen.data(), qsizetype(lastSeen.size())) != f.bytes) {
+              lastSeen.assign(f.bytes.data(), size_t(f.bytes.size()));
+              const QStringView text = q.text(i);
               last = int(v.texts.size());
-              v.texts.emplace_back(f.text.data(), f.text.size());
+              v.texts.emplace_back(text.data(), text.size());
             }
             bits = quint64(last);
           }
@@ -132,7 +140,7 @@ const QSqlRecord& RecordSet::rowAt(int index) const {
   if (!r) {
     r = fields_;
     const int n = fields_.count();
-    for (int i = 0; i < n; ++i) r->setValue(i, rowValues_->at(size_t(index) * size_t(n) + size_t(i)));
+    for (int i = 0; i < n; ++i) r->setValue(i, rowValues_->at(size_t(index), i));
   }
   return *r;
 }
@@ -141,12 +149,12 @@ QVariant RecordSet::valueAt(int index, int field) const {
   if (index < 0 || index >= rowCount_) rt::Raise(ErrNoCurrentRecord, "No current record.");
   const int n = fields_.count();
   if (field < 0 || field >= n) rt::Raise(ErrItemNotFound, "Item not found in this collection.");
-  return rowValues_->at(size_t(index) * size_t(n) + size_t(field));
+  return rowValues_->at(size_t(index), field);
 }
 
-QVariant RecordSet::Cells::at(size_t cell) const {
-  const quint64 b = bitsAt(cell);
-  switch (kind(cell)) {
+QVariant RecordSet::Cells::at(size_t row, int field) const {
+  const quint64 b = bitsAt(row, field);
+  switch (kind(row, field)) {
     case Int: return qlonglong(b);
     case Int32: return int(qint64(b));
     case Real: {
@@ -185,22 +193,23 @@ bool RecordSet::sameRows(const RecordSet& other) const {
   if (rowCount_ != other.rowCount_ || columns_names_ != other.columns_names_) return false;
   if (rowValues_ == other.rowValues_) return true;
   const Cells &a = *rowValues_, &b = *other.rowValues_;
-  if (a.size != b.size) return false;
-  for (size_t i = 0; i < a.size; ++i) {
-    // Values of one kind compare as the values would; of two kinds, as values.
-    const quint8 k = a.kind(i);
-    if (k == b.kind(i)) {
-      if (k == Cells::Null) continue;
-      if ((k == Cells::Int || k == Cells::Int32) && a.bitsAt(i) == b.bitsAt(i)) continue;
-      if (k == Cells::Text && a.texts[size_t(a.bitsAt(i))] == b.texts[size_t(b.bitsAt(i))]) continue;
+  if (a.size() != b.size() || a.fields != b.fields) return false;
+  for (size_t r = 0; r < size_t(rowCount_); ++r)
+    for (int i = 0; i < a.fields; ++i) {
+      // Values of one kind compare as the values would; of two kinds, as values.
+      const quint8 k = a.kind(r, i);
+      if (k == b.kind(r, i)) {
+        if (k == Cells::Null) continue;
+        if ((k == Cells::Int || k == Cells::Int32) && a.bitsAt(r, i) == b.bitsAt(r, i)) continue;
+        if (k == Cells::Text && a.texts[size_t(a.bitsAt(r, i))] == b.texts[size_t(b.bitsAt(r, i))]) continue;
+      }
+      if (a.at(r, i) != b.at(r, i)) return false;
     }
-    if (a.at(i) != b.at(i)) return false;
-  }
   return true;
 }
 
 void RecordSet::clear() {
-  rowValues_ = std::make_shared<const Cells>();
+  rowValues_ = std::make_shared<Cells>();
   records_.clear();
   fields_.clear();
   rowCount_ = 0;
@@ -292,9 +301,9 @@ void RecordSet::update(Connection& c) {
     // The whole row in the table's order, Null where nothing was written: one statement
     // whatever a row writes, ready before the first (a statement naming 150 of 300 columns
     // takes longer to prepare than the row takes to store).
-    QVariantList row(tableFields_.size());
-    for (int i = 0; i < names_.size(); ++i) row[columns_[size_t(i)]] = values_[i];
-    c.run(FullRowInsert(table_, int(tableFields_.size())), row);
+    fullRow_.fill(QVariant(), tableFields_.size());
+    for (int i = 0; i < names_.size(); ++i) fullRow_[columns_[size_t(i)]] = values_[i];
+    c.run(FullRowInsert(table_, int(tableFields_.size())), fullRow_);
   } else {
     if (insertSql_.isEmpty() || insertTable_ != table_ || insertColumns_ != columns_) {
       QStringList quoted, marks;
@@ -314,17 +323,25 @@ void RecordSet::update(Connection& c) {
   const int n = stored.count();
   // The table record the row was begun on, or (another file's) its fields found by name.
   const bool begunOn = n == tableFields_.size() && recordNames_.size() == n;
-  std::vector<int> written(size_t(n), -1);
+  std::vector<int>& written = written_;
+  written.assign(size_t(n), -1);
   for (int i = 0; i < names_.size(); ++i) {
     const int f = columns_[size_t(i)];
     const int at = begunOn ? recordAt_[size_t(f)] : stored.indexOf(tableFields_[f]);
     if (at >= 0) written[size_t(at)] = i;
   }
-  auto values = std::make_shared<Cells>();
+  // The last row's room serves the next when no copy of the record set shares it.
+  std::shared_ptr<Cells> values;
+  if (rowValues_.use_count() == 1)
+    values = std::const_pointer_cast<Cells>(std::move(rowValues_));
+  else
+    values = std::make_shared<Cells>();
+  values->reset(n);
   for (int j = 0; j < n; ++j) {
     const int w = written[size_t(j)];
     values->append(w >= 0 ? values_[w] : begunOn ? recordBlank_[size_t(j)] : stored.value(j));
   }
+  fullRow_.fill(QVariant());  // the values written are held by the row alone
   cancelUpdate();
   // The same columns as the row before: the lookup stays, its names shared with the table's.
   if (!begunOn) {

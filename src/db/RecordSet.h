@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <bit>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -96,37 +97,100 @@ class RecordSet {
   QString connect_;
   QString sql_;
   QVariantList params_;
-  // The rows' fields, row after row, each a kind and eight bytes (a number, or the place of
-  // its text); a value is made when a reader asks for it, and a row's record when a reader
-  // first asks for it: the values and records of thousands of rows of hundreds of fields
-  // cost many times the read itself.
+  // An array that grows in blocks, each twice the one before, so that nothing read is ever
+  // copied and a single row takes little room; clear() keeps the blocks for the next rows.
+  template <class T>
+  class Blocks {
+   public:
+    size_t size() const { return size_; }
+    const T& operator[](size_t i) const {
+      const size_t j = i + kFirst;
+      const int b = int(std::bit_width(j)) - 1 - kFirstBits;
+      return blocks_[size_t(b)][j - (kFirst << b)];
+    }
+    void push_back(T v) {
+      if (left_ == 0) nextBlock();
+      *at_++ = v;
+      --left_;
+      ++size_;
+    }
+    void clear() {
+      size_ = 0;
+      used_ = 0;
+      left_ = 0;
+    }
+
+   private:
+    static constexpr int kFirstBits = 8;
+    static constexpr size_t kFirst = size_t(1) << kFirstBits;
+    void nextBlock() {
+      const size_t n = kFirst << used_;
+      if (used_ == blocks_.size()) blocks_.push_back(std::make_unique_for_overwrite<T[]>(n));
+      at_ = blocks_[used_++].get();
+      left_ = n;
+    }
+    std::vector<std::unique_ptr<T[]>> blocks_;
+    size_t used_ = 0, size_ = 0, left_ = 0;
+    T* at_ = nullptr;
+  };
+  // The rows' fields, row after row: each a kind and, unless it is Null, eight bytes (a
+  // number, or the place of its text); a value is made when a reader asks for it, and a row's
+  // record when a reader first asks for it: the values and records of thousands of rows of
+  // hundreds of fields cost many times the read itself, and so does the room of their Nulls.
   struct Cells {
     enum Kind : quint8 { Null, Int, Int32, Real, Text, Blob, Other };
-    // In blocks of a fixed size: a growing read never copies what it has read.
-    static constexpr size_t kBlock = size_t(1) << 15;
-    struct Block {
-      quint8 kinds[kBlock];
-      quint64 bits[kBlock];
-    };
-    std::vector<std::unique_ptr<Block>> blocks;
-    size_t size = 0;
-    quint8 kind(size_t cell) const { return blocks[cell / kBlock]->kinds[cell % kBlock]; }
-    quint64 bitsAt(size_t cell) const { return blocks[cell / kBlock]->bits[cell % kBlock]; }
-    void push(quint8 kind, quint64 bits) {
-      if (size % kBlock == 0) blocks.push_back(std::make_unique_for_overwrite<Block>());
-      Block& b = *blocks.back();
-      b.kinds[size % kBlock] = kind;
-      b.bits[size % kBlock] = bits;
-      ++size;
+    // A cell is its kind over the place of its eight bytes among those of its row's group of
+    // kGroup fields (a row has one group unless it has more fields than that).
+    static constexpr int kPlaceBits = 13;
+    static constexpr int kGroup = 1 << kPlaceBits;
+    int fields = 0;  // a row's; set before the first push
+    Blocks<quint16> cells;
+    Blocks<quint64> bits;
+    Blocks<size_t> groupStart;  // per row and group: the place of its first eight bytes
+    size_t size() const { return cells.size(); }
+    quint8 kind(size_t row, int field) const { return quint8(cells[row * size_t(fields) + size_t(field)] >> kPlaceBits); }
+    quint64 bitsAt(size_t row, int field) const {
+      const quint16 c = cells[row * size_t(fields) + size_t(field)];
+      if ((c >> kPlaceBits) == Null) return 0;
+      const size_t groups = size_t((fields + kGroup - 1) / kGroup);
+      return bits[groupStart[row * groups + size_t(field / kGroup)] + (c & (kGroup - 1))];
+    }
+    void push(quint8 kind, quint64 b) {
+      if (field_ % kGroup == 0) {
+        groupStart.push_back(bits.size());
+        place_ = 0;
+      }
+      if (kind == Null) {
+        cells.push_back(0);
+      } else {
+        cells.push_back(quint16((kind << kPlaceBits) | place_++));
+        bits.push_back(b);
+      }
+      if (++field_ == fields) field_ = 0;
+    }
+    // Empty for rows of `n` fields, its room kept.
+    void reset(int n) {
+      fields = n;
+      cells.clear();
+      bits.clear();
+      groupStart.clear();
+      texts.clear();
+      blobs.clear();
+      others.clear();
+      field_ = place_ = 0;
     }
     std::vector<QString> texts;  // a text repeated down its column is kept once
     std::vector<QByteArray> blobs;
     std::vector<QVariant> others;  // what the driver read itself
-    QVariant at(size_t cell) const;
+    QVariant at(size_t row, int field) const;
     void append(const QVariant& v);
+
+   private:
+    int field_ = 0, place_ = 0;  // where the next push goes in its row and its group
   };
   // Shared by the copies (a copy is a cheap snapshot) and never changed once read.
-  std::shared_ptr<const Cells> rowValues_ = std::make_shared<const Cells>();
+  // Made non-const: the writer's next row may take over the room of a set no copy shares.
+  std::shared_ptr<const Cells> rowValues_ = std::make_shared<Cells>();
   mutable std::vector<std::optional<QSqlRecord>> records_;
   QSqlRecord fields_;  // the result's fields, without values
   int rowCount_ = 0;
@@ -150,6 +214,8 @@ class RecordSet {
   void takeTable(Connection& c, const QString& table);
   QStringList names_;           // fields written, in the order of their first write
   QVariantList values_;
+  QVariantList fullRow_;      // the row update() stores, kept for the next
+  std::vector<int> written_;  // per stored field: its place among the written ones
   // The INSERT of the last row stored, for the same fields in the same order.
   QString insertTable_;
   std::vector<int> insertColumns_;

@@ -46,7 +46,11 @@ class RowReader {
     QByteArrayView bytes;
   };
   bool direct() const { return started_ && !done_ && stmt_; }
-  Field field(int k) const;
+  // With TextBytes a text comes as its bytes in the engine's UTF-8 (`bytes`), not made into
+  // UTF-16: a reader that has seen the text before needs no more; text() makes it.
+  enum TextForm { TextAsUtf16, TextBytes };
+  Field field(int k, TextForm form = TextAsUtf16) const;
+  QStringView text(int k) const;
 
  private:
   QVariant read(int k, const QVariant& null) const;
@@ -54,6 +58,7 @@ class RowReader {
   QSqlQuery query_;
   sqlite3_stmt* stmt_ = nullptr;
   int count_ = 0;
+  QSql::NumericalPrecisionPolicy precision_ = QSql::HighPrecision;  // the driver's reading of reals
   bool started_ = false;  // the driver's first row taken
   bool done_ = false;
 };

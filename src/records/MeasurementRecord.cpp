@@ -85,7 +85,37 @@ int StoredRows(db::Connection& c) {
 db::Connection* gPressConnection = nullptr;
 bool gInPress = false;
 
-void LookAgain() { gPressConnection = nullptr; }
+// The press's reads of the file (the last experiment, the count, whether the key is free) in
+// one read transaction: the file is locked and looked at once for all of them. It ends
+// before the row is stored and before any box or wait, so no lock is held while one stands.
+db::Connection* gReadsOn = nullptr;
+
+void EndReads() {
+  db::Connection* c = gReadsOn;
+  gReadsOn = nullptr;
+  if (!c || db::KeptConnectionAsIs(gDatabasePath) != c) return;
+  try {
+    c->commit();
+  } catch (...) {
+  }
+}
+
+void BeginReads() {
+  EndReads();
+  // Only on a connection already open: the first press opens it the way it always has.
+  db::Connection* c = db::KeptConnectionAsIs(gDatabasePath);
+  if (!c) return;
+  try {
+    c->begin();
+    gReadsOn = c;
+  } catch (...) {
+  }
+}
+
+void LookAgain() {
+  EndReads();
+  gPressConnection = nullptr;
+}
 
 // A database call on the kept connection; a failure opens the file again for the next one.
 template <class F>
@@ -385,7 +415,11 @@ void add_record() {
           try {
             f();
           } catch (const db::StorageError& e) {
+            EndReads();
             storage = e;
+          } catch (...) {
+            EndReads();  // before the report's box
+            throw;
           }
         }))
       LookAgain();  // after the report's box
@@ -441,12 +475,16 @@ void WriteMeasurementFields() {
   gSubtask = "Add new Measurement record";
   // Without a row begun no field can be written: the beginning is the statement tried again.
   bool begun = false;
+  BeginReads();
   Attempt([&] {
     add_record();
     if (!DataMeas.adding()) rt::Raise(db::ErrUpdateWithoutAddNew, "Update or CancelUpdate without AddNew or Edit.");
     begun = true;
   });
-  if (!begun) return;
+  if (!begun) {
+    EndReads();
+    return;
+  }
 
   Attempt([] {
     // Two repetitions within one second would share the key: the later waits for the next.
@@ -455,10 +493,13 @@ void WriteMeasurementFields() {
     const QDateTime now = FreeKeySecond([&](const QDateTime& second) {
       if (waited) LookAgain();  // a later second is asked after a wait
       waited = true;
-      return OnKept([&](db::Connection& c) {
+      const bool taken = OnKept([&](db::Connection& c) {
         return KeyTaken(c, dbschema::kMeasurements, MeasurementKey(), {system, experiment, db::DateText(second)});
       });
+      EndReads();
+      return taken;
     });
+    EndReads();
     sample::SetText(MainCtl::measurement_date, DisplayDate(now));
     DataMeas.setValue("Measurement Date", db::DateValue(now));
   });

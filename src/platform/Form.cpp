@@ -235,7 +235,12 @@ void Form::fitInside(const QSize& room) {
       if (QWidget* w = layout_->itemAt(i)->widget(); w && w != scroller_ && !w->isHidden())
         chrome += w->sizeHint().height();
     client_->setMinimumSize(asked.width(), std::max(0, asked.height() - chrome));
-    const int bar = scroller_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroller_);
+    // The breadth a scroll bar takes from the view, with the style's spacing beside it.
+    const QStyle* style = scroller_->style();
+    const int bar = scroller_->verticalScrollBar()->sizeHint().width() +
+                    (style->styleHint(QStyle::SH_ScrollView_FrameOnlyAroundContents, nullptr, scroller_)
+                         ? style->pixelMetric(QStyle::PM_ScrollView_ScrollBarSpacing, nullptr, scroller_)
+                         : 0);
     const bool tall = asked.height() > room.height(), wide = asked.width() > room.width();
     QSize fitted(std::min(asked.width() + (tall ? bar : 0), room.width()),
                  std::min(asked.height() + (wide ? bar : 0), room.height()));

@@ -94,6 +94,7 @@ TEST(FormScreen, AWindowLargerThanTheScreenScrollsToEveryControl) {
     ASSERT_NE(scroller, nullptr);
     EXPECT_EQ(w.client()->height(), ui::toPixels(c.height) - w.menuBar()->height());
     EXPECT_TRUE(scroller->verticalScrollBar()->isVisible());
+    if (c.width < twipsWide) EXPECT_FALSE(scroller->horizontalScrollBar()->isVisible()) << "the bar's breadth is added";
     const QStringList faults = layoutcheck::faults(w);
     EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
     // The last control is reached by scrolling, and the first stays where it was designed.

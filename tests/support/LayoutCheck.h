@@ -18,7 +18,10 @@
 #include <QStyleOptionComboBox>
 #include <QTableWidget>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFrame>
 #include <QGroupBox>
 #include <QFontMetrics>
@@ -262,9 +265,19 @@ inline QString offScreen(const QWidget& window) {
       .arg(free.height());
 }
 
+// On a real screen the window manager frames and places a window a moment after it is
+// shown; the offscreen platform does at once.
+inline void settle() {
+  QCoreApplication::processEvents();
+  if (QGuiApplication::platformName() == QLatin1String("offscreen")) return;
+  QElapsedTimer waited;
+  waited.start();
+  while (waited.elapsed() < 400) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
 // Every fault of a shown window; empty when the operator can read and reach every control.
 inline QStringList faults(ui::Form& form) {
-  QCoreApplication::processEvents();
+  settle();
   QStringList out;
   checkContainer(form.client(), form.objectName(), out);
   // The client area itself within the window: a control past the window's edge. A window
@@ -290,6 +303,11 @@ inline void shoot(QWidget& window, const QString& name) {
   if (folder.isEmpty()) return;
   QDir().mkpath(folder);
   window.grab().save(folder + "/" + name + ".png");
+  // On a real screen, the screen too: where the window manager placed the window, frame and all.
+  if (QGuiApplication::platformName() != QLatin1String("offscreen") && window.screen()) {
+    settle();
+    window.screen()->grabWindow(0).save(folder + "/" + name + "-screen.png");
+  }
 }
 
 }  // namespace layoutcheck

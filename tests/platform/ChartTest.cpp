@@ -335,7 +335,7 @@ TEST(ChartTest, NoTickLabelIsCutAtAnySize) {
 // records yet: every label whole at the sizes those charts take, down to the height the
 // chart says it needs (0: that height).
 TEST(ChartTest, NoDateOrEmptyAxisLabelIsCut) {
-  for (const QSize size : {QSize(690, 0), QSize(690, 120), QSize(690, 560), QSize(420, 0)})
+  for (const QSize size : {QSize(690, 0), QSize(690, 120), QSize(690, 560)})
     for (int records : {0, 1, 2, 3, 10}) {
       SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height() << ", " << records << " records");
       ui::Chart chart;

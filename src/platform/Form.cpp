@@ -122,6 +122,11 @@ class ScreenKeeper : public QObject {
         if (settling_) keep();
         settling_ = false;
         break;
+      // A window that is not made active learns its frame only once it is on the screen,
+      // which its first paint follows.
+      case QEvent::Paint:
+        if (settling_) keep();
+        break;
       default: break;
     }
     return false;

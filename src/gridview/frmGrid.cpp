@@ -286,14 +286,16 @@ frmGrid::frmGrid() : Form("frmGrid") {
 }
 
 void frmGrid::AlignStatusBar() {
-  // The client's height as the window's layout will make it, so a hidden window is right too.
-  int clientHeight = height();
+  // The client's height as the window's layout will make it, so a hidden window is right too;
+  // a window made smaller for the screen keeps its designed client, which scrolls.
+  const QSize window = designSize();
+  int clientHeight = window.height();
   if (QMenuBar* bar = menuBar(); bar && !bar->isHidden()) {
-    const int h = bar->heightForWidth(std::max(width(), bar->minimumWidth()));
+    const int h = bar->heightForWidth(std::max(window.width(), bar->minimumWidth()));
     clientHeight -= h >= 0 ? h : bar->sizeHint().height();
   }
   auto* box = ctl<QFrame>("picStatusBar");
-  box->setGeometry(0, clientHeight - box->height(), width(), box->height());
+  box->setGeometry(0, clientHeight - box->height(), window.width(), box->height());
   findChild<QLabel*>("picStatusBarText")->setGeometry(box->contentsRect().adjusted(4, 0, -4, 0));
 }
 
@@ -333,7 +335,7 @@ void frmGrid::FitStatusBar() {
   auto* box = ctl<QFrame>("picStatusBar");
   auto* label = findChild<QLabel*>("picStatusBarText");
   const int frame = box->frameWidth();
-  const int needed = label->heightForWidth(width() - 2 * frame - 8) + 2 * frame;
+  const int needed = label->heightForWidth(designSize().width() - 2 * frame - 8) + 2 * frame;
   const int extra = std::max(0, ui::toTwips(needed) - kStatusBarHeight);
   if (extra == statusExtraTwips_) return;
   const int windowHeight = ui::twipsGeometry(this).height() - statusExtraTwips_ + extra;

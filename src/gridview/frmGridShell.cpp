@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QPointer>
 #include <QRadioButton>
 
 #include "core/CoreState.h"
@@ -22,6 +23,7 @@
 #include "protocol/frmSet.h"
 #include "run/ExperimentLoop.h"
 #include "run/GridLoop.h"
+#include "state/run/GridArrays.h"
 
 QString frmGrid::LoadedTOFFrequencyCaption() {
   frmGrid* grid = ui::Forms::loaded<frmGrid>();
@@ -61,8 +63,48 @@ constexpr int kBaseHeight = 6800;
 class GridLoopHost final : public run::GridLoopWindow {
  public:
   explicit GridLoopHost(frmGrid& w) : w_(w) {}
+  ~GridLoopHost() override { restoreView(); }
   void PrintStatus(const QString& text) override { w_.PrintStatus(text); }
   void GridStarting() override { w_.ShowGridBeingMeasured(); }
+  // Until the grid is reduced its raw levels are all there is to see: the level graph shows
+  // the points measured so far, in place of the chosen view, which comes back for the
+  // reduction's graphs.
+  void PointMeasured(int fn, int gn) override {
+    if (hidden_.isEmpty()) {
+      for (const QStringList* views : {&frmGrid::GraphNames(), &frmGrid::MapNames()})
+        for (const QString& name : *views)
+          if (!w_.view(name)->isHidden()) hidden_ << w_.view(name);
+      for (const char* name : {"chkCalibrateCviSpectra", "FraSoundSpeedSearch", "FraLossResidual"})
+        if (!w_.ctl<QWidget>(name)->isHidden()) hidden_ << w_.ctl<QWidget>(name);
+      hidden_.removeAll(w_.view(QStringLiteral("graSensorLevel")));
+      if (hidden_.isEmpty()) hidden_ << nullptr;  // the level graph was the view already
+      for (QWidget* v : hidden_)
+        if (v) v->hide();
+      w_.view(QStringLiteral("graSensorLevel"))->show();
+    }
+    ui::Chart& c = *w_.chart(QStringLiteral("graSensorLevel"));
+    const int fnum = ThisGrid.fnum, gnum = ThisGrid.gnum;
+    if (fnum < 1 || !Freq.dimensioned() || !Gap.dimensioned() || !SensorLevel.dimensioned()) return;
+    c.setNumPoints(fnum);
+    c.setNumSets(gnum + 1);
+    c.setAutoInc(0);
+    c.setXAxisLog(false);
+    c.clearXAxisLimits();
+    c.setBottomTitle(QStringLiteral("Frequency, MHz"));
+    c.setLeftTitle(QStringLiteral("Sensor level"));
+    for (int g = 0; g <= gnum; ++g) {
+      c.setThisSet(g + 1);
+      c.setLegendText(g == 0 ? QStringLiteral("0_Ref") : rt::CStrSng(Gap(g)) + QStringLiteral(" mm"));
+      for (int f = 1; f <= fnum; ++f) {
+        c.setThisPoint(f);
+        c.setXPosData(Freq(f));
+        const bool measured = g < gn || (g == gn && f <= fn);
+        c.setGraphData(measured ? SensorLevel(f, g).magnitude : 0.0);
+        c.setPointFlag(measured && SensorLevel(f, g).status == 0 ? 0 : 1);
+      }
+    }
+    c.setDrawMode(3);
+  }
   void FillFrequencyList(const QStringList& entries) override {
     auto* list = w_.ctl<QListWidget>("ListFreq");
     list->clear();
@@ -91,11 +133,24 @@ class GridLoopHost final : public run::GridLoopWindow {
   }
   GridWindowArrays& Arrays() override { return frmGrid::arrays; }
   float GivenSoundSpeed() const override { return ::GivenSoundSpeed; }
-  void Reduce() override { w_.CalculateArrays(); }
+  void Reduce() override {
+    restoreView();
+    w_.CalculateArrays();
+  }
   bool Reducing() const override { return w_.reducing(); }
 
  private:
+  void restoreView() {
+    if (hidden_.isEmpty()) return;
+    if (!(hidden_.size() == 1 && !hidden_.first())) {
+      w_.view(QStringLiteral("graSensorLevel"))->hide();
+      for (QWidget* v : hidden_)
+        if (v) v->show();
+    }
+    hidden_.clear();
+  }
   frmGrid& w_;
+  QList<QPointer<QWidget>> hidden_;  // what the level graph stands in for during the grid
 };
 
 void ShowTopMenu(ui::Form& w, const char* name, bool shown) {

@@ -248,7 +248,9 @@ QFont Chart::smallFont() const {
 int Chart::readableHeight() const {
   const QFontMetrics fm(smallFont());
   const int titleRoom = fm.height() + 6;
-  const int below = 12 + fm.height() + (bottomTitle_.isEmpty() ? 0 : titleRoom);
+  // The x labels take their line and Qt Charts' padding around it; with less, it cuts them
+  // to "...".
+  const int below = 24 + fm.height() + (bottomTitle_.isEmpty() ? 0 : titleRoom);
   // Three ticks apart as the axis spaces them, and the upright title along the plot.
   const int plot = std::max(6 * fm.height(), leftTitle_.isEmpty() ? 0 : fm.horizontalAdvance(leftTitle_) + 24);
   return below + plot + 8;

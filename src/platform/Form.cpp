@@ -21,10 +21,13 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QKeyEvent>
 #include <QSet>
 #include <QSlider>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabBar>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -83,8 +86,9 @@ void keepOnScreen(QWidget* window) {
       window->testAttribute(Qt::WA_WState_Created) ? window->frameGeometry().topLeft() : window->pos();
   window->winId();
   const QMargins margins = window->windowHandle() ? window->windowHandle()->frameMargins() : QMargins();
-  const QSize frame = window->size().grownBy(margins);
   const QRect area = screen->availableGeometry();
+  if (auto* form = qobject_cast<Form*>(window)) form->fitInside(area.size().shrunkBy(margins));
+  const QSize frame = window->size().grownBy(margins);
   QPoint at = corner;
   at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - frame.width())));
   at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - frame.height())));
@@ -118,6 +122,11 @@ class ScreenKeeper : public QObject {
         if (settling_) keep();
         settling_ = false;
         break;
+      // A window that is not made active learns its frame only once it is on the screen,
+      // which its first paint follows.
+      case QEvent::Paint:
+        if (settling_) keep();
+        break;
       default: break;
     }
     return false;
@@ -142,7 +151,9 @@ class ScreenKeeper : public QObject {
 
 QRect twipsGeometry(const QWidget* w) {
   const QPoint at = w->isWindow() ? w->pos() : w->geometry().topLeft();
-  return {toTwips(at.x()), toTwips(at.y()), toTwips(w->width()), toTwips(w->height())};
+  const auto* form = w->isWindow() ? qobject_cast<const Form*>(w) : nullptr;
+  const QSize size = form ? form->designSize() : w->size();
+  return {toTwips(at.x()), toTwips(at.y()), toTwips(size.width()), toTwips(size.height())};
 }
 
 void setTwipsGeometry(QWidget* w, int left, int top, int width, int height) {
@@ -177,6 +188,72 @@ void setTwipsWidth(QWidget* w, int width) {
 void setTwipsHeight(QWidget* w, int height) {
   const QRect g = twipsGeometry(w);
   setTwipsGeometry(w, g.x(), g.y(), g.width(), height);
+}
+
+namespace {
+
+// The keys a control leaves go on to the window, as they did before the client area
+// scrolled; the page scrolls by its bars and the wheel.
+class ClientScroller : public QScrollArea {
+ public:
+  using QScrollArea::QScrollArea;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override { event->ignore(); }
+};
+
+}  // namespace
+
+QSize Form::designSize() const { return fitted_.isValid() && size() == fitted_ ? asked_ : size(); }
+
+void Form::fitInside(const QSize& room) {
+  if (fitting_ || room.isEmpty()) return;
+  const QSize asked = designSize();
+  const bool fits = asked.width() <= room.width() && asked.height() <= room.height();
+  if (fits && !fitted_.isValid()) return;
+  fitting_ = true;
+  if (fits) {
+    client_->setMinimumSize(0, 0);
+    if (size() != asked) resize(asked);
+    fitted_ = QSize();
+  } else {
+    if (!scroller_) {
+      const bool fills = client_->autoFillBackground();
+      scroller_ = new ClientScroller(this);
+      scroller_->setObjectName(QStringLiteral("qt_client_scroller"));
+      scroller_->setFrameShape(QFrame::NoFrame);
+      scroller_->setFocusPolicy(Qt::NoFocus);
+      scroller_->setWidgetResizable(true);
+      delete layout_->replaceWidget(client_, scroller_);
+      scroller_->setWidget(client_);
+      client_->setAutoFillBackground(fills);
+      scroller_->show();
+    }
+    // The client keeps the size it has in the designed window; the window takes what fits
+    // and, where the room allows, the breadth of the bar that scrolls it.
+    int chrome = 0;
+    if (menuBar_ && !menuBar_->isHidden()) {
+      const int h = menuBar_->heightForWidth(asked.width());
+      chrome += h >= 0 ? h : menuBar_->sizeHint().height();
+    }
+    for (int i = 0; i < layout_->count(); ++i)
+      if (QWidget* w = layout_->itemAt(i)->widget(); w && w != scroller_ && !w->isHidden())
+        chrome += w->sizeHint().height();
+    client_->setMinimumSize(asked.width(), std::max(0, asked.height() - chrome));
+    // The breadth a scroll bar takes from the view, with the style's spacing beside it.
+    const QStyle* style = scroller_->style();
+    const int bar = scroller_->verticalScrollBar()->sizeHint().width() +
+                    (style->styleHint(QStyle::SH_ScrollView_FrameOnlyAroundContents, nullptr, scroller_)
+                         ? style->pixelMetric(QStyle::PM_ScrollView_ScrollBarSpacing, nullptr, scroller_)
+                         : 0);
+    const bool tall = asked.height() > room.height(), wide = asked.width() > room.width();
+    QSize fitted(std::min(asked.width() + (tall ? bar : 0), room.width()),
+                 std::min(asked.height() + (wide ? bar : 0), room.height()));
+    asked_ = asked;
+    fitted_ = fitted;
+    resize(fitted);
+  }
+  fitting_ = false;
 }
 
 Form::Form(const QString& name, QWidget* parent) : QWidget(parent, Qt::Window) {

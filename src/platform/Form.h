@@ -40,6 +40,7 @@
 class QAction;
 class QMenu;
 class QMenuBar;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace ui {
@@ -122,8 +123,9 @@ void UseDesignFont();
 int designPixels(double points);
 
 // Moves a window the least distance that puts its frame inside the available area of
-// its screen (the primary screen before it has one); when the window is larger than that
-// area, its top-left corner stays inside.
+// its screen (the primary screen before it has one). A Form larger than that area is made
+// as large as the area and its client area scrolls (Form::fitInside); any other window
+// larger than the area keeps its top-left corner inside.
 void keepOnScreen(QWidget* window);
 
 class InitGuard;
@@ -175,6 +177,15 @@ class Form : public QWidget {
   QMenuBar* menuBar() const { return menuBar_; }
   // The area where control coordinates apply, between the menu bar and the status bar.
   QWidget* client() const { return client_; }
+  // The window's size as the program gave it. It differs from size() only while the window
+  // is made smaller to fit the screen; twipsGeometry reports this size.
+  QSize designSize() const;
+  // A window larger than `room` (the screen's free area less the window frame) is made as
+  // large as fits, and its client area, kept at its designed size, scrolls; a window that
+  // fits again gets its designed size back. keepOnScreen calls it.
+  void fitInside(const QSize& room);
+  // The scroll area around the client area once the window has had to scroll, else null.
+  QScrollArea* clientScroller() const { return scroller_; }
 
   QString caption() const { return windowTitle(); }
   void setCaption(const QString& text) { setWindowTitle(text); }
@@ -223,6 +234,10 @@ class Form : public QWidget {
   QVBoxLayout* layout_ = nullptr;
   QMenuBar* menuBar_ = nullptr;
   QWidget* client_ = nullptr;
+  QScrollArea* scroller_ = nullptr;
+  QSize asked_;   // the program's size while a fit stands
+  QSize fitted_;  // the size the fit gave; invalid when there is none
+  bool fitting_ = false;
   QHash<QString, QPointer<QObject>> single_;
   QHash<QString, QMap<int, QPointer<QObject>>> arrays_;
   QHash<QString, ControlSpec> arraySpecs_;  // how each array's first element was declared

@@ -338,6 +338,7 @@ class GridRun {
     }
     p.status = 0;
     p.flags = int16_t((p.flags & ~GridFlags::PulseCodeBits) | (PulseCountCode(pc.Count) << 8));
+    step([&] { w_.PointMeasured(f, g); });
   }
 
   void skipPoint(int f, int g, int mask) {

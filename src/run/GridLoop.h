@@ -45,6 +45,8 @@ class GridLoopWindow {
   virtual void PrintStatus(const QString& text) = 0;
   // The grid in ThisGrid is about to be measured: the window stops showing the one before.
   virtual void GridStarting() {}
+  // Point (f, g) of ThisGrid was just measured into SensorLevel, in the loop's order.
+  virtual void PointMeasured(int f, int g) { (void)f, (void)g; }
   // ListFreq and cmbGap refilled, and their selected entries.
   virtual void FillFrequencyList(const QStringList& entries) = 0;
   virtual void SelectFrequency(int listIndex) = 0;

@@ -331,6 +331,40 @@ TEST(ChartTest, NoTickLabelIsCutAtAnySize) {
     }
 }
 
+// Records named by their dates, as the monitoring charts name them, and a chart with no
+// records yet: every label whole at the sizes those charts take, down to the height the
+// chart says it needs (0: that height).
+TEST(ChartTest, NoDateOrEmptyAxisLabelIsCut) {
+  for (const QSize size : {QSize(690, 0), QSize(690, 120), QSize(690, 560)})
+    for (int records : {0, 1, 2, 3, 10}) {
+      SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height() << ", " << records << " records");
+      ui::Chart chart;
+      chart.resize(size.width(), 300);
+      chart.setNumSets(2);
+      chart.setNumPoints(records);
+      chart.setAutoInc(0);
+      std::vector<QString> dates;
+      for (int i = 1; i <= records; ++i) dates.push_back(QString("12/17/2026 14:%1:05").arg(10 + i));
+      chart.setPointLabels(dates);
+      chart.setPointLabelAxis(true);
+      for (int s = 1; s <= 2; ++s) {
+        chart.setThisSet(s);
+        chart.setLegendText(s == 1 ? "Temp" : "pH");
+        for (int i = 1; i <= records; ++i) chart.setThisPoint(i), chart.setXPosData(i), chart.setGraphData(20.0 + s + i);
+      }
+      chart.setBottomTitle("Measurement Date");
+      chart.setLeftTitle("Temp, pH");
+      chart.resize(size.width(), size.height() > 0 ? size.height() : chart.readableHeight());
+      chart.draw();
+      chart.chart()->layout()->activate();
+      for (QGraphicsItem* item : chart.chart()->scene()->items())
+        if (auto* text = dynamic_cast<QGraphicsTextItem*>(item); text && text->isVisible()) {
+          const QString shown = text->toPlainText();
+          EXPECT_FALSE(shown.contains("...") || shown.contains(QChar(0x2026))) << shown.toStdString() << " at " << text->sceneBoundingRect().x() << "," << text->sceneBoundingRect().y() << " h=" << chart.height();
+        }
+    }
+}
+
 TEST(ChartTest, TwentyTwoLegendEntriesStandWholeInASmallChart) {
   for (const QSize size : {QSize(310, 304), QSize(260, 180)}) {
     SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());

@@ -4,11 +4,15 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QMenuBar>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QWindow>
 #include <gtest/gtest.h>
 
 #include "platform/Form.h"
+#include "support/LayoutCheck.h"
 
 namespace {
 
@@ -52,12 +56,62 @@ TEST(FormScreen, EveryWindowStandsInsideTheScreenWithItsTitleBar) {
     if (c.placeAfterShow) w.setTwipsGeometry(c.left, c.top, c.width, c.height);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     const QRect frame = FrameOf(w);
-    // A window taller than the screen keeps its title bar in view and loses its bottom.
-    const QRect shown = frame.height() > area.height() ? QRect(frame.topLeft(), QSize(frame.width(), area.height())) : frame;
-    EXPECT_TRUE(area.contains(shown)) << Describe(frame).toStdString() << " in " << Describe(area).toStdString();
+    EXPECT_TRUE(area.contains(frame)) << Describe(frame).toStdString() << " in " << Describe(area).toStdString();
     // Moved no further than it must: a window that fits where its layout puts it stays there.
     const QRect wanted(ui::toPixels(c.left), ui::toPixels(c.top), ui::toPixels(c.width), ui::toPixels(c.height));
     if (area.contains(wanted.marginsAdded(w.windowHandle()->frameMargins())))
       EXPECT_EQ(w.pos(), wanted.topLeft());
+  }
+}
+
+// A window larger than the screen is made as large as the screen allows and its client area,
+// kept at its designed size, scrolls to every control; the program still reads the size it
+// gave, and a size that fits again is taken as it is.
+TEST(FormScreen, AWindowLargerThanTheScreenScrollsToEveryControl) {
+  const QRect area = Area();
+  const int twipsHigh = ui::toTwips(area.height()), twipsWide = ui::toTwips(area.width());
+  struct Case {
+    const char* what;
+    int width, height;  // twips
+  };
+  const Case cases[] = {
+      {"taller", 9000, twipsHigh + 3000},
+      {"wider and taller", twipsWide + 1500, twipsHigh + 600},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui::Form w("frmTall");
+    w.buildMenus({{"mnuFile", "&File"}});
+    w.build({{ui::Kind::CommandButton, "cmdTop", "Top", 120, 120, 1215, 375},
+             {ui::Kind::CommandButton, "cmdBottom", "Bottom", c.width - 1500, c.height - 1500, 1215, 375}});
+    w.setTwipsGeometry(300, 300, c.width, c.height);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const QRect frame = FrameOf(w);
+    EXPECT_TRUE(area.contains(frame)) << Describe(frame).toStdString() << " in " << Describe(area).toStdString();
+    EXPECT_EQ(ui::twipsGeometry(&w).size(), QSize(c.width, c.height));
+    QScrollArea* scroller = w.clientScroller();
+    ASSERT_NE(scroller, nullptr);
+    EXPECT_EQ(w.client()->height(), ui::toPixels(c.height) - w.menuBar()->height());
+    EXPECT_TRUE(scroller->verticalScrollBar()->isVisible());
+    if (c.width < twipsWide) EXPECT_FALSE(scroller->horizontalScrollBar()->isVisible()) << "the bar's breadth is added";
+    const QStringList faults = layoutcheck::faults(w);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+    // The last control is reached by scrolling, and the first stays where it was designed.
+    auto* bottom = w.ctl<QWidget>("cmdBottom");
+    EXPECT_FALSE(scroller->viewport()->rect().contains(bottom->geometry()));
+    scroller->ensureWidgetVisible(bottom);
+    EXPECT_TRUE(scroller->viewport()->rect().contains(QRect(bottom->mapTo(scroller->viewport(), QPoint(0, 0)), bottom->size())));
+    EXPECT_EQ(w.ctl<QWidget>("cmdTop")->pos(), QPoint(8, 8));
+    // A program's height read back and grown keeps the designed client in step.
+    ui::setTwipsHeight(&w, ui::twipsGeometry(&w).height() + 300);
+    EXPECT_EQ(ui::twipsGeometry(&w).height(), c.height + 300);
+    EXPECT_TRUE(area.contains(FrameOf(w)));
+    // Small again: no scrolling, the size as given.
+    w.setTwipsGeometry(300, 300, 6000, 4000);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.size(), QSize(400, 267));
+    EXPECT_EQ(w.client()->size(), scroller->viewport()->size());
+    EXPECT_FALSE(scroller->verticalScrollBar()->isVisible());
   }
 }

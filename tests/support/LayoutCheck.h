@@ -4,8 +4,8 @@
 // the box that shows them. A control and the frame that holds it are not an overlap; a
 // frame is checked against its own siblings. A control stowed wholly beyond the edge is out
 // of view, not cut off. A frame's line must not run through a control it holds, a shown
-// window must stand inside its screen's free area, title bar included, and a scrolled page
-// is checked as the operator scrolls it.
+// window must stand whole inside its screen's free area, title bar included (one too large
+// for it scrolls its client area), and a scrolled page is checked as the operator scrolls it.
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QHeaderView>
@@ -18,7 +18,10 @@
 #include <QStyleOptionComboBox>
 #include <QTableWidget>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFrame>
 #include <QGroupBox>
 #include <QFontMetrics>
@@ -271,13 +274,6 @@ inline QString offScreen(const QWidget& window) {
   const QRect free = screen->availableGeometry();
   const QRect outer = window.frameGeometry();
   if (free.contains(outer)) return {};
-  // A window larger than the screen is moved in as far as it goes: its title bar and left
-  // edge in view, the rest past the far edge.
-  const bool tooLarge = outer.width() > free.width() || outer.height() > free.height();
-  const bool movedIn = outer.top() >= free.top() && outer.left() >= free.left() &&
-                       (outer.width() > free.width() || outer.right() <= free.right()) &&
-                       (outer.height() > free.height() || outer.bottom() <= free.bottom());
-  if (tooLarge && movedIn) return {};
   return QString("%1 stands outside the screen (%2,%3 %4x%5 on %6,%7 %8x%9)")
       .arg(window.objectName())
       .arg(outer.x())
@@ -290,13 +286,32 @@ inline QString offScreen(const QWidget& window) {
       .arg(free.height());
 }
 
+// On a real screen the window manager frames and places a window a moment after it is
+// shown; the offscreen platform does at once.
+inline void settle() {
+  QCoreApplication::processEvents();
+  if (QGuiApplication::platformName() == QLatin1String("offscreen")) return;
+  QElapsedTimer waited;
+  waited.start();
+  while (waited.elapsed() < 400) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
 // Every fault of a shown window; empty when the operator can read and reach every control.
 inline QStringList faults(ui::Form& form) {
-  QCoreApplication::processEvents();
+  settle();
   QStringList out;
   checkContainer(form.client(), form.objectName(), out);
-  // The client area itself within the window: a control past the window's edge.
-  const QRect inWindow(form.client()->mapTo(&form, QPoint(0, 0)), form.client()->size());
+  // The client area itself within the window: a control past the window's edge. A window
+  // made smaller to fit the screen shows its client area in a view that scrolls to all of it.
+  const QWidget* shown = form.client();
+  if (const QScrollArea* scroller = form.clientScroller(); scroller && scroller->widget() == form.client()) {
+    const QSize page = form.client()->size(), view = scroller->viewport()->size();
+    if ((page.width() > view.width() && scroller->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff) ||
+        (page.height() > view.height() && scroller->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff))
+      out << QString("%1: its client area cannot scroll to its controls").arg(form.objectName());
+    shown = scroller;
+  }
+  const QRect inWindow(shown->mapTo(&form, QPoint(0, 0)), shown->size());
   if (!QRect(QPoint(0, 0), form.size()).contains(inWindow))
     out << QString("%1: its controls reach outside the window").arg(form.objectName());
   if (const QString off = offScreen(form); !off.isEmpty()) out << off;
@@ -309,6 +324,11 @@ inline void shoot(QWidget& window, const QString& name) {
   if (folder.isEmpty()) return;
   QDir().mkpath(folder);
   window.grab().save(folder + "/" + name + ".png");
+  // On a real screen, the screen too: where the window manager placed the window, frame and all.
+  if (QGuiApplication::platformName() != QLatin1String("offscreen") && window.screen()) {
+    settle();
+    window.screen()->grabWindow(0).save(folder + "/" + name + "-screen.png");
+  }
 }
 
 }  // namespace layoutcheck

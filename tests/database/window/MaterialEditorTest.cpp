@@ -494,3 +494,61 @@ TEST_F(MaterialEditor, EveryValueStandsWholeInTheFilledWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the operator sees of the editor: each named control's visibility, place and caption.
+QStringList Face(frmNewMaterial& w) {
+  QStringList out;
+  for (QWidget* c : w.client()->findChildren<QWidget*>()) {
+    if (c->objectName().isEmpty() || c->objectName().startsWith("qt_")) continue;
+    const QRect g = c->geometry();
+    QString text;
+    if (auto* l = qobject_cast<QLabel*>(c)) text = l->text();
+    if (auto* b = qobject_cast<QAbstractButton*>(c)) text = b->text();
+    out << QString("%1 %2 %3,%4 %5x%6 %7")
+               .arg(c->objectName())
+               .arg(c->isHidden() ? "hidden" : "shown")
+               .arg(g.x())
+               .arg(g.y())
+               .arg(g.width())
+               .arg(g.height())
+               .arg(text);
+  }
+  out.sort();
+  return out;
+}
+
+}  // namespace
+
+// However the last opening ended (a name modified, a prototype shown, the wide view), the next
+// opens as the first did.
+TEST_F(MaterialEditor, ReopenedItShowsWhatTheFirstOpeningShowed) {
+  addOwn("my oil", "Toluene");
+  const QStringList first = Face(open());
+  ui::Forms::get<frmNewMaterial>().cmdCancel_Click();
+  clk::DoEvents();
+  const struct {
+    const char* what;
+    std::function<void(frmNewMaterial&)> use;
+  } endings[] = {
+      {"a name picked, then Cancel", [](frmNewMaterial& w) { pick(w, "my oil"); w.cmdCancel_Click(); }},
+      {"a prototype, then Exit", [](frmNewMaterial& w) { w.optMaterial_Click(3); w.cmdExit_Click(); }},
+      {"all properties and the wide view, then closed",
+       [](frmNewMaterial& w) {
+         w.menu("mnuViewTCorrections")->trigger();
+         w.mnuAllProperties_Click();
+         w.close();
+       }},
+  };
+  for (const auto& e : endings) {
+    SCOPED_TRACE(e.what);
+    e.use(open());
+    clk::DoEvents();
+    frmNewMaterial& again = open();
+    EXPECT_EQ(Face(again).join("\n").toStdString(), first.join("\n").toStdString());
+    EXPECT_EQ(layoutcheck::faults(again).join("\n").toStdString(), "");
+    again.cmdCancel_Click();
+    clk::DoEvents();
+  }
+}

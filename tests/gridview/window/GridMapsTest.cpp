@@ -231,7 +231,7 @@ TEST_F(GridMapsTest, TheTallGridSwitchesCellsPicturesAndWindow) {
     for (const QString& name : frmGrid::MapNames())
       EXPECT_EQ(w.picture(name)->height(), ui::toPixels(c.picture + grown)) << name.toStdString();
     const int window = c.window + grown;
-    EXPECT_EQ(w.height(), ui::toPixels(window));
+    EXPECT_EQ(w.designSize().height(), ui::toPixels(window));
     w.mnuVAllGraphs_Click();
     expectEveryCellByItsRule(w, c.cell);
     // A map of either height leaves the rows below it clear.
@@ -242,13 +242,13 @@ TEST_F(GridMapsTest, TheTallGridSwitchesCellsPicturesAndWindow) {
     EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
     // The browser's height and the maps' add up, whichever comes first.
     w.menu("mnuFViewPreviousRawData")->trigger();
-    EXPECT_EQ(w.height(), ui::toPixels(window + 3200));
+    EXPECT_EQ(w.designSize().height(), ui::toPixels(window + 3200));
     w.PlotArrays();
-    EXPECT_EQ(w.height(), ui::toPixels(window + 3200));
+    EXPECT_EQ(w.designSize().height(), ui::toPixels(window + 3200));
     w.menu("mnuFViewPreviousRawData")->trigger();
-    EXPECT_EQ(w.height(), ui::toPixels(window));
+    EXPECT_EQ(w.designSize().height(), ui::toPixels(window));
     w.configureForm();
-    EXPECT_EQ(w.height(), ui::toPixels(window));
+    EXPECT_EQ(w.designSize().height(), ui::toPixels(window));
     EXPECT_FALSE(w.menu("mnuFViewPreviousRawData")->isChecked());
   }
 }
@@ -308,7 +308,7 @@ TEST_F(GridMapsTest, EveryMapAndItsLegendStandWholeInItsPicture) {
     // The rows under the maps start below them.
     const QRect maps = w.picture("picSN")->geometry();
     for (const char* below : {"cmdStart", "cmdClose"}) EXPECT_GE(w.ctl<QWidget>(below)->y(), maps.bottom()) << below;
-    EXPECT_EQ(w.height(), ui::toPixels(6800 + int(w.MapExtraHeight)));
+    EXPECT_EQ(w.designSize().height(), ui::toPixels(6800 + int(w.MapExtraHeight)));
   }
   // The reduction of a 21-frequency grid reports faults of its own; the maps report none.
   for (const auto& r : reports()) EXPECT_NE(r.procedureText, "PlotArrays") << r.description.toStdString();

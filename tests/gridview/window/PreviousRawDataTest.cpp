@@ -141,15 +141,15 @@ TEST_F(PreviousRawDataTest, AnEmptyQueryHasNoRecordsToSelect) {
 TEST_F(PreviousRawDataTest, OpeningAgainListsEachFieldOnceAndTheChosenFieldIsShown) {
   for (int i = 1; i <= 3; ++i) addRecord(i, "x");
   frmGrid& w = grid();
-  const int closedHeight = w.height();
+  const int closedHeight = w.designSize().height();
   open(w);
   open(w);
   EXPECT_TRUE(w.ctl<QWidget>("fraPreviousRawData")->isHidden());
   EXPECT_EQ(w.PreviousRawDataHeight, 0);
-  EXPECT_EQ(w.height(), closedHeight);
+  EXPECT_EQ(w.designSize().height(), closedHeight);
   open(w);
   EXPECT_EQ(w.PreviousRawDataHeight, 3200);
-  EXPECT_GT(w.height(), closedHeight);
+  EXPECT_GT(w.designSize().height(), closedHeight);
   auto* fields = w.ctl<QListWidget>("lstFieldSelect");
   const QStringList offered = items(fields);
   EXPECT_EQ(offered, c->fieldNames("~DemoQuery").mid(1));

@@ -13,6 +13,7 @@
 #include "core/ComponentStatus.h"
 #include "core/CoreState.h"
 #include "main/NonAqProbeWiring.h"
+#include "platform/Chart.h"
 #include "platform/DaqLibrary.h"
 #include "platform/NumberForms.h"
 #include "run/NonAqProbe.h"
@@ -70,6 +71,36 @@ TEST_F(GridLoopTest, ASmallAttenuationGridIsMeasuredAndReduced) {
   EXPECT_NE(m.GridResults(1, 1).status, 0x7FF);
   EXPECT_EQ(m.RawDataText, frmGrid::arrays.rawAttenData);
   EXPECT_GT(PointTimes(6), 0);
+}
+
+// Before the reduction the raw levels are all there is: the level graph stands in the chosen
+// view's place and shows the points measured so far; the reduction brings the view back.
+TEST_F(GridLoopTest, TheLevelGraphShowsEachPointAsItIsMeasured) {
+  frmGrid& w = grid();
+  w.mnuVAttenuation_Click();
+  ui::Chart* level = w.chart("graSensorLevel");
+  auto drawn = [level] {
+    int n = 0;
+    for (int set = 1; set <= level->NumSets(); ++set)
+      for (const auto& piece : level->drawnPieces(set)) n += int(piece.size());
+    return n;
+  };
+  // The status line comes before each point of a gap is measured: by then every earlier
+  // point is drawn.
+  std::vector<int> seen;
+  std::vector<bool> levelShown;
+  QObject::connect(&w, &frmGrid::statusPrinted, &w, [&](const QString& text) {
+    if (!text.contains("taking data")) return;
+    seen.push_back(drawn());
+    levelShown.push_back(!level->isHidden() && w.view("graColloidAttenuation")->isHidden());
+  });
+  ui::press(w.ctl<QPushButton>("cmdStart"));
+  // 3 frequencies x (reference + 2 gaps); the status line is printed for gaps 1 and 2.
+  EXPECT_EQ(seen, (std::vector<int>{3, 4, 5, 6, 7, 8}));
+  EXPECT_EQ(levelShown, std::vector<bool>(6, true));
+  EXPECT_EQ(level->BottomTitle(), "Frequency, MHz");
+  EXPECT_FALSE(w.view("graColloidAttenuation")->isHidden());
+  EXPECT_TRUE(level->isHidden());
 }
 
 TEST_F(GridLoopTest, MaskedPointsAreSkippedAndKeepTheirBits) {

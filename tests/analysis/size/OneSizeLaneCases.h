@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "analysis/size/FitError.h"
+#include "analysis/size/MeasuredSpectrum.h"
 #include "analysis/size/Monodisperse.h"
 #include "analysis/size/ShellCoefficient.h"
 #include "analysis/size/SizeGrid.h"
@@ -44,6 +46,17 @@ struct TheoryBench {
   }
   Theory theory() { return Theory{v, psd, t, freq, {}}; }
 };
+
+// A theory sample with the measured spectrum and the fit a search works on.
+struct SearchSample : TheoryBench {
+  SpectrumVariables sp;
+  FitVariables fit;
+};
+
+template <class T>
+bool Bits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
 
 // The one size's spectrum a lane of frequencies at once must leave the bits the loop over
 // the frequencies leaves: samples that take every branch, checked at two lanes and at four

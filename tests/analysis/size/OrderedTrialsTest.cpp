@@ -23,15 +23,9 @@ namespace {
 
 using onesize::TheoryBench;
 
-template <class T>
-bool Bits(const T& a, const T& b) {
-  return std::memcmp(&a, &b, sizeof a) == 0;
-}
+using onesize::Bits;
 
-struct Sample : TheoryBench {
-  SpectrumVariables sp;
-  FitVariables fit;
-};
+using Sample = onesize::SearchSample;
 
 // An aborted search on one thread and on eight: the same questions, `asked` of them, and the
 // same state left, bit for bit. `run(threads, asked)` returns the sample it searched.

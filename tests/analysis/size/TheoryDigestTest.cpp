@@ -83,10 +83,7 @@ const Case kCases[] = {
     {"three frequencies", 0.00893f, 13.8f, 1, 150500, 2.2f, 0, 3, 0.2f, 0.2f, 0, 0},
 };
 
-struct Sample : TheoryBench {
-  SpectrumVariables sp;
-  FitVariables fit;
-};
+using Sample = onesize::SearchSample;
 
 std::unique_ptr<Sample> MakeSample(const Case& c) {
   auto s = std::make_unique<Sample>();

@@ -20,10 +20,7 @@ namespace {
 
 using onesize::TheoryBench;
 
-template <class T>
-bool Bits(const T& a, const T& b) {
-  return std::memcmp(&a, &b, sizeof a) == 0;
-}
+using onesize::Bits;
 
 struct Case {
   const char* name;
@@ -43,10 +40,7 @@ const Case kCases[] = {
     {"no particle conductivity", 0.21f, 2.1f, 0.3f, 0.12f, 0, 0.00893f, 0, 0.74f},
 };
 
-struct Sample : TheoryBench {
-  SpectrumVariables sp;
-  FitVariables fit;
-};
+using Sample = onesize::SearchSample;
 
 std::unique_ptr<Sample> MakeSample(const Case& c) {
   auto s = std::make_unique<Sample>();

@@ -212,9 +212,17 @@ void Form::fitInside(const QSize& room) {
   const bool fits = asked.width() <= room.width() && asked.height() <= room.height();
   if (fits && !fitted_.isValid()) return;
   fitting_ = true;
+  // A window of fixed size is fixed at what fits, and at its own size again once that fits.
+  const bool fixed = minimumSize() == maximumSize();
+  const auto take = [&](const QSize& to) {
+    if (fixed)
+      setFixedSize(to);
+    else
+      resize(to);
+  };
   if (fits) {
     client_->setMinimumSize(0, 0);
-    if (size() != asked) resize(asked);
+    if (size() != asked) take(asked);
     fitted_ = QSize();
   } else {
     if (!scroller_) {
@@ -251,7 +259,7 @@ void Form::fitInside(const QSize& room) {
                  std::min(asked.height() + (wide ? bar : 0), room.height()));
     asked_ = asked;
     fitted_ = fitted;
-    resize(fitted);
+    take(fitted);
   }
   fitting_ = false;
 }

@@ -73,10 +73,12 @@ TEST(FormScreen, AWindowLargerThanTheScreenScrollsToEveryControl) {
   struct Case {
     const char* what;
     int width, height;  // twips
+    bool fixed;         // the window's size is fixed, as a dialog's
   };
   const Case cases[] = {
-      {"taller", 9000, twipsHigh + 3000},
-      {"wider and taller", twipsWide + 1500, twipsHigh + 600},
+      {"taller", 9000, twipsHigh + 3000, false},
+      {"wider and taller", twipsWide + 1500, twipsHigh + 600, false},
+      {"of fixed size", 9000, twipsHigh + 3000, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -85,6 +87,7 @@ TEST(FormScreen, AWindowLargerThanTheScreenScrollsToEveryControl) {
     w.build({{ui::Kind::CommandButton, "cmdTop", "Top", 120, 120, 1215, 375},
              {ui::Kind::CommandButton, "cmdBottom", "Bottom", c.width - 1500, c.height - 1500, 1215, 375}});
     w.setTwipsGeometry(300, 300, c.width, c.height);
+    if (c.fixed) w.setFixedSize(w.size());
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     const QRect frame = FrameOf(w);
@@ -103,6 +106,7 @@ TEST(FormScreen, AWindowLargerThanTheScreenScrollsToEveryControl) {
     scroller->ensureWidgetVisible(bottom);
     EXPECT_TRUE(scroller->viewport()->rect().contains(QRect(bottom->mapTo(scroller->viewport(), QPoint(0, 0)), bottom->size())));
     EXPECT_EQ(w.ctl<QWidget>("cmdTop")->pos(), QPoint(8, 8));
+    if (c.fixed) continue;  // the program sizes a fixed window once
     // A program's height read back and grown keeps the designed client in step.
     ui::setTwipsHeight(&w, ui::twipsGeometry(&w).height() + 300);
     EXPECT_EQ(ui::twipsGeometry(&w).height(), c.height + 300);

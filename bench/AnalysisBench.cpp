@@ -393,11 +393,7 @@ namespace {
 struct BimodalBench : FitBench {
   BimodalBench() {
     v.particle1_density = v.particle_density;
-    v.extra_density = 3.9f;
-    v.extra_sound_speed = 1.1e6f;
-    v.extra_heat_capacity = 0.78f;
-    v.extra_thermal_conductivity = 0.3f;
-    v.extra_thermal_expansion = 0.002f;
+    onesize::SetExtraPhase(v);
     psd.bimodal_size1 = 0.21f;
     psd.bimodal_size2 = 2.1f;
     psd.bimodal_fraction2 = 0.3f;

@@ -85,11 +85,16 @@ QString BesideTarget(const QString& target, const char* suffix) {
 
 [[noreturn]] void Fail(const QString& text) { rt::Raise(rt::ErrDatabase, text); }
 
-void CopyStandard(const QString& standardPath, const QString& tmp) {
-  const QString problem = db::FileKindProblem(standardPath);
+// Looked at before any open: a named pipe would hold the reader until something writes to it.
+// `named` leads the message, naming the file.
+void RequireDatabaseFile(const QString& path, const QString& named) {
+  const QString problem = db::FileKindProblem(path);
   if (!problem.isEmpty())
-    rt::Raise(QFileInfo::exists(standardPath) ? rt::ErrPathFileAccess : rt::ErrFileNotFound,
-              "The standard database " + standardPath + " " + problem);
+    rt::Raise(QFileInfo::exists(path) ? rt::ErrPathFileAccess : rt::ErrFileNotFound, named + " " + problem);
+}
+
+void CopyStandard(const QString& standardPath, const QString& tmp) {
+  RequireDatabaseFile(standardPath, "The standard database " + standardPath);
   QString why;
   if (!db::CopyFileSynced(standardPath, tmp, &why)) rt::Raise(rt::ErrPathFileAccess, why);
 }
@@ -432,9 +437,7 @@ TableCount ImportTable(db::Connection& c, const KeyedTable& k) {
 }  // namespace
 
 std::vector<TableCount> ImportDatabase(const QString& mainPath, const QString& file) {
-  const QString problem = db::FileKindProblem(file);
-  if (!problem.isEmpty())
-    rt::Raise(QFileInfo::exists(file) ? rt::ErrPathFileAccess : rt::ErrFileNotFound, "The file " + file + " " + problem);
+  RequireDatabaseFile(file, "The file " + file);
   db::Connection c(mainPath, db::Connection::ReadWrite);
   Defensive(c);
   try {

@@ -58,6 +58,20 @@ bool Bits(const T& a, const T& b) {
   return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
+// Two searches left the same size model, theory and fit, bit for bit.
+inline bool SameSearchState(const SearchSample& a, const SearchSample& b) {
+  return Bits(a.psd, b.psd) && Bits(a.t, b.t) && Bits(a.fit, b.fit);
+}
+
+// The extra dispersed phase the bimodal cases mix in: a dense oxide.
+inline void SetExtraPhase(MaterialVariables& v) {
+  v.extra_density = 3.9f;
+  v.extra_sound_speed = 1.1e6f;
+  v.extra_heat_capacity = 0.78f;
+  v.extra_thermal_conductivity = 0.3f;
+  v.extra_thermal_expansion = 0.002f;
+}
+
 // The one size's spectrum a lane of frequencies at once must leave the bits the loop over
 // the frequencies leaves: samples that take every branch, checked at two lanes and at four
 // where the machine has them (the benchmark checks them again before it times).

@@ -36,9 +36,7 @@ void ExpectOneAndEightAbortAlike(Run run, size_t asked) {
   const auto many = run(8, askedMany);
   EXPECT_EQ(askedOne.size(), asked);
   EXPECT_EQ(askedMany, askedOne);
-  EXPECT_TRUE(Bits(many->psd, one->psd));
-  EXPECT_TRUE(Bits(many->t, one->t));
-  EXPECT_TRUE(Bits(many->fit, one->fit));
+  EXPECT_TRUE(onesize::SameSearchState(*many, *one));
 }
 
 // What the sample's last evaluation left in theory_attenuation, `scale` times, measured.
@@ -138,11 +136,7 @@ TEST_F(OrderedTrialsTest, TheBimodalScanOnTheCoresIsTheOneCoreScan) {
       s->v.medium_kinematic_viscosity = c.kinematic;
       s->v.mixture_kind = c.mixtureKind;
       s->v.particle1_density = s->v.particle_density;
-      s->v.extra_density = 3.9f;
-      s->v.extra_sound_speed = 1.1e6f;
-      s->v.extra_heat_capacity = 0.78f;
-      s->v.extra_thermal_conductivity = 0.3f;
-      s->v.extra_thermal_expansion = 0.002f;
+      onesize::SetExtraPhase(s->v);
       s->sp.freq_count = 18;
       for (int i = 1; i <= 18; ++i) s->sp.frequency[size_t(i)] = s->freq[size_t(i)];
       Theory th = s->theory();
@@ -178,9 +172,7 @@ TEST_F(OrderedTrialsTest, TheBimodalScanOnTheCoresIsTheOneCoreScan) {
       Theory th = many->theory();
       const BimodalBest got = PsdBiSelectStart(th, many->sp, many->fit, in);
       EXPECT_TRUE(Bits(got, expected));
-      EXPECT_TRUE(Bits(many->psd, one->psd));
-      EXPECT_TRUE(Bits(many->t, one->t));
-      EXPECT_TRUE(Bits(many->fit, one->fit));
+      EXPECT_TRUE(onesize::SameSearchState(*many, *one));
     }
   }
 }
@@ -303,9 +295,7 @@ TEST_F(OrderedTrialsTest, TheUnimodalStartsAheadAreTheStartsInOrder) {
       EXPECT_EQ(seen.steps, inOrder.steps);
       ASSERT_EQ(seen.results.size(), 3u);
       for (size_t k = 0; k < 3; ++k) EXPECT_TRUE(Bits(seen.results[k], inOrder.results[k])) << k;
-      EXPECT_TRUE(Bits(many->psd, one->psd));
-      EXPECT_TRUE(Bits(many->t, one->t));
-      EXPECT_TRUE(Bits(many->fit, one->fit));
+      EXPECT_TRUE(onesize::SameSearchState(*many, *one));
     }
   }
 }
@@ -357,9 +347,7 @@ TEST_F(OrderedTrialsTest, AStepThatThrowsInAStartTakenAheadLeavesTheOrdersState)
     StartsAhead ahead(many->theory(), many->sp, many->fit, in, {}, trials);
     EXPECT_EQ(starts(*many, &ahead), thrownAt);
     EXPECT_GE(ahead.taken(), 1);
-    EXPECT_TRUE(Bits(many->psd, one->psd));
-    EXPECT_TRUE(Bits(many->t, one->t));
-    EXPECT_TRUE(Bits(many->fit, one->fit));
+    EXPECT_TRUE(onesize::SameSearchState(*many, *one));
   }
 }
 
@@ -413,9 +401,7 @@ TEST_F(OrderedTrialsTest, TheSerialStartOnTheCoresIsTheStartOnOneCore) {
       std::vector<std::vector<float>> steps;
       EXPECT_TRUE(Bits(search(*many, steps), expected));
       EXPECT_EQ(steps, inOrder);
-      EXPECT_TRUE(Bits(many->psd, one->psd));
-      EXPECT_TRUE(Bits(many->t, one->t));
-      EXPECT_TRUE(Bits(many->fit, one->fit));
+      EXPECT_TRUE(onesize::SameSearchState(*many, *one));
     }
   }
 }
@@ -467,9 +453,7 @@ TEST_F(OrderedTrialsTest, TrialsComputedAheadAreTakenOnlyFromTheStateTheyWereCom
       ASSERT_EQ(got.size(), expected.size());
       for (size_t i = 0; i < got.size(); ++i) EXPECT_TRUE(Bits(got[i], expected[i])) << i;
       EXPECT_GT(ahead.taken(), 20);
-      EXPECT_TRUE(Bits(many->psd, one->psd));
-      EXPECT_TRUE(Bits(many->t, one->t));
-      EXPECT_TRUE(Bits(many->fit, one->fit));
+      EXPECT_TRUE(onesize::SameSearchState(*many, *one));
     }
   }
 }
@@ -543,9 +527,7 @@ TEST_F(OrderedTrialsTest, TheMonodisperseScanOnTheCoresIsTheOneCoreScan) {
       MonoScanResult got;
       EXPECT_EQ(scan(*many, "many.dat", got), whole);
       EXPECT_TRUE(Bits(got, expected));
-      EXPECT_TRUE(Bits(many->psd, one->psd));
-      EXPECT_TRUE(Bits(many->t, one->t));
-      EXPECT_TRUE(Bits(many->fit, one->fit));
+      EXPECT_TRUE(onesize::SameSearchState(*many, *one));
       const QByteArray written = file(QDir(dataFolder()).filePath("many.dat"));
       EXPECT_EQ(written, file(QDir(dataFolder()).filePath("one.dat")));
       if (whole) EXPECT_EQ(written.count('\n'), 1000);
@@ -682,9 +664,7 @@ TEST_F(OrderedTrialsTest, TheBimodalStagesComputedBesideTheStartsAreTheStagesInO
       EXPECT_EQ(seen.aborted, inOrder.aborted);
       EXPECT_TRUE(Bits(seen.scan, inOrder.scan));
       EXPECT_TRUE(Bits(seen.refined, inOrder.refined));
-      EXPECT_TRUE(Bits(many->psd, one->psd));
-      EXPECT_TRUE(Bits(many->t, one->t));
-      EXPECT_TRUE(Bits(many->fit, one->fit));
+      EXPECT_TRUE(onesize::SameSearchState(*many, *one));
     }
   }
 }

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "analysis/size/FitError.h"
+#include "analysis/size/LaneWidthTest.h"
 #include "analysis/size/MixtureAttenuation.h"
 #include "analysis/size/Monodisperse.h"
 #include "analysis/size/MonodisperseScan.h"
@@ -93,11 +94,7 @@ std::unique_ptr<Sample> MakeSample(const Case& c) {
   s->v.particle_density = c.particleDensity;
   s->v.particle1_density = c.particleDensity;
   s->v.mixture_kind = c.mixtureKind;
-  s->v.extra_density = 3.9f;
-  s->v.extra_sound_speed = 1.1e6f;
-  s->v.extra_heat_capacity = 0.78f;
-  s->v.extra_thermal_conductivity = 0.3f;
-  s->v.extra_thermal_expansion = 0.002f;
+  onesize::SetExtraPhase(s->v);
   s->t.shell_exponent = c.shellExponent;
   for (int i = 19; i <= 21; ++i) s->freq[size_t(i)] = float(std::pow(10.0, 0.5 + 1.5 * (i - 1) / 17.0));
   s->sp.freq_count = int16_t(c.frequencies);
@@ -161,16 +158,7 @@ uint64_t CaseDigest(const Case& c) {
   return d.h;
 }
 
-class TheoryDigest : public ::testing::TestWithParam<int> {
- protected:
-  void SetUp() override {
-    kept_ = theory::LaneWidth();
-    if (GetParam() > kept_) GTEST_SKIP() << "no " << GetParam() << " lanes here";
-    theory::LaneWidth() = GetParam();
-  }
-  void TearDown() override { theory::LaneWidth() = kept_; }
-  int kept_ = 2;
-};
+class TheoryDigest : public onesize::LaneWidthTest {};
 
 // Recorded with the library rounding its exp with fused multiply-adds and without; the
 // two differ only where the nanometre drags keep the last bits of an exponential.

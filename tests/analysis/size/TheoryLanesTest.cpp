@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "analysis/size/LaneWidthTest.h"
 #include "analysis/size/ShellCoefficient.h"
 #include "analysis/size/SizeGrid.h"
 #include "analysis/size/ThermalTerm.h"
@@ -126,17 +127,7 @@ float PlainThermalSum(const MaterialVariables& v, const PsdModel& m, float f) {
   return out;
 }
 
-class TheoryLanes : public ::testing::TestWithParam<int> {
- protected:
-  void SetUp() override {
-    kept_ = theory::LaneWidth();
-    // The wider lanes only where the processor has them; two everywhere.
-    if (GetParam() > kept_) GTEST_SKIP() << "no " << GetParam() << " lanes here";
-    theory::LaneWidth() = GetParam();
-  }
-  void TearDown() override { theory::LaneWidth() = kept_; }
-  int kept_ = 2;
-};
+class TheoryLanes : public onesize::LaneWidthTest {};
 
 TEST_P(TheoryLanes, ClassDragsAreThePlainLoopsBits) {
   const float freqs[] = {0.5f, 3, 17.3f, 99, 250};

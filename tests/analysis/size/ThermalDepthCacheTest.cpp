@@ -49,11 +49,7 @@ std::unique_ptr<Sample> MakeSample(const Case& c) {
   s->v.particle_thermal_conductivity = c.particleConductivity;
   s->v.particle_heat_capacity = c.particleHeatCapacity;
   s->v.particle1_density = s->v.particle_density;
-  s->v.extra_density = 3.9f;
-  s->v.extra_sound_speed = 1.1e6f;
-  s->v.extra_heat_capacity = 0.78f;
-  s->v.extra_thermal_conductivity = 0.3f;
-  s->v.extra_thermal_expansion = 0.002f;
+  onesize::SetExtraPhase(s->v);
   s->sp.freq_count = 18;
   for (int i = 1; i <= 18; ++i) s->sp.frequency[size_t(i)] = s->freq[size_t(i)];
   Theory th = s->theory();
@@ -106,9 +102,7 @@ void ExpectSame(const Outcome& got, const Outcome& expected) {
   EXPECT_TRUE(Bits(got.unimodal, expected.unimodal));
   for (const auto& [a, b] : {std::pair{got.bimodal.get(), expected.bimodal.get()},
                              std::pair{got.descent.get(), expected.descent.get()}}) {
-    EXPECT_TRUE(Bits(a->t, b->t));
-    EXPECT_TRUE(Bits(a->psd, b->psd));
-    EXPECT_TRUE(Bits(a->fit, b->fit));
+    EXPECT_TRUE(onesize::SameSearchState(*a, *b));
   }
 }
 

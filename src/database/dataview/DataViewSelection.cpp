@@ -114,7 +114,21 @@ dbaccess::RecordSource AnalysisRecordSource(const Selection& s) {
                        db::Quote("Measurements") + " ON " + q("Experiments", "Experiment Date") + " = " +
                        q("Measurements", "Experiment Date") + " AND " + q("Experiments", "System ID") + " = " +
                        q("Measurements", "System ID");
-  return {"SELECT " + items.join(", ") + from + s.experiments.sql + " ORDER BY " + q("Measurements", "Measurement Date"),
+  // The rows are put in order by their dates and places alone, and their fields read after
+  // in that order: sorting every field of a hundred thousand rows costs the engine more than
+  // reading them. Equal dates keep the order of the keys, as the engine's own sort gave them.
+  // The limit keeps the inner order, which the engine would drop from a joined subquery.
+  const QString m = db::Quote("measurement row"), e = db::Quote("experiment row"), smp = db::Quote("sample row");
+  const auto rowid = [](const QString& table) { return db::Quote(table) + ".rowid"; };
+  const QString order = "SELECT " + rowid("Measurements") + " AS " + m + ", " + rowid("Experiments") + " AS " + e + ", " +
+                        rowid("Samples") + " AS " + smp + from + s.experiments.sql + " ORDER BY " +
+                        q("Measurements", "Measurement Date") + ", " + q("Measurements", "System ID") + ", " +
+                        q("Measurements", "Experiment Date") + " LIMIT -1";
+  const auto byRow = [&](const QString& table, const QString& row) {
+    return " CROSS JOIN " + db::Quote(table) + " ON " + rowid(table) + " = " + db::Quote("k") + "." + row;
+  };
+  return {"SELECT " + items.join(", ") + " FROM (" + order + ") AS " + db::Quote("k") + byRow("Measurements", m) +
+              byRow("Experiments", e) + byRow("Samples", smp),
           s.experiments.values};
 }
 

@@ -92,6 +92,38 @@ TEST_F(DataViewSelectionDb, TheAnalysisSourceReadsTheMarkedMeasurementsInDateOrd
   EXPECT_EQ(c.rows("SELECT * FROM \"Samples\"" + all->samples.sql, all->samples.values).size(), 3u);
 }
 
+// Measurements of one moment on several systems come in the order of their keys, whatever
+// order they were stored in, and each row carries its own experiment's and sample's fields.
+TEST_F(DataViewSelectionDb, EqualMeasurementDatesComeInKeyOrderWithTheirOwnParents) {
+  const QString path = paths::DataFolder() + "ties.mdb";
+  db::Connection c(path, db::Connection::CreateNew);
+  dbschema::CreateSchema(c, false);
+  for (double id : {3.0, 1.0, 2.0}) {
+    db::InsertRow(c, "Samples", {"System ID", "Sample Date", "Medium"}, {id, db::DateText(At(0)), QString::number(id)});
+    for (int e : {20, 10}) {
+      db::InsertRow(c, "Experiments", {"System ID", "Sample Date", "Experiment Date"},
+                    {id, db::DateText(At(0)), db::DateText(At(e))});
+      db::InsertRow(c, "Measurements", {"System ID", "Experiment Date", "Measurement Date"},
+                    {id, db::DateText(At(e)), db::DateText(At(30 - e))});
+    }
+  }
+  std::vector<MarkedRow> marked;
+  for (double id : {2.0, 3.0, 1.0})
+    for (int e : {10, 20}) marked.push_back(Row(id, 0, e));
+  const auto s = dataview::BuildSelection(marked);
+  ASSERT_TRUE(s);
+  const dbaccess::RecordSource source = dataview::AnalysisRecordSource(*s);
+  const auto rows = c.rows(source.sql, source.values);
+  ASSERT_EQ(rows.size(), 6u);
+  QStringList got;
+  for (const QSqlRecord& r : rows) {
+    EXPECT_EQ(r.value("Medium").toString(), QString::number(r.value("measurements.System ID").toDouble()));
+    got << QString::number(r.value("measurements.System ID").toDouble()) + "@" +
+               QString::number(db::ParseDateText(r.value("Measurement Date").toString()).time().minute());
+  }
+  EXPECT_EQ(got, QStringList({"1@10", "2@10", "3@10", "1@20", "2@20", "3@20"}));
+}
+
 TEST(DataViewEditing, TheEditableCellsAndWhatTheyTake) {
   const struct {
     int col;

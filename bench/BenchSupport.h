@@ -10,6 +10,7 @@
 #include "main/SharedState.h"
 #include "main/Wiring.h"
 #include "platform/Clock.h"
+#include "platform/LocalZone.h"
 #include "platform/NumberForms.h"
 #include "platform/Prompts.h"
 #include "support/RunStandInMain.h"
@@ -19,6 +20,7 @@ inline QApplication& BenchApp() {
   static char name[] = "ostrel_bench";
   static char* argv[] = {name, nullptr};
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  clk::PinLocalZone();  // as the program's start-up does
   static QApplication* app = qobject_cast<QApplication*>(QCoreApplication::instance())
                                  ? qobject_cast<QApplication*>(QCoreApplication::instance())
                                  : new QApplication(argc, argv);

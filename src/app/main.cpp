@@ -11,6 +11,7 @@
 #include "main/Startup.h"
 #include "main/Wiring.h"
 #include "platform/DaqLibrary.h"
+#include "platform/LocalZone.h"
 #include "platform/Form.h"
 #include "platform/NumberForms.h"
 #include "platform/MotionLibrary.h"
@@ -27,6 +28,7 @@
 #include "app/CellSample.h"
 
 int main(int argc, char** argv) {
+  clk::PinLocalZone();
   QApplication app(argc, argv);
   QApplication::setApplicationName("ostrel-meas");
   ui::UseDesignFont();

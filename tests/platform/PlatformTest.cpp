@@ -8,9 +8,11 @@
 
 #include <ctime>
 #include <functional>
+#include <vector>
 
 #include "platform/Array.h"
 #include "platform/Clock.h"
+#include "platform/LocalZone.h"
 #include "platform/Modal.h"
 #include "platform/Paths.h"
 #include "platform/Prompts.h"
@@ -252,6 +254,38 @@ TEST(Clock, TimeOfDayFollowsTheLocalClockAcrossOffsetChanges) {
           << when.toString(Qt::ISODateWithMs).toStdString();
       EXPECT_EQ(local, when.time());
     }
+  if (oldZone.isNull()) qunsetenv("TZ");
+  else qputenv("TZ", oldZone);
+  tzset();
+}
+
+// Pinning the zone keeps every local time as the unnamed zone gives it, and leaves a zone
+// that is already named alone.
+TEST(Clock, PinnedLocalZoneKeepsTheLocalTimes) {
+  const QByteArray oldZone = qgetenv("TZ");
+  const QDateTime instants[] = {
+      QDateTime(QDate(2027, 1, 15), QTime(12, 0), Qt::UTC),
+      QDateTime(QDate(2027, 3, 28), QTime(1, 30), Qt::UTC),
+      QDateTime(QDate(2027, 7, 1), QTime(23, 59), Qt::UTC),
+      QDateTime(QDate(1999, 10, 31), QTime(0, 30), Qt::UTC),
+  };
+  const auto offsets = [&] {
+    std::vector<int> seconds;
+    for (const QDateTime& at : instants) seconds.push_back(at.toLocalTime().offsetFromUtc());
+    return seconds;
+  };
+  qunsetenv("TZ");
+  tzset();
+  const std::vector<int> unnamed = offsets();
+  clk::PinLocalZone();
+  EXPECT_EQ(qgetenv("TZ"), ":/etc/localtime");
+  EXPECT_EQ(offsets(), unnamed);
+
+  qputenv("TZ", "Europe/Berlin");
+  clk::PinLocalZone();
+  EXPECT_EQ(qgetenv("TZ"), "Europe/Berlin");
+  EXPECT_EQ(instants[0].toLocalTime().offsetFromUtc(), 3600);
+
   if (oldZone.isNull()) qunsetenv("TZ");
   else qputenv("TZ", oldZone);
   tzset();

@@ -1,5 +1,7 @@
 #include "analysis/size/Polydisperse.h"
 
+#include <algorithm>
+
 #include "analysis/size/Intrinsic.h"
 #include "analysis/size/OrderedTrials.h"
 #include "analysis/size/Scattering.h"
@@ -31,7 +33,16 @@ double ViscousTerm(double X, double Y, double cm, double phi, double cs) {
   return (cm * kNeperDb) / (phi * cs * std::sqrt(2.0)) * std::sqrt(M - X);
 }
 
-void AttenuationPolydisperse(Theory& th) {
+void SpectrumTermsAhead(const Theory& th, int count, SpectrumTerms& terms) {
+  terms.count = std::clamp(count, 0, 21);
+  ScatteringSpectrum(th, terms.count, terms.scattering, terms.scatteringGiven);
+  ThermalSpectrum(th, terms.count, terms.thermal, terms.thermalStored);
+  terms.thermalGiven = true;
+}
+
+namespace {
+
+void Polydisperse(Theory& th, const SpectrumTerms* terms) {
   const int i = th.t.freq_index;
   if (i < 0 || i > 21) return;
   TheoryVariables& t = th.t;
@@ -73,8 +84,20 @@ void AttenuationPolydisperse(Theory& th) {
 
   CalculationIntrinsicAttenuation(th);
   if (!Store(out, double(out) + t.intrinsic_attenuation[size_t(i)])) fail();
-  AttenuationScattering(th);
+  const bool given = terms && i >= 1 && i <= terms->count;
+  if (given && terms->scatteringGiven[size_t(i)])
+    TakeScattering(th, terms->scattering[size_t(i)]);
+  else
+    AttenuationScattering(th);
   if (!Store(out, double(out) + t.scattering_attenuation[size_t(i)])) fail();
-  AttenuationViscoThermal(th);
+  if (given && terms->thermalGiven)
+    TakeThermal(th, terms->thermal[size_t(i)], terms->thermalStored[size_t(i)]);
+  else
+    AttenuationViscoThermal(th);
   if (!Store(out, double(out) + t.thermal_attenuation[size_t(i)])) fail();
 }
+
+}  // namespace
+
+void AttenuationPolydisperse(Theory& th) { Polydisperse(th, nullptr); }
+void AttenuationPolydisperse(Theory& th, const SpectrumTerms& terms) { Polydisperse(th, &terms); }

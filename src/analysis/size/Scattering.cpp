@@ -172,7 +172,111 @@ const ClassScattering* ClassFactors(const MaterialVariables& v, const PsdModel& 
   return &f;
 }
 
+constexpr int kFrequencyLanes = 24;  // 21 frequencies padded to whole lanes of 8
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"  // the lane code is inlined
+
+// The class sums of frequencies side by side (frequency k at k - 1, wavelengths in `lambda`),
+// each a single summed in class order: S and, per frequency, whether every statement of the
+// sum stored.
+template <class V>
+THEORY_LANE void SumLanes(const ClassScattering& c, int n, const float* table, const double* lambda, double* sums,
+                          long long* stored) {
+  using Bits = typename LaneTypes<V>::Bits;
+  using Single = typename LaneTypes<V>::Single;
+  constexpr int lanes = LaneTypes<V>::count;
+  for (int g = 0; g < kFrequencyLanes; g += lanes) {
+    V lam;
+    std::memcpy(&lam, lambda + g, sizeof lam);
+    V S = V{};
+    Bits ok = lam != 0.0;
+    for (int j = 0; j < n; ++j) {
+      const V q = c.ka[size_t(j)] / lam;
+      ok &= (q <= double(FLT_MAX)) & (q >= -double(FLT_MAX));
+      const V x = __builtin_convertvector(__builtin_convertvector(q, Single), V);
+      const Bits small = x < 0.3, large = x >= 19.0;
+      // The table's entry by ScatteringIndex, on a harmless ka where the table is not read.
+      const V xi = (small | large | (x != x)) ? 1.0 : x;
+      const V y = 10.0 * xi;
+      const V i0 = xi < 5.0 ? __builtin_convertvector(__builtin_convertvector(y + 0.5, Bits), V)
+                            : __builtin_convertvector(__builtin_convertvector(xi, Bits), V) + 45.0;
+      const Bits index = __builtin_convertvector(y - i0 > 0.5 ? i0 + 1.0 : i0, Bits);
+      V entry;
+      for (int l = 0; l < lanes; ++l) entry[l] = table[index[l]];
+      const V x3 = x * x * x;
+      const V term = small ? V{} + c.base[size_t(j)]
+                           : large ? c.baseTable[size_t(j)] * (6.283 / x) / x3 : c.baseTable[size_t(j)] * entry / x3;
+      const V sum = S + term;
+      ok &= (sum <= double(FLT_MAX)) & (sum >= -double(FLT_MAX));
+      S = __builtin_convertvector(__builtin_convertvector(sum, Single), V);
+    }
+    std::memcpy(sums + g, &S, sizeof S);
+    std::memcpy(stored + g, &ok, sizeof ok);
+  }
+}
+
+THEORY_WIDEST void SumsWidest(const ClassScattering& c, int n, const float* table, const double* lambda,
+                              double* sums, long long* stored) {
+  SumLanes<Lanes8>(c, n, table, lambda, sums, stored);
+}
+
+__attribute__((target("avx"))) void SumsWide(const ClassScattering& c, int n, const float* table,
+                                             const double* lambda, double* sums, long long* stored) {
+  SumLanes<Lanes4>(c, n, table, lambda, sums, stored);
+}
+
+void SumsNarrow(const ClassScattering& c, int n, const float* table, const double* lambda, double* sums,
+                long long* stored) {
+  SumLanes<Lanes2>(c, n, table, lambda, sums, stored);
+}
+
+#pragma GCC diagnostic pop
+
 }  // namespace
+
+bool ScatteringSpectrum(const Theory& th, int count, std::array<float, 22>& value, std::array<bool, 22>& given) {
+  given.fill(false);
+  const MaterialVariables& v = th.v;
+  const PsdModel& m = th.psd;
+  const int n = m.class_count;
+  if (v.mixture_kind != 0 || n < 1 || n > kKeptClasses || count < 1 || count > 21) return false;
+  const ClassScattering* kept = ClassFactors(v, m);
+  if (!kept) return false;
+  alignas(64) std::array<double, kFrequencyLanes> lambda{}, sums{};
+  alignas(64) std::array<long long, kFrequencyLanes> stored{};
+  std::array<bool, kFrequencyLanes> ok{};
+  for (int k = 1; k <= count; ++k) {
+    float l = 0;
+    const double f = th.frequency[size_t(k)];
+    ok[size_t(k - 1)] = Quiet(l, (v.mixture_sound_speed / 100.0) / f, f);
+    lambda[size_t(k - 1)] = l;
+  }
+  if (LaneWidth() == 8)
+    SumsWidest(*kept, n, kTable, lambda.data(), sums.data(), stored.data());
+  else if (LaneWidth() == 4)
+    SumsWide(*kept, n, kTable, lambda.data(), sums.data(), stored.data());
+  else
+    SumsNarrow(*kept, n, kTable, lambda.data(), sums.data(), stored.data());
+  const double cm = v.medium_sound_speed, reduce = 1e6 * 2 * kPi * v.volume_fraction;
+  bool any = false;
+  for (int k = 1; k <= count; ++k) {
+    const size_t j = size_t(k - 1);
+    const double f = th.frequency[size_t(k)];
+    float out = 0;
+    given[size_t(k)] = ok[j] && stored[j] != 0 && Quiet(out, f * f * f * sums[j]) &&
+                       Quiet(out, cm * out / reduce, reduce) && Quiet(out, double(out) * v.scatter_coefficient);
+    value[size_t(k)] = out;
+    any |= given[size_t(k)];
+  }
+  return any;
+}
+
+void TakeScattering(Theory& th, float value) {
+  std::memcpy(&th.t.scattering_table[1], &kTable[1], kScatteringEntries * sizeof(float));
+  th.t.scattering_attenuation[size_t(th.t.freq_index)] = value;
+  th.psd.class_index = int16_t(th.psd.class_count + 1);
+}
 
 void AttenuationScattering(Theory& th, const float* table, const ScatteringFailure& failed) {
   const Checked check{failed};

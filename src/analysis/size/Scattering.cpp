@@ -1,6 +1,7 @@
 #include "analysis/size/Scattering.h"
 
 #include <cstring>
+#include <utility>
 
 #include "analysis/size/OrderedTrials.h"
 #include "analysis/size/RunAbort.h"
@@ -180,35 +181,58 @@ constexpr int kFrequencyLanes = 24;  // 21 frequencies padded to whole lanes of 
 // The class sums of frequencies side by side (frequency k at k - 1, wavelengths in `lambda`),
 // each a single summed in class order: S and, per frequency, whether every statement of the
 // sum stored.
+// floor of a lane of values in [0, 2^51): the nearest integer by adding and taking away
+// 2^52, less one where that rounded up.
+template <class V>
+THEORY_LANE V Floor(const V& a) {
+  const V r = (a + 0x1p52) - 0x1p52;
+  return r > a ? r - 1.0 : r;
+}
+
+// Where a lane's magnitude is a finite single: its bits against FLT_MAX's, no number above.
+template <class V>
+THEORY_LANE typename LaneTypes<V>::Word FitsSingleLanes(const V& a) {
+  using Word = typename LaneTypes<V>::Word;
+  constexpr unsigned long long kMaxBits = 0x47efffffe0000000ull;  // FLT_MAX as a double
+  return ((Word)a & 0x7fffffffffffffffull) <= kMaxBits;
+}
+
+// The table's entries at a lane of indices, as doubles.
+template <class V, class Word, size_t... L>
+THEORY_LANE V Entries(const float* table, const Word& index, std::index_sequence<L...>) {
+  return V{double(table[index[L]])...};
+}
+
 template <class V>
 THEORY_LANE void SumLanes(const ClassScattering& c, int n, const float* table, const double* lambda, double* sums,
                           long long* stored) {
   using Bits = typename LaneTypes<V>::Bits;
+  using Word = typename LaneTypes<V>::Word;
   using Single = typename LaneTypes<V>::Single;
   constexpr int lanes = LaneTypes<V>::count;
   for (int g = 0; g < kFrequencyLanes; g += lanes) {
     V lam;
     std::memcpy(&lam, lambda + g, sizeof lam);
     V S = V{};
-    Bits ok = lam != 0.0;
+    Word ok = (Word)(lam != 0.0);
     for (int j = 0; j < n; ++j) {
       const V q = c.ka[size_t(j)] / lam;
-      ok &= (q <= double(FLT_MAX)) & (q >= -double(FLT_MAX));
+      ok &= FitsSingleLanes(q);
       const V x = __builtin_convertvector(__builtin_convertvector(q, Single), V);
       const Bits small = x < 0.3, large = x >= 19.0;
-      // The table's entry by ScatteringIndex, on a harmless ka where the table is not read.
-      const V xi = (small | large | (x != x)) ? 1.0 : x;
+      // ScatteringIndex on the lanes that read the table, a harmless ka on the others.
+      const V xi = (x >= 0.3) & (x < 19.0) ? x : 1.0;
       const V y = 10.0 * xi;
-      const V i0 = xi < 5.0 ? __builtin_convertvector(__builtin_convertvector(y + 0.5, Bits), V)
-                            : __builtin_convertvector(__builtin_convertvector(xi, Bits), V) + 45.0;
-      const Bits index = __builtin_convertvector(y - i0 > 0.5 ? i0 + 1.0 : i0, Bits);
-      V entry;
-      for (int l = 0; l < lanes; ++l) entry[l] = table[index[l]];
+      const V i0 = xi < 5.0 ? Floor(y + 0.5) : Floor(xi) + 45.0;
+      const V i = y - i0 > 0.5 ? i0 + 1.0 : i0;
+      const Word index = (Word)(i + 0x1p52) & 0xffff;
+      const V entry = Entries<V>(table, index, std::make_index_sequence<lanes>{});
       const V x3 = x * x * x;
-      const V term = small ? V{} + c.base[size_t(j)]
-                           : large ? c.baseTable[size_t(j)] * (6.283 / x) / x3 : c.baseTable[size_t(j)] * entry / x3;
+      const V base = V{} + c.baseTable[size_t(j)];
+      const V top = large ? base * (6.283 / x) : base * entry;
+      const V term = small ? V{} + c.base[size_t(j)] : top / x3;
       const V sum = S + term;
-      ok &= (sum <= double(FLT_MAX)) & (sum >= -double(FLT_MAX));
+      ok &= FitsSingleLanes(sum);
       S = __builtin_convertvector(__builtin_convertvector(sum, Single), V);
     }
     std::memcpy(sums + g, &S, sizeof S);

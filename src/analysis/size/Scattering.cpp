@@ -12,6 +12,9 @@
 
 using namespace theory;
 
+// The lane code is always inlined, never called across files.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 namespace {
 
 constexpr float kTable[kScatteringEntries + 1] = {
@@ -209,34 +212,42 @@ THEORY_LANE void SumLanes(const ClassScattering& c, int n, const float* table, c
   using Bits = typename LaneTypes<V>::Bits;
   using Word = typename LaneTypes<V>::Word;
   using Single = typename LaneTypes<V>::Single;
-  constexpr int lanes = LaneTypes<V>::count;
-  for (int g = 0; g < kFrequencyLanes; g += lanes) {
-    V lam;
-    std::memcpy(&lam, lambda + g, sizeof lam);
-    V S = V{};
-    Word ok = (Word)(lam != 0.0);
-    for (int j = 0; j < n; ++j) {
-      const V q = c.ka[size_t(j)] / lam;
-      ok &= FitsSingleLanes(q);
+  constexpr int lanes = LaneTypes<V>::count, groups = kFrequencyLanes / lanes;
+  V lam[groups], S[groups];
+  Word ok[groups];
+  for (int g = 0; g < groups; ++g) {
+    std::memcpy(&lam[g], lambda + g * lanes, sizeof lam[g]);
+    S[g] = V{};
+    ok[g] = (Word)(lam[g] != 0.0);
+  }
+  // Class after class, the groups of frequencies side by side: their divisions overlap.
+  for (int j = 0; j < n; ++j) {
+    const V base = V{} + c.baseTable[size_t(j)];
+    for (int g = 0; g < groups; ++g) {
+      const V q = c.ka[size_t(j)] / lam[g];
+      ok[g] &= FitsSingleLanes(q);
       const V x = __builtin_convertvector(__builtin_convertvector(q, Single), V);
       const Bits small = x < 0.3, large = x >= 19.0;
-      // ScatteringIndex on the lanes that read the table, a harmless ka on the others.
-      const V xi = (x >= 0.3) & (x < 19.0) ? x : 1.0;
-      const V y = 10.0 * xi;
-      const V i0 = xi < 5.0 ? Floor(y + 0.5) : Floor(xi) + 45.0;
-      const V i = y - i0 > 0.5 ? i0 + 1.0 : i0;
-      const Word index = (Word)(i + 0x1p52) & 0xffff;
-      const V entry = Entries<V>(table, index, std::make_index_sequence<lanes>{});
-      const V x3 = x * x * x;
-      const V base = V{} + c.baseTable[size_t(j)];
-      const V top = large ? base * (6.283 / x) : base * entry;
-      const V term = small ? V{} + c.base[size_t(j)] : top / x3;
-      const V sum = S + term;
-      ok &= FitsSingleLanes(sum);
-      S = __builtin_convertvector(__builtin_convertvector(sum, Single), V);
+      V term = V{} + c.base[size_t(j)];
+      if (!AllLanes(small)) {
+        // ScatteringIndex on the lanes that read the table, a harmless ka on the others.
+        const V xi = (x >= 0.3) & (x < 19.0) ? x : 1.0;
+        const V y = 10.0 * xi;
+        const V i0 = xi < 5.0 ? Floor(y + 0.5) : Floor(xi) + 45.0;
+        const V i = y - i0 > 0.5 ? i0 + 1.0 : i0;
+        const Word index = (Word)(i + 0x1p52) & 0xffff;
+        V top = base * Entries<V>(table, index, std::make_index_sequence<lanes>{});
+        if (!AllLanes(large == 0)) top = large ? base * (6.283 / x) : top;
+        term = small ? term : top / (x * x * x);
+      }
+      const V sum = S[g] + term;
+      ok[g] &= FitsSingleLanes(sum);
+      S[g] = __builtin_convertvector(__builtin_convertvector(sum, Single), V);
     }
-    std::memcpy(sums + g, &S, sizeof S);
-    std::memcpy(stored + g, &ok, sizeof ok);
+  }
+  for (int g = 0; g < groups; ++g) {
+    std::memcpy(sums + g * lanes, &S[g], sizeof S[g]);
+    std::memcpy(stored + g * lanes, &ok[g], sizeof ok[g]);
   }
 }
 

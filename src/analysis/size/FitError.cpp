@@ -36,7 +36,7 @@ float FitLoop(Theory& th, const SpectrumVariables& sp, FitVariables& fit, bool b
 float PolydisperseFitError(Theory& th, const SpectrumVariables& sp, FitVariables& fit, bool bimodal) {
   SpectrumTerms terms;
   SpectrumTermsAhead(th, std::min<int>(sp.freq_count, 21), terms);
-  return FitLoop(th, sp, fit, bimodal, [&terms](Theory& t) { AttenuationPolydisperse(t, terms); });
+  return FitLoop(th, sp, fit, bimodal, [&terms](Theory& t) { AttenuationPolydisperseGiven(t, terms); });
 }
 
 }  // namespace

@@ -169,4 +169,4 @@ void Polydisperse(Theory& th, const SpectrumTerms* terms) {
 }  // namespace
 
 void AttenuationPolydisperse(Theory& th) { Polydisperse(th, nullptr); }
-void AttenuationPolydisperse(Theory& th, const SpectrumTerms& terms) { Polydisperse(th, &terms); }
+void AttenuationPolydisperseGiven(Theory& th, const SpectrumTerms& terms) { Polydisperse(th, &terms); }

@@ -28,4 +28,4 @@ struct SpectrumTerms {
 void SpectrumTermsAhead(const Theory& th, int count, SpectrumTerms& terms);
 
 // AttenuationPolydisperse taking the terms given for the classes on the grid.
-void AttenuationPolydisperse(Theory& th, const SpectrumTerms& terms);
+void AttenuationPolydisperseGiven(Theory& th, const SpectrumTerms& terms);

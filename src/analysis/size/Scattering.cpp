@@ -195,9 +195,7 @@ THEORY_LANE V Floor(const V& a) {
 // Where a lane's magnitude is a finite single: its bits against FLT_MAX's, no number above.
 template <class V>
 THEORY_LANE typename LaneTypes<V>::Word FitsSingleLanes(const V& a) {
-  using Word = typename LaneTypes<V>::Word;
-  constexpr unsigned long long kMaxBits = 0x47efffffe0000000ull;  // FLT_MAX as a double
-  return ((Word)a & 0x7fffffffffffffffull) <= kMaxBits;
+  return (typename LaneTypes<V>::Word)MagnitudeBelow(a, 0x47efffffe0000001ull);  // FLT_MAX as a double, and up to it
 }
 
 // The table's entries at a lane of indices, as doubles.

@@ -165,6 +165,17 @@ inline ExpForm& LaneExpForm() {  // tests set Library to compare
   return form;
 }
 
+// All ones in the lanes whose magnitude's bits lie below `bits` (no number lies above every
+// finite bound), by the sign of the difference: a comparison's result as a vector is taken
+// apart lane by lane in the lane templates, which are compiled for the baseline target
+// before they are inlined.
+template <LaneVector V>
+THEORY_LANE typename LaneTypes<V>::Bits MagnitudeBelow(const V& a, unsigned long long bits) {
+  using Bits = typename LaneTypes<V>::Bits;
+  const Bits magnitude = (Bits)a & 0x7fffffffffffffffll;
+  return (magnitude - (long long)bits) >> 63;
+}
+
 // Whether every lane of a comparison holds, without a branch a lane.
 template <class B>
 THEORY_LANE bool AllLanes(const B& lanes) {
@@ -241,10 +252,7 @@ void LaneExps(const double* x, double* e, int n);
 inline double LaneExp(double a) { return std::exp(a); }
 template <LaneVector V>
 THEORY_LANE V LaneExp(const V& a) {
-  using Word = typename LaneTypes<V>::Word;
-  const Word magnitude = (Word)a & 0x7fffffffffffffffull;
-  const auto inside = (magnitude >= 0x3c90000000000000ull) & (magnitude < 0x4080000000000000ull);
-  const bool all = AllLanes(inside);
+  const bool all = AllLanes(MagnitudeBelow(a, 0x4080000000000000ull) & ~MagnitudeBelow(a, 0x3c90000000000000ull));
   const ExpForm form = LaneExpForm();
   if (all && form == ExpForm::Fused) {
     if constexpr (LaneTypes<V>::count == 8)
@@ -270,8 +278,7 @@ template <LaneVector V>
 THEORY_LANE void SinCos(const V& a, V* s, V* c) {
   using Bits = typename LaneTypes<V>::Bits;
   constexpr int n = LaneTypes<V>::count;
-  const Bits small = (a < 1099511627776.0) & (a > -1099511627776.0);
-  if (!AllLanes(small)) {
+  if (!AllLanes(MagnitudeBelow(a, 0x4270000000000000ull))) {  // 2^40
     for (int i = 0; i < n; ++i) {
       double si, ci;
       SinCos(a[i], &si, &ci);

@@ -125,21 +125,11 @@ const LayerClasses& ClassLayers(const PsdModel& m, double c, double D, int n) {
 // singles, and the gap of the singles as a double and as a single.
 struct LayerRatios {
   alignas(64) std::array<double, kLayerPadded> x, z, xf, zf, g, gf;
-  // All ones where every statement stores and the class is within the layer limit.
-  alignas(64) std::array<long long, kLayerPadded> plain;
 };
 
 template <class V>
-THEORY_LANE typename LaneTypes<V>::Bits FitsSingleLanes(const V& a) {
-  using Word = typename LaneTypes<V>::Word;
-  constexpr unsigned long long kMaxBits = 0x47efffffe0000000ull;  // FLT_MAX as a double
-  return (typename LaneTypes<V>::Bits)(((Word)a & 0x7fffffffffffffffull) <= kMaxBits);
-}
-
-template <class V>
-THEORY_LANE void RatioLanes(const LayerClasses& c, double s, bool bothSigns, LayerRatios& out) {
+THEORY_LANE void RatioLanes(const LayerClasses& c, double s, LayerRatios& out) {
   using Single = typename LaneTypes<V>::Single;
-  using Bits = typename LaneTypes<V>::Bits;
   for (int j = 0; j < kLayerPadded; j += LaneTypes<V>::count) {
     V p, q;
     std::memcpy(&p, c.particle.data() + j, sizeof p);
@@ -155,24 +145,18 @@ THEORY_LANE void RatioLanes(const LayerClasses& c, double s, bool bothSigns, Lay
     std::memcpy(out.zf.data() + j, &zf, sizeof zf);
     std::memcpy(out.g.data() + j, &g, sizeof g);
     std::memcpy(out.gf.data() + j, &gf, sizeof gf);
-    const Bits beyond = (Bits)((gf > kLayerLimit) | (xf > kLayerLimit) | (zf > kLayerLimit)) |
-                        (bothSigns ? (Bits)(zf < -kLayerLimit) : Bits{});
-    const Bits plain = FitsSingleLanes(x) & FitsSingleLanes(z) & FitsSingleLanes(g) & ~beyond;
-    std::memcpy(out.plain.data() + j, &plain, sizeof plain);
   }
 }
 
-THEORY_WIDEST void RatiosWidest(const LayerClasses& c, double s, bool bothSigns, LayerRatios& out) {
-  RatioLanes<Lanes8>(c, s, bothSigns, out);
+THEORY_WIDEST void RatiosWidest(const LayerClasses& c, double s, LayerRatios& out) {
+  RatioLanes<Lanes8>(c, s, out);
 }
 
-__attribute__((target("avx"))) void RatiosWide(const LayerClasses& c, double s, bool bothSigns, LayerRatios& out) {
-  RatioLanes<Lanes4>(c, s, bothSigns, out);
+__attribute__((target("avx"))) void RatiosWide(const LayerClasses& c, double s, LayerRatios& out) {
+  RatioLanes<Lanes4>(c, s, out);
 }
 
-void RatiosNarrow(const LayerClasses& c, double s, bool bothSigns, LayerRatios& out) {
-  RatioLanes<Lanes2>(c, s, bothSigns, out);
-}
+void RatiosNarrow(const LayerClasses& c, double s, LayerRatios& out) { RatioLanes<Lanes2>(c, s, out); }
 
 #pragma GCC diagnostic pop
 
@@ -186,15 +170,21 @@ bool QuickLayers(Theory& th, double s, int n, bool bothSigns, int* which, double
   const LayerClasses& classes = ClassLayers(m, t.shell_coefficient, t.shell_exponent, n);
   LayerRatios ratio;
   if (LaneWidth() == 8)
-    RatiosWidest(classes, s, bothSigns, ratio);
+    RatiosWidest(classes, s, ratio);
   else if (LaneWidth() == 4)
-    RatiosWide(classes, s, bothSigns, ratio);
+    RatiosWide(classes, s, ratio);
   else
-    RatiosNarrow(classes, s, bothSigns, ratio);
+    RatiosNarrow(classes, s, ratio);
   // Every class holding particles and taking a drag: the ratios as they are, no branch a class.
-  long long all = -1;
-  for (int k = 1; k <= n; ++k) all &= ratio.plain[size_t(k - 1)] & -(long long)(m.class_volume_fraction[size_t(k)] != 0);
-  if (all != 0) {
+  bool all = true;
+  for (int k = 1; k <= n; ++k) {
+    const size_t j = size_t(k - 1);
+    const double xf = ratio.xf[j], zf = ratio.zf[j], gf = ratio.gf[j];
+    all &= FitsSingle(ratio.x[j]) & FitsSingle(ratio.z[j]) & FitsSingle(ratio.g[j]) & (gf <= kLayerLimit) &
+           (xf <= kLayerLimit) & (zf <= kLayerLimit) & (!bothSigns | (zf >= -kLayerLimit)) &
+           (m.class_volume_fraction[size_t(k)] != 0);
+  }
+  if (all) {
     for (int j = 0; j < n; ++j) {
       which[j] = j + 1;
       xs[j] = ratio.xf[size_t(j)];

@@ -149,7 +149,7 @@ BENCHMARK(BM_TheoryPhaseSpeed18);
 }  // namespace
 
 // One evaluation of a size search (distribution, shell coefficient, drags, four terms and
-// the error at 18 frequencies, thermal on) against the shell coefficient above: goal 30 us.
+// the error at 18 frequencies, thermal on) against the shell coefficient above: goal 8 us.
 // The monodisperse scan 1000 x 18: 10 ms. psd_log_search from each of the three starts,
 // with its evaluation count: 30 ms. psd_search on a record with the bimodal slots empty:
 // 100 ms.
@@ -189,6 +189,7 @@ void BM_FitErrorLognormal18(benchmark::State& state) {
     b.psd.trial_median = flip ? 0.52f : 0.5f;
     benchmark::DoNotOptimize(FitErrorLognormal(th, b.sp, b.fit, 0.001f, 1000));
   }
+  state.counters["goal_us"] = 8;
 }
 BENCHMARK(BM_FitErrorLognormal18);
 
@@ -379,7 +380,7 @@ BENCHMARK(BM_ZetaSearchThinLayer)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 // The bimodal stages on the theory's sample with a measured bimodal spectrum: the scan of
-// a default record (1386 evaluations, goal 10 ms on the machine's cores), the refinement from its best to
+// a default record (1386 evaluations, goal 6 ms on the machine's cores, 10 ms on one), the refinement from its best to
 // convergence (20 ms), one evaluation of the two-material theory (35 us) and the
 // triple-mixture search (30 ms).
 #include "analysis/size/BimodalSearch.h"
@@ -430,7 +431,7 @@ void BM_PsdBiSelectStart(benchmark::State& state) {
     evaluations = b.fit.fit_evaluations - before;
   }
   state.counters["evaluations"] = double(evaluations);
-  state.counters["goal_ms"] = 10;
+  state.counters["goal_ms"] = state.range(0) > 1 ? 6 : 10;
   TheoryThreads() = threads;
   ThermalDepthCache() = cache;
 }

@@ -236,12 +236,13 @@ void BM_AnalysisEngineAloneOnASizeRecord(benchmark::State& state) {
   for (auto _ : state) engine.a_main_program();
   TheoryThreads() = threads;
   ThermalDepthCache() = cache;
-  state.counters["goal_ms"] = 20;
+  state.counters["goal_ms"] = state.range(0) > 1 ? 15 : 40;
   db::DropKeptConnection();
 }
 // Arguments: the threads the searches' trials run on (1: the one-core figure; 8: this
 // machine's cores), and the thermal term's kept depth functions on (1) or computed every
-// time (0). Goal: 20 ms on the machine's cores. Real time; the CPU column is every thread's.
+// time (0). Goal: 15 ms on the machine's cores, 40 ms on one. Real time; the CPU column is
+// every thread's.
 BENCHMARK(BM_AnalysisEngineAloneOnASizeRecord)
     ->Args({1, 0})
     ->Args({1, 1})

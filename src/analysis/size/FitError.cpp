@@ -10,8 +10,10 @@
 
 using namespace theory;
 
-float SpectrumFitError(Theory& th, const SpectrumVariables& sp, FitVariables& fit, bool bimodal,
-                       const std::function<void(Theory&)>& model) {
+namespace {
+
+template <class Model>
+float FitLoop(Theory& th, const SpectrumVariables& sp, FitVariables& fit, bool bimodal, const Model& model) {
   ++fit.fit_evaluations;
   double E = 0;
   fit.fit_error = 0;
@@ -19,7 +21,7 @@ float SpectrumFitError(Theory& th, const SpectrumVariables& sp, FitVariables& fi
   for (int k = 1; k <= M; ++k) {
     th.t.freq_index = int16_t(k);
     FillClassDragWithin(th, th.frequency[size_t(k)], 21, bimodal);
-    if (model) model(th);
+    model(th);
     const double d = std::fabs(double(th.t.theory_attenuation[size_t(k)]) - sp.exp_attenuation[size_t(k)]);
     if (std::isfinite(d)) E += d;
   }
@@ -29,11 +31,28 @@ float SpectrumFitError(Theory& th, const SpectrumVariables& sp, FitVariables& fi
   return fit.fit_error;
 }
 
+// The scattering and thermal terms of every frequency at once: the class set stays through
+// the loop.
+float PolydisperseFitError(Theory& th, const SpectrumVariables& sp, FitVariables& fit, bool bimodal) {
+  SpectrumTerms terms;
+  SpectrumTermsAhead(th, std::min<int>(sp.freq_count, 21), terms);
+  return FitLoop(th, sp, fit, bimodal, [&terms](Theory& t) { AttenuationPolydisperseGiven(t, terms); });
+}
+
+}  // namespace
+
+float SpectrumFitError(Theory& th, const SpectrumVariables& sp, FitVariables& fit, bool bimodal,
+                       const std::function<void(Theory&)>& model) {
+  return FitLoop(th, sp, fit, bimodal, [&model](Theory& t) {
+    if (model) model(t);
+  });
+}
+
 float FitErrorLognormal(Theory& th, const SpectrumVariables& sp, FitVariables& fit, float dmin_box, float dmax_box) {
   th.psd.class_count = 21;
   PsdLognormal(th.psd, th.v.volume_fraction, dmin_box, dmax_box);
   th.t.shell_coefficient = ShellCoefficient(th.psd, th.t.shell_exponent, th.v.volume_fraction, th.t.shell_coefficient);
-  return SpectrumFitError(th, sp, fit, false, AttenuationPolydisperse);
+  return PolydisperseFitError(th, sp, fit, false);
 }
 
 float FitErrorBimodal(Theory& th, const SpectrumVariables& sp, FitVariables& fit, std::optional<float> mode2_dev,
@@ -44,6 +63,6 @@ float FitErrorBimodal(Theory& th, const SpectrumVariables& sp, FitVariables& fit
   else
     PsdBimodal(th.psd, th.v.volume_fraction, mode2_dev);
   th.t.shell_coefficient = ShellCoefficient(th.psd, th.t.shell_exponent, th.v.volume_fraction, th.t.shell_coefficient);
-  if (th.v.mixture_kind == 0) return SpectrumFitError(th, sp, fit, true, AttenuationPolydisperse);
+  if (th.v.mixture_kind == 0) return PolydisperseFitError(th, sp, fit, true);
   return SpectrumFitError(th, sp, fit, true, mixture);
 }

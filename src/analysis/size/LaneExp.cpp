@@ -146,9 +146,6 @@ void LaneExps(const double* x, double* e, int n) {
     ExpsNarrow(x, e, n);
 }
 
-ExpForm& LaneExpForm() {
-  static ExpForm form = FindForm();
-  return form;
-}
+ExpForm FindExpForm() { return FindForm(); }
 
 }  // namespace theory

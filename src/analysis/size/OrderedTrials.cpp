@@ -8,11 +8,32 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <sched.h>
 #include <thread>
 #include <type_traits>
 
+namespace {
+
+// The cores this process may run on (a process held to fewer than the machine's, as by
+// taskset or a container, counts only those): more threads than that only wait for each other.
+int CoresAvailable() {
+  static const int cores = [] {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
+    return int(std::max(1u, std::thread::hardware_concurrency()));
+  }();
+  return cores;
+}
+
+int Running(int threads) { return std::min(threads, CoresAvailable()); }
+
+}  // namespace
+
+int RunningTheoryThreads() { return Running(TheoryThreads()); }
+
 int& TheoryThreads() {
-  static int threads = int(std::max(1u, std::thread::hardware_concurrency()));
+  static int threads = CoresAvailable();
   return threads;
 }
 
@@ -126,10 +147,13 @@ void RunJobs(int count, int helpers, const std::function<void(int)>& job) {
 }  // namespace
 
 void RunOnTheoryThreads(int count, int threads, const std::function<void(int)>& job) {
-  RunJobs(count, tInJob ? 0 : std::min(threads, count) - 1, job);
+  RunJobs(count, tInJob ? 0 : std::min(Running(threads), count) - 1, job);
 }
 
-int FreeTheoryThreads() { return TheoryThreads() <= 1 ? 0 : TheHelpers().free(TheoryThreads() - 1); }
+int FreeTheoryThreads() {
+  const int threads = Running(TheoryThreads());
+  return threads <= 1 ? 0 : TheHelpers().free(threads - 1);
+}
 
 void RunBesideFreeTheoryThreads(int count, const std::function<void()>& mine, const std::function<void(int)>& job) {
   const int helpers = std::min(FreeTheoryThreads(), count);
@@ -183,9 +207,10 @@ TrialRuns SplitTrials(int count) {
   // Runs of at least 16 trials, a few a thread, so that a thread the machine holds back
   // leaves its next runs to the others.
   constexpr int kLeastPerRun = 16, kRunsPerThread = 4;
-  const int parts = std::min(TheoryThreads() * kRunsPerThread, count / kLeastPerRun);
+  const int threads = RunningTheoryThreads();
+  const int parts = std::min(threads * kRunsPerThread, count / kLeastPerRun);
   TrialRuns runs;
-  if (std::min(TheoryThreads(), parts) <= 1) return runs;
+  if (std::min(threads, parts) <= 1) return runs;
   for (int k = 0; k < parts; ++k) {
     auto r = std::make_unique<TrialRun>();
     r->from = int(int64_t(count) * k / parts);

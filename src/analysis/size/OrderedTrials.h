@@ -11,8 +11,11 @@
 
 #include "analysis/size/FitError.h"
 
-// The threads the trials run on: the machine's cores unless set (tests compare counts).
+// The threads the trials run on: the cores this process may use unless set (tests compare
+// counts).
 int& TheoryThreads();
+// Those of them that run at once: no more than the cores, where more would only take turns.
+int RunningTheoryThreads();
 
 // Runs job(k) for k = 0 .. count-1 on up to `threads` theory threads, the caller's among
 // them, each k once; returns when all have run. The helper threads stay between calls, so

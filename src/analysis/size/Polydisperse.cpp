@@ -1,5 +1,8 @@
 #include "analysis/size/Polydisperse.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "analysis/size/Intrinsic.h"
 #include "analysis/size/OrderedTrials.h"
 #include "analysis/size/Scattering.h"
@@ -31,7 +34,83 @@ double ViscousTerm(double X, double Y, double cm, double phi, double cs) {
   return (cm * kNeperDb) / (phi * cs * std::sqrt(2.0)) * std::sqrt(M - X);
 }
 
-void AttenuationPolydisperse(Theory& th) {
+namespace {
+
+constexpr int kPadded = 24;  // 21 classes padded to whole lanes of 8
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"  // the lane code is inlined
+
+// Each class's w re / D and w im / D, a lane of classes at once; false where some D is 0.
+template <class V>
+THEORY_LANE bool ShareLanes(const double* w, const double* R, const double* I, double d, double* a, double* b) {
+  bool zero = false;
+  for (int j = 0; j < kPadded; j += LaneTypes<V>::count) {
+    V wk, Rk, Ik;
+    std::memcpy(&wk, w + j, sizeof wk);
+    std::memcpy(&Rk, R + j, sizeof Rk);
+    std::memcpy(&Ik, I + j, sizeof Ik);
+    const V re = 1.0 - d * Rk, im = d * Ik;
+    const V D = re * re + im * im;
+    zero |= !AllLanes(D != 0.0);
+    const V x = wk * re / D, y = wk * im / D;
+    std::memcpy(a + j, &x, sizeof x);
+    std::memcpy(b + j, &y, sizeof y);
+  }
+  return !zero;
+}
+
+THEORY_WIDEST bool SharesWidest(const double* w, const double* R, const double* I, double d, double* a, double* b) {
+  return ShareLanes<Lanes8>(w, R, I, d, a, b);
+}
+__attribute__((target("avx"))) bool SharesWide(const double* w, const double* R, const double* I, double d, double* a,
+                                               double* b) {
+  return ShareLanes<Lanes4>(w, R, I, d, a, b);
+}
+bool SharesNarrow(const double* w, const double* R, const double* I, double d, double* a, double* b) {
+  return ShareLanes<Lanes2>(w, R, I, d, a, b);
+}
+
+#pragma GCC diagnostic pop
+
+// The viscous class sums S1 and S2 with each class's terms a lane of classes at once, summed
+// in class order. False, the sums untouched, where a class's denominator is 0: the plain
+// loop then runs, with its failures.
+bool ClassSums(const PsdModel& m, const TheoryVariables& t, float d, int classes, double& S1, double& S2) {
+  if (classes < 1) return false;
+  alignas(64) std::array<double, kPadded> w, R, I, a, b;
+  for (int k = 1; k <= classes; ++k) {
+    w[size_t(k - 1)] = m.class_volume_fraction[size_t(k)];
+    R[size_t(k - 1)] = t.class_drag_re[size_t(k)];
+    I[size_t(k - 1)] = t.class_drag_im[size_t(k)];
+  }
+  for (size_t j = size_t(classes); j < kPadded; ++j) w[j] = R[j] = I[j] = 0;
+  const bool ok = LaneWidth() == 8   ? SharesWidest(w.data(), R.data(), I.data(), d, a.data(), b.data())
+                  : LaneWidth() == 4 ? SharesWide(w.data(), R.data(), I.data(), d, a.data(), b.data())
+                                     : SharesNarrow(w.data(), R.data(), I.data(), d, a.data(), b.data());
+  if (!ok) return false;
+  double s1 = S1, s2 = S2;
+  for (int j = 0; j < classes; ++j) {
+    s1 += a[size_t(j)];
+    s2 += b[size_t(j)];
+  }
+  S1 = s1;
+  S2 = s2;
+  return true;
+}
+
+}  // namespace
+
+void SpectrumTermsAhead(const Theory& th, int count, SpectrumTerms& terms) {
+  terms.count = std::clamp(count, 0, 21);
+  ScatteringSpectrum(th, terms.count, terms.scattering, terms.scatteringGiven);
+  ThermalSpectrum(th, terms.count, terms.thermal, terms.thermalStored);
+  terms.thermalGiven = true;
+}
+
+namespace {
+
+void Polydisperse(Theory& th, const SpectrumTerms* terms) {
   const int i = th.t.freq_index;
   if (i < 0 || i > 21) return;
   TheoryVariables& t = th.t;
@@ -52,7 +131,8 @@ void AttenuationPolydisperse(Theory& th) {
       t.class_drag_re[size_t(m.class_index)] += t.hooke_coefficient;
 
   double S1 = 0, S2 = 0;
-  for (m.class_index = 1; m.class_index <= classes; ++m.class_index) {
+  m.class_index = ClassSums(m, t, d, classes, S1, S2) ? int16_t(classes + 1) : int16_t(1);
+  for (; m.class_index <= classes; ++m.class_index) {
     const size_t k = size_t(m.class_index);
     const double w = m.class_volume_fraction[k];
     const double re = 1 - d * double(t.class_drag_re[k]), im = d * double(t.class_drag_im[k]);
@@ -73,8 +153,20 @@ void AttenuationPolydisperse(Theory& th) {
 
   CalculationIntrinsicAttenuation(th);
   if (!Store(out, double(out) + t.intrinsic_attenuation[size_t(i)])) fail();
-  AttenuationScattering(th);
+  const bool given = terms && i >= 1 && i <= terms->count;
+  if (given && terms->scatteringGiven[size_t(i)])
+    TakeScattering(th, terms->scattering[size_t(i)]);
+  else
+    AttenuationScattering(th);
   if (!Store(out, double(out) + t.scattering_attenuation[size_t(i)])) fail();
-  AttenuationViscoThermal(th);
+  if (given && terms->thermalGiven)
+    TakeThermal(th, terms->thermal[size_t(i)], terms->thermalStored[size_t(i)]);
+  else
+    AttenuationViscoThermal(th);
   if (!Store(out, double(out) + t.thermal_attenuation[size_t(i)])) fail();
 }
+
+}  // namespace
+
+void AttenuationPolydisperse(Theory& th) { Polydisperse(th, nullptr); }
+void AttenuationPolydisperseGiven(Theory& th, const SpectrumTerms& terms) { Polydisperse(th, &terms); }

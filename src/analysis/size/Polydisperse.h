@@ -16,3 +16,16 @@ double ViscousTerm(double X, double Y, double cm, double phi, double cs);
 // The caller has filled the class drag arrays for this frequency; with the Hooke option the
 // coefficient is added to their real column.
 void AttenuationPolydisperse(Theory& th);
+
+// The scattering and thermal terms of frequencies 1..count, which depend on the frequency
+// and the classes alone: each frequency's given where it stores as its own pass would.
+struct SpectrumTerms {
+  int count = 0;
+  std::array<float, 22> scattering{}, thermal{};
+  std::array<bool, 22> scatteringGiven{}, thermalStored{};
+  bool thermalGiven = false;
+};
+void SpectrumTermsAhead(const Theory& th, int count, SpectrumTerms& terms);
+
+// AttenuationPolydisperse taking the terms given for the classes on the grid.
+void AttenuationPolydisperseGiven(Theory& th, const SpectrumTerms& terms);

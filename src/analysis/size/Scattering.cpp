@@ -1,6 +1,7 @@
 #include "analysis/size/Scattering.h"
 
 #include <cstring>
+#include <utility>
 
 #include "analysis/size/OrderedTrials.h"
 #include "analysis/size/RunAbort.h"
@@ -10,6 +11,9 @@
 #include "platform/RuntimeError.h"
 
 using namespace theory;
+
+// The lane code is always inlined, never called across files.
+#pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace {
 
@@ -172,7 +176,140 @@ const ClassScattering* ClassFactors(const MaterialVariables& v, const PsdModel& 
   return &f;
 }
 
+constexpr int kFrequencyLanes = 24;  // 21 frequencies padded to whole lanes of 8
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"  // the lane code is inlined
+
+// The class sums of frequencies side by side (frequency k at k - 1, wavelengths in `lambda`),
+// each a single summed in class order: S and, per frequency, whether every statement of the
+// sum stored.
+// floor of a lane of values in [0, 2^51): the nearest integer by adding and taking away
+// 2^52, less one where that rounded up.
+template <class V>
+THEORY_LANE V Floor(const V& a) {
+  const V r = (a + 0x1p52) - 0x1p52;
+  return r > a ? r - 1.0 : r;
+}
+
+// Where a lane's magnitude is a finite single: its bits against FLT_MAX's, no number above.
+template <class V>
+THEORY_LANE typename LaneTypes<V>::Word FitsSingleLanes(const V& a) {
+  return (typename LaneTypes<V>::Word)MagnitudeBelow(a, 0x47efffffe0000001ull);  // FLT_MAX as a double, and up to it
+}
+
+// The table's entries at a lane of indices, as doubles.
+template <class V, class Word, size_t... L>
+THEORY_LANE V Entries(const float* table, const Word& index, std::index_sequence<L...>) {
+  return V{double(table[index[L]])...};
+}
+
+template <class V>
+THEORY_LANE void SumLanes(const ClassScattering& c, int n, const float* table, const double* lambda, double* sums,
+                          long long* stored) {
+  using Bits = typename LaneTypes<V>::Bits;
+  using Word = typename LaneTypes<V>::Word;
+  using Single = typename LaneTypes<V>::Single;
+  constexpr int lanes = LaneTypes<V>::count, groups = kFrequencyLanes / lanes;
+  V lam[groups], S[groups];
+  Word ok[groups];
+  for (int g = 0; g < groups; ++g) {
+    std::memcpy(&lam[g], lambda + g * lanes, sizeof lam[g]);
+    S[g] = V{};
+    ok[g] = (Word)(lam[g] != 0.0);
+  }
+  // Class after class, the groups of frequencies side by side: their divisions overlap.
+  for (int j = 0; j < n; ++j) {
+    const V base = V{} + c.baseTable[size_t(j)];
+    for (int g = 0; g < groups; ++g) {
+      const V q = c.ka[size_t(j)] / lam[g];
+      ok[g] &= FitsSingleLanes(q);
+      const V x = __builtin_convertvector(__builtin_convertvector(q, Single), V);
+      const Bits small = x < 0.3, large = x >= 19.0;
+      V term = V{} + c.base[size_t(j)];
+      if (!AllLanes(small)) {
+        // ScatteringIndex on the lanes that read the table, a harmless ka on the others.
+        const V xi = (x >= 0.3) & (x < 19.0) ? x : 1.0;
+        const V y = 10.0 * xi;
+        const V i0 = xi < 5.0 ? Floor(y + 0.5) : Floor(xi) + 45.0;
+        const V i = y - i0 > 0.5 ? i0 + 1.0 : i0;
+        const Word index = (Word)(i + 0x1p52) & 0xffff;
+        V top = base * Entries<V>(table, index, std::make_index_sequence<lanes>{});
+        if (!AllLanes(large == 0)) top = large ? base * (6.283 / x) : top;
+        term = small ? term : top / (x * x * x);
+      }
+      const V sum = S[g] + term;
+      ok[g] &= FitsSingleLanes(sum);
+      S[g] = __builtin_convertvector(__builtin_convertvector(sum, Single), V);
+    }
+  }
+  for (int g = 0; g < groups; ++g) {
+    std::memcpy(sums + g * lanes, &S[g], sizeof S[g]);
+    std::memcpy(stored + g * lanes, &ok[g], sizeof ok[g]);
+  }
+}
+
+THEORY_WIDEST void SumsWidest(const ClassScattering& c, int n, const float* table, const double* lambda,
+                              double* sums, long long* stored) {
+  SumLanes<Lanes8>(c, n, table, lambda, sums, stored);
+}
+
+__attribute__((target("avx"))) void SumsWide(const ClassScattering& c, int n, const float* table,
+                                             const double* lambda, double* sums, long long* stored) {
+  SumLanes<Lanes4>(c, n, table, lambda, sums, stored);
+}
+
+void SumsNarrow(const ClassScattering& c, int n, const float* table, const double* lambda, double* sums,
+                long long* stored) {
+  SumLanes<Lanes2>(c, n, table, lambda, sums, stored);
+}
+
+#pragma GCC diagnostic pop
+
 }  // namespace
+
+bool ScatteringSpectrum(const Theory& th, int count, std::array<float, 22>& value, std::array<bool, 22>& given) {
+  given.fill(false);
+  const MaterialVariables& v = th.v;
+  const PsdModel& m = th.psd;
+  const int n = m.class_count;
+  if (v.mixture_kind != 0 || n < 1 || n > kKeptClasses || count < 1 || count > 21) return false;
+  const ClassScattering* kept = ClassFactors(v, m);
+  if (!kept) return false;
+  alignas(64) std::array<double, kFrequencyLanes> lambda{}, sums{};
+  alignas(64) std::array<long long, kFrequencyLanes> stored{};
+  std::array<bool, kFrequencyLanes> ok{};
+  for (int k = 1; k <= count; ++k) {
+    float l = 0;
+    const double f = th.frequency[size_t(k)];
+    ok[size_t(k - 1)] = Quiet(l, (v.mixture_sound_speed / 100.0) / f, f);
+    lambda[size_t(k - 1)] = l;
+  }
+  if (LaneWidth() == 8)
+    SumsWidest(*kept, n, kTable, lambda.data(), sums.data(), stored.data());
+  else if (LaneWidth() == 4)
+    SumsWide(*kept, n, kTable, lambda.data(), sums.data(), stored.data());
+  else
+    SumsNarrow(*kept, n, kTable, lambda.data(), sums.data(), stored.data());
+  const double cm = v.medium_sound_speed, reduce = 1e6 * 2 * kPi * v.volume_fraction;
+  bool any = false;
+  for (int k = 1; k <= count; ++k) {
+    const size_t j = size_t(k - 1);
+    const double f = th.frequency[size_t(k)];
+    float out = 0;
+    given[size_t(k)] = ok[j] && stored[j] != 0 && Quiet(out, f * f * f * sums[j]) &&
+                       Quiet(out, cm * out / reduce, reduce) && Quiet(out, double(out) * v.scatter_coefficient);
+    value[size_t(k)] = out;
+    any |= given[size_t(k)];
+  }
+  return any;
+}
+
+void TakeScattering(Theory& th, float value) {
+  std::memcpy(&th.t.scattering_table[1], &kTable[1], kScatteringEntries * sizeof(float));
+  th.t.scattering_attenuation[size_t(th.t.freq_index)] = value;
+  th.psd.class_index = int16_t(th.psd.class_count + 1);
+}
 
 void AttenuationScattering(Theory& th, const float* table, const ScatteringFailure& failed) {
   const Checked check{failed};

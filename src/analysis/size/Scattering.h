@@ -26,6 +26,13 @@ double ScatteringContrast(double rhoP, double rhoM, double cP, double cM);
 // Ignore leaves with what the term holds then.
 void AttenuationScattering(Theory& th);
 
+// The scattering of one dispersed phase at frequencies 1..count of the classes on the grid,
+// the frequencies side by side: given[k] where each statement of AttenuationScattering at
+// freq_index k would store, value[k] then the term it leaves. False when none is given.
+bool ScatteringSpectrum(const Theory& th, int count, std::array<float, 22>& value, std::array<bool, 22>& given);
+// What AttenuationScattering leaves at freq_index when its statements gave `value`.
+void TakeScattering(Theory& th, float value);
+
 // A failed statement's error number to the caller's own box: true goes on with the next
 // statement, false leaves with what the term holds then.
 using ScatteringFailure = std::function<bool(int code)>;

@@ -71,7 +71,7 @@ StartsAhead::StartsAhead(const Theory& th, const SpectrumVariables& sp, const Fi
     starts_.push_back(std::move(s));
   }
   // A failure's box comes in order: with messages on, every start waits for its turn.
-  if (TheoryThreads() <= 1 || th.options.messages) return;
+  if (RunningTheoryThreads() <= 1 || th.options.messages) return;
   const int count = int(starts_.size());
   RunOnTheoryThreads(count + (alongside ? alongside->jobs() : 0), TheoryThreads(), [&](int k) {
     if (k >= count) {

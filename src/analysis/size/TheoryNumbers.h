@@ -133,14 +133,18 @@ template <> struct LaneTypes<Lanes8> {
 template <class V> concept LaneVector = requires { LaneTypes<V>::count; };
 
 #define THEORY_LANE inline __attribute__((always_inline))
-// The eight lanes' functions: every processor with AVX-512 has FMA, and the theory's files
-// are compiled without contraction, so fused multiply-adds come only where a statement asks.
-#define THEORY_WIDEST __attribute__((target("avx512f,avx2,fma")))
+// The eight lanes' functions: the processors with AVX-512 that take them have FMA and the
+// double-word instructions (a lane's comparison as a whole word, conversions to 64-bit
+// integers), and the theory's files are compiled without contraction, so fused
+// multiply-adds come only where a statement asks.
+#define THEORY_WIDEST __attribute__((target("avx512f,avx512dq,avx2,fma")))
 
-// The lanes the processor runs at once: 8 with AVX-512, 4 with AVX, else 2. Tests set it
+// The lanes the processor runs at once: 8 with AVX-512 (with its double words), 4 with AVX, else 2. Tests set it
 // lower to compare the widths.
 inline int& LaneWidth() {
-  static int width = __builtin_cpu_supports("avx512f") ? 8 : __builtin_cpu_supports("avx") ? 4 : 2;
+  static int width = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") ? 8
+                     : __builtin_cpu_supports("avx")                                          ? 4
+                                                                                              : 2;
   return width;
 }
 
@@ -154,7 +158,31 @@ inline int& LaneWidth() {
 // that gives neither, and arguments outside [2^-54, 512) (its other paths), keep its own call
 // lane by lane. The scalar statements call the library.
 enum class ExpForm { Library, Rounded, Fused };
-ExpForm& LaneExpForm();  // tests set Library to compare
+ExpForm FindExpForm();
+// Inline: the lanes read it at every exponential, where a call would spill their registers.
+inline ExpForm& LaneExpForm() {  // tests set Library to compare
+  static ExpForm form = FindExpForm();
+  return form;
+}
+
+// All ones in the lanes whose magnitude's bits lie below `bits` (no number lies above every
+// finite bound), by the sign of the difference: a comparison's result as a vector is taken
+// apart lane by lane in the lane templates, which are compiled for the baseline target
+// before they are inlined.
+template <LaneVector V>
+THEORY_LANE typename LaneTypes<V>::Bits MagnitudeBelow(const V& a, unsigned long long bits) {
+  using Bits = typename LaneTypes<V>::Bits;
+  const Bits magnitude = (Bits)a & 0x7fffffffffffffffll;
+  return (magnitude - (long long)bits) >> 63;
+}
+
+// Whether every lane of a comparison holds, without a branch a lane.
+template <class B>
+THEORY_LANE bool AllLanes(const B& lanes) {
+  long long all = -1;
+  for (size_t i = 0; i < sizeof lanes / sizeof all; ++i) all &= (long long)lanes[i];
+  return all != 0;
+}
 
 // Entry 2j is the correction T of 2^(j/128) = H (1 + T), entry 2j + 1 the bits of H less j << 45.
 extern const unsigned long long kExpTable[256];
@@ -224,11 +252,7 @@ void LaneExps(const double* x, double* e, int n);
 inline double LaneExp(double a) { return std::exp(a); }
 template <LaneVector V>
 THEORY_LANE V LaneExp(const V& a) {
-  using Word = typename LaneTypes<V>::Word;
-  const Word magnitude = (Word)a & 0x7fffffffffffffffull;
-  const auto inside = (magnitude >= 0x3c90000000000000ull) & (magnitude < 0x4080000000000000ull);
-  bool all = true;
-  for (int i = 0; i < LaneTypes<V>::count; ++i) all = all && inside[i] != 0;
+  const bool all = AllLanes(MagnitudeBelow(a, 0x4080000000000000ull) & ~MagnitudeBelow(a, 0x3c90000000000000ull));
   const ExpForm form = LaneExpForm();
   if (all && form == ExpForm::Fused) {
     if constexpr (LaneTypes<V>::count == 8)
@@ -254,10 +278,7 @@ template <LaneVector V>
 THEORY_LANE void SinCos(const V& a, V* s, V* c) {
   using Bits = typename LaneTypes<V>::Bits;
   constexpr int n = LaneTypes<V>::count;
-  const Bits small = (a < 1099511627776.0) & (a > -1099511627776.0);
-  bool all = true;
-  for (int i = 0; i < n; ++i) all = all && small[i] != 0;
-  if (!all) {
+  if (!AllLanes(MagnitudeBelow(a, 0x4270000000000000ull))) {  // 2^40
     for (int i = 0; i < n; ++i) {
       double si, ci;
       SinCos(a[i], &si, &ci);

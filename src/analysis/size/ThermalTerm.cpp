@@ -1,5 +1,6 @@
 #include "analysis/size/ThermalTerm.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -233,6 +234,32 @@ const ClassArray& ClassDepths(const ClassArray& radius, double qp, double qm, do
 
 }  // namespace
 
+namespace {
+
+bool ThermalOn(const MaterialVariables& v) {
+  return v.particle_thermal_conductivity > 0 && v.medium_thermal_conductivity > 0 && v.medium_heat_capacity > 0 &&
+         v.particle_heat_capacity > 0;
+}
+
+// The radii and volume fractions of classes 1..21 at 0..20, the lanes past them 0.
+void ClassRadii(const PsdModel& m, ClassArray& radius, ClassArray& weight) {
+  radius.fill(0);
+  weight.fill(0);
+  for (int c = 1; c <= 21; ++c) {
+    radius[size_t(c - 1)] = float(m.class_diameter[size_t(c)] / 2.0);
+    weight[size_t(c - 1)] = m.class_volume_fraction[size_t(c)];
+  }
+}
+
+// The term's last two statements on the class sum `out`.
+bool Scaled(const MaterialVariables& v, double H, float f, float& out) {
+  bool stored = Store(out, H * out / f);
+  stored &= Store(out, v.medium_sound_speed * double(out) / (1e6 * 2 * kPi * v.volume_fraction));
+  return stored;
+}
+
+}  // namespace
+
 bool AttenuationViscoThermal(Theory& th) {
   const int i = th.t.freq_index;
   if (i < 0 || i > 21) return false;
@@ -242,8 +269,7 @@ bool AttenuationViscoThermal(Theory& th) {
   const double H = ThermalPrefactor(v);
   out = 0;
   bool stored = true;
-  if (v.particle_thermal_conductivity > 0 && v.medium_thermal_conductivity > 0 && v.medium_heat_capacity > 0 &&
-      v.particle_heat_capacity > 0) {
+  if (ThermalOn(v)) {
     // The ratios per micron and the conductivity ratio are the frequency's, not the class's.
     const double qp = ThermalScale(f, v.particle_density, v.particle_heat_capacity, v.particle_thermal_conductivity);
     const double qm = ThermalScale(f, v.medium_density, v.medium_heat_capacity, v.medium_thermal_conductivity);
@@ -252,11 +278,8 @@ bool AttenuationViscoThermal(Theory& th) {
     // Each class's share, a lane of classes at once; then summed in class order, as single
     // as ever.
     constexpr int kClasses = 21, kPadded = kDepthClasses;
-    alignas(64) std::array<double, kPadded> radius{}, weight{}, share{};
-    for (int c = 1; c <= kClasses; ++c) {
-      radius[size_t(c - 1)] = float(m.class_diameter[size_t(c)] / 2.0);
-      weight[size_t(c - 1)] = m.class_volume_fraction[size_t(c)];
-    }
+    alignas(64) ClassArray radius, weight, share{};
+    ClassRadii(m, radius, weight);
     if (ThermalDepthCache()) {
       const std::array<double, kPadded>& depth = ClassDepths(radius, qp, qm, k);
       if (LaneWidth() == 8)
@@ -279,7 +302,52 @@ bool AttenuationViscoThermal(Theory& th) {
       stored &= Store(out, out + share[c]);
     }
   }
-  stored &= Store(out, H * out / f);
-  stored &= Store(out, v.medium_sound_speed * double(out) / (1e6 * 2 * kPi * v.volume_fraction));
+  return Scaled(v, H, f, out) && stored;
+}
+
+void ThermalSpectrum(const Theory& th, int count, std::array<float, 22>& value, std::array<bool, 22>& stored) {
+  const MaterialVariables& v = th.v;
+  const double H = ThermalPrefactor(v);
+  count = std::clamp(count, 0, 21);
+  std::array<float, 22> sum{};
+  std::array<bool, 22> ok{};
+  ok.fill(true);
+  if (ThermalOn(v)) {
+    const double k = double(v.medium_thermal_conductivity) / v.particle_thermal_conductivity;
+    alignas(64) ClassArray radius, weight;
+    ClassRadii(th.psd, radius, weight);
+    // Each frequency's depth functions, kept (copied: a later frequency may take the entry)
+    // or computed, as the term at that frequency takes them.
+    alignas(64) std::array<ClassArray, 22> depth;
+    for (int i = 1; i <= count; ++i) {
+      const float f = th.frequency[size_t(i)];
+      const double qp = ThermalScale(f, v.particle_density, v.particle_heat_capacity, v.particle_thermal_conductivity);
+      const double qm = ThermalScale(f, v.medium_density, v.medium_heat_capacity, v.medium_thermal_conductivity);
+      double* d = depth[size_t(i)].data();
+      if (ThermalDepthCache())
+        depth[size_t(i)] = ClassDepths(radius, qp, qm, k);
+      else if (LaneWidth() == 8)
+        DepthOnlyWidest(radius.data(), qp, qm, k, d, kDepthClasses);
+      else if (LaneWidth() == 4)
+        DepthOnlyWide(radius.data(), qp, qm, k, d, kDepthClasses);
+      else
+        DepthOnlyNarrow(radius.data(), qp, qm, k, d, kDepthClasses);
+    }
+    // Class after class, the frequencies' single sums side by side: each keeps its order.
+    for (size_t c = 0; c < 21; ++c) {
+      if (radius[c] == 0) continue;
+      const double w = weight[c] / (radius[c] * radius[c]);
+      for (int i = 1; i <= count; ++i) ok[size_t(i)] &= Store(sum[size_t(i)], sum[size_t(i)] + w * depth[size_t(i)][c]);
+    }
+  }
+  for (int i = 1; i <= count; ++i) {
+    stored[size_t(i)] = Scaled(v, H, th.frequency[size_t(i)], sum[size_t(i)]) && ok[size_t(i)];
+    value[size_t(i)] = sum[size_t(i)];
+  }
+}
+
+bool TakeThermal(Theory& th, float value, bool stored) {
+  th.t.thermal_attenuation[size_t(th.t.freq_index)] = value;
+  if (ThermalOn(th.v)) th.psd.class_index = 22;
   return stored;
 }

@@ -30,3 +30,10 @@ bool& ThermalDepthCache();
 // attenuation_visco_thermal: thermal_attenuation(freq_index), always over classes 1..21;
 // leaves class_index at 22 when it sums. False when a statement had no value.
 bool AttenuationViscoThermal(Theory& th);
+
+// The term at frequencies 1..count of the classes on the grid, the frequencies' class sums
+// side by side, each in its class order: value[k] and stored[k] as AttenuationViscoThermal
+// at freq_index k gives them.
+void ThermalSpectrum(const Theory& th, int count, std::array<float, 22>& value, std::array<bool, 22>& stored);
+// What AttenuationViscoThermal leaves at freq_index when it gave `value`; returns `stored`.
+bool TakeThermal(Theory& th, float value, bool stored);

@@ -106,7 +106,7 @@ UnimodalResult PsdLogSearch(Theory& th, const SpectrumVariables& sp, FitVariable
   Search q{th, sp, fit, in};
   // The trials ahead of their turn on the cores the other work leaves free.
   std::unique_ptr<PointsAhead> ahead;
-  if (TrialsAhead() && TheoryThreads() > 1 && !th.options.messages) {
+  if (TrialsAhead() && RunningTheoryThreads() > 1 && !th.options.messages) {
     ahead = std::make_unique<PointsAhead>(sp, in.dmin_box, in.dmax_box);
     q.ahead = ahead.get();
   }

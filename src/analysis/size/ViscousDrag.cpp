@@ -175,6 +175,28 @@ bool QuickLayers(Theory& th, double s, int n, bool bothSigns, int* which, double
     RatiosWide(classes, s, ratio);
   else
     RatiosNarrow(classes, s, ratio);
+  // Every class holding particles and taking a drag: the ratios as they are, no branch a class.
+  bool all = true;
+  for (int k = 1; k <= n; ++k) {
+    const size_t j = size_t(k - 1);
+    const double xf = ratio.xf[j], zf = ratio.zf[j], gf = ratio.gf[j];
+    all &= FitsSingle(ratio.x[j]) & FitsSingle(ratio.z[j]) & FitsSingle(ratio.g[j]) & (gf <= kLayerLimit) &
+           (xf <= kLayerLimit) & (zf <= kLayerLimit) & (!bothSigns | (zf >= -kLayerLimit)) &
+           (m.class_volume_fraction[size_t(k)] != 0);
+  }
+  if (all) {
+    for (int j = 0; j < n; ++j) {
+      which[j] = j + 1;
+      xs[j] = ratio.xf[size_t(j)];
+      zs[j] = ratio.zf[size_t(j)];
+    }
+    taken = n;
+    t.particle_layer_ratio = float(ratio.xf[size_t(n - 1)]);
+    t.shell_layer_ratio = float(ratio.zf[size_t(n - 1)]);
+    t.shell_layer_gap = float(ratio.gf[size_t(n - 1)]);
+    th.psd.class_index = int16_t(n + 1);
+    return true;
+  }
   bool ok = true, any = false;
   float lx = 0, lz = 0, lg = 0;
   // What each class gets: 0 empty, 1 beyond the layer limit, 2 a drag.

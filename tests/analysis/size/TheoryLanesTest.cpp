@@ -10,7 +10,10 @@
 #include <cstring>
 #include <vector>
 
+#include "analysis/size/FitError.h"
 #include "analysis/size/LaneWidthTest.h"
+#include "analysis/size/OneSizeLaneCases.h"
+#include "analysis/size/Polydisperse.h"
 #include "analysis/size/ShellCoefficient.h"
 #include "analysis/size/SizeGrid.h"
 #include "analysis/size/ThermalTerm.h"
@@ -185,6 +188,71 @@ TEST_P(TheoryLanes, ThermalSumIsThePlainLoopsBits) {
       EXPECT_TRUE(SameBits(s.t.thermal_attenuation[1], expected)) << s.t.thermal_attenuation[1] << " " << expected;
       EXPECT_EQ(s.psd.class_index, 22);
     }
+  }
+}
+
+// The fit error takes every frequency's scattering and thermal term at once, the frequencies'
+// single sums side by side; it leaves the bits of the plain loop, a frequency at a time, also
+// where the thermal statements overflow and keep what they held, and for a bimodal grid.
+TEST_P(TheoryLanes, TheFitErrorsTermsAtOnceAreTheLoopsBits) {
+  struct Spectrum {
+    const char* name;
+    float median, dev, expansion, coefficient;
+    int frequencies;
+    bool bimodal;
+  };
+  const Spectrum spectra[] = {
+      {"silica 0.5 micron", 0.5f, 0.2f, 0.0165f, 1, 18, false},
+      {"large: table and large-particle scattering", 40, 0.3f, 0.0165f, 1, 21, false},
+      {"the thermal term overflows", 0.5f, 0.2f, 3e19f, 1, 18, false},
+      {"no scattering coefficient", 2, 0.3f, 0.0165f, 0, 18, false},
+      {"two modes", 0.21f, 0.12f, 0.0165f, 1, 18, true},
+      {"one frequency", 0.3f, 0.2f, 0.0165f, 1, 1, false},
+  };
+  for (const Spectrum& c : spectra) {
+    onesize::SearchSample given, plain;
+    for (onesize::SearchSample* s : {&given, &plain}) {
+      s->v.particle_thermal_expansion = c.expansion;
+      s->v.scatter_coefficient = c.coefficient;
+      s->v.mixture_sound_speed = c.median > 10 ? 9000 : 150500;
+      for (int i = 19; i <= 21; ++i) s->freq[size_t(i)] = float(std::pow(10.0, 0.5 + 1.5 * (i - 1) / 17.0));
+      s->sp.freq_count = int16_t(c.frequencies);
+      for (int i = 1; i <= c.frequencies; ++i) {
+        s->sp.exp_attenuation[size_t(i)] = float(i);
+        s->sp.exp_attenuation_sum += float(i);
+      }
+      s->psd.trial_median = s->psd.bimodal_size1 = c.median;
+      s->psd.trial_st_dev = s->psd.bimodal_dev = c.dev;
+      s->psd.bimodal_size2 = 2.1f;
+      s->psd.bimodal_fraction2 = 0.3f;
+    }
+    Theory a = given.theory(), b = plain.theory();
+    plain.psd.class_count = 21;
+    if (c.bimodal) {
+      FitErrorBimodal(a, given.sp, given.fit, std::nullopt, {});
+      PsdBimodal(plain.psd, plain.v.volume_fraction, std::nullopt);
+    } else {
+      FitErrorLognormal(a, given.sp, given.fit, 0.001f, 1000);
+      PsdLognormal(plain.psd, plain.v.volume_fraction, 0.001f, 1000);
+    }
+    plain.t.shell_coefficient = ShellCoefficient(plain.psd, plain.t.shell_exponent, plain.v.volume_fraction,
+                                                 plain.t.shell_coefficient);
+    SpectrumFitError(b, plain.sp, plain.fit, c.bimodal, AttenuationPolydisperse);
+    // Field by field: the structures' padding is not theirs to compare.
+    const TheoryVariables &x = given.t, &y = plain.t;
+    EXPECT_TRUE(onesize::Bits(x.theory_attenuation, y.theory_attenuation) &&
+                onesize::Bits(x.viscous_attenuation, y.viscous_attenuation) &&
+                onesize::Bits(x.intrinsic_attenuation, y.intrinsic_attenuation) &&
+                onesize::Bits(x.scattering_attenuation, y.scattering_attenuation) &&
+                onesize::Bits(x.thermal_attenuation, y.thermal_attenuation) &&
+                onesize::Bits(x.class_drag_re, y.class_drag_re) && onesize::Bits(x.class_drag_im, y.class_drag_im) &&
+                onesize::Bits(x.scattering_table, y.scattering_table) && SameBits(x.drag_re, y.drag_re) &&
+                SameBits(x.drag_im, y.drag_im) && SameBits(x.particle_layer_ratio, y.particle_layer_ratio) &&
+                SameBits(x.shell_layer_gap, y.shell_layer_gap))
+        << c.name;
+    EXPECT_EQ(given.psd.class_index, plain.psd.class_index) << c.name;
+    EXPECT_TRUE(SameBits(given.fit.fit_error, plain.fit.fit_error)) << c.name;
+    EXPECT_GT(given.fit.fit_error, 0) << c.name;
   }
 }
 

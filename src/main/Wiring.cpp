@@ -65,7 +65,7 @@ void WireStandingHooks() {
   mainface::Install(&MainWindowFace());
   WireAcquisition();
   // The hardware windows below the main window press "Update" through the core.
-  SetInstrumentStatusUpdate([] { frmInstrumentStatus::PressUpdate(); });
+  InstallInstrumentStatusWindow(&TheInstrumentStatusWindow());
   WireConstantsHandOver();
   WireBuretteWindow();
   // What the folders below ask of the grid window, the Run button and the Calibration menu.

@@ -95,7 +95,6 @@ void WireProgram() {
   SetPointTimingSwitchesSource(PointTimingSwitchesOfTheWindows);
   SetBuretteEndProgramHook([] { EndProgram(); });
   InstallAnalysisWindow();
-  deconvolution::SetSpreadsheetProgramSource([] { return gExcelPath; });
   frmCalibration::SetWindowPrinter([](QWidget& w) { ui::PrintWindow(w); });
   SetNonAqueousCalibrationHandler([] { mnu_Main_Cal_Cond_NonAqueous_Click(); });
   InstallCalibrationWindow("mnu_main_cal_temperature", [] { ui::Forms::get<frmCalTemp>().show(); });

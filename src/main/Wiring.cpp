@@ -109,7 +109,6 @@ void WireProgram() {
   WireAcousticCalibrations();
   WireCalibrationRuns();
   WireDataView();
-  WireMonitoring();
   // The after-measurement set, built once: the run's own slots and the windows above the run.
   run::AfterMeasurementWindows after = run::RunAfterMeasurementWindows();
   after.dataView = DataViewSlot();

@@ -96,7 +96,7 @@ void WireProgram() {
   SetBuretteEndProgramHook([] { EndProgram(); });
   InstallAnalysisWindow();
   frmCalibration::SetWindowPrinter([](QWidget& w) { ui::PrintWindow(w); });
-  SetNonAqueousCalibrationHandler([] { mnu_Main_Cal_Cond_NonAqueous_Click(); });
+  InstallCalibrationMenuItems(&TheCalibrationMenuItems());
   InstallCalibrationWindow("mnu_main_cal_temperature", [] { ui::Forms::get<frmCalTemp>().show(); });
   InstallCalibrationWindow("mnu_Main_Cal_pH", [] { ui::Forms::get<frmpHCalib>().show(); });
   WireNonAqProbe();

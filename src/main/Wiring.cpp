@@ -26,6 +26,7 @@
 #include "main/QcWorksheetWiring.h"
 #include "main/StandaloneTestWiring.h"
 #include "main/DatabaseFiles.h"
+#include "main/MainConfiguration.h"
 #include "main/MainFramesBeside.h"
 #include "platform/Events.h"
 #include "platform/NumberForms.h"
@@ -73,8 +74,7 @@ void WireStandingHooks() {
   run::SetPhaseMirror(run::MirrorPhaseInRunButton);
   WireCalibrationMenu();
   // The hooks the main window's construction once installed, none of which needs it.
-  frmOptions::SetConfigureMainWindowHook(RunMainConfigureForm);
-  SetConfigureMainWindowHook(RunMainConfigureForm);
+  InstallMainConfiguration(&TheMainConfiguration());
   records::SetPorousConfigureFormHook(RunMainConfigureForm);
   run::SetLastControllerSlotSource([] {
     const frmExpProt* w = ui::Forms::loaded<frmExpProt>();

@@ -825,8 +825,18 @@ void ShowBuretteWindow() {
   b.show();
 }
 
+namespace {
 // The experiment design sits below the burette window it opens.
-void WireBuretteWindow() { SetBuretteWindowShow(ShowBuretteWindow); }
+class DesignBuretteWindow final : public BuretteWindow {
+ public:
+  void show() override { ShowBuretteWindow(); }
+};
+}  // namespace
+
+void WireBuretteWindow() {
+  static DesignBuretteWindow window;
+  InstallBuretteWindow(&window);
+}
 
 void LockBuretteFrames(bool locked) {
   FrmBurettes* b = ui::Forms::loaded<FrmBurettes>();

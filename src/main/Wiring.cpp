@@ -60,6 +60,11 @@ PointTimingSwitches PointTimingSwitchesOfTheWindows() {
   return s;
 }
 
+class EndingProgram final : public BuretteProgramEnd {
+ public:
+  void endProgram() override { EndProgram(); }
+};
+
 }  // namespace
 
 void WireStandingHooks() {
@@ -93,7 +98,8 @@ void WireStandingHooks() {
 void WireProgram() {
   WireStandingHooks();
   SetPointTimingSwitchesSource(PointTimingSwitchesOfTheWindows);
-  SetBuretteEndProgramHook([] { EndProgram(); });
+  static EndingProgram ending;
+  InstallBuretteProgramEnd(&ending);
   InstallAnalysisWindow();
   frmCalibration::SetWindowPrinter([](QWidget& w) { ui::PrintWindow(w); });
   InstallCalibrationMenuItems(&TheCalibrationMenuItems());

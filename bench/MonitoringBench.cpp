@@ -10,7 +10,6 @@
 #include "core/CoreState.h"
 #include "db/Database.h"
 #include "db/Schema.h"
-#include "main/MonitoringWiring.h"
 #include "monitoring/MonitoringLayout.h"
 #include "monitoring/frmzp.h"
 #include "platform/Chart.h"
@@ -49,7 +48,6 @@ frmzp& OpenAllCharts(const QTemporaryDir& dir) {
   gAccessFormat = "Access 2000";
   gModelCode = "Y0";
   FillDatabase(gDatabasePath);
-  WireMonitoring();
   frmzp& w = ui::Forms::get<frmzp>();
   w.show();
   for (int c = 0; c < monitoring::kCharts; ++c) w.setViewTicked(c, true);

@@ -32,6 +32,33 @@ namespace analysis {
 class ProtocolControls;
 }
 
+// The Data View as the analysis window reaches it (it sits above): its search run again at an
+// analysis's end. The wiring installs it; NullDataViewSearcher does nothing.
+class DataViewSearcher {
+ public:
+  virtual ~DataViewSearcher() = default;
+  // Nothing when the operator has closed the Data View.
+  virtual void searchAgain() = 0;
+};
+
+class NullDataViewSearcher final : public DataViewSearcher {
+ public:
+  void searchAgain() override {}
+};
+
+// The instrument's serial number as the main window's records frame shows it, which sits above
+// the analysis window. The wiring installs it; NullSystemSerialLabel shows none.
+class SystemSerialLabel {
+ public:
+  virtual ~SystemSerialLabel() = default;
+  virtual QString systemSerial() = 0;
+};
+
+class NullSystemSerialLabel final : public SystemSerialLabel {
+ public:
+  QString systemSerial() override { return {}; }
+};
+
 class deconvolution : public ui::Form, public AnalysisWindow, public analysis::AnalysisHost {
   Q_OBJECT
  public:
@@ -140,14 +167,11 @@ class deconvolution : public ui::Form, public AnalysisWindow, public analysis::A
   void setBeforePrint(std::function<void()> probe) { beforePrint_ = std::move(probe); }
   // The file the last print of the window went to.
   const QString& lastPrint() const { return lastPrint_; }
-  // The spreadsheet program's path as start-up found it (empty: none); installed by the wiring.
-  static void SetSpreadsheetProgramSource(std::function<QString()> source);
-  // The instrument's serial number as the main window's records show it (empty: none);
-  // installed by the wiring.
-  static void SetSystemSerialSource(std::function<QString()> source);
+  // nullptr puts the stand-in back; each returns the one replaced (nullptr for the stand-in).
+  static SystemSerialLabel* InstallSystemSerialLabel(SystemSerialLabel* label);
+  static DataViewSearcher* InstallDataViewSearcher(DataViewSearcher* searcher);
+  // The installed label's serial (empty: none).
   static QString SystemSerial();
-  // The Data View's search, run again at an analysis's end; installed by the wiring.
-  static void SetDataViewSearch(std::function<void()> search);
 
   analysis::AnalysisEngine& engine() { return *engine_; }
   db::RecordSet Data1;

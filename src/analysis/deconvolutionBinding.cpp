@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QRadioButton>
+#include <utility>
 
 #include "analysis/deconvolution.h"
 #include "core/CoreState.h"
@@ -486,11 +487,17 @@ void deconvolution::setChartAxisTitle(const QString& chart, const QString& title
 }
 
 namespace {
-std::function<void()> gDataViewSearch;
+DataViewSearcher*& Searcher() {
+  static DataViewSearcher* searcher = nullptr;
+  return searcher;
+}
 }  // namespace
 
-void deconvolution::SetDataViewSearch(std::function<void()> search) { gDataViewSearch = std::move(search); }
+DataViewSearcher* deconvolution::InstallDataViewSearcher(DataViewSearcher* searcher) {
+  return std::exchange(Searcher(), searcher);
+}
 
 void deconvolution::DataViewSearch() {
-  if (gDataViewSearch) gDataViewSearch();
+  static NullDataViewSearcher none;
+  (Searcher() ? *Searcher() : none).searchAgain();
 }

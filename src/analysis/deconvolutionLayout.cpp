@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QRadioButton>
 #include <QResizeEvent>
+#include <utility>
 
 #include "analysis/deconvolution.h"
 #include "analysis/results/AnalysisLayout.h"
@@ -52,25 +53,20 @@ QString ReportFile() { return QDir(gDataFolder).filePath("report.csv"); }
 QString ExcelFolder() { return QDir(gDataFolder).filePath("Excel"); }
 QString Shown(const QString& path) { return QDir::toNativeSeparators(path); }
 
-std::function<QString()>& SpreadsheetProgramSource() {
-  static std::function<QString()> source;
-  return source;
-}
-
-QString SpreadsheetProgram() { return SpreadsheetProgramSource() ? SpreadsheetProgramSource()() : QString(); }
-
-std::function<QString()>& SystemSerialSource() {
-  static std::function<QString()> source;
-  return source;
+SystemSerialLabel*& SerialLabel() {
+  static SystemSerialLabel* label = nullptr;
+  return label;
 }
 
 }  // namespace
 
-void deconvolution::SetSystemSerialSource(std::function<QString()> source) { SystemSerialSource() = std::move(source); }
-QString deconvolution::SystemSerial() { return SystemSerialSource() ? SystemSerialSource()() : QString(); }
+SystemSerialLabel* deconvolution::InstallSystemSerialLabel(SystemSerialLabel* label) {
+  return std::exchange(SerialLabel(), label);
+}
 
-void deconvolution::SetSpreadsheetProgramSource(std::function<QString()> source) {
-  SpreadsheetProgramSource() = std::move(source);
+QString deconvolution::SystemSerial() {
+  static NullSystemSerialLabel none;
+  return (SerialLabel() ? *SerialLabel() : none).systemSerial();
 }
 
 QWidget* deconvolution::part(const QString& name, int index) const {
@@ -428,18 +424,18 @@ void deconvolution::mnuFOpenLastAttFile_Click() {
     prompts::MsgBox("There is no report to open: " + Shown(report) + " has not been written yet.");
     return;
   }
-  const QString gExcelPath = SpreadsheetProgram();
+  const QString program = gExcelPath;
   bool started = false;
   {
     ui::Hourglass wait;
-    if (gExcelPath.isEmpty())
+    if (program.isEmpty())
       started = shell::Current().open(report) > 32;
     else
-      started = shell::Current().start(gExcelPath, {Shown(report)});
+      started = shell::Current().start(program, {Shown(report)});
   }
   if (!started)
-    prompts::MsgBox(gExcelPath.isEmpty() ? "No program could be started to open " + Shown(report) + "."
-                                         : "The spreadsheet program " + Shown(gExcelPath) + " could not be started.");
+    prompts::MsgBox(program.isEmpty() ? "No program could be started to open " + Shown(report) + "."
+                                      : "The spreadsheet program " + Shown(program) + " could not be started.");
 }
 
 void deconvolution::mnuFOpen_Click() {

@@ -1,14 +1,15 @@
 #include "calibration/CalibrationWindows.h"
 
 #include <QAction>
+#include <utility>
 
 #include "core/MainFace.h"
 #include "sample/SampleValues.h"
 
 namespace {
-std::function<void()>& NonAqueousHandler() {
-  static std::function<void()> handler;
-  return handler;
+CalibrationMenuItems*& Items() {
+  static CalibrationMenuItems* items = nullptr;
+  return items;
 }
 }  // namespace
 
@@ -35,8 +36,11 @@ void CloseCalibrationProcedure(MainMenu item, CalibrationTag tag) {
     if (QAction* calibration = MainMenuItem(MainMenu::mnuCalibration)) calibration->setProperty("Tag", "-1");
 }
 
-void CalibrateNonAqueousProbe() {
-  if (NonAqueousHandler()) NonAqueousHandler()();
+CalibrationMenuItems* InstallCalibrationMenuItems(CalibrationMenuItems* items) {
+  return std::exchange(Items(), items);
 }
 
-void SetNonAqueousCalibrationHandler(std::function<void()> handler) { NonAqueousHandler() = std::move(handler); }
+void CalibrateNonAqueousProbe() {
+  static NullCalibrationMenuItems none;
+  (Items() ? *Items() : none).calibrateNonAqueous();
+}

@@ -4,7 +4,6 @@
 // and the menu's non-aqueous handler that the non-aqueous window's Calibrate button calls.
 #include <QString>
 #include <QStringList>
-#include <functional>
 #include <vector>
 
 #include "core/MainFace.h"
@@ -20,6 +19,21 @@ bool CalibrationProcedureOpen();
 enum class CalibrationTag { Keep, Set };
 void CloseCalibrationProcedure(MainMenu item, CalibrationTag tag);
 
-// The menu's "Conductivity Non Aqueous" handler; nothing until the main window installs it.
+// The menu's handlers the windows below it call; the main window's layer installs them.
+class CalibrationMenuItems {
+ public:
+  virtual ~CalibrationMenuItems() = default;
+  // "Conductivity Non Aqueous".
+  virtual void calibrateNonAqueous() = 0;
+};
+
+// No main window: nothing happens.
+class NullCalibrationMenuItems final : public CalibrationMenuItems {
+ public:
+  void calibrateNonAqueous() override {}
+};
+
+// nullptr puts the stand-in back; returns the items replaced (nullptr for the stand-in).
+CalibrationMenuItems* InstallCalibrationMenuItems(CalibrationMenuItems* items);
+// The installed "Conductivity Non Aqueous" handler.
 void CalibrateNonAqueousProbe();
-void SetNonAqueousCalibrationHandler(std::function<void()> handler);

@@ -34,9 +34,9 @@ std::function<void(const QString&)>& StatusObserver() {
   return observer;
 }
 
-std::function<void()>& StatusUpdatePress() {
-  static std::function<void()> press;
-  return press;
+InstrumentStatusWindow*& StatusWindow() {
+  static InstrumentStatusWindow* window = nullptr;
+  return window;
 }
 
 }  // namespace
@@ -135,9 +135,12 @@ void SetMainPanel2Text(const QString& text) {
   if (Face()) Face()->setPanel(2, text);
 }
 
-void PressInstrumentStatusUpdate() {
-  if (StatusUpdatePress()) StatusUpdatePress()();
+InstrumentStatusWindow* InstallInstrumentStatusWindow(InstrumentStatusWindow* window) {
+  return std::exchange(StatusWindow(), window);
 }
 
-void SetInstrumentStatusUpdate(std::function<void()> press) { StatusUpdatePress() = std::move(press); }
+void PressInstrumentStatusUpdate() {
+  static NullInstrumentStatusWindow none;
+  (StatusWindow() ? *StatusWindow() : none).pressUpdate();
+}
 

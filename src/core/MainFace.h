@@ -124,10 +124,24 @@ void SetMainPanel2Text(const QString& text);
 // succession of texts a procedure shows); empty: none.
 void SetMainStatusObserver(std::function<void(const QString&)> observer);
 
-// Presses the instrument status window's hidden "Update" (it shows gComponentStatus and
-// stores every status in the settings store). That window sits above the subsystems; its
-// layer installs the press, and without it nothing happens.
+// The instrument status window as the subsystems reach it; it sits above them and its layer
+// installs it.
+class InstrumentStatusWindow {
+ public:
+  virtual ~InstrumentStatusWindow() = default;
+  // Its hidden "Update": it shows gComponentStatus and stores every status in the settings store.
+  virtual void pressUpdate() = 0;
+};
+
+// No status window: a press does nothing.
+class NullInstrumentStatusWindow final : public InstrumentStatusWindow {
+ public:
+  void pressUpdate() override {}
+};
+
+// nullptr puts the stand-in back; returns the window replaced (nullptr for the stand-in).
+InstrumentStatusWindow* InstallInstrumentStatusWindow(InstrumentStatusWindow* window);
+// The installed window's Update pressed.
 void PressInstrumentStatusUpdate();
-void SetInstrumentStatusUpdate(std::function<void()> press);
 
 

@@ -159,8 +159,16 @@ void ShowTopMenu(ui::Form& w, const char* name, bool shown) {
 
 }  // namespace
 
+namespace {
+class GridExperimentLoop final : public ExperimentLoopRunner {
+ public:
+  void runLoop() override { run::ExperimentLoop([]() -> ui::Form& { return ui::Forms::get<frmGrid>(); }); }
+};
+}  // namespace
+
 void InstallGridExperimentLoop() {
-  SetExperimentLoop([] { run::ExperimentLoop([]() -> ui::Form& { return ui::Forms::get<frmGrid>(); }); });
+  static GridExperimentLoop loop;
+  InstallExperimentLoop(&loop);
 }
 
 const QStringList& frmGrid::GraphNames() {

@@ -249,6 +249,18 @@ void mnu_Main_Cal_Cond_NonAqueous_Click() {
     if (QLatin1String(p.item) == QLatin1String("mnu_Main_Cal_Cond_NonAqueous")) RunProcedure(*w, p);
 }
 
+namespace {
+class MainCalibrationMenuItems final : public CalibrationMenuItems {
+ public:
+  void calibrateNonAqueous() override { mnu_Main_Cal_Cond_NonAqueous_Click(); }
+};
+}  // namespace
+
+CalibrationMenuItems& TheCalibrationMenuItems() {
+  static MainCalibrationMenuItems items;
+  return items;
+}
+
 std::vector<std::pair<QString, std::function<void()>>> CalibrationMenuHandlers(frmExpProt& w) {
   std::vector<std::pair<QString, std::function<void()>>> handlers;
   for (const Procedure& p : kProcedures) {

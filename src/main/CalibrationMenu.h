@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+class CalibrationMenuItems;
 class frmExpProt;
 
 // The handlers of the menu's items, for the main window to wire. Makes the marked items
@@ -25,6 +26,8 @@ void WireCalibrationMenu();
 
 // Public: the non-aqueous window's Calibrate button calls it too.
 void mnu_Main_Cal_Cond_NonAqueous_Click();
+// The menu's handlers as the calibration windows reach them, for the wiring to install.
+CalibrationMenuItems& TheCalibrationMenuItems();
 
 // The texts of the two null dialogs.
 extern const QString kNullBackgroundTitle;

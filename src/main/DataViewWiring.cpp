@@ -42,6 +42,14 @@ class DataViewAdapter : public run::DataView {
   static frmHFlexgrid& view() { return ui::Forms::get<frmHFlexgrid>(); }
 };
 
+// A window the operator closed is not searched.
+class OpenDataViewSearcher final : public DataViewSearcher {
+ public:
+  void searchAgain() override {
+    if (frmHFlexgrid* view = ui::Forms::loaded<frmHFlexgrid>(); view && view->isLoaded()) view->SearchKeepingMarks();
+  }
+};
+
 }  // namespace
 
 void ShowDataView() {
@@ -57,8 +65,6 @@ std::function<run::DataView*()> DataViewSlot() {
 }
 
 void WireDataView() {
-  // A window the operator closed is not searched.
-  deconvolution::SetDataViewSearch([] {
-    if (frmHFlexgrid* view = ui::Forms::loaded<frmHFlexgrid>(); view && view->isLoaded()) view->SearchKeepingMarks();
-  });
+  static OpenDataViewSearcher searcher;
+  deconvolution::InstallDataViewSearcher(&searcher);
 }

@@ -57,10 +57,16 @@ void MainFramesBeside::fitExtraPhaseRows(bool shown) {
   if (shown) sample::SetVisible(MainCtl::txtAprioriExtraSize, false);
 }
 
+class MainSystemSerial final : public SystemSerialLabel {
+ public:
+  QString systemSerial() override { return MainText(MainCtl::lblSystemSN); }
+};
+
 }  // namespace
 
 void WireFramesBeside() {
   static MainFramesBeside frames;
   sample::InstallFramesBeside(&frames);
-  deconvolution::SetSystemSerialSource([] { return MainText(MainCtl::lblSystemSN); });
+  static MainSystemSerial serial;
+  deconvolution::InstallSystemSerialLabel(&serial);
 }

@@ -1,6 +1,5 @@
 #include "main/MonitoringWiring.h"
 
-#include "main/DatabaseFiles.h"
 #include "monitoring/frmzp.h"
 #include "platform/NumberForms.h"
 #include "run/frmSetAfterMeasurement.h"
@@ -19,8 +18,4 @@ class MonitoringAdapter : public run::Monitoring {
 std::function<run::Monitoring*()> MonitoringSlot() {
   static MonitoringAdapter adapter;
   return []() -> run::Monitoring* { return &adapter; };
-}
-
-void WireMonitoring() {
-  frmzp::SetSpreadsheetProgramSource([] { return gExcelPath; });
 }

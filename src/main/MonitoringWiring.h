@@ -4,10 +4,8 @@
 namespace run {
 class Monitoring;
 }
-// The monitoring window as the program reaches it: the run's re-query after every repetition
-// and its roll-over of the attenuation chart, and the spreadsheet program its report opens in.
+// The monitoring window as the run reaches it: the re-query after every repetition and the
+// roll-over of the attenuation chart.
 
 // The after-measurement set's monitoring slot.
 std::function<run::Monitoring*()> MonitoringSlot();
-// The spreadsheet program of the report. Part of WireProgram.
-void WireMonitoring();

@@ -29,14 +29,16 @@ class QcWorksheetAdapter : public run::QcWorksheet {
 
 }  // namespace
 
+void QcWorksheetMain::pressRun() {
+  if (auto* run = MainWidget<QPushButton>(MainCtl::cmdRun)) ui::press(run);
+}
+bool QcWorksheetMain::runInProgress() { return run::Phase() != run::RunPhase::Idle; }
+bool QcWorksheetMain::measurementChosen() { return design::AnyPropertyMeasured(); }
+void QcWorksheetMain::nameSample(const QString& id) { sample::SetSampleName(id); }
+
 void WireQcWorksheet() {
   static QcWorksheetAdapter adapter;
   run::QcWorksheetFace() = &adapter;
-  frmQuality::SetRun(
-      [] {
-        if (auto* run = MainWidget<QPushButton>(MainCtl::cmdRun)) ui::press(run);
-      },
-                     [] { return run::Phase() != run::RunPhase::Idle; });
-  frmQuality::SetSample([] { return design::AnyPropertyMeasured(); },
-                        [](const QString& id) { sample::SetSampleName(id); });
+  static QcWorksheetMain main;
+  frmQuality::InstallMainWindow(&main);
 }

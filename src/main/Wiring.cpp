@@ -26,6 +26,7 @@
 #include "main/QcWorksheetWiring.h"
 #include "main/StandaloneTestWiring.h"
 #include "main/DatabaseFiles.h"
+#include "main/MainConfiguration.h"
 #include "main/MainFramesBeside.h"
 #include "platform/Events.h"
 #include "platform/NumberForms.h"
@@ -59,13 +60,18 @@ PointTimingSwitches PointTimingSwitchesOfTheWindows() {
   return s;
 }
 
+class EndingProgram final : public BuretteProgramEnd {
+ public:
+  void endProgram() override { EndProgram(); }
+};
+
 }  // namespace
 
 void WireStandingHooks() {
   mainface::Install(&MainWindowFace());
   WireAcquisition();
   // The hardware windows below the main window press "Update" through the core.
-  SetInstrumentStatusUpdate([] { frmInstrumentStatus::PressUpdate(); });
+  InstallInstrumentStatusWindow(&TheInstrumentStatusWindow());
   WireConstantsHandOver();
   WireBuretteWindow();
   // What the folders below ask of the grid window, the Run button and the Calibration menu.
@@ -73,8 +79,7 @@ void WireStandingHooks() {
   run::SetPhaseMirror(run::MirrorPhaseInRunButton);
   WireCalibrationMenu();
   // The hooks the main window's construction once installed, none of which needs it.
-  frmOptions::SetConfigureMainWindowHook(RunMainConfigureForm);
-  SetConfigureMainWindowHook(RunMainConfigureForm);
+  InstallMainConfiguration(&TheMainConfiguration());
   records::SetPorousConfigureFormHook(RunMainConfigureForm);
   run::SetLastControllerSlotSource([] {
     const frmExpProt* w = ui::Forms::loaded<frmExpProt>();
@@ -93,11 +98,11 @@ void WireStandingHooks() {
 void WireProgram() {
   WireStandingHooks();
   SetPointTimingSwitchesSource(PointTimingSwitchesOfTheWindows);
-  SetBuretteEndProgramHook([] { EndProgram(); });
+  static EndingProgram ending;
+  InstallBuretteProgramEnd(&ending);
   InstallAnalysisWindow();
-  deconvolution::SetSpreadsheetProgramSource([] { return gExcelPath; });
   frmCalibration::SetWindowPrinter([](QWidget& w) { ui::PrintWindow(w); });
-  SetNonAqueousCalibrationHandler([] { mnu_Main_Cal_Cond_NonAqueous_Click(); });
+  InstallCalibrationMenuItems(&TheCalibrationMenuItems());
   InstallCalibrationWindow("mnu_main_cal_temperature", [] { ui::Forms::get<frmCalTemp>().show(); });
   InstallCalibrationWindow("mnu_Main_Cal_pH", [] { ui::Forms::get<frmpHCalib>().show(); });
   WireNonAqProbe();
@@ -110,7 +115,6 @@ void WireProgram() {
   WireAcousticCalibrations();
   WireCalibrationRuns();
   WireDataView();
-  WireMonitoring();
   // The after-measurement set, built once: the run's own slots and the windows above the run.
   run::AfterMeasurementWindows after = run::RunAfterMeasurementWindows();
   after.dataView = DataViewSlot();

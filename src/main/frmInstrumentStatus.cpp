@@ -246,6 +246,18 @@ void frmInstrumentStatus::PressUpdate() {
   }
 }
 
+namespace {
+class PressedStatusWindow final : public InstrumentStatusWindow {
+ public:
+  void pressUpdate() override { frmInstrumentStatus::PressUpdate(); }
+};
+}  // namespace
+
+InstrumentStatusWindow& TheInstrumentStatusWindow() {
+  static PressedStatusWindow window;
+  return window;
+}
+
 void frmInstrumentStatus::showFromMenu() { ui::RunModal(&ui::Forms::get<frmInstrumentStatus>()); }
 
 void frmInstrumentStatus::RunUpdateRegistryOnce() {

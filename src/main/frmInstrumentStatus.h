@@ -4,6 +4,8 @@
 // publishes a change of gComponentStatus to the settings store.
 #include "platform/Form.h"
 
+class InstrumentStatusWindow;
+
 class frmInstrumentStatus : public ui::Form {
   Q_OBJECT
  public:
@@ -42,3 +44,6 @@ class frmInstrumentStatus : public ui::Form {
 
   bool StatusChanged = false;
 };
+
+// The window as the layers below press its Update (PressUpdate), for the wiring to install.
+InstrumentStatusWindow& TheInstrumentStatusWindow();

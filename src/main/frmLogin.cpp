@@ -11,6 +11,7 @@
 
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"
+#include "main/MainConfiguration.h"
 #include "main/Users.h"
 #include "main/frmExpProt.h"
 #include "platform/Events.h"
@@ -21,11 +22,6 @@ namespace {
 using ui::Kind;
 
 const char* const kName = "frmLogin";
-
-std::function<void()>& ConfigureHook() {
-  static std::function<void()> hook;
-  return hook;
-}
 
 const char* const kLabelCaptions[] = {"User Name:", "&Password:", "Project:", "Initials:", "Email:", "Priviledges:"};
 const char* const kButtonCaptions[] = {"Log In", "Log Out", "Cancel", "Save", "Change password", "Add/Edit Users"};
@@ -83,8 +79,9 @@ std::vector<ui::ControlSpec> Controls() {
 
 frmExpProt* MainWindow() { return ui::Forms::loaded<frmExpProt>(); }
 
-void RunConfigureHook() {
-  if (ConfigureHook()) Step(kName, "configureForm", ConfigureHook());
+// The main window configured for the new rights.
+void ConfigureMainWindow() {
+  Step(kName, "configureForm", [] { InstalledMainConfiguration().configureForm(); });
 }
 
 // Blanks only, at both ends: a project may hold other white space.
@@ -97,7 +94,6 @@ QString TrimBlanks(const QString& text) {
 
 }  // namespace
 
-void SetConfigureMainWindowHook(std::function<void()> hook) { ConfigureHook() = std::move(hook); }
 
 frmLogin::frmLogin() : Form(kName) {
   setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -511,7 +507,7 @@ void frmLogin::logIn() {
   const QString project = TrimBlanks(ctl<QLineEdit>("txtProject")->text());
   gProject = project.isEmpty() ? QStringLiteral(" ") : project;
   if (passwordAccepted_) gUserPriviledges = tickedRights(6);
-  RunConfigureHook();
+  ConfigureMainWindow();
   unload();
 }
 
@@ -521,7 +517,7 @@ void frmLogin::logOut() {
   gProject.clear();
   gUserPriviledges = 0;
   if (frmExpProt* main = MainWindow()) main->setCaption(LoggedOutMainCaption());
-  RunConfigureHook();
+  ConfigureMainWindow();
   unload();
 }
 

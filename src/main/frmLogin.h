@@ -10,7 +10,6 @@
 // loading asks once for the first administrator instead; Cancel gives the view of an
 // ordinary load. An administrator's editor also sets the master password.
 #include <QString>
-#include <functional>
 #include <memory>
 
 #include "platform/Form.h"
@@ -21,10 +20,6 @@ namespace users {
 class UserTable;
 struct UserRow;
 }
-
-// What Log In and Log Out run to configure the main window for the new rights
-// (frmExpProt.configureForm). Empty by default: then nothing is configured.
-void SetConfigureMainWindowHook(std::function<void()> hook);
 
 class frmLogin : public ui::Form {
   Q_OBJECT

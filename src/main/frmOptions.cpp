@@ -5,6 +5,7 @@
 #include <QTabBar>
 
 #include "core/ErrorReport.h"
+#include "main/MainConfiguration.h"
 #include "main/frmExpProt.h"
 #include "platform/Events.h"
 #include "platform/Prompts.h"
@@ -116,11 +117,6 @@ std::vector<int> HiddenBoxes(int tab) {
   }
 }
 
-std::function<void()>& ConfigureMainWindowHook() {
-  static std::function<void()> hook;
-  return hook;
-}
-
 int MainWindowWidth() {
   const frmExpProt* main = ui::Forms::loaded<frmExpProt>();
   return main ? ui::twipsGeometry(main).width() : 0;
@@ -129,10 +125,6 @@ int MainWindowWidth() {
 int32_t BoxBit(int box) { return int32_t(uint32_t(1) << box); }
 
 }  // namespace
-
-void frmOptions::SetConfigureMainWindowHook(std::function<void()> hook) {
-  ConfigureMainWindowHook() = std::move(hook);
-}
 
 frmOptions::frmOptions() : Form("frmOptions") {
   setCaption("Options");
@@ -285,7 +277,7 @@ void frmOptions::applyMasks(const QString& procedureText) {
   const OptionMaskSet masks = masksFromBoxes();
   SetCurrentOptionMasks(masks);
   StoreOptionMasks(masks, objectName(), procedureText);
-  if (const auto& hook = ConfigureMainWindowHook()) Step(objectName(), procedureText, hook);
+  Step(objectName(), procedureText, [] { InstalledMainConfiguration().configureForm(); });
 }
 
 void frmOptions::cmdOK_Click() {

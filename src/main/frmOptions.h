@@ -1,7 +1,6 @@
 #pragma once
 // The options dialog: each option mask as a column of check boxes on its own tab. OK and
 // Apply rebuild the masks from the boxes, store them and reconfigure the main window.
-#include <functional>
 
 #include "main/OptionMasks.h"
 #include "platform/Form.h"
@@ -15,10 +14,6 @@ class frmOptions : public ui::Form {
 
   // Tools > "Options": shown modeless; when already open only brought forward.
   static void showFromMenu();
-  // What OK and Apply run to reconfigure the main window (frmExpProt.configureForm);
-  // nothing until one is set.
-  static void SetConfigureMainWindowHook(std::function<void()> hook);
-
   // Width 4410, at the screen's top, standing to the right of the main window.
   void configureForm();
 

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <utility>
 
 #include "monitoring/QcWorksheet.h"
 #include "platform/Events.h"
@@ -15,21 +16,14 @@ namespace {
 
 using ui::Kind;
 
-std::function<void()>& PressRun() {
-  static std::function<void()> press;
-  return press;
+QcMainWindow*& Installed() {
+  static QcMainWindow* main = nullptr;
+  return main;
 }
-std::function<bool()>& RunInProgress() {
-  static std::function<bool()> running;
-  return running;
-}
-std::function<bool()>& MeasurementChosen() {
-  static std::function<bool()> chosen;
-  return chosen;
-}
-std::function<void(const QString&)>& NameSample() {
-  static std::function<void(const QString&)> name;
-  return name;
+
+QcMainWindow& Main() {
+  static NullQcMainWindow none;
+  return Installed() ? *Installed() : none;
 }
 
 // The numbers the worksheet reads, in the words of its steps.
@@ -152,27 +146,19 @@ void frmQuality::Form_QueryUnload(bool& cancel) {
   cancel = true;
 }
 
-void frmQuality::SetRun(std::function<void()> pressRun, std::function<bool()> runInProgress) {
-  PressRun() = std::move(pressRun);
-  RunInProgress() = std::move(runInProgress);
-}
-
-void frmQuality::SetSample(std::function<bool()> measurementChosen, std::function<void(const QString&)> nameSample) {
-  MeasurementChosen() = std::move(measurementChosen);
-  NameSample() = std::move(nameSample);
-}
+QcMainWindow* frmQuality::InstallMainWindow(QcMainWindow* main) { return std::exchange(Installed(), main); }
 
 void frmQuality::txtSampleID_Click() { cmdRunMeasurement()->setEnabled(true); }
 
 void frmQuality::cmdRunMeasurement_Click() {
   // A run without a name or without a measurement stores a record of nothing.
   const QString id = box("txtSampleID")->text();
-  const QString problem = qc::MeasurementStartProblem(id, !MeasurementChosen() || MeasurementChosen()());
+  const QString problem = qc::MeasurementStartProblem(id, Main().measurementChosen());
   if (!problem.isEmpty()) {
     prompts::MsgBox(problem, prompts::OKOnly | prompts::Exclamation);
     return;
   }
-  if (NameSample()) NameSample()(id.trimmed());
+  Main().nameSample(id.trimmed());
   cmdRunMeasurement()->setEnabled(false);
   SetItalic(cmdRunMeasurement(), true);
   box("txtSampleID")->setEnabled(false);
@@ -180,9 +166,9 @@ void frmQuality::cmdRunMeasurement_Click() {
     box(name)->clear();
     box(name)->setEnabled(true);
   }
-  if (PressRun()) PressRun()();
+  Main().pressRun();
   // A run that declined to start leaves no measurement to wait for.
-  if (isUnloaded() || (RunInProgress() && RunInProgress()())) return;
+  if (isUnloaded() || Main().runInProgress()) return;
   cmdRunMeasurement()->setEnabled(true);
   SetItalic(cmdRunMeasurement(), false);
   box("txtSampleID")->setEnabled(true);

@@ -4,13 +4,37 @@
 // weight fractions (QcWorksheet.h). The worksheet and the run signal each other through the
 // italics of its two buttons: "Run Measurement" in italics while a measurement is under way,
 // "Make Report" in italics once the report releases the waiting run.
-#include <functional>
+#include <QString>
 
 #include "platform/Form.h"
 
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
+
+// The main window as the worksheet reaches it; it sits above the worksheet and the program's
+// wiring installs it.
+class QcMainWindow {
+ public:
+  virtual ~QcMainWindow() = default;
+  // The Run button pressed, and whether a run is in progress after the press.
+  virtual void pressRun() = 0;
+  virtual bool runInProgress() = 0;
+  // Whether the experiment design has a measurement ticked.
+  virtual bool measurementChosen() = 0;
+  // The worksheet's Sample ID becomes the sample's name.
+  virtual void nameSample(const QString& id) = 0;
+};
+
+// No main window: Run presses nothing, no run is under way, any measurement will do and the
+// name goes nowhere.
+class NullQcMainWindow final : public QcMainWindow {
+ public:
+  void pressRun() override {}
+  bool runInProgress() override { return false; }
+  bool measurementChosen() override { return true; }
+  void nameSample(const QString&) override {}
+};
 
 class frmQuality : public ui::Form {
   Q_OBJECT
@@ -22,12 +46,8 @@ class frmQuality : public ui::Form {
   QLineEdit* box(const QString& name) const;
   QCheckBox* chkRunAnalysis() const;
 
-  // The main window's Run button and whether a run is in progress after its press; the
-  // program's wiring installs them (the worksheet sits below the main window).
-  static void SetRun(std::function<void()> pressRun, std::function<bool()> runInProgress);
-  // Whether the main window's experiment design has a measurement ticked, and how the
-  // worksheet's Sample ID becomes the main window's sample name; installed by the wiring.
-  static void SetSample(std::function<bool()> measurementChosen, std::function<void(const QString&)> nameSample);
+  // nullptr puts the stand-in back; returns the one replaced (nullptr for the stand-in).
+  static QcMainWindow* InstallMainWindow(QcMainWindow* main);
 
   void txtSampleID_Click();
   void cmdRunMeasurement_Click();

@@ -73,11 +73,6 @@ std::vector<ui::MenuSpec> Menus() {
   return menus;
 }
 
-std::function<QString()>& SpreadsheetProgram() {
-  static std::function<QString()> source;
-  return source;
-}
-
 void Quiet(const std::function<void()>& statement) { QuietStep(statement); }
 
 // A size the toolkit cannot take is a failing step, as the layout expects.
@@ -222,8 +217,6 @@ void frmzp::setViewTicked(int c, bool on) { menu(Charts()[size_t(c)].item)->setC
 
 QString frmzp::ReportPath() { return QDir(gDataFolder).filePath(kReportFile); }
 QString frmzp::ExcelFolder() { return QDir(gDataFolder).filePath(kExcelFolder); }
-void frmzp::SetSpreadsheetProgramSource(std::function<QString()> source) { SpreadsheetProgram() = std::move(source); }
-QString frmzp::SpreadsheetProgramPath() { return SpreadsheetProgram() ? SpreadsheetProgram()() : QString(); }
 
 // ---- Loading ----
 

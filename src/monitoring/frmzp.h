@@ -90,9 +90,6 @@ class frmzp : public ui::Form {
   // The report and the folder of its named copies.
   static QString ReportPath();
   static QString ExcelFolder();
-  // The spreadsheet program found at start-up (empty: none); the program's wiring installs it.
-  static void SetSpreadsheetProgramSource(std::function<QString()> source);
-  static QString SpreadsheetProgramPath();
 
  protected:
   void Form_Load() override;

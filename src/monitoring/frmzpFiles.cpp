@@ -96,7 +96,7 @@ void frmzp::mnuOpenLastSelection_Click() {
     prompts::MsgBox("There is no report to open yet: " + Shown(report) + " has not been written.", prompts::OKOnly);
     return;
   }
-  const QString program = SpreadsheetProgramPath();
+  const QString program = gExcelPath;
   if (!program.isEmpty()) {
     if (!shell::Current().start(program, {report}))
       prompts::MsgBox("The spreadsheet program " + Shown(program) + " could not be started.", prompts::OKOnly);

@@ -1,5 +1,7 @@
 #include "protocol/TitrationEditor.h"
 
+#include <utility>
+
 namespace {
 
 TitrationEditorMaker& Maker() {
@@ -31,15 +33,16 @@ void ResetTitrationEditorState() {
 
 namespace {
 
-std::function<void()>& BuretteWindowShow() {
-  static std::function<void()> show;
-  return show;
+BuretteWindow*& Burettes() {
+  static BuretteWindow* window = nullptr;
+  return window;
 }
 
 }  // namespace
 
-void ShowBurettes() {
-  if (BuretteWindowShow()) BuretteWindowShow()();
-}
+BuretteWindow* InstallBuretteWindow(BuretteWindow* window) { return std::exchange(Burettes(), window); }
 
-void SetBuretteWindowShow(std::function<void()> show) { BuretteWindowShow() = std::move(show); }
+void ShowBurettes() {
+  static NullBuretteWindow none;
+  (Burettes() ? *Burettes() : none).show();
+}

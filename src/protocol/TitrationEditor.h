@@ -34,10 +34,24 @@ void SetTitrationEditorMaker(TitrationEditorMaker maker);
 TitrationEditorWindow* TitProtChem();
 TitrationEditorWindow* TitProtExp();
 
-// Shows the burette window, another titration window the design opens; the titration
-// subsystem installs it through the program's wiring, and until then nothing is shown.
+// The burette window, another titration window the design opens; the titration subsystem
+// installs it through the program's wiring.
+class BuretteWindow {
+ public:
+  virtual ~BuretteWindow() = default;
+  virtual void show() = 0;
+};
+
+// No burette window: nothing is shown.
+class NullBuretteWindow final : public BuretteWindow {
+ public:
+  void show() override {}
+};
+
+// nullptr puts the stand-in back; returns the window replaced (nullptr for the stand-in).
+BuretteWindow* InstallBuretteWindow(BuretteWindow* window);
+// The installed window shown.
 void ShowBurettes();
-void SetBuretteWindowShow(std::function<void()> show);
 
 // Drops both windows (the maker stays).
 void ResetTitrationEditorState();

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTableWidget>
+#include <utility>
 
 #include "core/MainFace.h"
 #include "devices/LiveReadings.h"
@@ -31,8 +32,8 @@ const QStringList kParamEntries = {"0-Ref", "1-Att", "2-Sc", "3-Cvp", "4-Imp"};
 const QStringList kScaleEntries = {"0-Lin", "1-Log"};
 const QStringList kDirEntries = {"0-Dec", "1-Inc"};
 
-std::function<void()>& Loop() {
-  static std::function<void()> loop;
+ExperimentLoopRunner*& Loop() {
+  static ExperimentLoopRunner* loop = nullptr;
   return loop;
 }
 
@@ -91,9 +92,9 @@ QString GridCellText(const GridRecord& g, int row) {
   }
 }
 
-void SetExperimentLoop(std::function<void()> loop) { Loop() = std::move(loop); }
+ExperimentLoopRunner* InstallExperimentLoop(ExperimentLoopRunner* loop) { return std::exchange(Loop(), loop); }
 bool ExperimentLoopRunning() { return run::LoopRunning(run::Loop::Experiment); }
-bool ExperimentLoopInstalled() { return bool(Loop()); }
+bool ExperimentLoopInstalled() { return Loop() != nullptr; }
 
 frmSet::frmSet() : Form("frmSet") {
   setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -354,8 +355,9 @@ void frmSet::TimerSet_Timer() {
 void frmSet::cmdStart_Click() {
   // The loop lets events in while it runs and marks itself running; a second start inside it
   // would nest a second run.
-  if (run::LoopRunning(run::Loop::Experiment) || !Loop()) return;
-  Loop()();
+  if (run::LoopRunning(run::Loop::Experiment)) return;
+  static NullExperimentLoopRunner none;
+  (Loop() ? *Loop() : none).runLoop();
 }
 
 int frmSet::GetConditions(MeasConditionsRecord& c) {

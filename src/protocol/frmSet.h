@@ -2,7 +2,6 @@
 // The grid table window ("Measurement Set  "): the active grids of m field by field, the
 // run menu that sets RunMode for the grid loop, and the deferred start of the experiment
 // loop (the heartbeat ticks chkStart; 100 ms later Start is pressed in an event of its own).
-#include <functional>
 
 #include "platform/Form.h"
 #include "state/protocol/GridRecord.h"
@@ -58,8 +57,22 @@ class frmSet : public ui::Form {
   QTableWidget* table_ = nullptr;
 };
 
-// The experiment loop that Start runs, installed by the grid window.
-void SetExperimentLoop(std::function<void()> loop);
+// The experiment loop that Start runs; the grid window, which sits above, installs it.
+class ExperimentLoopRunner {
+ public:
+  virtual ~ExperimentLoopRunner() = default;
+  // Returns when the loop ends.
+  virtual void runLoop() = 0;
+};
+
+// No grid window: Start runs nothing.
+class NullExperimentLoopRunner final : public ExperimentLoopRunner {
+ public:
+  void runLoop() override {}
+};
+
+// nullptr puts the stand-in back; returns the loop replaced (nullptr for the stand-in).
+ExperimentLoopRunner* InstallExperimentLoop(ExperimentLoopRunner* loop);
 // True while the experiment loop runs (Start shows "Wait!"): Start then does nothing.
 bool ExperimentLoopRunning();
 // True once an experiment loop is installed.

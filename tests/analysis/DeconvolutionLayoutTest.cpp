@@ -47,7 +47,7 @@ using analysis::ExclusiveBoxes;
 class DeconvolutionLayoutTest : public analysis_test::DeconvolutionDatabaseTest {
  protected:
   void TearDown() override {
-    deconvolution::SetSpreadsheetProgramSource(nullptr);
+    gExcelPath.clear();
     DeconvolutionDatabaseTest::TearDown();
   }
   QCheckBox* box(const QString& name, int index = -1) { return window().ctl<QCheckBox>(name, index); }
@@ -537,7 +537,7 @@ TEST_F(DeconvolutionFileTest, OpenLastReportStartsTheProgramWithTheReportAsItsOn
   addRecord(0, 5);
   deconvolution& d = window();
   writeReport("r");
-  deconvolution::SetSpreadsheetProgramSource([] { return QStringLiteral("/opt/sheet program/calc; rm -rf x"); });
+  gExcelPath = QStringLiteral("/opt/sheet program/calc; rm -rf x");
   d.mnuFOpenLastAttFile_Click();
   ASSERT_EQ(desktop->started.size(), 1);
   EXPECT_EQ(desktop->started[0], QStringList({"/opt/sheet program/calc; rm -rf x", report()}));
@@ -548,7 +548,7 @@ TEST_F(DeconvolutionFileTest, OpenLastReportStartsTheProgramWithTheReportAsItsOn
   ASSERT_EQ(op->asked().size(), 1u);
   EXPECT_TRUE(op->asked()[0].text.contains("could not be started"));
   // No spreadsheet program: the desktop opens the report.
-  deconvolution::SetSpreadsheetProgramSource([] { return QString(); });
+  gExcelPath.clear();
   d.mnuFOpenLastAttFile_Click();
   EXPECT_EQ(desktop->opened, QStringList{report()});
 }
@@ -566,7 +566,7 @@ TEST_F(DeconvolutionFileTest, OpenLastReportRunsARealProgramWithoutAShell) {
   }
   QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   shell::Install(std::make_shared<shell::DesktopShell>());
-  deconvolution::SetSpreadsheetProgramSource([script] { return script; });
+  gExcelPath = script;
   d.mnuFOpenLastAttFile_Click();
   EXPECT_TRUE(op->asked().empty());
   // The program runs on its own; this bound only guards against a hang.
@@ -576,7 +576,7 @@ TEST_F(DeconvolutionFileTest, OpenLastReportRunsARealProgramWithoutAShell) {
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(QString::fromUtf8(f.readAll()), "1\n" + report() + "\n");
   // A missing program is told.
-  deconvolution::SetSpreadsheetProgramSource([] { return QStringLiteral("/nonexistent/sheet"); });
+  gExcelPath = QStringLiteral("/nonexistent/sheet");
   d.mnuFOpenLastAttFile_Click();
   ASSERT_EQ(op->asked().size(), 1u);
   EXPECT_TRUE(op->asked()[0].text.contains("could not be started"));

@@ -30,7 +30,7 @@ class QcStartupTest : public MainWindowTest {
   }
   void TearDown() override {
     run::QcWorksheetFace() = nullptr;
-    frmQuality::SetRun({}, {});
+    frmQuality::InstallMainWindow(nullptr);
     MainWindowTest::TearDown();
   }
 };

@@ -11,6 +11,7 @@
 #include "core/CoreState.h"
 #include "core/SettingsKeys.h"
 #include "db/DatabaseTestSupport.h"
+#include "main/MainConfiguration.h"
 #include "main/Users.h"
 #include "main/frmLogin.h"
 #include "platform/Events.h"
@@ -63,6 +64,13 @@ void EnterAtKeyboard() {
   QTest::keyClick(window, Qt::Key_Return);
 }
 
+// The main window's configuration, keeping the rights each run found.
+class RightsConfigured final : public MainConfiguration {
+ public:
+  void configureForm() override { rights << gUserPriviledges; }
+  QList<int32_t> rights;
+};
+
 }  // namespace
 
 class LoginTest : public AppTest {
@@ -73,11 +81,11 @@ class LoginTest : public AppTest {
     IsRoleAccount = false;
     gDatabasePath = dataFolder() + "ZQ_aco.mdb";
     NewSchemaDatabase(gDatabasePath);
-    SetConfigureMainWindowHook([this] { configuredWith << gUserPriviledges; });
+    InstallMainConfiguration(&configured);
   }
   void TearDown() override {
     ui::Forms::unloadAll();
-    SetConfigureMainWindowHook(nullptr);
+    InstallMainConfiguration(nullptr);
     users::SetPasswordRounds(users::kDefaultIterations);
     AppTest::TearDown();
   }
@@ -158,7 +166,7 @@ class LoginTest : public AppTest {
     return f;
   }
 
-  QList<int32_t> configuredWith;
+  RightsConfigured configured;
 };
 
 TEST(LoginPasswords, HashesWithPbkdf2AndKeepsTheSchemeInTheText) {
@@ -269,7 +277,7 @@ TEST_F(LoginTest, LogInAppliesTheCheckedUsersRightsAndAClearTextRowBecomesAHash)
   EXPECT_EQ(gUserPriviledges, 15);
   EXPECT_EQ(gUserInitials, "BB");
   EXPECT_EQ(gProject, "Titan");
-  EXPECT_EQ(configuredWith, QList<int32_t>{15});
+  EXPECT_EQ(configured.rights, QList<int32_t>{15});
   EXPECT_FALSE(ui::Forms::isLoaded<frmLogin>());
 
   // The hash opens with the same password; it is not rewritten again.
@@ -386,7 +394,7 @@ TEST_F(LoginTest, CancelAndTheLoggedInViewKeepTheRightsInForce) {
   press(*ui::Forms::loaded<frmLogin>(), Cancel);
   EXPECT_EQ(gUserPriviledges, 15);
   EXPECT_TRUE(gUserInitials.isEmpty());
-  EXPECT_TRUE(configuredWith.isEmpty());
+  EXPECT_TRUE(configured.rights.isEmpty());
 
   // Log In from the logged-in view renews the project, not the rights.
   gUserInitials = "BB";
@@ -395,7 +403,7 @@ TEST_F(LoginTest, CancelAndTheLoggedInViewKeepTheRightsInForce) {
   press(again, LogIn);
   EXPECT_EQ(gUserPriviledges, 15);
   EXPECT_EQ(gProject, " ");
-  EXPECT_EQ(configuredWith, QList<int32_t>{15});
+  EXPECT_EQ(configured.rights, QList<int32_t>{15});
   EXPECT_EQ(open().caption(), "Logged in as Bob,  ");
 }
 
@@ -428,7 +436,7 @@ TEST_F(LoginTest, LogOutDropsTheRightsAndConfiguresTheMainWindowForNone) {
   EXPECT_EQ(gUserPriviledges, 0);
   EXPECT_TRUE(gUserInitials.isEmpty());
   EXPECT_TRUE(gProject.isEmpty());
-  EXPECT_EQ(configuredWith, QList<int32_t>{0});
+  EXPECT_EQ(configured.rights, QList<int32_t>{0});
   EXPECT_EQ(frmLogin::LoggedOutMainCaption(), " Home - Corvath - Aldera Q0");
   EXPECT_EQ(frmLogin::LoggedInMainCaption(), " Home - Corvath Aldera Q0");
 }
@@ -489,7 +497,7 @@ TEST_F(LoginTest, EditorAddsAUserOnceAndChoosingAListedNameEditsIt) {
 
   press(f, Cancel);
   EXPECT_EQ(gUserPriviledges, 3);
-  EXPECT_TRUE(configuredWith.isEmpty());
+  EXPECT_TRUE(configured.rights.isEmpty());
 }
 
 TEST_F(LoginTest, EditorRefusesASecondUserOfAnExistingName) {
@@ -654,7 +662,7 @@ TEST_F(LoginTest, ANewDatabaseAsksForItsFirstAdministratorWhoIsLoggedInAndLaterR
   EXPECT_EQ(gUserPriviledges, users::kAdministratorRights);
   EXPECT_EQ(gUserInitials, "Ann");
   EXPECT_EQ(gProject, " ");
-  EXPECT_EQ(configuredWith, QList<int32_t>{users::kAdministratorRights});
+  EXPECT_EQ(configured.rights, QList<int32_t>{users::kAdministratorRights});
   EXPECT_FALSE(ui::Forms::isLoaded<frmLogin>());
 
   const QString hash = stored("Ann Admin", "Password").toString();
@@ -715,7 +723,7 @@ TEST_F(LoginTest, DecliningTheFirstAdministratorWritesNothingAndLeavesTheUsualVi
   EXPECT_TRUE(Shown(button(again, LogOut)));
   EXPECT_EQ(usersTable(), before);
   EXPECT_EQ(gUserPriviledges, 7);
-  EXPECT_TRUE(configuredWith.isEmpty());
+  EXPECT_TRUE(configured.rights.isEmpty());
 }
 
 TEST_F(LoginTest, TheFirstAdministratorIsAskedForOnlyWhileNoListedUserCanLogIn) {

@@ -8,6 +8,7 @@
 #include "core/CoreState.h"
 #include "core/OptionBits.h"
 #include "core/SettingsKeys.h"
+#include "main/MainConfiguration.h"
 #include "main/OptionMasks.h"
 #include "main/frmOptions.h"
 #include "platform/Events.h"
@@ -22,17 +23,23 @@ QString Stored(const QString& key) { return settings::GetSetting("Ostrel_meas", 
 bool Shown(const QWidget* w) { return !w->isHidden(); }
 bool Enabled(const QWidget* w) { return w->isEnabledTo(w->parentWidget()); }
 
+class CountedConfiguration final : public MainConfiguration {
+ public:
+  void configureForm() override { ++runs; }
+  int runs = 0;
+};
+
 }  // namespace
 
 class OptionsTest : public AppTest {
  protected:
   void SetUp() override {
     AppTest::SetUp();
-    frmOptions::SetConfigureMainWindowHook([this] { ++configured; });
+    InstallMainConfiguration(&configured);
   }
   void TearDown() override {
     ui::Forms::unloadAll();
-    frmOptions::SetConfigureMainWindowHook(nullptr);
+    InstallMainConfiguration(nullptr);
     AppTest::TearDown();
   }
   frmOptions& open(const OptionMaskSet& masks) {
@@ -43,7 +50,7 @@ class OptionsTest : public AppTest {
     for (int tab = 0; tab < kOptionTabCount; ++tab)
       EXPECT_EQ(Stored(OptionSettingsKey(tab)), SignedText(want[size_t(tab)])) << OptionSettingsKey(tab).toStdString();
   }
-  int configured = 0;
+  CountedConfiguration configured;
 };
 
 TEST_F(OptionsTest, OkAtOnceStoresTheBoxesWithForcedBitsAndWithoutBitsAboveTheLastBox) {
@@ -66,12 +73,12 @@ TEST_F(OptionsTest, OkAtOnceStoresTheBoxesWithForcedBitsAndWithoutBitsAboveTheLa
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(MasksOnOpening(c.stored), c.want);
-    configured = 0;
+    configured.runs = 0;
     frmOptions& f = open(c.stored);
     ui::press(f.ctl<QPushButton>("cmdOK"));
     EXPECT_EQ(CurrentOptionMasks(), c.want);
     expectStored(c.want);
-    EXPECT_EQ(configured, 1);
+    EXPECT_EQ(configured.runs, 1);
     EXPECT_FALSE(ui::Forms::isLoaded<frmOptions>());
   }
   EXPECT_EQ(Stored("Options User"), " 3136");  // signed text: one leading blank
@@ -81,7 +88,7 @@ TEST_F(OptionsTest, OkAtOnceStoresTheBoxesWithForcedBitsAndWithoutBitsAboveTheLa
 TEST_F(OptionsTest, OkAndApplyRebuildTheMasksFromTheBoxes) {
   for (const bool apply : {false, true}) {
     SCOPED_TRACE(apply ? "Apply" : "OK");
-    configured = 0;
+    configured.runs = 0;
     frmOptions& f = open({576, 3648, 0, 0, 0});
     f.optionBox(TabStartup, 6)->setChecked(false);                    // Demo Mode
     f.optionBox(TabStartup, 10)->setChecked(true);                    // a hidden box counts too
@@ -91,7 +98,7 @@ TEST_F(OptionsTest, OkAndApplyRebuildTheMasksFromTheBoxes) {
     ui::press(f.ctl<QPushButton>(apply ? "cmdApply" : "cmdOK"));
     EXPECT_EQ(CurrentOptionMasks(), want);
     expectStored(want);
-    EXPECT_EQ(configured, 1);
+    EXPECT_EQ(configured.runs, 1);
     EXPECT_EQ(ui::Forms::isLoaded<frmOptions>(), apply);
     ui::Forms::unloadAll();
   }
@@ -112,7 +119,7 @@ TEST_F(OptionsTest, CancelOrTheCloseBoxChangesNothing) {
     EXPECT_EQ(CurrentOptionMasks(), before);
     EXPECT_EQ(Stored("Options Startup"), "<none>");
     EXPECT_EQ(Stored("Options User"), "<none>");
-    EXPECT_EQ(configured, 0);
+    EXPECT_EQ(configured.runs, 0);
   }
 }
 
@@ -126,7 +133,7 @@ TEST_F(OptionsTest, EscapeIsCancel) {
   EXPECT_FALSE(ui::Forms::isLoaded<frmOptions>());
   EXPECT_EQ(CurrentOptionMasks(), before);
   EXPECT_EQ(Stored("Options User"), "<none>");
-  EXPECT_EQ(configured, 0);
+  EXPECT_EQ(configured.runs, 0);
   // OK keeps the bits of the hidden tabs.
   frmOptions& again = open(before);
   ui::press(again.ctl<QPushButton>("cmdOK"));

@@ -48,7 +48,7 @@ class SimulatedInstrument {
     spbus::Install(sp);
     motion = std::make_shared<sim::SimMotion>(sp->cellPtr());
     motion::Install(motion);
-    SetInstrumentStatusUpdate([] {});
+    InstallInstrumentStatusWindow(nullptr);
     SelectSpBus(false);
     gComponentStatus[size_t(kSpComponentIndex)] = 2;
     gComponentStatus[ComponentIndex::AqConductivity] = 2;
@@ -109,7 +109,7 @@ class SimulatedInstrument {
   }
   // The windows stay loaded: the fixture's unloading of every window takes them.
   void remove() {
-    SetInstrumentStatusUpdate([] { frmInstrumentStatus::PressUpdate(); });
+    InstallInstrumentStatusWindow(&TheInstrumentStatusWindow());
     spbus::Install(nullptr);
     motion::Install(nullptr);
     sp.reset();

@@ -14,6 +14,7 @@
 #include <QTextCursor>
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "state/calibration/ConstantIndex.h"
 #include "state/calibration/InstrumentConstants.h"
@@ -40,9 +41,9 @@ const char* const kOperations[] = {"Terminate", "Flush", "Fill", "Empty", "Dispe
 const char* const kQueryItems[] = {"mnuTQueryStatus", "mnuTQuerySupplyVoltage", "mnuTQuerySyringePos",
                                    "mnuTQueryValvePosition"};
 
-std::function<void()>& EndHook() {
-  static std::function<void()> hook;
-  return hook;
+BuretteProgramEnd*& ProgramEnd() {
+  static BuretteProgramEnd* end = nullptr;
+  return end;
 }
 
 QString ButtonName(int op) {
@@ -147,7 +148,9 @@ QString ForbiddenCharacterText(const QString& name) {
 
 }  // namespace
 
-void SetBuretteEndProgramHook(std::function<void()> hook) { EndHook() = std::move(hook); }
+void NullBuretteProgramEnd::endProgram() { std::exit(1); }
+
+BuretteProgramEnd* InstallBuretteProgramEnd(BuretteProgramEnd* end) { return std::exchange(ProgramEnd(), end); }
 
 const QStringList& FrmBurettes::ReagentTypes() {
   static const QStringList types = {"None", "Acid", "Base", "Salt", "Polymer", "Surfactant"};
@@ -804,8 +807,8 @@ void FrmBurettes::showResponse() {
 }
 
 void FrmBurettes::endProgram() {
-  if (EndHook()) EndHook()();
-  else std::exit(1);
+  static NullBuretteProgramEnd none;
+  (ProgramEnd() ? *ProgramEnd() : none).endProgram();
 }
 
 void ShowBuretteWindowFromMenu(bool marked) {
@@ -825,8 +828,18 @@ void ShowBuretteWindow() {
   b.show();
 }
 
+namespace {
 // The experiment design sits below the burette window it opens.
-void WireBuretteWindow() { SetBuretteWindowShow(ShowBuretteWindow); }
+class DesignBuretteWindow final : public BuretteWindow {
+ public:
+  void show() override { ShowBuretteWindow(); }
+};
+}  // namespace
+
+void WireBuretteWindow() {
+  static DesignBuretteWindow window;
+  InstallBuretteWindow(&window);
+}
 
 void LockBuretteFrames(bool locked) {
   FrmBurettes* b = ui::Forms::loaded<FrmBurettes>();

@@ -126,9 +126,22 @@ class FrmBurettes : public ui::Form, private BuretteLinkHost {
   std::array<bool, 2> dispenseOk_{false, false};
 };
 
-// How the program ends when the operator stops it from the burette link (installed by
-// the wiring; tests record it).
-void SetBuretteEndProgramHook(std::function<void()> hook);
+// How the program ends when the operator stops it from the burette link; the program's layer,
+// above, installs it.
+class BuretteProgramEnd {
+ public:
+  virtual ~BuretteProgramEnd() = default;
+  virtual void endProgram() = 0;
+};
+
+// No program above the window: the process exits at once with status 1.
+class NullBuretteProgramEnd final : public BuretteProgramEnd {
+ public:
+  void endProgram() override;
+};
+
+// nullptr puts the stand-in back; returns the one replaced (nullptr for the stand-in).
+BuretteProgramEnd* InstallBuretteProgramEnd(BuretteProgramEnd* end);
 
 // View > "&Burette Control": shows the window in its normal state and configures it, or
 // hides it.

@@ -29,7 +29,7 @@ class DataViewWindowFixture : public AppTest {
     run::AfterMeasurementWindows windows = run::InstalledAfterMeasurementWindows();
     windows.dataView = nullptr;
     run::InstallAfterMeasurementWindows(std::move(windows));
-    deconvolution::SetDataViewSearch(nullptr);
+    deconvolution::InstallDataViewSearcher(nullptr);
     AppTest::TearDown();
   }
   static frmHFlexgrid& open() { return ui::Forms::get<frmHFlexgrid>(); }

@@ -278,7 +278,7 @@ TEST_F(DataViewWindowTest, TheLoopRefreshesTheOpenWindowOnlyAndTheAnalysisSearch
 
   // The analysis's end: the query as the operator left it.
   w.cmbQuery(1)->setCurrentIndex(0);
-  deconvolution::SetDataViewSearch(nullptr);
+  deconvolution::InstallDataViewSearcher(nullptr);
   WireDataView();
   change(R"(DELETE FROM "Measurements" WHERE "Measurement Date" = ?)", {db::DateText(record)});
   ui::Forms::get<deconvolution>().DataViewSearch();

@@ -41,10 +41,10 @@ class MotorTest : public AppTest {
     board = std::make_shared<sim::SimMotion>();
     motion::Install(board);
     // The status window's own rules (and their questions) are not under test here.
-    SetInstrumentStatusUpdate([this] { ++statusUpdates; });
+    InstallInstrumentStatusWindow(nullptr);
   }
   void TearDown() override {
-    SetInstrumentStatusUpdate([] { frmInstrumentStatus::PressUpdate(); });
+    InstallInstrumentStatusWindow(&TheInstrumentStatusWindow());
     ui::Forms::unloadAll();
     motion::Install(nullptr);
     AppTest::TearDown();
@@ -65,5 +65,4 @@ class MotorTest : public AppTest {
   QByteArray lastSent() const { return sent().empty() ? QByteArray() : sent().back(); }
 
   std::shared_ptr<sim::SimMotion> board;
-  int statusUpdates = 0;
 };

@@ -51,6 +51,13 @@ class ActingOperator : public prompts::ScriptedOperator {
   }
 };
 
+// The status window's Update, remembering the DAQ's status at each press.
+class StatusUpdates final : public InstrumentStatusWindow {
+ public:
+  void pressUpdate() override { daqStatuses.push_back(gComponentStatus[size_t(ComponentIndex::DAQ)]); }
+  std::vector<int> daqStatuses;
+};
+
 const QColor kBlack(0, 0, 0), kBlue(0, 0, 255), kRed(255, 0, 0), kWhite(255, 255, 255);
 
 QColor TextColour(const QLineEdit* box) { return box->palette().color(QPalette::Text); }
@@ -95,11 +102,11 @@ class DaqWindowTest : public AppTest {
     board->cell().pH = 8;
     main = &ui::Forms::get<BareMainWindow>();
     QObject::connect(main->ctl<QPushButton>("cmdNewInfo"), &QPushButton::clicked, [this] { ++beats; });
-    SetInstrumentStatusUpdate([this] { updates.push_back(status(ComponentIndex::DAQ)); });
+    InstallInstrumentStatusWindow(&updates);
   }
   void TearDown() override {
     ui::Forms::unloadAll();
-    SetInstrumentStatusUpdate([] { frmInstrumentStatus::PressUpdate(); });
+    InstallInstrumentStatusWindow(&TheInstrumentStatusWindow());
     InstallSimDaq(nullptr);
     AppTest::TearDown();
   }
@@ -135,7 +142,7 @@ class DaqWindowTest : public AppTest {
   std::shared_ptr<sim::SimDaq> board;
   frmExpProt* main = nullptr;
   int beats = 0;
-  std::vector<int> updates;
+  StatusUpdates updates;
 };
 
 TEST_F(DaqWindowTest, MainWindowHoldsTheLiveBoxesAndTheHiddenNewInfoButton) {
@@ -161,7 +168,7 @@ TEST_F(DaqWindowTest, MeasurementComputingBringUpCallsTheLibraryInOrder) {
       "cbAInScan 0 0 1 200 150 0 1 1"};
   EXPECT_EQ(Lines(board->calls), Lines(expected));
   EXPECT_EQ(status(ComponentIndex::DAQ), 2);  // this family keeps its stored status
-  EXPECT_TRUE(updates.empty());
+  EXPECT_TRUE(updates.daqStatuses.empty());
   EXPECT_EQ(f.caption(), "Data Acquistion Control ");
   EXPECT_EQ(ui::twipsGeometry(&f).size(), QSize(2865, 1740));
   auto* timer = f.ctl<clk::Timer>("Timer1");
@@ -449,7 +456,7 @@ TEST_F(DaqNationalInstrumentsTest, BringUpFindsDevice1PassesTheLoopBackAndSetsTh
   frmDAQ& f = ui::Forms::get<frmDAQ>();
   EXPECT_GE(clk::ElapsedMs() - before, 1000);  // the 18-tick wait after the search
   EXPECT_EQ(status(ComponentIndex::DAQ), 2);
-  EXPECT_EQ(updates, (std::vector<int>{1, 2}));
+  EXPECT_EQ(updates.daqStatuses, (std::vector<int>{1, 2}));
   EXPECT_EQ(f.DAQDeviceNumber, 1);
   const std::vector<QString> expected = {
       "Get_DAQ_Device_Info 1 15300", "Init_DA_Brds 1",        "Get_DAQ_Device_Info 1 15280", "AI_VRead 1 0 1",
@@ -496,7 +503,7 @@ TEST_F(DaqNationalInstrumentsTest, BrokenCableShowsTheReportAndKeepsStatusOne) {
   board->brokenCable = true;
   frmDAQ& f = ui::Forms::get<frmDAQ>();
   EXPECT_EQ(status(ComponentIndex::DAQ), 1);
-  EXPECT_EQ(updates, (std::vector<int>{1, 1}));
+  EXPECT_EQ(updates.daqStatuses, (std::vector<int>{1, 1}));
   ASSERT_EQ(titled("DAQ Test").size(), 1u);
   const prompts::Prompt p = titled("DAQ Test")[0];
   EXPECT_EQ(p.style, prompts::OKOnly | prompts::Information);
@@ -515,7 +522,7 @@ TEST_F(DaqNationalInstrumentsTest, NoDeviceMeansNotFunctioningNoLoopBackNoCounte
   board->niDevices[1].present = false;
   frmDAQ& f = ui::Forms::get<frmDAQ>();
   EXPECT_EQ(status(ComponentIndex::DAQ), -1);
-  EXPECT_EQ(updates, std::vector<int>{-1});
+  EXPECT_EQ(updates.daqStatuses, std::vector<int>{-1});
   EXPECT_EQ(f.DAQDeviceNumber, 0);
   EXPECT_TRUE(board->callsNamed("DIG_Prt_Config").empty());
   EXPECT_TRUE(board->callsNamed("CWDAQTools").empty());
@@ -533,7 +540,7 @@ TEST_F(DaqNationalInstrumentsTest, NoDeviceMeansNotFunctioningNoLoopBackNoCounte
 }
 
 TEST_F(DaqNationalInstrumentsTest, ThePressedUpdateStoresTheStatus) {
-  SetInstrumentStatusUpdate([] { frmInstrumentStatus::PressUpdate(); });
+  InstallInstrumentStatusWindow(&TheInstrumentStatusWindow());
   ui::Forms::get<frmDAQ>();
   EXPECT_EQ(rt::Val(settings::GetSetting("Ostrel_meas", "Configuration", "DAQ", "")), 2);
 }

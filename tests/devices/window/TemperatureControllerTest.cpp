@@ -179,11 +179,11 @@ class TempControllerTest : public AppTest {
       gComponentStatus[size_t(c)] = 2;
     board->cell().temperatureC = 25;
     main = &ui::Forms::get<BareMainWindow>();
-    SetInstrumentStatusUpdate([] {});
+    InstallInstrumentStatusWindow(nullptr);
   }
   void TearDown() override {
     ui::Forms::unloadAll();
-    SetInstrumentStatusUpdate([] { frmInstrumentStatus::PressUpdate(); });
+    InstallInstrumentStatusWindow(&TheInstrumentStatusWindow());
     InstallSimDaq(nullptr);
     AppTest::TearDown();
   }

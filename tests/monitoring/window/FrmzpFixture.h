@@ -29,7 +29,6 @@ class FrmzpTest : public MainWindowTest {
     monfixture::Create(gDatabasePath);
     gAccessFormat = "Access 2000";
     gModelCode = "Y0";
-    WireMonitoring();
     EditAfterMeasurementWindows([](run::AfterMeasurementWindows& w) { w.monitoring = MonitoringSlot(); });
     op->clear();
   }
@@ -38,7 +37,7 @@ class FrmzpTest : public MainWindowTest {
     run::AfterMeasurementWindows windows = run::InstalledAfterMeasurementWindows();
     windows.monitoring = nullptr;
     run::InstallAfterMeasurementWindows(std::move(windows));
-    frmzp::SetSpreadsheetProgramSource(nullptr);
+    gExcelPath.clear();
     MainWindowTest::TearDown();
   }
   static frmzp& open() { return ui::Forms::get<frmzp>(); }

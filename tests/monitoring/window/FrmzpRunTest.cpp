@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 
+#include "core/CoreState.h"
 #include "main/MonitoringWiring.h"
 #include "monitoring/MonitoringLayout.h"
 #include "monitoring/frmzp.h"
@@ -46,7 +47,6 @@ class FrmzpRunTest : public SimulatedRunTest {
   void SetUp() override {
     SimulatedRunTest::SetUp();
     gAccessFormat = "Access 2000";
-    WireMonitoring();
     EditAfterMeasurementWindows([](run::AfterMeasurementWindows& w) { w.monitoring = MonitoringSlot(); });
   }
   void TearDown() override {
@@ -54,7 +54,7 @@ class FrmzpRunTest : public SimulatedRunTest {
     run::AfterMeasurementWindows windows = run::InstalledAfterMeasurementWindows();
     windows.monitoring = nullptr;
     run::InstallAfterMeasurementWindows(std::move(windows));
-    frmzp::SetSpreadsheetProgramSource(nullptr);
+    gExcelPath.clear();
     SimulatedRunTest::TearDown();
   }
   void runRepetitions(int repetitions) {

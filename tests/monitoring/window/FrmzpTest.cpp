@@ -375,7 +375,7 @@ TEST_F(FrmzpTest, TheReportOpensInTheSpreadsheetProgramOrTheDesktopsAndTheFolder
   w.mnuSaveExcelFile_Click();
   w.mnuOpenLastSelection_Click();
   EXPECT_EQ(desktop->opened, QStringList{frmzp::ReportPath()});
-  frmzp::SetSpreadsheetProgramSource([] { return QStringLiteral("/opt/sheets/bin/sheets"); });
+  gExcelPath = QStringLiteral("/opt/sheets/bin/sheets");
   w.mnuOpenLastSelection_Click();
   ASSERT_EQ(desktop->started.size(), 1);
   EXPECT_EQ(desktop->started[0], (QStringList{"/opt/sheets/bin/sheets", frmzp::ReportPath()}));

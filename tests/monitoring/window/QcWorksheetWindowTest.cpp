@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <optional>
 
 #include "core/CoreState.h"
 #include "core/OptionBits.h"
@@ -34,6 +35,29 @@ class CountingGrid : public ui::Form {
   int starts = 0;
 };
 
+// The main window as the worksheet reaches it: the test answers for the experiment design and
+// keeps the names; the program's own Run button and run until a test scripts the run.
+class ScriptedMain final : public QcWorksheetMain {
+ public:
+  struct Run {
+    int presses = 0;
+    bool inProgress = false;
+  };
+  void pressRun() override {
+    if (run)
+      ++run->presses;
+    else
+      QcWorksheetMain::pressRun();
+  }
+  bool runInProgress() override { return run ? run->inProgress : QcWorksheetMain::runInProgress(); }
+  bool measurementChosen() override { return chosen; }
+  void nameSample(const QString& id) override { named << id; }
+
+  std::optional<Run> run;
+  bool chosen = true;
+  QStringList named;  // the Sample IDs handed to the main window
+};
+
 bool Italic(QWidget* w) { return w->font().italic(); }
 bool Enabled(QWidget* w) { return w->isEnabledTo(w->parentWidget()); }
 
@@ -42,7 +66,7 @@ class QcWorksheetTest : public RunTest {
   void SetUp() override {
     RunTest::SetUp();
     WireQcWorksheet();
-    frmQuality::SetSample([this] { return measurementChosen; }, [this](const QString& id) { named << id; });
+    frmQuality::InstallMainWindow(&worksheetMain);
     gOptionsStartup |= OptionBits::Startup::QualityControl;
     for (int i = 1; i <= 4; ++i) {
       GridDef(i) = SmallAttenuationGrid();
@@ -63,8 +87,7 @@ class QcWorksheetTest : public RunTest {
   void TearDown() override {
     operatorWatch.setEnabled(false);
     run::QcWorksheetFace() = nullptr;
-    frmQuality::SetRun({}, {});
-    frmQuality::SetSample({}, {});
+    frmQuality::InstallMainWindow(nullptr);
     RunTest::TearDown();
   }
   static frmQuality& qc() { return ui::Forms::get<frmQuality>(); }
@@ -89,8 +112,7 @@ class QcWorksheetTest : public RunTest {
   }
   // A step of the operator: true when done, false to try again a second later.
   std::vector<std::function<bool()>> script;
-  bool measurementChosen = true;
-  QStringList named;  // the Sample IDs handed to the main window
+  ScriptedMain worksheetMain;
   clk::Timer operatorWatch;
   CountingGrid grid;
 };
@@ -161,18 +183,17 @@ TEST_F(QcWorksheetTest, SampleIdClickAndTheWeightsOpenTheButtons) {
 TEST_F(QcWorksheetTest, ARunThatDeclinesGivesRunMeasurementBack) {
   frmQuality& w = started();
   weigh("53.5", "2");
-  int presses = 0;
-  frmQuality::SetRun([&] { ++presses; }, [] { return false; });
+  worksheetMain.run = ScriptedMain::Run{};
   w.txtSampleID_Click();
   w.box("txtSampleID")->setText("QC1");
   ui::press(w.cmdRunMeasurement());
-  EXPECT_EQ(presses, 1);
+  EXPECT_EQ(worksheetMain.run->presses, 1);
   EXPECT_TRUE(Enabled(w.cmdRunMeasurement()));
   EXPECT_FALSE(Italic(w.cmdRunMeasurement()));
   EXPECT_TRUE(Enabled(w.box("txtSampleID")));
   EXPECT_EQ(w.box("txtWeightVolume")->text(), "");  // emptied for the sample
 
-  frmQuality::SetRun([&] { ++presses; }, [] { return true; });
+  worksheetMain.run->inProgress = true;
   ui::press(w.cmdRunMeasurement());
   EXPECT_FALSE(Enabled(w.cmdRunMeasurement()));
   EXPECT_TRUE(Italic(w.cmdRunMeasurement()));
@@ -184,7 +205,7 @@ TEST_F(QcWorksheetTest, EachRecordWaitsForItsReport) {
   frmQuality& w = started();
   w.txtSampleID_Click();
   w.box("txtSampleID")->setText("QC1");
-  frmQuality::SetRun({}, [] { return true; });
+  worksheetMain.run = ScriptedMain::Run{.inProgress = true};
   ui::press(w.cmdRunMeasurement());
   w.chkRunAnalysis()->setChecked(true);
   std::vector<int> writesAtRelease;
@@ -307,18 +328,17 @@ TEST_F(QcWorksheetTest, RunMeasurementNeedsTheSampleIdAndAMeasurement) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("id \"") + c.id + "\"" + (c.chosen ? ", measured" : ""));
     op->clear();
-    named.clear();
+    worksheetMain.named.clear();
     frmQuality& w = started();
-    int presses = 0;
-    frmQuality::SetRun([&] { ++presses; }, [] { return false; });
-    measurementChosen = c.chosen;
+    worksheetMain.run = ScriptedMain::Run{};
+    worksheetMain.chosen = c.chosen;
     w.txtSampleID_Click();
     w.box("txtSampleID")->setText(c.id);
     ui::press(w.cmdRunMeasurement());
-    EXPECT_EQ(presses, c.starts ? 1 : 0);
+    EXPECT_EQ(worksheetMain.run->presses, c.starts ? 1 : 0);
     EXPECT_EQ(op->asked().size(), c.starts ? 0u : 1u);
     for (const char* item : c.named) EXPECT_TRUE(op->asked()[0].text.contains(item)) << item;
-    EXPECT_EQ(named, c.starts ? QStringList{"QC1"} : QStringList{});
+    EXPECT_EQ(worksheetMain.named, c.starts ? QStringList{"QC1"} : QStringList{});
     EXPECT_TRUE(Enabled(w.cmdRunMeasurement()));
     EXPECT_TRUE(Enabled(w.box("txtSampleID")));
   }

@@ -13,10 +13,24 @@
 
 namespace {
 
+// A loop that marks itself as the experiment loop does and counts its runs; Start pressed again
+// inside it must be ignored.
+class MarkedLoop final : public ExperimentLoopRunner {
+ public:
+  void runLoop() override {
+    const run::LoopMark running(run::Loop::Experiment);
+    ++runs;
+    startedAt = clk::ElapsedMs();
+    ui::press(ui::Forms::get<frmSet>().ctl<QPushButton>("cmdStart"));
+  }
+  int runs = 0;
+  qint64 startedAt = -1;
+};
+
 class GridTableTest : public ProtocolTest {
  protected:
   void TearDown() override {
-    SetExperimentLoop(nullptr);
+    InstallExperimentLoop(nullptr);
     ProtocolTest::TearDown();
   }
   frmSet& set() { return ui::Forms::get<frmSet>(); }
@@ -134,21 +148,15 @@ TEST_F(GridTableTest, RunMenuStatesAndRunMode) {
 
 // The heartbeat only asks; the loop starts in an event of its own, once.
 TEST_F(GridTableTest, TheStartBoxStartsTheLoopOnce100msLater) {
-  int runs = 0;
-  qint64 startedAt = -1;
-  SetExperimentLoop([&] {
-    const run::LoopMark running(run::Loop::Experiment);  // as the experiment loop marks itself
-    ++runs;
-    startedAt = clk::ElapsedMs();
-    ui::press(set().ctl<QPushButton>("cmdStart"));  // pressed again inside the loop: ignored
-  });
+  MarkedLoop loop;
+  InstallExperimentLoop(&loop);
   frmSet& f = set();
   const qint64 asked = clk::ElapsedMs();
   f.ctl<QCheckBox>("chkStart")->setChecked(true);
-  EXPECT_EQ(runs, 0);
+  EXPECT_EQ(loop.runs, 0);
   clk::WaitMs(500);
-  EXPECT_EQ(runs, 1);
-  EXPECT_EQ(startedAt - asked, 100);
+  EXPECT_EQ(loop.runs, 1);
+  EXPECT_EQ(loop.startedAt - asked, 100);
   EXPECT_FALSE(f.ctl<QCheckBox>("chkStart")->isChecked());
   EXPECT_FALSE(ExperimentLoopRunning());
 }

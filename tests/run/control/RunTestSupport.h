@@ -64,7 +64,7 @@ class RunControlTest : public RecordsTest {
     list("phase_2")->setCurrentIndex(list("phase_2")->findText(name));
   }
   void TearDown() override {
-    SetExperimentLoop(nullptr);
+    InstallExperimentLoop(nullptr);
     RecordsTest::TearDown();
   }
   void setCaption(const char* label, const QString& text) { w().ctl<QLabel>(label)->setText(text); }

@@ -324,7 +324,7 @@ TEST_F(GridLoopTest, TheGridStartWhileTheExperimentLoopRuns) {
 // The set-up window's Start during a grid loop is refused: the grid and its column stay the
 // loop's, and no record is written.
 TEST_F(GridLoopTest, TheExperimentStartDuringAGridLoopIsRefused) {
-  SetExperimentLoop([] { run::ExperimentLoop([]() -> ui::Form& { return grid(); }); });
+  InstallGridExperimentLoop();
   for (int i = 1; i <= 4; ++i) GridDef(i) = SmallAttenuationGrid();
   GridDef(2).param = 3;
   m.Snum = 2;
@@ -338,7 +338,7 @@ TEST_F(GridLoopTest, TheExperimentStartDuringAGridLoopIsRefused) {
     set().menu("mnuRStart")->trigger();
   });
   ui::press(grid().ctl<QPushButton>("cmdStart"));
-  SetExperimentLoop(nullptr);
+  InstallExperimentLoop(nullptr);
   EXPECT_EQ(tries, 1);
   EXPECT_EQ(m.CurrentGrid, 1);
   EXPECT_EQ(ThisGrid.param, 1);

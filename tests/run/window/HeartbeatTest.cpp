@@ -35,20 +35,31 @@ class HeartbeatTest : public RunControlTest {
       titration().ChkStatusDone()->setChecked(lastAfter[k]);
     });
   }
-  // A loop that measures its point and records it.
-  void installRecordingLoop(std::function<void()> inside = {}) {
-    SetExperimentLoop([this, inside] {
+  // A loop that measures its point and records it, doing `inside` first.
+  class RecordingLoop final : public ExperimentLoopRunner {
+   public:
+    explicit RecordingLoop(HeartbeatTest& test) : test_(test) {}
+    void runLoop() override {
       const run::LoopMark running(run::Loop::Experiment);  // as the experiment loop marks itself
-      ++loops;
+      ++test_.loops;
       if (inside) inside();
       if (run::StopRequested()) return;  // the point gives up
-      w().ctl<QCheckBox>("chkCollectingData")->setChecked(false);
-      w().ctl<QCheckBox>("chkDataReady")->setChecked(true);
-    });
+      test_.w().ctl<QCheckBox>("chkCollectingData")->setChecked(false);
+      test_.w().ctl<QCheckBox>("chkDataReady")->setChecked(true);
+    }
+    std::function<void()> inside;
+
+   private:
+    HeartbeatTest& test_;
+  };
+  void installRecordingLoop(std::function<void()> inside = {}) {
+    loop.inside = std::move(inside);
+    InstallExperimentLoop(&loop);
   }
   QStringList status;
   size_t nextPoints = 0;
   int loops = 0;
+  RecordingLoop loop{*this};
 };
 
 TEST_F(HeartbeatTest, TheOuterSlotStepsOnlyAfterTheInnerOnesLastPoint) {

@@ -91,7 +91,7 @@ TEST_F(NonAqCallersTest, AClickOnTheConductivityBoxMeasuresOnceUnlessManualOrNot
 }
 
 TEST_F(NonAqCallersTest, CalibrateOpensTheWizardOnlyWhileTheCalibrationMenuIsEnabled) {
-  SetNonAqueousCalibrationHandler([] { mnu_Main_Cal_Cond_NonAqueous_Click(); });
+  InstallCalibrationMenuItems(&TheCalibrationMenuItems());
   w().menu("mnu_Main_Cal_pH")->setChecked(true);  // another calibration is open
   CalibrationStep = 3;
   frmConductivityProbe& p = probe();
@@ -111,7 +111,7 @@ TEST_F(NonAqCallersTest, CalibrateOpensTheWizardOnlyWhileTheCalibrationMenuIsEna
   EXPECT_TRUE(w().menu("mnuCalibration")->isEnabled());
   EXPECT_EQ(w().menu("mnuCalibration")->property("Tag").toString(), "-1");
   EXPECT_TRUE(p.cmdMeasure()->isEnabled());
-  SetNonAqueousCalibrationHandler(nullptr);
+  InstallCalibrationMenuItems(nullptr);
 }
 
 TEST_F(NonAqCallersTest, TheViewItemShowsTheWindow) {

@@ -181,9 +181,9 @@ class frmSignalProcessor : public ui::Form {
   // The window's own entry of gComponentStatus.
   int16_t ComponentNo = 0;
 
-  // "Ref QTest": the reference-channel quick test (RefChannelTest.cpp).
+  // The quick tests (frmSignalProcessorQuickTests.cpp): "Ref QTest", the reference channel's,
+  // and "SP QTest", the signal processor's with the mixer fixture.
   void cmdTest_Click();
-  // "SP QTest": the signal-processor quick test with the mixer fixture (RefChannelTest.cpp).
   void cmdSPQuickCheck_Click();
   // Test menu: "Ref Chan Quick Check" and "Signal Processor + RF Quick Check" press the
   // buttons of the two quick tests.
@@ -215,7 +215,7 @@ class frmSignalProcessor : public ui::Form {
   void setMainStatus(const QString& text);
   void syncSwitches();
 
-  // The board's bring-up (SpBringUp.cpp).
+  // The board's bring-up (frmSignalProcessorBringUp.cpp).
   void wireBringUpHandlers();
   void chooseBus();
   void bringUpPci();

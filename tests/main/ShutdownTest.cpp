@@ -14,7 +14,7 @@
 #include "core/OptionBits.h"
 #include "devices/motion/frmMotor.h"
 #include "main/SharedState.h"
-#include "main/Shutdown.h"
+#include "main/frmExpProtShutdown.h"
 #include "platform/Clock.h"
 #include "platform/DaqLibrary.h"
 #include "platform/Events.h"

@@ -16,9 +16,9 @@ class MonitoringAdapter : public run::Monitoring {
 
 }  // namespace
 
-std::function<run::Monitoring*()> MonitoringSlot() {
+run::Monitoring& MonitoringSlot() {
   static MonitoringAdapter adapter;
-  return []() -> run::Monitoring* { return &adapter; };
+  return adapter;
 }
 
 void WireMonitoring() {

@@ -8,6 +8,6 @@ class Monitoring;
 // and its roll-over of the attenuation chart, and the spreadsheet program its report opens in.
 
 // The after-measurement set's monitoring slot.
-std::function<run::Monitoring*()> MonitoringSlot();
+run::Monitoring& MonitoringSlot();
 // The spreadsheet program of the report. Part of WireProgram.
 void WireMonitoring();

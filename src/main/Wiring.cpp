@@ -59,6 +59,14 @@ PointTimingSwitches PointTimingSwitchesOfTheWindows() {
   return s;
 }
 
+// The run's own after-measurement set with the windows above the run.
+class ProgramAfterMeasurementWindows final : public run::RunAfterMeasurementWindows {
+ public:
+  void sendRemoteMessage(QString& message) override { RemoteMessageSlot(message); }
+  run::DataView* dataView() override { return &DataViewSlot(); }
+  run::Monitoring* monitoring() override { return &MonitoringSlot(); }
+};
+
 }  // namespace
 
 void WireStandingHooks() {
@@ -86,8 +94,9 @@ void WireStandingHooks() {
   run::WireRunControl();
   run::WireConsoleView();
   WireFramesBeside();
-  // The run's own slots; WireProgram adds the windows above the run to the same set.
-  run::InstallAfterMeasurementWindows(run::RunAfterMeasurementWindows());
+  // The run's own slots; WireProgram installs the set with the windows above the run.
+  static run::RunAfterMeasurementWindows runOwn;
+  run::InstallAfterMeasurementWindows(&runOwn);
 }
 
 void WireProgram() {
@@ -111,20 +120,15 @@ void WireProgram() {
   WireCalibrationRuns();
   WireDataView();
   WireMonitoring();
-  // The after-measurement set, built once: the run's own slots and the windows above the run.
-  run::AfterMeasurementWindows after = run::RunAfterMeasurementWindows();
-  after.dataView = DataViewSlot();
-  after.remoteMessage = RemoteMessageSlot();
-  after.monitoring = MonitoringSlot();
-  run::InstallAfterMeasurementWindows(std::move(after));
+  // The after-measurement set: the run's own slots and the windows above the run.
+  static ProgramAfterMeasurementWindows after;
+  run::InstallAfterMeasurementWindows(&after);
   WireQcWorksheet();
   WireStandaloneTest();
 }
 
-std::function<void(QString& message)> RemoteMessageSlot() {
-  // A failure raises into the run's own step.
-  return [](QString& message) { ui::Forms::get<frmOnLineCom>().SendMessage(message); };
-}
+// A failure raises into the run's own step.
+void RemoteMessageSlot(QString& message) { ui::Forms::get<frmOnLineCom>().SendMessage(message); }
 
 void WireAcousticCalibrations() {
   InstallCalibrationWindow("mnuCAcousticGeom", [] { ui::Forms::get<frmAcousticGeom>().show(); });

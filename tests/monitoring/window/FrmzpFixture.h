@@ -30,14 +30,13 @@ class FrmzpTest : public MainWindowTest {
     gAccessFormat = "Access 2000";
     gModelCode = "Y0";
     WireMonitoring();
-    EditAfterMeasurementWindows([](run::AfterMeasurementWindows& w) { w.monitoring = MonitoringSlot(); });
+    afterMeasurement.monitor = &MonitoringSlot();
+    afterMeasurement.install();
     op->clear();
   }
   void TearDown() override {
     ui::Forms::unloadAll();
-    run::AfterMeasurementWindows windows = run::InstalledAfterMeasurementWindows();
-    windows.monitoring = nullptr;
-    run::InstallAfterMeasurementWindows(std::move(windows));
+    afterMeasurement.remove();
     frmzp::SetSpreadsheetProgramSource(nullptr);
     MainWindowTest::TearDown();
   }
@@ -57,4 +56,5 @@ class FrmzpTest : public MainWindowTest {
     return out;
   }
   frmExpProt* main_ = nullptr;
+  TestAfterMeasurementWindows afterMeasurement;
 };

@@ -52,12 +52,38 @@ namespace {
 
 // The point timing reads the signal-processor panel's chkAutoPeriod and the grid window's
 // "Write Sound Speed details" item from whichever of the two is loaded when a point is timed.
-PointTimingSwitches PointTimingSwitchesOfTheWindows() {
-  PointTimingSwitches s;
-  if (auto* grid = ui::Forms::loaded<frmGrid>()) s.writeSoundSpeedFile = grid->WritesSoundSpeedFile();
-  if (auto* sp = ui::Forms::loaded<frmSignalProcessor>()) s.autoPeriod = sp->AutoPeriodTicked();
-  return s;
-}
+class LoadedPointTimingWindows final : public PointTimingWindows {
+ public:
+  PointTimingSwitches switches() override {
+    PointTimingSwitches s;
+    if (auto* grid = ui::Forms::loaded<frmGrid>()) s.writeSoundSpeedFile = grid->WritesSoundSpeedFile();
+    if (auto* sp = ui::Forms::loaded<frmSignalProcessor>()) s.autoPeriod = sp->AutoPeriodTicked();
+    return s;
+  }
+};
+
+// The collection's bar graph; a window that is gone is not called.
+class AlignmentBargraph final : public AcousticAlignmentWindow {
+ public:
+  void drawBargraph() override {
+    if (frmAcousticAlignment* a = ui::Forms::loaded<frmAcousticAlignment>(); a && a->isLoaded())
+      a->MakeAcousticAlignmentBargraph();
+  }
+};
+
+// 4 while the main window is not loaded.
+class MainControllerSlots final : public run::MainWindowSlots {
+ public:
+  int lastControllerSlot() override {
+    const frmExpProt* w = ui::Forms::loaded<frmExpProt>();
+    return w ? int(w->LastControllerSlot) : 4;
+  }
+};
+
+class MainConfiguration final : public records::MainWindowLayout {
+ public:
+  void configureForm() override { RunMainConfigureForm(); }
+};
 
 // The run's own after-measurement set with the windows above the run.
 class ProgramAfterMeasurementWindows final : public run::RunAfterMeasurementWindows {
@@ -76,20 +102,17 @@ void WireStandingHooks() {
   SetInstrumentStatusUpdate([] { frmInstrumentStatus::PressUpdate(); });
   WireConstantsHandOver();
   WireBuretteWindow();
-  // What the folders below ask of the grid window, the Run button and the Calibration menu.
+  // What the folders below ask of the grid window and the Calibration menu.
   WireGridWindowView();
-  run::SetPhaseMirror(run::MirrorPhaseInRunButton);
   WireCalibrationMenu();
   // The hooks the main window's construction once installed, none of which needs it.
   frmOptions::SetConfigureMainWindowHook(RunMainConfigureForm);
   SetConfigureMainWindowHook(RunMainConfigureForm);
-  records::SetPorousConfigureFormHook(RunMainConfigureForm);
-  run::SetLastControllerSlotSource([] {
-    const frmExpProt* w = ui::Forms::loaded<frmExpProt>();
-    return w ? int(w->LastControllerSlot) : 4;
-  });
+  static MainConfiguration configuration;
+  records::InstallMainWindowLayout(&configuration);
+  static MainControllerSlots controllerSlots;
+  run::InstallMainWindowSlots(&controllerSlots);
   InstallGridExperimentLoop();
-  SetSampleTitleSource([] { return SampleTitle; });
   design::WireExperimentDesign();
   run::WireRunControl();
   run::WireConsoleView();
@@ -101,7 +124,8 @@ void WireStandingHooks() {
 
 void WireProgram() {
   WireStandingHooks();
-  SetPointTimingSwitchesSource(PointTimingSwitchesOfTheWindows);
+  static LoadedPointTimingWindows timingWindows;
+  InstallPointTimingWindows(&timingWindows);
   SetBuretteEndProgramHook([] { EndProgram(); });
   InstallAnalysisWindow();
   deconvolution::SetSpreadsheetProgramSource([] { return gExcelPath; });
@@ -136,9 +160,6 @@ void WireAcousticCalibrations() {
     if (frmAcousticGeom* geom = ui::Forms::loaded<frmAcousticGeom>()) ui::press(geom->cmdNext());
   });
   InstallCalibrationWindow("mnuCAcousticAlign", [] { ui::Forms::get<frmAcousticAlignment>().show(); });
-  // A window that is gone is not called.
-  SetAcousticAlignmentBargraph([] {
-    if (frmAcousticAlignment* a = ui::Forms::loaded<frmAcousticAlignment>(); a && a->isLoaded())
-      a->MakeAcousticAlignmentBargraph();
-  });
+  static AlignmentBargraph bargraph;
+  InstallAcousticAlignmentWindow(&bargraph);
 }

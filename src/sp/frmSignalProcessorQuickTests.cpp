@@ -18,7 +18,7 @@
 #include "platform/Prompts.h"
 #include "sp/ApplyPoint.h"
 #include "sp/RefChannelTest.h"
-#include "sp/SpCollectionHandlers.h"
+#include "sp/SpPointMeasurement.h"
 #include "sp/SpState.h"
 
 void frmSignalProcessor::cmdTest_Click() {
@@ -110,9 +110,7 @@ void frmSignalProcessor::cmdSPQuickCheck_Click() {
   }
   step([&] { setTicked("mnuTDDisablePhaseDemod", true); });
   step([&] { ui::press(button("cmdCollectPoint")); });
-  step([&] {
-    if (const auto& align = CurrentSpCollectionHandlers().autoGateAlign) align(*this, 2);
-  });
+  step([&] { PointMeasurementAbove().autoGateAlign(*this, 2); });
   step([&] { ui::press(button("CmdCollectNoPulses")); });
   step([&] { check("ChkResetBasis")->setChecked(false); });
   step([&] { check("ChkRandom")->setChecked(true); });

@@ -107,7 +107,8 @@ class FakeTitration : public ui::Form, public ExperimentController, public Analy
   QStringList calls;
 };
 
-// The run's own set, with the porous evaluation and the titration window a test gives.
+// The run's own set, with the porous evaluation and the titration window a test gives (the
+// window as the test holds it when asked, gone once the test drops it).
 class Windows : public TestAfterMeasurementWindows {
  public:
   void porousEvaluation(bool recordWritten) override {
@@ -116,9 +117,11 @@ class Windows : public TestAfterMeasurementWindows {
     else
       RunAfterMeasurementWindows::porousEvaluation(recordWritten);
   }
-  AnalysedPointWindow* titration() override { return slot4 ? slot4 : RunAfterMeasurementWindows::titration(); }
+  AnalysedPointWindow* titration() override {
+    return slot4 ? slot4->get() : RunAfterMeasurementWindows::titration();
+  }
   std::vector<bool>* evaluated = nullptr;
-  AnalysedPointWindow* slot4 = nullptr;
+  const std::unique_ptr<FakeTitration>* slot4 = nullptr;
 };
 
 class AfterMeasurementTest : public RecordsTest {
@@ -151,7 +154,7 @@ class AfterMeasurementTest : public RecordsTest {
   }
   void withAnalysis() {
     analysis = std::make_unique<FakeAnalysis>();
-    windows.slot4 = titration.get();
+    windows.slot4 = &titration;
     SetAnalysisWindowSource([this] { return analysis.get(); });
   }
 

@@ -225,5 +225,5 @@ void RunPointFollowUp(frmSignalProcessor& w, bool& RepeatPoint) {
 
 void ResetPointMeasurementState() {
   FollowUpSource() = nullptr;
-  SetAcousticAlignmentBargraph(nullptr);
+  InstallAcousticAlignmentWindow(nullptr);
 }

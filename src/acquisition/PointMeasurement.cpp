@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
+#include <utility>
 
 #include "acquisition/Averaging.h"
 #include "acquisition/BasisPoints.h"
@@ -23,7 +24,6 @@
 #include "state/protocol/GridRecord.h"
 #include "state/run/RunState.h"
 #include "sp/ApplyPoint.h"
-#include "sp/SpCollectionHandlers.h"
 #include "sp/SpState.h"
 #include "sp/frmSignalProcessor.h"
 
@@ -64,9 +64,14 @@ const QString kProcedure = QStringLiteral(".cmdCollectPoint_Click");
 
 void Do(const std::function<void()>& statement) { Step(kSpObjectName, kProcedure, statement); }
 
-std::function<void()>& Bargraph() {
-  static std::function<void()> bargraph;
-  return bargraph;
+AcousticAlignmentWindow*& InstalledAlignment() {
+  static AcousticAlignmentWindow* window = nullptr;
+  return window;
+}
+
+AcousticAlignmentWindow& Alignment() {
+  static NullAcousticAlignmentWindow none;
+  return InstalledAlignment() ? *InstalledAlignment() : none;
 }
 
 QString Signed(double v) { return rt::Str(v); }
@@ -108,7 +113,9 @@ void ClearOutputs(frmSignalProcessor& w) {
 
 }  // namespace
 
-void SetAcousticAlignmentBargraph(std::function<void()> bargraph) { Bargraph() = std::move(bargraph); }
+AcousticAlignmentWindow* InstallAcousticAlignmentWindow(AcousticAlignmentWindow* window) {
+  return std::exchange(InstalledAlignment(), window);
+}
 
 void CollectPoint(frmSignalProcessor& w) {
   CollectionWindowState& state = WindowState(w);
@@ -284,7 +291,7 @@ void CollectPoint(frmSignalProcessor& w) {
     // 26..29
     RunPointFollowUp(w, RepeatPoint);
     const bool repeatTicked = w.ticked("mnuTDRepeatCollectPoint");
-    if (repeatTicked && MainMenuChecked(MainMenu::mnuCAcousticAlign) && Bargraph()) Do([] { Bargraph()(); });
+    if (repeatTicked && MainMenuChecked(MainMenu::mnuCAcousticAlign)) Do([] { Alignment().drawBargraph(); });
     if (repeatTicked) Do([&] { AppendTestLogRow(PanelTestLogRow(w, StartTime)); });
     if (repeatTicked) continue;
     // A repetition asked for by the follow-up whose condition no longer holds would stand
@@ -300,16 +307,4 @@ void CollectPoint(frmSignalProcessor& w) {
   // 30
   SetBusy(pointButton, false, QStringLiteral("Collect point"));
   SetBusy(pulsesButton, false, QStringLiteral("Coll # pulses"));
-}
-
-void InstallPointMeasurement() {
-  SpCollectionHandlers h;
-  h.collectPoint = [](frmSignalProcessor& w) { CollectPoint(w); };
-  h.collectNoPulses = [](frmSignalProcessor& w) { CollectPulses(w); };
-  h.calGate = [](frmSignalProcessor& w) { CalibrateGate(w); };
-  h.nullAD = [](frmSignalProcessor& w) { NullConverter(w); };
-  h.nullCVI = [](frmSignalProcessor& w) { NullElectroacoustic(w); };
-  h.autoGateAlign = [](frmSignalProcessor& w, int16_t gate) { return AutoGateAlign(w, gate); };
-  h.average = [](int16_t hundreds, RFRecord& rf) { return AVERAGE(hundreds, rf, AverageReply); };
-  SetSpCollectionHandlers(std::move(h));
 }

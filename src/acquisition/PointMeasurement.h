@@ -75,9 +75,8 @@ SoundVelocityCorrection CorrectSoundVelocity(const PointComputation& point, floa
 
 // What the follow-up reads of the grid window and the sample: the index of the grid's
 // time-of-flight frequency (frmGrid.lblTOF_f, by its numeric value), the gap of the point
-// in mm, and the sample's given sound speed. The grid window installs the source; without
-// one the label is read from a loaded grid window (0 when there is none), the gap is pc's
-// and the given sound speed 1500 m/s.
+// in mm, and the sample's given sound speed: the label of a loaded grid window (0 when
+// there is none), pc's gap and 1500 m/s, unless a test sets the source.
 struct PointFollowUpInputs {
   double timeOfFlightIndex = 0;
   float gapMm = 0;
@@ -86,9 +85,23 @@ struct PointFollowUpInputs {
 void SetPointFollowUpSource(std::function<PointFollowUpInputs()> source);
 PointFollowUpInputs CurrentPointFollowUpInputs();
 
-// The acoustic-alignment window's bar graph, called after every repetition while that
-// window's menu item and "Repeat Collect Point" are ticked. Installed by that window.
-void SetAcousticAlignmentBargraph(std::function<void()> bargraph);
+// The acoustic-alignment window, above the point measurement, as the collection reaches it:
+// its bar graph, drawn after every repetition while that window's menu item and "Repeat
+// Collect Point" are ticked. The program's wiring installs it; without it
+// NullAcousticAlignmentWindow draws nothing.
+class AcousticAlignmentWindow {
+ public:
+  virtual ~AcousticAlignmentWindow() = default;
+  virtual void drawBargraph() = 0;
+};
+
+class NullAcousticAlignmentWindow final : public AcousticAlignmentWindow {
+ public:
+  void drawBargraph() override {}
+};
+
+// nullptr puts the stand-in back; returns the one replaced (nullptr for the stand-in).
+AcousticAlignmentWindow* InstallAcousticAlignmentWindow(AcousticAlignmentWindow* window);
 
 // ---- The test log "sptest.csv" ----
 
@@ -127,8 +140,5 @@ void AppendTestLogRow(const QString& row);
 // plot and of the two time plots.
 void ExtraDisplay(frmSignalProcessor& w);
 
-// Installs the handlers of the window's collection buttons.
-void InstallPointMeasurement();
-
-// The follow-up source and the bar graph back to none.
+// The follow-up source and the acoustic-alignment window back to none.
 void ResetPointMeasurementState();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "acquisition/Averaging.h"
 #include "acquisition/PointMeasurement.h"
@@ -11,7 +12,7 @@
 #include "state/protocol/GridRecord.h"
 #include "state/reduction/GridData.h"
 #include "sp/ApplyPoint.h"
-#include "sp/IsaInit.h"
+#include "sp/SpPointMeasurement.h"
 
 PointSpec PointSpecOf(const PointComputation& p) {
   return PointSpec{.Freq = p.Freq,
@@ -26,25 +27,40 @@ PointSpec PointSpecOf(const PointComputation& p) {
                    .SoundVelocityError = p.SoundVelocityError};
 }
 
-void WireAcquisition() {
-  // "Get point spec" reads pc, but the driver sits below the point measurement and cannot
-  // include it.
-  SetPointSpecSource([] { return PointSpecOf(pc); });
-  // The collection buttons of the same window, for the same reason.
-  InstallPointMeasurement();
+namespace {
+
+// The driver sits below the point measurement and cannot include it: the signal-processor
+// window's collection buttons and "Get point spec" (which reads pc) reach it through this.
+class PointMeasurementForSp final : public SpPointMeasurement {
+ public:
+  void collectPoint(frmSignalProcessor& w) override { CollectPoint(w); }
+  void collectNoPulses(frmSignalProcessor& w) override { CollectPulses(w); }
+  void calGate(frmSignalProcessor& w) override { CalibrateGate(w); }
+  void nullAD(frmSignalProcessor& w) override { NullConverter(w); }
+  void nullCVI(frmSignalProcessor& w) override { NullElectroacoustic(w); }
+  float autoGateAlign(frmSignalProcessor& w, int16_t gate) override { return AutoGateAlign(w, gate); }
+  int16_t average(int16_t hundreds, RFRecord& rf) override { return AVERAGE(hundreds, rf, AverageReply); }
   // The older board's self-test judges its 500-pulse collection by the reply word. A
   // collection that gives no reply leaves 0, not the reply of an earlier one.
-  SetSelfTestAverage([](int16_t hundreds, RFRecord& rf) {
+  int32_t selfTestAverage(int16_t hundreds, RFRecord& rf) override {
     int16_t reply = 0;
     AVERAGE(hundreds, rf, reply);
     AverageReply = reply;
     return int32_t(reply);
-  });
+  }
+  PointSpec pointSpec() override { return PointSpecOf(pc); }
+};
+
+}  // namespace
+
+void WireAcquisition() {
+  static PointMeasurementForSp measurement;
+  InstallSpPointMeasurement(&measurement);
 }
 
 namespace {
 
-std::function<PointTimingSwitches()> gSwitchesSource;
+PointTimingWindows* gTimingWindows = nullptr;
 
 // Seconds of a constant in microseconds, summed in double precision.
 double Us(double seconds) { return 1e6 * seconds; }
@@ -129,11 +145,14 @@ double RfAmpDelayUs() {
 
 }  // namespace
 
-void SetPointTimingSwitchesSource(std::function<PointTimingSwitches()> source) {
-  gSwitchesSource = std::move(source);
+PointTimingWindows* InstallPointTimingWindows(PointTimingWindows* windows) {
+  return std::exchange(gTimingWindows, windows);
 }
 
-PointTimingSwitches CurrentPointTimingSwitches() { return gSwitchesSource ? gSwitchesSource() : PointTimingSwitches{}; }
+PointTimingSwitches CurrentPointTimingSwitches() {
+  static NullPointTimingWindows none;
+  return (gTimingWindows ? *gTimingWindows : none).switches();
+}
 
 void ComputePointTiming(bool autoPeriod, const std::function<void(const QString&)>& soundSpeedLine,
                         PointTimingDetail& detail) {
@@ -268,4 +287,4 @@ bool StorePointEntry(int box, const QString& text) {
   }
 }
 
-void ResetPointState() { gSwitchesSource = nullptr; }
+void ResetPointState() { gTimingWindows = nullptr; }

@@ -18,13 +18,26 @@ PointSpec PointSpecOf(const PointComputation& point);
 // pc.Mux holds one of the board's channel codes, MuxCode (platform/SpProtocol.h).
 
 // The controls of other windows that the timing reads: the signal-processor panel's
-// chkAutoPeriod and the grid window's "Write Sound Speed details" item. The program's
-// wiring installs the source at start-up; without one both read unticked.
+// chkAutoPeriod and the grid window's "Write Sound Speed details" item.
 struct PointTimingSwitches {
   bool autoPeriod = false;
   bool writeSoundSpeedFile = false;
 };
-void SetPointTimingSwitchesSource(std::function<PointTimingSwitches()> source);
+// Those windows, read from whichever is loaded when a point is timed. The program's wiring
+// installs them at start-up; without them NullPointTimingWindows reads both unticked.
+class PointTimingWindows {
+ public:
+  virtual ~PointTimingWindows() = default;
+  virtual PointTimingSwitches switches() = 0;
+};
+
+class NullPointTimingWindows final : public PointTimingWindows {
+ public:
+  PointTimingSwitches switches() override { return {}; }
+};
+
+// nullptr puts the stand-in back; returns the one replaced (nullptr for the stand-in).
+PointTimingWindows* InstallPointTimingWindows(PointTimingWindows* windows);
 PointTimingSwitches CurrentPointTimingSwitches();
 
 // The intermediate values of one timing computation that only the debug box shows (us).

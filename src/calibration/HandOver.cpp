@@ -33,5 +33,17 @@ void HandOverConstantsToEditor() {
   if (frmCalibration* left = ui::Forms::loaded<frmCalibration>()) left->show();
 }
 
+namespace {
+
+class ConstantsEditorWindow final : public ConstantsEditor {
+ public:
+  void handOverConstants() override { HandOverConstantsToEditor(); }
+};
+
+}  // namespace
+
 // The gap motor and the porous-body panel sit below the editor they hand over to.
-void WireConstantsHandOver() { SetConstantsHandOver(HandOverConstantsToEditor); }
+void WireConstantsHandOver() {
+  static ConstantsEditorWindow editor;
+  InstallConstantsEditor(&editor);
+}

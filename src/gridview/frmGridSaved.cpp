@@ -10,6 +10,7 @@
 #include "core/CoreState.h"
 #include "core/ErrorReport.h"
 #include "gridview/GridReport.h"
+#include "records/RecordsState.h"
 #include "state/gridview/GridViewState.h"
 #include "gridview/frmGrid.h"
 #include "gridview/frmTstData.h"
@@ -57,7 +58,7 @@ void frmGrid::SaveAllGraphsToWord() {
   gSubtask = QStringLiteral("SaveAllGraphsToWord routine");
   gSubtask = QStringLiteral("Assign references");
   gridreport::ReportBuild built =
-      gridreport::BuildReport(paths::ProgramFolder(), gridreport::CaptionLine(GridSampleTitle(), QStringLiteral("Version 4.4.333 ")));
+      gridreport::BuildReport(paths::ProgramFolder(), gridreport::CaptionLine(SampleTitle, QStringLiteral("Version 4.4.333 ")));
   // A missing image ends the report: nothing is saved.
   if (!built.document) return;
   if (!built.unreadable.isEmpty())

@@ -8,6 +8,7 @@
 
 #include "core/ErrorReport.h"
 #include "gridview/GridReport.h"
+#include "records/RecordsState.h"
 #include "state/gridview/GridViewState.h"
 #include "gridview/frmGrid.h"
 #include "platform/Events.h"
@@ -54,7 +55,7 @@ void frmTstData::Form_Load() {
   const int screenTwips = screen ? ui::toTwips(screen->geometry().width()) : kWidth;
   setTwipsGeometry(screenTwips - kWidth, 0, kWidth, kHeight);
   setFixedSize(size());
-  setCaption(gridreport::CaptionLine(GridSampleTitle(), QStringLiteral("Version %1.%2.%3")
+  setCaption(gridreport::CaptionLine(SampleTitle, QStringLiteral("Version %1.%2.%3")
                                                       .arg(kVersionMajor)
                                                       .arg(kVersionMinor)
                                                       .arg(kVersionRevision)));

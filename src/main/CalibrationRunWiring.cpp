@@ -9,16 +9,27 @@
 #include "platform/NumberForms.h"
 #include "records/ProcedureFiles.h"
 
+namespace {
+
+// A wizard not loaded is not pressed.
+class LoadedZpWizard final : public records::ZpCalibrationWizard {
+ public:
+  void pressCancel() override {
+    if (frmZPCal* z = ui::Forms::loaded<frmZPCal>()) ui::press(z->cmdCancel());
+  }
+};
+
+}  // namespace
+
 void WireCalibrationRuns() {
   InstallCalibrationWindow("mnu_Main_Cal_Cond", [] { ui::Forms::get<frmCalCond>().show(); });
   InstallCalibrationWindow("mnu_main_cal_zetapotential", [] { ui::Forms::get<frmZPCal>().show(); });
-  records::SetZpCalCancelHook([] {
-    if (frmZPCal* z = ui::Forms::loaded<frmZPCal>()) ui::press(z->cmdCancel());
-  });
+  static LoadedZpWizard wizard;
+  records::InstallZpCalibrationWizard(&wizard);
 }
 
 void UnwireCalibrationRuns() {
   InstallCalibrationWindow("mnu_Main_Cal_Cond", nullptr);
   InstallCalibrationWindow("mnu_main_cal_zetapotential", nullptr);
-  records::SetZpCalCancelHook(nullptr);
+  records::InstallZpCalibrationWizard(nullptr);
 }

@@ -59,9 +59,9 @@ void ShowDataView() {
   Step("frmExpProt", procedure, [] { ui::Forms::get<frmHFlexgrid>().show(); });
 }
 
-std::function<run::DataView*()> DataViewSlot() {
+run::DataView& DataViewSlot() {
   static DataViewAdapter adapter;
-  return []() -> run::DataView* { return &adapter; };
+  return adapter;
 }
 
 void WireDataView() {

@@ -1,6 +1,4 @@
 #pragma once
-#include <functional>
-
 namespace run {
 class DataView;
 }
@@ -11,6 +9,6 @@ class DataView;
 void ShowDataView();
 
 // The after-measurement set's data-view slot: the window, loaded hidden when asked for.
-std::function<run::DataView*()> DataViewSlot();
+run::DataView& DataViewSlot();
 // Installs the analysis's search. Part of WireProgram.
 void WireDataView();

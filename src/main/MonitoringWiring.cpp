@@ -15,7 +15,7 @@ class MonitoringAdapter : public run::Monitoring {
 
 }  // namespace
 
-std::function<run::Monitoring*()> MonitoringSlot() {
+run::Monitoring& MonitoringSlot() {
   static MonitoringAdapter adapter;
-  return []() -> run::Monitoring* { return &adapter; };
+  return adapter;
 }

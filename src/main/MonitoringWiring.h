@@ -8,4 +8,4 @@ class Monitoring;
 // roll-over of the attenuation chart.
 
 // The after-measurement set's monitoring slot.
-std::function<run::Monitoring*()> MonitoringSlot();
+run::Monitoring& MonitoringSlot();

@@ -29,7 +29,7 @@ class ProbeWindow : public run::NonAqProbeWindow {
 
 void WireNonAqProbe() {
   static ProbeWindow probe;
-  run::SetNonAqProbe([] { return &probe; });
+  run::InstallNonAqProbe(&probe);
   InstallCalibrationWindow(QStringLiteral("mnu_Main_Cal_Cond_NonAqueous"),
                            [] { ui::Forms::get<frmCalCondNAProbe>().show(); });
 }

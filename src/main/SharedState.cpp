@@ -7,7 +7,7 @@
 #include "devices/DevicesReset.h"
 #include "gridview/GridViewReset.h"
 #include "main/DatabaseFiles.h"
-#include "main/Shutdown.h"
+#include "main/frmExpProtShutdown.h"
 #include "main/Startup.h"
 #include "platform/Random.h"
 #include "platform/Registry.h"

@@ -31,7 +31,7 @@
 #include "main/SampleStartup.h"
 #include "main/SingleInstance.h"
 #include "main/StartLog.h"
-#include "main/StartupModes.h"
+#include "main/frmExpProtStartupModes.h"
 #include "main/frmExpProt.h"
 #include "main/frmInstrumentStatus.h"
 #include "main/frmSplash.h"

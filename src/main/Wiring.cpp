@@ -53,12 +53,47 @@ namespace {
 
 // The point timing reads the signal-processor panel's chkAutoPeriod and the grid window's
 // "Write Sound Speed details" item from whichever of the two is loaded when a point is timed.
-PointTimingSwitches PointTimingSwitchesOfTheWindows() {
-  PointTimingSwitches s;
-  if (auto* grid = ui::Forms::loaded<frmGrid>()) s.writeSoundSpeedFile = grid->WritesSoundSpeedFile();
-  if (auto* sp = ui::Forms::loaded<frmSignalProcessor>()) s.autoPeriod = sp->AutoPeriodTicked();
-  return s;
-}
+class LoadedPointTimingWindows final : public PointTimingWindows {
+ public:
+  PointTimingSwitches switches() override {
+    PointTimingSwitches s;
+    if (auto* grid = ui::Forms::loaded<frmGrid>()) s.writeSoundSpeedFile = grid->WritesSoundSpeedFile();
+    if (auto* sp = ui::Forms::loaded<frmSignalProcessor>()) s.autoPeriod = sp->AutoPeriodTicked();
+    return s;
+  }
+};
+
+// The collection's bar graph; a window that is gone is not called.
+class AlignmentBargraph final : public AcousticAlignmentWindow {
+ public:
+  void drawBargraph() override {
+    if (frmAcousticAlignment* a = ui::Forms::loaded<frmAcousticAlignment>(); a && a->isLoaded())
+      a->MakeAcousticAlignmentBargraph();
+  }
+};
+
+// 4 while the main window is not loaded.
+class MainControllerSlots final : public run::MainWindowSlots {
+ public:
+  int lastControllerSlot() override {
+    const frmExpProt* w = ui::Forms::loaded<frmExpProt>();
+    return w ? int(w->LastControllerSlot) : 4;
+  }
+};
+
+// The porous-body panel runs the main window's configuration.
+class PorousMainLayout final : public records::MainWindowLayout {
+ public:
+  void configureForm() override { RunMainConfigureForm(); }
+};
+
+// The run's own after-measurement set with the windows above the run.
+class ProgramAfterMeasurementWindows final : public run::RunAfterMeasurementWindows {
+ public:
+  void sendRemoteMessage(QString& message) override { RemoteMessageSlot(message); }
+  run::DataView* dataView() override { return &DataViewSlot(); }
+  run::Monitoring* monitoring() override { return &MonitoringSlot(); }
+};
 
 class EndingProgram final : public BuretteProgramEnd {
  public:
@@ -74,30 +109,29 @@ void WireStandingHooks() {
   InstallInstrumentStatusWindow(&TheInstrumentStatusWindow());
   WireConstantsHandOver();
   WireBuretteWindow();
-  // What the folders below ask of the grid window, the Run button and the Calibration menu.
+  // What the folders below ask of the grid window and the Calibration menu.
   WireGridWindowView();
-  run::SetPhaseMirror(run::MirrorPhaseInRunButton);
   WireCalibrationMenu();
   // The hooks the main window's construction once installed, none of which needs it.
   InstallMainConfiguration(&TheMainConfiguration());
-  records::SetPorousConfigureFormHook(RunMainConfigureForm);
-  run::SetLastControllerSlotSource([] {
-    const frmExpProt* w = ui::Forms::loaded<frmExpProt>();
-    return w ? int(w->LastControllerSlot) : 4;
-  });
+  static PorousMainLayout porousLayout;
+  records::InstallMainWindowLayout(&porousLayout);
+  static MainControllerSlots controllerSlots;
+  run::InstallMainWindowSlots(&controllerSlots);
   InstallGridExperimentLoop();
-  SetSampleTitleSource([] { return SampleTitle; });
   design::WireExperimentDesign();
   run::WireRunControl();
   run::WireConsoleView();
   WireFramesBeside();
-  // The run's own slots; WireProgram adds the windows above the run to the same set.
-  run::InstallAfterMeasurementWindows(run::RunAfterMeasurementWindows());
+  // The run's own slots; WireProgram installs the set with the windows above the run.
+  static run::RunAfterMeasurementWindows runOwn;
+  run::InstallAfterMeasurementWindows(&runOwn);
 }
 
 void WireProgram() {
   WireStandingHooks();
-  SetPointTimingSwitchesSource(PointTimingSwitchesOfTheWindows);
+  static LoadedPointTimingWindows timingWindows;
+  InstallPointTimingWindows(&timingWindows);
   static EndingProgram ending;
   InstallBuretteProgramEnd(&ending);
   InstallAnalysisWindow();
@@ -115,20 +149,15 @@ void WireProgram() {
   WireAcousticCalibrations();
   WireCalibrationRuns();
   WireDataView();
-  // The after-measurement set, built once: the run's own slots and the windows above the run.
-  run::AfterMeasurementWindows after = run::RunAfterMeasurementWindows();
-  after.dataView = DataViewSlot();
-  after.remoteMessage = RemoteMessageSlot();
-  after.monitoring = MonitoringSlot();
-  run::InstallAfterMeasurementWindows(std::move(after));
+  // The after-measurement set: the run's own slots and the windows above the run.
+  static ProgramAfterMeasurementWindows after;
+  run::InstallAfterMeasurementWindows(&after);
   WireQcWorksheet();
   WireStandaloneTest();
 }
 
-std::function<void(QString& message)> RemoteMessageSlot() {
-  // A failure raises into the run's own step.
-  return [](QString& message) { ui::Forms::get<frmOnLineCom>().SendMessage(message); };
-}
+// A failure raises into the run's own step.
+void RemoteMessageSlot(QString& message) { ui::Forms::get<frmOnLineCom>().SendMessage(message); }
 
 void WireAcousticCalibrations() {
   InstallCalibrationWindow("mnuCAcousticGeom", [] { ui::Forms::get<frmAcousticGeom>().show(); });
@@ -136,9 +165,6 @@ void WireAcousticCalibrations() {
     if (frmAcousticGeom* geom = ui::Forms::loaded<frmAcousticGeom>()) ui::press(geom->cmdNext());
   });
   InstallCalibrationWindow("mnuCAcousticAlign", [] { ui::Forms::get<frmAcousticAlignment>().show(); });
-  // A window that is gone is not called.
-  SetAcousticAlignmentBargraph([] {
-    if (frmAcousticAlignment* a = ui::Forms::loaded<frmAcousticAlignment>(); a && a->isLoaded())
-      a->MakeAcousticAlignmentBargraph();
-  });
+  static AlignmentBargraph bargraph;
+  InstallAcousticAlignmentWindow(&bargraph);
 }

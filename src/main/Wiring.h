@@ -1,6 +1,5 @@
 #pragma once
 #include <QString>
-#include <functional>
 // The hooks by which the subsystems read the windows above them, installed once at start-up
 // by the composition root, before any window is loaded, so that whichever window opens
 // first finds them in place.
@@ -19,4 +18,4 @@ void WireAcousticCalibrations();
 
 // The after-measurement set's remote slot: the run's data line goes to the remote-control
 // window, which the first line loads hidden.
-std::function<void(QString& message)> RemoteMessageSlot();
+void RemoteMessageSlot(QString& message);

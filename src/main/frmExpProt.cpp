@@ -17,7 +17,7 @@
 #include "main/frmExpProtControlAvailability.h"
 #include "main/HelpMenu.h"
 #include "main/NonAqProbeWiring.h"
-#include "main/Shutdown.h"
+#include "main/frmExpProtShutdown.h"
 #include "main/Startup.h"
 #include "main/frmAbout.h"
 #include "main/frmInstrumentStatus.h"

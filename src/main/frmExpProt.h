@@ -111,7 +111,8 @@ class frmExpProt : public ui::Form {
 
  protected:
   void Form_Load() override;
-  // A close while a run goes asks first (Shutdown.cpp); a close during the shutdown is ignored.
+  // A close while a run goes asks first (frmExpProtShutdown.cpp); a close during the shutdown
+  // is ignored.
   void Form_QueryUnload(bool& cancel) override;
   void Form_Unload(bool& cancel) override;
   // A close (the close box, File > Exit, the session's end) runs the shutdown sequence; an

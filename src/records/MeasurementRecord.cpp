@@ -63,7 +63,7 @@ struct KeptCount {
 };
 KeptCount gKeptCount;
 std::optional<quint32> gCountedAt;  // the counter the count of the row begun belongs to
-std::function<std::optional<TitrationBoxes>()> gTitrationBoxes;
+TitrationBoxesOwner* gTitrationBoxesOwner = nullptr;
 
 int CountRows(db::Connection& c) {
   static const QString count = "SELECT COUNT(*) FROM " + db::Quote(dbschema::kMeasurements);
@@ -542,7 +542,8 @@ void WriteMeasurementFields() {
   // a run has made one they stay Null.
   std::optional<TitrationBoxes> titration;
   Attempt([&] {
-    if (gTitrationBoxes) titration = gTitrationBoxes();
+    static NullTitrationBoxesOwner none;
+    titration = (gTitrationBoxesOwner ? *gTitrationBoxesOwner : none).boxes();
   });
   if (titration) {
     Set("E17", [&] { return Formatted(rt::Val(titration->reagentVolume), "#0.0000"); });
@@ -598,8 +599,8 @@ void WriteMeasurementRecord() {
   DataMeas.cancelUpdate();  // a row that could not be stored is not kept
 }
 
-void SetTitrationBoxesSource(std::function<std::optional<TitrationBoxes>()> source) {
-  gTitrationBoxes = std::move(source);
+TitrationBoxesOwner* InstallTitrationBoxesOwner(TitrationBoxesOwner* owner) {
+  return std::exchange(gTitrationBoxesOwner, owner);
 }
 
 void ResetMeasurementRecordState() {

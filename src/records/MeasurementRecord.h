@@ -33,9 +33,23 @@ void WriteMeasurementRecord();
 struct TitrationBoxes {
   QString reagentVolume, contrPar, sampleVolume;
 };
-// The run installs where they come from (its titration controller, in a run or after it);
-// without a source, or before a run has made one, the three fields stay as the new row has them.
-void SetTitrationBoxesSource(std::function<std::optional<TitrationBoxes>()> source);
+// Whoever holds the titration controller, as the record reaches it: the run, above this
+// folder, installs itself (its controller, in a run or after it). Without it
+// (NullTitrationBoxesOwner), or before a run has made one, the three fields stay as the new
+// row has them.
+class TitrationBoxesOwner {
+ public:
+  virtual ~TitrationBoxesOwner() = default;
+  virtual std::optional<TitrationBoxes> boxes() = 0;
+};
+
+class NullTitrationBoxesOwner final : public TitrationBoxesOwner {
+ public:
+  std::optional<TitrationBoxes> boxes() override { return std::nullopt; }
+};
+
+// nullptr puts the stand-in back; returns the one replaced (nullptr for the stand-in).
+TitrationBoxesOwner* InstallTitrationBoxesOwner(TitrationBoxesOwner* owner);
 
 // How many times the writer tries a failing statement.
 inline constexpr int kWriterAttempts = 3;

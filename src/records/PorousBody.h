@@ -85,9 +85,22 @@ QString PorosityReportCopyFolder();
 std::vector<ui::ControlSpec> PorousBodyControls();
 // Wires the panel's handlers (the window's construction).
 void PreparePorousBody(ui::Form& w);
-// The main window's configuration, which the zeta-potential choice runs; part of the
-// program's wiring.
-void SetPorousConfigureFormHook(std::function<void()> configureForm);
+// The main window, above this folder, as the panel reaches it: its configuration, which the
+// zeta-potential choice runs. The program's wiring installs it; without it
+// NullMainWindowLayout does nothing.
+class MainWindowLayout {
+ public:
+  virtual ~MainWindowLayout() = default;
+  virtual void configureForm() = 0;
+};
+
+class NullMainWindowLayout final : public MainWindowLayout {
+ public:
+  void configureForm() override {}
+};
+
+// nullptr puts the stand-in back; returns the one replaced (nullptr for the stand-in).
+MainWindowLayout* InstallMainWindowLayout(MainWindowLayout* layout);
 
 // The evaluation after a repetition, on the record just written (none: it shows its
 // results and stores nothing). The record takes a porosity only when this evaluation

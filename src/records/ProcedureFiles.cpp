@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QListWidget>
 #include <QPalette>
+#include <utility>
 
 #include "analysis/AnalysisState.h"
 #include "core/CoreState.h"
@@ -44,9 +45,14 @@ using sample::Text;
 const QString kLoad = QStringLiteral(".load");
 const QString kSetupFile = QStringLiteral("Sample.txt");
 
-std::function<void()>& zpCancelHook() {
-  static std::function<void()> hook;
-  return hook;
+ZpCalibrationWizard*& InstalledZpWizard() {
+  static ZpCalibrationWizard* wizard = nullptr;
+  return wizard;
+}
+
+ZpCalibrationWizard& ZpWizard() {
+  static NullZpCalibrationWizard none;
+  return InstalledZpWizard() ? *InstalledZpWizard() : none;
 }
 
 bool step(const QString& procedure, const std::function<void()>& statement) {
@@ -342,7 +348,7 @@ int16_t LoadProtocol(const QString& fileName) {
     });
   }
   const auto cancelZp = [&] {
-    if (gSubtask.contains(QLatin1String("zp"), Qt::CaseInsensitive) && zpCancelHook()) zpCancelHook()();
+    if (gSubtask.contains(QLatin1String("zp"), Qt::CaseInsensitive)) ZpWizard().pressCancel();
   };
   if (!read) {
     cancelZp();
@@ -398,7 +404,9 @@ QString SetupFileRefusal(const QString& fileName, const QString& problem) {
       .arg(fileName, problem);
 }
 
-void SetZpCalCancelHook(std::function<void()> press) { zpCancelHook() = std::move(press); }
+ZpCalibrationWizard* InstallZpCalibrationWizard(ZpCalibrationWizard* wizard) {
+  return std::exchange(InstalledZpWizard(), wizard);
+}
 
 void filListSOP_Click() {
   const QListWidgetItem* chosen = sample::Ctl<QListWidget>(MainCtl::filListSOP)->currentItem();
@@ -439,7 +447,7 @@ std::vector<std::pair<QString, std::function<void()>>> ProcedureMenuHandlers(std
 
 void ResetProcedureFilesState() {
   LastFileName.clear();
-  zpCancelHook() = nullptr;
+  InstalledZpWizard() = nullptr;
 }
 
 }  // namespace records

@@ -47,9 +47,22 @@ QString SetupFileRefusal(const QString& fileName, const QString& problem);
 // offer, as the load refuses it ("Unable to find media water"); empty when all are offered.
 QString SetupMaterialProblem(const QStringList& items);
 
-// Until the zeta-potential calibration wizard exists, its Cancel button is pressed through
-// this hook; nothing happens without one.
-void SetZpCalCancelHook(std::function<void()> press);
+// The zeta-potential calibration wizard, above this folder, as the sample file's load reaches
+// it: its Cancel button pressed. The program's wiring installs it; without it
+// NullZpCalibrationWizard does nothing.
+class ZpCalibrationWizard {
+ public:
+  virtual ~ZpCalibrationWizard() = default;
+  virtual void pressCancel() = 0;
+};
+
+class NullZpCalibrationWizard final : public ZpCalibrationWizard {
+ public:
+  void pressCancel() override {}
+};
+
+// nullptr puts the stand-in back; returns the one replaced (nullptr for the stand-in).
+ZpCalibrationWizard* InstallZpCalibrationWizard(ZpCalibrationWizard* wizard);
 
 // Click on a file of filListSOP: the file in the procedure folder. "Load SOP": "mysop.sop" in
 // the program folder.

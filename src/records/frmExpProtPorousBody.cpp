@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 #include <cfloat>
 #include <tuple>
+#include <utility>
 
 #include "state/calibration/ConstantIndex.h"
 #include "state/calibration/ConstantsTable.h"
@@ -49,7 +50,7 @@ using sample::Number;
 using sample::SetText;
 using sample::Text;
 
-std::function<void()> gConfigureForm;
+MainWindowLayout* gMainLayout = nullptr;
 
 const QString kPanel = sample::kMainWindow;
 
@@ -181,8 +182,7 @@ std::vector<ui::ControlSpec> PorousBodyControls() {
   return c;
 }
 
-
-void SetPorousConfigureFormHook(std::function<void()> configureForm) { gConfigureForm = std::move(configureForm); }
+MainWindowLayout* InstallMainWindowLayout(MainWindowLayout* layout) { return std::exchange(gMainLayout, layout); }
 
 void PreparePorousBody(ui::Form& w) {
   ui::setTwipsHeight(w.ctl<QWidget>(NameOf(MainCtl::fraPorousBodyReport)), 1500);
@@ -274,7 +274,8 @@ void optPorosityZetaSize_Click(int index) {
     // The zeta choice measures as a suspension would, so the window takes that layout first.
     step([] {
       gSampleMode = SampleMode::Suspension;
-      if (gConfigureForm) gConfigureForm();
+      static NullMainWindowLayout none;
+      (gMainLayout ? *gMainLayout : none).configureForm();
     });
     gSampleMode = SampleMode::Porous;
     step([] {

@@ -1,15 +1,17 @@
 #include "run/NonAqProbe.h"
 
+#include <utility>
+
 namespace run {
 
 namespace {
-std::function<NonAqProbeWindow*()>& Source() {
-  static std::function<NonAqProbeWindow*()> source;
-  return source;
+NonAqProbeWindow*& Installed() {
+  static NonAqProbeWindow* probe = nullptr;
+  return probe;
 }
 }  // namespace
 
-NonAqProbeWindow* NonAqProbe() { return Source() ? Source()() : nullptr; }
-void SetNonAqProbe(std::function<NonAqProbeWindow*()> source) { Source() = std::move(source); }
+NonAqProbeWindow* NonAqProbe() { return Installed(); }
+NonAqProbeWindow* InstallNonAqProbe(NonAqProbeWindow* probe) { return std::exchange(Installed(), probe); }
 
 }  // namespace run

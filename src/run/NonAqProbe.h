@@ -1,8 +1,8 @@
 #pragma once
 // The non-aqueous probe's window as the run reaches it: it sits above the run, so the main
-// window's layer installs it here. Without it the run measures nothing with the probe.
+// window's layer installs it here. Without it the run measures nothing with the probe (its
+// callers skip the probe's steps, so there is no stand-in).
 #include <QString>
-#include <functional>
 
 namespace run {
 
@@ -22,6 +22,7 @@ class NonAqProbeWindow {
 
 // The window, loaded at first use; nullptr when none is installed.
 NonAqProbeWindow* NonAqProbe();
-void SetNonAqProbe(std::function<NonAqProbeWindow*()> source);
+// nullptr takes it away; returns the one replaced.
+NonAqProbeWindow* InstallNonAqProbe(NonAqProbeWindow* probe);
 
 }  // namespace run

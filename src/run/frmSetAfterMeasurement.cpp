@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QRadioButton>
+#include <utility>
 
 #include "analysis/AnalysisWindow.h"
 #include "core/ComponentStatus.h"
@@ -37,7 +38,12 @@ namespace run {
 
 namespace {
 
-AfterMeasurementWindows gWindows;
+AfterMeasurementWindows* gWindows = nullptr;
+
+AfterMeasurementWindows& Windows() {
+  static NullAfterMeasurementWindows none;
+  return gWindows ? *gWindows : none;
+}
 int gGridHeight = 0;  // twips; 0: none known yet
 
 const QString kLoopWindow = QStringLiteral("frmSet");
@@ -51,7 +57,7 @@ bool step(const std::function<void()>& statement) {
 QString RequiredMainText(MainCtl c) { return sample::Text(c); }
 
 AnalysedPointWindow& Slot4() {
-  AnalysedPointWindow* c = gWindows.titration ? gWindows.titration() : nullptr;
+  AnalysedPointWindow* c = Windows().titration();
   if (!c) rt::Raise(rt::ErrObjectVariable, "There is no titration controller in slot 4");
   return *c;
 }
@@ -98,10 +104,10 @@ void SendResultMessage(AnalysisWindow& a, const AnalysisResults& r) {
   QString message;
   const bool built = step([&] {
     in.now = clk::Now();
-    if (!gWindows.conditions) rt::Raise(rt::ErrObjectVariable, "The repetition's conditions are not available");
-    const RepetitionConditions c = gWindows.conditions();
-    in.temp = c.temp;
-    in.pH = c.pH;
+    const std::optional<RepetitionConditions> c = Windows().conditions();
+    if (!c) rt::Raise(rt::ErrObjectVariable, "The repetition's conditions are not available");
+    in.temp = c->temp;
+    in.pH = c->pH;
     const design::MeasuredProperties measured = design::Measured();
     in.cviMeasured = measured.cvi;
     in.conductivityMeasured = measured.conductivity;
@@ -120,7 +126,7 @@ void SendResultMessage(AnalysisWindow& a, const AnalysisResults& r) {
   });
   if (!built) return;
   gSubtask = "Refreshing DataView";
-  if (gWindows.remoteMessage) step([&] { gWindows.remoteMessage(message); });
+  step([&] { Windows().sendRemoteMessage(message); });
 }
 
 void RollOverOnlineData() {
@@ -128,10 +134,9 @@ void RollOverOnlineData() {
   step([] {
     if (OnlineSmoothing < 1) OnlineSmoothing = 1;
   });
-  if (gWindows.monitoring)
-    step([] {
-      if (Monitoring* w = gWindows.monitoring()) w->RollOverAttenuation();
-    });
+  step([] {
+    if (Monitoring* w = Windows().monitoring()) w->RollOverAttenuation();
+  });
 }
 
 }  // namespace
@@ -142,7 +147,7 @@ void AfterMeasurement(bool recordWritten) {
     porous = gSampleMode == SampleMode::Porous && records::PorousChoice() != 2;
   });
   if (porous) {
-    if (gWindows.porousEvaluation) step([&] { gWindows.porousEvaluation(recordWritten); });
+    step([&] { Windows().porousEvaluation(recordWritten); });
     return;
   }
   step([&] { analysis = MainTicked(MainCtl::chkRunTA); });
@@ -196,14 +201,14 @@ void DataViewBranch() {
   DataView* view = nullptr;
   if (gOptionsUser & OptionBits::User::AlwaysShowDataView) {
     step([&] {
-      view = gWindows.dataView ? gWindows.dataView() : nullptr;
+      view = Windows().dataView();
       if (!view) return;
       view->ShowRestored();
     });
   }
   if (!gDataViewOpen) return;
   step([&] {
-    if (!view) view = gWindows.dataView ? gWindows.dataView() : nullptr;
+    if (!view) view = Windows().dataView();
   });
   if (!view) return;
   step([&] { view->FillQueryBoxes(); });
@@ -226,27 +231,26 @@ void DataViewBranch() {
 }
 
 void RequeryMonitoring() {
-  if (!gWindows.monitoring) return;
   step([] {
-    if (Monitoring* w = gWindows.monitoring()) w->Requery();
+    if (Monitoring* w = Windows().monitoring()) w->Requery();
   });
 }
 
-void InstallAfterMeasurementWindows(AfterMeasurementWindows windows) { gWindows = std::move(windows); }
-const AfterMeasurementWindows& InstalledAfterMeasurementWindows() { return gWindows; }
+AfterMeasurementWindows* InstallAfterMeasurementWindows(AfterMeasurementWindows* windows) {
+  return std::exchange(gWindows, windows);
+}
+AfterMeasurementWindows& InstalledAfterMeasurementWindows() { return Windows(); }
 
-AfterMeasurementWindows RunAfterMeasurementWindows() {
-  AfterMeasurementWindows w;
-  w.porousEvaluation = [](bool recordWritten) { records::PorousEvaluation(recordWritten); };
-  w.titration = [] { return dynamic_cast<AnalysedPointWindow*>(Control(4)); };
-  w.conditions = [] { return RepetitionConditions{m.MeasConditions.Temp, m.MeasConditions.pH}; };
-  return w;
+void RunAfterMeasurementWindows::porousEvaluation(bool recordWritten) { records::PorousEvaluation(recordWritten); }
+AnalysedPointWindow* RunAfterMeasurementWindows::titration() { return dynamic_cast<AnalysedPointWindow*>(Control(4)); }
+std::optional<RepetitionConditions> RunAfterMeasurementWindows::conditions() {
+  return RepetitionConditions{m.MeasConditions.Temp, m.MeasConditions.pH};
 }
 
 void ForgetDataViewHeight() { gGridHeight = 0; }
 
 void ResetAfterMeasurementState() {
-  gWindows = {};
+  gWindows = nullptr;
   gGridHeight = 0;
   OnlineSmoothing = 0;
 }

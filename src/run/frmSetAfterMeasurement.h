@@ -3,7 +3,7 @@
 // porous-body evaluation, the real-time analysis or the data-view refresh).
 #include <QString>
 #include <cstdint>
-#include <functional>
+#include <optional>
 
 class AnalysedPointWindow;
 namespace ui {
@@ -73,26 +73,51 @@ class Monitoring {
 };
 
 // What the branches reach beyond the run, installed once at start-up; a branch skips the
-// steps of a window left empty here.
-struct AfterMeasurementWindows {
+// steps of a window that is not there.
+class AfterMeasurementWindows {
+ public:
+  virtual ~AfterMeasurementWindows() = default;
   // The porous-body evaluation of the record just written (or, with false, of none).
-  std::function<void(bool recordWritten)> porousEvaluation;
+  virtual void porousEvaluation(bool recordWritten) = 0;
   // The titration window in slot 4 of the run's controllers, or nullptr.
-  std::function<AnalysedPointWindow*()> titration;
-  // The repetition's averaged temperature (degrees C) and pH, for the result message.
-  std::function<RepetitionConditions()> conditions;
-  // The remote-control window's SendMessage (the window adds the line end).
-  std::function<void(QString& message)> remoteMessage;
+  virtual AnalysedPointWindow* titration() = 0;
+  // The repetition's averaged temperature (degrees C) and pH, for the result message; nothing
+  // when they are not available.
+  virtual std::optional<RepetitionConditions> conditions() = 0;
+  // The remote-control window's SendMessage (the window adds the line end); nothing without it.
+  virtual void sendRemoteMessage(QString& message) = 0;
   // The data-view window (loaded, hidden, when asked for), or nullptr.
-  std::function<DataView*()> dataView;
+  virtual DataView* dataView() = 0;
   // The monitoring window, or nullptr.
-  std::function<Monitoring*()> monitoring;
+  virtual Monitoring* monitoring() = 0;
 };
-void InstallAfterMeasurementWindows(AfterMeasurementWindows windows);
-const AfterMeasurementWindows& InstalledAfterMeasurementWindows();
+
+// Nothing beyond the run: no window, no evaluation, no conditions.
+class NullAfterMeasurementWindows : public AfterMeasurementWindows {
+ public:
+  void porousEvaluation(bool) override {}
+  AnalysedPointWindow* titration() override { return nullptr; }
+  std::optional<RepetitionConditions> conditions() override { return std::nullopt; }
+  void sendRemoteMessage(QString&) override {}
+  DataView* dataView() override { return nullptr; }
+  Monitoring* monitoring() override { return nullptr; }
+};
+
 // The run's own: the records' porous evaluation, the titration controller in slot 4 and the
-// protocol's measurement conditions.
-AfterMeasurementWindows RunAfterMeasurementWindows();
+// protocol's measurement conditions; none of the windows above the run, which the main
+// layer adds over it.
+class RunAfterMeasurementWindows : public NullAfterMeasurementWindows {
+ public:
+  void porousEvaluation(bool recordWritten) override;
+  AnalysedPointWindow* titration() override;
+  std::optional<RepetitionConditions> conditions() override;
+};
+
+// The set the branches reach; nullptr puts the stand-in back. Returns the one replaced
+// (nullptr for the stand-in).
+AfterMeasurementWindows* InstallAfterMeasurementWindows(AfterMeasurementWindows* windows);
+// The installed set, or the stand-in.
+AfterMeasurementWindows& InstalledAfterMeasurementWindows();
 
 // The end of every repetition, whichever way it ends: the monitoring window's records read
 // anew (its statistic boxes stay as they are).

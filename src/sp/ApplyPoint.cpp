@@ -10,6 +10,7 @@
 #include "platform/Prompts.h"
 #include "sp/Attenuators.h"
 #include "sp/SpRegisters.h"
+#include "sp/SpPointMeasurement.h"
 #include "sp/SpState.h"
 #include "sp/Synthesizers.h"
 
@@ -30,11 +31,6 @@ constexpr int16_t kAllOnes = -1;
 // The failures of the press before. Each collection pass presses "Set hardware": a field
 // that keeps failing is tried every time, but the operator is told once.
 QStringList gLastFailures;
-
-std::function<PointSpec()>& PointSpecSource() {
-  static std::function<PointSpec()> source;
-  return source;
-}
 
 // The fields of "Set hardware" in the order they go on; the receive gate's two go together.
 const std::vector<std::vector<int>> kFieldsInTurn = {
@@ -143,9 +139,7 @@ void SettleHardware(const HardwareChanges& changes) {
 
 }  // namespace
 
-void SetPointSpecSource(std::function<PointSpec()> source) { PointSpecSource() = std::move(source); }
-
-PointSpec CurrentPointSpec() { return PointSpecSource() ? PointSpecSource()() : PointSpec{}; }
+PointSpec CurrentPointSpec() { return PointMeasurementAbove().pointSpec(); }
 
 void GetPointSpec(const PointSpec& point, HardwarePanel& panel) {
   auto set = [&](int k, const std::function<QString()>& make) {

@@ -87,10 +87,8 @@ struct PointSpec {
   float SoundVelocityError = 0;  // m/s
 };
 
-// Where "Get point spec" finds the point being measured. The point measurement owns the
-// point record and installs the source (the driver cannot reach up to it); without one the
-// point is empty.
-void SetPointSpecSource(std::function<PointSpec()> source);
+// Where "Get point spec" finds the point being measured: the point measurement owns the
+// point record (SpPointMeasurement); without it the point is empty.
 PointSpec CurrentPointSpec();
 
 // Copies the point into the panel texts 0..9 and the sound-speed error caption.

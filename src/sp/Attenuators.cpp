@@ -26,11 +26,6 @@ const std::array<std::array<uint16_t, kScheduledEntries>, 4> kSchedules{{
     {0xFE, 0xFD, 0xFB, 0xF7, 0xEF, 0xDF, 0xBF, 0x7F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
 }};
 
-std::function<void(const QString&)>& StatusSink() {
-  static std::function<void(const QString&)> sink;
-  return sink;
-}
-
 void SetBit(int16_t bit) { writeIo(SPPortMap.GateControlReg, bit, bit, 0); }
 void ClearBit(int16_t bit) { writeIo(SPPortMap.GateControlReg, 0, bit, 0); }
 void Put(int16_t reg, int16_t value) { writeIo(reg, value, kAllOnes, 1); }
@@ -131,15 +126,13 @@ void ComputeDefaultAttControl(const QString& scheduleText) {
     for (int n = kScheduledEntries + 1; n <= kClearedUpTo; ++n) AttenControl[size_t(n)] = AttenSetting{};
   });
   Step(kSpObjectName, proc, [] {
-    if (StatusSink()) StatusSink()(QStringLiteral(" Start SP SRAM load Atten Control"));
+    SpStatusShown().showMainStatus(QStringLiteral(" Start SP SRAM load Atten Control"));
   });
   Step(kSpObjectName, proc, [] { Atten_SRAM_Load(AttenControl); });
   Step(kSpObjectName, proc, [] {
-    if (StatusSink()) StatusSink()(QStringLiteral(" SP SRAM loaded Atten Control"));
+    SpStatusShown().showMainStatus(QStringLiteral(" SP SRAM loaded Atten Control"));
   });
 }
-
-void SetAttenStatusSink(std::function<void(const QString&)> sink) { StatusSink() = std::move(sink); }
 
 bool AttenTableOverwritten() { return TableOverwritten(); }
 void MarkAttenTableOverwritten() { TableOverwritten() = true; }

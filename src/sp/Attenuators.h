@@ -39,11 +39,9 @@ int16_t Atten_SRAM_Load(const AttenTable& table);
 bool AttenTableOverwritten();
 void MarkAttenTableOverwritten();
 // Builds entries 1..32 from the schedule whose number `scheduleText` (cmbAttSchedule's text)
-// names, with the totals from the constants K1..K8, and loads the table.
+// names, with the totals from the constants K1..K8, and loads the table; its progress goes to
+// the main window's status bar (SpStatusView).
 void ComputeDefaultAttControl(const QString& scheduleText);
-
-// Where ComputeDefaultAttControl shows its progress: panel 1 of the main window's status bar.
-void SetAttenStatusSink(std::function<void(const QString&)> sink);
 
 // Table and word back to zero (the window's load).
 void ResetAttenuatorState();

@@ -13,6 +13,7 @@
 #include "sp/Firmware.h"
 #include "sp/SpHostPort.h"
 #include "sp/SpMemoryTests.h"
+#include "sp/SpPointMeasurement.h"
 #include "sp/SpRegisters.h"
 #include "sp/SpState.h"
 
@@ -24,11 +25,6 @@ constexpr int16_t kTopBits = int16_t(0xF000);
 constexpr int16_t kPresencePattern = 0x3000;
 constexpr int16_t kXilinxBit = int16_t(HostStatusBit::XilinxIoRunning);
 constexpr int32_t kAverageDone = DSPReply::AverageDone;
-
-SelfTestAverage& AverageHook() {
-  static SelfTestAverage hook;
-  return hook;
-}
 
 bool step(const std::function<void()>& f) { return Step(kSpObjectName, kProc, f); }
 void status(const QString& text) { step([&] { SetMainStatusText(text); }); }
@@ -63,8 +59,6 @@ struct OptoRest {
 constexpr OptoRest kOptoRest[] = {{11, 0x80}, {8, 0xFF}, {9, 0xFF}, {10, 0xFF}, {15, 0x89}, {12, 0xFF}};
 
 }  // namespace
-
-void SetSelfTestAverage(SelfTestAverage average) { AverageHook() = std::move(average); }
 
 int16_t ZR8KINIT() {
   int16_t r = IsaInitResult::Passed;
@@ -189,7 +183,7 @@ int16_t ZR8KINIT() {
   int32_t reply = 0;
   status(" SP average test starting");
   step([&] {
-    if (AverageHook()) reply = AverageHook()(5, rf);
+    reply = PointMeasurementAbove().selfTestAverage(5, rf);
   });
   if (reply == kAverageDone) {
     status(" SP average of 500 pulses OK");

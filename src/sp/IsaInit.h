@@ -5,9 +5,6 @@
 // test and both memory walking tests, puts the opto outputs at rest and lets the DSP average
 // 500 pulses. Each stage is shown on the main window's status bar and logged.
 #include <cstdint>
-#include <functional>
-
-#include "state/acquisition/CollectionSlots.h"
 
 // The result: -1 no board at either base; 1 the DSP program did not load; otherwise the sum
 // of the failed tests' values below (0 when every stage passed).
@@ -28,8 +25,3 @@ constexpr int16_t AlternativeIsaBase(int16_t base) { return base == kIsaBase240 
 
 int16_t ZR8KINIT();
 
-// The 500-pulse average is the point measurement's collection (it sits above the driver):
-// it installs itself here and answers the DSP's reply word of the collection (also kept in
-// its AverageReply). Without it no collection is made and the reply is 0.
-using SelfTestAverage = std::function<int32_t(int16_t hundreds, RFRecord& rf)>;
-void SetSelfTestAverage(SelfTestAverage average);

@@ -1,5 +1,7 @@
 #include "sp/SpState.h"
 
+#include <utility>
+
 #include "core/CoreState.h"
 #include "platform/Clock.h"
 
@@ -15,9 +17,9 @@ ScopeSettingsRecord ScopeSettings;
 const QString kSpObjectName = QStringLiteral("frmSignalProcessor");
 
 namespace {
-std::function<void(const QString&)>& StatusSink() {
-  static std::function<void(const QString&)> sink;
-  return sink;
+SpStatusView*& InstalledStatusView() {
+  static SpStatusView* view = nullptr;
+  return view;
 }
 }  // namespace
 
@@ -54,15 +56,20 @@ bool SpHardwareMissing() { return gComponentStatus[size_t(kSpComponentIndex)] < 
 
 void ClearSpStatusLine() {
   SpStatusLine.clear();
-  if (StatusSink()) StatusSink()(SpStatusLine);
+  SpStatusShown().showStatusLine(SpStatusLine);
 }
 
 void PrintSpStatusLine(const QString& text) {
   SpStatusLine += text;
-  if (StatusSink()) StatusSink()(SpStatusLine);
+  SpStatusShown().showStatusLine(SpStatusLine);
 }
 
-void SetSpStatusLineSink(std::function<void(const QString&)> sink) { StatusSink() = std::move(sink); }
+SpStatusView* InstallSpStatusView(SpStatusView* view) { return std::exchange(InstalledStatusView(), view); }
+
+SpStatusView& SpStatusShown() {
+  static NullSpStatusView none;
+  return InstalledStatusView() ? *InstalledStatusView() : none;
+}
 
 void SpPauseMs(qint64 programMs) { clk::SleepMs(programMs); }
 
@@ -76,7 +83,7 @@ void ResetSpState() {
   VoltsPerCount = 0;
   SpMessageBoxes = false;
   SpStatusLine.clear();
-  StatusSink() = nullptr;
+  InstalledStatusView() = nullptr;
   DSPTestAddress = 0;
   DSPTestCount = 0;
   DSPReadBack.erase();

@@ -75,12 +75,32 @@ bool SpHardwareMissing();
 // The Test menu's "&Message Boxes" switch of the signal-processor window.
 extern bool SpMessageBoxes;
 
-// The window's status line (picStatusBar): cleared and printed by the driver; the window
-// shows it through the sink.
+// The window's status line (picStatusBar): cleared and printed by the driver, and shown by
+// the window's status view.
 extern QString SpStatusLine;
 void ClearSpStatusLine();
 void PrintSpStatusLine(const QString& text);
-void SetSpStatusLineSink(std::function<void(const QString&)> sink);
+
+// The two status texts of the signal-processor window as the driver shows them: its own
+// status line, whole as it stands, and panel 1 of the main window's status bar, where the
+// attenuator load shows its progress. The window installs itself while it is loaded; without
+// it NullSpStatusView shows nothing. A reset of the shared state takes it away.
+class SpStatusView {
+ public:
+  virtual ~SpStatusView() = default;
+  virtual void showStatusLine(const QString& line) = 0;
+  virtual void showMainStatus(const QString& text) = 0;
+};
+
+class NullSpStatusView final : public SpStatusView {
+ public:
+  void showStatusLine(const QString&) override {}
+  void showMainStatus(const QString&) override {}
+};
+
+// nullptr puts the stand-in back; returns the one replaced (nullptr for the stand-in).
+SpStatusView* InstallSpStatusView(SpStatusView* view);
+SpStatusView& SpStatusShown();
 
 // The memory tests' window-level values: test address, word count, and the words read back.
 extern int32_t DSPTestAddress;

@@ -137,16 +137,14 @@ frmSignalProcessor::frmSignalProcessor() : Form("frmSignalProcessor") {
   auto* layout = new QVBoxLayout(picture);
   layout->setContentsMargins(2, 2, 2, 2);
   layout->addWidget(statusText_);
-  SetSpStatusLineSink([this](const QString& text) { statusText_->setText(text); });
-  SetAttenStatusSink([this](const QString& text) { setMainStatus(text); });
+  InstallSpStatusView(this);
 
   wireHandlers();
   wireBringUpHandlers();
 }
 
 frmSignalProcessor::~frmSignalProcessor() {
-  SetSpStatusLineSink(nullptr);
-  SetAttenStatusSink(nullptr);
+  InstallSpStatusView(nullptr);
 }
 
 void frmSignalProcessor::wireHandlers() {
@@ -218,6 +216,9 @@ void frmSignalProcessor::Command5_Click() {
   showMinimized();
   SetMainMenuChecked(MainMenu::mnuVSignalProcessor, false);
 }
+
+void frmSignalProcessor::showStatusLine(const QString& line) { statusText_->setText(line); }
+void frmSignalProcessor::showMainStatus(const QString& text) { setMainStatus(text); }
 
 void frmSignalProcessor::setMainStatus(const QString& text) {
   SetMainStatusText(text);

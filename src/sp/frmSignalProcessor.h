@@ -18,6 +18,7 @@
 #include "sp/ApplyPoint.h"
 #include "state/acquisition/CollectionSlots.h"
 #include "sp/SpPresets.h"
+#include "sp/SpState.h"
 
 class QAbstractButton;
 class QCheckBox;
@@ -45,11 +46,15 @@ class GateChart : public QChartView {
   std::optional<std::array<double, 6>> gates_;
 };
 
-class frmSignalProcessor : public ui::Form {
+class frmSignalProcessor : public ui::Form, public SpStatusView {
   Q_OBJECT
  public:
   frmSignalProcessor();
   ~frmSignalProcessor() override;
+
+  // The status picture's text and the main window's panel 1, as the driver shows them.
+  void showStatusLine(const QString& line) override;
+  void showMainStatus(const QString& text) override;
 
   // Twips the output frame is wider than designed, so that the estimate, the captions and
   // the values of its rows stand whole side by side; everything right of it moves as far.
@@ -110,7 +115,7 @@ class frmSignalProcessor : public ui::Form {
   void cmdSetHardware_Click();
   void Command5_Click();
 
-  // The collection buttons (sp/SpCollectionHandlers.h). Called directly, a handler runs
+  // The collection buttons (sp/SpPointMeasurement.h). Called directly, a handler runs
   // also while its button is disabled, as a press from code of the classic toolkit does.
   void cmdCollectPoint_Click();
   void CmdCollectNoPulses_Click();
@@ -181,9 +186,9 @@ class frmSignalProcessor : public ui::Form {
   // The window's own entry of gComponentStatus.
   int16_t ComponentNo = 0;
 
-  // "Ref QTest": the reference-channel quick test (RefChannelTest.cpp).
+  // The quick tests (frmSignalProcessorQuickTests.cpp): "Ref QTest", the reference channel's,
+  // and "SP QTest", the signal processor's with the mixer fixture.
   void cmdTest_Click();
-  // "SP QTest": the signal-processor quick test with the mixer fixture (RefChannelTest.cpp).
   void cmdSPQuickCheck_Click();
   // Test menu: "Ref Chan Quick Check" and "Signal Processor + RF Quick Check" press the
   // buttons of the two quick tests.
@@ -215,7 +220,7 @@ class frmSignalProcessor : public ui::Form {
   void setMainStatus(const QString& text);
   void syncSwitches();
 
-  // The board's bring-up (SpBringUp.cpp).
+  // The board's bring-up (frmSignalProcessorBringUp.cpp).
   void wireBringUpHandlers();
   void chooseBus();
   void bringUpPci();

@@ -1,6 +1,6 @@
 // The collection buttons and the two repeat items of the signal-processor window: the
-// buttons run the handlers the point measurement installs; the items keep the test log's
-// header.
+// buttons run the point measurement's handlers (SpPointMeasurement); the items keep the
+// test log's header.
 #include <QAction>
 #include <QPushButton>
 
@@ -9,20 +9,11 @@
 #include "platform/Paths.h"
 #include "platform/SeqFile.h"
 #include "platform/Form.h"
-#include "sp/SpCollectionHandlers.h"
+#include "sp/SpPointMeasurement.h"
 #include "sp/SpState.h"
 #include "sp/frmSignalProcessor.h"
 
 namespace {
-
-SpCollectionHandlers& Handlers() {
-  static SpCollectionHandlers handlers;
-  return handlers;
-}
-
-void Run(const std::function<void(frmSignalProcessor&)>& handler, frmSignalProcessor& window) {
-  if (handler) handler(window);
-}
 
 // Three empty lines and the header, appended to the test log.
 void AppendTestLogHeader() {
@@ -35,9 +26,6 @@ void AppendTestLogHeader() {
 
 }  // namespace
 
-void SetSpCollectionHandlers(SpCollectionHandlers handlers) { Handlers() = std::move(handlers); }
-const SpCollectionHandlers& CurrentSpCollectionHandlers() { return Handlers(); }
-
 void frmSignalProcessor::wireCollection() {
   ui::onClick(button("cmdCollectPoint"), [this] { cmdCollectPoint_Click(); });
   ui::onClick(button("CmdCollectNoPulses"), [this] { CmdCollectNoPulses_Click(); });
@@ -46,11 +34,11 @@ void frmSignalProcessor::wireCollection() {
   ui::onClick(button("cmdNullCVI"), [this] { cmdNullCVI_Click(); });
 }
 
-void frmSignalProcessor::cmdCollectPoint_Click() { Run(Handlers().collectPoint, *this); }
-void frmSignalProcessor::CmdCollectNoPulses_Click() { Run(Handlers().collectNoPulses, *this); }
-void frmSignalProcessor::cmdCalGate_Click() { Run(Handlers().calGate, *this); }
-void frmSignalProcessor::cmdNull_Click() { Run(Handlers().nullAD, *this); }
-void frmSignalProcessor::cmdNullCVI_Click() { Run(Handlers().nullCVI, *this); }
+void frmSignalProcessor::cmdCollectPoint_Click() { PointMeasurementAbove().collectPoint(*this); }
+void frmSignalProcessor::CmdCollectNoPulses_Click() { PointMeasurementAbove().collectNoPulses(*this); }
+void frmSignalProcessor::cmdCalGate_Click() { PointMeasurementAbove().calGate(*this); }
+void frmSignalProcessor::cmdNull_Click() { PointMeasurementAbove().nullAD(*this); }
+void frmSignalProcessor::cmdNullCVI_Click() { PointMeasurementAbove().nullCVI(*this); }
 
 void frmSignalProcessor::mnuTDRepeatCollectPoint_Click() {
   if (ticked("mnuTDRepeatCollectPoint")) {

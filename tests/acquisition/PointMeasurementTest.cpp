@@ -32,6 +32,7 @@
 #include "core/OptionBits.h"
 #include "support/Fixture.h"
 #include "support/MainStandIn.h"
+#include "support/TestAlignmentBargraph.h"
 
 namespace {
 
@@ -565,7 +566,7 @@ TEST_F(PointMeasurement, RepeatCollectPointLogsEachRepetition) {
   int bargraphs = 0;
   size_t averagesAtFirst = 0;
   // The operator unticks the item while the first repetition's bar graph is drawn.
-  SetAcousticAlignmentBargraph([&] {
+  const TestAlignmentBargraph bargraph([&] {
     if (++bargraphs == 1) {
       averagesAtFirst = board->averagesTaken().size();
       f.menu("mnuTDRepeatCollectPoint")->trigger();

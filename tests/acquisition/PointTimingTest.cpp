@@ -270,9 +270,20 @@ TEST_F(PointTiming, EnterStoresOrRefusesAndShowsTheRecord) {
   EXPECT_EQ(pc.CGDelay, 140);  // nothing recomputed
 }
 
+// The automatic period and the sound-speed lines both ticked, while it lives.
+class BothSwitchesTicked final : public PointTimingWindows {
+ public:
+  BothSwitchesTicked() : replaced_(InstallPointTimingWindows(this)) {}
+  ~BothSwitchesTicked() override { InstallPointTimingWindows(replaced_); }
+  PointTimingSwitches switches() override { return {true, true}; }
+
+ private:
+  PointTimingWindows* replaced_;
+};
+
 TEST_F(PointTiming, DebugBoxAndSoundSpeedLines) {
   attenuationPoint();
-  SetPointTimingSwitchesSource([] { return PointTimingSwitches{true, true}; });
+  const BothSwitchesTicked ticked;
   frmPoint& w = ui::Forms::get<frmPoint>();
   SpMessageBoxes = true;
   ui::press(w.ctl<QPushButton>("cmdCompute"));

@@ -10,6 +10,7 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <memory>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -31,6 +32,7 @@
 #include "run/control/RunControl.h"
 #include "support/LayoutCheck.h"
 #include "support/RampProtocol.h"
+#include "support/TestAlignmentBargraph.h"
 #include "titration/burettes/FrmBurettes.h"
 #include "titration/controller/FrmTitContr.h"
 #include "titration/protocol/TitrationProtocol.h"
@@ -305,10 +307,8 @@ TEST_F(InstrumentWindowValuesTest, AcousticAlignmentAfterItsCollections) {
   instrument.sp->cellPtr()->alignment.xTurns = 0.5;
   WireAcousticCalibrations();
   int passes = 0;
-  SetAcousticAlignmentBargraph([&] {
+  auto bargraph = std::make_unique<TestAlignmentBargraph>([&] {
     ++passes;
-    if (frmAcousticAlignment* a = ui::Forms::loaded<frmAcousticAlignment>(); a && a->isLoaded())
-      a->MakeAcousticAlignmentBargraph();
     if (passes >= 2) ui::Forms::get<frmSignalProcessor>().setTicked("mnuTDRepeatCollectPoint", false);
   });
   w().menu("mnuCAcousticAlign")->setVisible(true);
@@ -322,7 +322,7 @@ TEST_F(InstrumentWindowValuesTest, AcousticAlignmentAfterItsCollections) {
   expectWhole(*a, "alignment-after-collections");
   while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
   a->close();
-  SetAcousticAlignmentBargraph(nullptr);
+  bargraph.reset();
   InstallCalibrationWindow("mnuCAcousticAlign", nullptr);
   InstallCalibrationWindow("mnuCAcousticGeom", nullptr);
   run::SetRunEndWizardNext("mnuCAcousticGeom", nullptr);

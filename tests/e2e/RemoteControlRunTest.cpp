@@ -32,7 +32,8 @@ class RemoteControlRunTest : public SimulatedRunTest {
     serial::MapPort(1, peer.slavePath());
     gRS232ComPort = "1";
     gComponentStatus[size_t(ComponentIndex::RS232Comm)] = 0;
-    EditAfterMeasurementWindows([](run::AfterMeasurementWindows& w) { w.remoteMessage = RemoteMessageSlot(); });
+    afterMeasurement.remote = RemoteMessageSlot;
+    afterMeasurement.install();
     InstallAnalysisWindow();
     dbseed::InsertStandardMaterials(database(), "Materials");
     tick("ChkAttenuation");
@@ -58,6 +59,7 @@ class RemoteControlRunTest : public SimulatedRunTest {
     return done();
   }
   sim::SimProcessComputer peer;
+  TestAfterMeasurementWindows afterMeasurement;
 };
 
 TEST_F(RemoteControlRunTest, StartRunsOneAnalysedRepetitionAndItsDataLineComesBack) {

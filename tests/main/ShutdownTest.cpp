@@ -14,7 +14,7 @@
 #include "core/OptionBits.h"
 #include "devices/motion/frmMotor.h"
 #include "main/SharedState.h"
-#include "main/Shutdown.h"
+#include "main/frmExpProtShutdown.h"
 #include "platform/Clock.h"
 #include "platform/DaqLibrary.h"
 #include "platform/Events.h"
@@ -33,6 +33,7 @@
 #include "run/control/RunControl.h"
 #include "run/control/RunSteps.h"
 #include "support/MainWindowFixture.h"
+#include "support/TestRunButton.h"
 #include "titration/controller/FrmTitContr.h"
 
 class ShutdownTest : public MainWindowTest {
@@ -344,7 +345,7 @@ TEST_F(ShutdownSequenceTest, ClosingDuringARunStopsItFirstOrStays) {
     runEnds.setEnabled(false);
     run->setText("Run");
   });
-  run::SetStopPress([&] {
+  const TestRunButton button([&] {
     ++stops;
     endedAtStop = ended;
     run->setText("Stopping");
@@ -372,7 +373,6 @@ TEST_F(ShutdownSequenceTest, ClosingDuringARunStopsItFirstOrStays) {
   EXPECT_TRUE(clk::WaitUntil([&] { return ended > 0; }, 20000));
   EXPECT_EQ(ended, 1);
   EXPECT_EQ(stops, 1);
-  run::SetStopPress(nullptr);
 }
 
 // The end of the desktop session stops the run without asking.
@@ -380,11 +380,10 @@ TEST_F(ShutdownSequenceTest, AnEndingSessionStopsTheRunWithoutAsking) {
   frmExpProt& w = startMain();
   QPushButton* run = w.ctl<QPushButton>("cmdRun");
   run->setText("Stop");
-  run::SetStopPress([&] { run->setText("Run"); });
+  const TestRunButton button([&] { run->setText("Run"); });
   SessionEnding();
   op->clear();
   w.close();
   EXPECT_TRUE(clk::WaitUntil([&] { return ended > 0; }, 20000));
   EXPECT_EQ(asked(" Exit Ostrel Measurement"), 0);
-  run::SetStopPress(nullptr);
 }

@@ -13,7 +13,7 @@
 #include "core/MainFace.h"
 #include "core/OptionBits.h"
 #include "devices/temperature/FrmTempContr.h"
-#include "main/StartupModes.h"
+#include "main/frmExpProtStartupModes.h"
 #include "main/frmLogin.h"
 #include "monitoring/frmQuality.h"
 #include "platform/Clock.h"

@@ -28,8 +28,15 @@ TEST_P(Attenuators, EachScheduleReadsBackFromTheBoardSram) {
        {0xFE, 0xFD, 0xFB, 0xF7, 0xEF, 0xDF, 0xBF, 0x7F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
        {88, 80, 88, 80, 88, 80, 88, 80, 96, 96, 96, 96, 96}},
   };
-  std::vector<QString> status;
-  SetAttenStatusSink([&](const QString& s) { status.push_back(s); });
+  // The load's progress, where the window would show it.
+  class MainStatusTexts final : public SpStatusView {
+   public:
+    void showStatusLine(const QString&) override {}
+    void showMainStatus(const QString& text) override { texts.push_back(text); }
+    std::vector<QString> texts;
+  } shown;
+  InstallSpStatusView(&shown);
+  const std::vector<QString>& status = shown.texts;
   for (const ScheduleCase& c : cases) {
     SCOPED_TRACE(c.schedule);
     // Words left over from a larger table must not survive the load.
@@ -52,7 +59,7 @@ TEST_P(Attenuators, EachScheduleReadsBackFromTheBoardSram) {
   }
   EXPECT_EQ(status.back(), " SP SRAM loaded Atten Control");
   EXPECT_EQ(status[status.size() - 2], " Start SP SRAM load Atten Control");
-  SetAttenStatusSink(nullptr);
+  InstallSpStatusView(nullptr);
 }
 
 TEST_P(Attenuators, ScheduleTextThatIsNoScheduleKeepsWordsAndRecountsTotals) {

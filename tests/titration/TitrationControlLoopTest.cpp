@@ -30,6 +30,7 @@
 #include "titration/protocol/TitrationProtocol.h"
 #include "support/MainStandIn.h"
 #include "support/StandInConsole.h"
+#include "support/TestRunButton.h"
 
 namespace {
 
@@ -50,12 +51,11 @@ class LoopMain : public MainStandIn {
       ctl<QPushButton>("cmdRun")->setText("Stopping");
       run::SetPhase(run::RunPhase::Stopping);
     });
-    run::SetStopPress([this] {
-      if (ctl<QPushButton>("cmdRun")->text() == QLatin1String("Stop")) ui::press(ctl<QPushButton>("cmdRun"));
-    });
   }
-  ~LoopMain() override { run::SetStopPress(nullptr); }
   int stops = 0;
+  TestRunButton runButton{[this] {
+    if (ctl<QPushButton>("cmdRun")->text() == QLatin1String("Stop")) ui::press(ctl<QPushButton>("cmdRun"));
+  }};
 };
 
 QString Protocol(std::initializer_list<std::pair<int, QString>> set) {

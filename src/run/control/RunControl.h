@@ -62,15 +62,29 @@ extern float StirSpeed;
 // The titration series, one element a point; reset to one 0 at every run start.
 extern std::vector<double> TitrationMeqSeries, TitrationPHSeries, TitrationZetaSeries;
 
-// The run's own hook for the measurement record's titration fields; part of the program's
-// wiring.
+// The run's own hooks: the measurement record's titration fields and the Run button the
+// run's state reaches; part of the program's wiring.
 void WireRunControl();
 
 // Builds the run's controls that the main window lacks and wires every handler of the run.
 void PrepareRunControls(ui::Form& main);
-// The main window's LastControllerSlot (4 or 5), from the source the program's wiring
-// installs; 4 without one.
-void SetLastControllerSlotSource(std::function<int()> source);
+// The main window, above this folder, as the run's controllers reach it. The program's
+// wiring installs it; without it NullMainWindowSlots stands in.
+class MainWindowSlots {
+ public:
+  virtual ~MainWindowSlots() = default;
+  // Its LastControllerSlot (4 or 5).
+  virtual int lastControllerSlot() = 0;
+};
+
+class NullMainWindowSlots final : public MainWindowSlots {
+ public:
+  int lastControllerSlot() override { return 4; }
+};
+
+// nullptr puts the stand-in back; returns the one replaced (nullptr for the stand-in).
+MainWindowSlots* InstallMainWindowSlots(MainWindowSlots* window);
+// The installed main window's LastControllerSlot; 4 without one.
 int LastControllerSlot();
 
 // The heads of the titration files, as lines of the write form.

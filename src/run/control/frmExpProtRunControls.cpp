@@ -4,6 +4,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <utility>
 
 #include "core/ErrorReport.h"
 #include "core/MainFace.h"
@@ -32,9 +33,9 @@ std::vector<double> TitrationMeqSeries{0}, TitrationPHSeries{0}, TitrationZetaSe
 
 namespace {
 
-std::function<int()>& LastSlotSource() {
-  static std::function<int()> source;
-  return source;
+MainWindowSlots*& InstalledSlots() {
+  static MainWindowSlots* window = nullptr;
+  return window;
 }
 
 std::function<ExperimentController*()>& TemperatureSource() {
@@ -56,7 +57,10 @@ using ui::Kind;
 
 ControllerSlots gControl;
 
-int LastControllerSlot() { return LastSlotSource() ? LastSlotSource()() : 4; }
+int LastControllerSlot() {
+  static NullMainWindowSlots none;
+  return (InstalledSlots() ? *InstalledSlots() : none).lastControllerSlot();
+}
 
 FrmTitContr* TitrationController() { return TitrationWindow().data(); }
 
@@ -225,10 +229,13 @@ void WriteFileWhole(const QString& path, const std::vector<QString>& lines) {
 
 // ---- Wiring ----
 
-void WireRunControl() {
-  // The record's titration fields reach the titration controller through slot 4 of the run's
-  // controllers.
-  records::SetTitrationBoxesSource([]() -> std::optional<records::TitrationBoxes> {
+namespace {
+
+// The record's titration fields reach the titration controller through slot 4 of the run's
+// controllers.
+class RunTitrationBoxes final : public records::TitrationBoxesOwner {
+ public:
+  std::optional<records::TitrationBoxes> boxes() override {
     // Outside a run, or with slot 4 given to another controller, the titration window the
     // last run left still holds its boxes: the record takes them rather than nothing.
     ExperimentController* c = Control(4);
@@ -237,10 +244,36 @@ void WireRunControl() {
     if (!t) return std::nullopt;
     return records::TitrationBoxes{t->AnalysedPointBoxes().reagentVolume, c->TxtContrPar()->text(),
                                    t->TestSampleVolumeText()};
-  });
+  }
+};
+
+// The Run button of the main window whose run controls were built last.
+class MainRunButton final : public RunButtonView {
+ public:
+  void mirrorPhase(RunPhase phase) override { MirrorPhaseInRunButton(phase); }
+  void pressStop() override {
+    if (button_ && button_->text() == QLatin1String("Stop")) ui::press(button_);
+  }
+  void setButton(QPushButton* button) { button_ = button; }
+
+ private:
+  QPointer<QPushButton> button_;
+};
+
+MainRunButton& TheRunButton() {
+  static MainRunButton button;
+  return button;
 }
 
-void SetLastControllerSlotSource(std::function<int()> source) { LastSlotSource() = std::move(source); }
+}  // namespace
+
+void WireRunControl() {
+  InstallRunButtonView(&TheRunButton());
+  static RunTitrationBoxes titration;
+  records::InstallTitrationBoxesOwner(&titration);
+}
+
+MainWindowSlots* InstallMainWindowSlots(MainWindowSlots* window) { return std::exchange(InstalledSlots(), window); }
 
 void PrepareRunControls(ui::Form& w) {
   // The run's status boxes, the Pause button and the stirrer's picture; their own clicks do
@@ -271,9 +304,7 @@ void PrepareRunControls(ui::Form& w) {
                                     [] { lblDC_DblClick(); }, [] { txtConductivity_Click(); }});
 
   ui::onClick(runButton, [] { cmdRun_Click(); });
-  run::SetStopPress([button = QPointer<QPushButton>(runButton)] {
-    if (button && button->text() == QLatin1String("Stop")) ui::press(button);
-  });
+  TheRunButton().setButton(runButton);
   ui::onClick(pause, [] { cmdPauseRestart_Click(); });
   ui::onClick(w.ctl<QPushButton>(NameOf(MainCtl::cmdStir)), [] { cmdStir_Click(); });
   ui::onClick(w.ctl<QListWidget>(NameOf(MainCtl::lstStirSpeed)), [] { lstStirSpeed_Click(); });

@@ -21,7 +21,7 @@
 #include "sp/Firmware.h"
 #include "sp/IsaInit.h"
 #include "sp/SpBringUp.h"
-#include "sp/SpCollectionHandlers.h"
+#include "sp/SpPointMeasurement.h"
 #include "sp/SpHostPort.h"
 #include "sp/SpMemoryTests.h"
 #include "sp/SpRegisters.h"
@@ -213,10 +213,7 @@ class DiagnosticRun {
     });
     // The averaged data are this click's own and dropped; only the code counts.
     RFRecord rf;
-    looped([&] {
-      const auto& handlers = CurrentSpCollectionHandlers();
-      return handlers.average ? handlers.average(hundreds, rf) : int16_t(0);
-    });
+    looped([&] { return PointMeasurementAbove().average(hundreds, rf); });
   }
 
   void synthTest() {

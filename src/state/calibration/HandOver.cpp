@@ -1,16 +1,19 @@
 #include "state/calibration/HandOver.h"
 
+#include <utility>
+
 namespace {
 
-std::function<void()>& InstalledHandOver() {
-  static std::function<void()> handOver;
-  return handOver;
+ConstantsEditor*& InstalledEditor() {
+  static ConstantsEditor* editor = nullptr;
+  return editor;
 }
 
 }  // namespace
 
 void HandOverConstants() {
-  if (InstalledHandOver()) InstalledHandOver()();
+  static NullConstantsEditor none;
+  (InstalledEditor() ? *InstalledEditor() : none).handOverConstants();
 }
 
-void SetConstantsHandOver(std::function<void()> handOver) { InstalledHandOver() = std::move(handOver); }
+ConstantsEditor* InstallConstantsEditor(ConstantsEditor* editor) { return std::exchange(InstalledEditor(), editor); }

@@ -7,10 +7,6 @@ float GivenSoundSpeed = 0;
 void ResetGridViewState() { GivenSoundSpeed = 0; }
 
 namespace {
-std::function<QString()>& SampleTitleSource() {
-  static std::function<QString()> source;
-  return source;
-}
 GridWindowView*& InstalledGridWindow() {
   static GridWindowView* view = nullptr;
   return view;
@@ -24,6 +20,3 @@ GridWindowView& GridWindow() {
 GridWindowView* InstallGridWindowView(GridWindowView* view) { return std::exchange(InstalledGridWindow(), view); }
 QString GridTOFFrequencyCaption() { return GridWindow().tofFrequencyCaption(); }
 std::optional<QRect> GridWindowPlace() { return GridWindow().place(); }
-
-void SetSampleTitleSource(std::function<QString()> source) { SampleTitleSource() = std::move(source); }
-QString GridSampleTitle() { return SampleTitleSource() ? SampleTitleSource()() : QString(); }

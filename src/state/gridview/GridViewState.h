@@ -2,7 +2,6 @@
 // What the grid raw-data display keeps between grids.
 #include <QRect>
 #include <QString>
-#include <functional>
 #include <optional>
 
 // The sample's given sound speed, m/s.
@@ -34,8 +33,3 @@ GridWindowView* InstallGridWindowView(GridWindowView* view);
 // The installed view's answers.
 QString GridTOFFrequencyCaption();
 std::optional<QRect> GridWindowPlace();
-
-// The run's sample title for the test-data captions; the records, above this folder, own
-// it and install the source at start-up. Without one the title is empty.
-void SetSampleTitleSource(std::function<QString()> source);
-QString GridSampleTitle();

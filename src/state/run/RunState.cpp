@@ -1,5 +1,7 @@
 #include "state/run/RunState.h"
 
+#include <utility>
+
 int32_t SecondsLeft = 0;
 float StartTemperature = -1.0f;
 
@@ -29,17 +31,24 @@ QString TagOf(RunPhase phase) {
 }
 
 namespace {
-std::function<void(RunPhase)>& PhaseMirror() {
-  static std::function<void(RunPhase)> mirror;
-  return mirror;
+
+RunButtonView*& InstalledButton() {
+  static RunButtonView* button = nullptr;
+  return button;
 }
+
+RunButtonView& Button() {
+  static NullRunButtonView none;
+  return InstalledButton() ? *InstalledButton() : none;
+}
+
 }  // namespace
 
-void SetPhaseMirror(std::function<void(RunPhase)> mirror) { PhaseMirror() = std::move(mirror); }
+RunButtonView* InstallRunButtonView(RunButtonView* button) { return std::exchange(InstalledButton(), button); }
 
 void SetPhase(RunPhase phase) {
   gPhase = phase;
-  if (PhaseMirror()) PhaseMirror()(phase);
+  Button().mirrorPhase(phase);
 }
 
 bool LoopRunning(Loop loop) { return gLoops[int(loop)]; }
@@ -85,17 +94,6 @@ void ResetRunState() {
   StartTemperature = -1.0f;
 }
 
-namespace {
-std::function<void()>& StopPress() {
-  static std::function<void()> press;
-  return press;
-}
-}  // namespace
-
-void PressStop() {
-  if (StopPress()) StopPress()();
-}
-
-void SetStopPress(std::function<void()> press) { StopPress() = std::move(press); }
+void PressStop() { Button().pressStop(); }
 
 }  // namespace run

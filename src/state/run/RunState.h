@@ -1,7 +1,7 @@
 #pragma once
 // Where a run stands, for the run start, the heartbeat, the grid and experiment loops and
-// the Run button. One setter hands the phase to its mirror (the Run button's Tag, which the
-// run control installs), so the button and the state cannot disagree.
+// the Run button. One setter hands the phase to the Run button (its Tag), so the button and
+// the state cannot disagree.
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -17,9 +17,8 @@ enum class RunPhase {
 };
 
 RunPhase Phase();
-// Sets the phase and hands it to the mirror, when one is installed.
+// Sets the phase and hands it to the Run button.
 void SetPhase(RunPhase phase);
-void SetPhaseMirror(std::function<void(RunPhase)> mirror);
 // The Tag a phase gives cmdRun; empty for Checking, which leaves it unchanged.
 QString TagOf(RunPhase phase);
 // Stop was asked for: loops and points give up at their next check.
@@ -29,10 +28,29 @@ inline bool InRun() {
   const RunPhase p = Phase();
   return p == RunPhase::Certified || p == RunPhase::Running || p == RunPhase::Stopping;
 }
-// Presses Stop as the operator would, when the Run button offers it; the run control
-// installs the press with its button, and without it nothing happens.
+// Presses Stop as the operator would, when the Run button offers it.
 void PressStop();
-void SetStopPress(std::function<void()> press);
+
+// The main window's Run button as the run's state reaches it: the run control, above this
+// folder, installs it (run::WireRunControl). Without it NullRunButtonView stands in and neither
+// call does anything.
+class RunButtonView {
+ public:
+  virtual ~RunButtonView() = default;
+  // The phase's Tag written on the button.
+  virtual void mirrorPhase(RunPhase phase) = 0;
+  // Stop pressed, when the button offers it.
+  virtual void pressStop() = 0;
+};
+
+class NullRunButtonView final : public RunButtonView {
+ public:
+  void mirrorPhase(RunPhase) override {}
+  void pressStop() override {}
+};
+
+// nullptr puts the stand-in back; returns the one replaced (nullptr for the stand-in).
+RunButtonView* InstallRunButtonView(RunButtonView* button);
 
 // The loops that can run. A Start while its own loop runs is refused; so is the experiment
 // loop while a grid loop runs, and the grid loop while the experiment loop runs, unless the

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <cmath>
+#include <memory>
 
 #include "acquisition/PointMeasurement.h"
 #include "calibration/wizards/frmAcousticAlignment.h"
@@ -21,6 +22,7 @@
 #include "run/control/RunTestSupport.h"
 #include "sp/ApplyPoint.h"
 #include "support/SimulatedInstrument.h"
+#include "support/TestAlignmentBargraph.h"
 
 namespace {
 
@@ -38,10 +40,8 @@ class AcousticAlignmentTest : public RunControlTest {
     WireAcousticCalibrations();
     // Every repeated collection reaches the bar graph through the hook; the test's operator
     // acts after the pass it names.
-    SetAcousticAlignmentBargraph([this] {
+    bargraph = std::make_unique<TestAlignmentBargraph>([this] {
       ++passes;
-      if (frmAcousticAlignment* a = ui::Forms::loaded<frmAcousticAlignment>(); a && a->isLoaded())
-        a->MakeAcousticAlignmentBargraph();
       if (afterPass) afterPass(passes);
     });
     w().menu(kItem)->setVisible(true);
@@ -49,7 +49,7 @@ class AcousticAlignmentTest : public RunControlTest {
   }
   void TearDown() override {
     while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
-    SetAcousticAlignmentBargraph(nullptr);
+    bargraph.reset();
     run::SetRunEndWizardNext("mnuCAcousticGeom", nullptr);
     InstallCalibrationWindow("mnuCAcousticGeom", nullptr);
     InstallCalibrationWindow(kItem, nullptr);
@@ -87,6 +87,7 @@ class AcousticAlignmentTest : public RunControlTest {
   SimulatedInstrument instrument;
   int passes = 0;
   std::function<void(int)> afterPass;
+  std::unique_ptr<TestAlignmentBargraph> bargraph;
 };
 
 // What the board received: the 30 option's synthesizers and channel, the timing, and the

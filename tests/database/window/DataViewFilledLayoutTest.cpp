@@ -54,8 +54,10 @@ class DataViewFilledLayoutTest : public SimulatedRunTest {
     m.Snum = 1;
     GridDef(1) = SmallAttenuationGrid();
     WireDataView();
-    EditAfterMeasurementWindows([](run::AfterMeasurementWindows& w) { w.dataView = DataViewSlot(); });
+    afterMeasurement.view = &DataViewSlot();
+    afterMeasurement.install();
   }
+  TestAfterMeasurementWindows afterMeasurement;
 };
 
 TEST_F(DataViewFilledLayoutTest, TheRunsRecordsStandWholeInTheGrid) {

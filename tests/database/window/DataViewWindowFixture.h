@@ -22,15 +22,15 @@ class DataViewWindowFixture : public AppTest {
     gAccessFormat = "Access 2000";
     gModelCode = "Y0";
     WireDataView();
-    EditAfterMeasurementWindows([](run::AfterMeasurementWindows& w) { w.dataView = DataViewSlot(); });
+    afterMeasurement.view = &DataViewSlot();
+    afterMeasurement.install();
   }
   void TearDown() override {
     ui::Forms::unloadAll();
-    run::AfterMeasurementWindows windows = run::InstalledAfterMeasurementWindows();
-    windows.dataView = nullptr;
-    run::InstallAfterMeasurementWindows(std::move(windows));
+    afterMeasurement.remove();
     deconvolution::InstallDataViewSearcher(nullptr);
     AppTest::TearDown();
   }
   static frmHFlexgrid& open() { return ui::Forms::get<frmHFlexgrid>(); }
+  TestAfterMeasurementWindows afterMeasurement;
 };

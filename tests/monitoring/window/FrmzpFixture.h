@@ -29,14 +29,13 @@ class FrmzpTest : public MainWindowTest {
     monfixture::Create(gDatabasePath);
     gAccessFormat = "Access 2000";
     gModelCode = "Y0";
-    EditAfterMeasurementWindows([](run::AfterMeasurementWindows& w) { w.monitoring = MonitoringSlot(); });
+    afterMeasurement.monitor = &MonitoringSlot();
+    afterMeasurement.install();
     op->clear();
   }
   void TearDown() override {
     ui::Forms::unloadAll();
-    run::AfterMeasurementWindows windows = run::InstalledAfterMeasurementWindows();
-    windows.monitoring = nullptr;
-    run::InstallAfterMeasurementWindows(std::move(windows));
+    afterMeasurement.remove();
     gExcelPath.clear();
     MainWindowTest::TearDown();
   }
@@ -56,4 +55,5 @@ class FrmzpTest : public MainWindowTest {
     return out;
   }
   frmExpProt* main_ = nullptr;
+  TestAfterMeasurementWindows afterMeasurement;
 };

@@ -47,13 +47,12 @@ class FrmzpRunTest : public SimulatedRunTest {
   void SetUp() override {
     SimulatedRunTest::SetUp();
     gAccessFormat = "Access 2000";
-    EditAfterMeasurementWindows([](run::AfterMeasurementWindows& w) { w.monitoring = MonitoringSlot(); });
+    afterMeasurement.monitor = &MonitoringSlot();
+    afterMeasurement.install();
   }
   void TearDown() override {
     ui::Forms::unloadAll();
-    run::AfterMeasurementWindows windows = run::InstalledAfterMeasurementWindows();
-    windows.monitoring = nullptr;
-    run::InstallAfterMeasurementWindows(std::move(windows));
+    afterMeasurement.remove();
     gExcelPath.clear();
     SimulatedRunTest::TearDown();
   }
@@ -69,13 +68,12 @@ class FrmzpRunTest : public SimulatedRunTest {
     ASSERT_EQ(tag(), "Run");
     ASSERT_TRUE(runUntilEnded(8000));
   }
+  TestAfterMeasurementWindows afterMeasurement;
 };
 
 TEST_F(FrmzpRunTest, EveryRepetitionRequeriesTheWindowLoadedHiddenByTheFirst) {
   CountingMonitoring counting;
-  run::AfterMeasurementWindows windows = run::InstalledAfterMeasurementWindows();
-  windows.monitoring = [&counting]() -> run::Monitoring* { return &counting; };
-  run::InstallAfterMeasurementWindows(std::move(windows));
+  afterMeasurement.monitor = &counting;
   runRepetitions(3);
   ASSERT_EQ(int(rows("Measurements").size()), 3);
   EXPECT_EQ(counting.loadedBefore, (std::vector<bool>{false, true, true}));

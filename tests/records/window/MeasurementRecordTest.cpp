@@ -1,6 +1,9 @@
 #include <QDir>
 #include <QLineEdit>
 #include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
 
 #include "analysis/AnalysisState.h"
 #include "state/calibration/InstrumentConstants.h"
@@ -97,9 +100,22 @@ TEST_F(MeasurementRowTest, AttenuationFillsItsSeriesAndTheLaterWritesWin) {
   EXPECT_EQ(DataMeas.field("Measurement Date").toString(), "2026-03-14 09:05:32") << "DataMeas shows the stored row";
 }
 
+// A titration controller with the boxes given (none: no controller), while it lives.
+class GivenBoxes final : public records::TitrationBoxesOwner {
+ public:
+  explicit GivenBoxes(std::optional<records::TitrationBoxes> boxes)
+      : boxes_(std::move(boxes)), replaced_(records::InstallTitrationBoxesOwner(this)) {}
+  ~GivenBoxes() override { records::InstallTitrationBoxesOwner(replaced_); }
+  std::optional<records::TitrationBoxes> boxes() override { return boxes_; }
+
+ private:
+  std::optional<records::TitrationBoxes> boxes_;
+  records::TitrationBoxesOwner* replaced_;
+};
+
 TEST_F(MeasurementRowTest, TitrationFieldsComeFromTheControllersBoxes) {
   grid(1, GridParam::Attenuation, 3, 0);
-  records::SetTitrationBoxesSource([] { return records::TitrationBoxes{"7", " .5 meq", "100"}; });
+  auto controller = std::make_unique<GivenBoxes>(records::TitrationBoxes{"7", " .5 meq", "100"});
   clk::SetNow(clk::Now().addSecs(1));
   QSqlRecord r = press();
   EXPECT_EQ(r.value("E17").toDouble(), 7);
@@ -109,11 +125,11 @@ TEST_F(MeasurementRowTest, TitrationFieldsComeFromTheControllersBoxes) {
   EXPECT_EQ(TitDataRow(9), "00.500");
   EXPECT_EQ(TitDataRow(10), "100.000");
   // A run without a controller in slot 4 leaves them as the new row has them.
-  records::SetTitrationBoxesSource([] { return std::optional<records::TitrationBoxes>(); });
+  controller.reset();
+  controller = std::make_unique<GivenBoxes>(std::nullopt);
   clk::SetNow(clk::Now().addSecs(1));
   r = press();
   EXPECT_TRUE(r.value("E17").isNull());
-  records::SetTitrationBoxesSource(nullptr);
 }
 
 TEST_F(MeasurementRowTest, RowNumberCountsTheRowsOthersStoredOrRemoved) {

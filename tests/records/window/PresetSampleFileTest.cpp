@@ -26,11 +26,11 @@ class PresetSampleFileTest : public RecordsTest {
     addMaterial({"oil", -20, 300});
     addMaterial({"silica", 1500, 2500});
     addMaterial({"alumina", 1500, 2500});
-    records::SetZpCalCancelHook([this] { ++cancelled; });
+    records::InstallZpCalibrationWizard(&wizard);
     op->clear();
   }
   void TearDown() override {
-    records::SetZpCalCancelHook(nullptr);
+    records::InstallZpCalibrationWizard(nullptr);
     RecordsTest::TearDown();
   }
   void file(const QString& name, const QByteArray& bytes) { writeProgramFile(name, bytes); }
@@ -71,7 +71,17 @@ class PresetSampleFileTest : public RecordsTest {
     EXPECT_EQ(gSampleMode, 0);
   }
 
+  // Counts the presses of the wizard's Cancel.
+  class CountedWizard final : public records::ZpCalibrationWizard {
+   public:
+    explicit CountedWizard(int& count) : count_(count) {}
+    void pressCancel() override { ++count_; }
+
+   private:
+    int& count_;
+  };
   int cancelled = 0;
+  CountedWizard wizard{cancelled};
 };
 
 TEST_F(PresetSampleFileTest, TheItemsRestoreAlikeOnThreeLinesOrOnOneWithAClosingComma) {

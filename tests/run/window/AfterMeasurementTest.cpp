@@ -11,6 +11,7 @@
 #include "state/protocol/MeasurementProtocol.h"
 #include "records/RecordsTestSupport.h"
 #include "run/frmSetAfterMeasurement.h"
+#include "support/AfterMeasurementSlots.h"
 #include "state/run/TitDataRow.h"
 #include "core/ExperimentController.h"
 #include "platform/NumberForms.h"
@@ -106,6 +107,23 @@ class FakeTitration : public ui::Form, public ExperimentController, public Analy
   QStringList calls;
 };
 
+// The run's own set, with the porous evaluation and the titration window a test gives (the
+// window as the test holds it when asked, gone once the test drops it).
+class Windows : public TestAfterMeasurementWindows {
+ public:
+  void porousEvaluation(bool recordWritten) override {
+    if (evaluated)
+      evaluated->push_back(recordWritten);
+    else
+      RunAfterMeasurementWindows::porousEvaluation(recordWritten);
+  }
+  AnalysedPointWindow* titration() override {
+    return slot4 ? slot4->get() : RunAfterMeasurementWindows::titration();
+  }
+  std::vector<bool>* evaluated = nullptr;
+  const std::unique_ptr<FakeTitration>* slot4 = nullptr;
+};
+
 class AfterMeasurementTest : public RecordsTest {
  protected:
   void SetUp() override {
@@ -121,20 +139,13 @@ class AfterMeasurementTest : public RecordsTest {
     gComponentStatus[size_t(ComponentIndex::RS232Comm)] = 0;
     m.MeasConditions.Temp = 25.5;
     m.MeasConditions.pH = 7.125;
-    install([this](run::AfterMeasurementWindows& windows) {
-      windows.remoteMessage = [this](QString& message) { sent << message; };
-    });
+    windows.remote = [this](QString& message) { sent << message; };
+    windows.install();
     SetMainStatusObserver([this](const QString& text) { status << text; });
   }
   void TearDown() override {
     SetMainStatusObserver(nullptr);
     RecordsTest::TearDown();
-  }
-  // One window of the installed set changed.
-  void install(const std::function<void(run::AfterMeasurementWindows&)>& change) {
-    run::AfterMeasurementWindows windows = run::InstalledAfterMeasurementWindows();
-    change(windows);
-    run::InstallAfterMeasurementWindows(windows);
   }
   void writeRecord() { w().ctl<QPushButton>("cmdWritedb")->click(); }
   QString titData() const {
@@ -143,14 +154,13 @@ class AfterMeasurementTest : public RecordsTest {
   }
   void withAnalysis() {
     analysis = std::make_unique<FakeAnalysis>();
-    install([this](run::AfterMeasurementWindows& windows) {
-      windows.titration = [this] { return titration.get(); };
-    });
+    windows.slot4 = &titration;
     SetAnalysisWindowSource([this] { return analysis.get(); });
   }
 
   std::unique_ptr<FakeAnalysis> analysis;
   std::unique_ptr<FakeTitration> titration = std::make_unique<FakeTitration>();
+  Windows windows;
   QStringList sent, status;
 };
 
@@ -221,9 +231,7 @@ TEST_F(AfterMeasurementTest, NoRowNoMessageWithoutAnalysisOrWithoutTheNewRecord)
 
 TEST_F(AfterMeasurementTest, PorousBodyModeRunsTheEvaluationUnlessZetaIsChosen) {
   std::vector<bool> evaluated;
-  install([&](run::AfterMeasurementWindows& windows) {
-    windows.porousEvaluation = [&](bool written) { evaluated.push_back(written); };
-  });
+  windows.evaluated = &evaluated;
   gSampleMode = 3;
   w().ctl<QCheckBox>("chkRunTA")->setChecked(false);
   run::AfterMeasurement(true);
@@ -283,9 +291,7 @@ class FakeDataView : public ui::Form, public run::DataView {
 
 TEST_F(AfterMeasurementTest, TheDataViewShowsTodaysRecordsWithItsQueryHiddenAgain) {
   FakeDataView view;
-  run::AfterMeasurementWindows windows = run::InstalledAfterMeasurementWindows();
-  windows.dataView = [&view] { return &view; };
-  run::InstallAfterMeasurementWindows(windows);
+  windows.view = &view;
   w().ctl<QCheckBox>("chkRunTA")->setChecked(false);
   gDataViewOpen = false;
   run::AfterMeasurement(true);

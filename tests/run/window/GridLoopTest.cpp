@@ -197,7 +197,7 @@ TEST_F(GridLoopTest, AConductivityGridTakesItsValueFromTheNonAqueousProbe) {
   EXPECT_EQ(text, probe.box("txtConductivity")->text());
   EXPECT_NEAR(rt::Val(text), 3e-9, 1e-10);
   ui::Forms::unloadAll();
-  run::SetNonAqProbe(nullptr);
+  run::InstallNonAqProbe(nullptr);
   daq::InstallUniversalLibrary(nullptr);
 }
 

@@ -37,7 +37,7 @@ class NonAqCallersTest : public RunControlTest {
   }
   void TearDown() override {
     ui::Forms::unloadAll();
-    run::SetNonAqProbe(nullptr);
+    run::InstallNonAqProbe(nullptr);
     daq::InstallUniversalLibrary(nullptr);
     RunControlTest::TearDown();
   }

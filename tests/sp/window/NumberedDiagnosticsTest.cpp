@@ -38,11 +38,7 @@ class NumberedDiagnosticsTest : public AppTest {
     sploader::Install(loader);
     SetMainStatusObserver([this](const QString& text) { mainTexts << text; });
     // Every text the status picture shows, on its way to the picture.
-    SetSpStatusLineSink([this](const QString& text) {
-      if (!text.isEmpty()) seen << text;
-      if (frmSignalProcessor* f = ui::Forms::loaded<frmSignalProcessor>())
-        if (auto* picture = f->findChild<QLabel*>("picStatusBar.Text")) picture->setText(text);
-    });
+    InstallSpStatusView(&status);
     watch = clk::AddPollHook([this] {
       if (onTurn) onTurn();
     });
@@ -96,6 +92,19 @@ class NumberedDiagnosticsTest : public AppTest {
   std::shared_ptr<sim::SimFpgaLoader> loader;
   QStringList mainTexts;
   QStringList seen;
+  class SeenStatus final : public SpStatusView {
+   public:
+    explicit SeenStatus(QStringList& seen) : seen_(seen) {}
+    void showStatusLine(const QString& text) override {
+      if (!text.isEmpty()) seen_ << text;
+      if (frmSignalProcessor* f = ui::Forms::loaded<frmSignalProcessor>())
+        if (auto* picture = f->findChild<QLabel*>("picStatusBar.Text")) picture->setText(text);
+    }
+    void showMainStatus(const QString& text) override { SetMainStatusText(text); }
+
+   private:
+    QStringList& seen_;
+  } status{seen};
   std::function<void()> onTurn;
   int watch = -1;
 };

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <map>
+#include <memory>
 
 #include "core/ComponentStatus.h"
 #include "core/OptionBits.h"
@@ -14,7 +15,7 @@
 #include "sp/BringUpTestSupport.h"
 #include "sp/RefChannelTest.h"
 #include "sp/SpBringUp.h"
-#include "sp/SpCollectionHandlers.h"
+#include "sp/SpPointMeasurement.h"
 #include "sp/frmSignalProcessor.h"
 
 using namespace bringup;
@@ -182,6 +183,29 @@ TEST(SpQuickTestJudgement, TheMixerFixturesWindow) {
 
 // "Collect point" and "Collect pulses" come with the point measurement; stand-ins record
 // the presses and show a level and S/N; the gate alignment is left out.
+// The installed point measurement, with the gate alignments the quick test asks for noted
+// and not run.
+class AlignmentsNoted final : public SpPointMeasurement {
+ public:
+  explicit AlignmentsNoted(SpPointMeasurement& installed) : installed_(installed) {}
+  void collectPoint(frmSignalProcessor& w) override { installed_.collectPoint(w); }
+  void collectNoPulses(frmSignalProcessor& w) override { installed_.collectNoPulses(w); }
+  void calGate(frmSignalProcessor& w) override { installed_.calGate(w); }
+  void nullAD(frmSignalProcessor& w) override { installed_.nullAD(w); }
+  void nullCVI(frmSignalProcessor& w) override { installed_.nullCVI(w); }
+  float autoGateAlign(frmSignalProcessor&, int16_t gate) override {
+    gates.push_back(gate);
+    return 0.0f;
+  }
+  int16_t average(int16_t hundreds, RFRecord& rf) override { return installed_.average(hundreds, rf); }
+  int32_t selfTestAverage(int16_t hundreds, RFRecord& rf) override { return installed_.selfTestAverage(hundreds, rf); }
+  PointSpec pointSpec() override { return installed_.pointSpec(); }
+  std::vector<int16_t> gates;
+
+ private:
+  SpPointMeasurement& installed_;
+};
+
 class SpQuickTestTest : public RefQTestTest {
  protected:
   void SetUp() override {
@@ -193,20 +217,15 @@ class SpQuickTestTest : public RefQTestTest {
       w->lblOutputData(6)->setText(level);
       w->lblOutputData(7)->setText("45.000");
     });
-    installed = CurrentSpCollectionHandlers();
-    SpCollectionHandlers h = installed;
-    h.autoGateAlign = [this](frmSignalProcessor&, int16_t gate) {
-      alignedGates.push_back(gate);
-      return 0.0f;
-    };
-    SetSpCollectionHandlers(h);
+    noted = std::make_unique<AlignmentsNoted>(PointMeasurementAbove());
+    installed = InstallSpPointMeasurement(noted.get());
   }
   void TearDown() override {
-    SetSpCollectionHandlers(installed);
+    InstallSpPointMeasurement(installed);
     RefQTestTest::TearDown();
   }
-  SpCollectionHandlers installed;
-  std::vector<int16_t> alignedGates;
+  std::unique_ptr<AlignmentsNoted> noted;
+  SpPointMeasurement* installed = nullptr;
   QString level = "-65.000";
   int pulseCollections = 0;
   bool phaseDemodOffDuring = false;
@@ -221,7 +240,7 @@ TEST_F(SpQuickTestTest, APassReportsOnlyAndRestoresTheSwitches) {
   EXPECT_EQ(collections, 1);
   EXPECT_EQ(pulseCollections, 1);
   EXPECT_TRUE(phaseDemodOffDuring);
-  EXPECT_EQ(alignedGates, std::vector<int16_t>({2}));  // the CG delay
+  EXPECT_EQ(noted->gates, std::vector<int16_t>({2}));  // the CG delay
   EXPECT_EQ(lastStatus(), "SP Quick Test passed all tests");
   EXPECT_EQ(SpStatusLine, "SP Quick Test passed all tests");
   ASSERT_EQ(op->asked().size(), 1u);  // the fixture's instructions only

@@ -1,4 +1,4 @@
-#include "main/StartupModes.h"
+#include "main/frmExpProtStartupModes.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

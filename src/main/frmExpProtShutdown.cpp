@@ -1,7 +1,7 @@
 // The main window's closing: the set-up is kept first, whatever follows; the burettes, the
 // cleaning and the boards are seen to in order; then the program ends, whatever windows are
 // still open. The sequence runs once; it never returns to the operator.
-#include "main/Shutdown.h"
+#include "main/frmExpProtShutdown.h"
 
 #include <QApplication>
 #include <QCloseEvent>

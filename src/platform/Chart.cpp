@@ -823,7 +823,9 @@ void Chart::layoutAxes() {
     int wide = 0;
     for (const QString& t : pointLabels_) wide = std::max(wide, fm.horizontalAdvance(t));
     const int first = std::max(1, int(std::ceil(xData_.lo))), last = std::min(int(pointLabels_.size()), int(xData_.hi));
-    const int count = std::max(1, int(plotW / double(wide + 16)));
+    // Clear of one another, and whole: Qt Charts gives a category label the axis's width
+    // over its labels and one more, less its padding, and cuts a wider one to "...".
+    const int count = std::max(1, std::min(int(plotW / double(wide + 16)), int(plotW / double(wide + 12)) - 1));
     const int every = std::max(1, (last - first + count) / count);
     std::vector<double> ticks;
     QSet<QString> seen;  // the axis holds each label once; a point without one keeps its number
@@ -844,6 +846,9 @@ void Chart::layoutAxes() {
       chart_->setMargins(QMargins(std::max(2, half - 20), 2, std::max(2 + legendWidth_, half + 4), 2));
     }
   }
+  // Named points stand clear of one another as placed above; one name alone may be wider
+  // than the room Qt Charts would leave it.
+  axisX_->setTruncateLabels(pointNames_.empty());
   showAxis(axisX_, shownX_, drawnBars_ ? barNames_ : pointNames_);
   showAxis(axisY_, shownY_);
   axisY2_->setVisible(rightShown_);

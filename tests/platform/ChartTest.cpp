@@ -332,10 +332,10 @@ TEST(ChartTest, NoTickLabelIsCutAtAnySize) {
 }
 
 // Records named by their dates, as the monitoring charts name them, and a chart with no
-// records yet: every label whole at the sizes those charts take, down to the height the
-// chart says it needs (0: that height).
+// records yet: every label whole and inside the chart at the sizes those charts take, down
+// to the height the chart says it needs (0: that height), narrow ones included.
 TEST(ChartTest, NoDateOrEmptyAxisLabelIsCut) {
-  for (const QSize size : {QSize(690, 0), QSize(690, 120), QSize(690, 560)})
+  for (const QSize size : {QSize(690, 0), QSize(690, 120), QSize(690, 560), QSize(420, 0), QSize(420, 120), QSize(300, 0)})
     for (int records : {0, 1, 2, 3, 10}) {
       SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height() << ", " << records << " records");
       ui::Chart chart;
@@ -361,6 +361,8 @@ TEST(ChartTest, NoDateOrEmptyAxisLabelIsCut) {
         if (auto* text = dynamic_cast<QGraphicsTextItem*>(item); text && text->isVisible()) {
           const QString shown = text->toPlainText();
           EXPECT_FALSE(shown.contains("...") || shown.contains(QChar(0x2026))) << shown.toStdString() << " at " << text->sceneBoundingRect().x() << "," << text->sceneBoundingRect().y() << " h=" << chart.height();
+          EXPECT_TRUE(QRectF(QPointF(0, 0), chart.chart()->size()).adjusted(-1, -1, 1, 1).contains(text->sceneBoundingRect()))
+              << shown.toStdString() << " at " << text->sceneBoundingRect().left() << ".." << text->sceneBoundingRect().right();
         }
     }
 }

@@ -583,8 +583,9 @@ void Chart::draw() {
     drawnSets_[k] = pieces;
     colours.push_back(rt::QBColor(set.colour.value_or(kDefaultColours[k % std::size(kDefaultColours)])));
     errorColours_.push_back(colours.back());
-    // One legend entry a set, and none for an empty legend.
-    if (!set.legend.isEmpty())
+    // One legend entry a set, and none for an empty legend or a set that draws no point.
+    const bool drawsPoint = std::any_of(pieces.begin(), pieces.end(), [](const auto& piece) { return !piece.isEmpty(); });
+    if (!set.legend.isEmpty() && drawsPoint)
       legend_.push_back({set.legend, colours.back(), !alone && !bars ? std::optional(penStyleOf(set.style)) : std::nullopt});
   }
   if (thin_ && !bars) thinDrawnSets();

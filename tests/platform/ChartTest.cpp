@@ -367,6 +367,31 @@ TEST(ChartTest, NoDateOrEmptyAxisLabelIsCut) {
     }
 }
 
+// A legend names the curves drawn: a set whose points are all flagged missing or cannot be
+// drawn has no entry, and gets one back once it draws a point.
+TEST(ChartTest, OnlyASetThatDrawsAPointHasALegendEntry) {
+  ui::Chart chart;
+  chart.resize(400, 300);
+  chart.setNumSets(3);
+  chart.setNumPoints(2);
+  chart.setAutoInc(0);
+  const char* names[] = {"drawn", "flagged", "not a number"};
+  for (int s = 1; s <= 3; ++s) {
+    chart.setThisSet(s);
+    chart.setLegendText(names[s - 1]);
+    for (int i = 1; i <= 2; ++i) {
+      chart.setThisPoint(i), chart.setXPosData(i);
+      chart.setGraphData(s == 3 ? std::nan("") : double(i));
+      chart.setPointFlag(s == 2 ? 1 : 0);
+    }
+  }
+  chart.draw();
+  EXPECT_EQ(chart.legendBoxes().size(), 1);
+  chart.setThisSet(2), chart.setThisPoint(2), chart.setPointFlag(0);
+  chart.draw();
+  EXPECT_EQ(chart.legendBoxes().size(), 2);
+}
+
 TEST(ChartTest, TwentyTwoLegendEntriesStandWholeInASmallChart) {
   for (const QSize size : {QSize(310, 304), QSize(260, 180)}) {
     SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());

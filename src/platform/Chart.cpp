@@ -819,6 +819,9 @@ void Chart::layoutAxes() {
     chart_->setMargins(QMargins(2, 2, std::max(2 + legendWidth_, half + 4), 2));
   }
   pointNames_.clear();
+  // An axis that names its points by their labels counts nothing while it has none: one
+  // blank tick, so that Qt Charts still lays out its line and its title.
+  if (pointLabelAxis_ && !drawnBars_ && !(xData_.lo <= xData_.hi)) pointNames_.emplace_back(shownX_.max, QString());
   if (pointLabelAxis_ && !drawnBars_ && !drawnLog_ && !pointLabels_.empty() && xData_.lo <= xData_.hi) {
     // Every how many points a label stands clear of the next one.
     int wide = 0;

@@ -364,6 +364,14 @@ TEST(ChartTest, NoDateOrEmptyAxisLabelIsCut) {
           EXPECT_TRUE(QRectF(QPointF(0, 0), chart.chart()->size()).adjusted(-1, -1, 1, 1).contains(text->sceneBoundingRect()))
               << shown.toStdString() << " at " << text->sceneBoundingRect().left() << ".." << text->sceneBoundingRect().right();
         }
+      // No numbers under the dates' title before there is a record.
+      auto* x = qobject_cast<QCategoryAxis*>(chart.chart()->axes(Qt::Horizontal).value(0));
+      ASSERT_NE(x, nullptr);
+      EXPECT_EQ(x->categoriesLabels().join("").isEmpty(), records == 0) << x->categoriesLabels().join(" ").toStdString();
+      // The title stays under the axis.
+      for (QGraphicsItem* item : chart.chart()->scene()->items())
+        if (auto* text = dynamic_cast<QGraphicsTextItem*>(item); text && text->toPlainText() == "Measurement Date")
+          EXPECT_GT(text->sceneBoundingRect().top(), chart.chart()->plotArea().bottom());
     }
 }
 

@@ -369,31 +369,43 @@ void TimeOfFlightGraph(const GridGraphInputs& in, GridGraphs& out) {
 
 namespace {
 
+struct Titles {
+  const char* graph;
+  const char* bottom;
+  const char* left;
+};
+const Titles kAxes[] = {
+    {"graSensorLevel", "Frequency, MHz", "Sensor level, dBm"},
+    {"graSensorLevelPhase", "Gap, mm", "SensorLevel Phase Increment"},
+    {"graSensorLoss", "Frequency, MHz", "Sensor loss, dB"},
+    {"graColloidLoss", "Gap, mm", "Colloid loss, dB"},
+    {"graColloidAttenuation", "Frequency, MHz", "Attenuation db/cm/MHz"},
+    {"graLossResidual", "gap, mm", "Residual, dB"},
+    {"GraTransducerLoss", "Frequency, MHz", "Transducer loss, dB"},
+    {"graColloidPhase", "Gap, wavelengths", "Phase, degrees"},
+    {"graResidualPhase", "Gap, mm", "Phase residual, degrees"},
+    {"graTransducerPhase", "Frequency, MHz", "Transducer phase, degrees"},
+    {"graColloidSoundSpeed", "Frequency, MHz", "Sound speed, m/s"},
+    {"graTimeofFlight", "Gap, mm", "Time of flight, \u00b5s"},
+};
+
 // Every graph drawn says what its axes count; the graphs whose rules title them keep theirs.
 void NameTheAxes(GridGraphs& out) {
-  static const struct {
-    const char* graph;
-    const char* bottom;
-    const char* left;
-  } kAxes[] = {
-      {"graSensorLevel", "Frequency, MHz", "Sensor level"},
-      {"graSensorLoss", "Frequency, MHz", "Sensor loss"},
-      {"GraTransducerLoss", "Frequency, MHz", "Transducer loss"},
-      {"graColloidPhase", "Gap, wavelengths", "Phase, degrees"},
-      {"graResidualPhase", "Gap, mm", "Optimum delay"},
-      {"graTransducerPhase", "Frequency, MHz", "Transducer phase"},
-      {"graColloidSoundSpeed", "Frequency, MHz", "Sound speed, m/s"},
-      {"graTimeofFlight", "Gap, mm", "Time of flight"},
-  };
-  for (GraphPass& p : out.passes)
-    for (const auto& a : kAxes) {
-      if (!p.drawn || p.graph != QLatin1String(a.graph)) continue;
-      if (!p.bottomTitle) p.bottomTitle = QString::fromLatin1(a.bottom);
-      if (!p.leftTitle) p.leftTitle = QString::fromLatin1(a.left);
-    }
+  for (GraphPass& p : out.passes) {
+    if (!p.drawn) continue;
+    const GraphAxisTitles t = AxisTitlesOf(p.graph);
+    if (!p.bottomTitle) p.bottomTitle = t.bottom;
+    if (!p.leftTitle) p.leftTitle = t.left;
+  }
 }
 
 }  // namespace
+
+GraphAxisTitles AxisTitlesOf(const QString& graph) {
+  for (const Titles& a : kAxes)
+    if (graph == QLatin1String(a.graph)) return {QString::fromUtf8(a.bottom), QString::fromUtf8(a.left)};
+  return {};
+}
 
 GridGraphs ComputeGridGraphs(const GridGraphInputs& in) {
   GridGraphs out;

@@ -86,3 +86,10 @@ struct GridGraphs {
 inline int StatusFlag(const GridPoint& p) { return (p.status & 0xFFF) != 0 ? 1 : 0; }
 
 GridGraphs ComputeGridGraphs(const GridGraphInputs& in);
+
+// What graph `graph`'s axes count, as its passes title them where its rules give none; the
+// window gives them from the start, so that a graph a grid does not draw still says it.
+struct GraphAxisTitles {
+  QString bottom, left;
+};
+GraphAxisTitles AxisTitlesOf(const QString& graph);

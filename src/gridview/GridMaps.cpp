@@ -159,11 +159,88 @@ double CellsTop(int cell, int lineHeight, bool titleOneLineDown) {
 
 namespace {
 
+QString Number(float v) { return QString::number(double(v), 'g', 3); }
+
+// The rows' and columns' texts: small, so that a 10-pixel row holds one.
+QFont LabelFont(QFont f) {
+  f.setPixelSize(8);
+  return f;
+}
+
+bool HasCells(const MapPlan& plan) { return plan.lastRow >= 0 && plan.lastColumn >= 1; }
+bool NamesColumns(const MapPlan& plan) { return HasCells(plan) && !plan.columnLabels.isEmpty(); }
+
+struct Placed {
+  QPointF at;  // top left corner
+  QString text;
+};
+
+// Where the row texts (right of the cells, each level with its row) and the column texts
+// (under the cells, each centred on its column) stand; rows and columns closer than their
+// texts are named every few, from the first.
+std::vector<Placed> PlaceLabels(const QFontMetrics& fm, double c, const MapPlan& plan, double cellsTop) {
+  std::vector<Placed> out;
+  if (!HasCells(plan)) return out;
+  const int lh = fm.height();
+  const int rowsEvery = std::max(1, int(std::ceil(lh / c)));
+  const double rowsX = (plan.lastColumn + 1) * c + 3;
+  bool unitGiven = plan.rowUnit.isEmpty();
+  for (int g = 0; g <= plan.lastRow && g < plan.rowLabels.size(); g += rowsEvery) {
+    QString text = plan.rowLabels[g];
+    if (!unitGiven && g >= 1) text += QLatin1Char(' ') + plan.rowUnit, unitGiven = true;
+    out.push_back({{rowsX, std::max(cellsTop, cellsTop + g * c + c / 2 - lh / 2.0)}, text});
+  }
+  if (!NamesColumns(plan)) return out;
+  int widest = 0;
+  for (const QString& t : plan.columnLabels) widest = std::max(widest, fm.horizontalAdvance(t));
+  const int columnsEvery = std::max(1, int(std::ceil((widest + 4) / c)));
+  const double y = cellsTop + (plan.lastRow + 1) * c + 1;
+  double right = 0;
+  for (int f = 1; f <= plan.lastColumn && f <= plan.columnLabels.size(); f += columnsEvery) {
+    const QString& text = plan.columnLabels[f - 1];
+    const double x = std::max(0.0, f * c + c / 2 - fm.horizontalAdvance(text) / 2.0);
+    out.push_back({{x, y}, text});
+    right = x + fm.horizontalAdvance(text);
+  }
+  if (!plan.columnUnit.isEmpty()) out.push_back({{right + 3, y}, plan.columnUnit});
+  return out;
+}
+
+// The room the column texts take under the cells.
+double ColumnLabelsHeight(const QFontMetrics& fm, const MapPlan& plan) { return NamesColumns(plan) ? fm.height() + 1 : 0; }
+
+// The picture as Draw uses it, with the small texts in their own font.
+class OnPicture {
+ public:
+  explicit OnPicture(ui::Picture& pic) : CurrentX(pic.CurrentX), CurrentY(pic.CurrentY), pic_(pic) {}
+  double& CurrentX;
+  double& CurrentY;
+  void Cls() { pic_.Cls(); }
+  void PrintStay(const QString& text) { pic_.PrintStay(text); }
+  void PrintLine(const QString& text) { pic_.PrintLine(text); }
+  void CellBox(double x, double y, double side, const QColor& fill) { pic_.CellBox(x, y, side, fill); }
+  void SolidBox(double x, double y, double side, const QColor& colour) { pic_.SolidBox(x, y, side, colour); }
+  QFontMetrics labelMetrics() const { return QFontMetrics(LabelFont(pic_.font())); }
+  void Labels(const std::vector<Placed>& labels) {
+    if (labels.empty()) return;
+    const QFont font = pic_.font();
+    const double x = CurrentX, y = CurrentY;
+    pic_.setFont(LabelFont(font));
+    for (const Placed& l : labels) CurrentX = l.at.x(), CurrentY = l.at.y(), pic_.PrintStay(l.text);
+    pic_.setFont(font);
+    CurrentX = x, CurrentY = y;
+  }
+
+ private:
+  ui::Picture& pic_;
+};
+
 // What a map is drawn on: the picture itself, or a stand-in that moves the cursor as the
 // picture does (its font, line height and tab stops) and notes how far the ink reaches.
 class Extent {
  public:
-  explicit Extent(const ui::Picture& like) : fm_(like.fontMetrics()), h_(like.lineHeight()), tab_(like.tabStop()) {}
+  explicit Extent(const ui::Picture& like)
+      : fm_(like.fontMetrics()), labelFm_(LabelFont(like.font())), h_(like.lineHeight()), tab_(like.tabStop()) {}
   static constexpr bool measures = true;  // the cells' colours are not asked for
   double CurrentX = 0;
   double CurrentY = 0;
@@ -186,6 +263,10 @@ class Extent {
   }
   void CellBox(double x, double y, double side, const QColor&) { take(x + side, y + side); }
   void SolidBox(double x, double y, double side, const QColor&) { take(x + side, y + side); }
+  QFontMetrics labelMetrics() const { return labelFm_; }
+  void Labels(const std::vector<Placed>& labels) {
+    for (const Placed& l : labels) take(l.at.x() + labelFm_.horizontalAdvance(l.text), l.at.y() + labelFm_.height());
+  }
   // Whole pixels up to the ink's right and bottom edges, a box's last pixel line included.
   QSize size() const { return {int(std::ceil(right_)) + 1, int(std::ceil(bottom_)) + 1}; }
 
@@ -194,7 +275,7 @@ class Extent {
     right_ = std::max(right_, right);
     bottom_ = std::max(bottom_, bottom);
   }
-  QFontMetrics fm_;
+  QFontMetrics fm_, labelFm_;
   int h_, tab_;
   double right_ = 0, bottom_ = 0;
 };
@@ -222,6 +303,7 @@ void Draw(Surface& pic, int cell, const MapPlan& plan) {
     pic.CurrentY = c / 2;
   }
   pic.PrintLine(plan.title);
+  const double cellsTop = pic.CurrentY;
   for (int g = 0; g <= plan.lastRow; ++g) {
     pic.CurrentX = c;
     pic.CurrentY += c;
@@ -233,6 +315,9 @@ void Draw(Surface& pic, int cell, const MapPlan& plan) {
       pic.CurrentX += c;
     }
   }
+  const QFontMetrics labels = pic.labelMetrics();
+  pic.Labels(PlaceLabels(labels, c, plan, cellsTop));
+  pic.CurrentY += ColumnLabelsHeight(labels, plan);
   if (plan.legend.empty()) return;
   pic.CurrentX = c;
   pic.CurrentY += c / 2;
@@ -256,7 +341,30 @@ void Draw(Surface& pic, int cell, const MapPlan& plan) {
 
 }  // namespace
 
-void DrawMap(ui::Picture& pic, int cell, const MapPlan& plan) { Draw(pic, cell, plan); }
+void DrawMap(ui::Picture& pic, int cell, const MapPlan& plan) {
+  OnPicture surface(pic);
+  Draw(surface, cell, plan);
+}
+
+double LegendTop(const ui::Picture& like, int cell, const MapPlan& plan) {
+  return CellsTop(cell, like.lineHeight(), plan.titleOneLineDown) + (plan.lastRow + 1) * cell +
+         ColumnLabelsHeight(QFontMetrics(LabelFont(like.font())), plan) + cell / 2.0;
+}
+
+QStringList GapLabels(const rt::Array<float>& gap, int lastRow, const QString& rowZero) {
+  QStringList out;
+  for (int g = 0; g <= lastRow; ++g)
+    out << (g == 0 ? rowZero
+                   : gap.dimensioned() && g >= gap.lbound() && g <= gap.ubound() ? Number(gap(g)) : QString::number(g));
+  return out;
+}
+
+QStringList FrequencyLabels(const rt::Array<float>& freq, int lastColumn) {
+  QStringList out;
+  for (int f = 1; f <= lastColumn; ++f)
+    out << (freq.dimensioned() && f >= freq.lbound() && f <= freq.ubound() ? Number(freq(f)) : QString::number(f));
+  return out;
+}
 
 QSize DrawnSize(const ui::Picture& like, int cell, const MapPlan& plan) {
   Extent extent(like);

@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/Array.h"
 #include "state/reduction/GridData.h"
 
 namespace ui {
@@ -63,6 +64,13 @@ struct MapPlan {
   std::function<QColor(int f, int g)> colour;
   std::vector<LegendLine> legend;
   QStringList trailer;  // lines printed after the legend
+  // What the rows and columns stand for, in a small font: one text a row right of the cells
+  // (row g at g), one a column under them (column f at f - 1), then the columns' unit. Rows
+  // and columns too close for their texts are named every few; none when empty.
+  QStringList rowLabels;
+  QStringList columnLabels;
+  QString rowUnit;     // after the first row named from row 1 on
+  QString columnUnit;  // after the last column named
 };
 
 // The eight maps in drawing order: picture name, step text, title, legend.
@@ -80,6 +88,12 @@ QStringList SNTrailer(float snMin);
 
 // The cursor y at which the first row of cells begins, pixels.
 double CellsTop(int cell, int lineHeight, bool titleOneLineDown);
+// The cursor y at which the legend begins on a picture like `like`, pixels.
+double LegendTop(const ui::Picture& like, int cell, const MapPlan& plan);
+// The gaps' and frequencies' texts of the grid's rows 0..lastRow and columns 1..lastColumn:
+// row 0 is `rowZero`, a gap the arrays do not hold its index.
+QStringList GapLabels(const rt::Array<float>& gap, int lastRow, const QString& rowZero);
+QStringList FrequencyLabels(const rt::Array<float>& freq, int lastColumn);
 
 // Clears the picture and draws the map on it.
 void DrawMap(ui::Picture& picture, int cell, const MapPlan& plan);

@@ -78,6 +78,13 @@ void frmGrid::PlotMaps(QStringList& shortMaps, QString& firstShortStep) {
     plan.colour = rules[i];
     plan.legend = gridmaps::LegendOf(i);
     if (i == 0) plan.trailer = gridmaps::SNTrailer(snMin);
+    // Row 0 of the raw grid is the reference channel; the reduction keeps each frequency's
+    // fit over the gaps there.
+    const bool readsReduced = i == 1 || i == 2 || i == 4;
+    plan.rowLabels = gridmaps::GapLabels(Gap, b.lastRow, readsReduced ? QStringLiteral("fit") : QStringLiteral("Ref"));
+    plan.columnLabels = gridmaps::FrequencyLabels(Freq, b.lastColumn);
+    plan.rowUnit = QStringLiteral("mm");
+    plan.columnUnit = QStringLiteral("MHz");
   }
 
   Step(objectName(), procedure, [&] {

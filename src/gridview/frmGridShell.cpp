@@ -15,6 +15,7 @@
 #include "core/ErrorReport.h"
 #include "core/MainFace.h"
 #include "state/gridview/GridViewState.h"
+#include "gridview/GridGraphs.h"
 #include "gridview/frmGrid.h"
 #include "platform/Chart.h"
 #include "platform/Events.h"
@@ -91,7 +92,7 @@ class GridLoopHost final : public run::GridLoopWindow {
     c.setXAxisLog(false);
     c.clearXAxisLimits();
     c.setBottomTitle(QStringLiteral("Frequency, MHz"));
-    c.setLeftTitle(QStringLiteral("Sensor level"));
+    c.setLeftTitle(QStringLiteral("Sensor level, dBm"));
     for (int g = 0; g <= gnum; ++g) {
       c.setThisSet(g + 1);
       c.setLegendText(g == 0 ? QStringLiteral("0_Ref") : rt::CStrSng(Gap(g)) + QStringLiteral(" mm"));
@@ -207,6 +208,9 @@ void frmGrid::buildShell() {
   for (const QString& name : GraphNames()) {
     auto* graph = new ui::Chart(client());
     graph->setObjectName(name);
+    const GraphAxisTitles titles = AxisTitlesOf(name);
+    graph->setBottomTitle(titles.bottom);
+    graph->setLeftTitle(titles.left);
     ui::setTwipsGeometry(graph, 120, kViewsTop, 4650, kViewsHeight);
     graph->hide();
   }

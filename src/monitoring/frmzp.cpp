@@ -142,6 +142,7 @@ frmzp::frmzp() : Form(kName) {
   ui::onClick(ctl<QPushButton>("cmdClose"), [this] { cmdClose_Click(); });
   Data1.setConnect(QStringLiteral("Access"));
   setTwipsGeometry(0, 0, 12000, 9600);
+  client()->installEventFilter(this);
 }
 
 void frmzp::buildCharts() {
@@ -524,9 +525,10 @@ void frmzp::ReformatGraphs() {
   Quiet([&] { Requery(); });
 }
 
-void frmzp::resizeEvent(QResizeEvent* event) {
-  Form::resizeEvent(event);
-  if (isLoaded()) ui::runHandler(this, [this] { Form_Resize(); });
+bool frmzp::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == client() && event->type() == QEvent::Resize && isLoaded())
+    ui::runHandler(this, [this] { Form_Resize(); });
+  return Form::eventFilter(watched, event);
 }
 
 void frmzp::Form_Resize() { ReformatGraphs(); }

@@ -93,7 +93,9 @@ class frmzp : public ui::Form {
 
  protected:
   void Form_Load() override;
-  void resizeEvent(QResizeEvent* event) override;
+  // The layout follows the client area, which a window too large for the screen keeps at
+  // its designed size while the window around it scrolls.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void buildCharts();

@@ -583,8 +583,9 @@ void Chart::draw() {
     drawnSets_[k] = pieces;
     colours.push_back(rt::QBColor(set.colour.value_or(kDefaultColours[k % std::size(kDefaultColours)])));
     errorColours_.push_back(colours.back());
-    // One legend entry a set, and none for an empty legend.
-    if (!set.legend.isEmpty())
+    // One legend entry a set, and none for an empty legend or a set that draws no point.
+    const bool drawsPoint = std::any_of(pieces.begin(), pieces.end(), [](const auto& piece) { return !piece.isEmpty(); });
+    if (!set.legend.isEmpty() && drawsPoint)
       legend_.push_back({set.legend, colours.back(), !alone && !bars ? std::optional(penStyleOf(set.style)) : std::nullopt});
   }
   if (thin_ && !bars) thinDrawnSets();
@@ -818,12 +819,17 @@ void Chart::layoutAxes() {
     chart_->setMargins(QMargins(2, 2, std::max(2 + legendWidth_, half + 4), 2));
   }
   pointNames_.clear();
+  // An axis that names its points by their labels counts nothing while it has none: one
+  // blank tick, so that Qt Charts still lays out its line and its title.
+  if (pointLabelAxis_ && !drawnBars_ && !(xData_.lo <= xData_.hi)) pointNames_.emplace_back(shownX_.max, QString());
   if (pointLabelAxis_ && !drawnBars_ && !drawnLog_ && !pointLabels_.empty() && xData_.lo <= xData_.hi) {
     // Every how many points a label stands clear of the next one.
     int wide = 0;
     for (const QString& t : pointLabels_) wide = std::max(wide, fm.horizontalAdvance(t));
     const int first = std::max(1, int(std::ceil(xData_.lo))), last = std::min(int(pointLabels_.size()), int(xData_.hi));
-    const int count = std::max(1, int(plotW / double(wide + 16)));
+    // Clear of one another, and whole: Qt Charts gives a category label the axis's width
+    // over its labels and one more, less its padding, and cuts a wider one to "...".
+    const int count = std::max(1, std::min(int(plotW / double(wide + 16)), int(plotW / double(wide + 12)) - 1));
     const int every = std::max(1, (last - first + count) / count);
     std::vector<double> ticks;
     QSet<QString> seen;  // the axis holds each label once; a point without one keeps its number
@@ -844,6 +850,9 @@ void Chart::layoutAxes() {
       chart_->setMargins(QMargins(std::max(2, half - 20), 2, std::max(2 + legendWidth_, half + 4), 2));
     }
   }
+  // Named points stand clear of one another as placed above; one name alone may be wider
+  // than the room Qt Charts would leave it.
+  axisX_->setTruncateLabels(pointNames_.empty());
   showAxis(axisX_, shownX_, drawnBars_ ? barNames_ : pointNames_);
   showAxis(axisY_, shownY_);
   axisY2_->setVisible(rightShown_);

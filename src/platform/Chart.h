@@ -12,8 +12,8 @@
 // table; style codes choose the pen (see penStyleOf in Chart.cpp).
 //
 // Axes that fit the data run over round numbers (niceAxis below); a logarithmic x axis
-// leaves out the points at or below zero. The legend stands right of the plot in as many
-// columns as its entries need.
+// leaves out the points at or below zero. The legend, an entry a set that draws a point,
+// stands right of the plot in as many columns as its entries need.
 #include <QColor>
 #include <QLineF>
 #include <QFont>

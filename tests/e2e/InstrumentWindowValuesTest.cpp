@@ -26,6 +26,7 @@
 #include "conductivity/frmConductivityProbe.h"
 #include "devices/motion/frmMotor.h"
 #include "gridview/frmGrid.h"
+#include "gridview/frmTstData.h"
 #include "main/Wiring.h"
 #include "platform/Chart.h"
 #include "platform/Picture.h"
@@ -105,6 +106,47 @@ TEST_F(InstrumentWindowValuesTest, GridWindowAfterAGridOfEachType) {
   // The longest text the loop prints, in the narrow window.
   g.PrintStatus("Run Level  1 < Mask Value  0,  therefore taking data for this grid point");
   expectWhole(g, "grid-status");
+}
+
+// The conductivity grid at its one frequency, measured and reduced: every graph drawn
+// titles both axes, names each curve by what it is ("3 MHz", "0.15 mm", never "3."), and
+// spreads its one frequency or value over an axis that reads; then "All Graphs" shows them
+// whole in the test-data window.
+TEST_F(InstrumentWindowValuesTest, GraphsAndTestDataWindowAfterAConductivityGrid) {
+  ui::Forms::get<frmMotor>();
+  gComponentStatus[size_t(ComponentIndex::AqConductivity)] = ComponentStatusCode::Installed;
+  frmGrid& g = ui::Forms::get<frmGrid>();
+  g.configureForm();
+  g.show();
+  ThisGrid = ConductivityGridAt3Mhz();
+  m.CurrentGrid = 1;
+  ui::press(g.ctl<QPushButton>("cmdStart"));
+  ASSERT_EQ(g.ctl<QLabel>("lblParam")->text(), "Conductivity measurement");
+  int drawn = 0;
+  for (const QString& name : frmGrid::GraphNames()) {
+    ui::Chart* c = g.chart(name);
+    if (c->draws() == 0) continue;
+    SCOPED_TRACE(name.toStdString());
+    ++drawn;
+    EXPECT_FALSE(c->BottomTitle().isEmpty());
+    EXPECT_FALSE(c->LeftTitle().isEmpty());
+    for (int set = 1; set <= c->NumSets(); ++set) {
+      const QString legend = c->LegendText(set).trimmed();
+      EXPECT_FALSE(legend.endsWith('.')) << legend.toStdString();
+    }
+    const QPointF x = c->xRange(), y = c->yRange();
+    for (const QPointF& range : {x, y})
+      EXPECT_GE(range.y() - range.x(), 0.01 * std::max(std::abs(range.x()), std::abs(range.y())))
+          << range.x() << ".." << range.y();
+  }
+  EXPECT_GE(drawn, 8);
+  g.mnuVSensorLevel_Click();
+  expectWhole(g, "grid-after-conductivity-level");
+  g.mnuVAllGraphs_Click();
+  frmTstData* data = ui::Forms::loaded<frmTstData>();
+  ASSERT_NE(data, nullptr);
+  EXPECT_TRUE(data->isVisible());
+  expectWhole(*data, "testdata-after-conductivity-grid");
 }
 
 // A pH ramp on the simulated burettes: after the first record the controller's details and

@@ -82,20 +82,29 @@ TEST(GridGraphsTest, LegendsOfTheSensorGraphsByGridType) {
   EXPECT_EQ(legends(pass(r, "graLossResidual")), (std::vector<QString>{"1=2.5 MHz"}));
 }
 
-// Each graph drawn names what its axes count, and a curve of one gap or frequency by it.
+// Each graph drawn names what its axes count, on a grid of every kind with every view
+// item enabled, and a curve of one gap or frequency by it.
 TEST(GridGraphsTest, DrawnGraphsTitleTheirAxes) {
-  Grid att(1, 2, 2);
-  att.Gap(1) = 0.15f, att.Gap(2) = 20;
-  att.Freq(1) = 3, att.Freq(2) = 10.3f;
-  const auto r = att.run();
-  for (const char* graph : {"graSensorLevel", "graSensorLoss", "graTransducerPhase", "graTimeofFlight"}) {
-    const GraphPass p = pass(r, graph);
-    if (!p.drawn) continue;
-    EXPECT_TRUE(p.bottomTitle && !p.bottomTitle->isEmpty()) << graph;
-    EXPECT_TRUE(p.leftTitle && !p.leftTitle->isEmpty()) << graph;
+  for (int param : {1, 2, 3}) {
+    SCOPED_TRACE(param);
+    Grid grid(param, 2, 2);
+    grid.Gap(1) = 0.15f, grid.Gap(2) = 20;
+    grid.Freq(1) = 3, grid.Freq(2) = 10.3f;
+    GridGraphSwitches& sw = grid.in.sw;
+    sw.attenuation = sw.relativeDynamicMobility = sw.transducerLoss = sw.velocity = sw.dynMobPhase = true;
+    const auto r = grid.run();
+    int drawn = 0;
+    for (const GraphPass& p : r.passes) {
+      if (!p.drawn) continue;
+      ++drawn;
+      EXPECT_TRUE(p.bottomTitle && !p.bottomTitle->isEmpty()) << p.graph.toStdString();
+      EXPECT_TRUE(p.leftTitle && !p.leftTitle->isEmpty()) << p.graph.toStdString();
+    }
+    EXPECT_GE(drawn, 10);
+    EXPECT_EQ(pass(r, "graSensorLoss").bottomTitle, "Frequency, MHz");
+    EXPECT_EQ(pass(r, "graResidualPhase").leftTitle, "Phase residual, degrees") << "the phase's residual, not a delay";
+    if (param == 1) EXPECT_EQ(legends(pass(r, "graColloidPhase")), (std::vector<QString>{"1=3 MHz", "2=10.3 MHz"}));
   }
-  EXPECT_EQ(pass(r, "graSensorLoss").bottomTitle, "Frequency, MHz");
-  EXPECT_EQ(legends(pass(r, "graColloidPhase")), (std::vector<QString>{"1=3 MHz", "2=10.3 MHz"}));
 }
 
 TEST(GridGraphsTest, SensorLevelPhaseIncrement) {

@@ -332,10 +332,10 @@ TEST(ChartTest, NoTickLabelIsCutAtAnySize) {
 }
 
 // Records named by their dates, as the monitoring charts name them, and a chart with no
-// records yet: every label whole at the sizes those charts take, down to the height the
-// chart says it needs (0: that height).
+// records yet: every label whole and inside the chart at the sizes those charts take, down
+// to the height the chart says it needs (0: that height), narrow ones included.
 TEST(ChartTest, NoDateOrEmptyAxisLabelIsCut) {
-  for (const QSize size : {QSize(690, 0), QSize(690, 120), QSize(690, 560)})
+  for (const QSize size : {QSize(690, 0), QSize(690, 120), QSize(690, 560), QSize(420, 0), QSize(420, 120), QSize(300, 0)})
     for (int records : {0, 1, 2, 3, 10}) {
       SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height() << ", " << records << " records");
       ui::Chart chart;
@@ -361,8 +361,43 @@ TEST(ChartTest, NoDateOrEmptyAxisLabelIsCut) {
         if (auto* text = dynamic_cast<QGraphicsTextItem*>(item); text && text->isVisible()) {
           const QString shown = text->toPlainText();
           EXPECT_FALSE(shown.contains("...") || shown.contains(QChar(0x2026))) << shown.toStdString() << " at " << text->sceneBoundingRect().x() << "," << text->sceneBoundingRect().y() << " h=" << chart.height();
+          EXPECT_TRUE(QRectF(QPointF(0, 0), chart.chart()->size()).adjusted(-1, -1, 1, 1).contains(text->sceneBoundingRect()))
+              << shown.toStdString() << " at " << text->sceneBoundingRect().left() << ".." << text->sceneBoundingRect().right();
         }
+      // No numbers under the dates' title before there is a record.
+      auto* x = qobject_cast<QCategoryAxis*>(chart.chart()->axes(Qt::Horizontal).value(0));
+      ASSERT_NE(x, nullptr);
+      EXPECT_EQ(x->categoriesLabels().join("").isEmpty(), records == 0) << x->categoriesLabels().join(" ").toStdString();
+      // The title stays under the axis.
+      for (QGraphicsItem* item : chart.chart()->scene()->items())
+        if (auto* text = dynamic_cast<QGraphicsTextItem*>(item); text && text->toPlainText() == "Measurement Date")
+          EXPECT_GT(text->sceneBoundingRect().top(), chart.chart()->plotArea().bottom());
     }
+}
+
+// A legend names the curves drawn: a set whose points are all flagged missing or cannot be
+// drawn has no entry, and gets one back once it draws a point.
+TEST(ChartTest, OnlyASetThatDrawsAPointHasALegendEntry) {
+  ui::Chart chart;
+  chart.resize(400, 300);
+  chart.setNumSets(3);
+  chart.setNumPoints(2);
+  chart.setAutoInc(0);
+  const char* names[] = {"drawn", "flagged", "not a number"};
+  for (int s = 1; s <= 3; ++s) {
+    chart.setThisSet(s);
+    chart.setLegendText(names[s - 1]);
+    for (int i = 1; i <= 2; ++i) {
+      chart.setThisPoint(i), chart.setXPosData(i);
+      chart.setGraphData(s == 3 ? std::nan("") : double(i));
+      chart.setPointFlag(s == 2 ? 1 : 0);
+    }
+  }
+  chart.draw();
+  EXPECT_EQ(chart.legendBoxes().size(), 1);
+  chart.setThisSet(2), chart.setThisPoint(2), chart.setPointFlag(0);
+  chart.draw();
+  EXPECT_EQ(chart.legendBoxes().size(), 2);
 }
 
 TEST(ChartTest, TwentyTwoLegendEntriesStandWholeInASmallChart) {

@@ -23,6 +23,7 @@
 #include "sim/SimSignalProcessor.h"
 #include "sp/ApplyPoint.h"
 #include "sp/Attenuators.h"
+#include "sp/RefQuickCheck.h"
 #include "sp/SpPresets.h"
 #include "sp/SpState.h"
 #include "sp/Synthesizers.h"
@@ -87,14 +88,7 @@ class SignalProcessorWindowTest : public AppTest {
     IC(23) = 1;
     const float pads[8] = {8, 16, 8, 16, 8, 16, 8, 16};
     for (int k = 0; k < 8; ++k) IC(144 + k) = pads[k];
-    ThisGrid = GridRecord{};
-    ThisGrid.param = GridParam::Attenuation;
-    ThisGrid.fn = ThisGrid.fnum = 1;
-    ThisGrid.SNTarget = 40;
-    ThisGrid.SNAbort = 3;
-    ThisGrid.ITMax = 10;
-    SensorLevel.redim(1, 1, 0, 0);
-    pc.AttNo = 6;
+    refcheck::PointSetUp();
   }
   static QComboBox* combo(int k) { return w().cmbData(k); }
   static void choose(const QString& item) { w().menu(item)->trigger(); }

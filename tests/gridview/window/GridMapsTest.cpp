@@ -146,6 +146,63 @@ TEST(GridMapRules, TheDrawnSizeIsTheRoomTheInkTakes) {
     }
 }
 
+TEST(GridMapRules, RowsAndColumnsAreNamedByTheirGapsAndFrequencies) {
+  rt::Array<float> gap, freq, none;
+  gap.redim(0, 3);
+  const float gaps[] = {0, 0.15f, 0.3f, 20};
+  for (int g = 0; g <= 3; ++g) gap(g) = gaps[g];
+  freq.redim(1, 3);
+  const float freqs[] = {1, 10.5f, 100};
+  for (int f = 1; f <= 3; ++f) freq(f) = freqs[f - 1];
+  EXPECT_EQ(GapLabels(gap, 3, "Ref"), QStringList({"Ref", "0.15", "0.3", "20"}));
+  EXPECT_EQ(GapLabels(gap, 5, "fit"), QStringList({"fit", "0.15", "0.3", "20", "4", "5"})) << "past the array";
+  EXPECT_EQ(FrequencyLabels(freq, 3), QStringList({"1", "10.5", "100"}));
+  EXPECT_EQ(FrequencyLabels(none, 2), QStringList({"1", "2"}));
+
+  // Drawn: the cells where they stand without the texts, a text level with every row (every
+  // few where the rows are thinner than a text) right of them, the columns' texts under
+  // them, and the legend below those.
+  ui::Picture pic;
+  pic.resize(400, 900);
+  for (int cell : {10, 3}) {
+    SCOPED_TRACE(cell);
+    MapPlan plan;
+    plan.title = "Status Magnitude (Gap, Freq)";
+    plan.lastRow = cell == 10 ? 3 : 40;
+    plan.lastColumn = 3;
+    plan.colour = [](int, int) { return QColor(0, 0, 255); };
+    plan.legend = LegendOf(2);
+    DrawMap(pic, cell, plan);
+    const QImage bare = pic.image();
+    plan.rowLabels = GapLabels(gap, plan.lastRow, "Ref");
+    plan.columnLabels = FrequencyLabels(freq, 3);
+    plan.rowUnit = "mm";
+    plan.columnUnit = "MHz";
+    DrawMap(pic, cell, plan);
+    const QImage named = pic.image();
+    const double top = CellsTop(cell, pic.lineHeight(), false);
+    const int right = 4 * cell + 1, bottom = int(top) + (plan.lastRow + 1) * cell + 1;
+    EXPECT_EQ(named.copy(0, 0, right, bottom), bare.copy(0, 0, right, bottom)) << "the cells stay in place";
+    const auto inkIn = [&](QRect r) {
+      for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+          if (named.pixel(x, y) != qRgb(255, 255, 255)) return true;
+      return false;
+    };
+    const int lh = QFontMetrics([&] { QFont f = pic.font(); f.setPixelSize(8); return f; }()).height();
+    for (int g = 0; g <= plan.lastRow; ++g) {
+      const int centre = int(top + g * cell + cell / 2.0);
+      EXPECT_TRUE(inkIn(QRect(right, centre - lh, 60, 2 * lh))) << "row " << g;
+    }
+    EXPECT_TRUE(inkIn(QRect(cell, bottom, cell, lh))) << "the first column's text";
+    EXPECT_FALSE(inkIn(QRect(0, bottom + lh + 1, named.width(), int(LegendTop(pic, cell, plan)) - bottom - lh - 1)))
+        << "a free line between the texts and the legend";
+    EXPECT_EQ(QColor(named.pixel(int(1.5 * cell), int(LegendTop(pic, cell, plan) + 0.7 * cell))), rt::QBColor(10))
+        << "the legend's first box below the texts";
+    EXPECT_GT(DrawnSize(pic, cell, plan).width(), right + 10) << "the room takes the rows' texts";
+  }
+}
+
 class GridMapsTest : public ProtocolTest {
  protected:
   void TearDown() override {
@@ -159,6 +216,22 @@ class GridMapsTest : public ProtocolTest {
     return w;
   }
   QString programFile(const QString& name) const { return QDir(programFolder()).filePath(name); }
+  // Map i of a grid of fnum x gnum as the window draws it, its rows and columns named.
+  static MapPlan planOf(int i, int fnum, int gnum) {
+    MapPlan plan;
+    plan.title = Maps()[size_t(i)].title;
+    plan.titleOneLineDown = Maps()[size_t(i)].titleOneLineDown;
+    plan.lastRow = gnum;
+    plan.lastColumn = fnum;
+    plan.legend = LegendOf(i);
+    if (i == 0) plan.trailer = SNTrailer(DataReductionParams(4));
+    const bool readsReduced = i == 1 || i == 2 || i == 4;
+    plan.rowLabels = GapLabels(Gap, gnum, readsReduced ? "fit" : "Ref");
+    plan.columnLabels = FrequencyLabels(Freq, fnum);
+    plan.rowUnit = "mm";
+    plan.columnUnit = "MHz";
+    return plan;
+  }
   // Every cell of every map, read from its saved bitmap at the cell's centre, against its rule.
   void expectEveryCellByItsRule(frmGrid& w, int cell) {
     const auto& L = frmGrid::arrays.ColloidLoss;
@@ -202,7 +275,7 @@ TEST_F(GridMapsTest, EveryCellOfEveryMapFollowsItsRule) {
   // Map 1's legend ends with its threshold line: five entries, a blank line, the threshold.
   const QImage sn(programFile("SN.bmp"));
   const int h = w.picture("picSN")->lineHeight();
-  const int legendTop = int(std::lround(5 + h + 5 * 10 + 5));
+  const int legendTop = int(std::lround(LegendTop(*w.picture("picSN"), 10, planOf(0, 3, 4))));
   auto inkIn = [&](int y0, int y1) {
     for (int y = std::max(0, y0); y < std::min(sn.height(), y1); ++y)
       for (int x = 0; x < sn.width(); ++x)
@@ -282,20 +355,14 @@ TEST_F(GridMapsTest, EveryMapAndItsLegendStandWholeInItsPicture) {
       const QStringList faults = layoutcheck::faults(w);
       EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
 
-      MapPlan plan;
-      plan.title = Maps()[size_t(i)].title;
-      plan.titleOneLineDown = Maps()[size_t(i)].titleOneLineDown;
-      plan.lastRow = grid.gnum;
-      plan.lastColumn = grid.fnum;
-      plan.legend = LegendOf(i);
-      if (i == 0) plan.trailer = SNTrailer(DataReductionParams(4));
+      const MapPlan plan = planOf(i, grid.fnum, grid.gnum);
       const QSize drawn = DrawnSize(*pic, cell, plan);
       EXPECT_LE(drawn.width(), pic->width());
       EXPECT_LE(drawn.height(), pic->height());
       // Each legend line's box where the layout puts it, in its colour, inside the picture.
       const QImage image = pic->image();
       const int h = pic->lineHeight();
-      const double legendTop = CellsTop(cell, h, plan.titleOneLineDown) + (grid.gnum + 1) * cell + cell / 2.0;
+      const double legendTop = LegendTop(*pic, cell, plan);
       for (size_t k = 0; k < plan.legend.size(); ++k) {
         const QPoint inside(int(std::lround(1.5 * cell)), int(std::lround(legendTop + double(k) * h + 0.7 * cell)));
         ASSERT_TRUE(image.rect().contains(inside)) << "legend line " << k + 1;

@@ -150,6 +150,18 @@ TEST_F(FrmzpRunTest, OneThreeOrNineChartsStayReadableAndScrollWhereTheyDoNotFit)
     EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
     layoutcheck::shoot(w, QString("frmzp-%1-charts").arg(n));
   }
+  // A screen a little smaller than the window (its frame told late): the client area scrolls
+  // inside the window and may change its size on its own; the data strip and the charts
+  // follow it.
+  w.fitInside(w.size() - QSize(4, 80));
+  clk::DoEvents();
+  ASSERT_NE(w.clientScroller(), nullptr);
+  const int before = w.client()->height();
+  w.client()->setMinimumHeight(before - 30);
+  clk::DoEvents();
+  ASSERT_LT(w.client()->height(), before);
+  const QStringList faults = layoutcheck::faults(w);
+  EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "platform/Events.h"
 #include "platform/NumberForms.h"
 #include "sp/BringUpTestSupport.h"
+#include "sp/RefQuickCheck.h"
 #include "sp/diagnostics/frmGraph.h"
 #include "sp/frmSignalProcessor.h"
 #include "support/LayoutCheck.h"
@@ -163,6 +164,21 @@ TEST_F(ContinuousTestsTest, ReferenceTestRunsTheQuickTestFirst) {
   EXPECT_TRUE(w().ctl<QWidget>("Frame2")->isEnabled());
   EXPECT_TRUE(graph().caption().startsWith("Ref Channel Continuous Test - Started: "));
   EXPECT_EQ(fileLines().size(), 2);
+  op->clear();
+}
+
+// Either continuous test, started and stopped, leaves the reference channel's quick check
+// passing as it did before it.
+TEST_F(ContinuousTestsTest, TheRefQuickCheckAfterEitherTestPassesAsBeforeIt) {
+  refcheck::PointSetUp();
+  const auto refFailures = [&] { return refcheck::Failures(w(), *op); };
+  ASSERT_EQ(refFailures(), "") << "a fresh panel";
+  for (const char* item : {kSp, kRef}) {
+    SCOPED_TRACE(item);
+    runPasses(item, 2);
+    EXPECT_FALSE(w().ticked(item));
+    EXPECT_EQ(refFailures(), "");
+  }
   op->clear();
 }
 

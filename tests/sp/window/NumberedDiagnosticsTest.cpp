@@ -17,6 +17,7 @@
 #include "sp/Attenuators.h"
 #include "sp/SpRegisters.h"
 #include "sp/BringUpTestSupport.h"
+#include "sp/RefQuickCheck.h"
 #include "sp/diagnostics/Diagnostics.h"
 #include "sp/frmSignalProcessor.h"
 #include "support/LayoutCheck.h"
@@ -158,6 +159,28 @@ TEST_F(NumberedDiagnosticsTest, EveryEntryIsDisabledWhileOneRunsAndEnabledAfter)
   }
   ASSERT_EQ(op->asked().size(), 1u);
   EXPECT_EQ(op->asked()[0].text, "DSP Built-In-Test Failed") << "the operation's own box";
+}
+
+// Each entry chosen from the menu puts the panel's set-up back on the panel and the board,
+// so the reference channel's quick check after it passes as it did before it.
+TEST_F(NumberedDiagnosticsTest, TheRefQuickCheckAfterEachEntryPassesAsBeforeIt) {
+  refcheck::PointSetUp();
+  w().configureForm();
+  w().setPanelText(3, "13");  // the reference channel within the converter
+  w().setPanelText(4, "400");
+  const auto refFailures = [&] { return refcheck::Failures(w(), *op); };
+  ASSERT_EQ(refFailures(), "") << "a fresh panel";
+  writeProgramFile("sp_pci_test", "#!/bin/sh\n");  // the card's test program, which entry 2 starts
+  int chosen = 0;
+  for (int entry = 1; entry <= 29; ++entry) {
+    if (!w().menu(Item(entry))->isVisible() || !w().menu(Item(entry))->isEnabled()) continue;
+    SCOPED_TRACE(w().menu(Item(entry))->text().toStdString());
+    ++chosen;
+    op->clear();
+    w().menu(Item(entry))->trigger();
+    EXPECT_EQ(refFailures(), "");
+  }
+  EXPECT_GE(chosen, 10);  // the card's own entries
 }
 
 TEST_F(NumberedDiagnosticsTest, LoopedEntriesShowTheirLinesPassByPass) {

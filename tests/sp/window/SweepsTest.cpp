@@ -21,6 +21,7 @@
 #include "platform/NumberForms.h"
 #include "sim/SimSweeps.h"
 #include "sp/BringUpTestSupport.h"
+#include "sp/RefQuickCheck.h"
 #include "sp/SpPointChart.h"
 #include "sp/diagnostics/SweepCommands.h"
 #include "sp/diagnostics/frmScope.h"
@@ -112,17 +113,7 @@ class SweepsTest : public AppTest {
     return QString::fromLatin1(f.readAll());
   }
 
-  // What "Collect point" measures against: one frequency of an attenuation grid.
-  static void pointSetUp() {
-    ThisGrid = GridRecord{};
-    ThisGrid.param = GridParam::Attenuation;
-    ThisGrid.fn = ThisGrid.fnum = 1;
-    ThisGrid.SNTarget = 40;
-    ThisGrid.SNAbort = 3;
-    ThisGrid.ITMax = 10;
-    SensorLevel.redim(1, 1, 0, 0);
-    pc.AttNo = 6;
-  }
+  static void pointSetUp() { refcheck::PointSetUp(); }
 
   SimulatedInstrument instrument;
   std::vector<int> hooks;
@@ -478,25 +469,23 @@ TEST_F(SweepsTest, TheSawFilterIsMeasuredAroundItsPassBand) {
 
 // ---- the board put back ----
 
-// Each sweep puts the panel's set-up back when it ends, on the panel and the board, so the
-// reference channel's quick check after it passes as it did before it.
-TEST_F(SweepsTest, TheRefQuickCheckAfterEachSweepPassesAsBeforeIt) {
+// Each sweep, pulse response and diagnostic of the Test menu leaves the panel's set-up as it
+// found it, on the panel and the board, so the reference channel's quick check after it
+// passes as it did before it.
+TEST_F(SweepsTest, TheRefQuickCheckAfterEachDiagnosticPassesAsBeforeIt) {
   pointSetUp();
-  const auto refFailures = [&] {
-    op->clear();
-    choose("mnuTRefChanQuick");
-    QStringList failed;
-    for (const auto& p : op->asked())
-      if (p.text.startsWith("Ref Channel test failed")) failed << p.text;
-    return failed.join('\n').toStdString();
-  };
+  const auto refFailures = [&] { return refcheck::Failures(w(), *op); };
   ASSERT_EQ(refFailures(), "") << "a fresh panel";
   const QStringList panelBefore = entries(w().cmbData(0)) + entries(w().cmbData(1));
   const struct {
     const char* item;
     const char* answer;
-  } sweeps[] = {{"MnuTDFreqResponse", "8"},  {"MnuTDFreqResponse", "1"}, {"MnuTDSawResponse", nullptr},
-                {"MnuTDTimeResponse", nullptr}, {"mnuDAGCResponse", nullptr}};
+  } sweeps[] = {{"MnuTDFreqResponse", "8"},        {"MnuTDFreqResponse", "1"},
+                {"MnuTDSawResponse", nullptr},      {"MnuTDTimeResponse", nullptr},
+                {"mnuDAGCResponse", nullptr},       {"mnuTRefChanTimePlot", nullptr},
+                {"mnuTSPTimePlot", nullptr},        {"mnuTSPQuick", nullptr},
+                {"mnuDReadRAM", nullptr},
+                {"mnuTDRunRFTest", nullptr},        {"mnuTDShowAttenControl", nullptr}};
   for (const auto& sweep : sweeps) {
     SCOPED_TRACE(std::string(sweep.item) + " " + (sweep.answer ? sweep.answer : ""));
     op->clear();

@@ -17,6 +17,7 @@
 #include "state/protocol/GridRecord.h"
 #include "sp/ApplyPoint.h"
 #include "sp/BringUpTestSupport.h"
+#include "sp/RefQuickCheck.h"
 #include "sp/frmSignalProcessor.h"
 #include "support/SimulatedInstrument.h"
 
@@ -105,14 +106,7 @@ TEST_F(TestDataFileTest, RepeatedCollectionsLogOneLineAPass) {
 TEST_F(TestDataFileTest, RepeatedPointsLogOneLineAPoint) {
   IC(19) = 105;
   IC(23) = 1;
-  ThisGrid = GridRecord{};
-  ThisGrid.param = GridParam::Attenuation;
-  ThisGrid.fn = ThisGrid.fnum = 1;
-  ThisGrid.SNTarget = 40;
-  ThisGrid.SNAbort = 3;
-  ThisGrid.ITMax = 10;
-  SensorLevel.redim(1, 1, 0, 0);
-  pc.AttNo = 6;
+  refcheck::PointSetUp();
   w().menu(kRepeatPoint)->trigger();
   untickWhen(kRepeatPoint, [this] { return dataLines() >= 3; });
   ui::press(w().button("cmdCollectPoint"));

@@ -418,7 +418,7 @@ void Connection::run(const QString& sql, const QVariantList& params) {
 
 namespace {
 
-// A column of the engine's current row as Qt's driver reads it at its default precision.
+// A column of the engine's current row as Qt's driver reads it, reals as doubles.
 QVariant ColumnAsQt(sqlite3_stmt* stmt, int k) {
   switch (sqlite3_column_type(stmt, k)) {
     case SQLITE_NULL: return QVariant(QMetaType::fromType<QString>());
@@ -435,7 +435,10 @@ QVariant ColumnAsQt(sqlite3_stmt* stmt, int k) {
 }  // namespace
 
 std::optional<QVariantList> Connection::firstValuesOf(const QString& sql, const QVariantList& params) {
-  sqlite3_stmt* stmt = db_.numericalPrecisionPolicy() == QSql::HighPrecision ? boundRunStatement(sql, params) : nullptr;
+  // Reals read as doubles (the driver's way but for the whole-number policies).
+  const QSql::NumericalPrecisionPolicy policy = db_.numericalPrecisionPolicy();
+  const bool reals = policy != QSql::LowPrecisionInt32 && policy != QSql::LowPrecisionInt64;
+  sqlite3_stmt* stmt = reals ? boundRunStatement(sql, params) : nullptr;
   if (!stmt) {
     const std::optional<QSqlRecord> r = firstRowOf(sql, params);
     if (!r) return std::nullopt;

@@ -239,6 +239,11 @@ void Connection::commit() {
 
 void Connection::rollback() { db_.rollback(); }
 
+bool Connection::writing() {
+  sqlite3* db = name_.isEmpty() ? nullptr : engine();
+  return db && sqlite3_txn_state(db, "main") == SQLITE_TXN_WRITE;
+}
+
 QStringList Connection::tables() {
   QStringList out;
   for (const QSqlRecord& r :
@@ -375,34 +380,85 @@ sqlite3_stmt* Connection::runStatement(const QString& sql) {
 
 void Connection::warm(const QString& sql) { runStatement(sql); }
 
-void Connection::run(const QString& sql, const QVariantList& params) {
-  // Prepared and bound on the engine's own statement: Qt renames every "?" at its prepare and
-  // names each position anew at every bind, most of a long row's write. Values of any other
-  // kind go Qt's way.
+sqlite3_stmt* Connection::boundRunStatement(const QString& sql, const QVariantList& params) {
   sqlite3_stmt* stmt = runStatement(sql);
-  const auto byQt = [&] { prepared(sql, params).finish(); };
-  if (!stmt || sqlite3_bind_parameter_count(stmt) != params.size()) return byQt();
-  sqlite3* db = sqlite3_db_handle(stmt);
+  if (!stmt || sqlite3_bind_parameter_count(stmt) != params.size()) return nullptr;
   sqlite3_reset(stmt);
   for (int i = 0; i < params.size(); ++i) {
     int res = SQLITE_OK;
     if (!BindAsQt(stmt, i + 1, params[i], res)) {
       sqlite3_clear_bindings(stmt);
-      return byQt();
+      return nullptr;
     }
     if (res != SQLITE_OK) {
       sqlite3_clear_bindings(stmt);
       RaiseDb("A statement on " + path_ + " failed",
-              EngineError(db, QStringLiteral("Unable to bind parameters"), QSqlError::StatementError, res));
+              EngineError(sqlite3_db_handle(stmt), QStringLiteral("Unable to bind parameters"),
+                          QSqlError::StatementError, res));
     }
   }
+  return stmt;
+}
+
+void Connection::run(const QString& sql, const QVariantList& params) {
+  // Prepared and bound on the engine's own statement: Qt renames every "?" at its prepare and
+  // names each position anew at every bind, most of a long row's write. Values of any other
+  // kind go Qt's way.
+  sqlite3_stmt* stmt = boundRunStatement(sql, params);
+  if (!stmt) return prepared(sql, params).finish();
   const int step = sqlite3_step(stmt);
   const int code = sqlite3_reset(stmt);
   // The values bound stay with the statement until the next run otherwise.
   sqlite3_clear_bindings(stmt);
   if (step == SQLITE_DONE || step == SQLITE_ROW) return;
   RaiseDb("A statement on " + path_ + " failed",
-          EngineError(db, QStringLiteral("Unable to fetch row"), QSqlError::ConnectionError,
+          EngineError(sqlite3_db_handle(stmt), QStringLiteral("Unable to fetch row"), QSqlError::ConnectionError,
+                      code == SQLITE_OK ? step : code));
+}
+
+namespace {
+
+// A column of the engine's current row as Qt's driver reads it, reals as doubles.
+QVariant ColumnAsQt(sqlite3_stmt* stmt, int k) {
+  switch (sqlite3_column_type(stmt, k)) {
+    case SQLITE_NULL: return QVariant(QMetaType::fromType<QString>());
+    case SQLITE_INTEGER: return qlonglong(sqlite3_column_int64(stmt, k));
+    case SQLITE_FLOAT: return sqlite3_column_double(stmt, k);
+    case SQLITE_BLOB:
+      return QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, k)), sqlite3_column_bytes(stmt, k));
+    default:
+      return QString(static_cast<const QChar*>(sqlite3_column_text16(stmt, k)),
+                     sqlite3_column_bytes16(stmt, k) / qsizetype(sizeof(QChar)));
+  }
+}
+
+}  // namespace
+
+std::optional<QVariantList> Connection::firstValuesOf(const QString& sql, const QVariantList& params) {
+  // Reals read as doubles (the driver's way but for the whole-number policies).
+  const QSql::NumericalPrecisionPolicy policy = db_.numericalPrecisionPolicy();
+  const bool reals = policy != QSql::LowPrecisionInt32 && policy != QSql::LowPrecisionInt64;
+  sqlite3_stmt* stmt = reals ? boundRunStatement(sql, params) : nullptr;
+  if (!stmt) {
+    const std::optional<QSqlRecord> r = firstRowOf(sql, params);
+    if (!r) return std::nullopt;
+    QVariantList values;
+    for (int i = 0; i < r->count(); ++i) values << r->value(i);
+    return values;
+  }
+  const int step = sqlite3_step(stmt);
+  std::optional<QVariantList> values;
+  if (step == SQLITE_ROW) {
+    values.emplace();
+    const int n = sqlite3_column_count(stmt);
+    values->reserve(n);
+    for (int i = 0; i < n; ++i) values->append(ColumnAsQt(stmt, i));
+  }
+  const int code = sqlite3_reset(stmt);
+  sqlite3_clear_bindings(stmt);
+  if (step == SQLITE_DONE || step == SQLITE_ROW) return values;
+  RaiseDb("A statement on " + path_ + " failed",
+          EngineError(sqlite3_db_handle(stmt), QStringLiteral("Unable to fetch row"), QSqlError::ConnectionError,
                       code == SQLITE_OK ? step : code));
 }
 

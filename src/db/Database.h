@@ -93,6 +93,8 @@ class Connection {
   void begin();
   void commit();
   void rollback();
+  // Whether the connection's transaction holds a write not yet committed or rolled back.
+  bool writing();
 
   QStringList tables();  // user tables, without SQLite's own
   QStringList views();   // the stored queries
@@ -114,6 +116,9 @@ class Connection {
   bool plainColumns(const QString& table);
   // The first row of a prepared statement, or none.
   std::optional<QSqlRecord> firstRowOf(const QString& sql, const QVariantList& params);
+  // The same row's values, each as QSqlQuery::value gives it, read on run()'s statement: for
+  // the few small reads a writer repeats, which need no record of names and types.
+  std::optional<QVariantList> firstValuesOf(const QString& sql, const QVariantList& params);
   // The file's change counter (FileChangeCounter), read through the connection's own open
   // file: no file opened and closed beside it, whose close would drop the locks the
   // program's connections hold on the file.
@@ -130,6 +135,8 @@ class Connection {
   QHash<QString, sqlite3_stmt*> runStatements_;  // the engine's own, for run()
   QHash<QString, bool> plainColumns_;
   sqlite3_stmt* runStatement(const QString& sql);
+  // run()'s statement reset and bound to `params`; none when Qt's way must take them.
+  sqlite3_stmt* boundRunStatement(const QString& sql, const QVariantList& params);
   QSqlQuery& prepared(const QString& sql, const QVariantList& params);
 };
 

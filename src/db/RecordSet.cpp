@@ -295,15 +295,27 @@ QVariant RecordSet::value(const QString& name) const {
 
 QStringList RecordSet::writtenFields() const { return names_; }
 
-void RecordSet::update(Connection& c) {
+void RecordSet::update(Connection& c) { store(c, false); }
+
+void RecordSet::updateAndCommit(Connection& c) { store(c, true); }
+
+void RecordSet::store(Connection& c, bool commit) {
   if (!adding_) rt::Raise(ErrUpdateWithoutAddNew, "Update or CancelUpdate without AddNew or Edit.");
   if (c.plainColumns(table_)) {
     // The whole row in the table's order, Null where nothing was written: one statement
     // whatever a row writes, ready before the first (a statement naming 150 of 300 columns
     // takes longer to prepare than the row takes to store).
-    fullRow_.fill(QVariant(), tableFields_.size());
+    if (fullRow_.size() != tableFields_.size()) fullRow_.fill(QVariant(), tableFields_.size());
     for (int i = 0; i < names_.size(); ++i) fullRow_[columns_[size_t(i)]] = values_[i];
+    // Back to Null however the store ends: the values written are held by the row alone.
+    struct Clear {
+      RecordSet& r;
+      ~Clear() {
+        for (const int f : r.columns_) r.fullRow_[f] = QVariant();
+      }
+    } clear{*this};
     c.run(FullRowInsert(table_, int(tableFields_.size())), fullRow_);
+    if (commit) c.run(QStringLiteral("COMMIT"), {});
   } else {
     if (insertSql_.isEmpty() || insertTable_ != table_ || insertColumns_ != columns_) {
       QStringList quoted, marks;
@@ -316,6 +328,7 @@ void RecordSet::update(Connection& c) {
       insertColumns_ = columns_;
     }
     c.run(insertSql_, values_);
+    if (commit) c.run(QStringLiteral("COMMIT"), {});
   }
   // The row stored is the current one, as written (not read back): a writer of many rows
   // keeps one row, not every row it stored, and its record is made when a reader asks.
@@ -341,7 +354,6 @@ void RecordSet::update(Connection& c) {
     const int w = written[size_t(j)];
     values->append(w >= 0 ? values_[w] : begunOn ? recordBlank_[size_t(j)] : stored.value(j));
   }
-  fullRow_.fill(QVariant());  // the values written are held by the row alone
   cancelUpdate();
   // The same columns as the row before: the lookup stays, its names shared with the table's.
   if (!begunOn) {

@@ -84,6 +84,9 @@ class RecordSet {
   // written, the others Null. A failure raises and leaves the row begun, so the store may
   // be tried again.
   void update(Connection& c);
+  // The same inside the caller's transaction, which the store then commits: a failure of
+  // either raises as update's would and leaves the row begun (and the transaction open).
+  void updateAndCommit(Connection& c);
   void cancelUpdate();
   // The statement update() stores a row of `table` with, prepared on `c` before the first.
   static void warmInsert(Connection& c, const QString& table);
@@ -214,7 +217,8 @@ class RecordSet {
   void takeTable(Connection& c, const QString& table);
   QStringList names_;           // fields written, in the order of their first write
   QVariantList values_;
-  QVariantList fullRow_;      // the row update() stores, kept for the next
+  QVariantList fullRow_;      // the row update() stores, kept for the next, Null between stores
+  void store(Connection& c, bool commit);
   std::vector<int> written_;  // per stored field: its place among the written ones
   // The INSERT of the last row stored, for the same fields in the same order.
   QString insertTable_;

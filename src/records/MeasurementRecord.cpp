@@ -64,6 +64,9 @@ struct KeptCount {
 KeptCount gKeptCount;
 std::optional<quint32> gCountedAt;  // the counter the count of the row begun belongs to
 TitrationBoxesOwner* gTitrationBoxesOwner = nullptr;
+// The measurement date the press wrote, as stored and as the second its key took.
+QVariant gMeasurementDate;
+QDateTime gMeasurementSecond;
 
 int CountRows(db::Connection& c) {
   static const QString count = "SELECT COUNT(*) FROM " + db::Quote(dbschema::kMeasurements);
@@ -86,16 +89,22 @@ db::Connection* gPressConnection = nullptr;
 bool gInPress = false;
 
 // The press's reads of the file (the last experiment, the count, whether the key is free) in
-// one read transaction: the file is locked and looked at once for all of them. It ends
-// before the row is stored and before any box or wait, so no lock is held while one stands.
+// one read transaction: the file is locked and looked at once for all of them, and the row
+// is stored in it. It ends before any box or wait, so no lock is held while one stands.
 db::Connection* gReadsOn = nullptr;
+
+// The engine's own statements, kept prepared: Qt's transaction calls prepare them anew.
+const QString& BeginSql() {
+  static const QString sql = QStringLiteral("BEGIN");
+  return sql;
+}
 
 void EndReads() {
   db::Connection* c = gReadsOn;
   gReadsOn = nullptr;
   if (!c || db::KeptConnectionAsIs(gDatabasePath) != c) return;
   try {
-    c->commit();
+    c->run(QStringLiteral("COMMIT"), {});
   } catch (...) {
   }
 }
@@ -106,7 +115,7 @@ void BeginReads() {
   db::Connection* c = db::KeptConnectionAsIs(gDatabasePath);
   if (!c) return;
   try {
-    c->begin();
+    c->run(BeginSql(), {});
     gReadsOn = c;
   } catch (...) {
   }
@@ -153,7 +162,9 @@ void WarmWriter() {
     OnKept([](db::Connection& c) {
       c.fieldNames(dbschema::kMeasurements);
       c.tableRecord(dbschema::kMeasurements);
-      c.firstRowOf(LastExperimentSql(), {});
+      c.firstValuesOf(LastExperimentSql(), {});
+      c.warm(BeginSql());
+      c.warm(QStringLiteral("COMMIT"));
       db::RecordSet::warmInsert(c, dbschema::kMeasurements);
       DataMeas.prepare(c, dbschema::kMeasurements);
       // The pages a row is stored on: the table's last and, by the last row's key, its index.
@@ -163,7 +174,7 @@ void WarmWriter() {
         return "SELECT " + key.join(", ") + " FROM " + db::Quote(dbschema::kMeasurements) +
                " ORDER BY rowid DESC LIMIT 1";
       }();
-      const std::optional<QSqlRecord> row = c.firstRowOf(last, {});
+      const std::optional<QVariantList> row = c.firstValuesOf(last, {});
       QVariantList key;
       for (int k = 0; k < MeasurementKey().size(); ++k) key << (row ? row->value(k) : QVariant());
       KeyTaken(c, dbschema::kMeasurements, MeasurementKey(), key);
@@ -172,15 +183,45 @@ void WarmWriter() {
   }
 }
 
+// The row stored in the press's reads when they still stand: the file stays locked from the
+// count to the commit, so no other commit comes between (the counter moves by ours alone).
+// Another program's write under way keeps the read lock from growing to a write: the
+// reads then end and the row is stored on its own, waiting for the file as ever.
+bool StoredInReads(db::Connection& c) {
+  if (gReadsOn != &c) return false;
+  try {
+    DataMeas.updateAndCommit(c);
+  } catch (const db::StorageError& e) {
+    // Nothing of a failed store may be committed after it. A commit that failed fails as
+    // the store on its own would; only a write lock not had is waited for then.
+    const bool wrote = c.writing();
+    gReadsOn = nullptr;
+    c.rollback();
+    if (e.why() != db::StorageError::Locked || wrote) throw;
+    return false;
+  } catch (...) {
+    gReadsOn = nullptr;
+    c.rollback();
+    throw;
+  }
+  gReadsOn = nullptr;
+  return true;
+}
+
 void StoreRow() {
   std::optional<quint32> before, after;
   gKeptCount = {};
-  // One INSERT in autocommit: one durable transaction per record.
+  // One INSERT and its commit: one durable transaction per record.
   OnKept([&](db::Connection& c) {
-    before = c.changeCounter();
-    DataMeas.update(c);
+    if (StoredInReads(c)) {
+      before = gCountedAt;
+      if (before) after = *before + 1;
+    } else {
+      before = c.changeCounter();
+      DataMeas.update(c);
+      after = c.changeCounter();
+    }
     run::SetRecordStored(true);
-    after = c.changeCounter();
   });
   if (gCountedAt && before == gCountedAt && after && *after == *before + 1)
     gKeptCount = {gDatabasePath, *after, gNewRowNumber};
@@ -381,12 +422,23 @@ void WriteImpedance(int p) {
 
 void FillTitDataRow() {
   Attempt([] {
-    const QDateTime when = db::ParseDateText(DataMeas.value("Measurement Date").toString());
+    // The date written is the second the key took, read back without the clock's zone.
+    const QVariant date = DataMeas.value("Measurement Date");
+    const QDateTime when = !date.isNull() && date == gMeasurementDate ? gMeasurementSecond
+                                                                      : db::ParseDateText(date.toString());
     if (!when.isValid()) rt::Raise(rt::ErrTypeMismatch, "The measurement has no date");
     TitDataRow(1) = rt::Format(rt::ToDateSerial(when), "#0.00");
   });
   Attempt([] {
-    const QDateTime started = rt::ParseDate(console::StartedText(true));
+    // A run's start, read once for the run's presses.
+    static QString startedText;
+    static QDateTime startedAt;
+    const QString text = console::StartedText(true);
+    if (startedText.isNull() || text != startedText) {
+      startedAt = rt::ParseDate(text);
+      startedText = text;
+    }
+    const QDateTime started = startedAt;
     if (!started.isValid()) rt::Raise(rt::ErrTypeMismatch, "The experiment's start time is not a date");
     TitDataRow(2) = rt::Format(double(rt::DateDiff("n", started, clk::Now())), "##0.00");
   });
@@ -396,6 +448,17 @@ void FillTitDataRow() {
   Item(9, "E18", "#00.000");
   Item(10, "E19", "000.000");
   for (int n = 1; n <= 21; ++n) Item(15 + n, Numbered("A", n), "##0.0000");
+}
+
+// The running experiment's date as its label shows it, worked out again for another date: a
+// run's presses show one.
+QString ExperimentDateShown(const QString& stored) {
+  static QString from, shown;
+  if (shown.isNull() || from != stored) {
+    shown = DisplayDate(db::ParseDateText(stored));
+    from = stored;
+  }
+  return shown;
 }
 
 }  // namespace
@@ -426,12 +489,12 @@ void add_record() {
     if (storage) throw *storage;
   };
   db::Connection* c = nullptr;
-  std::optional<QSqlRecord> experiment;
+  std::optional<QVariantList> experiment;
   gSubtask = "Accessing last record from experiment table";
   step([&] {
     c = OnKept([](db::Connection& kept) { return &kept; });
     OnKept([&](db::Connection& kept) {
-      experiment = kept.firstRowOf(LastExperimentSql(), {});
+      experiment = kept.firstValuesOf(LastExperimentSql(), {});
       if (!experiment) rt::Raise(db::ErrNoCurrentRecord, "No current record.");
     });
   });
@@ -462,7 +525,7 @@ void add_record() {
   step([&] {
     if (!experiment) rt::Raise(db::ErrNoCurrentRecord, "No current record.");
     const QVariant date = experiment->value(1);
-    sample::SetText(MainCtl::experiment_date, DisplayDate(db::ParseDateText(date.toString())));
+    sample::SetText(MainCtl::experiment_date, ExperimentDateShown(date.toString()));
     DataMeas.setValue("Experiment Date", date);
   });
 }
@@ -496,12 +559,13 @@ void WriteMeasurementFields() {
       const bool taken = OnKept([&](db::Connection& c) {
         return KeyTaken(c, dbschema::kMeasurements, MeasurementKey(), {system, experiment, db::DateText(second)});
       });
-      EndReads();
+      if (taken) EndReads();  // before the wait; a free key keeps them for the store
       return taken;
     });
-    EndReads();
     sample::SetText(MainCtl::measurement_date, DisplayDate(now));
-    DataMeas.setValue("Measurement Date", db::DateValue(now));
+    gMeasurementDate = db::DateValue(now);
+    gMeasurementSecond = now;
+    DataMeas.setValue("Measurement Date", gMeasurementDate);
   });
 
   gSubtask = "Determine which grid contains data";

@@ -49,7 +49,7 @@ bool KeyTaken(db::Connection& c, const QString& table, const QStringList& fields
     if (statements.size() >= 16) statements.clear();
     it = statements.insert(key, "SELECT 1 FROM " + db::Quote(table) + " WHERE " + where.join(" AND ") + " LIMIT 1");
   }
-  return c.scalarOf(*it, values).isValid();
+  return c.firstValuesOf(*it, values).has_value();
 }
 
 QString StorageReason(const db::StorageError& e) {

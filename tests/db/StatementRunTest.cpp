@@ -64,6 +64,37 @@ TEST_F(StatementRunTest, EveryKindIsStoredAsQtStoresIt) {
   }
 }
 
+// The first row's values read on the engine's statement are Qt's own, kind for kind, under
+// each real-number policy; no row is none, and a failing read raises as Qt's read does.
+TEST_F(StatementRunTest, FirstValuesAreTheOnesQtReads) {
+  const QVariantList values = {QVariant(), QString(""), QString("Zoë's \"lab\" ✓"), 7, qlonglong(-9223372036854775807LL - 1),
+                               0.1, -2.5, 1e-300, QByteArray(), QByteArray("\0\1\2", 3)};
+  const QString insert = "INSERT INTO \"Kept\" (\"k\", \"a\", \"r\", \"t\", \"n\") VALUES (?, ?, ?, ?, ?)";
+  int k = 0;
+  for (const QVariant& v : values) c->run(insert, {++k, v, v, v, v});
+  const QString select = "SELECT \"a\", \"r\", \"t\", \"n\", ? FROM \"Kept\" WHERE \"k\" = ?";
+  for (const QSql::NumericalPrecisionPolicy policy :
+       {QSql::LowPrecisionDouble, QSql::HighPrecision, QSql::LowPrecisionInt32, QSql::LowPrecisionInt64}) {
+    SCOPED_TRACE(int(policy));
+    c->handle().setNumericalPrecisionPolicy(policy);
+    for (int row = 1; row <= k; ++row) {
+      SCOPED_TRACE(row);
+      const std::optional<QSqlRecord> byQt = c->firstRowOf(select, {row * 10, row});
+      const std::optional<QVariantList> read = c->firstValuesOf(select, {row * 10, row});
+      ASSERT_TRUE(byQt && read);
+      ASSERT_EQ(read->size(), byQt->count());
+      for (int i = 0; i < byQt->count(); ++i) {
+        EXPECT_EQ(read->at(i).metaType(), byQt->value(i).metaType()) << i;
+        EXPECT_EQ(read->at(i).isNull(), byQt->value(i).isNull()) << i;
+        EXPECT_EQ(read->at(i), byQt->value(i)) << i;
+      }
+    }
+    EXPECT_FALSE(c->firstValuesOf(select, {0, k + 1}));
+  }
+  c->handle().setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+  EXPECT_THROW(c->firstValuesOf("SELECT 1 FROM \"Nowhere\"", {}), rt::RuntimeError);
+}
+
 TEST_F(StatementRunTest, AFailingRunRaisesAsQtsRunDoesAndTheStatementStaysUsable) {
   c->exec("CREATE UNIQUE INDEX \"one\" ON \"Kept\" (\"k\")");
   const QString insert = "INSERT INTO \"Kept\" (\"k\", \"t\") VALUES (?, ?)";

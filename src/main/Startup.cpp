@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStorageInfo>
+#include <algorithm>
 
 #include "state/calibration/InstrumentConstants.h"
 #include "calibration/frmCalibration.h"
@@ -229,6 +230,12 @@ void StageSizeAndMenus(frmExpProt& w) {
       const QRect g = ui::twipsGeometry(&w);
       w.setTwipsGeometry(g.left(), g.top(), g.width(), sample::layout::kTallWindowHeight);
     }
+  });
+  // The start-up window stands below the main window; the main window came out taller than
+  // the place it was given, by its caption row and its frame.
+  step([&] {
+    if (frmSplash* splash = ui::Forms::loaded<frmSplash>())
+      splash->move(splash->x(), std::max(splash->y(), ui::frameGeometryOf(&w).bottom() + 1));
   });
 }
 

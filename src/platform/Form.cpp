@@ -77,6 +77,48 @@ void UseDesignFont() {
 
 int designPixels(double points) { return static_cast<int>(std::lround(points * 96 / 72)); }
 
+namespace {
+
+// The frame the window manager last told for a decorated window: it frames the program's
+// windows alike, so a window whose own frame is not told yet is fitted by it.
+QMargins& toldFrame() {
+  static QMargins margins;
+  return margins;
+}
+
+bool decorated(const QWidget* window) { return !(window->windowFlags() & Qt::FramelessWindowHint); }
+
+// A native window whose frame the window manager has not told yet (it tells only once the
+// window is on the screen).
+bool frameUntold(const QWidget* window) {
+  const QWindow* handle = window->windowHandle();
+  return handle && decorated(window) && window->testAttribute(Qt::WA_WState_Created) && handle->frameMargins().isNull();
+}
+
+QMargins frameOf(const QWidget* window) {
+  const QMargins told = window->windowHandle() ? window->windowHandle()->frameMargins() : QMargins();
+  if (!told.isNull()) {
+    if (decorated(window)) toldFrame() = told;
+    return told;
+  }
+  return frameUntold(window) ? toldFrame() : QMargins();
+}
+
+// Until its frame is told, a window's position is that of its client area, and the window
+// manager would put the title bar above it; asked for its frame's corner, it puts the frame
+// there, however late it tells the frame's size.
+void placeFrame(QWidget* window, const QPoint& at) {
+  window->move(at);
+  if (frameUntold(window)) window->windowHandle()->setFramePosition(at);
+}
+
+}  // namespace
+
+QRect frameGeometryOf(const QWidget* window) {
+  if (!window->testAttribute(Qt::WA_WState_Created)) return QRect(window->pos(), window->size());
+  return window->geometry().marginsAdded(frameOf(window));
+}
+
 void keepOnScreen(QWidget* window) {
   QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
   if (!screen) return;
@@ -85,14 +127,14 @@ void keepOnScreen(QWidget* window) {
   const QPoint corner =
       window->testAttribute(Qt::WA_WState_Created) ? window->frameGeometry().topLeft() : window->pos();
   window->winId();
-  const QMargins margins = window->windowHandle() ? window->windowHandle()->frameMargins() : QMargins();
+  const QMargins margins = frameOf(window);
   const QRect area = screen->availableGeometry();
   if (auto* form = qobject_cast<Form*>(window)) form->fitInside(area.size().shrunkBy(margins));
   const QSize frame = window->size().grownBy(margins);
   QPoint at = corner;
   at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - frame.width())));
   at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - frame.height())));
-  if (at != corner) window->move(at);
+  if (at != corner) placeFrame(window, at);
 }
 
 namespace {
@@ -116,11 +158,14 @@ class ScreenKeeper : public QObject {
       case QEvent::Resize:
         // The program's own moves come unprompted; the operator's drags come from the
         // window system and are the operator's to make.
+        if (!e->spontaneous() && window_->testAttribute(Qt::WA_Moved) && frameUntold(window_) && !busy_)
+          window_->windowHandle()->setFramePosition(window_->pos());
         if (window_->isVisible() && (settling_ || !e->spontaneous())) keep();
         break;
       case QEvent::WindowActivate:
         if (settling_) keep();
-        settling_ = false;
+        // A frame told after the window became active still needs it kept whole.
+        if (!frameUntold(window_)) settling_ = false;
         break;
       // A window that is not made active learns its frame only once it is on the screen,
       // which its first paint follows.

@@ -127,6 +127,9 @@ int designPixels(double points);
 // as large as the area and its client area scrolls (Form::fitInside); any other window
 // larger than the area keeps its top-left corner inside.
 void keepOnScreen(QWidget* window);
+// Where a window's frame stands on the screen, title bar included. A shown window whose
+// frame the window manager has not told yet is taken to have the frame it told for others.
+QRect frameGeometryOf(const QWidget* window);
 
 class InitGuard;
 

@@ -57,6 +57,7 @@ TEST(FormScreen, EveryWindowStandsInsideTheScreenWithItsTitleBar) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     const QRect frame = FrameOf(w);
     EXPECT_TRUE(area.contains(frame)) << Describe(frame).toStdString() << " in " << Describe(area).toStdString();
+    EXPECT_EQ(ui::frameGeometryOf(&w), frame);
     // Moved no further than it must: a window that fits where its layout puts it stays there.
     const QRect wanted(ui::toPixels(c.left), ui::toPixels(c.top), ui::toPixels(c.width), ui::toPixels(c.height));
     if (area.contains(wanted.marginsAdded(w.windowHandle()->frameMargins())))

@@ -361,6 +361,7 @@ void frmHFlexgrid::configureForm() {
   const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
   const QRect s = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
   const QWidget* main = MainFrame();
-  const int mainHeight = main ? ui::twipsGeometry(main).height() : 0;
+  // The main window's height counts its title bar and frame: the view stands below them.
+  const int mainHeight = main ? ui::toTwips(ui::frameGeometryOf(main).bottom() + 1) : 0;
   setTwipsGeometry(0, mainHeight, ui::toTwips(s.width()), ui::toTwips(s.height()) - mainHeight - 500);
 }

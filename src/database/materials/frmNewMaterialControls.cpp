@@ -166,6 +166,9 @@ void frmNewMaterial::buildControls() {
                                 "lblModifiedScattering", "lblModifiedThExp", "lblModifiedAttA1"};
   for (int i = 0; i < 7; ++i) c.push_back({Kind::Label, stowed[i], "", 1740 + i * 1200, 9900, 1100, 255});
   build(c);
+  // A caption stands level with its box, so that a caption of two lines keeps clear of the
+  // next row's.
+  for (const PropertyRow& r : kPropertyRows) ctl<QLabel>(r.label)->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
   buildMenus({{"mnuView", "&View"},
               {"mnuViewTCorrections", "temperature corrections", "mnuView"},

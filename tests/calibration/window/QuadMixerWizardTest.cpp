@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QWindow>
 
 #include "acquisition/ProcessRF.h"
 #include "state/calibration/InstrumentConstants.h"
@@ -87,6 +88,10 @@ TEST_F(QuadMixerWizardTest, TheWizardStaysAboveTheMainWindowAndItsInstructionsSt
   ASSERT_NE(q, nullptr);
   EXPECT_EQ(q->parentWidget(), &w());
   EXPECT_TRUE(q->isWindow());
+  // Owned as a dialog: a window manager keeps a plain window owned by another free of it.
+  EXPECT_EQ(q->windowType(), Qt::Dialog);
+  ASSERT_NE(q->windowHandle(), nullptr);
+  EXPECT_EQ(q->windowHandle()->transientParent(), w().windowHandle());
   q->chkSimulation()->setChecked(true);
   ui::press(q->cmdNext());
   QPlainTextEdit* box = q->txtInstructions();

@@ -493,6 +493,42 @@ TEST_F(MaterialEditor, EveryValueStandsWholeInTheFilledWindow) {
   }
 }
 
+// Every view the editor offers, narrow and with the temperature corrections, read whole: each
+// type's prototype, a name picked, all properties, and the window opened again after each.
+TEST_F(MaterialEditor, EveryViewStandsWholeNarrowAndWideAndOpenedAgain) {
+  addOwn("my oil", "Toluene");
+  const struct {
+    const char* what;
+    std::function<void(frmNewMaterial&)> show;
+  } views[] = {
+      {"a name picked", [](frmNewMaterial& w) { pick(w, "my oil"); }},
+      {"all properties", [](frmNewMaterial& w) { w.mnuAllProperties_Click(); }},
+      {"prototype 1", [](frmNewMaterial& w) { w.optMaterial_Click(0); }},
+      {"prototype 2", [](frmNewMaterial& w) { w.optMaterial_Click(1); }},
+      {"prototype 3", [](frmNewMaterial& w) { w.optMaterial_Click(2); }},
+      {"prototype 4", [](frmNewMaterial& w) { w.optMaterial_Click(3); }},
+      {"prototype 5", [](frmNewMaterial& w) { w.optMaterial_Click(4); }},
+      {"prototype 6", [](frmNewMaterial& w) { w.optMaterial_Click(5); }},
+      {"prototype 7", [](frmNewMaterial& w) { w.optMaterial_Click(6); }},
+  };
+  for (const bool wide : {false, true})
+    for (const auto& v : views) {
+      SCOPED_TRACE(QString("%1%2").arg(v.what, wide ? ", temperature corrections" : "").toStdString());
+      frmNewMaterial& w = open();
+      if (wide) w.menu("mnuViewTCorrections")->trigger();
+      v.show(w);
+      EXPECT_EQ(layoutcheck::faults(w).join("\n").toStdString(), "");
+      w.cmdExit_Click();
+      clk::DoEvents();
+      frmNewMaterial& again = open();
+      if (wide) again.menu("mnuViewTCorrections")->trigger();
+      EXPECT_EQ(layoutcheck::faults(again).join("\n").toStdString(), "") << "opened again";
+      EXPECT_FALSE(again.ctl<QWidget>("frmCreateNewMaterial")->isHidden()) << "opened again";
+      again.cmdCancel_Click();
+      clk::DoEvents();
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -93,8 +93,8 @@ plots::RunPlotPanel FrmRunPlot::panel() const {
   p.legendExt = position(lstLegendExt());
   p.legendText = selectedField(lstLegend());
   p.legendExtText = selectedField(lstLegendExt());
-  p.xAxisText = selectedText(lstXAxis());
-  p.yAxisText = selectedText(lstYAxis());
+  p.xAxisText = selectedField(lstXAxis());
+  p.yAxisText = selectedField(lstYAxis());
   p.title = txtTitle2()->text();
   p.subtitle = lblTitle1()->text();
   p.cutTail = ctl<QLineEdit>("txtCutTail")->text();
@@ -216,6 +216,7 @@ void FrmRunPlot::Form_Load() {
   QuietStep([this] {
     ui::InitGuard quiet(*this);
     lstFieldSelect()->addItems(state_.DataTitle.fieldNames().mid(1));
+    showFieldNames(lstFieldSelect(), 0);
   });
 }
 

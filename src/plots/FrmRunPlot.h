@@ -111,6 +111,7 @@ class FrmRunPlot : public ui::Form {
   void rebuildList(QListWidget* list, const QStringList& entries, bool keepSelection);
   // A legend list: each entry shows its field's plain name and keeps the full one.
   void rebuildLegendList(QListWidget* list, const QStringList& fieldNames);
+  void showFieldNames(QListWidget* list, int from);
   void setTitle(const QString& title);
   QString selectedText(QListWidget* list) const;
   // The field name of a legend list's selected entry (its text where it keeps none).

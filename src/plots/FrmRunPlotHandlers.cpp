@@ -92,7 +92,9 @@ void FrmRunPlot::fillRecordList() {
 }
 
 void FrmRunPlot::lstFieldSelect_Click() {
-  QuietStep([this] { state_.record_label_field = lstFieldSelect()->currentItem()->text(); });
+  QuietStep([this] { const QListWidgetItem* item = lstFieldSelect()->currentItem();
+    const QVariant field = item->data(Qt::UserRole);
+    state_.record_label_field = field.isValid() ? field.toString() : item->text(); });
   QuietStep([this] {
     cmbQuery()->show();
     {
@@ -163,8 +165,13 @@ void FrmRunPlot::rebuildList(QListWidget* list, const QStringList& entries, bool
 
 void FrmRunPlot::rebuildLegendList(QListWidget* list, const QStringList& fieldNames) {
   rebuildList(list, fieldNames, true);
+  showFieldNames(list, 1);
+}
+
+// The items keep the field they name for the script and the data, and show it without its table.
+void FrmRunPlot::showFieldNames(QListWidget* list, int from) {
   ui::InitGuard quiet(*this);
-  for (int i = 1; i < list->count(); ++i) {
+  for (int i = from; i < list->count(); ++i) {
     QListWidgetItem* item = list->item(i);
     const QString field = item->text();
     item->setData(Qt::UserRole, field);
@@ -226,10 +233,14 @@ void FrmRunPlot::cmbGraph_Click() {
     lstYAxis()->setVisible(g.yAxisShown);
   });
   SetupStep([&] {
-    if (g.rebuildXAxis) rebuildList(lstXAxis(), plots::AxisEntries(fields()), false);
+    if (!g.rebuildXAxis) return;
+    rebuildList(lstXAxis(), plots::AxisEntries(fields()), false);
+    showFieldNames(lstXAxis(), 0);
   });
   SetupStep([&] {
-    if (g.rebuildYAxis) rebuildList(lstYAxis(), plots::AxisEntries(fields()), false);
+    if (!g.rebuildYAxis) return;
+    rebuildList(lstYAxis(), plots::AxisEntries(fields()), false);
+    showFieldNames(lstYAxis(), 0);
   });
   SetupStep([&] {
     if (g.title) {
@@ -248,11 +259,11 @@ void FrmRunPlot::cmbGraph_Click() {
 }
 
 void FrmRunPlot::lstXAxis_Click() {
-  if (const auto title = plots::TitleOnXAxis(cmbGraph()->currentText(), selectedText(lstXAxis()), selectedText(lstYAxis())))
+  if (const auto title = plots::TitleOnXAxis(cmbGraph()->currentText(), selectedField(lstXAxis()), selectedField(lstYAxis())))
     setTitle(*title);
 }
 
-void FrmRunPlot::lstYAxis_Click() { setTitle(plots::TitleOnYAxis(selectedText(lstXAxis()), selectedText(lstYAxis()))); }
+void FrmRunPlot::lstYAxis_Click() { setTitle(plots::TitleOnYAxis(selectedField(lstXAxis()), selectedField(lstYAxis()))); }
 
 void FrmRunPlot::mnuViewDatabase_Click() {
   QAction* item = menu("mnuViewDatabase");

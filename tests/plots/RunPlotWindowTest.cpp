@@ -25,7 +25,12 @@ TEST_F(RunPlotTest, LoadsOnTodayWithTheFieldsFromTheSecondAndEveryStoredQuerySor
   EXPECT_EQ(w.cmbQuery()->currentText(), "~Today");
   EXPECT_EQ(w.state().DataTitle.recordCount(), 3);
   const QStringList fields = w.state().DataTitle.fieldNames();
-  EXPECT_EQ(entries(w.lstFieldSelect()), fields.mid(1)) << "the first field is never offered";
+  // The first field is never offered; each entry shows its name without the table and keeps the field.
+  QStringList shownFields;
+  for (const QString& f : fields.mid(1)) shownFields << plots::ShownFieldName(f);
+  EXPECT_EQ(entries(w.lstFieldSelect()), shownFields);
+  for (int i = 0; i < w.lstFieldSelect()->count(); ++i)
+    ASSERT_EQ(w.lstFieldSelect()->item(i)->data(Qt::UserRole).toString(), fields[i + 1]) << i;
   EXPECT_EQ(w.lstFieldSelect()->item(1)->text(), "Measurement Date");
   EXPECT_EQ(entries(w.cmbQuery()), (QStringList{"Data", "Latex runs", "~DemoQuery", "~Today"}));
   EXPECT_EQ(w.cmbQuery()->currentIndex(), -1) << "filling the list chooses nothing";
@@ -353,8 +358,10 @@ TEST_F(RunPlotTest, EachGraphTypeSetsUpItsControlsAndKeepsTheOperatorsChoices) {
       ASSERT_EQ(w.lstLegend()->item(i)->data(Qt::UserRole).toString(), fields[i]) << i;
     EXPECT_EQ(w.lstLegend()->currentRow(), 3);
     EXPECT_EQ(w.lstLegendExt()->currentRow(), 0);
-    if (k.xAxis) EXPECT_EQ(entries(w.lstXAxis()), fields.mid(1));
-    if (k.yAxis) EXPECT_EQ(entries(w.lstYAxis()), fields.mid(1));
+    // The axis lists show the names as the legends do; the script and the data take the field.
+    if (k.xAxis) EXPECT_EQ(entries(w.lstXAxis()), shownFields);
+    if (k.yAxis) EXPECT_EQ(entries(w.lstYAxis()), shownFields);
+    if (k.xAxis) ASSERT_EQ(w.lstXAxis()->item(0)->data(Qt::UserRole).toString(), fields[1]);
   }
   EXPECT_EQ(ui::twipsGeometry(w.ctl<QWidget>("frmCurve")).height(), 2895);
   if (const auto* frame = w.ctl<QGroupBox>("frmOption")) EXPECT_EQ(frame->title(), "PSD Basis");
@@ -363,6 +370,8 @@ TEST_F(RunPlotTest, EachGraphTypeSetsUpItsControlsAndKeepsTheOperatorsChoices) {
   EXPECT_EQ(w.txtTitle2()->text(), "Ostrel," + fields[1] + " versus " + fields[3]);
   w.selectEntry(List::YAxis, 1);
   EXPECT_EQ(w.txtTitle2()->text(), "Ostrel," + fields[2] + " versus " + fields[3]);
+  EXPECT_EQ(w.panel().xAxisText, fields[3]);
+  EXPECT_EQ(w.panel().yAxisText, fields[2]);
   w.cmbGraph()->lineEdit()->setText("PSD");
   EXPECT_FALSE(shown(w, "frmCurve")) << "typing a type's name runs no set-up";
   EXPECT_EQ(w.panel().graphText, "PSD");

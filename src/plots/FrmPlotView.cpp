@@ -1,4 +1,5 @@
 #include "plots/FrmPlotView.h"
+#include "plots/GraphTypes.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -194,9 +195,10 @@ void FrmPlotView::draw(bool fitX) {
     c->setXAxisMin(lo);
     c->setXAxisMax(hi);
   }
-  c->setBottomTitle(d.xTitle);
-  c->setLeftTitle(d.yTitle);
-  c->setRightTitle(d.y2Title);
+  // The script names a joined column by its table, for the outside plotter; the window by its name.
+  c->setBottomTitle(plots::ShownFieldName(d.xTitle));
+  c->setLeftTitle(plots::ShownFieldName(d.yTitle));
+  c->setRightTitle(plots::ShownFieldName(d.y2Title));
   c->setRightAxis(d.secondAxis);
   c->draw();
 }

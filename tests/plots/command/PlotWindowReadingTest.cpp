@@ -177,6 +177,15 @@ TEST_F(PlotWindowReadingTest, ASingleValueOrFrequencyGetsASensibleAxis) {
   };
   around(chart().xRange(), 25, "Temp");
   around(chart().yRange(), 7.25, "pH");
+  EXPECT_EQ(chart().BottomTitle(), "Temp");
+  // A field the join qualifies is titled by its name alone; the script keeps the field.
+  const int qualified = entry(w.lstXAxis(), "measurements.Experiment Date");
+  ASSERT_GE(qualified, 0);
+  w.selectEntry(FrmRunPlot::List::XAxis, qualified);
+  w.pressPlot();
+  EXPECT_EQ(chart().BottomTitle(), "Experiment Date");
+  EXPECT_EQ(chart().LeftTitle(), "pH");
+  w.selectEntry(FrmRunPlot::List::XAxis, entry(w.lstXAxis(), "Temp"));
 
   // A spectrum of one frequency, 3 MHz.
   {

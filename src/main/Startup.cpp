@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStorageInfo>
+#include <QWindow>
 #include <algorithm>
 
 #include "state/calibration/InstrumentConstants.h"
@@ -185,6 +186,44 @@ void StageModel(frmExpProt& w) {
   if (row.moveAttenuationCheck) step([&] { ui::setTwipsLeft(w.ctl<QWidget>("ChkAttenuation"), 3400); });
 }
 
+
+// Keeps the start-up window below the main window, title bar included. The window manager
+// tells the main window's frame only once it is on the screen, which may be after the
+// start-up window was placed by the frame's client area alone.
+class SplashBelow : public QObject {
+ public:
+  SplashBelow(QWidget* main, QWidget* splash) : QObject(main), main_(main), splash_(splash) {
+    place();
+    main->installEventFilter(this);
+  }
+
+  bool eventFilter(QObject*, QEvent* e) override {
+    switch (e->type()) {
+      case QEvent::Move:
+      case QEvent::Resize:
+      case QEvent::Paint:
+      case QEvent::WindowActivate: place(); break;
+      default: break;
+    }
+    return false;
+  }
+
+ private:
+  void place() {
+    if (!splash_) {
+      deleteLater();
+      return;
+    }
+    const int below = ui::frameGeometryOf(main_).bottom() + 1;
+    if (splash_->y() < below) splash_->move(splash_->x(), below);
+    // Once the frame is told the place stands.
+    if (main_->windowHandle() && !main_->windowHandle()->frameMargins().isNull()) deleteLater();
+  }
+
+  QWidget* main_;
+  QPointer<QWidget> splash_;
+};
+
 void StageSizeAndMenus(frmExpProt& w) {
   step([&] { ui::setTwipsHeight(w.ctl<QWidget>("cmdRun"), 620); });
   step([&] {
@@ -234,8 +273,7 @@ void StageSizeAndMenus(frmExpProt& w) {
   // The start-up window stands below the main window; the main window came out taller than
   // the place it was given, by its caption row and its frame.
   step([&] {
-    if (frmSplash* splash = ui::Forms::loaded<frmSplash>())
-      splash->move(splash->x(), std::max(splash->y(), ui::frameGeometryOf(&w).bottom() + 1));
+    if (frmSplash* splash = ui::Forms::loaded<frmSplash>()) new SplashBelow(&w, splash);
   });
 }
 

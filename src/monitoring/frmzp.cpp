@@ -332,16 +332,22 @@ void frmzp::configureForm() {
   ui::setTwipsGeometry(this, 0, height / 2 - 440, width, height / 2);
   // The title bar and frame stay inside the screen's free area (a panel may take its foot).
   const QRect free = screen->availableGeometry();
-  const QRect inner = geometry(), outer = frameGeometry();
-  const QMargins frame = isVisible() ? QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
-                                                outer.right() - inner.right(), outer.bottom() - inner.bottom())
-                                     : QMargins(0, 0, 0, 0);
-  QRect want = inner.marginsAdded(frame);
+  // Made native, a window not yet shown is framed as the program's other windows are; a
+  // frame left out here would make the client wider than the screen's room, and it would scroll.
+  winId();
+  const QRect inner = geometry(), outer = ui::frameGeometryOf(this);
+  const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                       outer.bottom() - inner.bottom());
+  // A window's position is its frame's corner.
+  QRect want(pos(), inner.size().grownBy(frame));
   want.setWidth(std::min(want.width(), free.width()));
   want.setHeight(std::min(want.height(), free.height()));
   want.moveTop(std::clamp(want.top(), free.top(), free.bottom() + 1 - want.height()));
   want.moveLeft(std::clamp(want.left(), free.left(), free.right() + 1 - want.width()));
-  if (want != inner.marginsAdded(frame)) setGeometry(want.marginsRemoved(frame));
+  if (want != QRect(pos(), inner.size().grownBy(frame))) {
+    resize(want.size().shrunkBy(frame));
+    move(want.topLeft());
+  }
 }
 
 // ---- The records ----

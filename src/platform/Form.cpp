@@ -9,6 +9,8 @@
 #include <QCompleter>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFontMetrics>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -119,6 +121,33 @@ QRect frameGeometryOf(const QWidget* window) {
   return window->geometry().marginsAdded(frameOf(window));
 }
 
+int titleBarWidth(const QString& title) {
+  // Window managers draw titles bold in the desktop's face at about 10 points, wider than
+  // the windows' own letters; a window a little wide is better than a title cut.
+  QFont face = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+  face.setPixelSize(designPixels(10));
+  face.setBold(true);
+  constexpr int kIconAndButtons = 100;
+  return QFontMetrics(face).horizontalAdvance(title) + kIconAndButtons;
+}
+
+namespace {
+
+// A small window grows to show its whole title, as far as the screen lets it.
+void widenForTitle(QWidget* window) {
+  if (window->windowTitle().isEmpty() || window->isMaximized() || window->isFullScreen()) return;
+  int need = titleBarWidth(window->windowTitle());
+  if (const QScreen* screen = window->screen()) need = std::min(need, screen->availableGeometry().width());
+  if (window->width() >= need || (window->maximumWidth() < need && window->minimumWidth() != window->maximumWidth()))
+    return;
+  if (window->minimumWidth() == window->maximumWidth())
+    window->setFixedWidth(need);
+  else
+    window->resize(need, window->height());
+}
+
+}  // namespace
+
 void keepOnScreen(QWidget* window) {
   QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
   if (!screen) return;
@@ -151,7 +180,14 @@ class ScreenKeeper : public QObject {
     switch (e->type()) {
       case QEvent::Show:
         settling_ = true;
+        widenForTitle(window_);
         keep();
+        break;
+      case QEvent::WindowTitleChange:
+        if (window_->isVisible()) {
+          widenForTitle(window_);
+          keep();
+        }
         break;
       case QEvent::Hide: settling_ = false; break;
       case QEvent::Move:

@@ -130,6 +130,9 @@ void keepOnScreen(QWidget* window);
 // Where a window's frame stands on the screen, title bar included. A shown window whose
 // frame the window manager has not told yet is taken to have the frame it told for others.
 QRect frameGeometryOf(const QWidget* window);
+// The width a window needs for its whole title beside the title bar's own buttons, which the
+// window manager cuts otherwise ("Invalid Set...Parameter").
+int titleBarWidth(const QString& title);
 
 class InitGuard;
 

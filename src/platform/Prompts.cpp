@@ -1,5 +1,7 @@
 #include "platform/Prompts.h"
 
+#include "platform/Form.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -88,12 +90,7 @@ class BoxOwner {
   QPointer<QWidget> owner_;
 };
 
-// The width a box needs for its whole title beside the title bar's own buttons, which the
-// window manager cuts otherwise ("Invalid Set...Parameter").
-int TitleWidth(const QString& title) {
-  constexpr int kTitleBarButtons = 140;
-  return QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(title) + kTitleBarButtons;
-}
+int TitleWidth(const QString& title) { return ui::titleBarWidth(title); }
 
 }  // namespace
 

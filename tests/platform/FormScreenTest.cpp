@@ -120,3 +120,22 @@ TEST(FormScreen, AWindowLargerThanTheScreenScrollsToEveryControl) {
     EXPECT_FALSE(scroller->verticalScrollBar()->isVisible());
   }
 }
+
+// A window narrower than its title grows to show it whole (the window manager would cut it
+// to "Instrument Sta... uring Self Test"), fixed or not, when shown or retitled.
+TEST(FormScreen, ASmallWindowGrowsToShowItsWholeTitle) {
+  const QString title = QStringLiteral("Instrument Status - during Self Test");
+  for (const bool fixed : {false, true}) {
+    SCOPED_TRACE(fixed ? "fixed size" : "sizable");
+    ui::Form w("frmTitled");
+    w.setTwipsGeometry(600, 600, 3000, 3000);
+    if (fixed) w.setFixedSize(w.size());
+    w.setCaption(QStringLiteral("Short"));
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    EXPECT_EQ(w.width(), 200) << "a short title leaves the window as designed";
+    w.setCaption(title);
+    EXPECT_GE(w.width(), ui::titleBarWidth(title));
+    EXPECT_EQ(w.height(), 200);
+  }
+}

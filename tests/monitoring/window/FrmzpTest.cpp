@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QFile>
 #include <QPushButton>
+#include <QScrollArea>
 
 #include "FrmzpFixture.h"
 #include "monitoring/MonitoringLayout.h"
@@ -45,7 +46,9 @@ TEST_F(FrmzpTest, LoadsTodaysRecordsOldestFirstWithTheirStatistics) {
   const QRect g = ui::twipsGeometry(&w);
   EXPECT_EQ(g.left(), 0);
   EXPECT_NEAR(g.top(), 5760 - 440, 15);
-  EXPECT_NEAR(g.width(), 15360, 15);
+  // As wide as the screen, frame and all, so the client needs no bar to scroll it sideways.
+  EXPECT_EQ(ui::frameGeometryOf(&w).width(), 1024);
+  EXPECT_FALSE(w.findChild<QScrollArea*>("qt_client_scroller"));
   EXPECT_NEAR(g.height(), 5760, 15);
 }
 

@@ -4,7 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(g++ cmake ninja-build ccache lld pkg-config
-  qt6-base-dev qt6-charts-dev libqt6opengl6-dev libqt6sql6-sqlite qt6-serialport-dev qt6-svg-dev libgl-dev
+  qt6-base-dev qt6-base-private-dev qt6-charts-dev libqt6opengl6-dev libqt6sql6-sqlite qt6-serialport-dev qt6-svg-dev libgl-dev
   fonts-liberation2
   libgtest-dev libgmock-dev libbenchmark-dev libxlsxwriter-dev libsqlite3-dev zlib1g-dev)
 if [ "${1:-}" = "--list-packages" ]; then

@@ -50,6 +50,7 @@ struct State {
   std::vector<std::pair<int, std::function<void()>>> pollHooks;
   int nextHook = 1;
   bool polling = false;
+  int inputHeld = 0;
   State() { real.start(); }
 };
 
@@ -60,11 +61,15 @@ State& S() {
 
 qint64 RealUs(const State& s) { return s.realBaseUs + s.real.nsecsElapsed() / 1000; }
 
+QEventLoop::ProcessEventsFlags TurnFlags(QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents) {
+  return S().inputHeld > 0 ? flags | QEventLoop::ExcludeUserInputEvents : flags;
+}
+
 // Posted events, deferred deletes, window-system events; true when something was handled.
 bool RunQtEvents() {
   if (!QCoreApplication::instance()) return false;
   QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance();
-  const bool any = d && d->processEvents(QEventLoop::AllEvents);
+  const bool any = d && d->processEvents(TurnFlags());
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   return any;
 }
@@ -229,7 +234,7 @@ void DoEvents(std::source_location from) {
   State& s = S();
   RunPollHooks();
   if (!s.virtualTime) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QCoreApplication::processEvents(TurnFlags());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return;
   }
@@ -302,9 +307,12 @@ void detail::IdleTurn() {
     const bool qtEvents = RunQtEvents();
     if (TimerList::FireDue() || qtEvents || JumpToNextDue()) return;
   }
-  QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+  QCoreApplication::processEvents(TurnFlags(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents));
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
+
+InputHeld::InputHeld() { ++S().inputHeld; }
+InputHeld::~InputHeld() { --S().inputHeld; }
 
 void WaitMs(qint64 programMs) {
   if (programMs <= 0) return;
@@ -323,7 +331,7 @@ void WaitMs(qint64 programMs) {
   wake.setSingleShot(true);
   for (qint64 left = deadline - ElapsedUs(); left > 0; left = deadline - ElapsedUs()) {
     wake.start(int(std::min<qint64>((left + 999) / 1000, std::numeric_limits<int>::max())));
-    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    QCoreApplication::processEvents(TurnFlags(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents));
   }
 }
 

@@ -48,6 +48,18 @@ bool EventsWaiting();
 // Waits `programMs` while the event loop runs; each wait keeps its own deadline.
 void WaitMs(qint64 programMs);
 
+// While one lives, the clock's turns of the event loop leave the operator's presses and keys
+// queued, to be handled at the first turn after the last one ends. For a handler that turns
+// the loop while its modal window still stands: the window system drops a press on a window
+// the modal one blocks, and the operator's next press (Run, after OK) would be lost.
+class InputHeld {
+ public:
+  InputHeld();
+  ~InputHeld();
+  InputHeld(const InputHeld&) = delete;
+  InputHeld& operator=(const InputHeld&) = delete;
+};
+
 // A look at a simulated device that talks over a real descriptor (a pseudo-terminal): run
 // at every turn of the event loop and every turn of a wait, before anything is due, so
 // bytes it finds make their DeviceEvent before the turn moves program time on. The id

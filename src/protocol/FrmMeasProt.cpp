@@ -484,6 +484,9 @@ bool FrmMeasProt::runIsMeasuring() const {
 }
 
 void FrmMeasProt::OK_Click() {
+  // The press after OK (Run, say) waits until the set-up is committed and this window gone,
+  // rather than meet the main window still blocked by it.
+  const clk::InputHeld held;
   clk::DoEvents();
   WaitTicks(3);
   // Replacing the protocol under a measurement would change the grids it is stepping through.

@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QWindow>
+#include <qpa/qwindowsysteminterface.h>
 #include <functional>
 #include <utility>
 #include <gtest/gtest.h>
@@ -90,6 +92,52 @@ TEST_F(FirstClickTest, RunPressedRightAfterTheSetupEditorsOkClicks) {
   EXPECT_EQ(runClicks, 1);
   // The press ran the Run handler: its checks spoke to the operator or the run began.
   EXPECT_TRUE(op->asked().size() > askedBefore || run->text() == "Stop");
+}
+
+// The press on Run that the window system queues while OK's handler turns the event loop, the
+// editor still standing modal over the main window: it is not dropped, and Run runs once the
+// editor has gone, with the set-up the OK committed.
+TEST_F(FirstClickTest, RunPressedWhileTheSetupEditorsOkIsHandledRunsAfterIt) {
+  frmExpProt& w = shownMain();
+  w.ctl<QCheckBox>("ChkAttenuation")->setChecked(true);
+  QApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  auto* run = w.ctl<QPushButton>("cmdRun");
+  run->setEnabled(true);
+  QString modeWhenRun;
+  QObject::connect(run, &QPushButton::clicked, [&] { modeWhenRun = w.ctl<QGroupBox>("fraExperiment")->title(); });
+  op->answer(prompts::No).answer(prompts::No).answer(prompts::No);
+
+  FrmMeasProt& f = ui::Forms::get<FrmMeasProt>();
+  f.setWindowModality(Qt::ApplicationModal);  // as the menu opens it
+  f.show();
+  QApplication::setActiveWindow(&f);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+  f.OptSetupMode(4)->setChecked(true);
+  // From OK's release on, its handler runs.
+  bool okReleased = false;
+  QObject::connect(f.ctl<QPushButton>("OK"), &QPushButton::released, [&] { okReleased = true; });
+  bool queued = false;
+  const int hook = clk::AddPollHook([&] {
+    if (queued || !okReleased || !f.isVisible()) return;
+    queued = true;
+    QWindow* window = w.windowHandle();
+    const QPointF at = run->mapTo(&w, run->rect().center());
+    const QPointF global = window->mapToGlobal(at.toPoint());
+    QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::AsynchronousDelivery>(
+        window, at, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress);
+    QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::AsynchronousDelivery>(
+        window, at, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease);
+  });
+  OperatorClick(f.ctl<QPushButton>("OK"));
+  clk::RemovePollHook(hook);
+  run->setEnabled(true);  // the demo start holds it again once the editor has gone
+  QApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QApplication::processEvents();
+  ASSERT_TRUE(queued) << "OK's handler turned no event loop";
+  EXPECT_FALSE(ui::Forms::isLoaded<FrmMeasProt>());
+  EXPECT_EQ(modeWhenRun, "Experiment- Fastest Mode");
 }
 
 }  // namespace

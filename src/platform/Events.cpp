@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QPointer>
 #include <QTabBar>
+#include <QTimer>
 #include <QWindow>
 #include <memory>
 #include <stdexcept>
@@ -138,7 +139,12 @@ void onClick(QTabBar* tabs, Handler fn) {
 void onClick(QAction* item, Handler fn) {
   required(item);
   if (QMenu* menu = item->menu()) {
-    QObject::connect(menu, &QMenu::aboutToShow, item, [item, fn] { runHandler(item, fn); });
+    QObject::connect(menu, &QMenu::aboutToShow, item, [item, menu, fn] {
+      runHandler(item, fn);
+      // A menu-bar entry that is a command opens an empty menu. Left open it would stand,
+      // unseen, until a click closed it: the operator's next click, which would be lost.
+      if (menu->actions().isEmpty()) QTimer::singleShot(0, menu, [menu] { menu->hide(); });
+    });
   } else {
     QObject::connect(item, &QAction::triggered, item, [item, fn] { runHandler(item, fn); });
   }

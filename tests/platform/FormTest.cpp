@@ -354,6 +354,22 @@ TEST(EventsValue, ListAndScrollEvents) {
   EXPECT_EQ(log.events, QStringList({"list", "scroll", "tab"}));
 }
 
+// A menu-bar entry that is a command runs its handler as its menu opens, and the empty menu
+// closes again: left open, unseen, it would take the operator's next click to close it.
+TEST(EventsMenu, ACommandOnTheMenuBarLeavesNoMenuOpen) {
+  DemoForm f;
+  int runs = 0;
+  ui::onClick(f.menu("mnuHelp"), [&] { ++runs; });
+  f.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+  QMenu* help = f.menu("mnuHelp")->menu();
+  help->popup(f.mapToGlobal(QPoint(0, 0)));  // as the menu bar opens it
+  EXPECT_EQ(runs, 1);
+  QApplication::processEvents();
+  EXPECT_FALSE(help->isVisible());
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
+
 TEST(EventsPress, PressRunsTheOtherWindowsClickInsideTheCaller) {
   DemoForm a, b;
   Log log;

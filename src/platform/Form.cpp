@@ -138,6 +138,11 @@ void widenForTitle(QWidget* window) {
   if (window->windowTitle().isEmpty() || window->isMaximized() || window->isFullScreen()) return;
   int need = titleBarWidth(window->windowTitle());
   if (const QScreen* screen = window->screen()) need = std::min(need, screen->availableGeometry().width());
+  // Controls parked beyond the right edge stay out of view.
+  if (const auto* form = qobject_cast<const Form*>(window); form && form->client())
+    for (const QObject* o : form->client()->children())
+      if (const auto* w = qobject_cast<const QWidget*>(o); w && !w->isWindow() && w->x() >= window->width())
+        need = std::min(need, w->x());
   if (window->width() >= need || (window->maximumWidth() < need && window->minimumWidth() != window->maximumWidth()))
     return;
   if (window->minimumWidth() == window->maximumWidth())

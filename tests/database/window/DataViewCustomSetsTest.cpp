@@ -279,7 +279,8 @@ TEST_F(DataViewCustomSetsTest, TheWindowAndThePicksStandWhole) {
   frmCreateDataView& d = tools(w);
   EXPECT_FALSE(d.windowFlags() & Qt::WindowCloseButtonHint);
   EXPECT_FALSE(d.windowFlags() & Qt::WindowMinimizeButtonHint);
-  EXPECT_EQ(ui::twipsGeometry(&d).width(), 5100);
+  // As designed, or as wide as its whole title needs.
+  EXPECT_EQ(ui::twipsGeometry(&d).width(), ui::toTwips(std::max(ui::toPixels(5100), ui::titleBarWidth(d.windowTitle()))));
   EXPECT_EQ(ui::twipsGeometry(&d).height(), 1500);
   EXPECT_TRUE(layoutcheck::faults(d).isEmpty()) << layoutcheck::faults(d).join("\n").toStdString();
   layoutcheck::shoot(d, "frmCreateDataView");

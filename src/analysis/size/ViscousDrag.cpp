@@ -58,6 +58,46 @@ THEORY_WIDEST void DragLanesWidest(const double* xs, const double* zs, double* r
   DragLanes<Lanes8>(xs, zs, re, im, n);
 }
 
+// The bits just past the largest single's: a magnitude below them stores as a single.
+constexpr unsigned long long kPastSingle = std::bit_cast<unsigned long long>(double(FLT_MAX)) + 1;
+
+// DragLanes, with each drag also as the class arrays store it (-re and im as singles) and
+// whether both store.
+template <class V>
+THEORY_LANE void DragSingleLanes(const double* xs, const double* zs, double* re, double* im, float* sre, float* sim,
+                                 long long* fine, int n) {
+  using Single = typename LaneTypes<V>::Single;
+  using Bits = typename LaneTypes<V>::Bits;
+  for (int j = 0; j < n; j += LaneTypes<V>::count) {
+    V x, z, r, i;
+    std::memcpy(&x, xs + j, sizeof x);
+    std::memcpy(&z, zs + j, sizeof z);
+    DragValue(x, z, r, i);
+    const Single a = __builtin_convertvector(-r, Single), b = __builtin_convertvector(i, Single);
+    const Bits ok = MagnitudeBelow(r, kPastSingle) & MagnitudeBelow(i, kPastSingle);
+    std::memcpy(re + j, &r, sizeof r);
+    std::memcpy(im + j, &i, sizeof i);
+    std::memcpy(sre + j, &a, sizeof a);
+    std::memcpy(sim + j, &b, sizeof b);
+    std::memcpy(fine + j, &ok, sizeof ok);
+  }
+}
+
+THEORY_WIDEST void DragSinglesWidest(const double* xs, const double* zs, double* re, double* im, float* sre, float* sim,
+                                     long long* fine, int n) {
+  DragSingleLanes<Lanes8>(xs, zs, re, im, sre, sim, fine, n);
+}
+
+__attribute__((target("avx"))) void DragSinglesWide(const double* xs, const double* zs, double* re, double* im,
+                                                    float* sre, float* sim, long long* fine, int n) {
+  DragSingleLanes<Lanes4>(xs, zs, re, im, sre, sim, fine, n);
+}
+
+void DragSinglesNarrow(const double* xs, const double* zs, double* re, double* im, float* sre, float* sim,
+                       long long* fine, int n) {
+  DragSingleLanes<Lanes2>(xs, zs, re, im, sre, sim, fine, n);
+}
+
 __attribute__((target("avx"))) void DragLanesWide(const double* xs, const double* zs, double* re, double* im, int n) {
   DragLanes<Lanes4>(xs, zs, re, im, n);
 }
@@ -138,8 +178,7 @@ THEORY_LANE bool RatioLanes(const LayerClasses& c, double s, bool bothSigns, Lay
   // By the bits, as the lanes tell magnitudes: a value that stores as a single lies below
   // the bits past FLT_MAX's, one no larger than the limit is negative or lies below the bits
   // past the limit's. A ratio no single holds fails before either.
-  constexpr unsigned long long single = std::bit_cast<unsigned long long>(double(FLT_MAX)) + 1,
-                               limit = std::bit_cast<unsigned long long>(kLayerLimit) + 1;
+  constexpr unsigned long long single = kPastSingle, limit = std::bit_cast<unsigned long long>(kLayerLimit) + 1;
   Bits inside = ~Bits{};
   for (int j = 0; j < kLayerPadded; j += LaneTypes<V>::count) {
     V p, q;
@@ -373,7 +412,14 @@ void ClassDragsAhead(const Theory& th, int count, int classes, bool bothSigns, C
     d.first[size_t(i)] = int16_t(packed);
     if (d.given[size_t(i)]) packed += p.taken;
   }
-  if (packed > 0) DragsOf(d.x.data(), d.z.data(), d.re.data(), d.im.data(), Padded(d.x.data(), d.z.data(), packed));
+  if (packed == 0) return;
+  const int n = Padded(d.x.data(), d.z.data(), packed);
+  if (LaneWidth() == 8)
+    DragSinglesWidest(d.x.data(), d.z.data(), d.re.data(), d.im.data(), d.sre.data(), d.sim.data(), d.fine.data(), n);
+  else if (LaneWidth() == 4)
+    DragSinglesWide(d.x.data(), d.z.data(), d.re.data(), d.im.data(), d.sre.data(), d.sim.data(), d.fine.data(), n);
+  else
+    DragSinglesNarrow(d.x.data(), d.z.data(), d.re.data(), d.im.data(), d.sre.data(), d.sim.data(), d.fine.data(), n);
 }
 
 void TakeClassDrags(Theory& th, const ClassDragSpectrum& d, int i) {
@@ -384,5 +430,24 @@ void TakeClassDrags(Theory& th, const ClassDragSpectrum& d, int i) {
   const LayerPlan& p = d.plan[size_t(i)];
   ApplyLayers(th, p, d.classes);
   const size_t j = size_t(d.first[size_t(i)]);
-  GiveDrags(th.t, d.which.data() + j, d.re.data() + j, d.im.data() + j, p.taken, nullptr);
+  const int taken = p.taken;
+  // Every drag a value that stores: each class its own as computed, the last one left.
+  long long fine = taken > 0 ? -1 : 0;
+  for (int k = 0; k < taken; ++k) fine &= d.fine[j + size_t(k)];
+  if (fine == 0) {
+    GiveDrags(th.t, d.which.data() + j, d.re.data() + j, d.im.data() + j, taken, nullptr);
+    return;
+  }
+  TheoryVariables& t = th.t;
+  if (p.all) {
+    std::memcpy(&t.class_drag_re[1], d.sre.data() + j, size_t(taken) * sizeof(float));
+    std::memcpy(&t.class_drag_im[1], d.sim.data() + j, size_t(taken) * sizeof(float));
+  } else {
+    for (int k = 0; k < taken; ++k) {
+      t.class_drag_re[d.which[j + size_t(k)]] = d.sre[j + size_t(k)];
+      t.class_drag_im[d.which[j + size_t(k)]] = d.sim[j + size_t(k)];
+    }
+  }
+  t.drag_re = d.re[j + size_t(taken) - 1];
+  t.drag_im = d.im[j + size_t(taken) - 1];
 }

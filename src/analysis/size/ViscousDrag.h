@@ -47,6 +47,9 @@ struct ClassDragSpectrum {
   std::array<LayerPlan, 22> plan;
   std::array<unsigned char, kPacked> which;
   alignas(64) std::array<double, kPacked> x, z, re, im;
+  // The drags as the class arrays store them, and whether both of a pair store.
+  alignas(64) std::array<float, kPacked> sre, sim;
+  alignas(64) std::array<long long, kPacked> fine;
 };
 void ClassDragsAhead(const Theory& th, int count, int classes, bool bothSigns, ClassDragSpectrum& d);
 // FillClassDragWithin(th, frequency[i], classes, bothSigns) at freq_index i, from what was computed.

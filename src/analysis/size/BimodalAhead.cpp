@@ -120,7 +120,7 @@ void BimodalAhead::run(int k) {
   Ahead& d = *d_;
   const int parts = int(d.runs.size());
   if (k < parts) {
-    ComputeRun(d.theory(*d.begin), d.trial(), d.errors, *d.runs[size_t(k)], *d.begin);
+    ComputeAndChain(d.theory(*d.begin), d.trial(), d.errors, d.runs, k, *d.begin);
     {
       std::lock_guard<std::mutex> lock(d.mu);
       ++d.runsComputed;
@@ -138,8 +138,8 @@ void BimodalAhead::run(int k) {
 
 void BimodalAhead::Ahead::computeRest() {
   try {
+    // Each run chained to the one before as the later of the two ended.
     const OrderedTrial each = trial();
-    ChainRuns(theory(*begin), each, errors, runs);
     auto cur = Copy(*begin);
     Theory local = theory(*cur);
     TakeRuns(local, cur->fit, each, errors, runs, true);

@@ -12,15 +12,15 @@ using namespace theory;
 
 namespace {
 
-template <class Model>
-float FitLoop(Theory& th, const SpectrumVariables& sp, FitVariables& fit, bool bimodal, const Model& model) {
+template <class Drag, class Model>
+float FitLoop(Theory& th, const SpectrumVariables& sp, FitVariables& fit, const Drag& drag, const Model& model) {
   ++fit.fit_evaluations;
   double E = 0;
   fit.fit_error = 0;
   const int M = std::min<int>(sp.freq_count, 21);
   for (int k = 1; k <= M; ++k) {
     th.t.freq_index = int16_t(k);
-    FillClassDragWithin(th, th.frequency[size_t(k)], 21, bimodal);
+    drag(th, k);
     model(th);
     const double d = std::fabs(double(th.t.theory_attenuation[size_t(k)]) - sp.exp_attenuation[size_t(k)]);
     if (std::isfinite(d)) E += d;
@@ -31,21 +31,29 @@ float FitLoop(Theory& th, const SpectrumVariables& sp, FitVariables& fit, bool b
   return fit.fit_error;
 }
 
-// The scattering and thermal terms of every frequency at once: the class set stays through
-// the loop.
+// The class drags and the scattering and thermal terms of every frequency at once: the class
+// set stays through the loop.
 float PolydisperseFitError(Theory& th, const SpectrumVariables& sp, FitVariables& fit, bool bimodal) {
+  const int count = std::min<int>(sp.freq_count, 21);
   SpectrumTerms terms;
-  SpectrumTermsAhead(th, std::min<int>(sp.freq_count, 21), terms);
-  return FitLoop(th, sp, fit, bimodal, [&terms](Theory& t) { AttenuationPolydisperseGiven(t, terms); });
+  SpectrumTermsAhead(th, count, terms);
+  ClassDragSpectrum drags;
+  ClassDragsAhead(th, count, 21, bimodal, drags);
+  return FitLoop(
+      th, sp, fit, [&drags](Theory& t, int k) { TakeClassDrags(t, drags, k); },
+      [&terms](Theory& t) { AttenuationPolydisperseGiven(t, terms); });
 }
 
 }  // namespace
 
 float SpectrumFitError(Theory& th, const SpectrumVariables& sp, FitVariables& fit, bool bimodal,
                        const std::function<void(Theory&)>& model) {
-  return FitLoop(th, sp, fit, bimodal, [&model](Theory& t) {
-    if (model) model(t);
-  });
+  return FitLoop(
+      th, sp, fit,
+      [bimodal](Theory& t, int k) { FillClassDragWithin(t, t.frequency[size_t(k)], 21, bimodal); },
+      [&model](Theory& t) {
+        if (model) model(t);
+      });
 }
 
 float FitErrorLognormal(Theory& th, const SpectrumVariables& sp, FitVariables& fit, float dmin_box, float dmax_box) {

@@ -14,16 +14,14 @@
 
 namespace {
 
-// The cores this process may run on (a process held to fewer than the machine's, as by
+// The cores this process may run on now (a process held to fewer than the machine's, as by
 // taskset or a container, counts only those): more threads than that only wait for each other.
+// Read at every batch, so that a process held to fewer cores later runs fewer at once.
 int CoresAvailable() {
-  static const int cores = [] {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
-    return int(std::max(1u, std::thread::hardware_concurrency()));
-  }();
-  return cores;
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
+  return int(std::max(1u, std::thread::hardware_concurrency()));
 }
 
 int Running(int threads) { return std::min(threads, CoresAvailable()); }
@@ -240,22 +238,47 @@ void ComputeRun(const Theory& th, const OrderedTrial& trial, std::vector<float>&
   }
 }
 
+namespace {
+
+// Run j's first trial from the end of run j - 1.
+void ChainOne(const Theory& th, const OrderedTrial& trial, const std::vector<float>& out, TrialRuns& runs, size_t j) {
+  const TrialRun& before = *runs[j - 1];
+  TrialRun& r = *runs[j];
+  r.chained = false;
+  if (!before.ran || !r.ran) return;
+  try {
+    auto own = std::make_unique<TheoryState>();
+    CopyState(*own, before.end);
+    Theory local{th.v, own->psd, own->t, th.frequency, th.options};
+    const float again = trial(local, own->fit, r.from);
+    r.chained = SameState(*own, r.first) && std::memcmp(&again, &out[size_t(r.from)], sizeof again) == 0;
+  } catch (...) {
+  }
+}
+
+// Guards the runs' computed marks: taken once a run.
+std::mutex gChainMarks;
+
+}  // namespace
+
 void ChainRuns(const Theory& th, const OrderedTrial& trial, const std::vector<float>& out, TrialRuns& runs) {
   const int count = int(runs.size()) - 1;
-  RunOnTheoryThreads(count, TheoryThreads(), [&](int j) {
-    const TrialRun& before = *runs[size_t(j)];
-    TrialRun& r = *runs[size_t(j) + 1];
-    r.chained = false;
-    if (!before.ran || !r.ran) return;
-    try {
-      auto own = std::make_unique<TheoryState>();
-      CopyState(*own, before.end);
-      Theory local{th.v, own->psd, own->t, th.frequency, th.options};
-      const float again = trial(local, own->fit, r.from);
-      r.chained = SameState(*own, r.first) && std::memcmp(&again, &out[size_t(r.from)], sizeof again) == 0;
-    } catch (...) {
-    }
-  });
+  RunOnTheoryThreads(count, TheoryThreads(), [&](int j) { ChainOne(th, trial, out, runs, size_t(j) + 1); });
+}
+
+void ComputeAndChain(const Theory& th, const OrderedTrial& trial, std::vector<float>& out, TrialRuns& runs, int k,
+                     const TheoryState& from) {
+  const size_t j = size_t(k);
+  ComputeRun(th, trial, out, *runs[j], from);
+  bool before = false, after = false;
+  {
+    std::lock_guard<std::mutex> lock(gChainMarks);
+    runs[j]->computed = true;
+    before = j > 0 && runs[j - 1]->computed;
+    after = j + 1 < runs.size() && runs[j + 1]->computed;
+  }
+  if (before) ChainOne(th, trial, out, runs, j);
+  if (after) ChainOne(th, trial, out, runs, j + 1);
 }
 
 void TakeRuns(Theory& th, FitVariables& fit, const OrderedTrial& trial, std::vector<float>& out, const TrialRuns& runs,
@@ -311,9 +334,9 @@ std::vector<float> RunTrialsInOrder(Theory& th, FitVariables& fit, int count, co
   }
   auto initial = std::make_unique<TheoryState>();
   SaveState(*initial, th, fit);
+  // The chains in the same batch: a second would wake the threads again for a few trials.
   RunOnTheoryThreads(int(runs.size()), TheoryThreads(),
-                     [&](int k) { ComputeRun(th, trial, out, *runs[size_t(k)], *initial); });
-  ChainRuns(th, trial, out, runs);
+                     [&](int k) { ComputeAndChain(th, trial, out, runs, k, *initial); });
   TakeRuns(th, fit, trial, out, runs, true);
   return out;
 }

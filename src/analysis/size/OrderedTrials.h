@@ -64,6 +64,7 @@ struct TrialRun {
   int64_t evaluations = 0;
   bool ran = false;        // to its end, nothing thrown
   bool chained = false;    // its first trial from the run before's end gives `first`
+  bool computed = false;   // ComputeAndChain is through with it
 };
 using TrialRuns = std::vector<std::unique_ptr<TrialRun>>;
 
@@ -75,6 +76,11 @@ void ComputeRun(const Theory& th, const OrderedTrial& trial, std::vector<float>&
                 const TheoryState& from);
 // On the theory threads: each run's first trial from the end of the run before it.
 void ChainRuns(const Theory& th, const OrderedTrial& trial, const std::vector<float>& out, TrialRuns& runs);
+// Run k as ComputeRun, then the chains it completes: its own first trial from the end of the
+// run before, and the next run's from its end, whichever of those runs is through already.
+// Each chain is computed once, by the later of its two runs, in the same batch.
+void ComputeAndChain(const Theory& th, const OrderedTrial& trial, std::vector<float>& out, TrialRuns& runs, int k,
+                     const TheoryState& from);
 // In turn on th and fit: each run taken when it is what the order gives from where the one
 // before left off, the others run in order. `fromHere`: the runs began from the state th and
 // fit hold now; otherwise the first run's first trial is run again to see.

@@ -1,5 +1,8 @@
 #include "analysis/size/ViscousDrag.h"
 
+#include <algorithm>
+#include <bit>
+#include <cfloat>
 #include <cstring>
 
 #include "analysis/size/DragLanes.h"
@@ -53,6 +56,46 @@ THEORY_LANE void DragLanes(const double* xs, const double* zs, double* re, doubl
 THEORY_WIDEST void DragLanesWidest(const double* xs, const double* zs, double* re, double* im,
                                                         int n) {
   DragLanes<Lanes8>(xs, zs, re, im, n);
+}
+
+// The bits just past the largest single's: a magnitude below them stores as a single.
+constexpr unsigned long long kPastSingle = std::bit_cast<unsigned long long>(double(FLT_MAX)) + 1;
+
+// DragLanes, with each drag also as the class arrays store it (-re and im as singles) and
+// whether both store.
+template <class V>
+THEORY_LANE void DragSingleLanes(const double* xs, const double* zs, double* re, double* im, float* sre, float* sim,
+                                 long long* fine, int n) {
+  using Single = typename LaneTypes<V>::Single;
+  using Bits = typename LaneTypes<V>::Bits;
+  for (int j = 0; j < n; j += LaneTypes<V>::count) {
+    V x, z, r, i;
+    std::memcpy(&x, xs + j, sizeof x);
+    std::memcpy(&z, zs + j, sizeof z);
+    DragValue(x, z, r, i);
+    const Single a = __builtin_convertvector(-r, Single), b = __builtin_convertvector(i, Single);
+    const Bits ok = MagnitudeBelow(r, kPastSingle) & MagnitudeBelow(i, kPastSingle);
+    std::memcpy(re + j, &r, sizeof r);
+    std::memcpy(im + j, &i, sizeof i);
+    std::memcpy(sre + j, &a, sizeof a);
+    std::memcpy(sim + j, &b, sizeof b);
+    std::memcpy(fine + j, &ok, sizeof ok);
+  }
+}
+
+THEORY_WIDEST void DragSinglesWidest(const double* xs, const double* zs, double* re, double* im, float* sre, float* sim,
+                                     long long* fine, int n) {
+  DragSingleLanes<Lanes8>(xs, zs, re, im, sre, sim, fine, n);
+}
+
+__attribute__((target("avx"))) void DragSinglesWide(const double* xs, const double* zs, double* re, double* im,
+                                                    float* sre, float* sim, long long* fine, int n) {
+  DragSingleLanes<Lanes4>(xs, zs, re, im, sre, sim, fine, n);
+}
+
+void DragSinglesNarrow(const double* xs, const double* zs, double* re, double* im, float* sre, float* sim,
+                       long long* fine, int n) {
+  DragSingleLanes<Lanes2>(xs, zs, re, im, sre, sim, fine, n);
 }
 
 __attribute__((target("avx"))) void DragLanesWide(const double* xs, const double* zs, double* re, double* im, int n) {
@@ -127,9 +170,16 @@ struct LayerRatios {
   alignas(64) std::array<double, kLayerPadded> x, z, xf, zf, g, gf;
 };
 
+// Also whether every lane's ratios store as singles and lie within the layer limit.
 template <class V>
-THEORY_LANE void RatioLanes(const LayerClasses& c, double s, LayerRatios& out) {
+THEORY_LANE bool RatioLanes(const LayerClasses& c, double s, bool bothSigns, LayerRatios& out) {
   using Single = typename LaneTypes<V>::Single;
+  using Bits = typename LaneTypes<V>::Bits;
+  // By the bits, as the lanes tell magnitudes: a value that stores as a single lies below
+  // the bits past FLT_MAX's, one no larger than the limit is negative or lies below the bits
+  // past the limit's. A ratio no single holds fails before either.
+  constexpr unsigned long long single = kPastSingle, limit = std::bit_cast<unsigned long long>(kLayerLimit) + 1;
+  Bits inside = ~Bits{};
   for (int j = 0; j < kLayerPadded; j += LaneTypes<V>::count) {
     V p, q;
     std::memcpy(&p, c.particle.data() + j, sizeof p);
@@ -139,6 +189,10 @@ THEORY_LANE void RatioLanes(const LayerClasses& c, double s, LayerRatios& out) {
     const V zf = __builtin_convertvector(__builtin_convertvector(z, Single), V);
     const V g = zf - xf;
     const V gf = __builtin_convertvector(__builtin_convertvector(g, Single), V);
+    inside &= MagnitudeBelow(x, single) & MagnitudeBelow(z, single) & MagnitudeBelow(g, single);
+    inside &= (((Bits)gf >> 63) | MagnitudeBelow(gf, limit)) & (((Bits)xf >> 63) | MagnitudeBelow(xf, limit)) &
+              (((Bits)zf >> 63) | MagnitudeBelow(zf, limit));
+    if (bothSigns) inside &= ~((Bits)zf >> 63) | MagnitudeBelow(zf, limit);
     std::memcpy(out.x.data() + j, &x, sizeof x);
     std::memcpy(out.z.data() + j, &z, sizeof z);
     std::memcpy(out.xf.data() + j, &xf, sizeof xf);
@@ -146,94 +200,144 @@ THEORY_LANE void RatioLanes(const LayerClasses& c, double s, LayerRatios& out) {
     std::memcpy(out.g.data() + j, &g, sizeof g);
     std::memcpy(out.gf.data() + j, &gf, sizeof gf);
   }
+  return AllLanes(inside);
 }
 
-THEORY_WIDEST void RatiosWidest(const LayerClasses& c, double s, LayerRatios& out) {
-  RatioLanes<Lanes8>(c, s, out);
+THEORY_WIDEST bool RatiosWidest(const LayerClasses& c, double s, bool bothSigns, LayerRatios& out) {
+  return RatioLanes<Lanes8>(c, s, bothSigns, out);
 }
 
-__attribute__((target("avx"))) void RatiosWide(const LayerClasses& c, double s, LayerRatios& out) {
-  RatioLanes<Lanes4>(c, s, out);
+__attribute__((target("avx"))) bool RatiosWide(const LayerClasses& c, double s, bool bothSigns, LayerRatios& out) {
+  return RatioLanes<Lanes4>(c, s, bothSigns, out);
 }
 
-void RatiosNarrow(const LayerClasses& c, double s, LayerRatios& out) { RatioLanes<Lanes2>(c, s, out); }
+bool RatiosNarrow(const LayerClasses& c, double s, bool bothSigns, LayerRatios& out) {
+  return RatioLanes<Lanes2>(c, s, bothSigns, out);
+}
 
 #pragma GCC diagnostic pop
 
-// The layer pass of FillClassDragWithin for classes 1..n (n <= 21) without a statement that
-// fails: each class's ratios in locals, the layer variables given the last class's at the
-// end. False, and nothing written, when some statement would fail; the plain pass then
-// runs, with its order of partial assignments.
-bool QuickLayers(Theory& th, double s, int n, bool bothSigns, int* which, double* xs, double* zs, int& taken) {
-  TheoryVariables& t = th.t;
-  const PsdModel& m = th.psd;
-  const LayerClasses& classes = ClassLayers(m, t.shell_coefficient, t.shell_exponent, n);
+// What the layer pass of FillClassDragWithin leaves for classes 1..n (n <= 21) when none of
+// its statements fails: each class's ratios in locals, the layer variables given the last
+// class's at the end. False, and nothing planned, when some statement would fail; the plain
+// pass then runs, with its order of partial assignments. The classes that take a drag go to
+// which, xs and zs.
+bool PlanLayers(const PsdModel& m, const LayerClasses& classes, double s, int n, bool bothSigns, bool holding,
+                LayerPlan& p, unsigned char* which, double* xs, double* zs) {
   LayerRatios ratio;
-  if (LaneWidth() == 8)
-    RatiosWidest(classes, s, ratio);
-  else if (LaneWidth() == 4)
-    RatiosWide(classes, s, ratio);
-  else
-    RatiosNarrow(classes, s, ratio);
+  // The classes past n have ratios 0, which pass.
+  const bool inside = LaneWidth() == 8   ? RatiosWidest(classes, s, bothSigns, ratio)
+                      : LaneWidth() == 4 ? RatiosWide(classes, s, bothSigns, ratio)
+                                         : RatiosNarrow(classes, s, bothSigns, ratio);
   // Every class holding particles and taking a drag: the ratios as they are, no branch a class.
-  bool all = true;
-  for (int k = 1; k <= n; ++k) {
-    const size_t j = size_t(k - 1);
-    const double xf = ratio.xf[j], zf = ratio.zf[j], gf = ratio.gf[j];
-    all &= FitsSingle(ratio.x[j]) & FitsSingle(ratio.z[j]) & FitsSingle(ratio.g[j]) & (gf <= kLayerLimit) &
-           (xf <= kLayerLimit) & (zf <= kLayerLimit) & (!bothSigns | (zf >= -kLayerLimit)) &
-           (m.class_volume_fraction[size_t(k)] != 0);
-  }
-  if (all) {
-    for (int j = 0; j < n; ++j) {
-      which[j] = j + 1;
-      xs[j] = ratio.xf[size_t(j)];
-      zs[j] = ratio.zf[size_t(j)];
-    }
-    taken = n;
-    t.particle_layer_ratio = float(ratio.xf[size_t(n - 1)]);
-    t.shell_layer_ratio = float(ratio.zf[size_t(n - 1)]);
-    t.shell_layer_gap = float(ratio.gf[size_t(n - 1)]);
-    th.psd.class_index = int16_t(n + 1);
+  if (inside && holding) {
+    for (int j = 0; j < n; ++j) which[j] = static_cast<unsigned char>(j + 1);
+    std::memcpy(xs, ratio.xf.data(), size_t(n) * sizeof *xs);
+    std::memcpy(zs, ratio.zf.data(), size_t(n) * sizeof *zs);
+    p.all = p.any = true;
+    p.taken = n;
+    p.x = float(ratio.xf[size_t(n - 1)]);
+    p.z = float(ratio.zf[size_t(n - 1)]);
+    p.gap = float(ratio.gf[size_t(n - 1)]);
     return true;
   }
-  bool ok = true, any = false;
-  float lx = 0, lz = 0, lg = 0;
-  // What each class gets: 0 empty, 1 beyond the layer limit, 2 a drag.
-  std::array<unsigned char, 22> kind{};
-  taken = 0;
+  bool ok = true;
+  p.all = p.any = false;
+  p.x = p.z = p.gap = 0;
+  p.kind.fill(0);
+  p.taken = 0;
   for (int k = 1; k <= n; ++k) {
     if (m.class_volume_fraction[size_t(k)] == 0) continue;
     const size_t j = size_t(k - 1);
     ok &= FitsSingle(ratio.x[j]) & FitsSingle(ratio.z[j]) & FitsSingle(ratio.g[j]);
     const float xf = float(ratio.xf[j]), zf = float(ratio.zf[j]), gf = float(ratio.gf[j]);
-    any = true;
-    lx = xf;
-    lz = zf;
-    lg = gf;
+    p.any = true;
+    p.x = xf;
+    p.z = zf;
+    p.gap = gf;
     if (gf > kLayerLimit || xf > kLayerLimit || zf > kLayerLimit || (bothSigns && zf < -kLayerLimit)) {
-      kind[size_t(k)] = 1;
+      p.kind[size_t(k)] = 1;
       continue;
     }
-    kind[size_t(k)] = 2;
-    which[taken] = k;
-    xs[taken] = xf;
-    zs[taken] = zf;
-    ++taken;
+    p.kind[size_t(k)] = 2;
+    which[p.taken] = static_cast<unsigned char>(k);
+    xs[p.taken] = xf;
+    zs[p.taken] = zf;
+    ++p.taken;
   }
-  if (!ok) return false;
-  for (int k = 1; k <= n; ++k) {
-    if (kind[size_t(k)] == 2) continue;
-    t.class_drag_re[size_t(k)] = kind[size_t(k)] == 1 ? -1.5f : 0;
-    t.class_drag_im[size_t(k)] = 0;
-  }
-  if (any) {
-    t.particle_layer_ratio = lx;
-    t.shell_layer_ratio = lz;
-    t.shell_layer_gap = lg;
+  return ok;
+}
+
+// The plan's assignments but the drags'.
+void ApplyLayers(Theory& th, const LayerPlan& p, int n) {
+  TheoryVariables& t = th.t;
+  if (!p.all)
+    for (int k = 1; k <= n; ++k) {
+      if (p.kind[size_t(k)] == 2) continue;
+      t.class_drag_re[size_t(k)] = p.kind[size_t(k)] == 1 ? -1.5f : 0;
+      t.class_drag_im[size_t(k)] = 0;
+    }
+  if (p.any) {
+    t.particle_layer_ratio = p.x;
+    t.shell_layer_ratio = p.z;
+    t.shell_layer_gap = p.gap;
   }
   th.psd.class_index = int16_t(n + 1);
-  return true;
+}
+
+// The drags of n pairs (a multiple of the lanes in force).
+void DragsOf(const double* xs, const double* zs, double* re, double* im, int n) {
+  if (LaneWidth() == 8)
+    DragLanesWidest(xs, zs, re, im, n);
+  else if (LaneWidth() == 4)
+    DragLanesWide(xs, zs, re, im, n);
+  else
+    DragLanesNarrow(xs, zs, re, im, n);
+}
+
+// Whether classes 1..n all hold particles.
+bool AllHolding(const PsdModel& m, int n) {
+  bool all = true;
+  for (int k = 1; k <= n; ++k) all &= m.class_volume_fraction[size_t(k)] != 0;
+  return all;
+}
+
+// The drags given out in class order, so that a failed one repeats the one before it.
+void GiveDrags(TheoryVariables& t, const unsigned char* which, const double* res, const double* ims, int taken,
+               int* failed) {
+  // Every drag a value that stores: each class its own, the last one left.
+  bool all = taken > 0;
+  for (int j = 0; j < taken; ++j) all &= FitsSingle(res[j]) & FitsSingle(ims[j]);
+  if (all) {
+    for (int j = 0; j < taken; ++j) {
+      t.class_drag_re[which[j]] = float(-res[j]);
+      t.class_drag_im[which[j]] = float(ims[j]);
+    }
+    t.drag_re = res[taken - 1];
+    t.drag_im = ims[taken - 1];
+    return;
+  }
+  for (int j = 0; j < taken; ++j) {
+    const size_t k = which[j];
+    if (std::isfinite(res[j]) && std::isfinite(ims[j])) {
+      t.drag_re = res[j];
+      t.drag_im = ims[j];
+    } else if (failed) {
+      ++*failed;
+    }
+    Store(t.class_drag_re[k], -t.drag_re);
+    Store(t.class_drag_im[k], t.drag_im);
+  }
+}
+
+// The lanes past the last pair take harmless ratios; returns the padded count.
+int Padded(double* xs, double* zs, int taken) {
+  const int lanes = LaneWidth(), padded = (taken + lanes - 1) / lanes * lanes;
+  for (int j = taken; j < padded; ++j) {
+    xs[j] = 1;
+    zs[j] = 2;
+  }
+  return padded;
 }
 
 }  // namespace
@@ -247,11 +351,17 @@ void FillClassDragWithin(Theory& th, float f, int count, bool bothSigns, int* fa
   // repeats the one before it.
   constexpr int kMaxClasses = 21;
   const int n = count;
-  std::array<int, kMaxClasses> which;
+  std::array<unsigned char, kMaxClasses> which;
   alignas(64) std::array<double, kMaxClasses + kMaxLanes> xs, zs, res, ims;
   int taken = 0;
-  const bool quick = n >= 1 && n <= kMaxClasses && QuickLayers(th, s, n, bothSigns, which.data(), xs.data(), zs.data(), taken);
-  if (!quick) taken = 0;
+  LayerPlan plan;
+  const bool quick = n >= 1 && n <= kMaxClasses &&
+                     PlanLayers(m, ClassLayers(m, t.shell_coefficient, t.shell_exponent, n), s, n, bothSigns,
+                                AllHolding(m, n), plan, which.data(), xs.data(), zs.data());
+  if (quick) {
+    ApplyLayers(th, plan, n);
+    taken = plan.taken;
+  }
   if (!quick) m.class_index = 1;
   for (; !quick && m.class_index <= n; ++m.class_index) {
     const size_t k = size_t(m.class_index);
@@ -274,33 +384,70 @@ void FillClassDragWithin(Theory& th, float f, int count, bool bothSigns, int* fa
       Store(t.class_drag_im[k], t.drag_im);
       continue;
     }
-    which[size_t(taken)] = int(k);
+    which[size_t(taken)] = static_cast<unsigned char>(k);
     xs[size_t(taken)] = t.particle_layer_ratio;
     zs[size_t(taken)] = t.shell_layer_ratio;
     ++taken;
   }
   if (taken == 0) return;
-  // The lanes past the last class take harmless ratios.
-  const int lanes = LaneWidth(), padded = (taken + lanes - 1) / lanes * lanes;
-  for (int j = taken; j < padded; ++j) {
-    xs[size_t(j)] = 1;
-    zs[size_t(j)] = 2;
+  DragsOf(xs.data(), zs.data(), res.data(), ims.data(), Padded(xs.data(), zs.data(), taken));
+  GiveDrags(t, which.data(), res.data(), ims.data(), taken, failed);
+}
+
+void ClassDragsAhead(const Theory& th, int count, int classes, bool bothSigns, ClassDragSpectrum& d) {
+  d.count = std::clamp(count, 0, 21);
+  d.classes = classes;
+  d.bothSigns = bothSigns;
+  d.given.fill(false);
+  if (classes < 1 || classes > 21 || d.count == 0) return;
+  const PsdModel& m = th.psd;
+  const LayerClasses& layers = ClassLayers(m, th.t.shell_coefficient, th.t.shell_exponent, classes);
+  const bool holding = AllHolding(m, classes);
+  int packed = 0;
+  for (int i = 1; i <= d.count; ++i) {
+    const double s = LayerScale(th.frequency[size_t(i)], th.v.medium_kinematic_viscosity);
+    LayerPlan& p = d.plan[size_t(i)];
+    d.given[size_t(i)] = PlanLayers(m, layers, s, classes, bothSigns, holding, p, d.which.data() + packed, d.x.data() + packed,
+                                    d.z.data() + packed);
+    d.first[size_t(i)] = int16_t(packed);
+    if (d.given[size_t(i)]) packed += p.taken;
   }
-  if (lanes == 8)
-    DragLanesWidest(xs.data(), zs.data(), res.data(), ims.data(), padded);
-  else if (lanes == 4)
-    DragLanesWide(xs.data(), zs.data(), res.data(), ims.data(), padded);
+  if (packed == 0) return;
+  const int n = Padded(d.x.data(), d.z.data(), packed);
+  if (LaneWidth() == 8)
+    DragSinglesWidest(d.x.data(), d.z.data(), d.re.data(), d.im.data(), d.sre.data(), d.sim.data(), d.fine.data(), n);
+  else if (LaneWidth() == 4)
+    DragSinglesWide(d.x.data(), d.z.data(), d.re.data(), d.im.data(), d.sre.data(), d.sim.data(), d.fine.data(), n);
   else
-    DragLanesNarrow(xs.data(), zs.data(), res.data(), ims.data(), padded);
-  for (int j = 0; j < taken; ++j) {
-    const size_t k = size_t(which[size_t(j)]);
-    if (std::isfinite(res[size_t(j)]) && std::isfinite(ims[size_t(j)])) {
-      t.drag_re = res[size_t(j)];
-      t.drag_im = ims[size_t(j)];
-    } else if (failed) {
-      ++*failed;
-    }
-    Store(t.class_drag_re[k], -t.drag_re);
-    Store(t.class_drag_im[k], t.drag_im);
+    DragSinglesNarrow(d.x.data(), d.z.data(), d.re.data(), d.im.data(), d.sre.data(), d.sim.data(), d.fine.data(), n);
+}
+
+void TakeClassDrags(Theory& th, const ClassDragSpectrum& d, int i) {
+  if (i < 1 || i > d.count || !d.given[size_t(i)]) {
+    FillClassDragWithin(th, th.frequency[size_t(std::clamp(i, 0, 21))], d.classes, d.bothSigns);
+    return;
   }
+  const LayerPlan& p = d.plan[size_t(i)];
+  ApplyLayers(th, p, d.classes);
+  const size_t j = size_t(d.first[size_t(i)]);
+  const int taken = p.taken;
+  // Every drag a value that stores: each class its own as computed, the last one left.
+  long long fine = taken > 0 ? -1 : 0;
+  for (int k = 0; k < taken; ++k) fine &= d.fine[j + size_t(k)];
+  if (fine == 0) {
+    GiveDrags(th.t, d.which.data() + j, d.re.data() + j, d.im.data() + j, taken, nullptr);
+    return;
+  }
+  TheoryVariables& t = th.t;
+  if (p.all) {
+    std::memcpy(&t.class_drag_re[1], d.sre.data() + j, size_t(taken) * sizeof(float));
+    std::memcpy(&t.class_drag_im[1], d.sim.data() + j, size_t(taken) * sizeof(float));
+  } else {
+    for (int k = 0; k < taken; ++k) {
+      t.class_drag_re[d.which[j + size_t(k)]] = d.sre[j + size_t(k)];
+      t.class_drag_im[d.which[j + size_t(k)]] = d.sim[j + size_t(k)];
+    }
+  }
+  t.drag_re = d.re[j + size_t(taken) - 1];
+  t.drag_im = d.im[j + size_t(taken) - 1];
 }

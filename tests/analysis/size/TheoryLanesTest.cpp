@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "analysis/size/FitError.h"
@@ -152,6 +153,36 @@ TEST_P(TheoryLanes, ClassDragsAreThePlainLoopsBits) {
       EXPECT_TRUE(SameBits(fast.t.shell_layer_gap, plain.t.shell_layer_gap));
       EXPECT_TRUE(SameBits(fast.t.drag_re, plain.t.drag_re));
       EXPECT_TRUE(SameBits(fast.t.drag_im, plain.t.drag_im));
+    }
+  }
+}
+
+// The fit error takes every frequency's class drags at once, a lane of them across the
+// frequencies; in each frequency's turn they leave what the pass at that frequency leaves,
+// the drag a failed one repeats carried from the frequency before.
+TEST_P(TheoryLanes, ClassDragsOfEveryFrequencyAtOnceAreEachFrequencysBits) {
+  const float freqs[] = {0.5f, 3, 17.3f, 99, 250, 2500};
+  constexpr int kCount = int(std::size(freqs));
+  for (const Case& c : kCases) {
+    for (bool bothSigns : {false, true}) {
+      Sample ahead(c), each(c);
+      for (int i = 1; i <= kCount; ++i) ahead.freq[size_t(i)] = each.freq[size_t(i)] = freqs[i - 1];
+      Theory a = ahead.theory(), b = each.theory();
+      ClassDragSpectrum drags;
+      ClassDragsAhead(a, kCount, c.count, bothSigns, drags);
+      for (int i = 1; i <= kCount; ++i) {
+        TakeClassDrags(a, drags, i);
+        FillClassDragWithin(b, each.freq[size_t(i)], c.count, bothSigns);
+        SCOPED_TRACE(testing::Message() << c.name << " at " << freqs[i - 1] << " MHz, both signs " << bothSigns);
+        EXPECT_TRUE(onesize::Bits(ahead.t.class_drag_re, each.t.class_drag_re));
+        EXPECT_TRUE(onesize::Bits(ahead.t.class_drag_im, each.t.class_drag_im));
+        EXPECT_EQ(ahead.psd.class_index, each.psd.class_index);
+        EXPECT_TRUE(SameBits(ahead.t.particle_layer_ratio, each.t.particle_layer_ratio));
+        EXPECT_TRUE(SameBits(ahead.t.shell_layer_ratio, each.t.shell_layer_ratio));
+        EXPECT_TRUE(SameBits(ahead.t.shell_layer_gap, each.t.shell_layer_gap));
+        EXPECT_TRUE(SameBits(ahead.t.drag_re, each.t.drag_re));
+        EXPECT_TRUE(SameBits(ahead.t.drag_im, each.t.drag_im));
+      }
     }
   }
 }

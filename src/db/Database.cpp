@@ -677,6 +677,49 @@ RowReader::Field RowReader::field(int k, TextForm form) const {
   return f;
 }
 
+void RowReader::fields(int first, int n, Field* out, TextForm form) const {
+  for (int i = 0; i < n; ++i) {
+    Field& f = out[i];
+    // One look-up of the engine's value: each sqlite3_column_* call takes the connection's
+    // lock and its error state again.
+    sqlite3_value* v = sqlite3_column_value(stmt_, first + i);
+    switch (sqlite3_value_type(v)) {
+      case SQLITE_NULL: f.kind = Field::Null; break;
+      case SQLITE_INTEGER:
+        f.kind = Field::Int;
+        f.whole = sqlite3_value_int64(v);
+        break;
+      case SQLITE_FLOAT:
+        switch (precision_) {
+          case QSql::LowPrecisionInt32:
+            f.kind = Field::Int32;
+            f.whole = sqlite3_value_int(v);
+            break;
+          case QSql::LowPrecisionInt64:
+            f.kind = Field::Int;
+            f.whole = sqlite3_value_int64(v);
+            break;
+          default:
+            f.kind = Field::Real;
+            f.real = sqlite3_value_double(v);
+        }
+        break;
+      case SQLITE_BLOB:
+        f.kind = Field::Blob;
+        f.bytes = QByteArrayView(static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v));
+        break;
+      default:
+        f.kind = Field::Text;
+        if (form == TextBytes) {
+          f.bytes = QByteArrayView(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+        } else {
+          const void* text = sqlite3_value_text16(v);
+          f.text = QStringView(static_cast<const QChar*>(text), sqlite3_value_bytes16(v) / qsizetype(sizeof(QChar)));
+        }
+    }
+  }
+}
+
 QVariant RowReader::read(int k, const QVariant& null) const {
   if (!stmt_) return query_.isNull(k) ? null : query_.value(k);
   if (k < 0 || k >= count_) return {};

@@ -47,14 +47,16 @@ void RecordSet::refresh(Connection& c) {
     // repeats down its column is told by its bytes, not made again.
     std::vector<int> lastText(size_t(n), -1);
     std::vector<std::string> lastBytes(static_cast<size_t>(n));
+    std::vector<RowReader::Field> row(static_cast<size_t>(n));
     while (q.next()) {
       if (!q.direct()) {
         for (int i = 0; i < n; ++i) v.append(q.value(i));
         ++rowCount_;
         continue;
       }
+      q.fields(0, n, row.data(), RowReader::TextBytes);
       for (int i = 0; i < n; ++i) {
-        const RowReader::Field f = q.field(i, RowReader::TextBytes);
+        const RowReader::Field& f = row[size_t(i)];
         quint8 kind = Cells::Null;
         quint64 bits = 0;
         switch (f.kind) {

@@ -111,7 +111,8 @@ class RecordSet {
       const int b = int(std::bit_width(j)) - 1 - kFirstBits;
       return blocks_[size_t(b)][j - (kFirst << b)];
     }
-    void push_back(T v) {
+    // Inlined: a read pushes every field of every row.
+    [[gnu::always_inline]] void push_back(T v) {
       if (left_ == 0) nextBlock();
       *at_++ = v;
       --left_;
@@ -158,7 +159,7 @@ class RecordSet {
       const size_t groups = size_t((fields + kGroup - 1) / kGroup);
       return bits[groupStart[row * groups + size_t(field / kGroup)] + (c & (kGroup - 1))];
     }
-    void push(quint8 kind, quint64 b) {
+    [[gnu::always_inline]] void push(quint8 kind, quint64 b) {
       if (field_ % kGroup == 0) {
         groupStart.push_back(bits.size());
         place_ = 0;

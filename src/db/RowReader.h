@@ -50,6 +50,10 @@ class RowReader {
   // UTF-16: a reader that has seen the text before needs no more; text() makes it.
   enum TextForm { TextAsUtf16, TextBytes };
   Field field(int k, TextForm form = TextAsUtf16) const;
+  // Fields first to first + n - 1 into out[0] to out[n - 1], as field() reads them, for a
+  // reader of many fields a row: the engine is asked once a field. Only the members of a
+  // field's kind are set.
+  void fields(int first, int n, Field* out, TextForm form = TextAsUtf16) const;
   QStringView text(int k) const;
 
  private:

@@ -9,6 +9,8 @@
 #include <QStyle>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <optional>
 
 #include "platform/Form.h"
 #include "platform/RuntimeError.h"
@@ -20,6 +22,118 @@ constexpr int kRowHeightTwips = 255;
 
 QColor ColorOf(int rgb) { return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF); }
 }  // namespace
+
+HFlexCells::Cell* HFlexCells::append() {
+  if ((stored_ & (kBlockRows - 1)) == 0 && (stored_ >> kBlockBits) == blocks_.size())
+    blocks_.push_back(std::make_unique<Cell[]>(kBlockRows * size_t(std::max(cols_, 1))));
+  order_.push_back(quint32(stored_));
+  return stored(stored_++);
+}
+
+void HFlexCells::arrange(std::vector<quint32> order) { order_ = std::move(order); }
+
+void HFlexCells::reserve(size_t rows) {
+  blocks_.reserve((rows + kBlockRows - 1) / kBlockRows);
+  order_.reserve(rows);
+}
+
+void HFlexCells::setCols(int n) {
+  if (n == cols_) return;
+  HFlexCells laid(n);
+  laid.texts_ = std::move(texts_);
+  laid.dates_ = std::move(dates_);
+  laid.others_ = std::move(others_);
+  const size_t keep = size_t(std::min(n, cols_));
+  for (size_t r = 0; r < order_.size(); ++r) std::copy_n(row(r), keep, laid.append());
+  *this = std::move(laid);
+}
+
+HFlexCells::Cell HFlexCells::real(double v) {
+  Cell bits;
+  std::memcpy(&bits, &v, sizeof v);
+  const Cell c = bits ^ kFlip;
+  if ((c >> 51) == 0) {
+    others_.emplace_back(v);
+    return Tag(Other, others_.size() - 1);
+  }
+  return c;
+}
+
+double HFlexCells::realOf(Cell c) {
+  const Cell bits = c ^ kFlip;
+  double v;
+  std::memcpy(&v, &bits, sizeof v);
+  return v;
+}
+
+HFlexCells::Cell HFlexCells::whole(qint64 v) {
+  constexpr qint64 kLimit = qint64(1) << 47;
+  if (v >= -kLimit && v < kLimit) return Tag(Whole, quint64(v));
+  others_.emplace_back(qlonglong(v));
+  return Tag(Other, others_.size() - 1);
+}
+
+HFlexCells::Cell HFlexCells::text(const QString& t, Kind kind) {
+  texts_.push_back(t);
+  return Tag(kind, texts_.size() - 1);
+}
+
+HFlexCells::Cell HFlexCells::date(const QDateTime& d) {
+  dates_.push_back(d);
+  return Tag(Date, dates_.size() - 1);
+}
+
+HFlexCells::Cell HFlexCells::of(const QVariant& v) {
+  switch (v.metaType().id()) {
+    case QMetaType::UnknownType: return kNull;
+    case QMetaType::QString: return text(*static_cast<const QString*>(v.constData()));
+    case QMetaType::Double: return real(*static_cast<const double*>(v.constData()));
+    case QMetaType::Int: return int32(*static_cast<const int*>(v.constData()));
+    case QMetaType::LongLong: return whole(*static_cast<const qlonglong*>(v.constData()));
+    case QMetaType::QDateTime: return date(*static_cast<const QDateTime*>(v.constData()));
+    default:
+      others_.push_back(v);
+      return Tag(Other, others_.size() - 1);
+  }
+}
+
+QVariant HFlexCells::value(Cell c) const {
+  const size_t at = size_t(c & kPayload);
+  switch (kindOf(c)) {
+    case Null: return {};
+    case Text:
+    case Shown: return texts_[at];
+    case Int32: return int(qint32(quint32(c)));
+    case Whole: return qlonglong(qint64(c << 16) >> 16);
+    case Date: return dates_[at];
+    case Other: return others_[at];
+    case Real: return realOf(c);
+  }
+  return {};
+}
+
+QString HFlexCells::toString(Cell c) const {
+  switch (kindOf(c)) {
+    case Null: return {};
+    case Text:
+    case Shown: return textAt(c);
+    default: return value(c).toString();
+  }
+}
+
+bool HFlexCells::isEmpty(Cell c) const {
+  switch (kindOf(c)) {
+    case Null: return true;
+    case Text:
+    case Shown: return textAt(c).isEmpty();
+    case Other: {
+      const QVariant& v = others_[size_t(c & kPayload)];
+      return !v.isValid() || v.isNull() ||
+             (v.metaType().id() == QMetaType::QString && static_cast<const QString*>(v.constData())->isEmpty());
+    }
+    default: return false;
+  }
+}
 
 // Rows as stored; the view sees the shown rows (all of them, or each group's first).
 class HFlexGridModel : public QAbstractTableModel {
@@ -58,50 +172,51 @@ class HFlexGridModel : public QAbstractTableModel {
 
   Qt::Alignment alignment(int c) const { return align[size_t(c)] | Qt::AlignVCenter; }
 
-  // The shown text of stored row r (0-based data row).
+  // The shown text of row r (0-based data row).
   QString text(int r, int c) const {
-    QVariant& cell = rows[size_t(r)][size_t(c)];
-    auto& done = formatted[size_t(r)];
-    if (!done[size_t(c)]) {
-      done[size_t(c)] = 1;
-      QString shown;
-      if (!formatters[size_t(c)] || Empty(cell)) {
-        shown = cell.toString();
-      } else {
-        // A parent's cells repeat one value: formatted once.
-        Last& last = lastFormatted[size_t(c)];
-        if (last.valid && last.raw == cell) {
-          shown = last.shown;
-        } else {
-          last.raw = cell;
-          last.valid = true;
-          shown = formatters[size_t(c)](cell);
-          last.shown = shown;
-        }
+    HFlexCells::Cell& cell = rows.at(size_t(r), c);
+    const HFlexCells::Kind kind = HFlexCells::kindOf(cell);
+    if (kind == HFlexCells::Shown) return rows.textAt(cell);
+    if (kind == HFlexCells::Null) return {};
+    anyShown[size_t(c)] = 1;
+    if (!formatters[size_t(c)] || rows.isEmpty(cell)) {
+      if (kind == HFlexCells::Text) {
+        cell = HFlexCells::asShown(cell);
+        return rows.textAt(cell);
       }
-      cell = shown;
-      return shown;
+      cell = rows.text(rows.toString(cell), HFlexCells::Shown);
+      return rows.textAt(cell);
     }
-    return TextOf(cell);
-  }
-  static QString TextOf(const QVariant& v) {
-    return v.metaType().id() == QMetaType::QString ? *static_cast<const QString*>(v.constData()) : v.toString();
+    // A parent's cells repeat one value: formatted once.
+    Last& last = lastFormatted[size_t(c)];
+    if (!last.valid || (last.raw != cell && rows.value(last.raw) != rows.value(cell))) {
+      last.raw = cell;
+      last.valid = true;
+      last.shown = rows.text(formatters[size_t(c)](rows.value(cell)), HFlexCells::Shown);
+    }
+    cell = last.shown;
+    return rows.textAt(cell);
   }
   // A stored number as it is; a text through the column's reading.
-  double numberOf(const QVariant& v, int c) const {
-    switch (v.metaType().id()) {
-      case QMetaType::Double: return *static_cast<const double*>(v.constData());
-      case QMetaType::LongLong: return double(*static_cast<const qlonglong*>(v.constData()));
-      case QMetaType::Int: return *static_cast<const int*>(v.constData());
-      default: return numbers[size_t(c)](v.toString());
+  double numberOf(HFlexCells::Cell cell, int c) const {
+    switch (HFlexCells::kindOf(cell)) {
+      case HFlexCells::Real: return HFlexCells::realOf(cell);
+      case HFlexCells::Int32:
+      case HFlexCells::Whole: return rows.value(cell).toDouble();
+      case HFlexCells::Text:
+      case HFlexCells::Shown: return numbers[size_t(c)](rows.textAt(cell));
+      case HFlexCells::Other: {
+        const QVariant v = rows.value(cell);
+        if (v.metaType().id() == QMetaType::Double || v.metaType().id() == QMetaType::LongLong) return v.toDouble();
+        return numbers[size_t(c)](v.toString());
+      }
+      default: return numbers[size_t(c)](rows.toString(cell));
     }
   }
-  static bool Empty(const QVariant& v) {
-    return !v.isValid() || v.isNull() || (v.metaType().id() == QMetaType::QString && static_cast<const QString*>(v.constData())->isEmpty());
-  }
+  bool formatted(HFlexCells::Cell cell) const { return HFlexCells::kindOf(cell) == HFlexCells::Shown; }
   struct Last {
-    QVariant raw;
-    QString shown;
+    HFlexCells::Cell raw = HFlexCells::kNull;
+    HFlexCells::Cell shown = HFlexCells::kNull;  // a Shown cell of the formatted text
     bool valid = false;
   };
   mutable std::vector<Last> lastFormatted;
@@ -121,8 +236,8 @@ class HFlexGridModel : public QAbstractTableModel {
     numbers.resize(size_t(n));
     widthClasses.resize(size_t(n));
     lastFormatted.resize(size_t(n));
-    for (auto& row : rows) row.resize(size_t(n));
-    for (auto& done : formatted) done.resize(size_t(n), 1);
+    rows.setCols(n);
+    anyShown.resize(size_t(n), 1);
   }
 
   void showRows(bool collapse) {
@@ -139,8 +254,9 @@ class HFlexGridModel : public QAbstractTableModel {
   std::vector<std::function<QString(const QVariant&)>> formatters;
   std::vector<std::function<double(const QString&)>> numbers;
   std::vector<std::function<int(const QVariant&)>> widthClasses;
-  mutable std::vector<std::vector<QVariant>> rows;
-  mutable std::vector<std::vector<char>> formatted;
+  // A cell read once holds its shown text (a Shown cell) from then on.
+  mutable HFlexCells rows;
+  mutable std::vector<char> anyShown;  // per column: a cell may be Shown
   std::vector<HFlexRowKeys> keys;
   std::vector<int> group;
   std::vector<int> shown;  // stored rows in view order
@@ -192,23 +308,39 @@ void HFlexGrid::setCols(int cols) {
 
 void HFlexGrid::setData(const std::vector<std::vector<QString>>& rows, std::vector<HFlexRowKeys> keys,
                         std::vector<int> group) {
-  std::vector<std::vector<QVariant>> values(rows.size());
-  for (size_t r = 0; r < rows.size(); ++r) values[r].assign(rows[r].begin(), rows[r].end());
-  setData(std::move(values), std::move(keys), std::move(group));
+  HFlexCells cells(model_->cols);
+  cells.reserve(rows.size());
+  for (const auto& row : rows) {
+    HFlexCells::Cell* to = cells.append();
+    for (size_t c = 0; c < row.size() && c < size_t(model_->cols); ++c) to[c] = cells.text(row[c]);
+  }
+  setData(std::move(cells), std::move(keys), std::move(group));
 }
 
 void HFlexGrid::setData(std::vector<std::vector<QVariant>> rows, std::vector<HFlexRowKeys> keys, std::vector<int> group) {
+  HFlexCells cells(model_->cols);
+  cells.reserve(rows.size());
+  for (const auto& row : rows) {
+    HFlexCells::Cell* to = cells.append();
+    for (size_t c = 0; c < row.size() && c < size_t(model_->cols); ++c) to[c] = cells.of(row[c]);
+  }
+  setData(std::move(cells), std::move(keys), std::move(group));
+}
+
+void HFlexGrid::setData(HFlexCells rows, std::vector<HFlexRowKeys> keys, std::vector<int> group) {
   model_->beginReset();
   const size_t n = rows.size();
+  // The old rows go before the new ones are laid out to the grid's columns.
+  model_->rows = HFlexCells(model_->cols);
+  rows.setCols(model_->cols);
   model_->rows = std::move(rows);
-  for (auto& row : model_->rows) row.resize(size_t(model_->cols));
-  model_->formatted.assign(n, std::vector<char>(size_t(model_->cols), 0));
   keys.resize(n);
   group.resize(n);
   model_->keys = std::move(keys);
   model_->group = std::move(group);
   model_->cellColor.clear();
   model_->lastFormatted.assign(size_t(model_->cols), {});
+  model_->anyShown.assign(size_t(model_->cols), 0);
   needed_.assign(size_t(model_->cols), -1);
   collapsed_ = false;
   model_->showRows(false);
@@ -217,7 +349,7 @@ void HFlexGrid::setData(std::vector<std::vector<QVariant>> rows, std::vector<HFl
   fitColumns();
 }
 
-void HFlexGrid::clearData() { setData(std::vector<std::vector<QVariant>>{}, {}, {}); }
+void HFlexGrid::clearData() { setData(HFlexCells(model_->cols), {}, {}); }
 
 void HFlexGrid::check(int row, int col) const {
   if (row < 0 || row >= Rows() || col < 0 || col >= Cols()) rt::Raise(rt::ErrInvalidProperty);
@@ -244,8 +376,8 @@ void HFlexGrid::setTextMatrix(int row, int col, const QString& text) {
     model_->header[size_t(col)] = text;
     emit model_->headerDataChanged(Qt::Horizontal, col, col);
   } else {
-    model_->rows[size_t(row - 1)][size_t(col)] = text;
-    model_->formatted[size_t(row - 1)][size_t(col)] = 1;
+    model_->rows.at(size_t(row - 1), col) = model_->rows.text(text, HFlexCells::Shown);
+    model_->anyShown[size_t(col)] = 1;
     if (redraw_) model_->reset();
   }
   changed(col);
@@ -292,7 +424,13 @@ void HFlexGrid::setColValueFormatter(int col, std::function<QString(const QVaria
   model_->formatters[size_t(col)] = std::move(formatter);
   model_->numbers[size_t(col)] = std::move(numberOf);
   model_->lastFormatted[size_t(col)] = {};
-  for (auto& done : model_->formatted) done[size_t(col)] = 0;
+  if (model_->anyShown[size_t(col)]) {
+    for (size_t r = 0; r < model_->rows.size(); ++r) {
+      HFlexCells::Cell& cell = model_->rows.at(r, col);
+      if (model_->formatted(cell)) cell = HFlexCells::asText(cell);
+    }
+    model_->anyShown[size_t(col)] = 0;
+  }
   changed(col);
 }
 
@@ -330,32 +468,34 @@ int HFlexGrid::neededWidth(int col) {
     // The widest of a number format is among its extremes; cells already formatted (read
     // or painted) are measured as they stand.
     const auto& format = model_->formatters[size_t(col)];
-    const QVariant *largest = nullptr, *smallest = nullptr, *nearest = nullptr;
+    const HFlexCells& rows = model_->rows;
+    std::optional<HFlexCells::Cell> largest, smallest, nearest;
     double high = 0, low = 0, near = 0;
-    for (size_t r = 0; r < model_->rows.size(); ++r) {
-      const QVariant& cell = model_->rows[r][size_t(col)];
-      if (HFlexGridModel::Empty(cell)) continue;
-      if (model_->formatted[r][size_t(col)]) {
-        measure(HFlexGridModel::TextOf(cell));
+    for (size_t r = 0; r < rows.size(); ++r) {
+      const HFlexCells::Cell cell = rows.at(r, col);
+      if (rows.isEmpty(cell)) continue;
+      if (model_->formatted(cell)) {
+        measure(rows.textAt(cell));
         continue;
       }
       const double v = model_->numberOf(cell, col);
-      if (!largest || v > high) high = v, largest = &cell;
-      if (!smallest || v < low) low = v, smallest = &cell;
-      if (v != 0 && (!nearest || std::abs(v) < near)) near = std::abs(v), nearest = &cell;
+      if (!largest || v > high) high = v, largest = cell;
+      if (!smallest || v < low) low = v, smallest = cell;
+      if (v != 0 && (!nearest || std::abs(v) < near)) near = std::abs(v), nearest = cell;
     }
-    for (const QVariant* extreme : {largest, smallest, nearest})
-      if (extreme) measure(format(*extreme));
+    for (const auto& extreme : {largest, smallest, nearest})
+      if (extreme) measure(format(rows.value(*extreme)));
     needed_[size_t(col)] = needed;
     return needed;
   }
   if (const auto& classOf = model_->widthClasses[size_t(col)]) {
     QSet<int> measured;
-    for (size_t r = 0; r < model_->rows.size(); ++r) {
-      const QVariant& cell = model_->rows[r][size_t(col)];
-      if (HFlexGridModel::Empty(cell)) continue;
-      if (!model_->formatted[r][size_t(col)]) {
-        const int k = classOf(cell);
+    const HFlexCells& rows = model_->rows;
+    for (size_t r = 0; r < rows.size(); ++r) {
+      const HFlexCells::Cell cell = rows.at(r, col);
+      if (rows.isEmpty(cell)) continue;
+      if (!model_->formatted(cell)) {
+        const int k = classOf(rows.value(cell));
         if (k >= 0 && measured.contains(k)) continue;
         measured.insert(k);
       }
@@ -412,27 +552,27 @@ void HFlexGrid::measureNumberColumns() {
     if (needed_[size_t(c)] < 0 && widths_[size_t(c)] > 0 && model_->numbers[size_t(c)]) cols.push_back(c);
   if (cols.size() < 2) return;
   struct Extremes {
-    const QVariant *largest = nullptr, *smallest = nullptr, *nearest = nullptr;
+    std::optional<HFlexCells::Cell> largest, smallest, nearest;
     double high = 0, low = 0, near = 0;
-    std::vector<const QVariant*> formatted;
+    std::vector<HFlexCells::Cell> formatted;
   };
+  const HFlexCells& rows = model_->rows;
   std::vector<Extremes> found(cols.size());
-  for (size_t r = 0; r < model_->rows.size(); ++r) {
-    const std::vector<QVariant>& row = model_->rows[r];
-    const std::vector<char>& done = model_->formatted[r];
+  for (size_t r = 0; r < rows.size(); ++r) {
+    const HFlexCells::Cell* row = rows.row(r);
     for (size_t i = 0; i < cols.size(); ++i) {
       const size_t c = size_t(cols[i]);
-      const QVariant& cell = row[c];
-      if (HFlexGridModel::Empty(cell)) continue;
+      const HFlexCells::Cell cell = row[c];
+      if (rows.isEmpty(cell)) continue;
       Extremes& e = found[i];
-      if (done[c]) {
-        e.formatted.push_back(&cell);
+      if (model_->formatted(cell)) {
+        e.formatted.push_back(cell);
         continue;
       }
       const double v = model_->numberOf(cell, int(c));
-      if (!e.largest || v > e.high) e.high = v, e.largest = &cell;
-      if (!e.smallest || v < e.low) e.low = v, e.smallest = &cell;
-      if (v != 0 && (!e.nearest || std::abs(v) < e.near)) e.near = std::abs(v), e.nearest = &cell;
+      if (!e.largest || v > e.high) e.high = v, e.largest = cell;
+      if (!e.smallest || v < e.low) e.low = v, e.smallest = cell;
+      if (v != 0 && (!e.nearest || std::abs(v) < e.near)) e.near = std::abs(v), e.nearest = cell;
     }
   }
   const int pad = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
@@ -442,9 +582,9 @@ void HFlexGrid::measureNumberColumns() {
     const int c = cols[i];
     int needed = head.horizontalAdvance(model_->header[size_t(c)]) + 2 * pad;
     auto measure = [&](const QString& text) { needed = std::max(needed, cells.horizontalAdvance(text) + pad + 1); };
-    for (const QVariant* cell : found[i].formatted) measure(HFlexGridModel::TextOf(*cell));
-    for (const QVariant* extreme : {found[i].largest, found[i].smallest, found[i].nearest})
-      if (extreme) measure(model_->formatters[size_t(c)](*extreme));
+    for (const HFlexCells::Cell cell : found[i].formatted) measure(rows.textAt(cell));
+    for (const auto& extreme : {found[i].largest, found[i].smallest, found[i].nearest})
+      if (extreme) measure(model_->formatters[size_t(c)](rows.value(*extreme)));
     needed_[size_t(c)] = needed;
   }
 }

@@ -13,6 +13,7 @@
 #include <QTableView>
 #include <QVariant>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace ui {
@@ -25,6 +26,102 @@ struct HFlexRowKeys {
   QDateTime sampleDate;
   QDateTime experimentDate;      // invalid: a sample without experiments
   QDateTime measurementDate;     // invalid: an experiment without measurements
+};
+
+// Data rows as one buffer of eight-byte cells, a row's cells side by side: a real is its own
+// eight bytes, anything else a kind and a place in the texts, dates or values kept beside the
+// buffer, once however many cells name it (a parent's cells repeat down its rows). A row of
+// QVariants would cost four times the room, and a block of its own. Rows are stored in the
+// order they come and shown in the order arranged.
+class HFlexCells {
+ public:
+  using Cell = quint64;
+  enum Kind : quint8 { Null, Text, Shown, Int32, Whole, Date, Other, Real };
+  static constexpr Cell kNull = 0;
+
+  explicit HFlexCells(int cols = 0) : cols_(cols) {}
+  int cols() const { return cols_; }
+  // Rows in their shown order.
+  size_t size() const { return order_.size(); }
+  bool empty() const { return order_.empty(); }
+  // A new row of Nulls, stored and shown last.
+  Cell* append();
+  // The stored rows in the order given (the n-th shown row is stored row order[n]).
+  void arrange(std::vector<quint32> order);
+  // Each row to `n` cells, new cells Null.
+  void setCols(int n);
+  void reserve(size_t rows);
+
+  Cell* row(size_t r) { return stored(order_[r]); }
+  const Cell* row(size_t r) const { return const_cast<HFlexCells*>(this)->stored(order_[r]); }
+  Cell& at(size_t r, int c) { return row(r)[c]; }
+  Cell at(size_t r, int c) const { return row(r)[c]; }
+
+  static Kind kindOf(Cell c) { return (c >> 51) != 0 ? Real : Kind((c >> 48) & 7); }
+  // Cells of values: a text, a date or another value is kept once a call.
+  Cell real(double v);
+  static Cell int32(int v) { return Tag(Int32, quint32(v)); }
+  Cell whole(qint64 v);
+  Cell text(const QString& t, Kind kind = Text);
+  Cell date(const QDateTime& d);
+  Cell of(const QVariant& v);
+  // The text `c` names, shown (formatted) or not; only for Text and Shown cells.
+  const QString& textAt(Cell c) const { return texts_[size_t(c & kPayload)]; }
+  static Cell asShown(Cell c) { return (c & kPayload) | (Cell(Shown) << 48); }
+  static Cell asText(Cell c) { return (c & kPayload) | (Cell(Text) << 48); }
+  static double realOf(Cell c);
+  // The value as the database or the caller gave it (a Null as no value).
+  QVariant value(Cell c) const;
+  // Its QVariant::toString text.
+  QString toString(Cell c) const;
+  // No value, a null value or an empty text.
+  bool isEmpty(Cell c) const;
+
+  // A shown row as values, for readers that take rows of QVariants.
+  class RowView {
+   public:
+    RowView(const HFlexCells* cells, size_t r) : cells_(cells), r_(r) {}
+    size_t size() const { return size_t(cells_->cols()); }
+    QVariant operator[](size_t c) const { return cells_->value(cells_->at(r_, int(c))); }
+
+   private:
+    const HFlexCells* cells_;
+    size_t r_;
+  };
+  RowView operator[](size_t r) const { return {this, r}; }
+  class const_iterator {
+   public:
+    const_iterator(const HFlexCells* cells, size_t r) : cells_(cells), r_(r) {}
+    RowView operator*() const { return {cells_, r_}; }
+    const_iterator& operator++() { ++r_; return *this; }
+    bool operator==(const const_iterator& o) const { return r_ == o.r_; }
+    bool operator!=(const const_iterator& o) const { return r_ != o.r_; }
+
+   private:
+    const HFlexCells* cells_;
+    size_t r_;
+  };
+  const_iterator begin() const { return {this, 0}; }
+  const_iterator end() const { return {this, size()}; }
+
+ private:
+  // A real is stored with its sign, exponent and quiet bit flipped, so that zero bytes are a
+  // Null and a tag (a kind over 48 bits of place or number) reads as no real: only a NaN that
+  // no engine stores would, and it is kept as a value instead.
+  static constexpr Cell kFlip = 0xFFF8000000000000ULL;
+  static constexpr Cell kPayload = (Cell(1) << 48) - 1;
+  static Cell Tag(Kind k, quint64 payload) { return (Cell(k) << 48) | (payload & kPayload); }
+  // Rows are kept in blocks of a fixed count, so that a growing store never moves its cells.
+  static constexpr int kBlockBits = 8;
+  static constexpr size_t kBlockRows = size_t(1) << kBlockBits;
+  Cell* stored(size_t s) { return blocks_[s >> kBlockBits].get() + (s & (kBlockRows - 1)) * size_t(cols_); }
+  int cols_ = 0;
+  size_t stored_ = 0;
+  std::vector<std::unique_ptr<Cell[]>> blocks_;
+  std::vector<quint32> order_;
+  std::vector<QString> texts_;
+  std::vector<QDateTime> dates_;
+  std::vector<QVariant> others_;
 };
 
 class HFlexGrid : public QTableView {
@@ -41,6 +138,7 @@ class HFlexGrid : public QTableView {
   // each row (rows of one group are consecutive); the rows start expanded.
   // A value reads as its QVariant::toString text.
   void setData(std::vector<std::vector<QVariant>> rows, std::vector<HFlexRowKeys> keys, std::vector<int> group);
+  void setData(HFlexCells rows, std::vector<HFlexRowKeys> keys, std::vector<int> group);
   void setData(const std::vector<std::vector<QString>>& rows, std::vector<HFlexRowKeys> keys, std::vector<int> group);
   void clearData();
 

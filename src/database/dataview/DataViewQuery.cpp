@@ -253,32 +253,46 @@ class DateReader {
   QDateTime read(const QString& text) {
     int p[6];
     if (!Digits(text, p)) return db::ParseDateText(text);
+    return read(p, [&] { return text; });
+  }
+  // The same of a text as the engine's bytes give it.
+  QDateTime read(QByteArrayView bytes) {
+    int p[6];
+    if (!Digits(bytes, p)) return db::ParseDateText(QString::fromUtf8(bytes));
+    return read(p, [&] { return QString::fromLatin1(bytes); });
+  }
+
+ private:
+  template <class Text>
+  QDateTime read(const int* p, const Text& text) {
     const QDate day(p[0], p[1], p[2]);
     const QTime time(p[3], p[4], p[5]);
-    if (!day.isValid() || !time.isValid()) return db::ParseDateText(text);
+    if (!day.isValid() || !time.isValid()) return db::ParseDateText(text());
     const qint64 hour = day.toJulianDay() * 24 + p[3];
     if (const auto known = offsets_.constFind(hour); known != offsets_.cend()) {
       constexpr qint64 kEpochDay = 2440588;  // 1970-01-01
       const qint64 wall = (day.toJulianDay() - kEpochDay) * 86400000LL + time.msecsSinceStartOfDay();
       const QDateTime when = QDateTime::fromMSecsSinceEpoch(wall - *known * 1000LL, Qt::LocalTime);
       if (when.date() == day && when.time() == time) return when;
-      return db::ParseDateText(text);
+      return db::ParseDateText(text());
     }
-    const QDateTime when = db::ParseDateText(text);
+    const QDateTime when = db::ParseDateText(text());
     if (when.isValid()) offsets_.insert(hour, when.offsetFromUtc());
     return when;
   }
-
- private:
+  static char16_t Unit(QChar c) { return c.unicode(); }
+  static char16_t Unit(char c) { return uchar(c); }
   // "yyyy-MM-dd hh:mm:ss" exactly, its six numbers.
-  static bool Digits(const QString& t, int* parts) {
+  template <class T>
+  static bool Digits(const T& t, int* parts) {
     if (t.size() != 19 || t[4] != u'-' || t[7] != u'-' || t[10] != u' ' || t[13] != u':' || t[16] != u':') return false;
     const int at[6] = {0, 5, 8, 11, 14, 17}, width[6] = {4, 2, 2, 2, 2, 2};
     for (int k = 0; k < 6; ++k) {
       int v = 0;
       for (int i = at[k]; i < at[k] + width[k]; ++i) {
-        if (t[i] < u'0' || t[i] > u'9') return false;
-        v = v * 10 + (t[i].unicode() - u'0');
+        const char16_t ch = Unit(t[i]);
+        if (ch < u'0' || ch > u'9') return false;
+        v = v * 10 + (ch - u'0');
       }
       parts[k] = v;
     }
@@ -289,14 +303,60 @@ class DateReader {
 
 // A field as a grid cell: a Null stays no value at all, which shows as the empty text it
 // would show and costs nothing to copy into every row of a sample.
-QVariant Cell(const db::RowReader& q, int k) { return q.cell(k); }
+ui::HFlexCells::Cell Cell(ui::HFlexCells& cells, const db::RowReader& q, int k) { return cells.of(q.cell(k)); }
 
 // A key of a sample or an experiment as the stored texts give it.
 QString Key(const QVariant& systemId, const QVariant& date) { return systemId.toString() + '\x1f' + date.toString(); }
 
+// A row's fields as cells, a text the same as the one above it in its column kept once: the
+// engine's bytes tell it without a text made of them.
+class ColumnCells {
+ public:
+  ColumnCells(int first, int count) : first_(first), fields_(size_t(count)), last_(size_t(count)) {}
+  // Field first + k into row[grid[k]].
+  void read(ui::HFlexCells& cells, const db::RowReader& q, ui::HFlexCells::Cell* row, const int* grid) {
+    const int n = int(fields_.size());
+    if (!q.direct()) {
+      for (int k = 0; k < n; ++k) row[grid[k]] = Cell(cells, q, first_ + k);
+      return;
+    }
+    q.fields(first_, n, fields_.data(), db::RowReader::TextBytes);
+    for (int k = 0; k < n; ++k) {
+      const db::RowReader::Field& f = fields_[size_t(k)];
+      ui::HFlexCells::Cell& to = row[grid[k]];
+      switch (f.kind) {
+        case db::RowReader::Field::Null: to = ui::HFlexCells::kNull; break;
+        case db::RowReader::Field::Int: to = cells.whole(f.whole); break;
+        case db::RowReader::Field::Int32: to = cells.int32(int(f.whole)); break;
+        case db::RowReader::Field::Real: to = cells.real(f.real); break;
+        case db::RowReader::Field::Blob: to = cells.of(QByteArray(f.bytes.data(), f.bytes.size())); break;
+        case db::RowReader::Field::Text: {
+          Last& last = last_[size_t(k)];
+          if (last.cell == ui::HFlexCells::kNull || QByteArrayView(last.bytes) != f.bytes) {
+            last.bytes = f.bytes.toByteArray();
+            const QStringView text = q.text(first_ + k);
+            last.cell = cells.text(QString(text.data(), text.size()));
+          }
+          to = last.cell;
+        }
+      }
+    }
+  }
+
+ private:
+  struct Last {
+    QByteArray bytes;
+    ui::HFlexCells::Cell cell = ui::HFlexCells::kNull;
+  };
+  int first_;
+  std::vector<db::RowReader::Field> fields_;
+  std::vector<Last> last_;
+};
+
 }  // namespace
 
 Result ReadResult(db::Connection& c, const Query& query, const std::function<void(int samples)>& samplesRead) {
+  using Cells = ui::HFlexCells;
   const QString S = "Samples", E = "Experiments", M = "Measurements";
   const QStringList sampleKey = {"System ID", "Sample Date"};
   const BandFields sf = ShownFields(Band::Samples);
@@ -306,22 +366,22 @@ Result ReadResult(db::Connection& c, const Query& query, const std::function<voi
   const QString joinSamples = " JOIN " + db::Quote(S) + " ON " + On(E, S, sampleKey);
 
   struct Sample {
-    std::vector<QVariant> cells;
+    std::vector<Cells::Cell> cells;
     QVariant id;
     QDateTime date;
     std::vector<int> experiments;
   };
   struct Experiment {
-    std::vector<QVariant> cells;
+    std::vector<Cells::Cell> cells;
     QDateTime date;
     int sample = 0;
     std::vector<int> measurements;
   };
-  // A measurement's grid row is filled as it is read, its sample's and experiment's cells
-  // with it, and later moved into place: no copy of its cells in between.
+  // A measurement's grid row is stored as it is read, its sample's and experiment's cells
+  // with it, and put in its place by the order of the rows alone.
   struct Measurement {
-    std::vector<QVariant> row;
     QDateTime date;
+    quint32 stored = 0;
   };
   std::vector<Sample> samples;
   std::vector<Experiment> experiments;
@@ -330,6 +390,8 @@ Result ReadResult(db::Connection& c, const Query& query, const std::function<voi
   QHash<QString, int> sampleAt, experimentAt;
 
   Result r;
+  r.rows = Cells(kColumns);
+  Cells& cells = r.rows;
   {
     db::RowReader q(c,
                     "SELECT " + Fields(S, QStringList{"System ID"} + sf.fields) + " FROM " + db::Quote(S) + where +
@@ -339,13 +401,14 @@ Result ReadResult(db::Connection& c, const Query& query, const std::function<voi
     while (q.next()) {
       Sample s;
       s.cells.resize(sf.fields.size());
-      for (int k = 0; k < sf.fields.size(); ++k) s.cells[size_t(k)] = Cell(q, k + 1);
       s.id = q.value(0);
-      s.date = dates.read(q.value(1).toString());
-      if (s.date.isValid()) s.cells[0] = s.date;
+      const QVariant date = q.value(1);
+      s.date = dates.read(date.toString());
+      for (int k = s.date.isValid() ? 1 : 0; k < sf.fields.size(); ++k) s.cells[size_t(k)] = Cell(cells, q, k + 1);
+      if (s.date.isValid()) s.cells[0] = cells.date(s.date);
       const QVariant extra = q.value(wtfExtra);
       if (!extra.isNull() && extra.toDouble() > 0) r.wtfExtraIsUsed = true;
-      sampleAt.insert(Key(s.id, q.value(1)), int(samples.size()));
+      sampleAt.insert(Key(s.id, date), int(samples.size()));
       samples.push_back(std::move(s));
     }
   }
@@ -365,16 +428,18 @@ Result ReadResult(db::Connection& c, const Query& query, const std::function<voi
       if (owner == sampleAt.cend()) continue;
       Experiment e;
       e.cells.resize(ef.fields.size());
-      for (int k = 0; k < ef.fields.size(); ++k) e.cells[size_t(k)] = Cell(q, k + 2);
-      if (notes >= 0) {
-        if (e.cells[size_t(notes)].toString() != QLatin1String("null")) {
-          noted.push_back(int(experiments.size()));
-          notedRows.push_back(q.value(rowid).toLongLong());
+      e.date = dates.read(q.value(2).toString());
+      for (int k = e.date.isValid() ? 1 : 0; k < ef.fields.size(); ++k) {
+        if (k == notes) {
+          if (q.value(k + 2).toString() != QLatin1String("null")) {
+            noted.push_back(int(experiments.size()));
+            notedRows.push_back(q.value(rowid).toLongLong());
+          }
+          continue;
         }
-        e.cells[size_t(notes)] = QVariant();
+        e.cells[size_t(k)] = Cell(cells, q, k + 2);
       }
-      e.date = dates.read(e.cells[0].toString());
-      if (e.date.isValid()) e.cells[0] = e.date;
+      if (e.date.isValid()) e.cells[0] = cells.date(e.date);
       e.sample = *owner;
       experimentAt.insert(Key(q.value(0), q.value(2)), int(experiments.size()));
       samples[size_t(*owner)].experiments.push_back(int(experiments.size()));
@@ -382,7 +447,8 @@ Result ReadResult(db::Connection& c, const Query& query, const std::function<voi
     }
     if (!noted.empty()) {
       const QStringList shown = ShownNotes(c, notedRows);
-      for (size_t k = 0; k < noted.size(); ++k) experiments[size_t(noted[k])].cells[size_t(notes)] = shown[qsizetype(k)];
+      for (size_t k = 0; k < noted.size(); ++k)
+        experiments[size_t(noted[k])].cells[size_t(notes)] = cells.text(shown[qsizetype(k)]);
     }
   }
   {
@@ -394,28 +460,46 @@ Result ReadResult(db::Connection& c, const Query& query, const std::function<voi
                         db::Quote("Measurement Date"),
                     query.values);
     const int fields = int(mf.fields.size());
+    ColumnCells columns(3, fields - 1);
     // The records of one experiment mostly follow each other: its key is looked up once.
     QVariant lastId, lastDate;
     int owner = -1;
+    db::RowReader::Field key[3];
+    double lastIdBits = 0;
+    QByteArray lastDateBytes;
     while (q.next()) {
-      const QVariant id = q.value(0), date = q.value(1);
-      if (owner < 0 || id != lastId || date != lastDate) {
-        const auto found = experimentAt.constFind(Key(id, date));
-        owner = found == experimentAt.cend() ? -1 : *found;
-        lastId = id;
-        lastDate = date;
+      // The experiment's key told from the last one by the engine's own values, where it
+      // holds them as they mostly are (a real and a text): no values made of them.
+      bool same = false;
+      if (q.direct()) {
+        q.fields(0, 3, key, db::RowReader::TextBytes);
+        same = owner >= 0 && key[0].kind == db::RowReader::Field::Real && key[1].kind == db::RowReader::Field::Text &&
+               lastId.metaType().id() == QMetaType::Double && lastDate.metaType().id() == QMetaType::QString &&
+               key[0].real == lastIdBits && key[1].bytes == QByteArrayView(lastDateBytes);
+      }
+      if (!same) {
+        const QVariant id = q.value(0), date = q.value(1);
+        if (owner < 0 || id != lastId || date != lastDate) {
+          const auto found = experimentAt.constFind(Key(id, date));
+          owner = found == experimentAt.cend() ? -1 : *found;
+          lastId = id;
+          lastDate = date;
+          lastIdBits = id.toDouble();
+          lastDateBytes = date.toString().toUtf8();
+        }
       }
       if (owner < 0) continue;
       Experiment& e = experiments[size_t(owner)];
       const Sample& s = samples[size_t(e.sample)];
       Measurement m;
-      m.row.resize(kColumns);
-      for (size_t k = 0; k < sf.grid.size(); ++k) m.row[size_t(sf.grid[k])] = s.cells[k];
-      for (size_t k = 0; k < ef.grid.size(); ++k) m.row[size_t(ef.grid[k])] = e.cells[k];
-      for (int k = 0; k < fields; ++k) m.row[size_t(mf.grid[size_t(k)])] = Cell(q, k + 2);
-      QVariant& first = m.row[size_t(mf.grid[0])];
-      m.date = dates.read(first.toString());
-      if (m.date.isValid()) first = m.date;
+      m.stored = quint32(cells.size());  // stored in the order read, arranged at the end
+      Cells::Cell* row = cells.append();
+      for (size_t k = 0; k < sf.grid.size(); ++k) row[sf.grid[k]] = s.cells[k];
+      for (size_t k = 0; k < ef.grid.size(); ++k) row[ef.grid[k]] = e.cells[k];
+      m.date = q.direct() && key[2].kind == db::RowReader::Field::Text ? dates.read(key[2].bytes)
+                                                                       : dates.read(q.value(2).toString());
+      row[mf.grid[0]] = m.date.isValid() ? cells.date(m.date) : cells.of(q.cell(2));
+      columns.read(cells, q, row, mf.grid.data() + 1);
       e.measurements.push_back(int(measurements.size()));
       measurements.push_back(std::move(m));
     }
@@ -427,19 +511,20 @@ Result ReadResult(db::Connection& c, const Query& query, const std::function<voi
     if (s.experiments.empty()) ++count;
     for (int e : s.experiments) count += std::max<size_t>(1, experiments[size_t(e)].measurements.size());
   }
-  r.rows.reserve(count);
+  std::vector<quint32> order;
+  order.reserve(count);
   r.keys.reserve(count);
   r.group.reserve(count);
   int group = 0;
-  const auto row = [&](const Sample& s, const Experiment* e, Measurement* m) {
+  const auto row = [&](const Sample& s, const Experiment* e, const Measurement* m) {
     if (m) {
-      r.rows.push_back(std::move(m->row));
+      order.push_back(m->stored);
     } else {
-      std::vector<QVariant> cells(kColumns);
-      for (size_t k = 0; k < sf.grid.size(); ++k) cells[size_t(sf.grid[k])] = s.cells[k];
+      order.push_back(quint32(cells.size()));
+      Cells::Cell* to = cells.append();
+      for (size_t k = 0; k < sf.grid.size(); ++k) to[sf.grid[k]] = s.cells[k];
       if (e)
-        for (size_t k = 0; k < ef.grid.size(); ++k) cells[size_t(ef.grid[k])] = e->cells[k];
-      r.rows.push_back(std::move(cells));
+        for (size_t k = 0; k < ef.grid.size(); ++k) to[ef.grid[k]] = e->cells[k];
     }
     r.keys.push_back({s.id.toDouble(), s.date, e ? e->date : QDateTime(), m ? m->date : QDateTime()});
     r.group.push_back(group);
@@ -456,6 +541,7 @@ Result ReadResult(db::Connection& c, const Query& query, const std::function<voi
       ++group;
     }
   }
+  cells.arrange(std::move(order));
   return r;
 }
 

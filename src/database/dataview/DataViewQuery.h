@@ -75,7 +75,7 @@ Query BuildQuery(const QueryInput& in);
 struct Result {
   int samples = 0;
   bool wtfExtraIsUsed = false;
-  std::vector<std::vector<QVariant>> rows;  // kColumns values a row, as the database gave them (a Null as no value)
+  ui::HFlexCells rows{0};                   // kColumns values a row, as the database gave them (a Null as no value)
   std::vector<ui::HFlexRowKeys> keys;
   std::vector<int> group;                   // one number an experiment (or lone sample)
 };

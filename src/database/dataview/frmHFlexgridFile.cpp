@@ -196,7 +196,7 @@ exchange::Sheet frmHFlexgrid::markedSheet() {
     cells.reserve(dataview::kColumns);
     const auto found = storedAt.constFind(keyOf(grid_->RowKeys(r)));
     if (found != storedAt.cend()) {
-      const std::vector<QVariant>& values = stored.rows[*found];
+      const ui::HFlexCells::RowView values = stored.rows[*found];
       for (int c = 0; c < dataview::kColumns; ++c) cells << (c == 0 ? QString() : sheetText(values[size_t(c)]));
     } else {
       for (int c = 0; c < dataview::kColumns; ++c) cells << (c == 0 ? QString() : grid_->TextMatrix(r, c));

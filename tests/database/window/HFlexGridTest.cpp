@@ -4,6 +4,10 @@
 #include <QSignalSpy>
 #include <QStyle>
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
 
 #include "platform/NumberForms.h"
 #include "platform/HFlexGrid.h"
@@ -61,6 +65,74 @@ TEST(HFlexGrid, ColumnsFitTheirWidestFormattedValueFromTheExtremes) {
   g.setCellBackColor(1, 1, 255);
   EXPECT_EQ(g.CellBackColor(1, 1), 255);
   EXPECT_EQ(g.CellBackColor(2, 1), -1);
+}
+
+// Every kind of value a read gives keeps its type and value in the compact cells, alone and
+// among the others of its row, and the grid shows, formats and measures it as the value.
+TEST(HFlexGrid, CellsGiveBackEveryValueAsItWasStored) {
+  double taggedNan;
+  const quint64 nanBits = 0xFFF8000000000001ULL;  // a NaN whose bits look like a tag
+  std::memcpy(&taggedNan, &nanBits, sizeof taggedNan);
+  const QDateTime when(QDate(2024, 3, 31), QTime(2, 30, 5));
+  const QString longNote(70000, QChar(0x00E9));
+  const std::vector<QVariant> values = {QVariant(),
+                                        QVariant(QString()),
+                                        QVariant(QString("")),
+                                        QVariant(QString("Silica A")),
+                                        QVariant(longNote),
+                                        QVariant(25.0),
+                                        QVariant(-0.0),
+                                        QVariant(1.2345e-300),
+                                        QVariant(-1e308),
+                                        QVariant(taggedNan),
+                                        QVariant(7),
+                                        QVariant(qlonglong(-5)),
+                                        QVariant(qlonglong(1) << 47),
+                                        QVariant(std::numeric_limits<qlonglong>::min()),
+                                        QVariant(when),
+                                        QVariant(QDateTime()),
+                                        QVariant(QByteArray("\0raw", 4)),
+                                        QVariant(true)};
+  const int n = int(values.size());
+  ui::HFlexCells cells(n);
+  for (int r = 0; r < 2; ++r) {
+    ui::HFlexCells::Cell* row = cells.append();
+    for (int c = 0; c < n; ++c) row[c] = cells.of(values[size_t((c + r) % n)]);
+  }
+  cells.arrange({1, 0});
+  for (int c = 0; c < n; ++c) {
+    const QVariant& v = values[size_t(c)];
+    const QVariant back = cells[1][size_t(c)];
+    EXPECT_EQ(back.metaType(), v.metaType()) << c;
+    if (v.metaType().id() == QMetaType::Double && std::isnan(v.toDouble())) {
+      quint64 bits;
+      const double d = back.toDouble();
+      std::memcpy(&bits, &d, sizeof bits);
+      EXPECT_EQ(bits, nanBits) << "a NaN keeps its bits";
+    } else {
+      EXPECT_EQ(back, v) << c;
+    }
+    EXPECT_EQ(cells.toString(cells.at(1, c)), v.toString()) << c;
+    EXPECT_EQ(cells[0][size_t((c + n - 1) % n)].metaType(), v.metaType()) << "the other row, arranged first";
+  }
+
+  // The grid shows each as its text, and a formatter is given the value itself.
+  ui::HFlexGrid g;
+  g.setCols(n);
+  std::vector<QVariant> given;
+  g.setColValueFormatter(14, [&given](const QVariant& v) {
+    given.push_back(v);
+    return v.toDateTime().toString("dd.MM.yyyy hh:mm:ss");
+  });
+  g.setData(std::move(cells), {}, {0, 0});
+  for (int c = 0; c < n; ++c)
+    if (c != 14) EXPECT_EQ(g.TextMatrix(2, c), values[size_t(c)].toString()) << c;
+  EXPECT_EQ(g.TextMatrix(2, 14), "31.03.2024 02:30:05");
+  EXPECT_NE(std::find(given.begin(), given.end(), QVariant(when)), given.end()) << "the date itself";
+  EXPECT_EQ(g.TextMatrix(2, 4), longNote) << "a long text whole";
+  g.setTextMatrix(2, 3, "edited");
+  EXPECT_EQ(g.TextMatrix(2, 3), "edited");
+  EXPECT_EQ(g.TextMatrix(1, 2), values[3].toString()) << "the other row keeps its cells";
 }
 
 }  // namespace

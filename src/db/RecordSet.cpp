@@ -223,6 +223,7 @@ void RecordSet::takeTable(Connection& c, const QString& table) {
   if (fields.isEmpty()) rt::Raise(rt::ErrDatabase, "The table " + table + " does not exist");
   if (fields == tableFields_) return;
   tableFields_ = fields;
+  ++fieldsVersion_;
   exact_.clear();
   folded_.clear();
   QStringList foldedNames;
@@ -272,8 +273,12 @@ int RecordSet::indexOfWritten(const QString& name) const {
 
 void RecordSet::setValue(const QString& name, const QVariant& value) {
   if (!adding_) rt::Raise(ErrUpdateWithoutAddNew, "Update or CancelUpdate without AddNew or Edit.");
-  const int f = tableField(name);
-  if (f < 0) rt::Raise(ErrItemNotFound, "Item not found in this collection.");
+  setValue(tableField(name), name, value);
+}
+
+void RecordSet::setValue(int f, const QString& name, const QVariant& value) {
+  if (!adding_) rt::Raise(ErrUpdateWithoutAddNew, "Update or CancelUpdate without AddNew or Edit.");
+  if (f < 0 || f >= int(slot_.size())) rt::Raise(ErrItemNotFound, "Item not found in this collection.");
   int& at = slot_[size_t(f)];
   if (at >= 0) {
     values_[at] = value;
@@ -287,8 +292,12 @@ void RecordSet::setValue(const QString& name, const QVariant& value) {
 
 QVariant RecordSet::value(const QString& name) const {
   if (!adding_) rt::Raise(ErrUpdateWithoutAddNew, "Update or CancelUpdate without AddNew or Edit.");
-  const int f = tableField(name);
-  if (f < 0) rt::Raise(ErrItemNotFound, "Item not found in this collection.");
+  return value(tableField(name));
+}
+
+QVariant RecordSet::value(int f) const {
+  if (!adding_) rt::Raise(ErrUpdateWithoutAddNew, "Update or CancelUpdate without AddNew or Edit.");
+  if (f < 0 || f >= int(slot_.size())) rt::Raise(ErrItemNotFound, "Item not found in this collection.");
   const int at = slot_[size_t(f)];
   return at >= 0 ? values_[at] : QVariant();
 }

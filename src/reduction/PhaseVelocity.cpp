@@ -121,7 +121,7 @@ void LoopValues(float start, float end, float step, std::vector<float>& v) {
 // The search's arrays, kept from one frequency and pass to the next so that the pass
 // allocates nothing once they have grown to the grid.
 struct SearchArrays {
-  std::vector<float> speeds, phases, measured, gaps, path, average, column;
+  std::vector<float> speeds, phases, lanes, measured, gaps, path, average;
   std::vector<float> wrapped;  // per gap, the trial phases' lanes of every block
 };
 
@@ -244,17 +244,17 @@ __attribute__((target("avx2"))) inline __m256 WrapLanes(__m256 d) {
 }
 
 
-__attribute__((target("avx2"))) void WrappedDifferencesAvx2(const float* x, float offset, int n, float* out) {
-  const __m256 o = _mm256_set1_ps(offset);
+__attribute__((target("avx2"))) void WrappedDifferencesAvx2(const float* x, float from, int n, float* out) {
+  const __m256 o = _mm256_set1_ps(from);
   int k = 0;
-  for (; k + 8 <= n; k += 8) _mm256_storeu_ps(out + k, WrapLanes(_mm256_sub_ps(_mm256_loadu_ps(x + k), o)));
-  for (; k < n; ++k) out[k] = WrapPhase(x[k] - offset);
+  for (; k + 8 <= n; k += 8) _mm256_storeu_ps(out + k, WrapLanes(_mm256_sub_ps(o, _mm256_loadu_ps(x + k))));
+  for (; k < n; ++k) out[k] = WrapPhase(from - x[k]);
 }
 
-// WrapPhase of every x[k] - offset.
-void WrappedDifferences(const float* x, float offset, int n, float* out) {
-  if (HasAvx2()) return WrappedDifferencesAvx2(x, offset, n, out);
-  for (int k = 0; k < n; ++k) out[k] = WrapPhase(x[k] - offset);
+// WrapPhase of every from - x[k].
+void WrappedDifferences(const float* x, float from, int n, float* out) {
+  if (HasAvx2()) return WrappedDifferencesAvx2(x, from, n, out);
+  for (int k = 0; k < n; ++k) out[k] = WrapPhase(from - x[k]);
 }
 
 __attribute__((target("avx2"))) bool PathPhasesAvx2(float perMm, const float* gaps, int n, float speed, float* out) {
@@ -355,17 +355,18 @@ void SearchFrequency(ReductionRun& r, int f, float c0, const Search& s, Best& be
       SearchFrequencyByTrial(r, f, c0, s, best);
       return;
     }
-  // The measured phase of each gap against each trial phase, lanes of phases: a column of
-  // every gap at a time, then into its lane.
+  // The measured phase of each gap against each trial phase, lanes of phases. Lanes past
+  // the last phase are summed too, so they hold zero as before.
   std::vector<float>& wrapped = a.wrapped;
   const size_t stride = size_t(blocks) * kLanes;
-  // Lanes past the last phase are summed too, so they start from zero as before.
-  wrapped.assign(size_t(n) * stride, 0.0f);
-  std::vector<float>& column = a.column;
-  column.resize(size_t(n));
-  for (int j = 0; j < np; ++j) {
-    WrappedDifferences(measured.data(), phases[size_t(j)], n, column.data());
-    for (int k = 0; k < n; ++k) wrapped[size_t(k) * stride + size_t(j)] = column[size_t(k)];
+  wrapped.resize(size_t(n) * stride);
+  std::vector<float>& lanes = a.lanes;  // the trial phases, whole lane vectors of them
+  lanes.assign(stride, 0.0f);
+  std::copy(phases.begin(), phases.end(), lanes.begin());
+  for (int k = 0; k < n; ++k) {
+    float* row = wrapped.data() + size_t(k) * stride;
+    WrappedDifferences(lanes.data(), measured[size_t(k)], int(stride), row);
+    std::fill(row + np, row + stride, 0.0f);
   }
 
   std::vector<float>& average = a.average;

@@ -1,5 +1,6 @@
 #include "db/RecordSet.h"
 
+#include <atomic>
 #include <cstring>
 #include <string>
 
@@ -223,7 +224,9 @@ void RecordSet::takeTable(Connection& c, const QString& table) {
   if (fields.isEmpty()) rt::Raise(rt::ErrDatabase, "The table " + table + " does not exist");
   if (fields == tableFields_) return;
   tableFields_ = fields;
-  ++fieldsVersion_;
+  // Counted over every record set: a writer's places must not be taken for another one's.
+  static std::atomic<quint64> versions{0};
+  fieldsVersion_ = ++versions;
   exact_.clear();
   folded_.clear();
   QStringList foldedNames;

@@ -47,9 +47,24 @@ void LsqPolyFit(int16_t n, const rt::Array<double>& X, const rt::Array<double>& 
   // rounding noise; their coefficients would be huge and meaningless, so the degree stops
   // where the points still determine it.
   if (degree > 0) {
-    std::set<double> distinct;
-    for (int j = 1; j <= n; ++j) distinct.insert(X(j));
-    if (degree > int(distinct.size()) - 1) degree = int16_t(int(distinct.size()) - 1);
+    // Only whether there are degree + 1 distinct values matters: they are counted that far,
+    // told apart as a set of them would tell them, and nothing is allocated for a low degree.
+    const int wanted = degree + 1;
+    int distinct = 0;
+    if (wanted <= 16) {
+      double seen[16];
+      for (int j = 1; j <= n && distinct < wanted; ++j) {
+        const double x = X(j);
+        bool known = false;
+        for (int i = 0; i < distinct && !known; ++i) known = !(x < seen[i]) && !(seen[i] < x);
+        if (!known) seen[distinct++] = x;
+      }
+    } else {
+      std::set<double> values;
+      for (int j = 1; j <= n; ++j) values.insert(X(j));
+      distinct = int(values.size());
+    }
+    if (degree > distinct - 1) degree = int16_t(distinct - 1);
   }
   bool allYZero = true, allXZero = true;
   for (int j = 1; j <= n; ++j) {

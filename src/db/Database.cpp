@@ -81,7 +81,29 @@ void SetPageLimit(int pages) {
   DropKeptConnection();  // the limit is set when a connection opens
 }
 
-QString DateText(const QDateTime& when) { return when.isValid() ? when.toString(kDateTextFormat) : QString(); }
+QString DateText(const QDateTime& when) {
+  if (!when.isValid()) return QString();
+  // Written digit by digit for the years of four digits: the format is read anew at each call.
+  const QDate d = when.date();
+  const QTime t = when.time();
+  if (d.year() < 1000 || d.year() > 9999) return when.toString(kDateTextFormat);
+  char16_t text[19];
+  auto put = [&](int at, int value, int width) {
+    for (int i = width - 1; i >= 0; --i, value /= 10) text[at + i] = char16_t(u'0' + value % 10);
+  };
+  put(0, d.year(), 4);
+  text[4] = u'-';
+  put(5, d.month(), 2);
+  text[7] = u'-';
+  put(8, d.day(), 2);
+  text[10] = u' ';
+  put(11, t.hour(), 2);
+  text[13] = u':';
+  put(14, t.minute(), 2);
+  text[16] = u':';
+  put(17, t.second(), 2);
+  return QString(reinterpret_cast<const QChar*>(text), 19);
+}
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "db/RecordSet.h"
 
+#include <atomic>
 #include <cstring>
 #include <string>
 
@@ -225,6 +226,9 @@ void RecordSet::takeTable(Connection& c, const QString& table) {
   if (fields.isEmpty()) rt::Raise(rt::ErrDatabase, "The table " + table + " does not exist");
   if (fields == tableFields_) return;
   tableFields_ = fields;
+  // Counted over every record set: a writer's places must not be taken for another one's.
+  static std::atomic<quint64> versions{0};
+  fieldsVersion_ = ++versions;
   exact_.clear();
   folded_.clear();
   QStringList foldedNames;
@@ -274,8 +278,12 @@ int RecordSet::indexOfWritten(const QString& name) const {
 
 void RecordSet::setValue(const QString& name, const QVariant& value) {
   if (!adding_) rt::Raise(ErrUpdateWithoutAddNew, "Update or CancelUpdate without AddNew or Edit.");
-  const int f = tableField(name);
-  if (f < 0) rt::Raise(ErrItemNotFound, "Item not found in this collection.");
+  setValue(tableField(name), name, value);
+}
+
+void RecordSet::setValue(int f, const QString& name, const QVariant& value) {
+  if (!adding_) rt::Raise(ErrUpdateWithoutAddNew, "Update or CancelUpdate without AddNew or Edit.");
+  if (f < 0 || f >= int(slot_.size())) rt::Raise(ErrItemNotFound, "Item not found in this collection.");
   int& at = slot_[size_t(f)];
   if (at >= 0) {
     values_[at] = value;
@@ -289,8 +297,12 @@ void RecordSet::setValue(const QString& name, const QVariant& value) {
 
 QVariant RecordSet::value(const QString& name) const {
   if (!adding_) rt::Raise(ErrUpdateWithoutAddNew, "Update or CancelUpdate without AddNew or Edit.");
-  const int f = tableField(name);
-  if (f < 0) rt::Raise(ErrItemNotFound, "Item not found in this collection.");
+  return value(tableField(name));
+}
+
+QVariant RecordSet::value(int f) const {
+  if (!adding_) rt::Raise(ErrUpdateWithoutAddNew, "Update or CancelUpdate without AddNew or Edit.");
+  if (f < 0 || f >= int(slot_.size())) rt::Raise(ErrItemNotFound, "Item not found in this collection.");
   const int at = slot_[size_t(f)];
   return at >= 0 ? values_[at] : QVariant();
 }

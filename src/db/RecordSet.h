@@ -77,6 +77,14 @@ class RecordSet {
   void setValue(const QString& name, const QVariant& value);
   // A field of the row begun as written so far; a field not written is Null.
   QVariant value(const QString& name) const;
+  // The position among the table's fields that setValue finds `name` at, -1 for none; it
+  // stays right while fieldsVersion() stays the same, so a writer of many rows finds it once.
+  int tableFieldIndex(const QString& name) const { return tableField(name); }
+  quint64 fieldsVersion() const { return fieldsVersion_; }
+  // setValue and value by that position (`name` the field as the caller writes it): the
+  // same errors, 3265 for a position of none.
+  void setValue(int field, const QString& name, const QVariant& value);
+  QVariant value(int field) const;
   // The fields written, in the order of their first write.
   QStringList writtenFields() const;
   // Stores the row begun with one INSERT on `c` (inside the caller's transaction when it
@@ -206,6 +214,7 @@ class RecordSet {
   QString table_;
   // The table's fields and their look-up, kept from row to row while the table stays the same.
   QStringList tableFields_;
+  quint64 fieldsVersion_ = 0;
   QHash<QString, int> exact_;
   QHash<QString, int> folded_;  // case-folded names
   std::vector<int> slot_;       // per table field: its place among the written ones, or -1

@@ -5,7 +5,9 @@
 #include <QHash>
 #include <QPushButton>
 #include <cmath>
+#include <array>
 #include <functional>
+#include <unordered_map>
 #include <memory>
 #include <optional>
 
@@ -229,6 +231,54 @@ void StoreRow() {
 
 QVariant Null() { return QVariant(QMetaType::fromType<double>()); }
 
+// A field the writer names, and its place among the row's fields: a press writes a hundred
+// of them, so each is looked up by name only when the table's fields change.
+struct Field {
+  QString name;
+  mutable int at = -1;
+  mutable quint64 version = 0;
+  int index() const {
+    if (version != DataMeas.fieldsVersion()) {
+      at = DataMeas.tableFieldIndex(name);
+      version = DataMeas.fieldsVersion();
+    }
+    return at;
+  }
+};
+// The writer's names, each kept once (by the place of its text, which stays).
+const Field& Named(const char* name) {
+  static std::unordered_map<const char*, Field> fields;
+  auto it = fields.find(name);
+  if (it == fields.end()) it = fields.emplace(name, Field{QString::fromUtf8(name)}).first;
+  return it->second;
+}
+// The numbered field names, built once for each prefix the writer names.
+const Field& Numbered(const char* prefix, int n) {
+  // A row of names for each of the few prefixes, found by the place of the prefix's text.
+  struct Row {
+    const char* prefix;
+    std::array<std::optional<Field>, 32> fields;
+  };
+  static std::vector<std::unique_ptr<Row>> rows;
+  static std::unordered_map<quint64, Field> others;
+  Row* row = nullptr;
+  for (const auto& r : rows)
+    if (r->prefix == prefix) row = r.get();
+  if (!row) row = rows.emplace_back(new Row{prefix, {}}).get();
+  if (n >= 0 && n < int(row->fields.size())) {
+    std::optional<Field>& f = row->fields[size_t(n)];
+    if (!f) f = Field{FieldName(prefix, n)};
+    return *f;
+  }
+  const quint64 key = (quint64(quintptr(prefix)) << 8) | quint64(n & 0xFF);
+  auto it = others.find(key);
+  if (it == others.end()) it = others.emplace(key, Field{FieldName(prefix, n)}).first;
+  return it->second;
+}
+void SetField(const Field& field, const QVariant& value) { DataMeas.setValue(field.index(), field.name, value); }
+QVariant FieldValue(const Field& field) { return DataMeas.value(field.index()); }
+
+
 // The writer gives up the record: the database cannot take it, and the operator knows.
 struct StoreAbandoned {};
 
@@ -239,7 +289,7 @@ struct StoreAbandoned {};
   LookAgain();
   QDateTime when;
   try {
-    when = db::ParseDateText(DataMeas.value("Measurement Date").toString());
+    when = db::ParseDateText(FieldValue(Named("Measurement Date")).toString());
   } catch (const rt::RuntimeError&) {
   }
   const QString which = when.isValid() ? "The measurement of " + DisplayDate(when) : QStringLiteral("The measurement");
@@ -278,17 +328,13 @@ void Attempt(const std::function<void()>& statement) {
 }
 
 // Writes one field of the new row; the value is computed inside the attempt.
-void Set(const QString& field, const std::function<QVariant()>& value) {
-  Attempt([&] { DataMeas.setValue(field, value()); });
+void Set(const Field& field, const std::function<QVariant()>& value) {
+  Attempt([&] {
+    const QVariant v = value();
+    SetField(field, v);
+  });
 }
-// The numbered field names, built once for each prefix the writer names.
-const QString& Numbered(const char* prefix, int n) {
-  static QHash<quint64, QString> names;
-  const quint64 key = (quint64(quintptr(prefix)) << 8) | quint64(n & 0xFF);
-  auto it = names.constFind(key);
-  if (it == names.cend()) it = names.insert(key, FieldName(prefix, n));
-  return *it;
-}
+void Set(const char* field, const std::function<QVariant()>& value) { Set(Named(field), value); }
 void Set(const char* prefix, int n, const std::function<QVariant()>& value) { Set(Numbered(prefix, n), value); }
 
 bool NonAqueousProbe() { return gComponentStatus[6] >= 1; }
@@ -297,9 +343,9 @@ bool NonAqueousProbe() { return gComponentStatus[6] >= 1; }
 double Value(int n, int grid, float GridPoint::*slot) { return double(m.GridResults(n, grid).*slot); }
 
 // A TitDataRow item from a field of the row: empty text for Null.
-void Item(int item, const QString& field, const char* pattern) {
+void Item(int item, const Field& field, const char* pattern) {
   Attempt([&] {
-    const QVariant v = DataMeas.value(field);
+    const QVariant v = FieldValue(field);
     TitDataRow(item) = v.isNull() ? QString() : rt::Format(v.toDouble(), pattern);
   });
 }
@@ -338,7 +384,7 @@ void WriteAttenuation(int a, bool saveNull) {
     const bool longList = Freq.dimensioned() && Freq.ubound() >= 15;
     const bool has15 = OnlineAttenuation.dimensioned() && OnlineAttenuation.lbound() <= 15 &&
                        OnlineAttenuation.ubound() >= 15;
-    if (longList && has15) DataMeas.setValue("VN15", double(OnlineAttenuation(15)));
+    if (longList && has15) SetField(Named("VN15"), double(OnlineAttenuation(15)));
   });
 }
 
@@ -393,7 +439,7 @@ void WriteConductivity(int k) {
       if (!readings::Held(Reading::Conductivity) && !NonAqueousProbe())
         readings::SetText(Reading::Conductivity, rt::Format(real, "0.000E+0"));
       if (!readings::Held(Reading::Permittivity)) readings::SetText(Reading::Permittivity, QString());
-      DataMeas.setValue("K8", Formatted(phase, "000.00"));
+      SetField(Named("K8"), Formatted(phase, "000.00"));
       sample::SetText(MainCtl::lblK8, rt::Format(phase, "000.00"));
       sample::SetText(MainCtl::lblK9, rt::Format(imaginary, "0.0000E+00"));
     });
@@ -423,7 +469,7 @@ void WriteImpedance(int p) {
 void FillTitDataRow() {
   Attempt([] {
     // The date written is the second the key took, read back without the clock's zone.
-    const QVariant date = DataMeas.value("Measurement Date");
+    const QVariant date = FieldValue(Named("Measurement Date"));
     const QDateTime when = !date.isNull() && date == gMeasurementDate ? gMeasurementSecond
                                                                       : db::ParseDateText(date.toString());
     if (!when.isValid()) rt::Raise(rt::ErrTypeMismatch, "The measurement has no date");
@@ -442,11 +488,11 @@ void FillTitDataRow() {
     if (!started.isValid()) rt::Raise(rt::ErrTypeMismatch, "The experiment's start time is not a date");
     TitDataRow(2) = rt::Format(double(rt::DateDiff("n", started, clk::Now())), "##0.00");
   });
-  Item(3, "E17", "#0.000");
-  Item(4, "pH", "#0.00");
-  Item(8, "Temp", "#0.00");
-  Item(9, "E18", "#00.000");
-  Item(10, "E19", "000.000");
+  Item(3, Named("E17"), "#0.000");
+  Item(4, Named("pH"), "#0.00");
+  Item(8, Named("Temp"), "#0.00");
+  Item(9, Named("E18"), "#00.000");
+  Item(10, Named("E19"), "000.000");
   for (int n = 1; n <= 21; ++n) Item(15 + n, Numbered("A", n), "##0.0000");
 }
 
@@ -520,13 +566,13 @@ void add_record() {
   });
   step([&] {
     if (!experiment) rt::Raise(db::ErrNoCurrentRecord, "No current record.");
-    DataMeas.setValue("System ID", experiment->value(0));
+    SetField(Named("System ID"), experiment->value(0));
   });
   step([&] {
     if (!experiment) rt::Raise(db::ErrNoCurrentRecord, "No current record.");
     const QVariant date = experiment->value(1);
     sample::SetText(MainCtl::experiment_date, ExperimentDateShown(date.toString()));
-    DataMeas.setValue("Experiment Date", date);
+    SetField(Named("Experiment Date"), date);
   });
 }
 
@@ -551,21 +597,27 @@ void WriteMeasurementFields() {
 
   Attempt([] {
     // Two repetitions within one second would share the key: the later waits for the next.
-    const QVariant system = DataMeas.value("System ID"), experiment = DataMeas.value("Experiment Date");
+    const QVariant system = FieldValue(Named("System ID")), experiment = FieldValue(Named("Experiment Date"));
     bool waited = false;
+    QDateTime asked;  // the last second asked, and its key's text
+    QString askedText;
     const QDateTime now = FreeKeySecond([&](const QDateTime& second) {
       if (waited) LookAgain();  // a later second is asked after a wait
       waited = true;
+      asked = second;
+      askedText = db::DateText(second);
       const bool taken = OnKept([&](db::Connection& c) {
-        return KeyTaken(c, dbschema::kMeasurements, MeasurementKey(), {system, experiment, db::DateText(second)});
+        return KeyTaken(c, dbschema::kMeasurements, MeasurementKey(), {system, experiment, askedText});
       });
       if (taken) EndReads();  // before the wait; a free key keeps them for the store
       return taken;
     });
     sample::SetText(MainCtl::measurement_date, DisplayDate(now));
-    gMeasurementDate = db::DateValue(now);
+    const bool sameSecond = waited && now.isValid() && now == asked && now.timeSpec() == asked.timeSpec() &&
+                            (now.timeSpec() == Qt::LocalTime || now.timeSpec() == Qt::UTC);
+    gMeasurementDate = sameSecond ? QVariant(askedText) : db::DateValue(now);
     gMeasurementSecond = now;
-    DataMeas.setValue("Measurement Date", gMeasurementDate);
+    SetField(Named("Measurement Date"), gMeasurementDate);
   });
 
   gSubtask = "Determine which grid contains data";
@@ -598,9 +650,9 @@ void WriteMeasurementFields() {
 
   Attempt([] {
     if (!sample::ExtraWeightShown() || rt::Val(AprioriMeanSizeText()) <= 0) return;
-    DataMeas.setValue("PSM_1", rt::Val(AprioriMeanSizeText()));
-    DataMeas.setValue("PSM_2", rt::Val(AprioriExtraSizeText()));
-    DataMeas.setValue("PSW_1", rt::Val(AprioriStDevText()));
+    SetField(Named("PSM_1"), rt::Val(AprioriMeanSizeText()));
+    SetField(Named("PSM_2"), rt::Val(AprioriExtraSizeText()));
+    SetField(Named("PSW_1"), rt::Val(AprioriStDevText()));
   });
   // "E17" to "E19" come from the titration controller's boxes, in a run or after it; until
   // a run has made one they stay Null.

@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QHash>
+#include <charconv>
+#include <cmath>
 
 #include "core/CoreState.h"
 #include "db/Database.h"
@@ -10,16 +12,59 @@
 
 namespace records {
 
+namespace {
+
+// The texts the writer's patterns give ("-12.50", "2,480"), read as the number reader reads
+// them, without its copies: digits with a sign and a point, commas between the first digit
+// and the point. False for any other text, which goes the reader's own way.
+bool ReadPlainNumber(const QString& text, double& v) {
+  char digits[64];
+  int n = 0;
+  qsizetype i = 0, end = text.size();
+  while (i < end && text[i] == u' ') ++i;
+  while (end > i && text[end - 1] == u' ') --end;
+  if (end - i >= qsizetype(sizeof digits)) return false;
+  if (i < end && (text[i] == u'+' || text[i] == u'-')) {
+    if (text[i] == u'-') digits[n++] = '-';
+    ++i;
+  }
+  int whole = 0, fraction = 0;
+  bool point = false;
+  for (; i < end; ++i) {
+    const char16_t c = text[i].unicode();
+    if (c >= u'0' && c <= u'9') {
+      digits[n++] = char(c);
+      ++(point ? fraction : whole);
+    } else if (c == u',' && !point && whole > 0) {
+    } else if (c == u'.' && !point) {
+      digits[n++] = '.';
+      point = true;
+    } else {
+      return false;
+    }
+  }
+  if (whole == 0 && fraction == 0) return false;
+  const auto [stop, ec] = std::from_chars(digits, digits + n, v);
+  if (ec != std::errc() || stop != digits + n || !std::isfinite(v)) return false;
+  if (v == 0) v = 0;
+  return true;
+}
+
+}  // namespace
+
 QVariant NumberShown(const QString& text) {
+  double v = 0;
+  if (ReadPlainNumber(text, v)) return v;
   if (text.trimmed().isEmpty()) return QVariant(QMetaType::fromType<double>());
   return rt::CDblText(text);
 }
 
-QVariant Formatted(double value, const QString& pattern) { return NumberShown(rt::Format(value, pattern)); }
+QVariant Formatted(double value, const char* pattern) { return NumberShown(rt::Format(value, pattern)); }
 
 QString FieldName(const char* prefix, int n) { return QLatin1StringView(prefix) + QString::number(n); }
 
 QDateTime SecondsOnly(const QDateTime& when) {
+  if (when.time().msec() == 0) return when;  // each change of a local time asks the zone anew
   QDateTime t = when;
   t.setTime(QTime(when.time().hour(), when.time().minute(), when.time().second()));
   return t;
@@ -41,6 +86,11 @@ QDateTime FreeKeySecond(const std::function<bool(const QDateTime&)>& taken) {
 bool KeyTaken(db::Connection& c, const QString& table, const QStringList& fields, const QVariantList& values) {
   // The statement of each key, built once: the writers ask with the same few keys.
   static QHash<QString, QString> statements;
+  // A press asks with the key it asked last: that statement is found without a key made.
+  static QString lastTable, lastStatement;
+  static QStringList lastFields;
+  if (!lastStatement.isEmpty() && table == lastTable && fields == lastFields)
+    return c.firstValuesOf(lastStatement, values).has_value();
   const QString key = table + QChar(0x1f) + fields.join(QChar(0x1f));
   auto it = statements.constFind(key);
   if (it == statements.cend()) {
@@ -49,6 +99,9 @@ bool KeyTaken(db::Connection& c, const QString& table, const QStringList& fields
     if (statements.size() >= 16) statements.clear();
     it = statements.insert(key, "SELECT 1 FROM " + db::Quote(table) + " WHERE " + where.join(" AND ") + " LIMIT 1");
   }
+  lastTable = table;
+  lastFields = fields;
+  lastStatement = *it;
   return c.firstValuesOf(*it, values).has_value();
 }
 

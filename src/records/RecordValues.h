@@ -18,7 +18,7 @@ namespace records {
 // that shows no number (an empty "###" form of 0). A numeric column never gets the text.
 QVariant NumberShown(const QString& text);
 // The value formatted with `pattern`, then the number the text shows.
-QVariant Formatted(double value, const QString& pattern);
+QVariant Formatted(double value, const char* pattern);
 // An indexed field name: "A1", "VN15", "C10".
 QString FieldName(const char* prefix, int n);
 // A program-clock instant to the whole second, as the keys of the run tables hold it.

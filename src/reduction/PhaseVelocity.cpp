@@ -4,7 +4,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <functional>
+#include <immintrin.h>
+#include <limits>
 #include <vector>
 
 #include "core/LsqFit.h"
@@ -120,8 +121,8 @@ void LoopValues(float start, float end, float step, std::vector<float>& v) {
 // The search's arrays, kept from one frequency and pass to the next so that the pass
 // allocates nothing once they have grown to the grid.
 struct SearchArrays {
-  std::vector<float> speeds, phases, measured, gaps, path, average;
-  std::vector<PhaseLanes> wrapped;
+  std::vector<float> speeds, phases, lanes, measured, gaps, path, average;
+  std::vector<float> wrapped;  // per gap, the trial phases' lanes of every block
 };
 
 // Speeds whose sums run side by side: each lane's sum is a chain of dependent additions,
@@ -129,12 +130,15 @@ struct SearchArrays {
 constexpr int kSpeedsAtOnce = 2;
 constexpr int kBlocksAtOnce = 4;
 
+bool HasAvx2() {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  return avx2;
+}
+
 // The mean residual of every trial (speed i, phase j) into average[i * np + j]: each sums
-// its gaps in gap order, lane by lane as the scalar statements round. Built for AVX2 too,
-// where one instruction takes a whole lane vector; no multiplication, so nothing is fused.
-// A vector's storage holds its lanes at 16 bytes only, so they are loaded unaligned.
-__attribute__((target_clones("avx2", "default"))) void Averages(const float* path, const PhaseLanes* wrapped, int ns,
-                                                                 int n, int np, int blocks, float* average) {
+// its gaps in gap order, lane by lane as the scalar statements round; no multiplication,
+// so nothing is fused. The lanes are loaded unaligned.
+void AveragesAnyTarget(const float* path, const float* wrapped, int ns, int n, int np, int blocks, float* average) {
   const PhaseLaneBits magnitude = PhaseLaneBits{} + 0x7FFFFFFF;
   const float countF = float(int16_t(n));
   for (int i = 0; i < ns; i += kSpeedsAtOnce) {
@@ -144,7 +148,7 @@ __attribute__((target_clones("avx2", "default"))) void Averages(const float* pat
       PhaseLanes sums[kSpeedsAtOnce][kBlocksAtOnce] = {};
       for (int k = 0; k < n; ++k) {
         PhaseLanes w[kBlocksAtOnce];
-        std::memcpy(w, &wrapped[size_t(k) * size_t(blocks) + size_t(b0)], size_t(bs) * sizeof(PhaseLanes));
+        std::memcpy(w, &wrapped[(size_t(k) * size_t(blocks) + size_t(b0)) * kLanes], size_t(bs) * sizeof(PhaseLanes));
         for (int u = 0; u < speeds; ++u) {
           const float pred = path[size_t(i + u) * size_t(n) + size_t(k)];
           for (int b = 0; b < bs; ++b) {
@@ -165,17 +169,130 @@ __attribute__((target_clones("avx2", "default"))) void Averages(const float* pat
   }
 }
 
-// The path phase without raising: false where it would fail.
-inline bool PathPhaseInline(float freqMhz, float gapMm, float speed, float& phase) {
-  if (speed == 0) return false;
-  const float v = freqMhz * 1000.0f * gapMm * 360.0f / speed;
-  if (!std::isfinite(v)) return false;
-  phase = WrapPhase(v);
-  return true;
+// The same with every sum of a run of speeds and blocks in a register of its own: the
+// trip counts are fixed, so nothing goes through memory between two gaps.
+template <int Speeds, int Blocks>
+__attribute__((target("avx2"))) inline void AverageRun(const float* path, const float* wrapped, int n, int np,
+                                                       int blocks, int i, int b0, float* average) {
+  const __m256 magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
+  const __m256 half = _mm256_set1_ps(180.0f), full = _mm256_set1_ps(360.0f);
+  __m256 sums[Speeds][Blocks];
+#pragma GCC unroll 4
+  for (int u = 0; u < Speeds; ++u)
+#pragma GCC unroll 4
+    for (int b = 0; b < Blocks; ++b) sums[u][b] = _mm256_setzero_ps();
+  const float* row = wrapped + size_t(b0) * kLanes;
+  const size_t stride = size_t(blocks) * kLanes;
+  for (int k = 0; k < n; ++k, row += stride) {
+    __m256 w[Blocks];
+#pragma GCC unroll 4
+    for (int b = 0; b < Blocks; ++b) w[b] = _mm256_loadu_ps(row + b * kLanes);
+#pragma GCC unroll 4
+    for (int u = 0; u < Speeds; ++u) {
+      const __m256 pred = _mm256_set1_ps(path[size_t(i + u) * size_t(n) + size_t(k)]);
+#pragma GCC unroll 4
+      for (int b = 0; b < Blocks; ++b) {
+        __m256 resid = _mm256_and_ps(_mm256_sub_ps(w[b], pred), magnitude);
+        resid = _mm256_blendv_ps(resid, _mm256_sub_ps(resid, full), _mm256_cmp_ps(resid, half, _CMP_GT_OQ));
+        sums[u][b] = _mm256_add_ps(sums[u][b], _mm256_and_ps(resid, magnitude));
+      }
+    }
+  }
+  const __m256 count = _mm256_set1_ps(float(int16_t(n)));
+  for (int u = 0; u < Speeds; ++u)
+    for (int b = 0; b < Blocks; ++b) {
+      alignas(32) float mean[kLanes];
+      _mm256_store_ps(mean, _mm256_div_ps(sums[u][b], count));
+      const int first = (b0 + b) * kLanes;
+      for (int l = 0; l < kLanes && first + l < np; ++l) average[size_t(i + u) * size_t(np) + size_t(first + l)] = mean[l];
+    }
+}
+
+template <int Speeds>
+__attribute__((target("avx2"))) void AverageRuns(const float* path, const float* wrapped, int n, int np, int blocks,
+                                                 int i, float* average) {
+  int b0 = 0;
+  for (; b0 + 3 <= blocks; b0 += 3) AverageRun<Speeds, 3>(path, wrapped, n, np, blocks, i, b0, average);
+  if (blocks - b0 == 2) AverageRun<Speeds, 2>(path, wrapped, n, np, blocks, i, b0, average);
+  if (blocks - b0 == 1) AverageRun<Speeds, 1>(path, wrapped, n, np, blocks, i, b0, average);
+}
+
+__attribute__((target("avx2"))) void AveragesAvx2(const float* path, const float* wrapped, int ns, int n, int np,
+                                                  int blocks, float* average) {
+  int i = 0;
+  for (; i + 2 <= ns; i += 2) AverageRuns<2>(path, wrapped, n, np, blocks, i, average);
+  if (i < ns) AverageRuns<1>(path, wrapped, n, np, blocks, i, average);
+}
+
+void Averages(const float* path, const float* wrapped, int ns, int n, int np, int blocks, float* average) {
+  if (HasAvx2()) return AveragesAvx2(path, wrapped, ns, n, np, blocks, average);
+  AveragesAnyTarget(path, wrapped, ns, n, np, blocks, average);
+}
+
+// WrapPhase of eight values at once, each lane rounding as the scalar statement does: the
+// target has no fused multiply-add, so the product and the difference round apart.
+__attribute__((target("avx2"))) inline __m256 WrapLanes(__m256 d) {
+  const __m256 full = _mm256_set1_ps(360.0f);
+  const __m256d fullD = _mm256_set1_pd(360.0);
+  const __m256 turns = _mm256_round_ps(_mm256_div_ps(d, full), _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+  const __m256d lo = _mm256_sub_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(d)),
+                                   _mm256_mul_pd(fullD, _mm256_cvtps_pd(_mm256_castps256_ps128(turns))));
+  const __m256d hi = _mm256_sub_pd(_mm256_cvtps_pd(_mm256_extractf128_ps(d, 1)),
+                                   _mm256_mul_pd(fullD, _mm256_cvtps_pd(_mm256_extractf128_ps(turns, 1))));
+  const __m256 w = _mm256_set_m128(_mm256_cvtpd_ps(hi), _mm256_cvtpd_ps(lo));
+  return _mm256_blendv_ps(w, _mm256_add_ps(w, full), _mm256_cmp_ps(w, _mm256_setzero_ps(), _CMP_LT_OQ));
+}
+
+
+__attribute__((target("avx2"))) void WrappedDifferencesAvx2(const float* x, float from, int n, float* out) {
+  const __m256 o = _mm256_set1_ps(from);
+  int k = 0;
+  for (; k + 8 <= n; k += 8) _mm256_storeu_ps(out + k, WrapLanes(_mm256_sub_ps(o, _mm256_loadu_ps(x + k))));
+  for (; k < n; ++k) out[k] = WrapPhase(from - x[k]);
+}
+
+// WrapPhase of every from - x[k].
+void WrappedDifferences(const float* x, float from, int n, float* out) {
+  if (HasAvx2()) return WrappedDifferencesAvx2(x, from, n, out);
+  for (int k = 0; k < n; ++k) out[k] = WrapPhase(from - x[k]);
+}
+
+__attribute__((target("avx2"))) bool PathPhasesAvx2(float perMm, const float* gaps, int n, float speed, float* out) {
+  const __m256 p = _mm256_set1_ps(perMm), full = _mm256_set1_ps(360.0f), c = _mm256_set1_ps(speed);
+  const __m256 magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
+  const __m256 largest = _mm256_set1_ps(std::numeric_limits<float>::max());
+  int finite = 0xFF;
+  int k = 0;
+  for (; k + 8 <= n; k += 8) {
+    const __m256 v = _mm256_div_ps(_mm256_mul_ps(_mm256_mul_ps(p, _mm256_loadu_ps(gaps + k)), full), c);
+    finite &= _mm256_movemask_ps(_mm256_cmp_ps(_mm256_and_ps(v, magnitude), largest, _CMP_LE_OQ));
+    _mm256_storeu_ps(out + k, WrapLanes(v));
+  }
+  bool ok = finite == 0xFF;
+  for (; k < n; ++k) {
+    const float v = perMm * gaps[k] * 360.0f / speed;
+    ok = ok && std::isfinite(v);
+    out[k] = WrapPhase(v);
+  }
+  return ok;
+}
+
+// The path phase of every gap at one speed, wrapped, as PathPhase gives it; false where it
+// would fail (a speed of 0 gives no finite phase either).
+bool PathPhases(float freqMhz, const float* gaps, int n, float speed, float* out) {
+  const float perMm = freqMhz * 1000.0f;
+  if (HasAvx2()) return PathPhasesAvx2(perMm, gaps, n, speed, out);
+  bool ok = true;
+  for (int k = 0; k < n; ++k) {
+    const float v = perMm * gaps[k] * 360.0f / speed;
+    ok = ok && std::isfinite(v);
+    out[k] = WrapPhase(v);
+  }
+  return ok;
 }
 
 // What one trial shows and decides, replayed in the search's order once every trial's
-// average is known. One pointer is all the statement holds, so it is built in place.
+// average is known.
 struct Trial {
   ReductionRun& r;
   Best& best;
@@ -234,42 +351,43 @@ void SearchFrequency(ReductionRun& r, int f, float c0, const Search& s, Best& be
   std::vector<float>& path = a.path;
   path.resize(size_t(ns) * size_t(n));
   for (int i = 0; i < ns; ++i)
-    for (int k = 0; k < n; ++k)
-      if (!PathPhaseInline(freq, gaps[size_t(k)], speeds[size_t(i)], path[size_t(i) * size_t(n) + size_t(k)])) {
-        SearchFrequencyByTrial(r, f, c0, s, best);
-        return;
-      }
-  // The measured phase of each gap against each trial phase, lanes of phases.
-  std::vector<PhaseLanes>& wrapped = a.wrapped;
-  // Lanes past the last phase are summed too, so they start from zero as before.
-  wrapped.assign(size_t(n) * size_t(blocks), PhaseLanes{});
-  for (int k = 0; k < n; ++k)
-    for (int j = 0; j < np; ++j)
-      wrapped[size_t(k) * size_t(blocks) + size_t(j / kLanes)][j % kLanes] =
-          WrapPhase(measured[size_t(k)] - phases[size_t(j)]);
+    if (!PathPhases(freq, gaps.data(), n, speeds[size_t(i)], path.data() + size_t(i) * size_t(n))) {
+      SearchFrequencyByTrial(r, f, c0, s, best);
+      return;
+    }
+  // The measured phase of each gap against each trial phase, lanes of phases. Lanes past
+  // the last phase are summed too, so they hold zero as before.
+  std::vector<float>& wrapped = a.wrapped;
+  const size_t stride = size_t(blocks) * kLanes;
+  wrapped.resize(size_t(n) * stride);
+  std::vector<float>& lanes = a.lanes;  // the trial phases, whole lane vectors of them
+  lanes.assign(stride, 0.0f);
+  std::copy(phases.begin(), phases.end(), lanes.begin());
+  for (int k = 0; k < n; ++k) {
+    float* row = wrapped.data() + size_t(k) * stride;
+    WrappedDifferences(lanes.data(), measured[size_t(k)], int(stride), row);
+    std::fill(row + np, row + stride, 0.0f);
+  }
 
   std::vector<float>& average = a.average;
   average.resize(size_t(ns) * size_t(np));
   Averages(path.data(), wrapped.data(), ns, n, np, blocks, average.data());
 
   Trial t{r, best, int16_t(n)};
-  const std::function<void()> statement = std::cref(t);
   for (int i = 0; i < ns; ++i)
     for (int j = 0; j < np; ++j) {
       t.speed = speeds[size_t(i)];
       t.phase = phases[size_t(j)];
       t.average = average[size_t(i) * size_t(np) + size_t(j)];
-      r.step(statement);
+      r.step(t);
     }
 }
 #pragma GCC diagnostic pop
 
 // Colloid phase and phase residual of every point of frequency f.
 void PointPhases(ReductionRun& r, int f) {
-  // One statement for every gap: a lambda of this many captures would be allocated anew
-  // by each std::function made of it.
-  int g = 0;
-  const std::function<void()> statement = [&] {
+  for (int g = 1; g <= r.grid.gnum; ++g)
+    r.step([&] {
       GridPoint& c = r.w.ColloidLoss(f, g);
       const float colloid = WrapPhase(r.w.SensorLoss(f, g).phase - r.w.SensorLoss(f, 0).phase);
       c.phase = colloid;
@@ -279,8 +397,7 @@ void PointPhases(ReductionRun& r, int f) {
       if (x > 180) x -= 360;
       if (x < -180) x += 360;
       c.CGDelayOptimum = x;
-  };
-  for (g = 1; g <= r.grid.gnum; ++g) r.step(statement);
+    });
 }
 
 QString ExtrapolationReport(ReductionRun& r, int f, float c0, const Search& s, const Best& best, int n,
@@ -331,10 +448,8 @@ void PhaseVelocityPass(ReductionRun& r, SoundSpeedRunState& st) {
   bool on = false;
   r.step([&] { on = r.host.IsChecked(QStringLiteral("MnuTCalculatePhaseVelocity")); });
   if (!on) {
-    int f = 0, g = 0;
-    const std::function<void()> mark = [&] { r.w.ColloidLoss(f, g).flags |= GridFlags::PhaseVelocityNotRun; };
-    for (f = 1; f <= fnum; ++f)
-      for (g = 1; g <= gnum; ++g) r.step(mark);
+    for (int f = 1; f <= fnum; ++f)
+      for (int g = 1; g <= gnum; ++g) r.step([&] { r.w.ColloidLoss(f, g).flags |= GridFlags::PhaseVelocityNotRun; });
     return;
   }
   r.step([&] { r.host.ShowStatus("Running Velocity Pass " + rt::StrInt(r.PassNo)); });
@@ -371,14 +486,13 @@ void PhaseVelocityPass(ReductionRun& r, SoundSpeedRunState& st) {
       FitX.redim(0, fnum);
       FitY.redim(0, fnum);
     });
-    int f2 = 0;
-    const std::function<void()> take = [&] {
-      if (r.w.ColloidLoss(f2, 0).flags != 0) return;
-      ++n;
-      FitX(n) = std::log(double(Freq(f2))) / std::log(10.0);
-      FitY(n) = r.w.ColloidLoss(f2, 0).phase;
-    };
-    for (f2 = 1; f2 <= fnum; ++f2) r.step(take);
+    for (int f2 = 1; f2 <= fnum; ++f2)
+      r.step([&] {
+        if (r.w.ColloidLoss(f2, 0).flags != 0) return;
+        ++n;
+        FitX(n) = std::log(double(Freq(f2))) / std::log(10.0);
+        FitY(n) = r.w.ColloidLoss(f2, 0).phase;
+      });
     if (f == fnum) {
       r.step([&] { st.SearchLevel = int16_t(n >= 4 ? st.SearchLevel + 1 : st.SearchLevel - 1); });
       if (st.SearchLevel < -2) {

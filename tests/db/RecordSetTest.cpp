@@ -176,6 +176,35 @@ TEST_F(RecordSetTest, ARowOfAnotherTableTakesThatTablesFields) {
   EXPECT_EQ(c.scalar("SELECT count(*) FROM Samples").toInt(), 1);
 }
 
+// A place found once serves every later row of the same table; another table's fields move
+// the version on, and the place's writes fail as the name's would.
+TEST_F(RecordSetTest, AFieldWrittenByItsPlaceIsTheFieldWrittenByItsName) {
+  db::Connection c(path);
+  db::RecordSet rs;
+  rs.addNew(c, "Materials");
+  const int name = rs.tableFieldIndex("name"), none = rs.tableFieldIndex("No such field");
+  const quint64 version = rs.fieldsVersion();
+  ASSERT_GE(name, 0);
+  EXPECT_EQ(none, -1);
+  rs.setValue(name, "name", "Glycerol");
+  EXPECT_EQ(rs.value("Name").toString(), "Glycerol");
+  EXPECT_EQ(rs.value(name).toString(), "Glycerol");
+  EXPECT_EQ(rs.writtenFields(), QStringList{"name"}) << "the field as the caller wrote it";
+  EXPECT_EQ(ErrorNumber([&] { rs.setValue(none, "No such field", 1); }), db::ErrItemNotFound);
+  EXPECT_EQ(ErrorNumber([&] { rs.value(1000); }), db::ErrItemNotFound);
+  rs.update(c);
+  EXPECT_EQ(rs.field("Name").toString(), "Glycerol");
+  EXPECT_EQ(ErrorNumber([&] { rs.setValue(name, "name", "x"); }), db::ErrUpdateWithoutAddNew);
+  EXPECT_EQ(ErrorNumber([&] { rs.value(name); }), db::ErrUpdateWithoutAddNew);
+  rs.addNew(c, "Materials");
+  EXPECT_EQ(rs.fieldsVersion(), version) << "the same table keeps its places";
+  rs.addNew(c, "Samples");
+  EXPECT_NE(rs.fieldsVersion(), version);
+  db::RecordSet other;
+  other.addNew(c, "Materials");
+  EXPECT_NE(other.fieldsVersion(), version) << "a version is never another record set's";
+}
+
 // A table of plain columns takes the row whole, Null where nothing was written; a table of
 // the same name with a default in another file keeps its default for what is not written.
 TEST_F(RecordSetTest, ARowStoredWholeLeavesWhatTheNamedColumnsWouldLeave) {
@@ -250,6 +279,16 @@ TEST(DateText, TheStoredFormReadsAsTheGeneralReaderReadsIt) {
     EXPECT_EQ(read.isValid(), general.isValid()) << text;
     if (general.isValid()) EXPECT_EQ(read, general) << text;
   }
+}
+
+// The stored form as Qt's own format writes it, across the widths of every part.
+TEST(DateText, IsTheFormQtsFormatWrites) {
+  for (const QDateTime& when :
+       {QDateTime(QDate(2026, 3, 14), QTime(9, 5, 7)), QDateTime(QDate(1000, 1, 1), QTime(0, 0)),
+        QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999)), QDateTime(QDate(999, 12, 31), QTime(23, 59, 59)),
+        QDateTime(QDate(10000, 1, 1), QTime(0, 0)), QDateTime(QDate(2026, 3, 14), QTime(9, 5), Qt::UTC)})
+    EXPECT_EQ(db::DateText(when), when.toString("yyyy-MM-dd hh:mm:ss")) << qPrintable(when.toString());
+  EXPECT_TRUE(db::DateText(QDateTime()).isNull());
 }
 
 }  // namespace

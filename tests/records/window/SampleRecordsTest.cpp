@@ -1,9 +1,12 @@
 #include <QComboBox>
 #include <QDir>
+#include <bit>
 
 #include "db/Schema.h"
 #include "state/gridview/GridViewState.h"
 #include "records/RecordsTestSupport.h"
+#include "platform/NumberForms.h"
+#include "records/RecordValues.h"
 #include "records/SampleRecords.h"
 #include "state/reduction/ReductionState.h"
 
@@ -181,6 +184,23 @@ TEST(SampleRecordValues, NamesAreStoredWithoutLeadingBlanksAndAtMost24Characters
   EXPECT_EQ(records::CleanName("    "), " ");
   EXPECT_EQ(records::CleanName("  x y "), "x y ");
   EXPECT_EQ(records::CleanName(QString(30, 'n')), QString(24, 'n'));
+}
+
+// The number a formatted text shows, as the general number reader reads it: the texts of
+// the writer's patterns, the grouped ones, and the texts that show no number.
+TEST(SampleRecordValues, TheNumberATextShowsIsTheNumberReadersOne) {
+  for (const char* text : {"12.50", " 12.50", "-12.50 ", "+5", "5.", ".5", "-.5", "2,480", "1,234,567.25", "-2,480",
+                           "1,", "0.00", "-0.00", "000.000", "0.1", "0.30000000000000004", "123456789012345678901",
+                           "1e5", "1.5E+03", "&H1F", "\t7"}) {
+    const QString t = QString::fromLatin1(text);
+    const QVariant shown = records::NumberShown(t);
+    ASSERT_FALSE(shown.isNull()) << text;
+    const double expected = rt::CDblText(t);
+    EXPECT_EQ(std::bit_cast<quint64>(shown.toDouble()), std::bit_cast<quint64>(expected)) << text;
+  }
+  for (const char* text : {"", "   "}) EXPECT_TRUE(records::NumberShown(QString::fromLatin1(text)).isNull()) << text;
+  for (const char* text : {".", "1,2x", ",5"})
+    EXPECT_THROW(records::NumberShown(QString::fromLatin1(text)), rt::RuntimeError) << text;
 }
 
 }  // namespace

@@ -92,6 +92,16 @@ struct Sample {
   Theory theory() { return Theory{v, psd, t, freq, {}}; }
 };
 
+// The last class's layer variables and drag, which the drag procedures leave behind.
+void ExpectSameLeftBehind(const Sample& a, const Sample& b) {
+  EXPECT_EQ(a.psd.class_index, b.psd.class_index);
+  EXPECT_TRUE(SameBits(a.t.particle_layer_ratio, b.t.particle_layer_ratio));
+  EXPECT_TRUE(SameBits(a.t.shell_layer_ratio, b.t.shell_layer_ratio));
+  EXPECT_TRUE(SameBits(a.t.shell_layer_gap, b.t.shell_layer_gap));
+  EXPECT_TRUE(SameBits(a.t.drag_re, b.t.drag_re));
+  EXPECT_TRUE(SameBits(a.t.drag_im, b.t.drag_im));
+}
+
 // The class drags one class at a time, as the procedures read.
 void PlainClassDrag(Theory& th, float f, int count) {
   TheoryVariables& t = th.t;
@@ -146,13 +156,7 @@ TEST_P(TheoryLanes, ClassDragsAreThePlainLoopsBits) {
         EXPECT_TRUE(SameBits(fast.t.class_drag_re[size_t(k)], plain.t.class_drag_re[size_t(k)])) << "class " << k;
         EXPECT_TRUE(SameBits(fast.t.class_drag_im[size_t(k)], plain.t.class_drag_im[size_t(k)])) << "class " << k;
       }
-      // What the procedures leave behind: the last class's layer variables and drag.
-      EXPECT_EQ(fast.psd.class_index, plain.psd.class_index);
-      EXPECT_TRUE(SameBits(fast.t.particle_layer_ratio, plain.t.particle_layer_ratio));
-      EXPECT_TRUE(SameBits(fast.t.shell_layer_ratio, plain.t.shell_layer_ratio));
-      EXPECT_TRUE(SameBits(fast.t.shell_layer_gap, plain.t.shell_layer_gap));
-      EXPECT_TRUE(SameBits(fast.t.drag_re, plain.t.drag_re));
-      EXPECT_TRUE(SameBits(fast.t.drag_im, plain.t.drag_im));
+      ExpectSameLeftBehind(fast, plain);
     }
   }
 }
@@ -176,12 +180,7 @@ TEST_P(TheoryLanes, ClassDragsOfEveryFrequencyAtOnceAreEachFrequencysBits) {
         SCOPED_TRACE(testing::Message() << c.name << " at " << freqs[i - 1] << " MHz, both signs " << bothSigns);
         EXPECT_TRUE(onesize::Bits(ahead.t.class_drag_re, each.t.class_drag_re));
         EXPECT_TRUE(onesize::Bits(ahead.t.class_drag_im, each.t.class_drag_im));
-        EXPECT_EQ(ahead.psd.class_index, each.psd.class_index);
-        EXPECT_TRUE(SameBits(ahead.t.particle_layer_ratio, each.t.particle_layer_ratio));
-        EXPECT_TRUE(SameBits(ahead.t.shell_layer_ratio, each.t.shell_layer_ratio));
-        EXPECT_TRUE(SameBits(ahead.t.shell_layer_gap, each.t.shell_layer_gap));
-        EXPECT_TRUE(SameBits(ahead.t.drag_re, each.t.drag_re));
-        EXPECT_TRUE(SameBits(ahead.t.drag_im, each.t.drag_im));
+        ExpectSameLeftBehind(ahead, each);
       }
     }
   }

@@ -234,6 +234,9 @@ Chart::Chart(QWidget* parent) : QWidget(parent) {
   view_ = new QChartView(chart_, this);
   view_->setRenderHint(QPainter::Antialiasing, false);
   view_->setFrameShape(QFrame::Box);
+  // A marker drawn across the plot area's edge reaches beyond what its series reports as
+  // its own, so a partial repaint left it behind once the series moved: repaint it all.
+  view_->setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
   view_->setGeometry(rect());
 }
 

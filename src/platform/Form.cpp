@@ -185,8 +185,17 @@ class ScreenKeeper : public QObject {
     switch (e->type()) {
       case QEvent::Show:
         settling_ = true;
+        // A window shown minimized goes on the screen only when restored: sized or placed
+        // before its first mapping, the window system would map it restored.
+        if (window_->isMinimized()) break;
         widenForTitle(window_);
         keep();
+        break;
+      case QEvent::WindowStateChange:
+        if (window_->isVisible() && !window_->isMinimized()) {
+          widenForTitle(window_);
+          keep();
+        }
         break;
       case QEvent::WindowTitleChange:
         if (window_->isVisible()) {
@@ -199,7 +208,8 @@ class ScreenKeeper : public QObject {
       case QEvent::Resize:
         // The program's own moves come unprompted; the operator's drags come from the
         // window system and are the operator's to make.
-        if (!e->spontaneous() && window_->testAttribute(Qt::WA_Moved) && frameUntold(window_) && !busy_)
+        if (!e->spontaneous() && window_->testAttribute(Qt::WA_Moved) && frameUntold(window_) && !busy_ &&
+            !window_->isMinimized())
           window_->windowHandle()->setFramePosition(window_->pos());
         if (window_->isVisible() && (settling_ || !e->spontaneous())) keep();
         break;

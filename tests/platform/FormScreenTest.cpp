@@ -139,3 +139,19 @@ TEST(FormScreen, ASmallWindowGrowsToShowItsWholeTitle) {
     EXPECT_EQ(w.height(), 200);
   }
 }
+
+// The window system maps a window restored that was sized before its first mapping, so a
+// window shown minimized keeps its size until it is restored.
+TEST(FormScreen, AWindowShownMinimizedIsSizedOnlyWhenRestored) {
+  const QString title = QStringLiteral("Instrument Status - during Self Test");
+  ui::Form w("frmMinimized");
+  w.setTwipsGeometry(600, 600, 3000, 3000);
+  w.setCaption(title);
+  w.setWindowState(Qt::WindowMinimized);
+  w.show();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(w.isMinimized());
+  EXPECT_EQ(w.width(), 200);
+  w.setWindowState(Qt::WindowNoState);
+  EXPECT_GE(w.width(), ui::titleBarWidth(title));
+}

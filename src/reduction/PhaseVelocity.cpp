@@ -13,6 +13,7 @@
 #include "platform/Prompts.h"
 #include "platform/ScopeExit.h"
 #include "state/reduction/GridData.h"
+#include "reduction/GridRows.h"
 #include "reduction/LogPolynomial.h"
 #include "state/reduction/ReductionParams.h"
 #include "state/run/GridArrays.h"
@@ -384,20 +385,46 @@ void SearchFrequency(ReductionRun& r, int f, float c0, const Search& s, Best& be
 }
 #pragma GCC diagnostic pop
 
-// Colloid phase and phase residual of every point of frequency f.
+// The phase residual of a point, -180..180.
+float PhaseResidual(float colloid, float pred) {
+  float x = colloid - pred;
+  x = float(x - 360.0 * std::trunc(x / 360.0f));
+  if (x > 180) x -= 360;
+  if (x < -180) x += 360;
+  return x;
+}
+
+// Colloid phase and phase residual of every point of frequency f. With the rows there and a
+// speed to divide by, only a path phase out of range can fail a point: that point alone
+// takes the checked statement.
 void PointPhases(ReductionRun& r, int f) {
-  for (int g = 1; g <= r.grid.gnum; ++g)
-    r.step([&] {
-      GridPoint& c = r.w.ColloidLoss(f, g);
-      const float colloid = WrapPhase(r.w.SensorLoss(f, g).phase - r.w.SensorLoss(f, 0).phase);
-      c.phase = colloid;
-      const float pred = PathPhase(Freq(f), Gap(g), r.w.ColloidLoss(f, 0).phase);
-      float x = colloid - pred;
-      x = float(x - 360.0 * std::trunc(x / 360.0f));
-      if (x > 180) x -= 360;
-      if (x < -180) x += 360;
-      c.CGDelayOptimum = x;
-    });
+  const int gnum = r.grid.gnum;
+  auto statement = [&](int g) {
+    GridPoint& c = r.w.ColloidLoss(f, g);
+    const float colloid = WrapPhase(r.w.SensorLoss(f, g).phase - r.w.SensorLoss(f, 0).phase);
+    c.phase = colloid;
+    c.CGDelayOptimum = PhaseResidual(colloid, PathPhase(Freq(f), Gap(g), r.w.ColloidLoss(f, 0).phase));
+  };
+  GridPoint* points = GridRow(r.w.ColloidLoss, f, gnum);
+  const GridPoint* losses = GridRow(r.w.SensorLoss, f, gnum);
+  const float* gaps = ListSpan(Gap, 1, gnum);
+  const float* freq = ListItem(Freq, f);
+  if (!points || !losses || !gaps || !freq || points[0].phase == 0) {
+    for (int g = 1; g <= gnum; ++g) r.step([&] { statement(g); });
+    return;
+  }
+  const float reference = losses[0].phase, speed = points[0].phase, perMm = *freq * 1000.0f;
+  for (int g = 1; g <= gnum; ++g) {
+    const float path = perMm * gaps[g - 1] * 360.0f / speed;
+    if (!std::isfinite(path)) {
+      r.step([&] { statement(g); });
+      continue;
+    }
+    GridPoint& c = points[g];
+    const float colloid = WrapPhase(losses[g].phase - reference);
+    c.phase = colloid;
+    c.CGDelayOptimum = PhaseResidual(colloid, WrapPhase(path));
+  }
 }
 
 QString ExtrapolationReport(ReductionRun& r, int f, float c0, const Search& s, const Best& best, int n,

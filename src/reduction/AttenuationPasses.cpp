@@ -132,14 +132,29 @@ void AnalyseFrequency(ReductionRun& r, int f) {
     FitX.redim(1, gnum + 1);
     FitY.redim(1, gnum + 1);
   });
-  for (int g = 1; g <= gnum; ++g) {
-    r.step([&] {
-      if (!Good(w.ColloidLoss(f, g))) return;
-      FitX(n + 1) = Gap(g);
-      FitY(n + 1) = w.SensorLoss(f, g).magnitude;
+  double* xs = box.wanted ? nullptr : ListSpan(FitX, 1, gnum);
+  double* ys = box.wanted ? nullptr : ListSpan(FitY, 1, gnum);
+  const GridPoint* colloid = GridRow(w.ColloidLoss, f, gnum);
+  const GridPoint* losses = GridRow(w.SensorLoss, f, gnum);
+  const float* gaps = ListSpan(Gap, 1, gnum);
+  if (xs && ys && colloid && losses && gaps) {
+    // Nothing to show and every row there: no statement of the gathering can fail.
+    for (int g = 1; g <= gnum; ++g) {
+      if (!Good(colloid[g])) continue;
+      xs[n] = gaps[g - 1];
+      ys[n] = losses[g].magnitude;
       ++n;
-      box.add(n, g, FitX(n), FitY(n));
-    });
+    }
+  } else {
+    for (int g = 1; g <= gnum; ++g) {
+      r.step([&] {
+        if (!Good(w.ColloidLoss(f, g))) return;
+        FitX(n + 1) = Gap(g);
+        FitY(n + 1) = w.SensorLoss(f, g).magnitude;
+        ++n;
+        box.add(n, g, FitX(n), FitY(n));
+      });
+    }
   }
   int16_t points = n;
   // Single-gap mode: the calibrated transducer loss at zero gap is the line's second point.

@@ -21,6 +21,12 @@ const T* ListSpan(const rt::Array<T>& a, int first, int last) {
   return &a(first);
 }
 
+template <class T>
+T* ListSpan(rt::Array<T>& a, int first, int last) {
+  if (!a.dimensioned() || first > last || first < a.lbound() || last > a.ubound()) return nullptr;
+  return &a(first);
+}
+
 // Element i of a, or null when a has none.
 template <class T>
 const T* ListItem(const rt::Array<T>& a, int i) {

@@ -258,6 +258,43 @@ void WrappedDifferences(const float* x, float from, int n, float* out) {
   for (int k = 0; k < n; ++k) out[k] = WrapPhase(from - x[k]);
 }
 
+// The phase residual of a point, -180..180.
+float PhaseResidual(float colloid, float pred) {
+  float x = colloid - pred;
+  x = float(x - 360.0 * std::trunc(x / 360.0f));
+  if (x > 180) x -= 360;
+  if (x < -180) x += 360;
+  return x;
+}
+
+// The colloid phase WrapPhase(measured[k] - reference) of every point and its residual
+// against the wrapped path phase, eight points at once, each lane rounding as PhaseResidual.
+__attribute__((target("avx2"))) void PointPhaseLanes(const float* measured, float reference, const float* path, int n,
+                                                     float* colloid, float* residual) {
+  const __m256 ref = _mm256_set1_ps(reference), full = _mm256_set1_ps(360.0f);
+  const __m256 half = _mm256_set1_ps(180.0f), minusHalf = _mm256_set1_ps(-180.0f);
+  const __m256d fullD = _mm256_set1_pd(360.0);
+  int k = 0;
+  for (; k + 8 <= n; k += 8) {
+    const __m256 c = WrapLanes(_mm256_sub_ps(_mm256_loadu_ps(measured + k), ref));
+    _mm256_storeu_ps(colloid + k, c);
+    const __m256 x = _mm256_sub_ps(c, _mm256_loadu_ps(path + k));
+    const __m256 turns = _mm256_round_ps(_mm256_div_ps(x, full), _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+    const __m256d lo = _mm256_sub_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(x)),
+                                     _mm256_mul_pd(fullD, _mm256_cvtps_pd(_mm256_castps256_ps128(turns))));
+    const __m256d hi = _mm256_sub_pd(_mm256_cvtps_pd(_mm256_extractf128_ps(x, 1)),
+                                     _mm256_mul_pd(fullD, _mm256_cvtps_pd(_mm256_extractf128_ps(turns, 1))));
+    __m256 y = _mm256_set_m128(_mm256_cvtpd_ps(hi), _mm256_cvtpd_ps(lo));
+    y = _mm256_blendv_ps(y, _mm256_sub_ps(y, full), _mm256_cmp_ps(y, half, _CMP_GT_OQ));
+    y = _mm256_blendv_ps(y, _mm256_add_ps(y, full), _mm256_cmp_ps(y, minusHalf, _CMP_LT_OQ));
+    _mm256_storeu_ps(residual + k, y);
+  }
+  for (; k < n; ++k) {
+    colloid[k] = WrapPhase(measured[k] - reference);
+    residual[k] = PhaseResidual(colloid[k], path[k]);
+  }
+}
+
 __attribute__((target("avx2"))) bool PathPhasesAvx2(float perMm, const float* gaps, int n, float speed, float* out) {
   const __m256 p = _mm256_set1_ps(perMm), full = _mm256_set1_ps(360.0f), c = _mm256_set1_ps(speed);
   const __m256 magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
@@ -385,15 +422,6 @@ void SearchFrequency(ReductionRun& r, int f, float c0, const Search& s, Best& be
 }
 #pragma GCC diagnostic pop
 
-// The phase residual of a point, -180..180.
-float PhaseResidual(float colloid, float pred) {
-  float x = colloid - pred;
-  x = float(x - 360.0 * std::trunc(x / 360.0f));
-  if (x > 180) x -= 360;
-  if (x < -180) x += 360;
-  return x;
-}
-
 // Colloid phase and phase residual of every point of frequency f. With the rows there and a
 // speed to divide by, only a path phase out of range can fail a point: that point alone
 // takes the checked statement.
@@ -414,6 +442,21 @@ void PointPhases(ReductionRun& r, int f) {
     return;
   }
   const float reference = losses[0].phase, speed = points[0].phase, perMm = *freq * 1000.0f;
+  if (HasAvx2()) {
+    // Kept from one frequency and pass to the next: nothing is allocated once they have grown.
+    thread_local std::vector<float> measured, path, colloid, residual;
+    const size_t n = size_t(gnum);
+    measured.resize(n), path.resize(n), colloid.resize(n), residual.resize(n);
+    for (size_t k = 0; k < n; ++k) measured[k] = losses[k + 1].phase;
+    if (PathPhases(*freq, gaps, gnum, speed, path.data())) {
+      PointPhaseLanes(measured.data(), reference, path.data(), gnum, colloid.data(), residual.data());
+      for (size_t k = 0; k < n; ++k) {
+        points[k + 1].phase = colloid[k];
+        points[k + 1].CGDelayOptimum = residual[k];
+      }
+      return;
+    }
+  }
   for (int g = 1; g <= gnum; ++g) {
     const float path = perMm * gaps[g - 1] * 360.0f / speed;
     if (!std::isfinite(path)) {

@@ -176,7 +176,7 @@ template <int Speeds, int Blocks>
 __attribute__((target("avx2"))) inline void AverageRun(const float* path, const float* wrapped, int n, int np,
                                                        int blocks, int i, int b0, float* average) {
   const __m256 magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
-  const __m256 half = _mm256_set1_ps(180.0f), full = _mm256_set1_ps(360.0f);
+  const __m256 full = _mm256_set1_ps(360.0f);
   __m256 sums[Speeds][Blocks];
 #pragma GCC unroll 4
   for (int u = 0; u < Speeds; ++u)
@@ -193,9 +193,12 @@ __attribute__((target("avx2"))) inline void AverageRun(const float* path, const 
       const __m256 pred = _mm256_set1_ps(path[size_t(i + u) * size_t(n) + size_t(k)]);
 #pragma GCC unroll 4
       for (int b = 0; b < Blocks; ++b) {
-        __m256 resid = _mm256_and_ps(_mm256_sub_ps(w[b], pred), magnitude);
-        resid = _mm256_blendv_ps(resid, _mm256_sub_ps(resid, full), _mm256_cmp_ps(resid, half, _CMP_GT_OQ));
-        sums[u][b] = _mm256_add_ps(sums[u][b], _mm256_and_ps(resid, magnitude));
+        // The statement's |d - 360| above 180, and d itself up to 180, is the smaller of d
+        // and |360 - d|: the differences have the same bits, and below 180 the distance from
+        // 360 cannot round under d.
+        const __m256 d = _mm256_and_ps(_mm256_sub_ps(w[b], pred), magnitude);
+        const __m256 turn = _mm256_and_ps(_mm256_sub_ps(full, d), magnitude);
+        sums[u][b] = _mm256_add_ps(sums[u][b], _mm256_min_ps(d, turn));
       }
     }
   }
@@ -377,10 +380,26 @@ void SearchFrequency(ReductionRun& r, int f, float c0, const Search& s, Best& be
   LoopValues(p0 - s.maxErrorPhase, p0 + s.maxErrorPhase, float(s.phaseStepSize), phases);
   measured.clear();
   gaps.clear();
-  for (int g = 1; g <= gnum; ++g) {
-    if (r.w.ColloidLoss(f, g).status & 0xFFF) continue;
-    measured.push_back(r.w.SensorLoss(f, g).phase);
-    gaps.push_back(Gap(g));
+  const GridPoint* points = GridRow(r.w.ColloidLoss, f, gnum);
+  const GridPoint* losses = GridRow(r.w.SensorLoss, f, gnum);
+  const float* gapList = ListSpan(Gap, 1, gnum);
+  if (points && losses && gapList) {
+    measured.resize(size_t(gnum));
+    gaps.resize(size_t(gnum));
+    size_t n = 0;
+    for (int g = 1; g <= gnum; ++g) {
+      if (points[g].status & 0xFFF) continue;
+      measured[n] = losses[g].phase;
+      gaps[n++] = gapList[g - 1];
+    }
+    measured.resize(n);
+    gaps.resize(n);
+  } else {
+    for (int g = 1; g <= gnum; ++g) {
+      if (r.w.ColloidLoss(f, g).status & 0xFFF) continue;
+      measured.push_back(r.w.SensorLoss(f, g).phase);
+      gaps.push_back(Gap(g));
+    }
   }
   const int n = int(gaps.size());
   const int ns = int(speeds.size()), np = int(phases.size());

@@ -116,7 +116,8 @@ BENCHMARK(BM_ReductionWithPhaseVelocity)
 // the same machine: run it beside this one, both pinned to one core, e.g.
 //   taskset -c 3 /usr/bin/python3 bench/reference/reduction_numpy.py 641
 // goal_ms is a quarter of its 0.069 ms a gap on the machine the goals were set on; on a
-// 2.0 GHz Xeon it took 0.19 ms a gap of CPU (numpy 1.24), so there the goal is 0.047 ms.
+// 2.0 GHz Xeon, 2.5-3 times slower, it took 0.17-0.19 ms a gap of CPU (numpy 1.24), so
+// there the goal is 0.045 ms.
 static void BM_ReductionCostOfOneGap(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
   PhaseVelocitySwitch host;

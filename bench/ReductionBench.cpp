@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <ctime>
 
 #include "gridview/frmGrid.h"
 #include "main/SharedState.h"
@@ -50,6 +51,13 @@ class PhaseVelocitySwitch final : public ReductionHost {
     return pv && control == QLatin1String("MnuTCalculatePhaseVelocity");
   }
 };
+
+// The thread's CPU so far, ms: on a loaded machine the wall clock also counts the others.
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
 
 }  // namespace
 
@@ -101,15 +109,21 @@ BENCHMARK(BM_ReductionWithPhaseVelocity)
     ->Unit(benchmark::kMicrosecond);
 
 // What one more gap costs the reduction with the phase velocity on at 18 frequencies: the
-// larger grid and the 18 x 21 grid reduced in turn, their difference over the gaps between
-// (goal 0.06 ms a gap at 81).
-// Argument: the larger grid's gaps (81, or 641 against a goal of a quarter of the vectorised
-// reference's 0.069 ms a gap).
+// larger grid and the 18 x 21 grid reduced in turn, their difference over the gaps between,
+// by the wall clock (ms_per_gap) and the thread's CPU (cpu_ms_per_gap). Argument: the larger
+// grid's gaps, 81 (goal 0.06 ms a gap) or 641, whose goal is a quarter of what the numpy
+// transcription of the same reduction, bench/reference/reduction_numpy.py, costs a gap on
+// the same machine: run it beside this one, both pinned to one core, e.g.
+//   taskset -c 3 /usr/bin/python3 bench/reference/reduction_numpy.py 641
+// goal_ms is a quarter of its 0.069 ms a gap on the machine the goals were set on; on a
+// 2.0 GHz Xeon, 2.5-3 times slower, it took 0.17-0.19 ms a gap of CPU (numpy 1.24), so
+// there the goal is 0.045 ms.
 static void BM_ReductionCostOfOneGap(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
   PhaseVelocitySwitch host;
   GridWindowArrays arrays;
   Clock::duration time[2]{};
+  double cpuMs[2]{};
   const int gaps[2] = {21, int(state.range(0))};
   for (auto _ : state) {
     for (int i = 0; i < 2; ++i) {
@@ -120,14 +134,17 @@ static void BM_ReductionCostOfOneGap(benchmark::State& state) {
         return;
       }
       host.pv = true;
+      const double c0 = ThreadCpuMs();
       const auto t0 = Clock::now();
       CalculateArrays(grid, arrays, host);
       time[i] += Clock::now() - t0;
+      cpuMs[i] += ThreadCpuMs() - c0;
     }
   }
   const double perGap = std::chrono::duration<double, std::milli>(time[1] - time[0]).count() /
                         double(gaps[1] - gaps[0]) / double(state.iterations());
   state.counters["ms_per_gap"] = perGap;
+  state.counters["cpu_ms_per_gap"] = (cpuMs[1] - cpuMs[0]) / double(gaps[1] - gaps[0]) / double(state.iterations());
   state.counters["goal_ms"] = gaps[1] > 81 ? 0.069 / 4 : 0.06;
 }
 BENCHMARK(BM_ReductionCostOfOneGap)->Arg(81)->Arg(641)->Iterations(30)->Unit(benchmark::kMillisecond);

@@ -76,45 +76,62 @@ void LsqPolyFit(int16_t n, const rt::Array<double>& X, const rt::Array<double>& 
 
   const int m = degree + 1;
   if (coef.ubound() < m) rt::Raise(rt::ErrSubscript);
-  std::vector<double> p(size_t(n) + 1, 0.0), pprev(size_t(n) + 1, 0.0), fit(size_t(n) + 1, 0.0);
-  std::vector<double> ccur(size_t(m) + 1, 0.0), cprev(size_t(m) + 1, 0.0), a(size_t(m) + 1, 0.0);
+  // Every X(j) and Y(j) was read above, so they are there: the loops take them as rows.
+  // Each sum still adds its terms in order; loops over the same points run as one.
+  const double* x = &X(1);
+  const double* y = &Y(1);
+  thread_local std::vector<double> p, pprev, fit, ccur, cprev, a;  // kept: no allocation once grown
+  p.assign(size_t(n), 0.0);
+  pprev.assign(size_t(n), 0.0);
+  fit.assign(size_t(n), 0.0);
+  ccur.assign(size_t(m) + 1, 0.0);
+  cprev.assign(size_t(m) + 1, 0.0);
+  a.assign(size_t(m) + 1, 0.0);
 
   double s = std::sqrt(double(n));
   double alpha = 0, c = 0;
-  for (int j = 1; j <= n; ++j) p[j] = 1.0 / s;
-  for (int j = 1; j <= n; ++j) alpha += X(j) * p[j] * p[j];
-  for (int j = 1; j <= n; ++j) c += Y(j) * p[j];
+  for (int j = 0; j < n; ++j) p[j] = 1.0 / s;
+  for (int j = 0; j < n; ++j) {
+    alpha += x[j] * p[j] * p[j];
+    c += y[j] * p[j];
+  }
   ccur[1] = 1.0 / s;
   a[1] = ccur[1] * c;
-  for (int j = 1; j <= n; ++j) fit[j] += p[j] * c;
-
-  auto residual = [&] {
-    double S = 0;
-    for (int j = 1; j <= n; ++j) S += (fit[j] - Y(j)) * (fit[j] - Y(j));
-    sigma = std::sqrt(S / (n - 1));
-  };
+  double S = 0;  // the squared residuals of the fit so far
+  for (int j = 0; j < n; ++j) {
+    fit[j] += p[j] * c;
+    S += (fit[j] - y[j]) * (fit[j] - y[j]);
+  }
   if (m == 1) {
     coef(1) = a[1];
-    residual();
+    sigma = std::sqrt(S / (n - 1));
   }
 
   for (int k = 2; k <= m; ++k) {
     const double sprev = s;
     const double al = alpha;
-    for (int j = 1; j <= n; ++j) {
-      const double t = p[j];
-      p[j] = (X(j) - al) * p[j] - pprev[j] * sprev;
-      pprev[j] = t;
-    }
     double norm = 0;
-    for (int j = 1; j <= n; ++j) norm += p[j] * p[j];
+    for (int j = 0; j < n; ++j) {
+      const double t = p[j];
+      p[j] = (x[j] - al) * p[j] - pprev[j] * sprev;
+      pprev[j] = t;
+      norm += p[j] * p[j];
+    }
     s = std::sqrt(norm);
-    if (s > 1e-20)
-      for (int j = 1; j <= n; ++j) p[j] /= s;
     alpha = 0;
     c = 0;
-    for (int j = 1; j <= n; ++j) alpha += X(j) * p[j] * p[j];
-    for (int j = 1; j <= n; ++j) c += Y(j) * p[j];
+    if (s > 1e-20) {
+      for (int j = 0; j < n; ++j) {
+        p[j] /= s;
+        alpha += x[j] * p[j] * p[j];
+        c += y[j] * p[j];
+      }
+    } else {
+      for (int j = 0; j < n; ++j) {
+        alpha += x[j] * p[j] * p[j];
+        c += y[j] * p[j];
+      }
+    }
     for (int i = k; i >= 0; --i) {
       if (i > m) continue;
       const double t = ccur[i];
@@ -122,12 +139,16 @@ void LsqPolyFit(int16_t n, const rt::Array<double>& X, const rt::Array<double>& 
       if (s > 1e-20) ccur[i] = v / s;
       cprev[i] = t;
     }
-    for (int j = 1; j <= n; ++j) fit[j] += p[j] * c;
+    S = 0;
+    for (int j = 0; j < n; ++j) {
+      fit[j] += p[j] * c;
+      S += (fit[j] - y[j]) * (fit[j] - y[j]);
+    }
     for (int i = 1; i <= m; ++i) {
       a[i] += ccur[i] * c;
       coef(i) = a[i];
     }
-    residual();
+    sigma = std::sqrt(S / (n - 1));
   }
   degree = int16_t(m);
 }

@@ -5,12 +5,16 @@
 #include "core/LsqFit.h"
 #include "platform/NumberForms.h"
 #include "platform/Prompts.h"
+#include "reduction/GridRows.h"
 #include "reduction/LogPolynomial.h"
 #include "state/run/GridArrays.h"
 
 namespace {
 
 bool Good(const GridPoint& p) { return (p.status & 0xFFF) == 0; }
+
+// Whether rt::CSng takes the value without failing.
+bool FitsSingle(double v) { return !std::isnan(v) && !(std::isinf(float(v)) && std::isfinite(v)); }
 
 // Degree of the model from the decades between the first and last accepted frequency.
 int16_t ModelDegree(float spanDecades) {
@@ -101,22 +105,47 @@ void ComputeColloidLoss(ReductionRun& r) {
     int count = 0;
     float sum = 0;
     float minRegressionGap = -1, maxRegressionGap = 99;
-    for (int g = 1; g <= r.grid.gnum; ++g) {
-      r.step([&] {
-        GridPoint& p = w.ColloidLoss(f, g);
-        p.magnitude = rt::CSng(double(w.SensorLoss(f, g).magnitude) - double(w.SensorLoss(f, 0).magnitude));
-        // dB/cm/MHz x MHz x cm: the loss the frequency's attenuation accounts for.
-        const double explained = double(w.ColloidLoss(f, 0).magnitude) * double(Freq(f)) * 0.1 * double(Gap(g));
-        const float residual = rt::CSng(double(p.magnitude) - explained);
-        p.SN = residual;
-        if (!Good(p)) return;
-        sum += std::fabs(residual);
-        if (count == 0)
-          minRegressionGap = Gap(g);
-        else
-          maxRegressionGap = Gap(g);
-        ++count;
-      });
+    auto regressionPoint = [&](float gap, float residual) {
+      sum += std::fabs(residual);
+      if (count == 0)
+        minRegressionGap = gap;
+      else
+        maxRegressionGap = gap;
+      ++count;
+    };
+    auto statement = [&](int g) {
+      GridPoint& p = w.ColloidLoss(f, g);
+      p.magnitude = rt::CSng(double(w.SensorLoss(f, g).magnitude) - double(w.SensorLoss(f, 0).magnitude));
+      // dB/cm/MHz x MHz x cm: the loss the frequency's attenuation accounts for.
+      const double explained = double(w.ColloidLoss(f, 0).magnitude) * double(Freq(f)) * 0.1 * double(Gap(g));
+      const float residual = rt::CSng(double(p.magnitude) - explained);
+      p.SN = residual;
+      if (Good(p)) regressionPoint(Gap(g), residual);
+    };
+    const int gnum = r.grid.gnum;
+    GridPoint* points = GridRow(w.ColloidLoss, f, gnum);
+    const GridPoint* losses = GridRow(w.SensorLoss, f, gnum);
+    const float* gaps = ListSpan(Gap, 1, gnum);
+    const float* freq = ListItem(Freq, f);
+    if (points && losses && gaps && freq) {
+      // The rows are all there: only a value out of single range can fail a point, and that
+      // point takes its statement.
+      const double reference = losses[0].magnitude;
+      const double perMm = double(points[0].magnitude) * double(*freq) * 0.1;
+      for (int g = 1; g <= gnum; ++g) {
+        const double magnitude = double(losses[g].magnitude) - reference;
+        const double residual = double(float(magnitude)) - perMm * double(gaps[g - 1]);
+        if (!FitsSingle(magnitude) || !FitsSingle(residual)) {
+          r.step([&] { statement(g); });
+          continue;
+        }
+        GridPoint& p = points[g];
+        p.magnitude = float(magnitude);
+        p.SN = float(residual);
+        if (Good(p)) regressionPoint(gaps[g - 1], p.SN);
+      }
+    } else {
+      for (int g = 1; g <= gnum; ++g) r.step([&] { statement(g); });
     }
     constexpr float kFewPointsResidual = 0.05f;  // dB, with one or two good gaps
     float avgAbsResidual = 0;

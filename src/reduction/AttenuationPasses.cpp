@@ -9,6 +9,7 @@
 #include "reduction/AttenuationModel.h"
 #include "reduction/AttenuationPrelude.h"
 #include "reduction/AttenuationSteps.h"
+#include "reduction/GridRows.h"
 #include "state/reduction/ReductionParams.h"
 #include "state/run/GridArrays.h"
 
@@ -22,8 +23,42 @@ int16_t WithBit(int16_t word, int16_t bit, bool on) { return int16_t(on ? (word 
 QString PassText(const char* text, int16_t pass) { return QString::fromUtf8(text) + rt::StrInt(pass); }
 
 // The points of a pass: high colloid loss every pass, low colloid loss from pass 2, the
-// local outlaw in pass 3 only; all in single precision against the model so far.
+// local outlaw in pass 3 only; all in single precision against the model so far. Where the
+// frequency's rows, its model and the limits are all there no statement can fail, and the
+// row is tested in one loop; otherwise statement by statement, each failure reported.
+bool TestPointsOnRow(ReductionRun& r, int f) {
+  GridWindowArrays& w = r.w;
+  const int gnum = r.grid.gnum;
+  if (gnum < 1) return false;
+  GridPoint* points = GridRow(w.ColloidLoss, f, gnum);
+  const float* gaps = ListSpan(Gap, 1, gnum);
+  const float* model = ListItem(w.ModelColloidAttenuation, f);
+  const float* freq = ListItem(Freq, f);
+  const float* high = ListItem(DataReductionParams, 7);
+  const float* low = r.PassNo >= 2 ? ListItem(DataReductionParams, 15) : high;
+  if (!points || !gaps || !model || !freq || !high || !low) return false;
+  const bool lowTest = r.PassNo >= 2;
+  const bool outlawTest = r.PassNo == 3 && points[0].status == 0;
+  float outlawLimit = 0;
+  if (outlawTest) {
+    const GridPoint* reference = w.SensorLoss.contains(f, 0) ? &w.SensorLoss(f, 0) : nullptr;
+    if (!reference) return false;
+    outlawLimit = 5.0f * reference->SN + 0.002f;
+  }
+  const float m = *model, fr = *freq, hi = *high, lo = *low;
+  for (int g = 1; g <= gnum; ++g) {
+    GridPoint& p = points[g];
+    const float gap = gaps[g - 1];
+    const float predicted = gap / 10.0f * m * fr;
+    p.status = WithBit(p.status, GridStatus::HiColloidLoss, predicted > hi);
+    if (lowTest) p.status = WithBit(p.status, GridStatus::LoColloidLoss, predicted < lo || (gap < 3.0f && predicted < 3.0f));
+    if (outlawTest && p.status == 0 && std::fabs(p.SN) > outlawLimit) p.status = int16_t(p.status | GridStatus::LocalOutlaw);
+  }
+  return true;
+}
+
 void TestPoints(ReductionRun& r, int f) {
+  if (TestPointsOnRow(r, f)) return;
   GridWindowArrays& w = r.w;
   for (int g = 1; g <= r.grid.gnum; ++g) {
     float predicted = 0;  // dB: the gap in cm x dB/cm/MHz x MHz
@@ -97,14 +132,29 @@ void AnalyseFrequency(ReductionRun& r, int f) {
     FitX.redim(1, gnum + 1);
     FitY.redim(1, gnum + 1);
   });
-  for (int g = 1; g <= gnum; ++g) {
-    r.step([&] {
-      if (!Good(w.ColloidLoss(f, g))) return;
-      FitX(n + 1) = Gap(g);
-      FitY(n + 1) = w.SensorLoss(f, g).magnitude;
+  double* xs = box.wanted ? nullptr : ListSpan(FitX, 1, gnum);
+  double* ys = box.wanted ? nullptr : ListSpan(FitY, 1, gnum);
+  const GridPoint* colloid = GridRow(w.ColloidLoss, f, gnum);
+  const GridPoint* losses = GridRow(w.SensorLoss, f, gnum);
+  const float* gaps = ListSpan(Gap, 1, gnum);
+  if (xs && ys && colloid && losses && gaps) {
+    // Nothing to show and every row there: no statement of the gathering can fail.
+    for (int g = 1; g <= gnum; ++g) {
+      if (!Good(colloid[g])) continue;
+      xs[n] = gaps[g - 1];
+      ys[n] = losses[g].magnitude;
       ++n;
-      box.add(n, g, FitX(n), FitY(n));
-    });
+    }
+  } else {
+    for (int g = 1; g <= gnum; ++g) {
+      r.step([&] {
+        if (!Good(w.ColloidLoss(f, g))) return;
+        FitX(n + 1) = Gap(g);
+        FitY(n + 1) = w.SensorLoss(f, g).magnitude;
+        ++n;
+        box.add(n, g, FitX(n), FitY(n));
+      });
+    }
   }
   int16_t points = n;
   // Single-gap mode: the calibrated transducer loss at zero gap is the line's second point.

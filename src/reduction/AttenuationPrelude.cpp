@@ -7,6 +7,7 @@
 #include "state/calibration/ConstantIndex.h"
 #include "state/calibration/InstrumentConstants.h"
 #include "platform/NumberForms.h"
+#include "reduction/GridRows.h"
 #include "reduction/LogPolynomial.h"
 #include "state/reduction/ReductionState.h"
 #include "state/run/GridArrays.h"
@@ -45,16 +46,41 @@ void BuildModels(ReductionRun& r) {
   r.step([&] { EvalLogPolynomial(w.ModelColloidSoundSpeed, Freq, w.s, 750, 3000); });
 }
 
+void SplitPointStatements(ReductionRun& r, int f, int g) {
+  GridWindowArrays& w = r.w;
+  r.step([&] { w.ColloidLoss(f, g).magnitude = Finite(w.SensorLoss(f, g).magnitude - w.ModelTransducerLoss(f)); });
+  r.step([&] { w.ColloidLoss(f, g).phase = Finite(w.SensorLoss(f, g).phase - w.ModelTransducerPhase(f)); });
+  r.step([&] {
+    w.ColloidLoss(f, g).status = w.SensorLoss(f, g).status;
+    w.ColloidLoss(f, g).flags = w.SensorLoss(f, g).flags;
+  });
+}
+
 void SplitColloidLoss(ReductionRun& r) {
   GridWindowArrays& w = r.w;
+  const int gnum = r.grid.gnum;
   for (int f = 1; f <= r.grid.fnum; ++f) {
-    for (int g = 1; g <= r.grid.gnum; ++g) {
-      r.step([&] { w.ColloidLoss(f, g).magnitude = Finite(w.SensorLoss(f, g).magnitude - w.ModelTransducerLoss(f)); });
-      r.step([&] { w.ColloidLoss(f, g).phase = Finite(w.SensorLoss(f, g).phase - w.ModelTransducerPhase(f)); });
-      r.step([&] {
-        w.ColloidLoss(f, g).status = w.SensorLoss(f, g).status;
-        w.ColloidLoss(f, g).flags = w.SensorLoss(f, g).flags;
-      });
+    const GridPoint* losses = GridRow(w.SensorLoss, f, gnum);
+    GridPoint* points = GridRow(w.ColloidLoss, f, gnum);
+    const float* loss = ListItem(w.ModelTransducerLoss, f);
+    const float* phase = ListItem(w.ModelTransducerPhase, f);
+    if (!losses || !points || !loss || !phase) {
+      for (int g = 1; g <= gnum; ++g) SplitPointStatements(r, f, g);
+      continue;
+    }
+    // Only a difference out of range can fail: that point takes its statements.
+    for (int g = 1; g <= gnum; ++g) {
+      const GridPoint& from = losses[g];
+      const float magnitude = from.magnitude - *loss, difference = from.phase - *phase;
+      if (!std::isfinite(magnitude) || !std::isfinite(difference)) {
+        SplitPointStatements(r, f, g);
+        continue;
+      }
+      GridPoint& p = points[g];
+      p.magnitude = magnitude;
+      p.phase = difference;
+      p.status = from.status;
+      p.flags = from.flags;
     }
   }
 }

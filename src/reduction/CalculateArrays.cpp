@@ -8,6 +8,7 @@
 #include "platform/Paths.h"
 #include "platform/SeqFile.h"
 #include "state/reduction/GridData.h"
+#include "reduction/GridRows.h"
 #include "reduction/ReductionBranches.h"
 #include "state/reduction/ReductionParams.h"
 
@@ -59,8 +60,26 @@ void ShowMeasurementType(ReductionRun& r) {
 void UpdatePointStatus(ReductionRun& r) {
   r.step([&] { r.host.ShowStatus(QStringLiteral("Updating SensorLevel()status")); });
   r.step([&] { r.host.WaitTicks(kWaitTicks); });
-  for (int g = 1; g <= r.grid.gnum; ++g) {
-    for (int f = 1; f <= r.grid.fnum; ++f) {
+  const int fnum = r.grid.fnum, gnum = r.grid.gnum;
+  const float* minLevel = ListItem(DataReductionParams, 5);
+  const float* minSN = ListItem(DataReductionParams, 4);
+  bool rows = gnum >= 1 && minLevel && minSN;
+  for (int f = 1; f <= fnum && rows; ++f) rows = GridRow(SensorLevel, f, gnum) != nullptr;
+  if (rows) {
+    // Every point and limit there: no statement can fail, and the order of the points is
+    // not seen.
+    for (int f = 1; f <= fnum; ++f) {
+      GridPoint* points = GridRow(SensorLevel, f, gnum);
+      for (int g = 1; g <= gnum; ++g) {
+        GridPoint& p = points[g];
+        p.status = WithBit(p.status, GridStatus::LoSignal, p.magnitude < *minLevel);
+        p.status = WithBit(p.status, GridStatus::LoSN, p.SN < *minSN);
+      }
+    }
+    return;
+  }
+  for (int g = 1; g <= gnum; ++g) {
+    for (int f = 1; f <= fnum; ++f) {
       r.step([&] {
         GridPoint& p = SensorLevel(f, g);
         p.status = WithBit(p.status, GridStatus::LoSignal, p.magnitude < DataReductionParams(5));
@@ -73,6 +92,31 @@ void UpdatePointStatus(ReductionRun& r) {
   }
 }
 
+// The sensor loss of point (f, g) from its raw point: four statements, each failing alone.
+void SensorLossStatements(ReductionRun& r, int f, int g) {
+  r.step([&] {
+    const float loss = Finite(Finite(SensorLevel(f, 0).magnitude - SensorLevel(f, g).magnitude) + 40.0f);
+    r.w.SensorLoss(f, g).magnitude = loss;
+  });
+  r.step([&] {
+    float phase = Finite(SensorLevel(f, g).phase - SensorLevel(f, 0).phase);
+    if (phase > 360) phase -= 360;
+    if (phase < 0) phase += 360;
+    r.w.SensorLoss(f, g).phase = phase;
+  });
+  r.step([&] {
+    const GridPoint& p = SensorLevel(f, g);
+    GridPoint& loss = r.w.SensorLoss(f, g);
+    loss.SN = p.SN;
+    loss.status = p.status;
+    loss.flags = p.flags;
+  });
+  r.step([&] {
+    GridPoint& loss = r.w.SensorLoss(f, g);
+    loss.status = WithBit(loss.status, GridStatus::HiSensorLoss, loss.magnitude > DataReductionParams(6));
+  });
+}
+
 void ComputeSensorLoss(ReductionRun& r) {
   const int fnum = r.grid.fnum, gnum = r.grid.gnum;
   r.step([&] { r.w.SensorLoss.redim(1, fnum, 0, gnum); });
@@ -80,29 +124,33 @@ void ComputeSensorLoss(ReductionRun& r) {
   r.step([&] { r.host.ShowStatus(QStringLiteral("Calculating SensorLoss()")); });
   r.step([&] { r.host.WaitTicks(kWaitTicks); });
   r.step([] { gSubtask = QStringLiteral("Calculate SensorLoss"); });
+  const float* maxLoss = ListItem(DataReductionParams, 6);
   for (int f = 1; f <= fnum; ++f) {
+    const GridPoint* raw = GridRow(SensorLevel, f, gnum);
+    GridPoint* losses = GridRow(r.w.SensorLoss, f, gnum);
+    if (!raw || !losses || !maxLoss) {
+      for (int g = 1; g <= gnum; ++g) SensorLossStatements(r, f, g);
+      continue;
+    }
+    // The rows and the limit are there: only an overflow can fail, and that point takes
+    // its statements.
     for (int g = 1; g <= gnum; ++g) {
-      r.step([&] {
-        const float loss = Finite(Finite(SensorLevel(f, 0).magnitude - SensorLevel(f, g).magnitude) + 40.0f);
-        r.w.SensorLoss(f, g).magnitude = loss;
-      });
-      r.step([&] {
-        float phase = Finite(SensorLevel(f, g).phase - SensorLevel(f, 0).phase);
-        if (phase > 360) phase -= 360;
-        if (phase < 0) phase += 360;
-        r.w.SensorLoss(f, g).phase = phase;
-      });
-      r.step([&] {
-        const GridPoint& p = SensorLevel(f, g);
-        GridPoint& loss = r.w.SensorLoss(f, g);
-        loss.SN = p.SN;
-        loss.status = p.status;
-        loss.flags = p.flags;
-      });
-      r.step([&] {
-        GridPoint& loss = r.w.SensorLoss(f, g);
-        loss.status = WithBit(loss.status, GridStatus::HiSensorLoss, loss.magnitude > DataReductionParams(6));
-      });
+      const GridPoint& p = raw[g];
+      const float difference = raw[0].magnitude - p.magnitude;
+      const float loss = difference + 40.0f;
+      float phase = p.phase - raw[0].phase;
+      if (std::isinf(difference) || std::isinf(loss) || std::isinf(phase)) {
+        SensorLossStatements(r, f, g);
+        continue;
+      }
+      if (phase > 360) phase -= 360;
+      if (phase < 0) phase += 360;
+      GridPoint& out = losses[g];
+      out.magnitude = loss;
+      out.phase = phase;
+      out.SN = p.SN;
+      out.status = WithBit(p.status, GridStatus::HiSensorLoss, loss > *maxLoss);
+      out.flags = p.flags;
     }
   }
 }

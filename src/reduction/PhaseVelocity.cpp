@@ -13,6 +13,7 @@
 #include "platform/Prompts.h"
 #include "platform/ScopeExit.h"
 #include "state/reduction/GridData.h"
+#include "reduction/GridRows.h"
 #include "reduction/LogPolynomial.h"
 #include "state/reduction/ReductionParams.h"
 #include "state/run/GridArrays.h"
@@ -175,7 +176,7 @@ template <int Speeds, int Blocks>
 __attribute__((target("avx2"))) inline void AverageRun(const float* path, const float* wrapped, int n, int np,
                                                        int blocks, int i, int b0, float* average) {
   const __m256 magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
-  const __m256 half = _mm256_set1_ps(180.0f), full = _mm256_set1_ps(360.0f);
+  const __m256 full = _mm256_set1_ps(360.0f);
   __m256 sums[Speeds][Blocks];
 #pragma GCC unroll 4
   for (int u = 0; u < Speeds; ++u)
@@ -192,9 +193,12 @@ __attribute__((target("avx2"))) inline void AverageRun(const float* path, const 
       const __m256 pred = _mm256_set1_ps(path[size_t(i + u) * size_t(n) + size_t(k)]);
 #pragma GCC unroll 4
       for (int b = 0; b < Blocks; ++b) {
-        __m256 resid = _mm256_and_ps(_mm256_sub_ps(w[b], pred), magnitude);
-        resid = _mm256_blendv_ps(resid, _mm256_sub_ps(resid, full), _mm256_cmp_ps(resid, half, _CMP_GT_OQ));
-        sums[u][b] = _mm256_add_ps(sums[u][b], _mm256_and_ps(resid, magnitude));
+        // The statement's |d - 360| above 180, and d itself up to 180, is the smaller of d
+        // and |360 - d|: the differences have the same bits, and below 180 the distance from
+        // 360 cannot round under d.
+        const __m256 d = _mm256_and_ps(_mm256_sub_ps(w[b], pred), magnitude);
+        const __m256 turn = _mm256_and_ps(_mm256_sub_ps(full, d), magnitude);
+        sums[u][b] = _mm256_add_ps(sums[u][b], _mm256_min_ps(d, turn));
       }
     }
   }
@@ -255,6 +259,43 @@ __attribute__((target("avx2"))) void WrappedDifferencesAvx2(const float* x, floa
 void WrappedDifferences(const float* x, float from, int n, float* out) {
   if (HasAvx2()) return WrappedDifferencesAvx2(x, from, n, out);
   for (int k = 0; k < n; ++k) out[k] = WrapPhase(from - x[k]);
+}
+
+// The phase residual of a point, -180..180.
+float PhaseResidual(float colloid, float pred) {
+  float x = colloid - pred;
+  x = float(x - 360.0 * std::trunc(x / 360.0f));
+  if (x > 180) x -= 360;
+  if (x < -180) x += 360;
+  return x;
+}
+
+// The colloid phase WrapPhase(measured[k] - reference) of every point and its residual
+// against the wrapped path phase, eight points at once, each lane rounding as PhaseResidual.
+__attribute__((target("avx2"))) void PointPhaseLanes(const float* measured, float reference, const float* path, int n,
+                                                     float* colloid, float* residual) {
+  const __m256 ref = _mm256_set1_ps(reference), full = _mm256_set1_ps(360.0f);
+  const __m256 half = _mm256_set1_ps(180.0f), minusHalf = _mm256_set1_ps(-180.0f);
+  const __m256d fullD = _mm256_set1_pd(360.0);
+  int k = 0;
+  for (; k + 8 <= n; k += 8) {
+    const __m256 c = WrapLanes(_mm256_sub_ps(_mm256_loadu_ps(measured + k), ref));
+    _mm256_storeu_ps(colloid + k, c);
+    const __m256 x = _mm256_sub_ps(c, _mm256_loadu_ps(path + k));
+    const __m256 turns = _mm256_round_ps(_mm256_div_ps(x, full), _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+    const __m256d lo = _mm256_sub_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(x)),
+                                     _mm256_mul_pd(fullD, _mm256_cvtps_pd(_mm256_castps256_ps128(turns))));
+    const __m256d hi = _mm256_sub_pd(_mm256_cvtps_pd(_mm256_extractf128_ps(x, 1)),
+                                     _mm256_mul_pd(fullD, _mm256_cvtps_pd(_mm256_extractf128_ps(turns, 1))));
+    __m256 y = _mm256_set_m128(_mm256_cvtpd_ps(hi), _mm256_cvtpd_ps(lo));
+    y = _mm256_blendv_ps(y, _mm256_sub_ps(y, full), _mm256_cmp_ps(y, half, _CMP_GT_OQ));
+    y = _mm256_blendv_ps(y, _mm256_add_ps(y, full), _mm256_cmp_ps(y, minusHalf, _CMP_LT_OQ));
+    _mm256_storeu_ps(residual + k, y);
+  }
+  for (; k < n; ++k) {
+    colloid[k] = WrapPhase(measured[k] - reference);
+    residual[k] = PhaseResidual(colloid[k], path[k]);
+  }
 }
 
 __attribute__((target("avx2"))) bool PathPhasesAvx2(float perMm, const float* gaps, int n, float speed, float* out) {
@@ -339,10 +380,26 @@ void SearchFrequency(ReductionRun& r, int f, float c0, const Search& s, Best& be
   LoopValues(p0 - s.maxErrorPhase, p0 + s.maxErrorPhase, float(s.phaseStepSize), phases);
   measured.clear();
   gaps.clear();
-  for (int g = 1; g <= gnum; ++g) {
-    if (r.w.ColloidLoss(f, g).status & 0xFFF) continue;
-    measured.push_back(r.w.SensorLoss(f, g).phase);
-    gaps.push_back(Gap(g));
+  const GridPoint* points = GridRow(r.w.ColloidLoss, f, gnum);
+  const GridPoint* losses = GridRow(r.w.SensorLoss, f, gnum);
+  const float* gapList = ListSpan(Gap, 1, gnum);
+  if (points && losses && gapList) {
+    measured.resize(size_t(gnum));
+    gaps.resize(size_t(gnum));
+    size_t n = 0;
+    for (int g = 1; g <= gnum; ++g) {
+      if (points[g].status & 0xFFF) continue;
+      measured[n] = losses[g].phase;
+      gaps[n++] = gapList[g - 1];
+    }
+    measured.resize(n);
+    gaps.resize(n);
+  } else {
+    for (int g = 1; g <= gnum; ++g) {
+      if (r.w.ColloidLoss(f, g).status & 0xFFF) continue;
+      measured.push_back(r.w.SensorLoss(f, g).phase);
+      gaps.push_back(Gap(g));
+    }
   }
   const int n = int(gaps.size());
   const int ns = int(speeds.size()), np = int(phases.size());
@@ -384,20 +441,52 @@ void SearchFrequency(ReductionRun& r, int f, float c0, const Search& s, Best& be
 }
 #pragma GCC diagnostic pop
 
-// Colloid phase and phase residual of every point of frequency f.
+// Colloid phase and phase residual of every point of frequency f. With the rows there and a
+// speed to divide by, only a path phase out of range can fail a point: that point alone
+// takes the checked statement.
 void PointPhases(ReductionRun& r, int f) {
-  for (int g = 1; g <= r.grid.gnum; ++g)
-    r.step([&] {
-      GridPoint& c = r.w.ColloidLoss(f, g);
-      const float colloid = WrapPhase(r.w.SensorLoss(f, g).phase - r.w.SensorLoss(f, 0).phase);
-      c.phase = colloid;
-      const float pred = PathPhase(Freq(f), Gap(g), r.w.ColloidLoss(f, 0).phase);
-      float x = colloid - pred;
-      x = float(x - 360.0 * std::trunc(x / 360.0f));
-      if (x > 180) x -= 360;
-      if (x < -180) x += 360;
-      c.CGDelayOptimum = x;
-    });
+  const int gnum = r.grid.gnum;
+  auto statement = [&](int g) {
+    GridPoint& c = r.w.ColloidLoss(f, g);
+    const float colloid = WrapPhase(r.w.SensorLoss(f, g).phase - r.w.SensorLoss(f, 0).phase);
+    c.phase = colloid;
+    c.CGDelayOptimum = PhaseResidual(colloid, PathPhase(Freq(f), Gap(g), r.w.ColloidLoss(f, 0).phase));
+  };
+  GridPoint* points = GridRow(r.w.ColloidLoss, f, gnum);
+  const GridPoint* losses = GridRow(r.w.SensorLoss, f, gnum);
+  const float* gaps = ListSpan(Gap, 1, gnum);
+  const float* freq = ListItem(Freq, f);
+  if (!points || !losses || !gaps || !freq || points[0].phase == 0) {
+    for (int g = 1; g <= gnum; ++g) r.step([&] { statement(g); });
+    return;
+  }
+  const float reference = losses[0].phase, speed = points[0].phase, perMm = *freq * 1000.0f;
+  if (HasAvx2()) {
+    // Kept from one frequency and pass to the next: nothing is allocated once they have grown.
+    thread_local std::vector<float> measured, path, colloid, residual;
+    const size_t n = size_t(gnum);
+    measured.resize(n), path.resize(n), colloid.resize(n), residual.resize(n);
+    for (size_t k = 0; k < n; ++k) measured[k] = losses[k + 1].phase;
+    if (PathPhases(*freq, gaps, gnum, speed, path.data())) {
+      PointPhaseLanes(measured.data(), reference, path.data(), gnum, colloid.data(), residual.data());
+      for (size_t k = 0; k < n; ++k) {
+        points[k + 1].phase = colloid[k];
+        points[k + 1].CGDelayOptimum = residual[k];
+      }
+      return;
+    }
+  }
+  for (int g = 1; g <= gnum; ++g) {
+    const float path = perMm * gaps[g - 1] * 360.0f / speed;
+    if (!std::isfinite(path)) {
+      r.step([&] { statement(g); });
+      continue;
+    }
+    GridPoint& c = points[g];
+    const float colloid = WrapPhase(losses[g].phase - reference);
+    c.phase = colloid;
+    c.CGDelayOptimum = PhaseResidual(colloid, WrapPhase(path));
+  }
 }
 
 QString ExtrapolationReport(ReductionRun& r, int f, float c0, const Search& s, const Best& best, int n,

@@ -37,6 +37,7 @@ void FitOnce(ReductionRun& r, SoundSpeedRunState& st, int f, Rejection& rej, Tof
   const int gnum = r.grid.gnum;
   fit = TofFit{};
   fit.f = f;
+  fit.points.reserve(size_t(gnum) + 1);  // one allocation a fit, not one each time it grows
   std::vector<int> index;
   index.reserve(size_t(gnum) + 2);
   index.push_back(0);  // lists count from 1

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "state/calibration/ConstantIndex.h"
@@ -444,6 +445,37 @@ TEST_F(AttenuationModelTest, ColloidLossResidualsAndErrors) {
       EXPECT_NEAR(w.ColloidLoss(1, i).SN, c.losses[size_t(i - 1)] - 50 - Gap(i), 1e-4) << i;
     }
   }
+}
+
+// A loss that is no number fails its own point's statement, reported once; the points on
+// either side in the row get theirs, and the frequency's error counts only them.
+TEST_F(AttenuationModelTest, APointThatFailsLeavesTheRestOfItsRow) {
+  setUp({10}, {1});
+  g.gnum = 3;
+  Gap.redim(0, 3);
+  w.SensorLoss.redim(1, 1, 0, 3);
+  w.ColloidLoss.redim(1, 1, 0, 3);
+  w.SensorLoss(1, 0).magnitude = 50;
+  w.ColloidLoss(1, 0).magnitude = 1;
+  const float losses[] = {54, std::numeric_limits<float>::quiet_NaN(), 58};
+  for (int i = 1; i <= 3; ++i) {
+    Gap(i) = float(2 + 2 * i);
+    w.SensorLoss(1, i).magnitude = losses[i - 1];
+    w.ColloidLoss(1, i).magnitude = -7;
+    w.ColloidLoss(1, i).SN = -7;
+  }
+  expectReports(1);
+  ComputeColloidLoss(r);
+  ASSERT_EQ(reports().size(), 1u);
+  EXPECT_EQ(reports()[0].errorNumber, rt::ErrOverflow);
+  EXPECT_EQ(w.ColloidLoss(1, 1).magnitude, 4);
+  EXPECT_EQ(w.ColloidLoss(1, 3).magnitude, 8);
+  EXPECT_NEAR(w.ColloidLoss(1, 1).SN, 0, 1e-6);
+  EXPECT_NEAR(w.ColloidLoss(1, 3).SN, 0, 1e-6);
+  EXPECT_EQ(w.ColloidLoss(1, 2).magnitude, -7);
+  EXPECT_EQ(w.ColloidLoss(1, 2).SN, -7);
+  // Two good gaps 4 mm apart: the fixed residual over their span.
+  EXPECT_NEAR(w.ColloidLoss(1, 0).SN, 0.05 / (4 * 0.25 * std::sqrt(2.0) * 10) * 10, 1e-6);
 }
 
 TEST_F(AttenuationModelTest, ARejectedFrequencyGetsMinusOneAndKeepsItsResiduals) {

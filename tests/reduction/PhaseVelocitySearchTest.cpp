@@ -119,4 +119,43 @@ TEST_F(PhaseVelocitySearchTest, ATrialSpeedOfZeroFailsOnlyItsOwnTrials) {
   EXPECT_EQ(run(c), QString::fromLatin1(c.digest));
 }
 
+// A gap whose path phase is out of range fails that point's phase residual alone, after its
+// colloid phase: the other points of the row get both.
+TEST_F(PhaseVelocitySearchTest, APathPhaseOutOfRangeFailsOnlyItsPoint) {
+  GridWindowArrays w;
+  StepsHost host;
+  const GridRecord g = StepsGrid(w, {10}, {1, 1e38f, 3});
+  DataReductionParams(1) = 1;
+  DataReductionParams(2) = 50;
+  DataReductionParams(3) = 5;
+  w.SensorLoss(1, 0).phase = 40;
+  w.ColloidLoss(1, 0).phase = 1490;
+  w.ColloidLoss(1, 2).status = GridStatus::HiColloidLoss;  // out of the search
+  for (int i = 1; i <= 3; ++i) {
+    w.SensorLoss(1, i).phase = float(100 + 30 * i);
+    w.ColloidLoss(1, i).CGDelayOptimum = -999;
+  }
+  w.s.redim(0, 3);
+  w.s(0) = 1490;
+  host.checked["MnuTCalculatePhaseVelocity"] = true;
+  ResetAttenuationRunState();
+  ReductionRun r{g, w, host};
+  r.PassNo = 1;
+  expectReports(1);
+  PhaseVelocityPass(r, gSoundSpeedRun);
+  ASSERT_EQ(reports().size(), 1u);
+  EXPECT_EQ(reports()[0].errorNumber, rt::ErrOverflow);
+  EXPECT_EQ(w.ColloidLoss(1, 2).phase, 120);
+  EXPECT_EQ(w.ColloidLoss(1, 2).CGDelayOptimum, -999);
+  const double speed = w.ColloidLoss(1, 0).phase, reference = w.SensorLoss(1, 0).phase;
+  for (int i : {1, 3}) {
+    const double colloid = std::fmod(100 + 30 * i - reference + 360, 360.0);
+    double residual = std::fmod(colloid - std::fmod(10 * 1000.0 * Gap(i) * 360 / speed, 360.0), 360.0);
+    if (residual > 180) residual -= 360;
+    if (residual < -180) residual += 360;
+    EXPECT_NEAR(w.ColloidLoss(1, i).phase, colloid, 1e-3) << i;
+    EXPECT_NEAR(w.ColloidLoss(1, i).CGDelayOptimum, residual, 1e-2) << i;
+  }
+}
+
 }  // namespace

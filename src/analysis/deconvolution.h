@@ -277,6 +277,8 @@ class deconvolution : public ui::Form, public AnalysisWindow, public analysis::A
   // knows what the widgets show.
   QElapsedTimer handedOverAt_;
   bool handedOverKnown_ = false;
+  QElapsedTimer eventsAskedAt_;  // when a run last asked whether input waits
+  bool eventsWaitingNow();
   int handOvers_ = 0;
   qint64 reportStampBefore_ = -1, reportSizeBefore_ = -1;
 };

@@ -423,10 +423,19 @@ void deconvolution::writeMaterial(const QString& name, const QVariantMap& fields
 
 // ---- The window around a run ----
 
+bool deconvolution::eventsWaitingNow() {
+  // Each question polls the window system, and the searches turn thousands of times a
+  // second: it is asked at most once a millisecond, far sooner than anyone can tell.
+  constexpr qint64 kAskEveryNs = 1'000'000;
+  if (eventsAskedAt_.isValid() && eventsAskedAt_.nsecsElapsed() < kAskEveryNs) return false;
+  eventsAskedAt_.start();
+  return clk::EventsWaiting();
+}
+
 void deconvolution::DoEvents() {
   // The virtual clock of the tests turns at every hand-over, as the program's own waits do.
   if (engine_->running() && !clk::VirtualTime() && handedOverAt_.isValid() &&
-      !handedOverAt_.hasExpired(kHandOverEveryMs) && !clk::EventsWaiting())
+      !handedOverAt_.hasExpired(kHandOverEveryMs) && !eventsWaitingNow())
     return;
   ++handOvers_;
   controlsFromPanel(engine_->running());

@@ -78,11 +78,22 @@ QWidget* deconvolution::part(const QString& name, int index) const {
 
 void deconvolution::applyLayout(const analysis::FormLayout& layout) {
   ui::InitGuard guard(*this);
-  for (const analysis::Placement& p : layout.steps) {
+  // A control whose visibility a later step sets again takes only the last: hidden and
+  // shown again at once it would only repaint itself and what lies under it.
+  const auto setLater = [&](size_t k) {
+    const analysis::Placement& p = layout.steps[k];
+    for (size_t j = k + 1; j < layout.steps.size(); ++j) {
+      const analysis::Placement& q = layout.steps[j];
+      if (q.visible && q.index == p.index && q.name == p.name) return true;
+    }
+    return false;
+  };
+  for (size_t k = 0; k < layout.steps.size(); ++k) {
+    const analysis::Placement& p = layout.steps[k];
     QWidget* w = part(p.name, p.index);
     const bool mirrored = panel_.has(p.name, p.index);
     if (p.visible) {
-      w->setVisible(*p.visible);
+      if (!setLater(k)) w->setVisible(*p.visible);
       if (mirrored) panel_.setVisible(p.name, *p.visible, p.index);
     }
     if (p.left) ui::setTwipsLeft(w, *p.left);

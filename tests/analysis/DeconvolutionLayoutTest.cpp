@@ -166,6 +166,38 @@ TEST_F(DeconvolutionLayoutTest, TypeFiveKeepsTheLayoutButHidesTheSizeGraphAndExt
   EXPECT_TRUE(d.menu("mnuRecalculate")->isVisible());
 }
 
+// The hides and shows a control gets on screen.
+struct ShownChanges : QObject {
+  int hides = 0, shows = 0;
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Hide) ++hides;
+    if (e->type() == QEvent::Show) ++shows;
+    return false;
+  }
+};
+
+TEST_F(DeconvolutionLayoutTest, ALayoutThatHidesAndShowsAGraphAgainLeavesItOnScreen) {
+  addRecord(0, 1);
+  addRecord(1, 5);
+  deconvolution& d = window();
+  d.show();
+  d.ctl<QListWidget>("lstMeasDate")->setCurrentRow(1);
+  ASSERT_EQ(d.state().analysis_type, 1);
+  ASSERT_TRUE(shown("grpPSD"));
+  ShownChanges psd;
+  w("grpPSD")->installEventFilter(&psd);
+  d.setup_form();
+  EXPECT_TRUE(shown("grpPSD"));
+  EXPECT_EQ(psd.hides, 0);
+  EXPECT_EQ(psd.shows, 0);
+  // The hide that no later step undoes still comes.
+  d.ctl<QListWidget>("lstMeasDate")->setCurrentRow(0);
+  ASSERT_EQ(d.state().analysis_type, 5);
+  EXPECT_FALSE(shown("grpPSD"));
+  EXPECT_EQ(psd.hides, 1);
+  w("grpPSD")->removeEventFilter(&psd);
+}
+
 TEST_F(DeconvolutionLayoutTest, TypeFourLabelsPorosityAndFollowsZetaBimodal) {
   const struct {
     QVariant v21;

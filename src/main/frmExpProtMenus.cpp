@@ -73,7 +73,12 @@ void ToggleForm(frmExpProt& main, const char* item, const char* handler, const s
             : std::function<void(ui::Form&)>());
 }
 
-int MainHeight(const frmExpProt& main) { return ui::twipsGeometry(&main).height(); }
+// The main window's whole height, title bar and borders included, as a window placed below
+// it needs.
+int MainHeight(const frmExpProt& main) {
+  const int frame = ui::frameGeometryOf(&main).height() - main.height();
+  return ui::twipsGeometry(&main).height() + ui::toTwips(frame);
+}
 
 // The run-plot window, modeless; a loaded one comes up as the operator left it.
 void ShowRunPlot(frmExpProt& main) {

@@ -18,7 +18,11 @@
 
 class MainMenusTest : public MainWindowTest {
  protected:
-  static int mainHeight(frmExpProt& w) { return ui::twipsGeometry(&w).height(); }
+  // The main window's whole height, title bar and borders included: a window placed at
+  // that top stands clear of it.
+  static int mainHeight(frmExpProt& w) {
+    return ui::twipsGeometry(&w).height() + ui::toTwips(w.frameGeometry().height() - w.height());
+  }
 };
 
 // Two clicks show the window and hide it again, loaded; the shown window is placed and

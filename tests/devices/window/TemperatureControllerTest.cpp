@@ -591,9 +591,10 @@ TEST_F(TempControllerTest, TheMainWindowsMenuShowsTheControllerAndCloseMinimises
   item->trigger();
   EXPECT_TRUE(item->isChecked());
   EXPECT_FALSE(c.isHidden());
-  // Below the main window to the pixel, or as high as the screen needs to hold it whole.
+  // Below the main window's frame to the pixel, or as high as the screen needs to hold it whole.
   const int lowest = ui::toTwips(c.screen()->availableGeometry().bottom() + 1 - c.frameGeometry().height());
-  EXPECT_NEAR(ui::twipsGeometry(&c).top(), std::min(ui::twipsGeometry(main).height() + 400, lowest), 15);
+  const int mainHeight = ui::twipsGeometry(main).height() + ui::toTwips(main->frameGeometry().height() - main->height());
+  EXPECT_NEAR(ui::twipsGeometry(&c).top(), std::min(mainHeight + 400, lowest), 15);
   EXPECT_EQ(ui::twipsGeometry(&c).left(), 0);
   ui::press(c.ctl<QPushButton>("Command1"));
   EXPECT_FALSE(item->isChecked());

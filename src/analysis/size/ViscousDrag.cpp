@@ -421,6 +421,9 @@ void ClassDragsAhead(const Theory& th, int count, int classes, bool bothSigns, C
     DragSinglesWide(d.x.data(), d.z.data(), d.re.data(), d.im.data(), d.sre.data(), d.sim.data(), d.fine.data(), n);
   else
     DragSinglesNarrow(d.x.data(), d.z.data(), d.re.data(), d.im.data(), d.sre.data(), d.sim.data(), d.fine.data(), n);
+  // A frequency's row of the viscous sums reads a whole lane width past its classes.
+  std::fill(d.sre.begin() + n, d.sre.end(), 0.0f);
+  std::fill(d.sim.begin() + n, d.sim.end(), 0.0f);
   for (int i = 1; i <= d.count; ++i) {
     if (!d.given[size_t(i)]) continue;
     const size_t j = size_t(d.first[size_t(i)]);

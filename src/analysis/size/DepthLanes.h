@@ -45,7 +45,7 @@ THEORY_LANE V DepthLanes(const V& xp, const V& xm, const V& k) {
   B = deep ? 0.0 : B;
   V den;
   const V value = DepthValue(xp, xm, k, A, B, den);
-  return ((den > 0) & LaneFinite(value)) ? value : 0.0;
+  return (LanePositive(den) & LaneFinite(value)) ? value : 0.0;
 }
 
 #pragma GCC diagnostic pop

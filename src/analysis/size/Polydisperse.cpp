@@ -75,8 +75,8 @@ bool SharesNarrow(const double* w, const double* R, const double* I, double d, d
 constexpr int kFrequencyLanes = 24;  // 21 frequencies padded to whole lanes of 8
 
 // ShareLanes on the class drags of `rows` frequencies, each from its `at` on in the class
-// arrays' singles, into rows of kPadded; false where some class's D is 0. The lanes past the
-// classes (weight 0) read the next frequency's drags.
+// arrays' singles, into rows of kPadded; false where some D is 0. The lanes past the classes
+// (weight 0) read the next frequency's drags.
 template <class V>
 THEORY_LANE bool RowShareLanes(const float* re, const float* im, const int* at, int rows, const double* w, double d,
                                double* a, double* b) {
@@ -93,7 +93,7 @@ THEORY_LANE bool RowShareLanes(const float* re, const float* im, const int* at, 
       const V Rk = __builtin_convertvector(Rs, V), Ik = __builtin_convertvector(Is, V);
       const V r = 1.0 - d * Rk, i = d * Ik;
       const V D = r * r + i * i;
-      zero |= !AllLanes((D != 0.0) | (wk == 0.0));
+      zero |= !AllLanes(D != 0.0);
       const V x = wk * r / D, y = wk * i / D;
       std::memcpy(a + q * kPadded + j, &x, sizeof x);
       std::memcpy(b + q * kPadded + j, &y, sizeof y);

@@ -266,10 +266,38 @@ THEORY_LANE V LaneExp(const V& a) {
   return e;
 }
 
-// True in the lanes that hold a finite value (inf - inf and NaN - NaN are NaN).
+// True in the lanes that hold a finite value: a magnitude below the infinity's bits. (A
+// comparison of doubles in a select goes lane by lane in the lane templates.)
 template <LaneVector V>
 THEORY_LANE typename LaneTypes<V>::Bits LaneFinite(const V& a) {
-  return (a - a) == 0.0;
+  return MagnitudeBelow(a, 0x7ff0000000000000ull);
+}
+
+// True in the lanes above 0 (the infinity too), by the bits: one less than those of a
+// positive number lies below the infinity's.
+template <LaneVector V>
+THEORY_LANE typename LaneTypes<V>::Bits LanePositive(const V& a) {
+  using Word = typename LaneTypes<V>::Word;
+  return ((Word)a - 1) < 0x7ff0000000000000ull;
+}
+
+// a < c for a constant c > 0, by the bits as signed integers: their order is that of the
+// numbers at and below c; a lane that is no number gives either.
+template <LaneVector V>
+THEORY_LANE typename LaneTypes<V>::Bits LaneBelow(const V& a, double c) {
+  using Bits = typename LaneTypes<V>::Bits;
+  long long bits;
+  std::memcpy(&bits, &c, sizeof bits);
+  return (Bits)a < bits;
+}
+
+// a > c for a constant c > 0, the same way.
+template <LaneVector V>
+THEORY_LANE typename LaneTypes<V>::Bits LaneAbove(const V& a, double c) {
+  using Bits = typename LaneTypes<V>::Bits;
+  long long bits;
+  std::memcpy(&bits, &c, sizeof bits);
+  return (Bits)a > bits;
 }
 
 // SinCos on a lane of arguments, the same bits lane by lane: nearbyint as the add-and-subtract

@@ -118,6 +118,10 @@ void WeighNarrow(const double* radius, const double* weight, const double* depth
 
 constexpr int kFrequencyLanes = 24;  // 21 frequencies padded to whole lanes of 8
 
+// The bits just past the largest single's: a magnitude below them stores as a single (a
+// comparison of doubles joined to another goes lane by lane in the lane templates).
+constexpr unsigned long long kPastSingle = 0x47efffffe0000001ull;
+
 // The thermal class sums of frequencies side by side (frequency k at k - 1), each a single
 // summed in class order as Store has it: a sum that would not store stays, and its lane
 // says so. Class c's depth functions at depth + c * kFrequencyLanes; classes of radius 0
@@ -140,7 +144,7 @@ THEORY_LANE void ThermalSumLanes(const double* depth, const double* radius, cons
       V d;
       std::memcpy(&d, depth + c * kFrequencyLanes + g * lanes, sizeof d);
       const V next = S[g] + w[c] * d;
-      const Bits fits = (next <= double(FLT_MAX)) & (next >= -double(FLT_MAX));  // FitsSingle; no number fits
+      const Bits fits = MagnitudeBelow(next, kPastSingle);
       S[g] = fits ? __builtin_convertvector(__builtin_convertvector(next, Single), V) : S[g];
       ok[g] &= fits;
     }

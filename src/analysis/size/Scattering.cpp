@@ -185,12 +185,16 @@ constexpr int kFrequencyLanes = 24;  // 21 frequencies padded to whole lanes of 
 // each a single summed in class order: S and, per frequency, whether every statement of the
 // sum stored.
 // floor of a lane of values in [0, 2^51): the nearest integer by adding and taking away
-// 2^52, less one where that rounded up (both positive: their bits compare as the numbers).
+// 2^52, less one where that rounded up (at eight lanes by the bits, which for two numbers
+// not below 0 compare as the numbers).
 template <class V>
 THEORY_LANE V Floor(const V& a) {
   using Bits = typename LaneTypes<V>::Bits;
   const V r = (a + 0x1p52) - 0x1p52;
-  return (Bits)a < (Bits)r ? r - 1.0 : r;
+  if constexpr (LaneTypes<V>::count == 8)
+    return (Bits)a < (Bits)r ? r - 1.0 : r;
+  else
+    return r > a ? r - 1.0 : r;
 }
 
 // Where a lane's magnitude is a finite single: its bits against FLT_MAX's, no number above.

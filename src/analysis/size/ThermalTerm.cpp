@@ -118,8 +118,8 @@ void WeighNarrow(const double* radius, const double* weight, const double* depth
 
 constexpr int kFrequencyLanes = 24;  // 21 frequencies padded to whole lanes of 8
 
-// The bits just past the largest single's: a magnitude below them stores as a single (a
-// comparison of doubles joined to another goes lane by lane in the lane templates).
+// The bits just past the largest single's: a magnitude below them stores as a single (at
+// eight lanes, where a comparison of doubles joined to another goes lane by lane).
 constexpr unsigned long long kPastSingle = 0x47efffffe0000001ull;
 
 // The thermal class sums of frequencies side by side (frequency k at k - 1), each a single
@@ -144,7 +144,11 @@ THEORY_LANE void ThermalSumLanes(const double* depth, const double* radius, cons
       V d;
       std::memcpy(&d, depth + c * kFrequencyLanes + g * lanes, sizeof d);
       const V next = S[g] + w[c] * d;
-      const Bits fits = MagnitudeBelow(next, kPastSingle);
+      Bits fits;
+      if constexpr (lanes == 8)
+        fits = MagnitudeBelow(next, kPastSingle);
+      else
+        fits = (next <= double(FLT_MAX)) & (next >= -double(FLT_MAX));
       S[g] = fits ? __builtin_convertvector(__builtin_convertvector(next, Single), V) : S[g];
       ok[g] &= fits;
     }

@@ -37,15 +37,17 @@ template <LaneVector V>
 THEORY_LANE V DepthLanes(const V& xp, const V& xm, const V& k) {
   using Bits = typename LaneTypes<V>::Bits;
   using Single = typename LaneTypes<V>::Single;
-  V A, B;
-  TanhValue(xp, A, B);
   const Single quad = __builtin_convertvector(4.0 * xp, Single);
   const Bits deep = __builtin_convertvector(quad >= 700.0f, Bits);
+  // The deep lanes take the limit, not their tanh: theirs is of a ratio that keeps the
+  // exponentials in the lanes, where 2 xp past 512 would send the whole lane to the library.
+  V A, B;
+  TanhValue(deep ? 1.0 : xp, A, B);
   A = deep ? 1.0 : A;
   B = deep ? 0.0 : B;
   V den;
   const V value = DepthValue(xp, xm, k, A, B, den);
-  return ((den > 0) & LaneFinite(value)) ? value : 0.0;
+  return (LanePositive(den) & LaneFinite(value)) ? value : 0.0;
 }
 
 #pragma GCC diagnostic pop

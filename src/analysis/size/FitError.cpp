@@ -39,6 +39,7 @@ float PolydisperseFitError(Theory& th, const SpectrumVariables& sp, FitVariables
   SpectrumTermsAhead(th, count, terms);
   ClassDragSpectrum drags;
   ClassDragsAhead(th, count, 21, bimodal, drags);
+  ViscousSumsAhead(th, drags, terms);
   return FitLoop(
       th, sp, fit, [&drags](Theory& t, int k) { TakeClassDrags(t, drags, k); },
       [&terms](Theory& t) { AttenuationPolydisperseGiven(t, terms); });

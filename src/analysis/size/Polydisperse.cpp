@@ -8,6 +8,7 @@
 #include "analysis/size/Scattering.h"
 #include "analysis/size/ThermalTerm.h"
 #include "analysis/size/TheoryNumbers.h"
+#include "analysis/size/ViscousDrag.h"
 #include "platform/Prompts.h"
 
 using namespace theory;
@@ -71,6 +72,48 @@ bool SharesNarrow(const double* w, const double* R, const double* I, double d, d
   return ShareLanes<Lanes2>(w, R, I, d, a, b);
 }
 
+constexpr int kFrequencyLanes = 24;  // 21 frequencies padded to whole lanes of 8
+
+// ShareLanes on the class drags of `rows` frequencies, each from its `at` on in the class
+// arrays' singles, into rows of kPadded; false where some D is 0. The lanes past the classes
+// (weight 0) read the next frequency's drags.
+template <class V>
+THEORY_LANE bool RowShareLanes(const float* re, const float* im, const int* at, int rows, const double* w, double d,
+                               double* a, double* b) {
+  using Single = typename LaneTypes<V>::Single;
+  constexpr int lanes = LaneTypes<V>::count;
+  bool zero = false;
+  for (int q = 0; q < rows; ++q)
+    for (int j = 0; j < kPadded; j += lanes) {
+      Single Rs, Is;
+      V wk;
+      std::memcpy(&Rs, re + at[q] + j, sizeof Rs);
+      std::memcpy(&Is, im + at[q] + j, sizeof Is);
+      std::memcpy(&wk, w + j, sizeof wk);
+      const V Rk = __builtin_convertvector(Rs, V), Ik = __builtin_convertvector(Is, V);
+      const V r = 1.0 - d * Rk, i = d * Ik;
+      const V D = r * r + i * i;
+      zero |= !AllLanes(D != 0.0);
+      const V x = wk * r / D, y = wk * i / D;
+      std::memcpy(a + q * kPadded + j, &x, sizeof x);
+      std::memcpy(b + q * kPadded + j, &y, sizeof y);
+    }
+  return !zero;
+}
+
+THEORY_WIDEST bool RowSharesWidest(const float* re, const float* im, const int* at, int rows, const double* w, double d,
+                                   double* a, double* b) {
+  return RowShareLanes<Lanes8>(re, im, at, rows, w, d, a, b);
+}
+__attribute__((target("avx"))) bool RowSharesWide(const float* re, const float* im, const int* at, int rows,
+                                                  const double* w, double d, double* a, double* b) {
+  return RowShareLanes<Lanes4>(re, im, at, rows, w, d, a, b);
+}
+bool RowSharesNarrow(const float* re, const float* im, const int* at, int rows, const double* w, double d, double* a,
+                     double* b) {
+  return RowShareLanes<Lanes2>(re, im, at, rows, w, d, a, b);
+}
+
 #pragma GCC diagnostic pop
 
 // The viscous class sums S1 and S2 with each class's terms a lane of classes at once, summed
@@ -108,6 +151,51 @@ void SpectrumTermsAhead(const Theory& th, int count, SpectrumTerms& terms) {
   terms.thermalGiven = true;
 }
 
+void ViscousSumsAhead(const Theory& th, const ClassDragSpectrum& drags, SpectrumTerms& terms) {
+  terms.sumsGiven.fill(false);
+  terms.sumClasses = 0;
+  const int classes = drags.classes, count = std::min(drags.count, terms.count);
+  if (th.options.addHooke || classes < 1 || classes > 21 || count < 1) return;
+  float d = 0;
+  if (!Store(d, double(th.v.medium_density) / th.v.particle_density)) return;
+  // Only the frequencies whose class arrays take every class's drag as computed.
+  std::array<int, 21> list, at;
+  int rows = 0;
+  for (int i = 1; i <= count; ++i) {
+    const LayerPlan& p = drags.plan[size_t(i)];
+    if (!drags.given[size_t(i)] || !p.all || p.taken != classes || !drags.allFine[size_t(i)]) continue;
+    list[size_t(rows)] = i;
+    at[size_t(rows++)] = drags.first[size_t(i)];
+  }
+  if (rows == 0) return;
+  alignas(64) std::array<double, kPadded> w{};
+  for (int k = 1; k <= classes; ++k) w[size_t(k - 1)] = th.psd.class_volume_fraction[size_t(k)];
+  alignas(64) std::array<double, 21 * kPadded> a, b;
+  const float *re = drags.sre.data(), *im = drags.sim.data();
+  const bool ok = LaneWidth() == 8   ? RowSharesWidest(re, im, at.data(), rows, w.data(), d, a.data(), b.data())
+                  : LaneWidth() == 4 ? RowSharesWide(re, im, at.data(), rows, w.data(), d, a.data(), b.data())
+                                     : RowSharesNarrow(re, im, at.data(), rows, w.data(), d, a.data(), b.data());
+  if (!ok) return;
+  // Each frequency's sums in class order, four frequencies side by side.
+  for (int q = 0; q < rows; q += 4) {
+    const int m = std::min(4, rows - q);
+    double s[4][2] = {};
+    for (int k = 0; k < classes; ++k)
+      for (int u = 0; u < 4; ++u) {
+        const size_t j = size_t((q + std::min(u, m - 1)) * kPadded + k);
+        s[u][0] += a[j];
+        s[u][1] += b[j];
+      }
+    for (int u = 0; u < m; ++u) {
+      const size_t i = size_t(list[size_t(q + u)]);
+      terms.S1[i] = s[u][0];
+      terms.S2[i] = s[u][1];
+      terms.sumsGiven[i] = true;
+    }
+  }
+  terms.sumClasses = classes;
+}
+
 namespace {
 
 void Polydisperse(Theory& th, const SpectrumTerms* terms) {
@@ -130,8 +218,15 @@ void Polydisperse(Theory& th, const SpectrumTerms* terms) {
     for (m.class_index = 1; m.class_index <= classes; ++m.class_index)
       t.class_drag_re[size_t(m.class_index)] += t.hooke_coefficient;
 
+  const bool given = terms && i >= 1 && i <= terms->count;
   double S1 = 0, S2 = 0;
-  m.class_index = ClassSums(m, t, d, classes, S1, S2) ? int16_t(classes + 1) : int16_t(1);
+  if (given && terms->sumsGiven[size_t(i)] && terms->sumClasses == classes && !th.options.addHooke) {
+    S1 = terms->S1[size_t(i)];
+    S2 = terms->S2[size_t(i)];
+    m.class_index = int16_t(classes + 1);
+  } else {
+    m.class_index = ClassSums(m, t, d, classes, S1, S2) ? int16_t(classes + 1) : int16_t(1);
+  }
   for (; m.class_index <= classes; ++m.class_index) {
     const size_t k = size_t(m.class_index);
     const double w = m.class_volume_fraction[k];
@@ -153,7 +248,6 @@ void Polydisperse(Theory& th, const SpectrumTerms* terms) {
 
   CalculationIntrinsicAttenuation(th);
   if (!Store(out, double(out) + t.intrinsic_attenuation[size_t(i)])) fail();
-  const bool given = terms && i >= 1 && i <= terms->count;
   if (given && terms->scatteringGiven[size_t(i)])
     TakeScattering(th, terms->scattering[size_t(i)]);
   else

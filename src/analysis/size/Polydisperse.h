@@ -24,8 +24,18 @@ struct SpectrumTerms {
   std::array<float, 22> scattering{}, thermal{};
   std::array<bool, 22> scatteringGiven{}, thermalStored{};
   bool thermalGiven = false;
+  // The viscous class sums of the first `sumClasses` classes where the drags are given and
+  // no denominator is 0 (without the Hooke option).
+  int sumClasses = 0;
+  std::array<double, 22> S1{}, S2{};
+  std::array<bool, 22> sumsGiven{};
 };
 void SpectrumTermsAhead(const Theory& th, int count, SpectrumTerms& terms);
+
+// The viscous class sums of every frequency whose class drags `drags` gives as the class
+// arrays store them, the frequencies side by side.
+struct ClassDragSpectrum;
+void ViscousSumsAhead(const Theory& th, const ClassDragSpectrum& drags, SpectrumTerms& terms);
 
 // AttenuationPolydisperse taking the terms given for the classes on the grid.
 void AttenuationPolydisperseGiven(Theory& th, const SpectrumTerms& terms);

@@ -185,11 +185,16 @@ constexpr int kFrequencyLanes = 24;  // 21 frequencies padded to whole lanes of 
 // each a single summed in class order: S and, per frequency, whether every statement of the
 // sum stored.
 // floor of a lane of values in [0, 2^51): the nearest integer by adding and taking away
-// 2^52, less one where that rounded up.
+// 2^52, less one where that rounded up (at eight lanes by the bits, which for two numbers
+// not below 0 compare as the numbers).
 template <class V>
 THEORY_LANE V Floor(const V& a) {
+  using Bits = typename LaneTypes<V>::Bits;
   const V r = (a + 0x1p52) - 0x1p52;
-  return r > a ? r - 1.0 : r;
+  if constexpr (LaneTypes<V>::count == 8)
+    return (Bits)a < (Bits)r ? r - 1.0 : r;
+  else
+    return r > a ? r - 1.0 : r;
 }
 
 // Where a lane's magnitude is a finite single: its bits against FLT_MAX's, no number above.
@@ -225,14 +230,16 @@ THEORY_LANE void SumLanes(const ClassScattering& c, int n, const float* table, c
       const V q = c.ka[size_t(j)] / lam[g];
       ok[g] &= FitsSingleLanes(q);
       const V x = __builtin_convertvector(__builtin_convertvector(q, Single), V);
-      const Bits small = x < 0.3, large = x >= 19.0;
+      // The ratio's comparisons by its bits: exact where it is a number, and a lane that is
+      // none has failed its store.
+      const Bits small = LaneBelow(x, 0.3), large = ~LaneBelow(x, 19.0);
       V term = V{} + c.base[size_t(j)];
       if (!AllLanes(small)) {
         // ScatteringIndex on the lanes that read the table, a harmless ka on the others.
-        const V xi = (x >= 0.3) & (x < 19.0) ? x : 1.0;
+        const V xi = (small | large) ? 1.0 : x;
         const V y = 10.0 * xi;
-        const V i0 = xi < 5.0 ? Floor(y + 0.5) : Floor(xi) + 45.0;
-        const V i = y - i0 > 0.5 ? i0 + 1.0 : i0;
+        const V i0 = LaneBelow(xi, 5.0) ? Floor(y + 0.5) : Floor(xi) + 45.0;
+        const V i = LaneAbove(y - i0, 0.5) ? i0 + 1.0 : i0;
         const Word index = (Word)(i + 0x1p52) & 0xffff;
         V top = base * Entries<V>(table, index, std::make_index_sequence<lanes>{});
         if (!AllLanes(large == 0)) top = large ? base * (6.283 / x) : top;

@@ -2,6 +2,7 @@
 // The theory's statements check before they assign: a value that is no finite single (an
 // overflow, a division by zero, a root of a negative number) leaves the target as it was.
 #include <array>
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -266,10 +267,45 @@ THEORY_LANE V LaneExp(const V& a) {
   return e;
 }
 
-// True in the lanes that hold a finite value (inf - inf and NaN - NaN are NaN).
+// The comparisons of doubles that pick between values. At eight lanes by the bits, as
+// integers: there a comparison of doubles joined to another or taken as a select goes lane
+// by lane. At fewer, where the integer lanes are the slower, as they are written.
+
+// True in the lanes that hold a finite value (inf - inf and NaN - NaN are NaN; the bits of
+// a finite magnitude lie below the infinity's).
 template <LaneVector V>
 THEORY_LANE typename LaneTypes<V>::Bits LaneFinite(const V& a) {
-  return (a - a) == 0.0;
+  if constexpr (LaneTypes<V>::count == 8)
+    return MagnitudeBelow(a, 0x7ff0000000000000ull);
+  else
+    return (a - a) == 0.0;
+}
+
+// True in the lanes above 0 (the infinity too): one less than the bits of a positive number
+// lies below the infinity's.
+template <LaneVector V>
+THEORY_LANE typename LaneTypes<V>::Bits LanePositive(const V& a) {
+  if constexpr (LaneTypes<V>::count == 8)
+    return ((typename LaneTypes<V>::Word)a - 1) < 0x7ff0000000000000ull;
+  else
+    return a > 0.0;
+}
+
+// a < c and a > c for a constant c above 0: the bits as signed integers are in the order of
+// the numbers at and below c; a lane that is no number gives either at eight lanes.
+template <LaneVector V>
+THEORY_LANE typename LaneTypes<V>::Bits LaneBelow(const V& a, double c) {
+  if constexpr (LaneTypes<V>::count == 8)
+    return (typename LaneTypes<V>::Bits)a < std::bit_cast<long long>(c);
+  else
+    return a < c;
+}
+template <LaneVector V>
+THEORY_LANE typename LaneTypes<V>::Bits LaneAbove(const V& a, double c) {
+  if constexpr (LaneTypes<V>::count == 8)
+    return (typename LaneTypes<V>::Bits)a > std::bit_cast<long long>(c);
+  else
+    return a > c;
 }
 
 // SinCos on a lane of arguments, the same bits lane by lane: nearbyint as the add-and-subtract

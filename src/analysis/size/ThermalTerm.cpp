@@ -22,6 +22,17 @@ namespace {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpsabi"  // the lane code is inlined
 
+// The depth function of a lane of radii. A radius 0 (the padding past the classes) gives
+// ratios 0, whose function is 0; it takes 1 instead, so that the lane's exponentials stay
+// within the lanes' range rather than going to the library one by one.
+template <class V>
+THEORY_LANE V DepthOfRadius(const V& r, double qp, double qm, const V& k) {
+  const auto none = r == 0.0;
+  const V rr = none ? 1.0 : r;
+  const V depth = DepthLanes(rr * qp, rr * qm, k);
+  return none ? 0.0 : depth;
+}
+
 // Each class's share w / r^2 times its depth function, n classes (a multiple of the lanes)
 // into `share`.
 template <class V>
@@ -32,7 +43,7 @@ THEORY_LANE void ShareLanes(const double* radius, const double* weight, double q
     V r, w;
     std::memcpy(&r, radius + j, sizeof r);
     std::memcpy(&w, weight + j, sizeof w);
-    const V out = w / (r * r) * DepthLanes(r * qp, r * qm, kk);
+    const V out = w / (r * r) * DepthOfRadius(r, qp, qm, kk);
     std::memcpy(share + j, &out, sizeof out);
   }
 }
@@ -59,7 +70,7 @@ THEORY_LANE void DepthOnlyLanes(const double* radius, double qp, double qm, doub
   for (int j = 0; j < n; j += LaneTypes<V>::count) {
     V r;
     std::memcpy(&r, radius + j, sizeof r);
-    const V out = DepthLanes(r * qp, r * qm, kk);
+    const V out = DepthOfRadius(r, qp, qm, kk);
     std::memcpy(depth + j, &out, sizeof out);
   }
 }
@@ -103,6 +114,63 @@ __attribute__((target("avx"))) void WeighWide(const double* radius, const double
 
 void WeighNarrow(const double* radius, const double* weight, const double* depth, double* share, int n) {
   WeighLanes<Lanes2>(radius, weight, depth, share, n);
+}
+
+constexpr int kFrequencyLanes = 24;  // 21 frequencies padded to whole lanes of 8
+
+// The bits just past the largest single's: a magnitude below them stores as a single (at
+// eight lanes, where a comparison of doubles joined to another goes lane by lane).
+constexpr unsigned long long kPastSingle = 0x47efffffe0000001ull;
+
+// The thermal class sums of frequencies side by side (frequency k at k - 1), each a single
+// summed in class order as Store has it: a sum that would not store stays, and its lane
+// says so. Class c's depth functions at depth + c * kFrequencyLanes; classes of radius 0
+// have no term.
+template <class V>
+THEORY_LANE void ThermalSumLanes(const double* depth, const double* radius, const double* w, double* sums,
+                                 long long* held) {
+  using Bits = typename LaneTypes<V>::Bits;
+  using Single = typename LaneTypes<V>::Single;
+  constexpr int lanes = LaneTypes<V>::count, groups = kFrequencyLanes / lanes;
+  V S[groups];
+  Bits ok[groups];
+  for (int g = 0; g < groups; ++g) {
+    S[g] = V{};
+    ok[g] = ~Bits{};
+  }
+  for (int c = 0; c < 21; ++c) {
+    if (radius[c] == 0) continue;
+    for (int g = 0; g < groups; ++g) {
+      V d;
+      std::memcpy(&d, depth + c * kFrequencyLanes + g * lanes, sizeof d);
+      const V next = S[g] + w[c] * d;
+      Bits fits;
+      if constexpr (lanes == 8)
+        fits = MagnitudeBelow(next, kPastSingle);
+      else
+        fits = (next <= double(FLT_MAX)) & (next >= -double(FLT_MAX));
+      S[g] = fits ? __builtin_convertvector(__builtin_convertvector(next, Single), V) : S[g];
+      ok[g] &= fits;
+    }
+  }
+  for (int g = 0; g < groups; ++g) {
+    std::memcpy(sums + g * lanes, &S[g], sizeof S[g]);
+    std::memcpy(held + g * lanes, &ok[g], sizeof ok[g]);
+  }
+}
+
+THEORY_WIDEST void ThermalSumsWidest(const double* depth, const double* radius, const double* w, double* sums,
+                                     long long* held) {
+  ThermalSumLanes<Lanes8>(depth, radius, w, sums, held);
+}
+
+__attribute__((target("avx"))) void ThermalSumsWide(const double* depth, const double* radius, const double* w,
+                                                    double* sums, long long* held) {
+  ThermalSumLanes<Lanes4>(depth, radius, w, sums, held);
+}
+
+void ThermalSumsNarrow(const double* depth, const double* radius, const double* w, double* sums, long long* held) {
+  ThermalSumLanes<Lanes2>(depth, radius, w, sums, held);
 }
 
 #pragma GCC diagnostic pop
@@ -316,28 +384,61 @@ void ThermalSpectrum(const Theory& th, int count, std::array<float, 22>& value, 
     const double k = double(v.medium_thermal_conductivity) / v.particle_thermal_conductivity;
     alignas(64) ClassArray radius, weight;
     ClassRadii(th.psd, radius, weight);
+    // The phases' ratios per micron at each frequency: a search's frequencies and phases stay.
+    struct Scales {
+      std::array<double, 22> qp, qm;
+    };
+    std::array<float, 28> in{};
+    in[0] = float(count);
+    in[1] = v.particle_density;
+    in[2] = v.particle_heat_capacity;
+    in[3] = v.particle_thermal_conductivity;
+    in[4] = v.medium_density;
+    in[5] = v.medium_heat_capacity;
+    in[6] = v.medium_thermal_conductivity;
+    for (int i = 1; i <= count; ++i) in[size_t(i + 6)] = th.frequency[size_t(i)];
+    const Scales& scales = Remembered(in, [&] {
+      Scales q{};
+      for (int i = 1; i <= count; ++i) {
+        const float f = th.frequency[size_t(i)];
+        q.qp[size_t(i)] = ThermalScale(f, v.particle_density, v.particle_heat_capacity, v.particle_thermal_conductivity);
+        q.qm[size_t(i)] = ThermalScale(f, v.medium_density, v.medium_heat_capacity, v.medium_thermal_conductivity);
+      }
+      return q;
+    });
     // Each frequency's depth functions, kept (copied: a later frequency may take the entry)
-    // or computed, as the term at that frequency takes them.
-    alignas(64) std::array<ClassArray, 22> depth;
+    // or computed, as the term at that frequency takes them; class c's of every frequency
+    // side by side at c * kFrequencyLanes.
+    alignas(64) std::array<double, 21 * kFrequencyLanes> depth{};
+    alignas(64) ClassArray computed;
     for (int i = 1; i <= count; ++i) {
-      const float f = th.frequency[size_t(i)];
-      const double qp = ThermalScale(f, v.particle_density, v.particle_heat_capacity, v.particle_thermal_conductivity);
-      const double qm = ThermalScale(f, v.medium_density, v.medium_heat_capacity, v.medium_thermal_conductivity);
-      double* d = depth[size_t(i)].data();
+      const double qp = scales.qp[size_t(i)], qm = scales.qm[size_t(i)];
+      const double* d = computed.data();
       if (ThermalDepthCache())
-        depth[size_t(i)] = ClassDepths(radius, qp, qm, k);
+        d = ClassDepths(radius, qp, qm, k).data();
       else if (LaneWidth() == 8)
-        DepthOnlyWidest(radius.data(), qp, qm, k, d, kDepthClasses);
+        DepthOnlyWidest(radius.data(), qp, qm, k, computed.data(), kDepthClasses);
       else if (LaneWidth() == 4)
-        DepthOnlyWide(radius.data(), qp, qm, k, d, kDepthClasses);
+        DepthOnlyWide(radius.data(), qp, qm, k, computed.data(), kDepthClasses);
       else
-        DepthOnlyNarrow(radius.data(), qp, qm, k, d, kDepthClasses);
+        DepthOnlyNarrow(radius.data(), qp, qm, k, computed.data(), kDepthClasses);
+      for (size_t c = 0; c < 21; ++c) depth[c * kFrequencyLanes + size_t(i - 1)] = d[c];
     }
     // Class after class, the frequencies' single sums side by side: each keeps its order.
-    for (size_t c = 0; c < 21; ++c) {
-      if (radius[c] == 0) continue;
-      const double w = weight[c] / (radius[c] * radius[c]);
-      for (int i = 1; i <= count; ++i) ok[size_t(i)] &= Store(sum[size_t(i)], sum[size_t(i)] + w * depth[size_t(i)][c]);
+    alignas(64) ClassArray w{};
+    for (size_t c = 0; c < 21; ++c)
+      if (radius[c] != 0) w[c] = weight[c] / (radius[c] * radius[c]);
+    alignas(64) std::array<double, kFrequencyLanes> sums;
+    alignas(64) std::array<long long, kFrequencyLanes> held;
+    if (LaneWidth() == 8)
+      ThermalSumsWidest(depth.data(), radius.data(), w.data(), sums.data(), held.data());
+    else if (LaneWidth() == 4)
+      ThermalSumsWide(depth.data(), radius.data(), w.data(), sums.data(), held.data());
+    else
+      ThermalSumsNarrow(depth.data(), radius.data(), w.data(), sums.data(), held.data());
+    for (int i = 1; i <= count; ++i) {
+      sum[size_t(i)] = float(sums[size_t(i - 1)]);
+      ok[size_t(i)] = held[size_t(i - 1)] != 0;
     }
   }
   for (int i = 1; i <= count; ++i) {

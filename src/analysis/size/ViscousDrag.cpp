@@ -399,6 +399,7 @@ void ClassDragsAhead(const Theory& th, int count, int classes, bool bothSigns, C
   d.classes = classes;
   d.bothSigns = bothSigns;
   d.given.fill(false);
+  d.allFine.fill(false);
   if (classes < 1 || classes > 21 || d.count == 0) return;
   const PsdModel& m = th.psd;
   const LayerClasses& layers = ClassLayers(m, th.t.shell_coefficient, th.t.shell_exponent, classes);
@@ -420,6 +421,17 @@ void ClassDragsAhead(const Theory& th, int count, int classes, bool bothSigns, C
     DragSinglesWide(d.x.data(), d.z.data(), d.re.data(), d.im.data(), d.sre.data(), d.sim.data(), d.fine.data(), n);
   else
     DragSinglesNarrow(d.x.data(), d.z.data(), d.re.data(), d.im.data(), d.sre.data(), d.sim.data(), d.fine.data(), n);
+  // A frequency's row of the viscous sums reads a whole lane width past its classes.
+  std::fill(d.sre.begin() + n, d.sre.end(), 0.0f);
+  std::fill(d.sim.begin() + n, d.sim.end(), 0.0f);
+  for (int i = 1; i <= d.count; ++i) {
+    if (!d.given[size_t(i)]) continue;
+    const size_t j = size_t(d.first[size_t(i)]);
+    const int taken = d.plan[size_t(i)].taken;
+    long long fine = taken > 0 ? -1 : 0;
+    for (int k = 0; k < taken; ++k) fine &= d.fine[j + size_t(k)];
+    d.allFine[size_t(i)] = fine != 0;
+  }
 }
 
 void TakeClassDrags(Theory& th, const ClassDragSpectrum& d, int i) {
@@ -432,9 +444,7 @@ void TakeClassDrags(Theory& th, const ClassDragSpectrum& d, int i) {
   const size_t j = size_t(d.first[size_t(i)]);
   const int taken = p.taken;
   // Every drag a value that stores: each class its own as computed, the last one left.
-  long long fine = taken > 0 ? -1 : 0;
-  for (int k = 0; k < taken; ++k) fine &= d.fine[j + size_t(k)];
-  if (fine == 0) {
+  if (!d.allFine[size_t(i)]) {
     GiveDrags(th.t, d.which.data() + j, d.re.data() + j, d.im.data() + j, taken, nullptr);
     return;
   }

@@ -42,7 +42,7 @@ struct ClassDragSpectrum {
   static constexpr int kPacked = 448;  // 21 x 21 padded to whole lanes of 8
   int count = 0, classes = 0;
   bool bothSigns = false;
-  std::array<bool, 22> given{};
+  std::array<bool, 22> given{}, allFine{};
   std::array<int16_t, 22> first{};
   std::array<LayerPlan, 22> plan;
   std::array<unsigned char, kPacked> which;

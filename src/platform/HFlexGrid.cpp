@@ -510,16 +510,32 @@ int HFlexGrid::neededWidth(int col) {
   }
   // Numbers are measured among the longest texts only: their digits are of one width.
   const bool numbers = model_->align[size_t(col)] & Qt::AlignRight;
+  // A parent's cells repeat down its rows: a cell stored as the one above it was shows as
+  // that one does, and needs no more room.
+  const auto walk = [&](const auto& each) {
+    HFlexCells::Cell stored = HFlexCells::kNull, shown = HFlexCells::kNull;
+    bool any = false;
+    for (size_t r = 0; r < model_->rows.size(); ++r) {
+      HFlexCells::Cell& cell = model_->rows.at(r, col);
+      if (any && cell == stored) {
+        cell = shown;
+        continue;
+      }
+      stored = cell;
+      const QString& text = model_->shownText(int(r), col);
+      shown = cell;
+      any = true;
+      each(text);
+    }
+  };
   qsizetype longest = 0;
-  if (numbers)
-    for (size_t r = 0; r < model_->rows.size(); ++r) longest = std::max(longest, model_->shownText(int(r), col).size());
+  if (numbers) walk([&](const QString& text) { longest = std::max(longest, text.size()); });
   const QChar* last = nullptr;
-  for (size_t r = 0; r < model_->rows.size(); ++r) {
-    const QString& text = model_->shownText(int(r), col);
-    if (text.isEmpty() || text.constData() == last || (numbers && text.size() + 1 < longest)) continue;
-    last = text.constData();  // a parent's cells repeat
+  walk([&](const QString& text) {
+    if (text.isEmpty() || text.constData() == last || (numbers && text.size() + 1 < longest)) return;
+    last = text.constData();
     measure(text);
-  }
+  });
   needed_[size_t(col)] = needed;
   return needed;
 }

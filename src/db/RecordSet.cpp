@@ -49,6 +49,8 @@ void RecordSet::refresh(Connection& c) {
     std::vector<int> lastText(size_t(n), -1);
     std::vector<std::string> lastBytes(static_cast<size_t>(n));
     std::vector<RowReader::Field> row(static_cast<size_t>(n));
+    std::vector<quint8> kinds(static_cast<size_t>(n));
+    std::vector<quint64> rowBits(static_cast<size_t>(n));
     while (q.next()) {
       if (!q.direct()) {
         for (int i = 0; i < n; ++i) v.append(q.value(i));
@@ -89,8 +91,10 @@ void RecordSet::refresh(Connection& c) {
             bits = quint64(last);
           }
         }
-        v.push(kind, bits);
+        kinds[size_t(i)] = kind;
+        rowBits[size_t(i)] = bits;
       }
+      v.pushRow(kinds.data(), rowBits.data());
       ++rowCount_;
     }
     rowValues_ = std::move(values);

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <algorithm>
 #include <bit>
 #include <memory>
 #include <optional>
@@ -126,6 +127,19 @@ class RecordSet {
       --left_;
       ++size_;
     }
+    // n values at once, copied across a block's end.
+    void append(const T* from, size_t n) {
+      while (n > 0) {
+        if (left_ == 0) nextBlock();
+        const size_t k = std::min(n, left_);
+        std::copy_n(from, k, at_);
+        at_ += k;
+        left_ -= k;
+        size_ += k;
+        from += k;
+        n -= k;
+      }
+    }
     void clear() {
       size_ = 0;
       used_ = 0;
@@ -180,6 +194,26 @@ class RecordSet {
       }
       if (++field_ == fields) field_ = 0;
     }
+    // A whole row at once, kinds[i] and bits[i] its field i's (bits unread for a Null):
+    // the row is laid out beside the store and copied in, no field's push tested alone.
+    void pushRow(const quint8* kinds, const quint64* b) {
+      rowCells_.resize(size_t(fields));
+      rowBits_.resize(size_t(fields));
+      size_t placed = 0;
+      for (int g = 0; g < fields; g += kGroup) {
+        groupStart.push_back(bits.size() + placed);
+        const int end = std::min(fields, g + kGroup);
+        const size_t groupFirst = placed;
+        for (int i = g; i < end; ++i) {
+          const quint8 k = kinds[i];
+          rowCells_[size_t(i)] = k == Null ? quint16(0) : quint16((k << kPlaceBits) | (placed - groupFirst));
+          rowBits_[placed] = b[i];
+          placed += k != Null;
+        }
+      }
+      cells.append(rowCells_.data(), size_t(fields));
+      bits.append(rowBits_.data(), placed);
+    }
     // Empty for rows of `n` fields, its room kept.
     void reset(int n) {
       fields = n;
@@ -199,6 +233,8 @@ class RecordSet {
 
    private:
     int field_ = 0, place_ = 0;  // where the next push goes in its row and its group
+    std::vector<quint16> rowCells_;  // pushRow's row as laid out
+    std::vector<quint64> rowBits_;
   };
   // Shared by the copies (a copy is a cheap snapshot) and never changed once read.
   // Made non-const: the writer's next row may take over the room of a set no copy shares.

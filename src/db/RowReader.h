@@ -11,6 +11,7 @@
 #include <QStringView>
 #include <QVariant>
 #include <QVariantList>
+#include <cstddef>
 
 struct sqlite3_stmt;
 
@@ -65,6 +66,7 @@ class RowReader {
   QSql::NumericalPrecisionPolicy precision_ = QSql::HighPrecision;  // the driver's reading of reals
   bool started_ = false;  // the driver's first row taken
   bool done_ = false;
+  mutable std::ptrdiff_t stride_ = 0;  // between two neighbouring values of a row, once known
 };
 
 }  // namespace db

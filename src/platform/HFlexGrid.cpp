@@ -173,11 +173,15 @@ class HFlexGridModel : public QAbstractTableModel {
   Qt::Alignment alignment(int c) const { return align[size_t(c)] | Qt::AlignVCenter; }
 
   // The shown text of row r (0-based data row).
-  QString text(int r, int c) const {
+  QString text(int r, int c) const { return shownText(r, c); }
+  // The same where it is kept, for a walk down a column that needs no copy of each text;
+  // it stands until the next text is kept.
+  const QString& shownText(int r, int c) const {
+    static const QString none;
     HFlexCells::Cell& cell = rows.at(size_t(r), c);
     const HFlexCells::Kind kind = HFlexCells::kindOf(cell);
     if (kind == HFlexCells::Shown) return rows.textAt(cell);
-    if (kind == HFlexCells::Null) return {};
+    if (kind == HFlexCells::Null) return none;
     anyShown[size_t(c)] = 1;
     if (!formatters[size_t(c)] || rows.isEmpty(cell)) {
       if (kind == HFlexCells::Text) {
@@ -499,23 +503,39 @@ int HFlexGrid::neededWidth(int col) {
         if (k >= 0 && measured.contains(k)) continue;
         measured.insert(k);
       }
-      measure(model_->text(int(r), col));
+      measure(model_->shownText(int(r), col));
     }
     needed_[size_t(col)] = needed;
     return needed;
   }
   // Numbers are measured among the longest texts only: their digits are of one width.
   const bool numbers = model_->align[size_t(col)] & Qt::AlignRight;
+  // A parent's cells repeat down its rows: a cell stored as the one above it was shows as
+  // that one does, and needs no more room.
+  const auto walk = [&](const auto& each) {
+    HFlexCells::Cell stored = HFlexCells::kNull, shown = HFlexCells::kNull;
+    bool any = false;
+    for (size_t r = 0; r < model_->rows.size(); ++r) {
+      HFlexCells::Cell& cell = model_->rows.at(r, col);
+      if (any && cell == stored) {
+        cell = shown;
+        continue;
+      }
+      stored = cell;
+      const QString& text = model_->shownText(int(r), col);
+      shown = cell;
+      any = true;
+      each(text);
+    }
+  };
   qsizetype longest = 0;
-  if (numbers)
-    for (size_t r = 0; r < model_->rows.size(); ++r) longest = std::max(longest, model_->text(int(r), col).size());
+  if (numbers) walk([&](const QString& text) { longest = std::max(longest, text.size()); });
   const QChar* last = nullptr;
-  for (size_t r = 0; r < model_->rows.size(); ++r) {
-    const QString text = model_->text(int(r), col);
-    if (text.isEmpty() || text.constData() == last || (numbers && text.size() + 1 < longest)) continue;
-    last = text.constData();  // a parent's cells repeat
+  walk([&](const QString& text) {
+    if (text.isEmpty() || text.constData() == last || (numbers && text.size() + 1 < longest)) return;
+    last = text.constData();
     measure(text);
-  }
+  });
   needed_[size_t(col)] = needed;
   return needed;
 }
@@ -563,13 +583,20 @@ void HFlexGrid::measureNumberColumns() {
     for (size_t i = 0; i < cols.size(); ++i) {
       const size_t c = size_t(cols[i]);
       const HFlexCells::Cell cell = row[c];
-      if (rows.isEmpty(cell)) continue;
+      if (cell == HFlexCells::kNull) continue;
       Extremes& e = found[i];
-      if (model_->formatted(cell)) {
-        e.formatted.push_back(cell);
-        continue;
+      // Most cells are stored reals: neither empty nor formatted, their own number.
+      double v;
+      if (HFlexCells::kindOf(cell) == HFlexCells::Real) {
+        v = HFlexCells::realOf(cell);
+      } else {
+        if (rows.isEmpty(cell)) continue;
+        if (model_->formatted(cell)) {
+          e.formatted.push_back(cell);
+          continue;
+        }
+        v = model_->numberOf(cell, int(c));
       }
-      const double v = model_->numberOf(cell, int(c));
       if (!e.largest || v > e.high) e.high = v, e.largest = cell;
       if (!e.smallest || v < e.low) e.low = v, e.smallest = cell;
       if (v != 0 && (!e.nearest || std::abs(v) < e.near)) e.near = std::abs(v), e.nearest = cell;

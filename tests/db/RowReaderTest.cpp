@@ -125,6 +125,55 @@ TEST_F(RowReaderTest, GivesEveryFieldOfEveryRowAsTheDriverDoes) {
   }
 }
 
+// A run of fields read at once is each field as read alone: whole rows and parts of them,
+// rows of a compound statement (each arm's row lies elsewhere in the engine) among them.
+TEST_F(RowReaderTest, ARunOfFieldsIsEachFieldReadAlone) {
+  db::Connection c(path, db::Connection::ReadOnly);
+  const QString cases[] = {
+      "SELECT * FROM \"Measurements\" ORDER BY \"Measurement Date\"",
+      "SELECT * FROM \"Samples\" ORDER BY \"Sample Date\"",
+      "SELECT \"a\", typeof(\"a\"), 'constant', \"a\" || '' FROM \"Kinds\" ORDER BY rowid",
+      "SELECT \"Rel\", \"Temp\", 1, NULL FROM \"Measurements\" UNION ALL SELECT 'x', 2.5, \"a\", \"a\" FROM "
+      "\"Kinds\" UNION ALL SELECT \"Manufacturer\", \"wtf\", NULL, 'y' FROM \"Samples\"",
+      "SELECT 1 AS \"one\"",
+  };
+  const auto same = [](const db::RowReader::Field& a, const db::RowReader::Field& b) {
+    if (a.kind != b.kind) return false;
+    switch (a.kind) {
+      case db::RowReader::Field::Null: return true;
+      case db::RowReader::Field::Int:
+      case db::RowReader::Field::Int32: return a.whole == b.whole;
+      case db::RowReader::Field::Real: return a.real == b.real;
+      case db::RowReader::Field::Text: return a.text == b.text && a.bytes == b.bytes;
+      case db::RowReader::Field::Blob: return a.bytes == b.bytes;
+    }
+    return false;
+  };
+  for (const QString& sql : cases) {
+    db::RowReader q(c, sql);
+    const int n = q.count();
+    int rows = 0;
+    while (q.next()) {
+      ASSERT_TRUE(q.direct()) << sql.toStdString();
+      for (const auto form : {db::RowReader::TextAsUtf16, db::RowReader::TextBytes}) {
+        std::vector<db::RowReader::Field> alone;
+        for (int k = 0; k < n; ++k) alone.push_back(q.field(k, form));
+        const std::pair<int, int> runs[] = {{0, n}, {0, 1}, {n - 1, 1}, {1, n - 1}, {n / 2, n - n / 2}};
+        for (const auto& [first, count] : runs) {
+          if (count < 1 || first + count > n) continue;
+          std::vector<db::RowReader::Field> run(static_cast<size_t>(count));
+          q.fields(first, count, run.data(), form);
+          for (int k = 0; k < count; ++k)
+            EXPECT_TRUE(same(run[size_t(k)], alone[size_t(first + k)]))
+                << sql.toStdString() << " row " << rows << " field " << first + k << " of a run from " << first;
+        }
+      }
+      ++rows;
+    }
+    EXPECT_GT(rows, 0) << sql.toStdString();
+  }
+}
+
 TEST_F(RowReaderTest, AFieldOutsideTheRowIsNoValueAndAFailingStepRaises) {
   db::Connection c(path, db::Connection::ReadOnly);
   {

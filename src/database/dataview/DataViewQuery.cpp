@@ -452,12 +452,17 @@ Result ReadResult(db::Connection& c, const Query& query, const std::function<voi
     }
   }
   {
-    const QString joinExperiments =
-        " JOIN " + db::Quote(E) + " ON " + On(M, E, {"Experiment Date", "System ID"}) + joinSamples;
+    // The experiments found, listed once: a join would look each row's experiment and
+    // sample up in their tables again. A key names one experiment and one sample (each
+    // table's primary key), so the rows are the join's. The '+' keeps the rows read along
+    // their dates' index, not through the list and a sort of every field.
+    const QString mq = db::Quote(M) + ".";
+    const QString found = " WHERE (+" + mq + db::Quote("System ID") + ", +" + mq + db::Quote("Experiment Date") +
+                          ") IN (SELECT " + db::Quote(E) + "." + db::Quote("System ID") + ", " + db::Quote(E) + "." +
+                          db::Quote("Experiment Date") + " FROM " + db::Quote(E) + joinSamples + where + ")";
     db::RowReader q(c,
                     "SELECT " + Fields(M, QStringList{"System ID", "Experiment Date"} + mf.fields) + " FROM " +
-                        db::Quote(M) + joinExperiments + where + " ORDER BY " + db::Quote(M) + "." +
-                        db::Quote("Measurement Date"),
+                        db::Quote(M) + found + " ORDER BY " + mq + db::Quote("Measurement Date"),
                     query.values);
     const int fields = int(mf.fields.size());
     ColumnCells columns(3, fields - 1);

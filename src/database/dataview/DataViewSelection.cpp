@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <cmath>
+#include <optional>
 #include <set>
 #include <tuple>
 #include <QStringList>
@@ -22,11 +23,17 @@ using Key = std::pair<double, QDateTime>;
 std::vector<Key> DistinctKeys(const std::vector<Key>& keys) {
   std::set<std::tuple<double, qint64, int>> seen;
   std::vector<Key> out;
+  // The rows of one experiment follow each other: a key the same as the one before is no
+  // new key, and is not looked for among the others.
+  std::optional<std::tuple<double, qint64, int>> before;
   for (const Key& k : keys) {
     if (!k.second.isValid()) continue;
     const QDate day = k.second.date();
     const QTime time = k.second.time();
-    if (seen.emplace(k.first, day.toJulianDay(), time.msecsSinceStartOfDay() / 1000).second) out.push_back(k);
+    const std::tuple<double, qint64, int> key(k.first, day.toJulianDay(), time.msecsSinceStartOfDay() / 1000);
+    if (before && *before == key) continue;
+    before = key;
+    if (seen.insert(key).second) out.push_back(k);
   }
   return out;
 }

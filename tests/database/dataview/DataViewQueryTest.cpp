@@ -129,6 +129,39 @@ TEST_F(DataViewQueryTest, EachMeasurementIsARowUnderItsRepeatedParents) {
   EXPECT_EQ(r.rows[3][1], r.rows[5][1]) << "the sample's cells repeat";
 }
 
+// A measurement shows under an experiment found, and only there: not when its experiment is
+// missing, its experiment's sample is missing, or the condition leaves its sample out.
+TEST_F(DataViewQueryTest, AMeasurementShowsOnlyUnderAnExperimentFound) {
+  const QString path = dataFolder() + "/view.mdb";
+  dvfixture::Create(path);
+  const QDateTime noSample = dvfixture::Midnight().addSecs(-3600), noExperiment = dvfixture::Midnight().addSecs(30);
+  {
+    db::Connection c(path, db::Connection::ReadWrite);
+    dvfixture::AddExperiment(c, 1, noSample, noSample.addSecs(60), "no sample");
+    dvfixture::AddMeasurement(c, 1, noSample.addSecs(60), noSample.addSecs(120), "007", 20, 1, 1);
+    dvfixture::AddMeasurement(c, 1, noExperiment, noExperiment.addSecs(60), "008", 21, 1, 1);
+  }
+  db::Connection c(path, db::Connection::ReadOnly);
+  const struct {
+    std::map<int, QString> set;
+    std::vector<QDateTime> measured;  // the measurement rows' dates, in order
+  } cases[] = {
+      {{}, {dvfixture::Yesterday().addSecs(120), dvfixture::TodayExperiment1().addSecs(60),
+            dvfixture::TodayExperiment1().addSecs(120)}},
+      {{{9, "2"}}, {dvfixture::Yesterday().addSecs(120)}},
+      {{{3, dvfixture::kApostrophe}}, {dvfixture::TodayExperiment1().addSecs(60), dvfixture::TodayExperiment1().addSecs(120)}},
+  };
+  for (const auto& k : cases) {
+    const dataview::Result r = dataview::ReadResult(c, dataview::BuildQuery(Input(0, k.set)));
+    std::vector<QDateTime> measured;
+    for (const ui::HFlexRowKeys& keys : r.keys) {
+      if (keys.measurementDate.isValid()) measured.push_back(keys.measurementDate);
+      EXPECT_NE(keys.experimentDate, noSample.addSecs(60)) << "an experiment without its sample";
+    }
+    EXPECT_EQ(measured, k.measured) << k.set.size();
+  }
+}
+
 TEST_F(DataViewQueryTest, TheListsSkipNullsAndBlanksAndDropLeadingBlanks) {
   const QString path = dataFolder() + "/view.mdb";
   dvfixture::Create(path);

@@ -700,21 +700,12 @@ RowReader::Field RowReader::field(int k, TextForm form) const {
 }
 
 void RowReader::fields(int first, int n, Field* out, TextForm form) const {
-  if (n <= 0) return;
-  // The engine keeps a row's values side by side, one array: the row's first and last
-  // values found tell the others, so that the engine is asked twice a row rather than once
-  // a field (each ask takes the connection's lock and its error state again). Should the
-  // last not lie where the array puts it, every field is asked for.
-  const char* base = reinterpret_cast<const char*>(sqlite3_column_value(stmt_, first));
-  if (stride_ == 0 && count_ > 1)
-    stride_ = reinterpret_cast<const char*>(sqlite3_column_value(stmt_, 1)) -
-              reinterpret_cast<const char*>(sqlite3_column_value(stmt_, 0));
-  const bool side = n == 1 || (stride_ > 0 && reinterpret_cast<const char*>(sqlite3_column_value(stmt_, first + n - 1)) ==
-                                                  base + std::ptrdiff_t(n - 1) * stride_);
   for (int i = 0; i < n; ++i) {
     Field& f = out[i];
-    sqlite3_value* v = side ? reinterpret_cast<sqlite3_value*>(const_cast<char*>(base + std::ptrdiff_t(i) * stride_))
-                            : sqlite3_column_value(stmt_, first + i);
+    // One look-up of the engine's value: each sqlite3_column_* call takes the connection's
+    // lock and its error state again. The engine's own call for each field, never its
+    // layout of a row, which is no promise of its interface.
+    sqlite3_value* v = sqlite3_column_value(stmt_, first + i);
     switch (sqlite3_value_type(v)) {
       case SQLITE_NULL: f.kind = Field::Null; break;
       case SQLITE_INTEGER:

@@ -11,7 +11,6 @@
 #include <QStringView>
 #include <QVariant>
 #include <QVariantList>
-#include <cstddef>
 
 struct sqlite3_stmt;
 
@@ -66,7 +65,6 @@ class RowReader {
   QSql::NumericalPrecisionPolicy precision_ = QSql::HighPrecision;  // the driver's reading of reals
   bool started_ = false;  // the driver's first row taken
   bool done_ = false;
-  mutable std::ptrdiff_t stride_ = 0;  // between two neighbouring values of a row, once known
 };
 
 }  // namespace db

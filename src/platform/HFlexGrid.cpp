@@ -310,25 +310,31 @@ void HFlexGrid::setCols(int cols) {
   fitColumns();
 }
 
-void HFlexGrid::setData(const std::vector<std::vector<QString>>& rows, std::vector<HFlexRowKeys> keys,
-                        std::vector<int> group) {
-  HFlexCells cells(model_->cols);
+namespace {
+
+// The rows' values as cells of `cols` columns, each made by `cell`.
+template <class Value, class Make>
+HFlexCells CellsOf(int cols, const std::vector<std::vector<Value>>& rows, Make cell) {
+  HFlexCells cells(cols);
   cells.reserve(rows.size());
   for (const auto& row : rows) {
     HFlexCells::Cell* to = cells.append();
-    for (size_t c = 0; c < row.size() && c < size_t(model_->cols); ++c) to[c] = cells.text(row[c]);
+    for (size_t c = 0; c < row.size() && c < size_t(cols); ++c) to[c] = cell(cells, row[c]);
   }
-  setData(std::move(cells), std::move(keys), std::move(group));
+  return cells;
+}
+
+}  // namespace
+
+void HFlexGrid::setData(const std::vector<std::vector<QString>>& rows, std::vector<HFlexRowKeys> keys,
+                        std::vector<int> group) {
+  setData(CellsOf(model_->cols, rows, [](HFlexCells& cells, const QString& v) { return cells.text(v); }),
+          std::move(keys), std::move(group));
 }
 
 void HFlexGrid::setData(std::vector<std::vector<QVariant>> rows, std::vector<HFlexRowKeys> keys, std::vector<int> group) {
-  HFlexCells cells(model_->cols);
-  cells.reserve(rows.size());
-  for (const auto& row : rows) {
-    HFlexCells::Cell* to = cells.append();
-    for (size_t c = 0; c < row.size() && c < size_t(model_->cols); ++c) to[c] = cells.of(row[c]);
-  }
-  setData(std::move(cells), std::move(keys), std::move(group));
+  setData(CellsOf(model_->cols, rows, [](HFlexCells& cells, const QVariant& v) { return cells.of(v); }),
+          std::move(keys), std::move(group));
 }
 
 void HFlexGrid::setData(HFlexCells rows, std::vector<HFlexRowKeys> keys, std::vector<int> group) {

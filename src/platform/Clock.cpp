@@ -317,22 +317,23 @@ InputHeld::~InputHeld() { --S().inputHeld; }
 void WaitMs(qint64 programMs) {
   if (programMs <= 0) return;
   const qint64 deadline = ElapsedUs() + programMs * 1000;
-  if (VirtualTime()) {
-    while (ElapsedUs() < deadline) detail::WaitTurn(deadline);
-    return;
+  if (!VirtualTime()) {
+    if (!QCoreApplication::instance()) {
+      SleepMs(programMs);
+      return;
+    }
+    // A timer of its own wakes the loop at this wait's deadline, so nested waits each
+    // end on their own time and the loop sleeps instead of spinning.
+    QTimer wake;
+    wake.setSingleShot(true);
+    for (qint64 left = deadline - ElapsedUs(); left > 0 && !VirtualTime(); left = deadline - ElapsedUs()) {
+      wake.start(int(std::min<qint64>((left + 999) / 1000, std::numeric_limits<int>::max())));
+      QCoreApplication::processEvents(TurnFlags(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents));
+    }
   }
-  if (!QCoreApplication::instance()) {
-    SleepMs(programMs);
-    return;
-  }
-  // A timer of its own wakes the loop at this wait's deadline, so nested waits each
-  // end on their own time and the loop sleeps instead of spinning.
-  QTimer wake;
-  wake.setSingleShot(true);
-  for (qint64 left = deadline - ElapsedUs(); left > 0; left = deadline - ElapsedUs()) {
-    wake.start(int(std::min<qint64>((left + 999) / 1000, std::numeric_limits<int>::max())));
-    QCoreApplication::processEvents(TurnFlags(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents));
-  }
+  // Program time moves only in its waits: a wait begun in real time whose clock was
+  // switched meanwhile ends on program time, or it would wait for ever.
+  while (ElapsedUs() < deadline) detail::WaitTurn(deadline);
 }
 
 void SleepMs(qint64 programMs) {

@@ -35,6 +35,12 @@ int PtyPeer::Waiting(int fd) {
   return fd >= 0 && ::ioctl(fd, FIONREAD, &n) == 0 ? n : 0;
 }
 
+bool PtyPeer::lookDue() {
+  if (sinceLook_.isValid() && sinceLook_.nsecsElapsed() < 1'000'000) return false;
+  sinceLook_.start();
+  return true;
+}
+
 PtyPeer::~PtyPeer() {
   if (hook_) clk::RemovePollHook(hook_);
   if (!slavePath_.isEmpty()) serial::SetWriteObserver(slavePath_, nullptr);

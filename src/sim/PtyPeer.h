@@ -3,6 +3,7 @@
 // a serial port: raw and 8-bit clean, the master non-blocking; the program opens the slave
 // path. What the program writes and every turn of the clock are handed to the device.
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QString>
 #include <functional>
 
@@ -31,11 +32,17 @@ class PtyPeer {
   // Bytes waiting to be read on `fd`; 0 for a closed one.
   static int Waiting(int fd);
 
+  // Whether a turn of the clock should look for bytes the program's port wrote on its own
+  // (what its writes hand over is taken at once): at most once a millisecond of real time,
+  // as each look is a system call and the clock turns hundreds of thousands of times a run.
+  bool lookDue();
+
  private:
   int master_ = -1;
   int slave_ = -1;
   QString slavePath_;
   int hook_ = 0;
+  QElapsedTimer sinceLook_;
 };
 
 }  // namespace sim

@@ -91,7 +91,7 @@ void SimBurettes::send(const QByteArray& bytes) {
 
 void SimBurettes::poll() {
   if (pty_.master() < 0) return;
-  takeIn(0);
+  if (pty_.lookDue()) takeIn(0);
   while (!pending_.empty() && pending_.front().due.reached()) {
     const QByteArray bytes = pending_.front().bytes;
     const qint64 at = pending_.front().due.atUs();

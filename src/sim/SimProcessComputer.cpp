@@ -57,7 +57,7 @@ void SimProcessComputer::clear() {
 
 void SimProcessComputer::poll() {
   if (pty_.master() < 0) return;
-  takeIn(0);
+  if (pty_.lookDue()) takeIn(0);
   if (chunks_.empty() || !nextChunk_.reached()) return;
   write(chunks_.front());
   chunks_.pop_front();

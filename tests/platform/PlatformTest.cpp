@@ -215,6 +215,16 @@ const ClockCase kClockCases[] = {
        t.lines << (real >= before && real < before + 60'000'000 && back >= real ? "onward" : "jumped");
      },
      {"slept@3600000", "onward"}},
+    {"a wait begun in real time ends on program time once the clock is switched",
+     [](ClockTrace& t) {
+       clk::UseVirtualTime(false);
+       QTimer::singleShot(10, [] { clk::UseVirtualTime(true); });
+       clk::WaitMs(3600 * 1000);
+       const bool virtualAgain = clk::VirtualTime();
+       clk::UseVirtualTime(true);
+       t.lines << (virtualAgain && t.ms() >= 3600 * 1000 && t.ms() < 3660 * 1000 ? "ended" : "not ended");
+     },
+     {"ended"}},
 };
 
 TEST(Clock, VirtualTimeMovesOnlyWhenTheProgramWaits) {

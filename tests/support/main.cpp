@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QThreadPool>
 #include <cstdio>
 #include <gtest/gtest.h>
 
@@ -46,6 +47,10 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", platform);
   QApplication app(argc, argv);
   ui::UseDesignFont();  // as the program: the windows are measured with its font
+  // Qt splits large image conversions over its pool, one thread a core; a test meets the
+  // same pixels on one helper, whatever the machine's cores, and many test programs side
+  // by side do not spend their time waking each other's pools.
+  QThreadPool::globalInstance()->setMaxThreadCount(1);
   // No test depends on the wall clock or on the machine's speed.
   clk::UseVirtualTime(true);
   ::testing::InitGoogleTest(&argc, argv);

@@ -21,41 +21,43 @@ set(environment "QT_QPA_PLATFORM=offscreen" "PATH=${OSTREL_STANDINS}:$ENV{PATH}"
 if(IS_DIRECTORY "/dev/shm")
   list(APPEND environment "TMPDIR=/dev/shm")
 endif()
+# One ctest test: `filter` in a process of its own, under `name`.
+function(ostrel_suite_test name filter)
+  add_test("${OSTREL_TEST_PREFIX}/${name}" "${OSTREL_TEST_EXE}" "--gtest_filter=${filter}")
+  set_tests_properties("${OSTREL_TEST_PREFIX}/${name}" PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 300
+    FIXTURES_REQUIRED machine_standins)
+  # The one suite on the real clock: labelled, so a quick loaded run can leave it out
+  # (ctest -LE realclock); its limit guards a hang. Started first: it is the longest, and
+  # mostly waits for the simulated instrument.
+  if(name MATCHES "RealClock")
+    set_tests_properties("${OSTREL_TEST_PREFIX}/${name}" PROPERTIES LABELS realclock TIMEOUT 1200 COST 10000)
+  endif()
+endfunction()
+
+# A few suites take seconds each, and so do the cases of a suite run one to a process whose
+# cases take a value each: they run in processes of their own, so that the slowest of a
+# group does not set the pace of the whole.
+set(alone DataViewLongNoteTest FrmzpRunTest)
 set(suites)
 set(suite "")
 foreach(line IN LISTS lines)
   # Suite lines start in the first column: "Suite." or "Prefix/Suite.  # TypeParam = ...".
   if(line MATCHES "^([^ #][^ ]*)\\.")
     set(suite "${CMAKE_MATCH_1}")
-    list(APPEND suites "${suite}")
+    list(FIND alone "${suite}" at)
+    if(at EQUAL -1)
+      list(APPEND suites "${suite}")
+    else()
+      ostrel_suite_test("${suite}" "${suite}.*")
+    endif()
   elseif(OSTREL_SUITES_A_TEST EQUAL 1 AND line MATCHES "^  [^ /]+/([^ ]+)  # GetParam\\(\\)")
-    # A suite run one to a process whose cases take a value each: the long runs of each
-    # value side by side, so that the slowest suite does not set the pace of the whole.
     list(REMOVE_ITEM suites "${suite}")
-    list(APPEND suites "${suite}.*/${CMAKE_MATCH_1}")
+    ostrel_suite_test("${suite}/${CMAKE_MATCH_1}" "${suite}.*/${CMAKE_MATCH_1}")
   endif()
 endforeach()
-list(REMOVE_DUPLICATES suites)
 # OSTREL_SUITES_A_TEST suites to a process: a process's first case pays for starting the
 # windowing platform, the fonts and the database driver, which hundreds of one-suite
 # processes paid over and over (half the suite's time).
-# A few suites take seconds each: they run in a process of their own, so that a process of
-# several does not set the pace of the whole.
-set(alone DataViewLongNoteTest FrmzpRunTest)
-set(grouped)
-foreach(suite IN LISTS suites)
-  list(FIND alone "${suite}" at)
-  if(at EQUAL -1)
-    list(APPEND grouped "${suite}")
-  endif()
-endforeach()
-foreach(suite IN LISTS alone)
-  list(FIND suites "${suite}" at)
-  if(NOT at EQUAL -1)
-    list(APPEND grouped "${suite}")
-  endif()
-endforeach()
-set(suites ${grouped})
 list(LENGTH suites count)
 set(next 0)
 while(next LESS count)
@@ -64,31 +66,11 @@ while(next LESS count)
   set(filters)
   while(next LESS count AND next LESS end)
     list(GET suites ${next} suite)
-    list(FIND alone "${suite}" at)
-    if(NOT at EQUAL -1 AND names)
-      break()
-    endif()
-    if(suite MATCHES "^(.*)\\.\\*/(.*)$")
-      list(APPEND names "${CMAKE_MATCH_1}/${CMAKE_MATCH_2}")
-      list(APPEND filters "${suite}")
-    else()
-      list(APPEND names "${suite}")
-      list(APPEND filters "${suite}.*")
-    endif()
+    list(APPEND names "${suite}")
+    list(APPEND filters "${suite}.*")
     math(EXPR next "${next} + 1")
-    if(NOT at EQUAL -1)
-      break()
-    endif()
   endwhile()
   list(JOIN names "+" name)
   list(JOIN filters ":" filter)
-  add_test("${OSTREL_TEST_PREFIX}/${name}" "${OSTREL_TEST_EXE}" "--gtest_filter=${filter}")
-  set_tests_properties("${OSTREL_TEST_PREFIX}/${name}" PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 300
-    FIXTURES_REQUIRED machine_standins)
-  # The one suite on the real clock: labelled, so a quick loaded run can leave it out
-  # (ctest -LE realclock); its limit guards a hang.
-  if(name MATCHES "RealClock")
-    # Started first: it is the longest, and mostly waits for the simulated instrument.
-    set_tests_properties("${OSTREL_TEST_PREFIX}/${name}" PROPERTIES LABELS realclock TIMEOUT 1200 COST 10000)
-  endif()
+  ostrel_suite_test("${name}" "${filter}")
 endwhile()

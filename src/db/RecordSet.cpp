@@ -21,16 +21,266 @@ QHash<QString, int> FirstByFoldedName(const QStringList& names) {
 
 }  // namespace
 
+class RecordSet::Filler {
+ public:
+  explicit Filler(int n)
+      : lastText_(size_t(n), -1), lastBytes_(size_t(n)), row_(size_t(n)), kinds_(size_t(n)), bits_(size_t(n)) {}
+
+  // The reader's fields `first` on of its current row, as the store's next row.
+  void push(const RowReader& q, int first, Cells& v) {
+    const int n = int(row_.size());
+    if (!q.direct()) {
+      for (int i = 0; i < n; ++i) v.append(q.value(first + i));
+      return;
+    }
+    q.fields(first, n, row_.data(), RowReader::TextBytes);
+    for (int i = 0; i < n; ++i) {
+      const RowReader::Field& f = row_[size_t(i)];
+      quint8 kind = Cells::Null;
+      quint64 bits = 0;
+      switch (f.kind) {
+        case RowReader::Field::Null: break;
+        case RowReader::Field::Int:
+        case RowReader::Field::Int32:
+          kind = f.kind == RowReader::Field::Int ? Cells::Int : Cells::Int32;
+          bits = quint64(f.whole);
+          break;
+        case RowReader::Field::Real:
+          kind = Cells::Real;
+          std::memcpy(&bits, &f.real, sizeof f.real);
+          break;
+        case RowReader::Field::Blob:
+          kind = Cells::Blob;
+          bits = v.blobs.size();
+          v.blobs.emplace_back(f.bytes.data(), f.bytes.size());
+          break;
+        case RowReader::Field::Text: {
+          kind = Cells::Text;
+          int& last = lastText_[size_t(i)];
+          std::string& lastSeen = lastBytes_[size_t(i)];
+          if (last < 0 || QByteArrayView(lastSeen.data(), qsizetype(lastSeen.size())) != f.bytes) {
+            lastSeen.assign(f.bytes.data(), size_t(f.bytes.size()));
+            const QStringView text = q.text(first + i);
+            last = int(v.texts.size());
+            v.texts.emplace_back(text.data(), text.size());
+          }
+          bits = quint64(last);
+        }
+      }
+      kinds_[size_t(i)] = kind;
+      bits_[size_t(i)] = bits;
+    }
+    v.pushRow(kinds_.data(), bits_.data());
+  }
+
+  // A row of Nulls in the place of one the read did not find.
+  void pushNulls(Cells& v) {
+    std::fill(kinds_.begin(), kinds_.end(), quint8(Cells::Null));
+    v.pushRow(kinds_.data(), bits_.data());
+  }
+
+  // A text in the next store is kept there, whatever this one kept.
+  void restart() { std::fill(lastText_.begin(), lastText_.end(), -1); }
+
+ private:
+  // Each column's last text, as the engine holds it and as it was kept: a text that
+  // repeats down its column is told by its bytes, not made again.
+  std::vector<int> lastText_;
+  std::vector<std::string> lastBytes_;
+  std::vector<RowReader::Field> row_;
+  std::vector<quint8> kinds_;
+  std::vector<quint64> bits_;
+};
+
+struct RecordSet::Lazy {
+  // Rows read at once for all their fields; a field read alone is read for kFieldBlocks
+  // blocks at once, when a walk down the rows asks for it and kFewFields or fewer a row.
+  static constexpr int kBlock = 1024;
+  static constexpr int kFieldBlocks = 16;
+  static constexpr int kFewFields = 4;
+
+  QString path;
+  RowsByRowid query;
+  QString rowsSql;   // every field
+  QStringList items;  // one a field, or none when the items do not tell the fields apart
+  int fields = 0;
+  int keys = 0;
+  int rows = 0;
+  std::vector<qint64> rowids;  // row after row, `keys` of them each
+  struct Block {
+    std::shared_ptr<const Cells> rows;                  // every field
+    std::vector<std::shared_ptr<const Cells>> fields;   // one field each, as read alone
+  };
+  std::vector<Block> blocks;
+  std::vector<bool> gone;  // a row its read did not find: deleted since the refresh
+  // The last row each field was asked for at, and how many fields the last row and the one
+  // before it were asked for: a walk down a few fields reads those fields alone.
+  std::vector<int> lastAsked;
+  int row = -1, asked = 0, askedBefore = 0;
+
+  size_t blockCount() const { return size_t((rows + kBlock - 1) / kBlock); }
+
+  // Blocks [first, end) of `field` (every field for -1) read on `c`; the fields' record is
+  // the statement's, "#" taken off.
+  void read(Connection& c, int field, size_t first, size_t end, QSqlRecord* record = nullptr) {
+    const int from = int(first) * kBlock, to = std::min(rows, int(end) * kBlock);
+    // The rowids as one bound text, however many rows.
+    QString json;
+    json.reserve(qsizetype(to - from) * keys * 8 + 2);
+    json += u'[';
+    for (int r = from; r < to; ++r) {
+      if (r > from) json += u',';
+      json += u'[';
+      for (int k = 0; k < keys; ++k) {
+        if (k > 0) json += u',';
+        json += QString::number(rowids[size_t(r) * size_t(keys) + size_t(k)]);
+      }
+      json += u']';
+    }
+    json += u']';
+    RowReader q(c, field < 0 ? rowsSql : query.rowsSql(items[field]), {json});
+    if (record) {
+      *record = q.record();
+      record->remove(0);
+    }
+    const int n = q.count() - 1;
+    Filler fill(n);
+    std::shared_ptr<Cells> v;
+    int next = from;  // the row the store takes next
+    const auto take = [&](bool found) {
+      if (next % kBlock == 0) {
+        if (v) put(v, field, size_t(next / kBlock) - 1);
+        v = std::make_shared<Cells>();
+        v->reset(n);
+        fill.restart();
+      }
+      if (found) {
+        fill.push(q, 1, *v);
+      } else {
+        fill.pushNulls(*v);
+        gone[size_t(next)] = true;
+      }
+      ++next;
+    };
+    while (q.next()) {
+      const RowReader::Field at = q.field(0);
+      const qint64 r = from + at.whole;
+      if (at.kind != RowReader::Field::Int || r < next || r >= to)
+        rt::Raise(rt::ErrDatabase, "The rows by rowid came out of order");
+      while (next < r) take(false);
+      take(true);
+    }
+    while (next < to) take(false);
+    put(v, field, size_t((to - 1) / kBlock));
+  }
+
+  void put(const std::shared_ptr<Cells>& v, int field, size_t block) {
+    if (!v) return;
+    Block& b = blocks[block];
+    if (field < 0) {
+      b.rows = v;
+    } else {
+      b.fields.resize(size_t(fields));
+      b.fields[size_t(field)] = v;
+    }
+  }
+};
+
+bool RecordSet::refreshByRowid(Connection& c) {
+  auto z = std::make_shared<Lazy>();
+  z->path = c.path();
+  z->query = *byRowid_;
+  z->rowsSql = z->query.rowsSql(z->query.items);
+  const QStringList columns = z->query.keyColumns();
+  z->keys = int(columns.size());
+  // The keys and the first rows in one read, so that the fields' types are those the whole
+  // query's first row gives them.
+  Transaction tx(c);
+  {
+    RowReader q(c, z->query.keys, params_);
+    const QSqlRecord r = q.record();
+    std::vector<int> at;
+    for (const QString& k : columns) {
+      int i = r.count() - 1;
+      while (i >= 0 && r.fieldName(i).compare(QString(k).remove(u'"'), Qt::CaseInsensitive) != 0) --i;
+      if (i < 0) return false;
+      at.push_back(i);
+    }
+    std::vector<qint64> row(at.size());
+    while (q.next()) {
+      if (!q.direct()) return false;
+      // A Null rowid joins no row.
+      bool joins = true;
+      for (size_t k = 0; k < at.size(); ++k) {
+        const RowReader::Field f = q.field(at[k]);
+        if (f.kind == RowReader::Field::Null) joins = false;
+        else if (f.kind != RowReader::Field::Int) return false;
+        row[k] = f.whole;
+      }
+      if (joins) z->rowids.insert(z->rowids.end(), row.begin(), row.end());
+    }
+  }
+  z->rows = int(z->rowids.size() / size_t(std::max(1, z->keys)));
+  z->blocks.resize(z->blockCount());
+  z->gone.assign(size_t(z->rows), false);
+  QSqlRecord record;
+  if (z->rows > 0) {
+    z->read(c, -1, 0, 1, &record);
+  } else {
+    RowReader q(c, z->rowsSql, {QStringLiteral("[]")});
+    record = q.record();
+    record.remove(0);
+  }
+  tx.commit();
+  z->fields = record.count();
+  z->items = z->query.itemList();
+  if (z->items.size() != z->fields) z->items.clear();
+  z->lastAsked.assign(size_t(z->fields), -2);
+  setColumns(record);
+  rowCount_ = z->rows;
+  lazy_ = std::move(z);
+  records_.resize(size_t(rowCount_));
+  current_ = 0;
+  return true;
+}
+
+QVariant RecordSet::lazyValue(int index, int field) const {
+  Lazy& z = *lazy_;
+  if (index != z.row) {
+    z.askedBefore = index == z.row + 1 ? z.asked : 0;
+    z.row = index;
+    z.asked = 0;
+  }
+  int& last = z.lastAsked[size_t(field)];
+  const bool walked = last == index - 1;
+  if (last != index) {
+    last = index;
+    ++z.asked;
+  }
+  const size_t b = size_t(index / Lazy::kBlock), at = size_t(index % Lazy::kBlock);
+  const Lazy::Block& block = z.blocks[b];
+  if (!block.rows && (block.fields.empty() || !block.fields[size_t(field)])) {
+    Connection c(z.path, Connection::ReadOnly);
+    if (walked && z.askedBefore <= Lazy::kFewFields && !z.items.isEmpty())
+      z.read(c, field, b, std::min(z.blockCount(), b + Lazy::kFieldBlocks));
+    else
+      z.read(c, -1, b, b + 1);
+  }
+  if (z.gone[size_t(index)]) rt::Raise(ErrRecordDeleted, "Record is deleted.");
+  return block.rows ? block.rows->at(at, field) : block.fields[size_t(field)]->at(at, 0);
+}
+
 void RecordSet::setQuery(const QString& sql, const QVariantList& params) {
   sql_ = sql;
   params_ = params;
+  byRowid_ = RowsByRowid::Parse(sql);
 }
 
 void RecordSet::refresh(const QString& path) {
   clear();
   if (sql_.isEmpty()) rt::Raise(rt::ErrDatabase, "The record set has no query");
   Connection c(path, Connection::ReadOnly);
-  refresh(c);
+  if (!byRowid_ || !refreshByRowid(c)) refresh(c);
   c.close();
 }
 
@@ -44,57 +294,9 @@ void RecordSet::refresh(Connection& c) {
     auto values = std::make_shared<Cells>();
     Cells& v = *values;
     v.reset(n);
-    // Each column's last text, as the engine holds it and as it was kept: a text that
-    // repeats down its column is told by its bytes, not made again.
-    std::vector<int> lastText(size_t(n), -1);
-    std::vector<std::string> lastBytes(static_cast<size_t>(n));
-    std::vector<RowReader::Field> row(static_cast<size_t>(n));
-    std::vector<quint8> kinds(static_cast<size_t>(n));
-    std::vector<quint64> rowBits(static_cast<size_t>(n));
+    Filler fill(n);
     while (q.next()) {
-      if (!q.direct()) {
-        for (int i = 0; i < n; ++i) v.append(q.value(i));
-        ++rowCount_;
-        continue;
-      }
-      q.fields(0, n, row.data(), RowReader::TextBytes);
-      for (int i = 0; i < n; ++i) {
-        const RowReader::Field& f = row[size_t(i)];
-        quint8 kind = Cells::Null;
-        quint64 bits = 0;
-        switch (f.kind) {
-          case RowReader::Field::Null: break;
-          case RowReader::Field::Int:
-          case RowReader::Field::Int32:
-            kind = f.kind == RowReader::Field::Int ? Cells::Int : Cells::Int32;
-            bits = quint64(f.whole);
-            break;
-          case RowReader::Field::Real:
-            kind = Cells::Real;
-            std::memcpy(&bits, &f.real, sizeof f.real);
-            break;
-          case RowReader::Field::Blob:
-            kind = Cells::Blob;
-            bits = v.blobs.size();
-            v.blobs.emplace_back(f.bytes.data(), f.bytes.size());
-            break;
-          case RowReader::Field::Text: {
-            kind = Cells::Text;
-            int& last = lastText[size_t(i)];
-            std::string& lastSeen = lastBytes[size_t(i)];
-            if (last < 0 || QByteArrayView(lastSeen.data(), qsizetype(lastSeen.size())) != f.bytes) {
-              lastSeen.assign(f.bytes.data(), size_t(f.bytes.size()));
-              const QStringView text = q.text(i);
-              last = int(v.texts.size());
-              v.texts.emplace_back(text.data(), text.size());
-            }
-            bits = quint64(last);
-          }
-        }
-        kinds[size_t(i)] = kind;
-        rowBits[size_t(i)] = bits;
-      }
-      v.pushRow(kinds.data(), rowBits.data());
+      fill.push(q, 0, v);
       ++rowCount_;
     }
     rowValues_ = std::move(values);
@@ -145,9 +347,23 @@ const QSqlRecord& RecordSet::rowAt(int index) const {
   if (index < 0 || index >= rowCount_) rt::Raise(ErrNoCurrentRecord, "No current record.");
   std::optional<QSqlRecord>& r = records_[size_t(index)];
   if (!r) {
-    r = fields_;
+    const Cells* cells = rowValues_.get();
+    size_t at = size_t(index);
+    if (lazy_) {
+      Lazy& z = *lazy_;
+      const Lazy::Block& block = z.blocks[size_t(index / Lazy::kBlock)];
+      if (!block.rows) {
+        Connection c(z.path, Connection::ReadOnly);
+        z.read(c, -1, size_t(index / Lazy::kBlock), size_t(index / Lazy::kBlock) + 1);
+      }
+      if (z.gone[size_t(index)]) rt::Raise(ErrRecordDeleted, "Record is deleted.");
+      cells = block.rows.get();
+      at = size_t(index % Lazy::kBlock);
+    }
+    QSqlRecord made = fields_;
     const int n = fields_.count();
-    for (int i = 0; i < n; ++i) r->setValue(i, rowValues_->at(size_t(index), i));
+    for (int i = 0; i < n; ++i) made.setValue(i, cells->at(at, i));
+    r = std::move(made);
   }
   return *r;
 }
@@ -156,6 +372,7 @@ QVariant RecordSet::valueAt(int index, int field) const {
   if (index < 0 || index >= rowCount_) rt::Raise(ErrNoCurrentRecord, "No current record.");
   const int n = fields_.count();
   if (field < 0 || field >= n) rt::Raise(ErrItemNotFound, "Item not found in this collection.");
+  if (lazy_) return lazyValue(index, field);
   return rowValues_->at(size_t(index), field);
 }
 
@@ -198,6 +415,13 @@ QVariant RecordSet::field(const QString& name) const {
 
 bool RecordSet::sameRows(const RecordSet& other) const {
   if (rowCount_ != other.rowCount_ || columns_names_ != other.columns_names_) return false;
+  if (lazy_ || other.lazy_) {
+    if (lazy_ == other.lazy_) return true;
+    for (int r = 0; r < rowCount_; ++r)
+      for (int i = 0; i < fieldCount(); ++i)
+        if (valueAt(r, i) != other.valueAt(r, i)) return false;
+    return true;
+  }
   if (rowValues_ == other.rowValues_) return true;
   const Cells &a = *rowValues_, &b = *other.rowValues_;
   if (a.size() != b.size() || a.fields != b.fields) return false;
@@ -217,6 +441,7 @@ bool RecordSet::sameRows(const RecordSet& other) const {
 
 void RecordSet::clear() {
   rowValues_ = std::make_shared<Cells>();
+  lazy_.reset();
   records_.clear();
   fields_.clear();
   rowCount_ = 0;
@@ -382,6 +607,7 @@ void RecordSet::store(Connection& c, bool commit) {
   }
   fields_ = stored;
   rowValues_ = std::move(values);
+  lazy_.reset();
   records_.assign(1, std::nullopt);
   rowCount_ = 1;
   current_ = 0;

@@ -1,9 +1,13 @@
 #pragma once
 // A data control: a query with its bound values, the rows it last gave, and a current row
 // that the readers take fields from. A refresh runs the query again on its own read-only
-// connection and keeps a snapshot, so nothing stays open between reads. A new row is
-// begun in memory: its fields collect there (a later write of a field replaces the earlier
-// one) and the update stores them with one INSERT, so a row never stored leaves nothing.
+// connection and keeps a snapshot, so nothing stays open between reads. A refresh by path of
+// rows found by their rowids (RowsByRowid) keeps their rowids and first rows only: the
+// fields of the others are read, each on a connection of its own, as stored when first
+// asked for, and a row gone by then raises 3167 (every field of a hundred thousand rows
+// costs the engine many times the few fields a reader walks). A new row is begun in
+// memory: its fields collect there (a later write of a field replaces the earlier one) and
+// the update stores them with one INSERT, so a row never stored leaves nothing.
 #include <QHash>
 #include <QSqlRecord>
 #include <QString>
@@ -16,6 +20,8 @@
 #include <optional>
 #include <vector>
 
+#include "db/RowsByRowid.h"
+
 namespace db {
 
 class Connection;
@@ -24,6 +30,7 @@ class Connection;
 inline constexpr int ErrNoCurrentRecord = 3021;
 inline constexpr int ErrItemNotFound = 3265;
 inline constexpr int ErrUpdateWithoutAddNew = 3020;
+inline constexpr int ErrRecordDeleted = 3167;
 
 class RecordSet {
  public:
@@ -34,7 +41,8 @@ class RecordSet {
   // query gives no row). A failure raises, and the record set is then empty: no rows of an
   // earlier query are left to be read as if they were this one's.
   void refresh(const QString& path);
-  // The same on a connection the caller holds open, for a run of queries in a row.
+  // The same on a connection the caller holds open, for a run of queries in a row: every
+  // row is read now, rows by rowid too (the caller's transaction sees what others don't).
   void refresh(Connection& c);
 
   int recordCount() const { return rowCount_; }
@@ -236,6 +244,14 @@ class RecordSet {
     std::vector<quint16> rowCells_;  // pushRow's row as laid out
     std::vector<quint64> rowBits_;
   };
+  // Puts the fields of a reader's rows among a store's cells.
+  class Filler;
+  // The rows of a query of rows by rowid, read as they are asked for; shared by the copies.
+  struct Lazy;
+  std::optional<RowsByRowid> byRowid_;  // the query's parts, when it has that form
+  std::shared_ptr<Lazy> lazy_;
+  bool refreshByRowid(Connection& c);  // false: the query is read as any other
+  QVariant lazyValue(int index, int field) const;
   // Shared by the copies (a copy is a cheap snapshot) and never changed once read.
   // Made non-const: the writer's next row may take over the room of a set no copy shares.
   std::shared_ptr<const Cells> rowValues_ = std::make_shared<Cells>();

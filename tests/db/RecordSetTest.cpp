@@ -1,3 +1,5 @@
+#include <QFile>
+#include <QSqlField>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -5,6 +7,7 @@
 #include "db/Database.h"
 #include "db/DatabaseTestSupport.h"
 #include "db/RecordSet.h"
+#include "db/RowsByRowid.h"
 #include "platform/RuntimeError.h"
 
 namespace {
@@ -266,6 +269,122 @@ TEST_F(RecordSetTest, ATableReadAheadStoresAndReadsItsFirstRowAsAddNewAlone) {
                 .toString();
   }
   EXPECT_EQ(rows, QStringList({"'dotted''folded'1.5'plain'", "'dotted''folded'1.5'plain'"}));
+}
+
+// Rows found by their rowids, over more rows than a record set reads at once.
+class RowsByRowidSetTest : public ::testing::Test {
+ protected:
+  static constexpr int kRows = 3000;
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    path = dir.path() + "/rows.mdb";
+    db::Connection c(path, db::Connection::CreateNew);
+    c.exec("CREATE TABLE \"A\" (\"x\" INTEGER, \"t\" TEXT, \"r\" DOUBLE, \"g\" INTEGER)");
+    c.exec("CREATE TABLE \"B\" (\"g\" INTEGER PRIMARY KEY, \"y\" TEXT, \"b\" BLOB)");
+    db::Transaction tx(c);
+    for (int g = 0; g < 7; ++g)
+      c.run("INSERT INTO \"B\" VALUES (?, ?, ?)",
+            {g, g == 3 ? QVariant() : QString("group %1").arg(g), QByteArray(g, 'b')});
+    // Texts that repeat down their column, and Nulls among them.
+    for (int x = 0; x < kRows; ++x)
+      c.run("INSERT INTO \"A\" VALUES (?, ?, ?, ?)",
+            {x, x % 5 == 0 ? QVariant() : QString("text %1").arg(x / 3), x * 0.5, x % 7});
+    tx.commit();
+    db::RowsByRowid q;
+    q.items = "\"A\".\"x\" AS \"x\", \"A\".\"t\" AS \"t\", \"A\".\"r\" AS \"r\", \"B\".\"y\" AS \"y\", "
+              "\"B\".\"b\" AS \"b\", \"A\".\"x\" * 2 AS \"twice\", NULL AS \"none\"";
+    q.keys = "SELECT \"A\".rowid AS \"a row\", \"B\".rowid AS \"b row\" FROM \"A\" JOIN \"B\" USING (\"g\") "
+             "WHERE \"A\".\"x\" >= ? ORDER BY \"A\".\"x\" DESC LIMIT -1";
+    q.joins = {{"A", "a row"}, {"B", "b row"}};
+    sql = q.sql();
+  }
+  // The same rows read whole at the refresh: a refresh on the caller's connection.
+  db::RecordSet Whole() {
+    db::RecordSet rs;
+    rs.setQuery(sql, {0});
+    db::Connection c(path, db::Connection::ReadOnly);
+    rs.refresh(c);
+    return rs;
+  }
+  db::RecordSet ByRowid() {
+    db::RecordSet rs;
+    rs.setQuery(sql, {0});
+    rs.refresh(path);
+    return rs;
+  }
+  QTemporaryDir dir;
+  QString path, sql;
+};
+
+// Equal values of equal types.
+testing::AssertionResult Same(const QVariant& a, const QVariant& b) {
+  if (a.metaType() == b.metaType() && a == b) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << qPrintable(a.toString()) << " (" << a.metaType().name() << ") against "
+                                     << qPrintable(b.toString()) << " (" << b.metaType().name() << ")";
+}
+
+TEST_F(RowsByRowidSetTest, ReadsAsTheWholeReadWhateverTheWayItIsAsked) {
+  const db::RecordSet whole = Whole();
+  ASSERT_EQ(whole.recordCount(), kRows);
+  {
+    SCOPED_TRACE("a walk down two fields");
+    db::RecordSet rs = ByRowid();
+    EXPECT_EQ(rs.recordCount(), kRows);
+    EXPECT_EQ(rs.fieldNames(), whole.fieldNames());
+    int r = 0;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext(), ++r) {
+      EXPECT_TRUE(Same(rs.field("t"), whole.valueAt(r, 1)));
+      EXPECT_TRUE(Same(rs.field("y"), whole.valueAt(r, 3)));
+    }
+    EXPECT_EQ(r, kRows);
+    EXPECT_TRUE(rs.sameRows(whole));
+  }
+  {
+    SCOPED_TRACE("whole rows, last first");
+    db::RecordSet rs = ByRowid();
+    for (int r = kRows - 1; r >= 0; --r)
+      for (int f = 0; f < rs.fieldCount(); ++f) {
+        EXPECT_TRUE(Same(rs.rowAt(r).value(f), whole.rowAt(r).value(f)));
+        EXPECT_EQ(rs.rowAt(r).field(f).metaType(), whole.rowAt(r).field(f).metaType()) << f;
+      }
+  }
+  {
+    SCOPED_TRACE("every field of every row");
+    db::RecordSet rs = ByRowid();
+    for (int r = 0; r < kRows; ++r)
+      for (int f = 0; f < rs.fieldCount(); ++f) EXPECT_TRUE(Same(rs.valueAt(r, f), whole.valueAt(r, f)));
+  }
+  db::RecordSet none;
+  none.setQuery(sql, {kRows});
+  none.refresh(path);
+  EXPECT_EQ(none.recordCount(), 0);
+  EXPECT_EQ(none.fieldNames(), whole.fieldNames());
+}
+
+// A row's fields are read when first asked for: a change stored before then shows, a row
+// deleted by then raises, and the rows read before stay as they were read.
+TEST_F(RowsByRowidSetTest, ARowReadAfterTheDatabaseChangedIsTheRowAsStoredThen) {
+  db::RecordSet rs = ByRowid();
+  const db::RecordSet copy = rs;
+  EXPECT_EQ(rs.valueAt(0, 1).toString(), "text 999") << "x = 2999, read at the refresh";
+  {
+    db::Connection c(path);
+    c.exec("UPDATE \"A\" SET \"t\" = 'changed' WHERE \"x\" IN (2999, 500)");
+    c.exec("DELETE FROM \"A\" WHERE \"x\" = 400");
+  }
+  EXPECT_EQ(rs.valueAt(0, 1).toString(), "text 999");
+  EXPECT_EQ(rs.valueAt(kRows - 1 - 500, 1).toString(), "changed");
+  EXPECT_EQ(copy.valueAt(kRows - 1 - 500, 1).toString(), "changed") << "a copy reads the same rows";
+  EXPECT_EQ(ErrorNumber([&] { rs.valueAt(kRows - 1 - 400, 0); }), db::ErrRecordDeleted);
+  EXPECT_EQ(ErrorNumber([&] { rs.rowAt(kRows - 1 - 400); }), db::ErrRecordDeleted);
+  EXPECT_EQ(rs.valueAt(kRows - 1 - 401, 0).toInt(), 401);
+  EXPECT_EQ(rs.recordCount(), kRows);
+  rs.refresh(path);
+  EXPECT_EQ(rs.recordCount(), kRows - 1);
+  EXPECT_EQ(rs.valueAt(0, 1).toString(), "changed");
+  ASSERT_TRUE(QFile::remove(path));
+  EXPECT_THROW(rs.valueAt(kRows - 2, 0), rt::RuntimeError) << "a row not read before its file went";
+  EXPECT_EQ(rs.valueAt(1, 0).toInt(), 2998);
 }
 
 // The stored date form is read on a short way; it gives what the general reader gives,

@@ -9,6 +9,7 @@
 
 #include "database/DataViewColumnTable.h"
 #include "db/Database.h"
+#include "db/RowsByRowid.h"
 #include "db/Schema.h"
 
 namespace dataview {
@@ -125,18 +126,16 @@ dbaccess::RecordSource AnalysisRecordSource(const Selection& s) {
   // in that order: sorting every field of a hundred thousand rows costs the engine more than
   // reading them. Equal dates keep the order of the keys, as the engine's own sort gave them.
   // The limit keeps the inner order, which the engine would drop from a joined subquery.
-  const QString m = db::Quote("measurement row"), e = db::Quote("experiment row"), smp = db::Quote("sample row");
   const auto rowid = [](const QString& table) { return db::Quote(table) + ".rowid"; };
-  const QString order = "SELECT " + rowid("Measurements") + " AS " + m + ", " + rowid("Experiments") + " AS " + e + ", " +
-                        rowid("Samples") + " AS " + smp + from + s.experiments.sql + " ORDER BY " +
-                        q("Measurements", "Measurement Date") + ", " + q("Measurements", "System ID") + ", " +
-                        q("Measurements", "Experiment Date") + " LIMIT -1";
-  const auto byRow = [&](const QString& table, const QString& row) {
-    return " CROSS JOIN " + db::Quote(table) + " ON " + rowid(table) + " = " + db::Quote("k") + "." + row;
-  };
-  return {"SELECT " + items.join(", ") + " FROM (" + order + ") AS " + db::Quote("k") + byRow("Measurements", m) +
-              byRow("Experiments", e) + byRow("Samples", smp),
-          s.experiments.values};
+  db::RowsByRowid rows;
+  rows.items = items.join(", ");
+  rows.keys = "SELECT " + rowid("Measurements") + " AS " + db::Quote("measurement row") + ", " + rowid("Experiments") +
+              " AS " + db::Quote("experiment row") + ", " + rowid("Samples") + " AS " + db::Quote("sample row") + from +
+              s.experiments.sql + " ORDER BY " + q("Measurements", "Measurement Date") + ", " +
+              q("Measurements", "System ID") + ", " + q("Measurements", "Experiment Date") + " LIMIT -1";
+  rows.joins = {{"Measurements", "measurement row"}, {"Experiments", "experiment row"}, {"Samples", "sample row"}};
+  // Found by their rowids, the rows are a record set's to read as it is asked for them.
+  return {rows.sql(), s.experiments.values};
 }
 
 std::optional<EditField> EditableField(int col) {

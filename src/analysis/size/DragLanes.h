@@ -11,10 +11,12 @@ namespace theory {
 
 // The drag of one class (T = double) or of a lane of them (T = Lanes2, 4, 8), statement for
 // statement the same, so each lane holds the scalar's bits. gRe and gIm may be non-finite.
-// DragFrom takes the exponentials, sines, cosines and inverses of both radii.
+// DragFrom takes the exponentials, sines, cosines and inverses of both radii; DragTerms
+// stops before its last divisions, DragOf takes them.
 template <class T>
-THEORY_LANE void DragFrom(const T& x, const T& z, const T& Ex, const T& Ez, const T& iEx, const T& iEz, const T& Sx,
-                          const T& Cx, const T& Sz, const T& Cz, const T& ix, const T& iz, T& gRe, T& gIm) {
+THEORY_LANE void DragTerms(const T& x, const T& z, const T& Ex, const T& Ez, const T& iEx, const T& iEz, const T& Sx,
+                           const T& Cx, const T& Sz, const T& Cz, const T& ix, const T& iz, T& Dre, T& Dim, T& Nr,
+                           T& Ni) {
   const T iz2 = iz * iz, iz3 = iz2 * iz, ix2 = ix * ix;
 
   // The decaying and growing waves of each radius: e^-y and e^y times sin and cos.
@@ -47,8 +49,8 @@ THEORY_LANE void DragFrom(const T& x, const T& z, const T& Ex, const T& Ez, cons
   const T BUr = S3 * U1 - S4 * U2, BUi = S3 * U2 + S4 * U1;
   const T AVr = S1 * U3 - S2 * U4, AVi = S1 * U4 + S2 * U3;
   const T AUr = S1 - U1, AUi = S2 - U2, BVr = S3 - U3, BVi = S4 - U4;
-  const T Dre = iz2x * (BUr - AVr) + (AUr * T3 - AUi * T4) - (BVr * T1 - BVi * T2);
-  const T Dim = iz2x * (BUi - AVi) + (AUr * T4 + AUi * T3) - (BVr * T2 + BVi * T1);
+  Dre = iz2x * (BUr - AVr) + (AUr * T3 - AUi * T4) - (BVr * T1 - BVi * T2);
+  Dim = iz2x * (BUi - AVi) + (AUr * T4 + AUi * T3) - (BVr * T2 + BVi * T1);
 
   const T a = 2.0 * x + 3.0, b = 3.0 * (ix + 1.0), c = 3.0 - 2.0 * x, d = 3.0 * (ix - 1.0);
   const T P1 = (-a * hcx + b * hsx) * ix2;
@@ -58,8 +60,12 @@ THEORY_LANE void DragFrom(const T& x, const T& z, const T& Ex, const T& Ez, cons
 
   const T N1r = T3 - iz2x * U3, N1i = T4 - iz2x * U4;
   const T N2r = iz2x * U1 - T1, N2i = iz2x * U2 - T2;
-  const T Nr = (N1r * P1 - N1i * P2) + (N2r * P3 - N2i * P4);
-  const T Ni = (N1r * P2 + N1i * P1) + (N2r * P4 + N2i * P3);
+  Nr = (N1r * P1 - N1i * P2) + (N2r * P3 - N2i * P4);
+  Ni = (N1r * P2 + N1i * P1) + (N2r * P4 + N2i * P3);
+}
+
+template <class T>
+THEORY_LANE void DragOf(const T& Dre, const T& Dim, const T& Nr, const T& Ni, T& gRe, T& gIm) {
   // Divided through by Dre, so that no square of the determinant (up to e^1000) is formed.
   const T mu = Dim / Dre;
   const T inv = 1.0 / (Dre * (mu * mu + 1.0));
@@ -69,14 +75,30 @@ THEORY_LANE void DragFrom(const T& x, const T& z, const T& Ex, const T& Ez, cons
 }
 
 template <class T>
-THEORY_LANE void DragValue(const T& x, const T& z, T& gRe, T& gIm) {
+THEORY_LANE void DragFrom(const T& x, const T& z, const T& Ex, const T& Ez, const T& iEx, const T& iEz, const T& Sx,
+                          const T& Cx, const T& Sz, const T& Cz, const T& ix, const T& iz, T& gRe, T& gIm) {
+  T Dre, Dim, Nr, Ni;
+  DragTerms(x, z, Ex, Ez, iEx, iEz, Sx, Cx, Sz, Cz, ix, iz, Dre, Dim, Nr, Ni);
+  DragOf(Dre, Dim, Nr, Ni, gRe, gIm);
+}
+
+// DragValue up to DragOf.
+template <class T>
+THEORY_LANE void DragValueTerms(const T& x, const T& z, T& Dre, T& Dim, T& Nr, T& Ni) {
   const T Ex = LaneExp(x), Ez = LaneExp(z);
   const T iEx = 1.0 / Ex, iEz = 1.0 / Ez;
   T Sx, Cx, Sz, Cz;
   SinCos(x, &Sx, &Cx);
   SinCos(z, &Sz, &Cz);
   const T ix = 1.0 / x, iz = 1.0 / z;
-  DragFrom(x, z, Ex, Ez, iEx, iEz, Sx, Cx, Sz, Cz, ix, iz, gRe, gIm);
+  DragTerms(x, z, Ex, Ez, iEx, iEz, Sx, Cx, Sz, Cz, ix, iz, Dre, Dim, Nr, Ni);
+}
+
+template <class T>
+THEORY_LANE void DragValue(const T& x, const T& z, T& gRe, T& gIm) {
+  T Dre, Dim, Nr, Ni;
+  DragValueTerms(x, z, Dre, Dim, Nr, Ni);
+  DragOf(Dre, Dim, Nr, Ni, gRe, gIm);
 }
 
 // One class: its two radii share the lanes of the exponentials, the sines and the inverses.

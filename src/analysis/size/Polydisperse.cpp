@@ -176,24 +176,44 @@ void ViscousSumsAhead(const Theory& th, const ClassDragSpectrum& drags, Spectrum
                   : LaneWidth() == 4 ? RowSharesWide(re, im, at.data(), rows, w.data(), d, a.data(), b.data())
                                      : RowSharesNarrow(re, im, at.data(), rows, w.data(), d, a.data(), b.data());
   if (!ok) return;
-  // Each frequency's sums in class order, four frequencies side by side.
+  // Each frequency's sums in class order, four frequencies side by side in registers (the
+  // rows past the last repeat it).
   for (int q = 0; q < rows; q += 4) {
     const int m = std::min(4, rows - q);
-    double s[4][2] = {};
-    for (int k = 0; k < classes; ++k)
-      for (int u = 0; u < 4; ++u) {
-        const size_t j = size_t((q + std::min(u, m - 1)) * kPadded + k);
-        s[u][0] += a[j];
-        s[u][1] += b[j];
-      }
+    const double *a0 = &a[size_t(q * kPadded)], *a1 = a0 + (m > 1 ? kPadded : 0), *a2 = a0 + (m > 2 ? 2 * kPadded : 0),
+                 *a3 = a0 + (m > 3 ? 3 * kPadded : 0);
+    const double *b0 = &b[size_t(q * kPadded)], *b1 = b0 + (a1 - a0), *b2 = b0 + (a2 - a0), *b3 = b0 + (a3 - a0);
+    double s0 = 0, s1 = 0, s2 = 0, s3 = 0, t0 = 0, t1 = 0, t2 = 0, t3 = 0;
+    for (int k = 0; k < classes; ++k) {
+      s0 += a0[k];
+      s1 += a1[k];
+      s2 += a2[k];
+      s3 += a3[k];
+      t0 += b0[k];
+      t1 += b1[k];
+      t2 += b2[k];
+      t3 += b3[k];
+    }
+    const double S1[4] = {s0, s1, s2, s3}, S2[4] = {t0, t1, t2, t3};
     for (int u = 0; u < m; ++u) {
       const size_t i = size_t(list[size_t(q + u)]);
-      terms.S1[i] = s[u][0];
-      terms.S2[i] = s[u][1];
+      terms.S1[i] = S1[u];
+      terms.S2[i] = S2[u];
       terms.sumsGiven[i] = true;
     }
   }
   terms.sumClasses = classes;
+  // The viscous term of every frequency with its sums, side by side rather than one in each
+  // frequency's turn: its divisions and roots are a chain a frequency.
+  float bb = 0;
+  Store(bb, double(th.v.dispersion_density) / th.v.particle_density);
+  const MaterialVariables& v = th.v;
+  for (int q = 0; q < rows; ++q) {
+    const size_t i = size_t(list[size_t(q)]);
+    double X = 0, Y = 0;
+    terms.wavenumberFound[i] = WavenumberSquare(bb, terms.S1[i], terms.S2[i], X, Y);
+    terms.viscous[i] = ViscousTerm(X, Y, v.medium_sound_speed, v.volume_fraction, v.mixture_sound_speed);
+  }
 }
 
 namespace {
@@ -220,7 +240,8 @@ void Polydisperse(Theory& th, const SpectrumTerms* terms) {
 
   const bool given = terms && i >= 1 && i <= terms->count;
   double S1 = 0, S2 = 0;
-  if (given && terms->sumsGiven[size_t(i)] && terms->sumClasses == classes && !th.options.addHooke) {
+  const bool sumsGiven = given && terms->sumsGiven[size_t(i)] && terms->sumClasses == classes && !th.options.addHooke;
+  if (sumsGiven) {
     S1 = terms->S1[size_t(i)];
     S2 = terms->S2[size_t(i)];
     m.class_index = int16_t(classes + 1);
@@ -240,10 +261,17 @@ void Polydisperse(Theory& th, const SpectrumTerms* terms) {
     S2 += w * im / Dk;
   }
 
-  double X = 0, Y = 0;
-  if (!WavenumberSquare(b, S1, S2, X, Y)) fail();
+  double viscous = 0;
+  if (sumsGiven) {
+    if (!terms->wavenumberFound[size_t(i)]) fail();
+    viscous = terms->viscous[size_t(i)];
+  } else {
+    double X = 0, Y = 0;
+    if (!WavenumberSquare(b, S1, S2, X, Y)) fail();
+    viscous = ViscousTerm(X, Y, v.medium_sound_speed, v.volume_fraction, v.mixture_sound_speed);
+  }
   float& out = t.theory_attenuation[size_t(i)];
-  if (!Store(out, ViscousTerm(X, Y, v.medium_sound_speed, v.volume_fraction, v.mixture_sound_speed))) fail();
+  if (!Store(out, viscous)) fail();
   t.viscous_attenuation[size_t(i)] = out;
 
   CalculationIntrinsicAttenuation(th);

@@ -29,6 +29,9 @@ struct SpectrumTerms {
   int sumClasses = 0;
   std::array<double, 22> S1{}, S2{};
   std::array<bool, 22> sumsGiven{};
+  // With the sums: the viscous term, and whether the wavenumber had a value.
+  std::array<double, 22> viscous{};
+  std::array<bool, 22> wavenumberFound{};
 };
 void SpectrumTermsAhead(const Theory& th, int count, SpectrumTerms& terms);
 

@@ -68,11 +68,26 @@ THEORY_LANE void DragSingleLanes(const double* xs, const double* zs, double* re,
                                  long long* fine, int n) {
   using Single = typename LaneTypes<V>::Single;
   using Bits = typename LaneTypes<V>::Bits;
+  // Two passes: the last divisions, a chain of their own at the end of each lane's long list,
+  // overlap from one lane to the next.
+  alignas(64) std::array<double, ClassDragSpectrum::kPacked> Dre, Dim, Nr, Ni;
   for (int j = 0; j < n; j += LaneTypes<V>::count) {
-    V x, z, r, i;
+    V x, z, a, b, c, d;
     std::memcpy(&x, xs + j, sizeof x);
     std::memcpy(&z, zs + j, sizeof z);
-    DragValue(x, z, r, i);
+    DragValueTerms(x, z, a, b, c, d);
+    std::memcpy(Dre.data() + j, &a, sizeof a);
+    std::memcpy(Dim.data() + j, &b, sizeof b);
+    std::memcpy(Nr.data() + j, &c, sizeof c);
+    std::memcpy(Ni.data() + j, &d, sizeof d);
+  }
+  for (int j = 0; j < n; j += LaneTypes<V>::count) {
+    V Dr, Di, Nre, Nim, r, i;
+    std::memcpy(&Dr, Dre.data() + j, sizeof Dr);
+    std::memcpy(&Di, Dim.data() + j, sizeof Di);
+    std::memcpy(&Nre, Nr.data() + j, sizeof Nre);
+    std::memcpy(&Nim, Ni.data() + j, sizeof Nim);
+    DragOf(Dr, Di, Nre, Nim, r, i);
     const Single a = __builtin_convertvector(-r, Single), b = __builtin_convertvector(i, Single);
     const Bits ok = MagnitudeBelow(r, kPastSingle) & MagnitudeBelow(i, kPastSingle);
     std::memcpy(re + j, &r, sizeof r);

@@ -218,6 +218,50 @@ THEORY_LANE bool RatioLanes(const LayerClasses& c, double s, bool bothSigns, Lay
   return AllLanes(inside);
 }
 
+// RatioLanes' singles x and z of `rows` frequencies at the scales s, each frequency's n classes
+// from xs + row * n, zs + row * n on (the lanes past them then run into the next frequency's);
+// whether every frequency's lie within the layer limit.
+template <class V>
+THEORY_LANE bool RowRatioLanes(const LayerClasses& c, const double* s, int rows, int n, bool bothSigns, double* xs,
+                               double* zs) {
+  using Single = typename LaneTypes<V>::Single;
+  using Bits = typename LaneTypes<V>::Bits;
+  constexpr unsigned long long single = kPastSingle, limit = std::bit_cast<unsigned long long>(kLayerLimit) + 1;
+  Bits inside = ~Bits{};
+  for (int i = 0; i < rows; ++i)
+    for (int j = 0; j < kLayerPadded; j += LaneTypes<V>::count) {
+      V p, q;
+      std::memcpy(&p, c.particle.data() + j, sizeof p);
+      std::memcpy(&q, c.shell.data() + j, sizeof q);
+      const V x = p * s[i], z = q * s[i];
+      const V xf = __builtin_convertvector(__builtin_convertvector(x, Single), V);
+      const V zf = __builtin_convertvector(__builtin_convertvector(z, Single), V);
+      const V g = zf - xf;
+      const V gf = __builtin_convertvector(__builtin_convertvector(g, Single), V);
+      inside &= MagnitudeBelow(x, single) & MagnitudeBelow(z, single) & MagnitudeBelow(g, single);
+      inside &= (((Bits)gf >> 63) | MagnitudeBelow(gf, limit)) & (((Bits)xf >> 63) | MagnitudeBelow(xf, limit)) &
+                (((Bits)zf >> 63) | MagnitudeBelow(zf, limit));
+      if (bothSigns) inside &= ~((Bits)zf >> 63) | MagnitudeBelow(zf, limit);
+      std::memcpy(xs + i * n + j, &xf, sizeof xf);
+      std::memcpy(zs + i * n + j, &zf, sizeof zf);
+    }
+  return AllLanes(inside);
+}
+
+THEORY_WIDEST bool RowRatiosWidest(const LayerClasses& c, const double* s, int rows, int n, bool bothSigns, double* xs,
+                                   double* zs) {
+  return RowRatioLanes<Lanes8>(c, s, rows, n, bothSigns, xs, zs);
+}
+
+__attribute__((target("avx"))) bool RowRatiosWide(const LayerClasses& c, const double* s, int rows, int n,
+                                                  bool bothSigns, double* xs, double* zs) {
+  return RowRatioLanes<Lanes4>(c, s, rows, n, bothSigns, xs, zs);
+}
+
+bool RowRatiosNarrow(const LayerClasses& c, const double* s, int rows, int n, bool bothSigns, double* xs, double* zs) {
+  return RowRatioLanes<Lanes2>(c, s, rows, n, bothSigns, xs, zs);
+}
+
 THEORY_WIDEST bool RatiosWidest(const LayerClasses& c, double s, bool bothSigns, LayerRatios& out) {
   return RatioLanes<Lanes8>(c, s, bothSigns, out);
 }
@@ -419,14 +463,43 @@ void ClassDragsAhead(const Theory& th, int count, int classes, bool bothSigns, C
   const PsdModel& m = th.psd;
   const LayerClasses& layers = ClassLayers(m, th.t.shell_coefficient, th.t.shell_exponent, classes);
   const bool holding = AllHolding(m, classes);
+  std::array<double, 21> scale;
+  for (int i = 1; i <= d.count; ++i)
+    scale[size_t(i - 1)] = LayerScale(th.frequency[size_t(i)], th.v.medium_kinematic_viscosity);
   int packed = 0;
-  for (int i = 1; i <= d.count; ++i) {
-    const double s = LayerScale(th.frequency[size_t(i)], th.v.medium_kinematic_viscosity);
-    LayerPlan& p = d.plan[size_t(i)];
-    d.given[size_t(i)] = PlanLayers(m, layers, s, classes, bothSigns, holding, p, d.which.data() + packed, d.x.data() + packed,
-                                    d.z.data() + packed);
-    d.first[size_t(i)] = int16_t(packed);
-    if (d.given[size_t(i)]) packed += p.taken;
+  // Every class of every frequency taking a drag (a search's usual case): the ratios of all
+  // frequencies at once, packed as the plans have them.
+  const auto all = [&] {
+    if (!holding) return false;
+    double *xs = d.x.data(), *zs = d.z.data();
+    return LaneWidth() == 8   ? RowRatiosWidest(layers, scale.data(), d.count, classes, bothSigns, xs, zs)
+           : LaneWidth() == 4 ? RowRatiosWide(layers, scale.data(), d.count, classes, bothSigns, xs, zs)
+                              : RowRatiosNarrow(layers, scale.data(), d.count, classes, bothSigns, xs, zs);
+  };
+  if (all()) {
+    std::array<unsigned char, 21> order;
+    for (int k = 0; k < classes; ++k) order[size_t(k)] = static_cast<unsigned char>(k + 1);
+    for (int i = 1; i <= d.count; ++i) {
+      LayerPlan& p = d.plan[size_t(i)];
+      const size_t last = size_t(packed + classes - 1);
+      std::memcpy(d.which.data() + packed, order.data(), size_t(classes));
+      p.all = p.any = true;
+      p.taken = classes;
+      p.x = float(d.x[last]);
+      p.z = float(d.z[last]);
+      p.gap = float(d.z[last] - d.x[last]);
+      d.given[size_t(i)] = true;
+      d.first[size_t(i)] = int16_t(packed);
+      packed += classes;
+    }
+  } else {
+    for (int i = 1; i <= d.count; ++i) {
+      LayerPlan& p = d.plan[size_t(i)];
+      d.given[size_t(i)] = PlanLayers(m, layers, scale[size_t(i - 1)], classes, bothSigns, holding, p,
+                                      d.which.data() + packed, d.x.data() + packed, d.z.data() + packed);
+      d.first[size_t(i)] = int16_t(packed);
+      if (d.given[size_t(i)]) packed += p.taken;
+    }
   }
   if (packed == 0) return;
   const int n = Padded(d.x.data(), d.z.data(), packed);

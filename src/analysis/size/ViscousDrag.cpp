@@ -71,7 +71,19 @@ THEORY_LANE void DragSingleLanes(const double* xs, const double* zs, double* re,
   // Two passes: the last divisions, a chain of their own at the end of each lane's long list,
   // overlap from one lane to the next.
   alignas(64) std::array<double, ClassDragSpectrum::kPacked> Dre, Dim, Nr, Ni;
-  for (int j = 0; j < n; j += LaneTypes<V>::count) {
+  constexpr int lanes = LaneTypes<V>::count;
+  int j = 0;
+  for (; j + 2 * lanes <= n; j += 2 * lanes) {
+    V x[2], z[2], a[2], b[2], c[2], d[2];
+    std::memcpy(x, xs + j, sizeof x);
+    std::memcpy(z, zs + j, sizeof z);
+    DragValueTermsPair(x, z, a, b, c, d);
+    std::memcpy(Dre.data() + j, a, sizeof a);
+    std::memcpy(Dim.data() + j, b, sizeof b);
+    std::memcpy(Nr.data() + j, c, sizeof c);
+    std::memcpy(Ni.data() + j, d, sizeof d);
+  }
+  for (; j < n; j += lanes) {
     V x, z, a, b, c, d;
     std::memcpy(&x, xs + j, sizeof x);
     std::memcpy(&z, zs + j, sizeof z);

@@ -61,52 +61,44 @@ THEORY_WIDEST void DragLanesWidest(const double* xs, const double* zs, double* r
 // The bits just past the largest single's: a magnitude below them stores as a single.
 constexpr unsigned long long kPastSingle = std::bit_cast<unsigned long long>(double(FLT_MAX)) + 1;
 
-// DragLanes, with each drag also as the class arrays store it (-re and im as singles) and
+// A lane of drags as computed, as the class arrays store them (-re and im as singles) and
 // whether both store.
+template <class V>
+THEORY_LANE void StoreDrags(const V& r, const V& i, double* re, double* im, float* sre, float* sim, long long* fine) {
+  using Single = typename LaneTypes<V>::Single;
+  using Bits = typename LaneTypes<V>::Bits;
+  const Single a = __builtin_convertvector(-r, Single), b = __builtin_convertvector(i, Single);
+  const Bits ok = MagnitudeBelow(r, kPastSingle) & MagnitudeBelow(i, kPastSingle);
+  std::memcpy(re, &r, sizeof r);
+  std::memcpy(im, &i, sizeof i);
+  std::memcpy(sre, &a, sizeof a);
+  std::memcpy(sim, &b, sizeof b);
+  std::memcpy(fine, &ok, sizeof ok);
+}
+
+// DragLanes, with each drag also as the class arrays store it and whether both store; two
+// lanes side by side while there are two.
 template <class V>
 THEORY_LANE void DragSingleLanes(const double* xs, const double* zs, double* re, double* im, float* sre, float* sim,
                                  long long* fine, int n) {
-  using Single = typename LaneTypes<V>::Single;
-  using Bits = typename LaneTypes<V>::Bits;
-  // Two passes: the last divisions, a chain of their own at the end of each lane's long list,
-  // overlap from one lane to the next.
-  alignas(64) std::array<double, ClassDragSpectrum::kPacked> Dre, Dim, Nr, Ni;
   constexpr int lanes = LaneTypes<V>::count;
   int j = 0;
   for (; j + 2 * lanes <= n; j += 2 * lanes) {
-    V x[2], z[2], a[2], b[2], c[2], d[2];
+    V x[2], z[2], a[2], b[2], c[2], d[2], r[2], i[2];
     std::memcpy(x, xs + j, sizeof x);
     std::memcpy(z, zs + j, sizeof z);
     DragValueTermsPair(x, z, a, b, c, d);
-    std::memcpy(Dre.data() + j, a, sizeof a);
-    std::memcpy(Dim.data() + j, b, sizeof b);
-    std::memcpy(Nr.data() + j, c, sizeof c);
-    std::memcpy(Ni.data() + j, d, sizeof d);
+    DragOf(a[0], b[0], c[0], d[0], r[0], i[0]);
+    DragOf(a[1], b[1], c[1], d[1], r[1], i[1]);
+    StoreDrags(r[0], i[0], re + j, im + j, sre + j, sim + j, fine + j);
+    StoreDrags(r[1], i[1], re + j + lanes, im + j + lanes, sre + j + lanes, sim + j + lanes, fine + j + lanes);
   }
   for (; j < n; j += lanes) {
-    V x, z, a, b, c, d;
+    V x, z, r, i;
     std::memcpy(&x, xs + j, sizeof x);
     std::memcpy(&z, zs + j, sizeof z);
-    DragValueTerms(x, z, a, b, c, d);
-    std::memcpy(Dre.data() + j, &a, sizeof a);
-    std::memcpy(Dim.data() + j, &b, sizeof b);
-    std::memcpy(Nr.data() + j, &c, sizeof c);
-    std::memcpy(Ni.data() + j, &d, sizeof d);
-  }
-  for (int j = 0; j < n; j += LaneTypes<V>::count) {
-    V Dr, Di, Nre, Nim, r, i;
-    std::memcpy(&Dr, Dre.data() + j, sizeof Dr);
-    std::memcpy(&Di, Dim.data() + j, sizeof Di);
-    std::memcpy(&Nre, Nr.data() + j, sizeof Nre);
-    std::memcpy(&Nim, Ni.data() + j, sizeof Nim);
-    DragOf(Dr, Di, Nre, Nim, r, i);
-    const Single a = __builtin_convertvector(-r, Single), b = __builtin_convertvector(i, Single);
-    const Bits ok = MagnitudeBelow(r, kPastSingle) & MagnitudeBelow(i, kPastSingle);
-    std::memcpy(re + j, &r, sizeof r);
-    std::memcpy(im + j, &i, sizeof i);
-    std::memcpy(sre + j, &a, sizeof a);
-    std::memcpy(sim + j, &b, sizeof b);
-    std::memcpy(fine + j, &ok, sizeof ok);
+    DragValue(x, z, r, i);
+    StoreDrags(r, i, re + j, im + j, sre + j, sim + j, fine + j);
   }
 }
 

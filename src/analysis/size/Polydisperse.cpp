@@ -146,6 +146,9 @@ bool ClassSums(const PsdModel& m, const TheoryVariables& t, float d, int classes
 
 void SpectrumTermsAhead(const Theory& th, int count, SpectrumTerms& terms) {
   terms.count = std::clamp(count, 0, 21);
+  terms.b = terms.d = 0;
+  terms.bStored = Store(terms.b, double(th.v.dispersion_density) / th.v.particle_density);
+  terms.dStored = Store(terms.d, double(th.v.medium_density) / th.v.particle_density);
   ScatteringSpectrum(th, terms.count, terms.scattering, terms.scatteringGiven);
   ThermalSpectrum(th, terms.count, terms.thermal, terms.thermalStored);
   terms.thermalGiven = true;
@@ -156,8 +159,8 @@ void ViscousSumsAhead(const Theory& th, const ClassDragSpectrum& drags, Spectrum
   terms.sumClasses = 0;
   const int classes = drags.classes, count = std::min(drags.count, terms.count);
   if (th.options.addHooke || classes < 1 || classes > 21 || count < 1) return;
-  float d = 0;
-  if (!Store(d, double(th.v.medium_density) / th.v.particle_density)) return;
+  if (!terms.dStored) return;
+  const float d = terms.d;
   // Only the frequencies whose class arrays take every class's drag as computed.
   std::array<int, 21> list, at;
   int rows = 0;
@@ -205,13 +208,11 @@ void ViscousSumsAhead(const Theory& th, const ClassDragSpectrum& drags, Spectrum
   terms.sumClasses = classes;
   // The viscous term of every frequency with its sums, side by side rather than one in each
   // frequency's turn: its divisions and roots are a chain a frequency.
-  float bb = 0;
-  Store(bb, double(th.v.dispersion_density) / th.v.particle_density);
   const MaterialVariables& v = th.v;
   for (int q = 0; q < rows; ++q) {
     const size_t i = size_t(list[size_t(q)]);
     double X = 0, Y = 0;
-    terms.wavenumberFound[i] = WavenumberSquare(bb, terms.S1[i], terms.S2[i], X, Y);
+    terms.wavenumberFound[i] = WavenumberSquare(terms.b, terms.S1[i], terms.S2[i], X, Y);
     terms.viscous[i] = ViscousTerm(X, Y, v.medium_sound_speed, v.volume_fraction, v.mixture_sound_speed);
   }
 }
@@ -227,9 +228,14 @@ void Polydisperse(Theory& th, const SpectrumTerms* terms) {
   const auto fail = [&] {
     if (th.options.messages) ShowFailure("attenuation_polydisperse");
   };
+  const bool given = terms && i >= 1 && i <= terms->count;
   float b = 0, d = 0;
-  if (!Store(b, double(v.dispersion_density) / v.particle_density)) fail();
-  if (!Store(d, double(v.medium_density) / v.particle_density)) fail();
+  if (given ? !terms->bStored : !Store(b, double(v.dispersion_density) / v.particle_density)) fail();
+  if (given ? !terms->dStored : !Store(d, double(v.medium_density) / v.particle_density)) fail();
+  if (given) {
+    b = terms->b;
+    d = terms->d;
+  }
 
   const int n = m.class_count;
   if (n > 21) fail();
@@ -238,7 +244,6 @@ void Polydisperse(Theory& th, const SpectrumTerms* terms) {
     for (m.class_index = 1; m.class_index <= classes; ++m.class_index)
       t.class_drag_re[size_t(m.class_index)] += t.hooke_coefficient;
 
-  const bool given = terms && i >= 1 && i <= terms->count;
   double S1 = 0, S2 = 0;
   const bool sumsGiven = given && terms->sumsGiven[size_t(i)] && terms->sumClasses == classes && !th.options.addHooke;
   if (sumsGiven) {

@@ -21,6 +21,9 @@ void AttenuationPolydisperse(Theory& th);
 // and the classes alone: each frequency's given where it stores as its own pass would.
 struct SpectrumTerms {
   int count = 0;
+  // The density ratios rho_s/rho_p and rho_m/rho_p, and whether each stored.
+  float b = 0, d = 0;
+  bool bStored = false, dStored = false;
   std::array<float, 22> scattering{}, thermal{};
   std::array<bool, 22> scatteringGiven{}, thermalStored{};
   bool thermalGiven = false;
@@ -36,7 +39,7 @@ struct SpectrumTerms {
 void SpectrumTermsAhead(const Theory& th, int count, SpectrumTerms& terms);
 
 // The viscous class sums of every frequency whose class drags `drags` gives as the class
-// arrays store them, the frequencies side by side.
+// arrays store them, the frequencies side by side, on the terms SpectrumTermsAhead gave.
 struct ClassDragSpectrum;
 void ViscousSumsAhead(const Theory& th, const ClassDragSpectrum& drags, SpectrumTerms& terms);
 

@@ -124,10 +124,11 @@ constexpr unsigned long long kPastSingle = 0x47efffffe0000001ull;
 
 // The thermal class sums of frequencies side by side (frequency k at k - 1), each a single
 // summed in class order as Store has it: a sum that would not store stays, and its lane
-// says so. Class c's depth functions at depth + c * kFrequencyLanes; classes of radius 0
-// have no term.
+// says so. Class c's depth functions at depth + c * kFrequencyLanes, its share
+// weight / radius^2 taken here, where the sums' latencies leave room for its division;
+// classes of radius 0 have no term.
 template <class V>
-THEORY_LANE void ThermalSumLanes(const double* depth, const double* radius, const double* w, double* sums,
+THEORY_LANE void ThermalSumLanes(const double* depth, const double* radius, const double* weight, double* sums,
                                  long long* held) {
   using Bits = typename LaneTypes<V>::Bits;
   using Single = typename LaneTypes<V>::Single;
@@ -140,10 +141,11 @@ THEORY_LANE void ThermalSumLanes(const double* depth, const double* radius, cons
   }
   for (int c = 0; c < 21; ++c) {
     if (radius[c] == 0) continue;
+    const double w = weight[c] / (radius[c] * radius[c]);
     for (int g = 0; g < groups; ++g) {
       V d;
       std::memcpy(&d, depth + c * kFrequencyLanes + g * lanes, sizeof d);
-      const V next = S[g] + w[c] * d;
+      const V next = S[g] + w * d;
       Bits fits;
       if constexpr (lanes == 8)
         fits = MagnitudeBelow(next, kPastSingle);
@@ -159,18 +161,19 @@ THEORY_LANE void ThermalSumLanes(const double* depth, const double* radius, cons
   }
 }
 
-THEORY_WIDEST void ThermalSumsWidest(const double* depth, const double* radius, const double* w, double* sums,
+THEORY_WIDEST void ThermalSumsWidest(const double* depth, const double* radius, const double* weight, double* sums,
                                      long long* held) {
-  ThermalSumLanes<Lanes8>(depth, radius, w, sums, held);
+  ThermalSumLanes<Lanes8>(depth, radius, weight, sums, held);
 }
 
-__attribute__((target("avx"))) void ThermalSumsWide(const double* depth, const double* radius, const double* w,
+__attribute__((target("avx"))) void ThermalSumsWide(const double* depth, const double* radius, const double* weight,
                                                     double* sums, long long* held) {
-  ThermalSumLanes<Lanes4>(depth, radius, w, sums, held);
+  ThermalSumLanes<Lanes4>(depth, radius, weight, sums, held);
 }
 
-void ThermalSumsNarrow(const double* depth, const double* radius, const double* w, double* sums, long long* held) {
-  ThermalSumLanes<Lanes2>(depth, radius, w, sums, held);
+void ThermalSumsNarrow(const double* depth, const double* radius, const double* weight, double* sums,
+                       long long* held) {
+  ThermalSumLanes<Lanes2>(depth, radius, weight, sums, held);
 }
 
 #pragma GCC diagnostic pop
@@ -409,7 +412,9 @@ void ThermalSpectrum(const Theory& th, int count, std::array<float, 22>& value, 
     // Each frequency's depth functions, kept (copied: a later frequency may take the entry)
     // or computed, as the term at that frequency takes them; class c's of every frequency
     // side by side at c * kFrequencyLanes.
-    alignas(64) std::array<double, 21 * kFrequencyLanes> depth{};
+    alignas(64) std::array<double, 21 * kFrequencyLanes> depth;
+    for (size_t c = 0; c < 21; ++c)
+      std::fill_n(depth.begin() + std::ptrdiff_t(c * kFrequencyLanes) + count, kFrequencyLanes - count, 0.0);
     alignas(64) ClassArray computed;
     for (int i = 1; i <= count; ++i) {
       const double qp = scales.qp[size_t(i)], qm = scales.qm[size_t(i)];
@@ -425,17 +430,14 @@ void ThermalSpectrum(const Theory& th, int count, std::array<float, 22>& value, 
       for (size_t c = 0; c < 21; ++c) depth[c * kFrequencyLanes + size_t(i - 1)] = d[c];
     }
     // Class after class, the frequencies' single sums side by side: each keeps its order.
-    alignas(64) ClassArray w{};
-    for (size_t c = 0; c < 21; ++c)
-      if (radius[c] != 0) w[c] = weight[c] / (radius[c] * radius[c]);
     alignas(64) std::array<double, kFrequencyLanes> sums;
     alignas(64) std::array<long long, kFrequencyLanes> held;
     if (LaneWidth() == 8)
-      ThermalSumsWidest(depth.data(), radius.data(), w.data(), sums.data(), held.data());
+      ThermalSumsWidest(depth.data(), radius.data(), weight.data(), sums.data(), held.data());
     else if (LaneWidth() == 4)
-      ThermalSumsWide(depth.data(), radius.data(), w.data(), sums.data(), held.data());
+      ThermalSumsWide(depth.data(), radius.data(), weight.data(), sums.data(), held.data());
     else
-      ThermalSumsNarrow(depth.data(), radius.data(), w.data(), sums.data(), held.data());
+      ThermalSumsNarrow(depth.data(), radius.data(), weight.data(), sums.data(), held.data());
     for (int i = 1; i <= count; ++i) {
       sum[size_t(i)] = float(sums[size_t(i - 1)]);
       ok[size_t(i)] = held[size_t(i - 1)] != 0;

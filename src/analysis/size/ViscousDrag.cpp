@@ -516,12 +516,16 @@ void ClassDragsAhead(const Theory& th, int count, int classes, bool bothSigns, C
   // A frequency's row of the viscous sums reads a whole lane width past its classes.
   std::fill(d.sre.begin() + n, d.sre.end(), 0.0f);
   std::fill(d.sim.begin() + n, d.sim.end(), 0.0f);
+  // Every drag storing (the usual case) answers for every frequency with drags at once.
+  long long every = -1;
+  for (int k = 0; k < packed; ++k) every &= d.fine[size_t(k)];
   for (int i = 1; i <= d.count; ++i) {
     if (!d.given[size_t(i)]) continue;
     const size_t j = size_t(d.first[size_t(i)]);
     const int taken = d.plan[size_t(i)].taken;
     long long fine = taken > 0 ? -1 : 0;
-    for (int k = 0; k < taken; ++k) fine &= d.fine[j + size_t(k)];
+    if (every == 0)
+      for (int k = 0; k < taken; ++k) fine &= d.fine[j + size_t(k)];
     d.allFine[size_t(i)] = fine != 0;
   }
 }

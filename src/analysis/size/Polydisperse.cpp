@@ -1,5 +1,7 @@
 #include "analysis/size/Polydisperse.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -12,6 +14,9 @@
 #include "platform/Prompts.h"
 
 using namespace theory;
+
+// The lane code is always inlined, never called across files.
+#pragma GCC diagnostic ignored "-Wpsabi"
 
 void theory::ShowFailure(const char* procedure) {
   if (RunningAhead()) throw NeedsTurn{};
@@ -29,13 +34,65 @@ bool WavenumberSquare(double b, double S1, double S2, double& X, double& Y) {
   return true;
 }
 
+namespace {
+
+// The viscous term's factor of sqrt(M - X).
+double ViscousFactor(double cm, double phi, double cs) { return (cm * kNeperDb) / (phi * cs * std::sqrt(2.0)); }
+
+}  // namespace
+
 double ViscousTerm(double X, double Y, double cm, double phi, double cs) {
   const double M = std::sqrt(X * X + Y * Y);
   if (!(M - X > 0)) return 0;
-  return (cm * kNeperDb) / (phi * cs * std::sqrt(2.0)) * std::sqrt(M - X);
+  return ViscousFactor(cm, phi, cs) * std::sqrt(M - X);
 }
 
 namespace {
+
+// WavenumberSquare on a lane of frequencies, statement for statement: X and Y 0 where it has
+// no value.
+template <class V>
+THEORY_LANE typename LaneTypes<V>::Bits WavenumberLanes(double b, const V& S1, const V& S2, V& X, V& Y) {
+  const V Qr = (b - 2) * S1 + 1.0, Qi = (b - 2) * S2;
+  const V Q2 = Qr * Qr + Qi * Qi;
+  const double b1 = (b - 1) * (b - 1);
+  const V x = (b1 * Qr / Q2 - 1.0) / ((b - 2) * b);
+  const V y = -(b1 * S2 / Q2) / b;
+  const auto found = LaneFinite(x) & LaneFinite(y);
+  X = found ? x : 0.0;
+  Y = found ? y : 0.0;
+  return found;
+}
+
+// WavenumberSquare and ViscousTerm on n frequencies side by side (n a multiple of the lanes),
+// the roots as the lanes' own instruction has them.
+#define THEORY_VISCOUS_LANES(V, root)                                                    \
+  for (int j = 0; j < n; j += LaneTypes<V>::count) {                                     \
+    V s1, s2, X, Y;                                                                      \
+    std::memcpy(&s1, S1 + j, sizeof s1);                                                 \
+    std::memcpy(&s2, S2 + j, sizeof s2);                                                 \
+    const auto ok = WavenumberLanes(b, s1, s2, X, Y);                                    \
+    const V M = (V)root(X * X + Y * Y), t = M - X;                                        \
+    const V value = LanePositive(t) ? factor * (V)root(t) : 0.0;                         \
+    std::memcpy(out + j, &value, sizeof value);                                          \
+    std::memcpy(found + j, &ok, sizeof ok);                                              \
+  }
+
+// The eight lanes' root with its lanes all taken (the plain form leaves its pass-through unset).
+THEORY_WIDEST inline __m512d Root8(__m512d a) { return _mm512_maskz_sqrt_pd(0xff, a); }
+
+THEORY_WIDEST void ViscousWidest(double b, double factor, const double* S1, const double* S2, double* out,
+                                 long long* found, int n) {
+  THEORY_VISCOUS_LANES(Lanes8, Root8)
+}
+__attribute__((target("avx"))) void ViscousWide(double b, double factor, const double* S1, const double* S2,
+                                                double* out, long long* found, int n) {
+  THEORY_VISCOUS_LANES(Lanes4, _mm256_sqrt_pd)
+}
+void ViscousNarrow(double b, double factor, const double* S1, const double* S2, double* out, long long* found, int n) {
+  THEORY_VISCOUS_LANES(Lanes2, _mm_sqrt_pd)
+}
+#undef THEORY_VISCOUS_LANES
 
 constexpr int kPadded = 24;  // 21 classes padded to whole lanes of 8
 
@@ -206,14 +263,28 @@ void ViscousSumsAhead(const Theory& th, const ClassDragSpectrum& drags, Spectrum
     }
   }
   terms.sumClasses = classes;
-  // The viscous term of every frequency with its sums, side by side rather than one in each
-  // frequency's turn: its divisions and roots are a chain a frequency.
+  // The viscous term of every frequency with its sums, a lane of frequencies at once rather
+  // than one in each frequency's turn: its divisions and roots are most of it.
   const MaterialVariables& v = th.v;
+  alignas(64) std::array<double, kFrequencyLanes> s1{}, s2{}, viscous;
+  alignas(64) std::array<long long, kFrequencyLanes> found;
   for (int q = 0; q < rows; ++q) {
     const size_t i = size_t(list[size_t(q)]);
-    double X = 0, Y = 0;
-    terms.wavenumberFound[i] = WavenumberSquare(terms.b, terms.S1[i], terms.S2[i], X, Y);
-    terms.viscous[i] = ViscousTerm(X, Y, v.medium_sound_speed, v.volume_fraction, v.mixture_sound_speed);
+    s1[i - 1] = terms.S1[i];
+    s2[i - 1] = terms.S2[i];
+  }
+  const double factor = ViscousFactor(v.medium_sound_speed, v.volume_fraction, v.mixture_sound_speed);
+  const int n = (list[size_t(rows - 1)] + kMaxLanes - 1) / kMaxLanes * kMaxLanes;
+  if (LaneWidth() == 8)
+    ViscousWidest(terms.b, factor, s1.data(), s2.data(), viscous.data(), found.data(), n);
+  else if (LaneWidth() == 4)
+    ViscousWide(terms.b, factor, s1.data(), s2.data(), viscous.data(), found.data(), n);
+  else
+    ViscousNarrow(terms.b, factor, s1.data(), s2.data(), viscous.data(), found.data(), n);
+  for (int q = 0; q < rows; ++q) {
+    const size_t i = size_t(list[size_t(q)]);
+    terms.wavenumberFound[i] = found[i - 1] != 0;
+    terms.viscous[i] = viscous[i - 1];
   }
 }
 

@@ -352,10 +352,12 @@ void Polydisperse(Theory& th, const SpectrumTerms* terms) {
 
   CalculationIntrinsicAttenuation(th);
   if (!Store(out, double(out) + t.intrinsic_attenuation[size_t(i)])) fail();
-  if (given && terms->scatteringGiven[size_t(i)])
-    TakeScattering(th, terms->scattering[size_t(i)]);
-  else
+  if (given && terms->scatteringGiven[size_t(i)]) {
+    TakeScattering(th, terms->scattering[size_t(i)], terms->tableCopied);
+    terms->tableCopied = true;
+  } else {
     AttenuationScattering(th);
+  }
   if (!Store(out, double(out) + t.scattering_attenuation[size_t(i)])) fail();
   if (given && terms->thermalGiven)
     TakeThermal(th, terms->thermal[size_t(i)], terms->thermalStored[size_t(i)]);

@@ -27,6 +27,9 @@ struct SpectrumTerms {
   std::array<float, 22> scattering{}, thermal{};
   std::array<bool, 22> scatteringGiven{}, thermalStored{};
   bool thermalGiven = false;
+  // Whether a frequency's term has copied the scattering table: nothing else writes it
+  // through the spectrum's loop, so the later frequencies leave it.
+  mutable bool tableCopied = false;
   // The viscous class sums of the first `sumClasses` classes where the drags are given and
   // no denominator is 0 (without the Hooke option).
   int sumClasses = 0;

@@ -316,8 +316,8 @@ bool ScatteringSpectrum(const Theory& th, int count, std::array<float, 22>& valu
   return any;
 }
 
-void TakeScattering(Theory& th, float value) {
-  std::memcpy(&th.t.scattering_table[1], &kTable[1], kScatteringEntries * sizeof(float));
+void TakeScattering(Theory& th, float value, bool tableHeld) {
+  if (!tableHeld) std::memcpy(&th.t.scattering_table[1], &kTable[1], kScatteringEntries * sizeof(float));
   th.t.scattering_attenuation[size_t(th.t.freq_index)] = value;
   th.psd.class_index = int16_t(th.psd.class_count + 1);
 }

@@ -64,7 +64,8 @@ constexpr unsigned long long kPastSingle = std::bit_cast<unsigned long long>(dou
 // A lane of drags as computed, as the class arrays store them (-re and im as singles) and
 // whether both store.
 template <class V>
-THEORY_LANE void StoreDrags(const V& r, const V& i, double* re, double* im, float* sre, float* sim, long long* fine) {
+THEORY_LANE typename LaneTypes<V>::Bits StoreDrags(const V& r, const V& i, double* re, double* im, float* sre,
+                                                   float* sim, long long* fine) {
   using Single = typename LaneTypes<V>::Single;
   using Bits = typename LaneTypes<V>::Bits;
   const Single a = __builtin_convertvector(-r, Single), b = __builtin_convertvector(i, Single);
@@ -74,14 +75,16 @@ THEORY_LANE void StoreDrags(const V& r, const V& i, double* re, double* im, floa
   std::memcpy(sre, &a, sizeof a);
   std::memcpy(sim, &b, sizeof b);
   std::memcpy(fine, &ok, sizeof ok);
+  return ok;
 }
 
 // DragLanes, with each drag also as the class arrays store it and whether both store; two
-// lanes side by side while there are two.
+// lanes side by side while there are two. True when every pair stores.
 template <class V>
-THEORY_LANE void DragSingleLanes(const double* xs, const double* zs, double* re, double* im, float* sre, float* sim,
+THEORY_LANE bool DragSingleLanes(const double* xs, const double* zs, double* re, double* im, float* sre, float* sim,
                                  long long* fine, int n) {
   constexpr int lanes = LaneTypes<V>::count;
+  typename LaneTypes<V>::Bits every = ~typename LaneTypes<V>::Bits{};
   int j = 0;
   for (; j + 2 * lanes <= n; j += 2 * lanes) {
     V x[2], z[2], a[2], b[2], c[2], d[2], r[2], i[2];
@@ -90,31 +93,32 @@ THEORY_LANE void DragSingleLanes(const double* xs, const double* zs, double* re,
     DragValueTermsPair(x, z, a, b, c, d);
     DragOf(a[0], b[0], c[0], d[0], r[0], i[0]);
     DragOf(a[1], b[1], c[1], d[1], r[1], i[1]);
-    StoreDrags(r[0], i[0], re + j, im + j, sre + j, sim + j, fine + j);
-    StoreDrags(r[1], i[1], re + j + lanes, im + j + lanes, sre + j + lanes, sim + j + lanes, fine + j + lanes);
+    every &= StoreDrags(r[0], i[0], re + j, im + j, sre + j, sim + j, fine + j);
+    every &= StoreDrags(r[1], i[1], re + j + lanes, im + j + lanes, sre + j + lanes, sim + j + lanes, fine + j + lanes);
   }
   for (; j < n; j += lanes) {
     V x, z, r, i;
     std::memcpy(&x, xs + j, sizeof x);
     std::memcpy(&z, zs + j, sizeof z);
     DragValue(x, z, r, i);
-    StoreDrags(r, i, re + j, im + j, sre + j, sim + j, fine + j);
+    every &= StoreDrags(r, i, re + j, im + j, sre + j, sim + j, fine + j);
   }
+  return AllLanes(every);
 }
 
-THEORY_WIDEST void DragSinglesWidest(const double* xs, const double* zs, double* re, double* im, float* sre, float* sim,
+THEORY_WIDEST bool DragSinglesWidest(const double* xs, const double* zs, double* re, double* im, float* sre, float* sim,
                                      long long* fine, int n) {
-  DragSingleLanes<Lanes8>(xs, zs, re, im, sre, sim, fine, n);
+  return DragSingleLanes<Lanes8>(xs, zs, re, im, sre, sim, fine, n);
 }
 
-__attribute__((target("avx"))) void DragSinglesWide(const double* xs, const double* zs, double* re, double* im,
+__attribute__((target("avx"))) bool DragSinglesWide(const double* xs, const double* zs, double* re, double* im,
                                                     float* sre, float* sim, long long* fine, int n) {
-  DragSingleLanes<Lanes4>(xs, zs, re, im, sre, sim, fine, n);
+  return DragSingleLanes<Lanes4>(xs, zs, re, im, sre, sim, fine, n);
 }
 
-void DragSinglesNarrow(const double* xs, const double* zs, double* re, double* im, float* sre, float* sim,
+bool DragSinglesNarrow(const double* xs, const double* zs, double* re, double* im, float* sre, float* sim,
                        long long* fine, int n) {
-  DragSingleLanes<Lanes2>(xs, zs, re, im, sre, sim, fine, n);
+  return DragSingleLanes<Lanes2>(xs, zs, re, im, sre, sim, fine, n);
 }
 
 __attribute__((target("avx"))) void DragLanesWide(const double* xs, const double* zs, double* re, double* im, int n) {
@@ -507,24 +511,25 @@ void ClassDragsAhead(const Theory& th, int count, int classes, bool bothSigns, C
   }
   if (packed == 0) return;
   const int n = Padded(d.x.data(), d.z.data(), packed);
-  if (LaneWidth() == 8)
-    DragSinglesWidest(d.x.data(), d.z.data(), d.re.data(), d.im.data(), d.sre.data(), d.sim.data(), d.fine.data(), n);
-  else if (LaneWidth() == 4)
-    DragSinglesWide(d.x.data(), d.z.data(), d.re.data(), d.im.data(), d.sre.data(), d.sim.data(), d.fine.data(), n);
-  else
-    DragSinglesNarrow(d.x.data(), d.z.data(), d.re.data(), d.im.data(), d.sre.data(), d.sim.data(), d.fine.data(), n);
+  // Every drag storing (the usual case, the padding's too) answers for every frequency at once.
+  const bool every =
+      LaneWidth() == 8
+          ? DragSinglesWidest(d.x.data(), d.z.data(), d.re.data(), d.im.data(), d.sre.data(), d.sim.data(),
+                              d.fine.data(), n)
+      : LaneWidth() == 4
+          ? DragSinglesWide(d.x.data(), d.z.data(), d.re.data(), d.im.data(), d.sre.data(), d.sim.data(), d.fine.data(),
+                            n)
+          : DragSinglesNarrow(d.x.data(), d.z.data(), d.re.data(), d.im.data(), d.sre.data(), d.sim.data(),
+                              d.fine.data(), n);
   // A frequency's row of the viscous sums reads a whole lane width past its classes.
   std::fill(d.sre.begin() + n, d.sre.end(), 0.0f);
   std::fill(d.sim.begin() + n, d.sim.end(), 0.0f);
-  // Every drag storing (the usual case) answers for every frequency with drags at once.
-  long long every = -1;
-  for (int k = 0; k < packed; ++k) every &= d.fine[size_t(k)];
   for (int i = 1; i <= d.count; ++i) {
     if (!d.given[size_t(i)]) continue;
     const size_t j = size_t(d.first[size_t(i)]);
     const int taken = d.plan[size_t(i)].taken;
     long long fine = taken > 0 ? -1 : 0;
-    if (every == 0)
+    if (!every)
       for (int k = 0; k < taken; ++k) fine &= d.fine[j + size_t(k)];
     d.allFine[size_t(i)] = fine != 0;
   }

@@ -266,28 +266,41 @@ struct DepthEntry {
   bool set = false;
 };
 
-const ClassArray& ClassDepths(const ClassArray& radius, double qp, double qm, double k) {
+uint64_t Mixed(uint64_t h, double value) {
+  uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  h = (h ^ bits) * 1099511628211ull;
+  return h ^ (h >> 29);
+}
+
+// Whether a and b hold the same bits, without a call.
+bool SameBits(const ClassArray& a, const ClassArray& b) {
+  uint64_t differ = 0;
+  for (size_t c = 0; c < kDepthClasses; ++c) {
+    uint64_t x, y;
+    std::memcpy(&x, &a[c], sizeof x);
+    std::memcpy(&y, &b[c], sizeof y);
+    differ |= x ^ y;
+  }
+  return differ == 0;
+}
+
+// A grid's radii with their part of the table's hash, which every frequency shares.
+struct DepthGrid {
+  const ClassArray& radius;
+  uint64_t h = Mixed(Mixed(Mixed(1469598103934665603ull, radius[0]), radius[10]), radius[20]);
+};
+
+const ClassArray& ClassDepths(const DepthGrid& grid, double qp, double qm, double k) {
   constexpr size_t kEntries = 1024;
   // On the heap: every thread of the program would otherwise carry it.
   thread_local std::unique_ptr<std::array<DepthEntry, kEntries>> kept;
   if (!kept) kept = std::make_unique<std::array<DepthEntry, kEntries>>();
   std::array<DepthEntry, kEntries>& table = *kept;
-  uint64_t h = 1469598103934665603ull;
-  const auto mix = [&h](double value) {
-    uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    h = (h ^ bits) * 1099511628211ull;
-    h ^= h >> 29;
-  };
-  mix(radius[0]);
-  mix(radius[10]);
-  mix(radius[20]);
-  mix(qp);
-  mix(qm);
-  DepthEntry& e = table[size_t(h % kEntries)];
-  if (e.set && std::memcmp(e.radius.data(), radius.data(), sizeof radius) == 0 &&
-      std::memcmp(&e.qp, &qp, sizeof qp) == 0 && std::memcmp(&e.qm, &qm, sizeof qm) == 0 &&
-      std::memcmp(&e.k, &k, sizeof k) == 0)
+  const ClassArray& radius = grid.radius;
+  DepthEntry& e = table[size_t(Mixed(Mixed(grid.h, qp), qm) % kEntries)];
+  if (e.set && SameBits(e.radius, radius) && std::memcmp(&e.qp, &qp, sizeof qp) == 0 &&
+      std::memcmp(&e.qm, &qm, sizeof qm) == 0 && std::memcmp(&e.k, &k, sizeof k) == 0)
     return e.depth;
   if (LaneWidth() == 8)
     DepthOnlyWidest(radius.data(), qp, qm, k, e.depth.data(), kDepthClasses);
@@ -352,7 +365,7 @@ bool AttenuationViscoThermal(Theory& th) {
     alignas(64) ClassArray radius, weight, share{};
     ClassRadii(m, radius, weight);
     if (ThermalDepthCache()) {
-      const std::array<double, kPadded>& depth = ClassDepths(radius, qp, qm, k);
+      const std::array<double, kPadded>& depth = ClassDepths(DepthGrid{radius}, qp, qm, k);
       if (LaneWidth() == 8)
         WeighWidest(radius.data(), weight.data(), depth.data(), share.data(), kPadded);
       else if (LaneWidth() == 4)
@@ -416,11 +429,12 @@ void ThermalSpectrum(const Theory& th, int count, std::array<float, 22>& value, 
     for (size_t c = 0; c < 21; ++c)
       std::fill_n(depth.begin() + std::ptrdiff_t(c * kFrequencyLanes) + count, kFrequencyLanes - count, 0.0);
     alignas(64) ClassArray computed;
+    const DepthGrid grid{radius};
     for (int i = 1; i <= count; ++i) {
       const double qp = scales.qp[size_t(i)], qm = scales.qm[size_t(i)];
       const double* d = computed.data();
       if (ThermalDepthCache())
-        d = ClassDepths(radius, qp, qm, k).data();
+        d = ClassDepths(grid, qp, qm, k).data();
       else if (LaneWidth() == 8)
         DepthOnlyWidest(radius.data(), qp, qm, k, computed.data(), kDepthClasses);
       else if (LaneWidth() == 4)

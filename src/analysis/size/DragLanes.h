@@ -94,17 +94,31 @@ THEORY_LANE void DragValueTerms(const T& x, const T& z, T& Dre, T& Dim, T& Nr, T
   DragTerms(x, z, Ex, Ez, iEx, iEz, Sx, Cx, Sz, Cz, ix, iz, Dre, Dim, Nr, Ni);
 }
 
+// Whether the lanes' exp and SinCos take every radius of a lane as they are (no library call).
+template <LaneVector V>
+THEORY_LANE typename LaneTypes<V>::Bits DragInside(const V& x, const V& z) {
+  return ExpInside(x) & ExpInside(z) & SinCosInside(x) & SinCosInside(z);
+}
+
 // DragValueTerms on two lanes at once, statement by statement side by side: each lane's list
-// is a chain of latencies the other's fills.
-template <class T>
+// is a chain of latencies the other's fills. `Inside`: DragInside holds for both, and goes
+// unchecked.
+template <bool Inside, class T>
 THEORY_LANE void DragValueTermsPair(const T* x, const T* z, T* Dre, T* Dim, T* Nr, T* Ni) {
-  const T Ex0 = LaneExp(x[0]), Ez0 = LaneExp(z[0]), Ex1 = LaneExp(x[1]), Ez1 = LaneExp(z[1]);
+  const auto exp = [](const T& a) __attribute__((always_inline)) { return Inside ? LaneExpInside(a) : LaneExp(a); };
+  const auto sinCos = [](const T& a, T* sa, T* ca) __attribute__((always_inline)) {
+    if constexpr (Inside)
+      SinCosLanesInside(a, sa, ca);
+    else
+      SinCos(a, sa, ca);
+  };
+  const T Ex0 = exp(x[0]), Ez0 = exp(z[0]), Ex1 = exp(x[1]), Ez1 = exp(z[1]);
   const T iEx0 = 1.0 / Ex0, iEz0 = 1.0 / Ez0, iEx1 = 1.0 / Ex1, iEz1 = 1.0 / Ez1;
   T Sx0, Cx0, Sz0, Cz0, Sx1, Cx1, Sz1, Cz1;
-  SinCos(x[0], &Sx0, &Cx0);
-  SinCos(x[1], &Sx1, &Cx1);
-  SinCos(z[0], &Sz0, &Cz0);
-  SinCos(z[1], &Sz1, &Cz1);
+  sinCos(x[0], &Sx0, &Cx0);
+  sinCos(x[1], &Sx1, &Cx1);
+  sinCos(z[0], &Sz0, &Cz0);
+  sinCos(z[1], &Sz1, &Cz1);
   const T ix0 = 1.0 / x[0], iz0 = 1.0 / z[0], ix1 = 1.0 / x[1], iz1 = 1.0 / z[1];
   DragTerms(x[0], z[0], Ex0, Ez0, iEx0, iEz0, Sx0, Cx0, Sz0, Cz0, ix0, iz0, Dre[0], Dim[0], Nr[0], Ni[0]);
   DragTerms(x[1], z[1], Ex1, Ez1, iEx1, iEz1, Sx1, Cx1, Sz1, Cz1, ix1, iz1, Dre[1], Dim[1], Nr[1], Ni[1]);

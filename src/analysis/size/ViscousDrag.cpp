@@ -83,14 +83,29 @@ THEORY_LANE typename LaneTypes<V>::Bits StoreDrags(const V& r, const V& i, doubl
 template <class V>
 THEORY_LANE bool DragSingleLanes(const double* xs, const double* zs, double* re, double* im, float* sre, float* sim,
                                  long long* fine, int n) {
+  using Bits = typename LaneTypes<V>::Bits;
   constexpr int lanes = LaneTypes<V>::count;
-  typename LaneTypes<V>::Bits every = ~typename LaneTypes<V>::Bits{};
+  const int pairs = n / (2 * lanes) * (2 * lanes);
+  // Every pair's exponentials and sines in the lanes' range (the usual case): checked once here
+  // rather than at each of them.
+  Bits inside = ~Bits{};
+  for (int j = 0; j < pairs; j += lanes) {
+    V x, z;
+    std::memcpy(&x, xs + j, sizeof x);
+    std::memcpy(&z, zs + j, sizeof z);
+    inside &= DragInside(x, z);
+  }
+  const bool unchecked = AllLanes(inside);
+  Bits every = ~Bits{};
   int j = 0;
-  for (; j + 2 * lanes <= n; j += 2 * lanes) {
+  for (; j < pairs; j += 2 * lanes) {
     V x[2], z[2], a[2], b[2], c[2], d[2], r[2], i[2];
     std::memcpy(x, xs + j, sizeof x);
     std::memcpy(z, zs + j, sizeof z);
-    DragValueTermsPair(x, z, a, b, c, d);
+    if (unchecked)
+      DragValueTermsPair<true>(x, z, a, b, c, d);
+    else
+      DragValueTermsPair<false>(x, z, a, b, c, d);
     DragOf(a[0], b[0], c[0], d[0], r[0], i[0]);
     DragOf(a[1], b[1], c[1], d[1], r[1], i[1]);
     every &= StoreDrags(r[0], i[0], re + j, im + j, sre + j, sim + j, fine + j);

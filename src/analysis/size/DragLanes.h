@@ -105,14 +105,14 @@ THEORY_LANE typename LaneTypes<V>::Bits DragInside(const V& x, const V& z) {
 // unchecked.
 template <bool Inside, class T>
 THEORY_LANE void DragValueTermsPair(const T* x, const T* z, T* Dre, T* Dim, T* Nr, T* Ni) {
-  const auto exp = [](const T& a) __attribute__((always_inline)) { return Inside ? LaneExpInside(a) : LaneExp(a); };
+  const auto expOf = [](const T& a) __attribute__((always_inline)) { return Inside ? LaneExpInside(a) : LaneExp(a); };
   const auto sinCos = [](const T& a, T* sa, T* ca) __attribute__((always_inline)) {
     if constexpr (Inside)
       SinCosLanesInside(a, sa, ca);
     else
       SinCos(a, sa, ca);
   };
-  const T Ex0 = exp(x[0]), Ez0 = exp(z[0]), Ex1 = exp(x[1]), Ez1 = exp(z[1]);
+  const T Ex0 = expOf(x[0]), Ez0 = expOf(z[0]), Ex1 = expOf(x[1]), Ez1 = expOf(z[1]);
   const T iEx0 = 1.0 / Ex0, iEz0 = 1.0 / Ez0, iEx1 = 1.0 / Ex1, iEz1 = 1.0 / Ez1;
   T Sx0, Cx0, Sz0, Cz0, Sx1, Cx1, Sz1, Cz1;
   sinCos(x[0], &Sx0, &Cx0);

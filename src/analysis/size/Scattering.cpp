@@ -233,9 +233,9 @@ THEORY_LANE void SumLanes(const ClassScattering& c, int n, const float* table, c
       ok[g] &= FitsSingleLanes(q);
       const V x = __builtin_convertvector(__builtin_convertvector(q, Single), V);
       // The ratio's comparisons by its bits: exact where it is a number, and a lane that is
-      // none has failed its store.
-      // The lanes without a wavelength (those past the frequencies among them) have failed:
-      // they take the long-wave law, which keeps the others off the table where they could.
+      // none has failed its store. The lanes without a wavelength (those past the frequencies
+      // among them) have failed too: they take the long-wave law, so that the others keep off
+      // the table where they can.
       const Bits small = LaneBelow(x, 0.3) | none[g], large = ~LaneBelow(x, 19.0) & ~none[g];
       V term = V{} + c.base[size_t(j)];
       if (!AllLanes(small)) {

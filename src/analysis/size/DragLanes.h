@@ -11,10 +11,12 @@ namespace theory {
 
 // The drag of one class (T = double) or of a lane of them (T = Lanes2, 4, 8), statement for
 // statement the same, so each lane holds the scalar's bits. gRe and gIm may be non-finite.
-// DragFrom takes the exponentials, sines, cosines and inverses of both radii.
+// DragFrom takes the exponentials, sines, cosines and inverses of both radii; DragTerms
+// stops before its last divisions, DragOf takes them.
 template <class T>
-THEORY_LANE void DragFrom(const T& x, const T& z, const T& Ex, const T& Ez, const T& iEx, const T& iEz, const T& Sx,
-                          const T& Cx, const T& Sz, const T& Cz, const T& ix, const T& iz, T& gRe, T& gIm) {
+THEORY_LANE void DragTerms(const T& x, const T& z, const T& Ex, const T& Ez, const T& iEx, const T& iEz, const T& Sx,
+                           const T& Cx, const T& Sz, const T& Cz, const T& ix, const T& iz, T& Dre, T& Dim, T& Nr,
+                           T& Ni) {
   const T iz2 = iz * iz, iz3 = iz2 * iz, ix2 = ix * ix;
 
   // The decaying and growing waves of each radius: e^-y and e^y times sin and cos.
@@ -47,8 +49,8 @@ THEORY_LANE void DragFrom(const T& x, const T& z, const T& Ex, const T& Ez, cons
   const T BUr = S3 * U1 - S4 * U2, BUi = S3 * U2 + S4 * U1;
   const T AVr = S1 * U3 - S2 * U4, AVi = S1 * U4 + S2 * U3;
   const T AUr = S1 - U1, AUi = S2 - U2, BVr = S3 - U3, BVi = S4 - U4;
-  const T Dre = iz2x * (BUr - AVr) + (AUr * T3 - AUi * T4) - (BVr * T1 - BVi * T2);
-  const T Dim = iz2x * (BUi - AVi) + (AUr * T4 + AUi * T3) - (BVr * T2 + BVi * T1);
+  Dre = iz2x * (BUr - AVr) + (AUr * T3 - AUi * T4) - (BVr * T1 - BVi * T2);
+  Dim = iz2x * (BUi - AVi) + (AUr * T4 + AUi * T3) - (BVr * T2 + BVi * T1);
 
   const T a = 2.0 * x + 3.0, b = 3.0 * (ix + 1.0), c = 3.0 - 2.0 * x, d = 3.0 * (ix - 1.0);
   const T P1 = (-a * hcx + b * hsx) * ix2;
@@ -58,8 +60,12 @@ THEORY_LANE void DragFrom(const T& x, const T& z, const T& Ex, const T& Ez, cons
 
   const T N1r = T3 - iz2x * U3, N1i = T4 - iz2x * U4;
   const T N2r = iz2x * U1 - T1, N2i = iz2x * U2 - T2;
-  const T Nr = (N1r * P1 - N1i * P2) + (N2r * P3 - N2i * P4);
-  const T Ni = (N1r * P2 + N1i * P1) + (N2r * P4 + N2i * P3);
+  Nr = (N1r * P1 - N1i * P2) + (N2r * P3 - N2i * P4);
+  Ni = (N1r * P2 + N1i * P1) + (N2r * P4 + N2i * P3);
+}
+
+template <class T>
+THEORY_LANE void DragOf(const T& Dre, const T& Dim, const T& Nr, const T& Ni, T& gRe, T& gIm) {
   // Divided through by Dre, so that no square of the determinant (up to e^1000) is formed.
   const T mu = Dim / Dre;
   const T inv = 1.0 / (Dre * (mu * mu + 1.0));
@@ -69,14 +75,60 @@ THEORY_LANE void DragFrom(const T& x, const T& z, const T& Ex, const T& Ez, cons
 }
 
 template <class T>
-THEORY_LANE void DragValue(const T& x, const T& z, T& gRe, T& gIm) {
+THEORY_LANE void DragFrom(const T& x, const T& z, const T& Ex, const T& Ez, const T& iEx, const T& iEz, const T& Sx,
+                          const T& Cx, const T& Sz, const T& Cz, const T& ix, const T& iz, T& gRe, T& gIm) {
+  T Dre, Dim, Nr, Ni;
+  DragTerms(x, z, Ex, Ez, iEx, iEz, Sx, Cx, Sz, Cz, ix, iz, Dre, Dim, Nr, Ni);
+  DragOf(Dre, Dim, Nr, Ni, gRe, gIm);
+}
+
+// DragValue up to DragOf.
+template <class T>
+THEORY_LANE void DragValueTerms(const T& x, const T& z, T& Dre, T& Dim, T& Nr, T& Ni) {
   const T Ex = LaneExp(x), Ez = LaneExp(z);
   const T iEx = 1.0 / Ex, iEz = 1.0 / Ez;
   T Sx, Cx, Sz, Cz;
   SinCos(x, &Sx, &Cx);
   SinCos(z, &Sz, &Cz);
   const T ix = 1.0 / x, iz = 1.0 / z;
-  DragFrom(x, z, Ex, Ez, iEx, iEz, Sx, Cx, Sz, Cz, ix, iz, gRe, gIm);
+  DragTerms(x, z, Ex, Ez, iEx, iEz, Sx, Cx, Sz, Cz, ix, iz, Dre, Dim, Nr, Ni);
+}
+
+// Whether the lanes' exp and SinCos take every radius of a lane as they are (no library call).
+template <LaneVector V>
+THEORY_LANE typename LaneTypes<V>::Bits DragInside(const V& x, const V& z) {
+  return ExpInside(x) & ExpInside(z) & SinCosInside(x) & SinCosInside(z);
+}
+
+// DragValueTerms on two lanes at once, statement by statement side by side: each lane's list
+// is a chain of latencies the other's fills. `Inside`: DragInside holds for both, and goes
+// unchecked.
+template <bool Inside, class T>
+THEORY_LANE void DragValueTermsPair(const T* x, const T* z, T* Dre, T* Dim, T* Nr, T* Ni) {
+  const auto expOf = [](const T& a) __attribute__((always_inline)) { return Inside ? LaneExpInside(a) : LaneExp(a); };
+  const auto sinCos = [](const T& a, T* sa, T* ca) __attribute__((always_inline)) {
+    if constexpr (Inside)
+      SinCosLanesInside(a, sa, ca);
+    else
+      SinCos(a, sa, ca);
+  };
+  const T Ex0 = expOf(x[0]), Ez0 = expOf(z[0]), Ex1 = expOf(x[1]), Ez1 = expOf(z[1]);
+  const T iEx0 = 1.0 / Ex0, iEz0 = 1.0 / Ez0, iEx1 = 1.0 / Ex1, iEz1 = 1.0 / Ez1;
+  T Sx0, Cx0, Sz0, Cz0, Sx1, Cx1, Sz1, Cz1;
+  sinCos(x[0], &Sx0, &Cx0);
+  sinCos(x[1], &Sx1, &Cx1);
+  sinCos(z[0], &Sz0, &Cz0);
+  sinCos(z[1], &Sz1, &Cz1);
+  const T ix0 = 1.0 / x[0], iz0 = 1.0 / z[0], ix1 = 1.0 / x[1], iz1 = 1.0 / z[1];
+  DragTerms(x[0], z[0], Ex0, Ez0, iEx0, iEz0, Sx0, Cx0, Sz0, Cz0, ix0, iz0, Dre[0], Dim[0], Nr[0], Ni[0]);
+  DragTerms(x[1], z[1], Ex1, Ez1, iEx1, iEz1, Sx1, Cx1, Sz1, Cz1, ix1, iz1, Dre[1], Dim[1], Nr[1], Ni[1]);
+}
+
+template <class T>
+THEORY_LANE void DragValue(const T& x, const T& z, T& gRe, T& gIm) {
+  T Dre, Dim, Nr, Ni;
+  DragValueTerms(x, z, Dre, Dim, Nr, Ni);
+  DragOf(Dre, Dim, Nr, Ni, gRe, gIm);
 }
 
 // One class: its two radii share the lanes of the exponentials, the sines and the inverses.

@@ -1,5 +1,7 @@
 #include "analysis/size/Polydisperse.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -12,6 +14,9 @@
 #include "platform/Prompts.h"
 
 using namespace theory;
+
+// The lane code is always inlined, never called across files.
+#pragma GCC diagnostic ignored "-Wpsabi"
 
 void theory::ShowFailure(const char* procedure) {
   if (RunningAhead()) throw NeedsTurn{};
@@ -29,13 +34,65 @@ bool WavenumberSquare(double b, double S1, double S2, double& X, double& Y) {
   return true;
 }
 
+namespace {
+
+// The viscous term's factor of sqrt(M - X).
+double ViscousFactor(double cm, double phi, double cs) { return (cm * kNeperDb) / (phi * cs * std::sqrt(2.0)); }
+
+}  // namespace
+
 double ViscousTerm(double X, double Y, double cm, double phi, double cs) {
   const double M = std::sqrt(X * X + Y * Y);
   if (!(M - X > 0)) return 0;
-  return (cm * kNeperDb) / (phi * cs * std::sqrt(2.0)) * std::sqrt(M - X);
+  return ViscousFactor(cm, phi, cs) * std::sqrt(M - X);
 }
 
 namespace {
+
+// WavenumberSquare on a lane of frequencies, statement for statement: X and Y 0 where it has
+// no value.
+template <class V>
+THEORY_LANE typename LaneTypes<V>::Bits WavenumberLanes(double b, const V& S1, const V& S2, V& X, V& Y) {
+  const V Qr = (b - 2) * S1 + 1.0, Qi = (b - 2) * S2;
+  const V Q2 = Qr * Qr + Qi * Qi;
+  const double b1 = (b - 1) * (b - 1);
+  const V x = (b1 * Qr / Q2 - 1.0) / ((b - 2) * b);
+  const V y = -(b1 * S2 / Q2) / b;
+  const auto found = LaneFinite(x) & LaneFinite(y);
+  X = found ? x : 0.0;
+  Y = found ? y : 0.0;
+  return found;
+}
+
+// WavenumberSquare and ViscousTerm on n frequencies side by side (n a multiple of the lanes),
+// the roots as the lanes' own instruction has them.
+#define THEORY_VISCOUS_LANES(V, root)                                                    \
+  for (int j = 0; j < n; j += LaneTypes<V>::count) {                                     \
+    V s1, s2, X, Y;                                                                      \
+    std::memcpy(&s1, S1 + j, sizeof s1);                                                 \
+    std::memcpy(&s2, S2 + j, sizeof s2);                                                 \
+    const auto ok = WavenumberLanes(b, s1, s2, X, Y);                                    \
+    const V M = (V)root(X * X + Y * Y), t = M - X;                                        \
+    const V value = LanePositive(t) ? factor * (V)root(t) : 0.0;                         \
+    std::memcpy(out + j, &value, sizeof value);                                          \
+    std::memcpy(found + j, &ok, sizeof ok);                                              \
+  }
+
+// The eight lanes' root with its lanes all taken (the plain form leaves its pass-through unset).
+THEORY_WIDEST inline __m512d Root8(__m512d a) { return _mm512_maskz_sqrt_pd(0xff, a); }
+
+THEORY_WIDEST void ViscousWidest(double b, double factor, const double* S1, const double* S2, double* out,
+                                 long long* found, int n) {
+  THEORY_VISCOUS_LANES(Lanes8, Root8)
+}
+__attribute__((target("avx"))) void ViscousWide(double b, double factor, const double* S1, const double* S2,
+                                                double* out, long long* found, int n) {
+  THEORY_VISCOUS_LANES(Lanes4, _mm256_sqrt_pd)
+}
+void ViscousNarrow(double b, double factor, const double* S1, const double* S2, double* out, long long* found, int n) {
+  THEORY_VISCOUS_LANES(Lanes2, _mm_sqrt_pd)
+}
+#undef THEORY_VISCOUS_LANES
 
 constexpr int kPadded = 24;  // 21 classes padded to whole lanes of 8
 
@@ -146,6 +203,9 @@ bool ClassSums(const PsdModel& m, const TheoryVariables& t, float d, int classes
 
 void SpectrumTermsAhead(const Theory& th, int count, SpectrumTerms& terms) {
   terms.count = std::clamp(count, 0, 21);
+  terms.b = terms.d = 0;
+  terms.bStored = Store(terms.b, double(th.v.dispersion_density) / th.v.particle_density);
+  terms.dStored = Store(terms.d, double(th.v.medium_density) / th.v.particle_density);
   ScatteringSpectrum(th, terms.count, terms.scattering, terms.scatteringGiven);
   ThermalSpectrum(th, terms.count, terms.thermal, terms.thermalStored);
   terms.thermalGiven = true;
@@ -156,8 +216,8 @@ void ViscousSumsAhead(const Theory& th, const ClassDragSpectrum& drags, Spectrum
   terms.sumClasses = 0;
   const int classes = drags.classes, count = std::min(drags.count, terms.count);
   if (th.options.addHooke || classes < 1 || classes > 21 || count < 1) return;
-  float d = 0;
-  if (!Store(d, double(th.v.medium_density) / th.v.particle_density)) return;
+  if (!terms.dStored) return;
+  const float d = terms.d;
   // Only the frequencies whose class arrays take every class's drag as computed.
   std::array<int, 21> list, at;
   int rows = 0;
@@ -176,24 +236,56 @@ void ViscousSumsAhead(const Theory& th, const ClassDragSpectrum& drags, Spectrum
                   : LaneWidth() == 4 ? RowSharesWide(re, im, at.data(), rows, w.data(), d, a.data(), b.data())
                                      : RowSharesNarrow(re, im, at.data(), rows, w.data(), d, a.data(), b.data());
   if (!ok) return;
-  // Each frequency's sums in class order, four frequencies side by side.
+  // Each frequency's sums in class order, four frequencies side by side in registers (the
+  // rows past the last repeat it).
   for (int q = 0; q < rows; q += 4) {
     const int m = std::min(4, rows - q);
-    double s[4][2] = {};
-    for (int k = 0; k < classes; ++k)
-      for (int u = 0; u < 4; ++u) {
-        const size_t j = size_t((q + std::min(u, m - 1)) * kPadded + k);
-        s[u][0] += a[j];
-        s[u][1] += b[j];
-      }
+    const double *a0 = &a[size_t(q * kPadded)], *a1 = a0 + (m > 1 ? kPadded : 0), *a2 = a0 + (m > 2 ? 2 * kPadded : 0),
+                 *a3 = a0 + (m > 3 ? 3 * kPadded : 0);
+    const double *b0 = &b[size_t(q * kPadded)], *b1 = b0 + (a1 - a0), *b2 = b0 + (a2 - a0), *b3 = b0 + (a3 - a0);
+    double s0 = 0, s1 = 0, s2 = 0, s3 = 0, t0 = 0, t1 = 0, t2 = 0, t3 = 0;
+    for (int k = 0; k < classes; ++k) {
+      s0 += a0[k];
+      s1 += a1[k];
+      s2 += a2[k];
+      s3 += a3[k];
+      t0 += b0[k];
+      t1 += b1[k];
+      t2 += b2[k];
+      t3 += b3[k];
+    }
+    const double S1[4] = {s0, s1, s2, s3}, S2[4] = {t0, t1, t2, t3};
     for (int u = 0; u < m; ++u) {
       const size_t i = size_t(list[size_t(q + u)]);
-      terms.S1[i] = s[u][0];
-      terms.S2[i] = s[u][1];
+      terms.S1[i] = S1[u];
+      terms.S2[i] = S2[u];
       terms.sumsGiven[i] = true;
     }
   }
   terms.sumClasses = classes;
+  // The viscous term of every frequency with its sums, a lane of frequencies at once rather
+  // than one in each frequency's turn: its divisions and roots are most of it.
+  const MaterialVariables& v = th.v;
+  alignas(64) std::array<double, kFrequencyLanes> s1{}, s2{}, viscous;
+  alignas(64) std::array<long long, kFrequencyLanes> found;
+  for (int q = 0; q < rows; ++q) {
+    const size_t i = size_t(list[size_t(q)]);
+    s1[i - 1] = terms.S1[i];
+    s2[i - 1] = terms.S2[i];
+  }
+  const double factor = ViscousFactor(v.medium_sound_speed, v.volume_fraction, v.mixture_sound_speed);
+  const int n = (list[size_t(rows - 1)] + kMaxLanes - 1) / kMaxLanes * kMaxLanes;
+  if (LaneWidth() == 8)
+    ViscousWidest(terms.b, factor, s1.data(), s2.data(), viscous.data(), found.data(), n);
+  else if (LaneWidth() == 4)
+    ViscousWide(terms.b, factor, s1.data(), s2.data(), viscous.data(), found.data(), n);
+  else
+    ViscousNarrow(terms.b, factor, s1.data(), s2.data(), viscous.data(), found.data(), n);
+  for (int q = 0; q < rows; ++q) {
+    const size_t i = size_t(list[size_t(q)]);
+    terms.wavenumberFound[i] = found[i - 1] != 0;
+    terms.viscous[i] = viscous[i - 1];
+  }
 }
 
 namespace {
@@ -207,9 +299,14 @@ void Polydisperse(Theory& th, const SpectrumTerms* terms) {
   const auto fail = [&] {
     if (th.options.messages) ShowFailure("attenuation_polydisperse");
   };
+  const bool given = terms && i >= 1 && i <= terms->count;
   float b = 0, d = 0;
-  if (!Store(b, double(v.dispersion_density) / v.particle_density)) fail();
-  if (!Store(d, double(v.medium_density) / v.particle_density)) fail();
+  if (given ? !terms->bStored : !Store(b, double(v.dispersion_density) / v.particle_density)) fail();
+  if (given ? !terms->dStored : !Store(d, double(v.medium_density) / v.particle_density)) fail();
+  if (given) {
+    b = terms->b;
+    d = terms->d;
+  }
 
   const int n = m.class_count;
   if (n > 21) fail();
@@ -218,9 +315,9 @@ void Polydisperse(Theory& th, const SpectrumTerms* terms) {
     for (m.class_index = 1; m.class_index <= classes; ++m.class_index)
       t.class_drag_re[size_t(m.class_index)] += t.hooke_coefficient;
 
-  const bool given = terms && i >= 1 && i <= terms->count;
   double S1 = 0, S2 = 0;
-  if (given && terms->sumsGiven[size_t(i)] && terms->sumClasses == classes && !th.options.addHooke) {
+  const bool sumsGiven = given && terms->sumsGiven[size_t(i)] && terms->sumClasses == classes && !th.options.addHooke;
+  if (sumsGiven) {
     S1 = terms->S1[size_t(i)];
     S2 = terms->S2[size_t(i)];
     m.class_index = int16_t(classes + 1);
@@ -240,18 +337,27 @@ void Polydisperse(Theory& th, const SpectrumTerms* terms) {
     S2 += w * im / Dk;
   }
 
-  double X = 0, Y = 0;
-  if (!WavenumberSquare(b, S1, S2, X, Y)) fail();
+  double viscous = 0;
+  if (sumsGiven) {
+    if (!terms->wavenumberFound[size_t(i)]) fail();
+    viscous = terms->viscous[size_t(i)];
+  } else {
+    double X = 0, Y = 0;
+    if (!WavenumberSquare(b, S1, S2, X, Y)) fail();
+    viscous = ViscousTerm(X, Y, v.medium_sound_speed, v.volume_fraction, v.mixture_sound_speed);
+  }
   float& out = t.theory_attenuation[size_t(i)];
-  if (!Store(out, ViscousTerm(X, Y, v.medium_sound_speed, v.volume_fraction, v.mixture_sound_speed))) fail();
+  if (!Store(out, viscous)) fail();
   t.viscous_attenuation[size_t(i)] = out;
 
   CalculationIntrinsicAttenuation(th);
   if (!Store(out, double(out) + t.intrinsic_attenuation[size_t(i)])) fail();
-  if (given && terms->scatteringGiven[size_t(i)])
-    TakeScattering(th, terms->scattering[size_t(i)]);
-  else
+  if (given && terms->scatteringGiven[size_t(i)]) {
+    TakeScattering(th, terms->scattering[size_t(i)], terms->tableCopied);
+    terms->tableCopied = true;
+  } else {
     AttenuationScattering(th);
+  }
   if (!Store(out, double(out) + t.scattering_attenuation[size_t(i)])) fail();
   if (given && terms->thermalGiven)
     TakeThermal(th, terms->thermal[size_t(i)], terms->thermalStored[size_t(i)]);

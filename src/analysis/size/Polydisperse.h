@@ -21,19 +21,28 @@ void AttenuationPolydisperse(Theory& th);
 // and the classes alone: each frequency's given where it stores as its own pass would.
 struct SpectrumTerms {
   int count = 0;
+  // The density ratios rho_s/rho_p and rho_m/rho_p, and whether each stored.
+  float b = 0, d = 0;
+  bool bStored = false, dStored = false;
   std::array<float, 22> scattering{}, thermal{};
   std::array<bool, 22> scatteringGiven{}, thermalStored{};
   bool thermalGiven = false;
+  // Whether a frequency's term has copied the scattering table: nothing else writes it
+  // through the spectrum's loop, so the later frequencies leave it.
+  mutable bool tableCopied = false;
   // The viscous class sums of the first `sumClasses` classes where the drags are given and
   // no denominator is 0 (without the Hooke option).
   int sumClasses = 0;
   std::array<double, 22> S1{}, S2{};
   std::array<bool, 22> sumsGiven{};
+  // With the sums: the viscous term, and whether the wavenumber had a value.
+  std::array<double, 22> viscous{};
+  std::array<bool, 22> wavenumberFound{};
 };
 void SpectrumTermsAhead(const Theory& th, int count, SpectrumTerms& terms);
 
 // The viscous class sums of every frequency whose class drags `drags` gives as the class
-// arrays store them, the frequencies side by side.
+// arrays store them, the frequencies side by side, on the terms SpectrumTermsAhead gave.
 struct ClassDragSpectrum;
 void ViscousSumsAhead(const Theory& th, const ClassDragSpectrum& drags, SpectrumTerms& terms);
 

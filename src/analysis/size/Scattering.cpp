@@ -218,10 +218,12 @@ THEORY_LANE void SumLanes(const ClassScattering& c, int n, const float* table, c
   constexpr int lanes = LaneTypes<V>::count, groups = kFrequencyLanes / lanes;
   V lam[groups], S[groups];
   Word ok[groups];
+  Bits none[groups];
   for (int g = 0; g < groups; ++g) {
     std::memcpy(&lam[g], lambda + g * lanes, sizeof lam[g]);
     S[g] = V{};
-    ok[g] = (Word)(lam[g] != 0.0);
+    none[g] = lam[g] == 0.0;
+    ok[g] = (Word)~none[g];
   }
   // Class after class, the groups of frequencies side by side: their divisions overlap.
   for (int j = 0; j < n; ++j) {
@@ -231,8 +233,10 @@ THEORY_LANE void SumLanes(const ClassScattering& c, int n, const float* table, c
       ok[g] &= FitsSingleLanes(q);
       const V x = __builtin_convertvector(__builtin_convertvector(q, Single), V);
       // The ratio's comparisons by its bits: exact where it is a number, and a lane that is
-      // none has failed its store.
-      const Bits small = LaneBelow(x, 0.3), large = ~LaneBelow(x, 19.0);
+      // none has failed its store. The lanes without a wavelength (those past the frequencies
+      // among them) have failed too: they take the long-wave law, so that the others keep off
+      // the table where they can.
+      const Bits small = LaneBelow(x, 0.3) | none[g], large = ~LaneBelow(x, 19.0) & ~none[g];
       V term = V{} + c.base[size_t(j)];
       if (!AllLanes(small)) {
         // ScatteringIndex on the lanes that read the table, a harmless ka on the others.
@@ -312,8 +316,8 @@ bool ScatteringSpectrum(const Theory& th, int count, std::array<float, 22>& valu
   return any;
 }
 
-void TakeScattering(Theory& th, float value) {
-  std::memcpy(&th.t.scattering_table[1], &kTable[1], kScatteringEntries * sizeof(float));
+void TakeScattering(Theory& th, float value, bool tableHeld) {
+  if (!tableHeld) std::memcpy(&th.t.scattering_table[1], &kTable[1], kScatteringEntries * sizeof(float));
   th.t.scattering_attenuation[size_t(th.t.freq_index)] = value;
   th.psd.class_index = int16_t(th.psd.class_count + 1);
 }

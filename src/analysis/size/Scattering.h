@@ -30,8 +30,9 @@ void AttenuationScattering(Theory& th);
 // the frequencies side by side: given[k] where each statement of AttenuationScattering at
 // freq_index k would store, value[k] then the term it leaves. False when none is given.
 bool ScatteringSpectrum(const Theory& th, int count, std::array<float, 22>& value, std::array<bool, 22>& given);
-// What AttenuationScattering leaves at freq_index when its statements gave `value`.
-void TakeScattering(Theory& th, float value);
+// What AttenuationScattering leaves at freq_index when its statements gave `value`;
+// `tableHeld` when the scattering table already holds what it copies.
+void TakeScattering(Theory& th, float value, bool tableHeld = false);
 
 // A failed statement's error number to the caller's own box: true goes on with the next
 // statement, false leaves with what the term holds then.

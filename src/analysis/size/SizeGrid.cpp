@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "analysis/size/Round6.h"
+#include "analysis/size/TheoryNumbers.h"
 #include "platform/NumberForms.h"
 
 namespace {
@@ -41,26 +42,58 @@ struct Density {
   double median, dev;
   double logMedian = Log10(median);
   double factor = 1 / (dev * kRootTwoPi);
-  double operator()(double L) const {
+  // The exponent, and the density from its exponential.
+  double exponent(double L) const {
     const double x = (L - logMedian) / dev;
-    return factor * std::exp(-0.5 * x * x);
+    return -0.5 * x * x;
   }
+  double operator()(double L) const { return factor * std::exp(exponent(L)); }
 };
 
-}  // namespace
+// Where TenToThe takes exp rather than pow, and of what.
+bool TenByExp(double L) { return std::fabs(L) < 30; }
+double TenExponent(double L) { return L * kLn10; }
 
-double TenToThe(double L) {
+// TenToThe with exp(TenExponent(L)) given where TenByExp(L).
+double TenToTheFrom(double L, double v) {
   // exp costs half of pow and lands on the same single unless the value lies within
   // 1e-14 of a single's rounding edge; there, and far out, pow decides.
-  if (std::fabs(L) < 30) {
-    const double t = L * kLn10;
-    const double v = std::exp(t);
-    const double e = v * 1e-14 * (1 + std::fabs(t));
+  if (TenByExp(L)) {
+    const double e = v * 1e-14 * (1 + std::fabs(TenExponent(L)));
     const float lo = float(v - e);
     if (lo == float(v + e)) return lo;
   }
   return std::pow(10.0, L);
 }
+
+// The exponentials of a grid's classes 2..n (n <= 121) for their diameters and their
+// densities, a lane of classes at once as the library gives each: two a class were most of
+// the distribution's time.
+struct GridExps {
+  static constexpr int kSize = 144;  // 120 classes in parts of 24
+  std::array<double, kSize> ten, density;
+  GridExps(const std::array<float, 1001>& L, int n, const Density& f) {
+    constexpr int kPart = 24;
+    const int count = std::max(n - 1, 0);
+    for (int from = 0; from < count; from += kPart) {
+      const int part = std::min(kPart, count - from), padded = (part + 7) / 8 * 8;
+      alignas(64) std::array<double, 2 * kPart> x{}, e;
+      // The lanes past the classes and those pow takes get an argument the lanes compute.
+      for (int j = 0; j < padded; ++j) {
+        const double l = j < part ? double(L[size_t(from + j + 2)]) : 0;
+        x[size_t(j)] = j < part && TenByExp(l) ? TenExponent(l) : 1;
+        x[size_t(padded + j)] = j < part ? f.exponent(l) : 1;
+      }
+      theory::LaneExps(x.data(), e.data(), 2 * padded);
+      std::copy_n(e.begin(), padded, ten.begin() + from);
+      std::copy_n(e.begin() + padded, padded, density.begin() + from);
+    }
+  }
+};
+
+}  // namespace
+
+double TenToThe(double L) { return TenToTheFrom(L, TenByExp(L) ? std::exp(TenExponent(L)) : 0); }
 
 double LognormalDensity(double L, double median, double dev) { return Density{median, dev}(L); }
 
@@ -93,10 +126,11 @@ void PsdLognormal(PsdModel& m, float volume_fraction, float dmin_box, float dmax
     Store(L[1], Log10(a));
     Store(psd[1], density(L[1]));
   }
+  for (int i = 2; i <= N; ++i) Store(L[size_t(i)], double(L[size_t(i - 1)]) + h);
+  const GridExps e(L, N, density);
   for (int i = 2; i <= N; ++i) {
-    Store(L[size_t(i)], double(L[size_t(i - 1)]) + h);
-    Store(d[size_t(i)], TenToThe(L[size_t(i)]));
-    StoreR6(psd[size_t(i)], density(L[size_t(i)]));
+    Store(d[size_t(i)], TenToTheFrom(L[size_t(i)], e.ten[size_t(i - 2)]));
+    StoreR6(psd[size_t(i)], density.factor * e.density[size_t(i - 2)]);
   }
 
   const float Pm = m.trial_median;

@@ -250,18 +250,32 @@ THEORY_LANE V ExpFused(const V& x) {
 // exp of n arguments (a multiple of the lane width in force), a lane at once.
 void LaneExps(const double* x, double* e, int n);
 
-inline double LaneExp(double a) { return std::exp(a); }
+// The lanes whose magnitude lies inside [2^-54, 512), where the lanes take exp.
 template <LaneVector V>
-THEORY_LANE V LaneExp(const V& a) {
-  const bool all = AllLanes(MagnitudeBelow(a, 0x4080000000000000ull) & ~MagnitudeBelow(a, 0x3c90000000000000ull));
+THEORY_LANE typename LaneTypes<V>::Bits ExpInside(const V& a) {
+  return MagnitudeBelow(a, 0x4080000000000000ull) & ~MagnitudeBelow(a, 0x3c90000000000000ull);
+}
+
+// LaneExp where every lane is known to lie inside.
+template <LaneVector V>
+THEORY_LANE V LaneExpInside(const V& a) {
   const ExpForm form = LaneExpForm();
-  if (all && form == ExpForm::Fused) {
+  if (form == ExpForm::Fused) {
     if constexpr (LaneTypes<V>::count == 8)
       return ExpLanes<true>(a);  // in a THEORY_WIDEST function
     else
       return ExpFused(a);
   }
-  if (all && form == ExpForm::Rounded) return ExpLanes<false>(a);
+  if (form == ExpForm::Rounded) return ExpLanes<false>(a);
+  V e;
+  for (int i = 0; i < LaneTypes<V>::count; ++i) e[i] = std::exp(a[i]);
+  return e;
+}
+
+inline double LaneExp(double a) { return std::exp(a); }
+template <LaneVector V>
+THEORY_LANE V LaneExp(const V& a) {
+  if (AllLanes(ExpInside(a))) return LaneExpInside(a);
   V e;
   for (int i = 0; i < LaneTypes<V>::count; ++i) e[i] = std::exp(a[i]);
   return e;
@@ -308,21 +322,17 @@ THEORY_LANE typename LaneTypes<V>::Bits LaneAbove(const V& a, double c) {
     return a > c;
 }
 
-// SinCos on a lane of arguments, the same bits lane by lane: nearbyint as the add-and-subtract
-// of 1.5 * 2^52, whose low bits are then the quadrant. Arguments outside 2^40 go one by one.
+// The lanes whose magnitude lies below 2^40, where the lanes take SinCos.
 template <LaneVector V>
-THEORY_LANE void SinCos(const V& a, V* s, V* c) {
+THEORY_LANE typename LaneTypes<V>::Bits SinCosInside(const V& a) {
+  return MagnitudeBelow(a, 0x4270000000000000ull);
+}
+
+// SinCos on a lane of arguments, the same bits lane by lane: nearbyint as the add-and-subtract
+// of 1.5 * 2^52, whose low bits are then the quadrant. Every lane known to lie inside.
+template <LaneVector V>
+THEORY_LANE void SinCosLanesInside(const V& a, V* s, V* c) {
   using Bits = typename LaneTypes<V>::Bits;
-  constexpr int n = LaneTypes<V>::count;
-  if (!AllLanes(MagnitudeBelow(a, 0x4270000000000000ull))) {  // 2^40
-    for (int i = 0; i < n; ++i) {
-      double si, ci;
-      SinCos(a[i], &si, &ci);
-      (*s)[i] = si;
-      (*c)[i] = ci;
-    }
-    return;
-  }
   constexpr double kTwoOverPi = 6.36619772367581382433e-01, kShifter = 6755399441055744.0;
   constexpr double kPio2a = 1.57079632673412561417e+00, kPio2b = 6.07710050630396597660e-11,
                    kPio2c = 2.02226624871116645580e-21;
@@ -341,6 +351,18 @@ THEORY_LANE void SinCos(const V& a, V* s, V* c) {
   const V ss = odd ? cr : sr, cc = odd ? sr : cr;
   *s = neg_s ? -ss : ss;
   *c = neg_c ? -cc : cc;
+}
+
+// SinCos on a lane of arguments; arguments outside 2^40 go one by one.
+template <LaneVector V>
+THEORY_LANE void SinCos(const V& a, V* s, V* c) {
+  if (AllLanes(SinCosInside(a))) return SinCosLanesInside(a, s, c);
+  for (int i = 0; i < LaneTypes<V>::count; ++i) {
+    double si, ci;
+    SinCos(a[i], &si, &ci);
+    (*s)[i] = si;
+    (*c)[i] = ci;
+  }
 }
 
 #pragma GCC diagnostic pop

@@ -124,10 +124,11 @@ constexpr unsigned long long kPastSingle = 0x47efffffe0000001ull;
 
 // The thermal class sums of frequencies side by side (frequency k at k - 1), each a single
 // summed in class order as Store has it: a sum that would not store stays, and its lane
-// says so. Class c's depth functions at depth + c * kFrequencyLanes; classes of radius 0
-// have no term.
+// says so. Class c's depth functions at depth + c * kFrequencyLanes, its share
+// weight / radius^2 taken here, where the sums' latencies leave room for its division;
+// classes of radius 0 have no term.
 template <class V>
-THEORY_LANE void ThermalSumLanes(const double* depth, const double* radius, const double* w, double* sums,
+THEORY_LANE void ThermalSumLanes(const double* depth, const double* radius, const double* weight, double* sums,
                                  long long* held) {
   using Bits = typename LaneTypes<V>::Bits;
   using Single = typename LaneTypes<V>::Single;
@@ -140,10 +141,11 @@ THEORY_LANE void ThermalSumLanes(const double* depth, const double* radius, cons
   }
   for (int c = 0; c < 21; ++c) {
     if (radius[c] == 0) continue;
+    const double w = weight[c] / (radius[c] * radius[c]);
     for (int g = 0; g < groups; ++g) {
       V d;
       std::memcpy(&d, depth + c * kFrequencyLanes + g * lanes, sizeof d);
-      const V next = S[g] + w[c] * d;
+      const V next = S[g] + w * d;
       Bits fits;
       if constexpr (lanes == 8)
         fits = MagnitudeBelow(next, kPastSingle);
@@ -159,18 +161,19 @@ THEORY_LANE void ThermalSumLanes(const double* depth, const double* radius, cons
   }
 }
 
-THEORY_WIDEST void ThermalSumsWidest(const double* depth, const double* radius, const double* w, double* sums,
+THEORY_WIDEST void ThermalSumsWidest(const double* depth, const double* radius, const double* weight, double* sums,
                                      long long* held) {
-  ThermalSumLanes<Lanes8>(depth, radius, w, sums, held);
+  ThermalSumLanes<Lanes8>(depth, radius, weight, sums, held);
 }
 
-__attribute__((target("avx"))) void ThermalSumsWide(const double* depth, const double* radius, const double* w,
+__attribute__((target("avx"))) void ThermalSumsWide(const double* depth, const double* radius, const double* weight,
                                                     double* sums, long long* held) {
-  ThermalSumLanes<Lanes4>(depth, radius, w, sums, held);
+  ThermalSumLanes<Lanes4>(depth, radius, weight, sums, held);
 }
 
-void ThermalSumsNarrow(const double* depth, const double* radius, const double* w, double* sums, long long* held) {
-  ThermalSumLanes<Lanes2>(depth, radius, w, sums, held);
+void ThermalSumsNarrow(const double* depth, const double* radius, const double* weight, double* sums,
+                       long long* held) {
+  ThermalSumLanes<Lanes2>(depth, radius, weight, sums, held);
 }
 
 #pragma GCC diagnostic pop
@@ -263,28 +266,41 @@ struct DepthEntry {
   bool set = false;
 };
 
-const ClassArray& ClassDepths(const ClassArray& radius, double qp, double qm, double k) {
+uint64_t Mixed(uint64_t h, double value) {
+  uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  h = (h ^ bits) * 1099511628211ull;
+  return h ^ (h >> 29);
+}
+
+// Whether a and b hold the same bits, without a call.
+bool SameBits(const ClassArray& a, const ClassArray& b) {
+  uint64_t differ = 0;
+  for (size_t c = 0; c < kDepthClasses; ++c) {
+    uint64_t x, y;
+    std::memcpy(&x, &a[c], sizeof x);
+    std::memcpy(&y, &b[c], sizeof y);
+    differ |= x ^ y;
+  }
+  return differ == 0;
+}
+
+// A grid's radii with their part of the table's hash, which every frequency shares.
+struct DepthGrid {
+  const ClassArray& radius;
+  uint64_t h = Mixed(Mixed(Mixed(1469598103934665603ull, radius[0]), radius[10]), radius[20]);
+};
+
+const ClassArray& ClassDepths(const DepthGrid& grid, double qp, double qm, double k) {
   constexpr size_t kEntries = 1024;
   // On the heap: every thread of the program would otherwise carry it.
   thread_local std::unique_ptr<std::array<DepthEntry, kEntries>> kept;
   if (!kept) kept = std::make_unique<std::array<DepthEntry, kEntries>>();
   std::array<DepthEntry, kEntries>& table = *kept;
-  uint64_t h = 1469598103934665603ull;
-  const auto mix = [&h](double value) {
-    uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    h = (h ^ bits) * 1099511628211ull;
-    h ^= h >> 29;
-  };
-  mix(radius[0]);
-  mix(radius[10]);
-  mix(radius[20]);
-  mix(qp);
-  mix(qm);
-  DepthEntry& e = table[size_t(h % kEntries)];
-  if (e.set && std::memcmp(e.radius.data(), radius.data(), sizeof radius) == 0 &&
-      std::memcmp(&e.qp, &qp, sizeof qp) == 0 && std::memcmp(&e.qm, &qm, sizeof qm) == 0 &&
-      std::memcmp(&e.k, &k, sizeof k) == 0)
+  const ClassArray& radius = grid.radius;
+  DepthEntry& e = table[size_t(Mixed(Mixed(grid.h, qp), qm) % kEntries)];
+  if (e.set && SameBits(e.radius, radius) && std::memcmp(&e.qp, &qp, sizeof qp) == 0 &&
+      std::memcmp(&e.qm, &qm, sizeof qm) == 0 && std::memcmp(&e.k, &k, sizeof k) == 0)
     return e.depth;
   if (LaneWidth() == 8)
     DepthOnlyWidest(radius.data(), qp, qm, k, e.depth.data(), kDepthClasses);
@@ -349,7 +365,7 @@ bool AttenuationViscoThermal(Theory& th) {
     alignas(64) ClassArray radius, weight, share{};
     ClassRadii(m, radius, weight);
     if (ThermalDepthCache()) {
-      const std::array<double, kPadded>& depth = ClassDepths(radius, qp, qm, k);
+      const std::array<double, kPadded>& depth = ClassDepths(DepthGrid{radius}, qp, qm, k);
       if (LaneWidth() == 8)
         WeighWidest(radius.data(), weight.data(), depth.data(), share.data(), kPadded);
       else if (LaneWidth() == 4)
@@ -409,13 +425,16 @@ void ThermalSpectrum(const Theory& th, int count, std::array<float, 22>& value, 
     // Each frequency's depth functions, kept (copied: a later frequency may take the entry)
     // or computed, as the term at that frequency takes them; class c's of every frequency
     // side by side at c * kFrequencyLanes.
-    alignas(64) std::array<double, 21 * kFrequencyLanes> depth{};
+    alignas(64) std::array<double, 21 * kFrequencyLanes> depth;
+    for (size_t c = 0; c < 21; ++c)
+      std::fill_n(depth.begin() + std::ptrdiff_t(c * kFrequencyLanes) + count, kFrequencyLanes - count, 0.0);
     alignas(64) ClassArray computed;
+    const DepthGrid grid{radius};
     for (int i = 1; i <= count; ++i) {
       const double qp = scales.qp[size_t(i)], qm = scales.qm[size_t(i)];
       const double* d = computed.data();
       if (ThermalDepthCache())
-        d = ClassDepths(radius, qp, qm, k).data();
+        d = ClassDepths(grid, qp, qm, k).data();
       else if (LaneWidth() == 8)
         DepthOnlyWidest(radius.data(), qp, qm, k, computed.data(), kDepthClasses);
       else if (LaneWidth() == 4)
@@ -425,17 +444,14 @@ void ThermalSpectrum(const Theory& th, int count, std::array<float, 22>& value, 
       for (size_t c = 0; c < 21; ++c) depth[c * kFrequencyLanes + size_t(i - 1)] = d[c];
     }
     // Class after class, the frequencies' single sums side by side: each keeps its order.
-    alignas(64) ClassArray w{};
-    for (size_t c = 0; c < 21; ++c)
-      if (radius[c] != 0) w[c] = weight[c] / (radius[c] * radius[c]);
     alignas(64) std::array<double, kFrequencyLanes> sums;
     alignas(64) std::array<long long, kFrequencyLanes> held;
     if (LaneWidth() == 8)
-      ThermalSumsWidest(depth.data(), radius.data(), w.data(), sums.data(), held.data());
+      ThermalSumsWidest(depth.data(), radius.data(), weight.data(), sums.data(), held.data());
     else if (LaneWidth() == 4)
-      ThermalSumsWide(depth.data(), radius.data(), w.data(), sums.data(), held.data());
+      ThermalSumsWide(depth.data(), radius.data(), weight.data(), sums.data(), held.data());
     else
-      ThermalSumsNarrow(depth.data(), radius.data(), w.data(), sums.data(), held.data());
+      ThermalSumsNarrow(depth.data(), radius.data(), weight.data(), sums.data(), held.data());
     for (int i = 1; i <= count; ++i) {
       sum[size_t(i)] = float(sums[size_t(i - 1)]);
       ok[size_t(i)] = held[size_t(i - 1)] != 0;

@@ -61,41 +61,79 @@ THEORY_WIDEST void DragLanesWidest(const double* xs, const double* zs, double* r
 // The bits just past the largest single's: a magnitude below them stores as a single.
 constexpr unsigned long long kPastSingle = std::bit_cast<unsigned long long>(double(FLT_MAX)) + 1;
 
-// DragLanes, with each drag also as the class arrays store it (-re and im as singles) and
+// A lane of drags as computed, as the class arrays store them (-re and im as singles) and
 // whether both store.
 template <class V>
-THEORY_LANE void DragSingleLanes(const double* xs, const double* zs, double* re, double* im, float* sre, float* sim,
-                                 long long* fine, int n) {
+THEORY_LANE typename LaneTypes<V>::Bits StoreDrags(const V& r, const V& i, double* re, double* im, float* sre,
+                                                   float* sim, long long* fine) {
   using Single = typename LaneTypes<V>::Single;
   using Bits = typename LaneTypes<V>::Bits;
-  for (int j = 0; j < n; j += LaneTypes<V>::count) {
+  const Single a = __builtin_convertvector(-r, Single), b = __builtin_convertvector(i, Single);
+  const Bits ok = MagnitudeBelow(r, kPastSingle) & MagnitudeBelow(i, kPastSingle);
+  std::memcpy(re, &r, sizeof r);
+  std::memcpy(im, &i, sizeof i);
+  std::memcpy(sre, &a, sizeof a);
+  std::memcpy(sim, &b, sizeof b);
+  std::memcpy(fine, &ok, sizeof ok);
+  return ok;
+}
+
+// DragLanes, with each drag also as the class arrays store it and whether both store; two
+// lanes side by side while there are two. True when every pair stores.
+template <class V>
+THEORY_LANE bool DragSingleLanes(const double* xs, const double* zs, double* re, double* im, float* sre, float* sim,
+                                 long long* fine, int n) {
+  using Bits = typename LaneTypes<V>::Bits;
+  constexpr int lanes = LaneTypes<V>::count;
+  const int pairs = n / (2 * lanes) * (2 * lanes);
+  // Every pair's exponentials and sines in the lanes' range (the usual case): checked once here
+  // rather than at each of them.
+  Bits inside = ~Bits{};
+  for (int j = 0; j < pairs; j += lanes) {
+    V x, z;
+    std::memcpy(&x, xs + j, sizeof x);
+    std::memcpy(&z, zs + j, sizeof z);
+    inside &= DragInside(x, z);
+  }
+  const bool unchecked = AllLanes(inside);
+  Bits every = ~Bits{};
+  int j = 0;
+  for (; j < pairs; j += 2 * lanes) {
+    V x[2], z[2], a[2], b[2], c[2], d[2], r[2], i[2];
+    std::memcpy(x, xs + j, sizeof x);
+    std::memcpy(z, zs + j, sizeof z);
+    if (unchecked)
+      DragValueTermsPair<true>(x, z, a, b, c, d);
+    else
+      DragValueTermsPair<false>(x, z, a, b, c, d);
+    DragOf(a[0], b[0], c[0], d[0], r[0], i[0]);
+    DragOf(a[1], b[1], c[1], d[1], r[1], i[1]);
+    every &= StoreDrags(r[0], i[0], re + j, im + j, sre + j, sim + j, fine + j);
+    every &= StoreDrags(r[1], i[1], re + j + lanes, im + j + lanes, sre + j + lanes, sim + j + lanes, fine + j + lanes);
+  }
+  for (; j < n; j += lanes) {
     V x, z, r, i;
     std::memcpy(&x, xs + j, sizeof x);
     std::memcpy(&z, zs + j, sizeof z);
     DragValue(x, z, r, i);
-    const Single a = __builtin_convertvector(-r, Single), b = __builtin_convertvector(i, Single);
-    const Bits ok = MagnitudeBelow(r, kPastSingle) & MagnitudeBelow(i, kPastSingle);
-    std::memcpy(re + j, &r, sizeof r);
-    std::memcpy(im + j, &i, sizeof i);
-    std::memcpy(sre + j, &a, sizeof a);
-    std::memcpy(sim + j, &b, sizeof b);
-    std::memcpy(fine + j, &ok, sizeof ok);
+    every &= StoreDrags(r, i, re + j, im + j, sre + j, sim + j, fine + j);
   }
+  return AllLanes(every);
 }
 
-THEORY_WIDEST void DragSinglesWidest(const double* xs, const double* zs, double* re, double* im, float* sre, float* sim,
+THEORY_WIDEST bool DragSinglesWidest(const double* xs, const double* zs, double* re, double* im, float* sre, float* sim,
                                      long long* fine, int n) {
-  DragSingleLanes<Lanes8>(xs, zs, re, im, sre, sim, fine, n);
+  return DragSingleLanes<Lanes8>(xs, zs, re, im, sre, sim, fine, n);
 }
 
-__attribute__((target("avx"))) void DragSinglesWide(const double* xs, const double* zs, double* re, double* im,
+__attribute__((target("avx"))) bool DragSinglesWide(const double* xs, const double* zs, double* re, double* im,
                                                     float* sre, float* sim, long long* fine, int n) {
-  DragSingleLanes<Lanes4>(xs, zs, re, im, sre, sim, fine, n);
+  return DragSingleLanes<Lanes4>(xs, zs, re, im, sre, sim, fine, n);
 }
 
-void DragSinglesNarrow(const double* xs, const double* zs, double* re, double* im, float* sre, float* sim,
+bool DragSinglesNarrow(const double* xs, const double* zs, double* re, double* im, float* sre, float* sim,
                        long long* fine, int n) {
-  DragSingleLanes<Lanes2>(xs, zs, re, im, sre, sim, fine, n);
+  return DragSingleLanes<Lanes2>(xs, zs, re, im, sre, sim, fine, n);
 }
 
 __attribute__((target("avx"))) void DragLanesWide(const double* xs, const double* zs, double* re, double* im, int n) {
@@ -201,6 +239,50 @@ THEORY_LANE bool RatioLanes(const LayerClasses& c, double s, bool bothSigns, Lay
     std::memcpy(out.gf.data() + j, &gf, sizeof gf);
   }
   return AllLanes(inside);
+}
+
+// RatioLanes' singles x and z of `rows` frequencies at the scales s, each frequency's n classes
+// from xs + row * n, zs + row * n on (the lanes past them then run into the next frequency's);
+// whether every frequency's lie within the layer limit.
+template <class V>
+THEORY_LANE bool RowRatioLanes(const LayerClasses& c, const double* s, int rows, int n, bool bothSigns, double* xs,
+                               double* zs) {
+  using Single = typename LaneTypes<V>::Single;
+  using Bits = typename LaneTypes<V>::Bits;
+  constexpr unsigned long long single = kPastSingle, limit = std::bit_cast<unsigned long long>(kLayerLimit) + 1;
+  Bits inside = ~Bits{};
+  for (int i = 0; i < rows; ++i)
+    for (int j = 0; j < kLayerPadded; j += LaneTypes<V>::count) {
+      V p, q;
+      std::memcpy(&p, c.particle.data() + j, sizeof p);
+      std::memcpy(&q, c.shell.data() + j, sizeof q);
+      const V x = p * s[i], z = q * s[i];
+      const V xf = __builtin_convertvector(__builtin_convertvector(x, Single), V);
+      const V zf = __builtin_convertvector(__builtin_convertvector(z, Single), V);
+      const V g = zf - xf;
+      const V gf = __builtin_convertvector(__builtin_convertvector(g, Single), V);
+      inside &= MagnitudeBelow(x, single) & MagnitudeBelow(z, single) & MagnitudeBelow(g, single);
+      inside &= (((Bits)gf >> 63) | MagnitudeBelow(gf, limit)) & (((Bits)xf >> 63) | MagnitudeBelow(xf, limit)) &
+                (((Bits)zf >> 63) | MagnitudeBelow(zf, limit));
+      if (bothSigns) inside &= ~((Bits)zf >> 63) | MagnitudeBelow(zf, limit);
+      std::memcpy(xs + i * n + j, &xf, sizeof xf);
+      std::memcpy(zs + i * n + j, &zf, sizeof zf);
+    }
+  return AllLanes(inside);
+}
+
+THEORY_WIDEST bool RowRatiosWidest(const LayerClasses& c, const double* s, int rows, int n, bool bothSigns, double* xs,
+                                   double* zs) {
+  return RowRatioLanes<Lanes8>(c, s, rows, n, bothSigns, xs, zs);
+}
+
+__attribute__((target("avx"))) bool RowRatiosWide(const LayerClasses& c, const double* s, int rows, int n,
+                                                  bool bothSigns, double* xs, double* zs) {
+  return RowRatioLanes<Lanes4>(c, s, rows, n, bothSigns, xs, zs);
+}
+
+bool RowRatiosNarrow(const LayerClasses& c, const double* s, int rows, int n, bool bothSigns, double* xs, double* zs) {
+  return RowRatioLanes<Lanes2>(c, s, rows, n, bothSigns, xs, zs);
 }
 
 THEORY_WIDEST bool RatiosWidest(const LayerClasses& c, double s, bool bothSigns, LayerRatios& out) {
@@ -404,23 +486,56 @@ void ClassDragsAhead(const Theory& th, int count, int classes, bool bothSigns, C
   const PsdModel& m = th.psd;
   const LayerClasses& layers = ClassLayers(m, th.t.shell_coefficient, th.t.shell_exponent, classes);
   const bool holding = AllHolding(m, classes);
+  std::array<double, 21> scale;
+  for (int i = 1; i <= d.count; ++i)
+    scale[size_t(i - 1)] = LayerScale(th.frequency[size_t(i)], th.v.medium_kinematic_viscosity);
   int packed = 0;
-  for (int i = 1; i <= d.count; ++i) {
-    const double s = LayerScale(th.frequency[size_t(i)], th.v.medium_kinematic_viscosity);
-    LayerPlan& p = d.plan[size_t(i)];
-    d.given[size_t(i)] = PlanLayers(m, layers, s, classes, bothSigns, holding, p, d.which.data() + packed, d.x.data() + packed,
-                                    d.z.data() + packed);
-    d.first[size_t(i)] = int16_t(packed);
-    if (d.given[size_t(i)]) packed += p.taken;
+  // Every class of every frequency taking a drag (a search's usual case): the ratios of all
+  // frequencies at once, packed as the plans have them.
+  const auto all = [&] {
+    if (!holding) return false;
+    double *xs = d.x.data(), *zs = d.z.data();
+    return LaneWidth() == 8   ? RowRatiosWidest(layers, scale.data(), d.count, classes, bothSigns, xs, zs)
+           : LaneWidth() == 4 ? RowRatiosWide(layers, scale.data(), d.count, classes, bothSigns, xs, zs)
+                              : RowRatiosNarrow(layers, scale.data(), d.count, classes, bothSigns, xs, zs);
+  };
+  if (all()) {
+    std::array<unsigned char, 21> order;
+    for (int k = 0; k < classes; ++k) order[size_t(k)] = static_cast<unsigned char>(k + 1);
+    for (int i = 1; i <= d.count; ++i) {
+      LayerPlan& p = d.plan[size_t(i)];
+      const size_t last = size_t(packed + classes - 1);
+      std::memcpy(d.which.data() + packed, order.data(), size_t(classes));
+      p.all = p.any = true;
+      p.taken = classes;
+      p.x = float(d.x[last]);
+      p.z = float(d.z[last]);
+      p.gap = float(d.z[last] - d.x[last]);
+      d.given[size_t(i)] = true;
+      d.first[size_t(i)] = int16_t(packed);
+      packed += classes;
+    }
+  } else {
+    for (int i = 1; i <= d.count; ++i) {
+      LayerPlan& p = d.plan[size_t(i)];
+      d.given[size_t(i)] = PlanLayers(m, layers, scale[size_t(i - 1)], classes, bothSigns, holding, p,
+                                      d.which.data() + packed, d.x.data() + packed, d.z.data() + packed);
+      d.first[size_t(i)] = int16_t(packed);
+      if (d.given[size_t(i)]) packed += p.taken;
+    }
   }
   if (packed == 0) return;
   const int n = Padded(d.x.data(), d.z.data(), packed);
-  if (LaneWidth() == 8)
-    DragSinglesWidest(d.x.data(), d.z.data(), d.re.data(), d.im.data(), d.sre.data(), d.sim.data(), d.fine.data(), n);
-  else if (LaneWidth() == 4)
-    DragSinglesWide(d.x.data(), d.z.data(), d.re.data(), d.im.data(), d.sre.data(), d.sim.data(), d.fine.data(), n);
-  else
-    DragSinglesNarrow(d.x.data(), d.z.data(), d.re.data(), d.im.data(), d.sre.data(), d.sim.data(), d.fine.data(), n);
+  // Every drag storing (the usual case, the padding's too) answers for every frequency at once.
+  const bool every =
+      LaneWidth() == 8
+          ? DragSinglesWidest(d.x.data(), d.z.data(), d.re.data(), d.im.data(), d.sre.data(), d.sim.data(),
+                              d.fine.data(), n)
+      : LaneWidth() == 4
+          ? DragSinglesWide(d.x.data(), d.z.data(), d.re.data(), d.im.data(), d.sre.data(), d.sim.data(), d.fine.data(),
+                            n)
+          : DragSinglesNarrow(d.x.data(), d.z.data(), d.re.data(), d.im.data(), d.sre.data(), d.sim.data(),
+                              d.fine.data(), n);
   // A frequency's row of the viscous sums reads a whole lane width past its classes.
   std::fill(d.sre.begin() + n, d.sre.end(), 0.0f);
   std::fill(d.sim.begin() + n, d.sim.end(), 0.0f);
@@ -429,7 +544,8 @@ void ClassDragsAhead(const Theory& th, int count, int classes, bool bothSigns, C
     const size_t j = size_t(d.first[size_t(i)]);
     const int taken = d.plan[size_t(i)].taken;
     long long fine = taken > 0 ? -1 : 0;
-    for (int k = 0; k < taken; ++k) fine &= d.fine[j + size_t(k)];
+    if (!every)
+      for (int k = 0; k < taken; ++k) fine &= d.fine[j + size_t(k)];
     d.allFine[size_t(i)] = fine != 0;
   }
 }

@@ -15,6 +15,7 @@
 #include "analysis/size/LaneWidthTest.h"
 #include "analysis/size/OneSizeLaneCases.h"
 #include "analysis/size/Polydisperse.h"
+#include "analysis/size/Round6.h"
 #include "analysis/size/ShellCoefficient.h"
 #include "analysis/size/SizeGrid.h"
 #include "analysis/size/ThermalTerm.h"
@@ -307,6 +308,25 @@ TEST_P(TheoryLanes, ExpIsTheLibrarysBits) {
     if (!SameBits(e[i], std::exp(x[i])) && !(std::isnan(e[i]) && std::isnan(x[i])) && ++differ <= 5)
       ADD_FAILURE() << "exp(" << std::hexfloat << x[i] << ") = " << e[i] << ", the library's " << std::exp(x[i]);
   EXPECT_EQ(differ, 0);
+}
+
+// The log-normal grid takes its classes' exponentials a lane at once, in parts of 24 classes:
+// each class keeps the bits of its own statements, at any class count.
+TEST_P(TheoryLanes, TheLognormalGridsClassesAreTheirOwnStatementsBits) {
+  for (const int count : {2, 9, 21, 25, 48, 121})
+    for (const float median : {0.5f, 40.0f}) {
+      PsdModel m;
+      m.class_count = int16_t(count);
+      m.trial_median = median;
+      m.trial_st_dev = 0.3f;
+      PsdLognormal(m, 0.05f, 0, 1000);
+      for (int i = 2; i <= count; ++i) {
+        const double L = m.class_log_diameter[size_t(i)];
+        SCOPED_TRACE(testing::Message() << count << " classes about " << median << ", class " << i);
+        EXPECT_TRUE(SameBits(m.class_diameter[size_t(i)], float(TenToThe(L))));
+        EXPECT_TRUE(SameBits(m.class_psd[size_t(i)], float(R6(LognormalDensity(L, median, 0.3f)))));
+      }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, TheoryLanes, ::testing::Values(2, 4, 8),

@@ -19,7 +19,8 @@ inline QApplication& BenchApp() {
   static int argc = 1;
   static char name[] = "ostrel_bench";
   static char* argv[] = {name, nullptr};
-  qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Offscreen unless the run names a platform (a display, say).
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   clk::PinLocalZone();  // as the program's start-up does
   static QApplication* app = qobject_cast<QApplication*>(QCoreApplication::instance())
                                  ? qobject_cast<QApplication*>(QCoreApplication::instance())

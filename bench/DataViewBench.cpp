@@ -3,14 +3,18 @@
 // shown (offscreen) in 200 ms or less at 10,000 measurements and 1 s at 100,000, also in 200 ms
 // at 10,000 when one note holds 60 MB; Collapse, then Expand, in 100 ms or less each; with
 // every row marked, the selection and the query of the analysis's record source in 100 ms or
-// less at 10,000 and 1 s at 100,000, linear.
+// less at 10,000 and 1 s at 100,000, linear; the press of the Analysis button on them, to the
+// analysis window shown with its lists of records and painted, in 100 ms at 10,000 and 1 s at
+// 100,000.
 #include <QAction>
 #include <QComboBox>
+#include <QListWidget>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
 
 #include "BenchSupport.h"
+#include "analysis/deconvolution.h"
 #include "core/CoreState.h"
 #include "db/Database.h"
 #include "db/RecordSet.h"
@@ -151,5 +155,77 @@ void BM_DataViewEveryRowMarked(benchmark::State& state) {
   ui::Forms::unloadAll();
 }
 BENCHMARK(BM_DataViewEveryRowMarked)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The paints the application's widgets get, and those of the analysis window's date list.
+struct PaintCount : QObject {
+  int paints = 0, datePaints = 0;
+  bool waitForDates = false;
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() != QEvent::Paint) return false;
+    ++paints;
+    if (o->parent() && o->parent()->objectName() == QLatin1String("lstMeasDate") &&
+        qobject_cast<deconvolution*>(static_cast<QWidget*>(o)->window()))
+      ++datePaints;
+    return false;
+  }
+};
+
+// Turns the event loop until a turn paints nothing more and, when it is waited for, the date
+// list has painted. On a display the window's first paint waits for the server's exposure: the loop
+// waits for it a few milliseconds at a time, not past 10 s.
+void ToLastPaint(PaintCount& count) {
+  const auto start = std::chrono::steady_clock::now();
+  const auto unpainted = [&] { return count.waitForDates && count.datePaints == 0 && MsSince(start) < 10000; };
+  for (int last = -1; last != count.paints || unpainted();) {
+    last = count.paints;
+    QCoreApplication::sendPostedEvents();
+    if (unpainted()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    QCoreApplication::processEvents();
+  }
+}
+
+// The operator's press of the Analysis button with every row marked, in real time as the
+// operator meets it: the analysis window opened on the selection, its lists filled and the
+// first record analysed, to the window's last paint. Offscreen, or on a display when the run
+// names its platform (QT_QPA_PLATFORM=xcb).
+void BM_DataViewAnalysisOfEveryRowMarked(benchmark::State& state) {
+  QTemporaryDir dir;
+  const int kSamples = int(state.range(0));
+  frmHFlexgrid& w = OpenAllFields(dir, kSamples);
+  w.cmdGo_Click();
+  for (int r = 1; r < w.grid()->Rows(); ++r) w.grid()->setCellBackColor(r, 10, dataview::kSelected);
+  clk::UseVirtualTime(false);
+  PaintCount count;
+  QCoreApplication::instance()->installEventFilter(&count);
+  w.show();
+  ToLastPaint(count);
+  int listed = 0, painted = 0;
+  for (auto _ : state) {
+    count.datePaints = 0;
+    count.waitForDates = true;
+    w.Toolbar1_ButtonClick("Analysis");
+    const deconvolution* d = ui::Forms::loaded<deconvolution>();
+    if (!d) break;
+    ToLastPaint(count);
+    state.PauseTiming();
+    count.waitForDates = false;
+    listed = d->ctl<QListWidget>("lstMeasDate")->count();
+    painted = count.datePaints;
+    // Each press opens the window anew, on a Data View with nothing left to paint.
+    ui::Forms::unload<deconvolution>();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ToLastPaint(count);
+    state.ResumeTiming();
+  }
+  if (listed != Measurements(kSamples)) state.SkipWithError("not every measurement is in the date list");
+  if (painted == 0) state.SkipWithError("the date list painted nothing");
+  state.counters["measurements"] = Measurements(kSamples);
+  Goal(state, kSamples > 100 ? 1000 : 100);
+  QCoreApplication::instance()->removeEventFilter(&count);
+  ui::Forms::unloadAll();
+  clk::UseVirtualTime(true);
+  db::DropKeptConnection();
+}
+BENCHMARK(BM_DataViewAnalysisOfEveryRowMarked)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

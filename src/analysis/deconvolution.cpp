@@ -333,7 +333,9 @@ void deconvolution::setRecordSource(const dbaccess::RecordSource& source) {
     q->setCurrentIndex(q->findText(mine));
   }
   refreshData1();
-  readRecordSourceFields();
+  // The fields as the refresh just found them: the query run again for its fields alone would
+  // put every row in order once more.
+  listRecordSourceFields(Data1.fieldNames());
   moved();
 }
 
@@ -347,20 +349,27 @@ void deconvolution::refreshData1() {
 }
 
 void deconvolution::readRecordSourceFields() {
-  state_.ProtocolFieldPresent = 0;
-  QListWidget* fields = list("lstFieldSelect");
-  {
-    ui::InitGuard g(*this);
-    fields->clear();
-  }
+  clearRecordSourceFields();
   db::Connection& c = db::KeptConnection(gDatabasePath);
   QSqlQuery q = c.exec(dbaccess::RecordSourceSql(c, source_) + (source_.startsWith("SELECT", Qt::CaseInsensitive) ? "" : " LIMIT 0"),
                        sourceValues_);
   const QSqlRecord r = q.record();
-  for (int i = 1; i < r.count(); ++i) {
-    fields->addItem(r.fieldName(i));
-    if (r.fieldName(i) == "AnalysisProtocol") state_.ProtocolFieldPresent = 1;
-  }
+  QStringList names;
+  for (int i = 0; i < r.count(); ++i) names << r.fieldName(i);
+  listRecordSourceFields(names);
+}
+
+void deconvolution::clearRecordSourceFields() {
+  state_.ProtocolFieldPresent = 0;
+  ui::InitGuard g(*this);
+  list("lstFieldSelect")->clear();
+}
+
+void deconvolution::listRecordSourceFields(const QStringList& names) {
+  clearRecordSourceFields();
+  const QStringList listed = names.mid(1);
+  if (listed.contains(QStringLiteral("AnalysisProtocol"))) state_.ProtocolFieldPresent = 1;
+  list("lstFieldSelect")->addItems(listed);
 }
 
 // ---- Record lists ----
@@ -379,18 +388,19 @@ void deconvolution::select_record_list_boxes() {
     const QString dateField = panel_.ctl("lblRecordProperty").field;
     const QString sampleField = panel_.ctl("lblSelectSampleID").field;
     // A label bound to a field the record source lacks shows nothing.
-    const auto shown = [this](const QString& name) {
+    const auto shown = [this](const QString& name, int column) {
       try {
-        return analysis::AnalysisPanel::FieldText(field(name));
+        return analysis::AnalysisPanel::FieldText(walkField(name, column));
       } catch (const std::exception&) {
         return QString();
       }
     };
+    const int dateColumn = Data1.fieldIndex(dateField), sampleColumn = Data1.fieldIndex(sampleField);
     QStringList dates, samples;
     Data1.moveFirst();
     for (int k = 0; !Data1.eof(); ++k) {
-      dates << shown(dateField);
-      samples << shown(sampleField);
+      dates << shown(dateField, dateColumn);
+      samples << shown(sampleField, sampleColumn);
       position_ = k + 1;
       Data1.moveNext();
     }
@@ -477,11 +487,13 @@ void deconvolution::lstFieldSelect_Click() {
   QuietStep([&] {
     if (!engine_->running()) panelFromControls();
     writeBack();
+    const QString date = QStringLiteral("Measurement Date");
+    const int dateColumn = Data1.fieldIndex(date);
     QStringList dates;
     Data1.moveFirst();
     for (int k = 0; !Data1.eof(); ++k) {
       position_ = k;
-      dates << analysis::AnalysisPanel::FieldText(field("Measurement Date"));
+      dates << analysis::AnalysisPanel::FieldText(walkField(date, dateColumn));
       Data1.moveNext();
     }
     position_ = Data1.recordCount();

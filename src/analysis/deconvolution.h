@@ -200,6 +200,9 @@ class deconvolution : public ui::Form, public AnalysisWindow, public analysis::A
   void wireHandlers();
   void refreshData1();
   void readRecordSourceFields();
+  void clearRecordSourceFields();
+  // lstFieldSelect lists the record source's fields `names`, the first left out.
+  void listRecordSourceFields(const QStringList& names);
   void seek(int index);
   void moved();
   void writeBack();
@@ -231,6 +234,11 @@ class deconvolution : public ui::Form, public AnalysisWindow, public analysis::A
   void noteReportWritten(bool written);
   // A field no control is bound to, stored at the next update when the record set has it.
   void storeField(const QString& name, const QString& text);
+  // field(name) on a walk down the rows: `column` is Data1's fieldIndex(name), looked up once
+  // and not a row (-1: the field found as field(name) finds it, by its table too).
+  QVariant walkField(const QString& name, int column);
+  // The value written back to field `name` of the record at position_, else `stored`.
+  QVariant writtenOver(const QString& name, const QVariant& stored) const;
 
   struct Mirror {
     QString name;

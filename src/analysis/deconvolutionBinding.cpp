@@ -259,7 +259,14 @@ void deconvolution::controlsFromPanel(bool changedOnly) {
 // ---- The binding ----
 
 QVariant deconvolution::field(const QString& name) {
-  const QVariant stored = Data1.field(name);  // raises without a current record or field
+  return writtenOver(name, Data1.field(name));  // raises without a current record or field
+}
+
+QVariant deconvolution::walkField(const QString& name, int column) {
+  return column < 0 ? field(name) : writtenOver(name, Data1.field(column));
+}
+
+QVariant deconvolution::writtenOver(const QString& name, const QVariant& stored) const {
   auto row = written_.constFind(position_);
   if (row != written_.constEnd())
     for (auto it = row->cbegin(); it != row->cend(); ++it)

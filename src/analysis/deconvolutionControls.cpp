@@ -9,6 +9,7 @@
 
 #include "analysis/deconvolution.h"
 #include "platform/Chart.h"
+#include "platform/ItemSizes.h"
 #include "platform/NumberForms.h"
 
 namespace {
@@ -436,6 +437,9 @@ void deconvolution::buildControls() {
   // narrow column is scrolled to.
   for (const char* name : {"lstMeasDate", "lstSampleID"})
     ctl<QListWidget>(name)->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // The record lists are filled with the same dates one after the other.
+  ui::ShareItemSizes(
+      {ctl<QListWidget>("lstRecordSelect"), ctl<QListWidget>("lstMeasDate"), ctl<QListWidget>("lstSampleID")});
   for (const char* name : {"grpPSD", "grpAttenuation"}) {
     auto* chart = new ui::Chart(client());
     chart->setObjectName(name);

@@ -406,7 +406,10 @@ sqlite3_stmt* Connection::boundRunStatement(const QString& sql, const QVariantLi
   sqlite3_stmt* stmt = runStatement(sql);
   if (!stmt || sqlite3_bind_parameter_count(stmt) != params.size()) return nullptr;
   sqlite3_reset(stmt);
+  // A run statement waits with every value NULL (each run and each failed bind clears them),
+  // so a Null is not bound again.
   for (int i = 0; i < params.size(); ++i) {
+    if (params[i].isNull()) continue;
     int res = SQLITE_OK;
     if (!BindAsQt(stmt, i + 1, params[i], res)) {
       sqlite3_clear_bindings(stmt);
@@ -428,6 +431,41 @@ void Connection::run(const QString& sql, const QVariantList& params) {
   // kind go Qt's way.
   sqlite3_stmt* stmt = boundRunStatement(sql, params);
   if (!stmt) return prepared(sql, params).finish();
+  stepRunStatement(stmt);
+}
+
+void Connection::runSome(const QString& sql, int count, const std::vector<int>& at, const QVariantList& values) {
+  sqlite3_stmt* stmt = runStatement(sql);
+  bool bound = stmt && sqlite3_bind_parameter_count(stmt) == count && int(at.size()) == values.size();
+  if (bound) {
+    sqlite3_reset(stmt);
+    for (int i = 0; bound && i < values.size(); ++i) {
+      const int k = at[size_t(i)];
+      if (k < 0 || k >= count) {
+        bound = false;
+        break;
+      }
+      if (values[i].isNull()) continue;
+      int res = SQLITE_OK;
+      bound = BindAsQt(stmt, k + 1, values[i], res);
+      if (bound && res != SQLITE_OK) {
+        sqlite3_clear_bindings(stmt);
+        RaiseDb("A statement on " + path_ + " failed",
+                EngineError(sqlite3_db_handle(stmt), QStringLiteral("Unable to bind parameters"),
+                            QSqlError::StatementError, res));
+      }
+    }
+    if (!bound) sqlite3_clear_bindings(stmt);
+  }
+  if (bound) return stepRunStatement(stmt);
+  // Another kind of value, or positions that do not fit: the whole row, run's way.
+  QVariantList all(count > 0 ? count : 0);
+  for (int i = 0; i < values.size() && i < int(at.size()); ++i)
+    if (at[size_t(i)] >= 0 && at[size_t(i)] < count) all[at[size_t(i)]] = values[i];
+  run(sql, all);
+}
+
+void Connection::stepRunStatement(sqlite3_stmt* stmt) {
   const int step = sqlite3_step(stmt);
   const int code = sqlite3_reset(stmt);
   // The values bound stay with the statement until the next run otherwise.

@@ -108,6 +108,9 @@ class Connection {
   // statements a writer repeats. run() takes no rows; scalarOf() gives the first column of
   // the first row, or an invalid QVariant.
   void run(const QString& sql, const QVariantList& params);
+  // run() for a statement of `count` parameters given in part: values[i] at position at[i]
+  // (from 0), every other one NULL. For a row of which a few of many fields are written.
+  void runSome(const QString& sql, int count, const std::vector<int>& at, const QVariantList& values);
   // run()'s statement prepared now, so that its first run finds it ready.
   void warm(const QString& sql);
   QVariant scalarOf(const QString& sql, const QVariantList& params);
@@ -137,6 +140,8 @@ class Connection {
   sqlite3_stmt* runStatement(const QString& sql);
   // run()'s statement reset and bound to `params`; none when Qt's way must take them.
   sqlite3_stmt* boundRunStatement(const QString& sql, const QVariantList& params);
+  // The step of a bound run() statement, its reset and its values let go; raises on failure.
+  void stepRunStatement(sqlite3_stmt* stmt);
   QSqlQuery& prepared(const QString& sql, const QVariantList& params);
 };
 

@@ -457,12 +457,11 @@ LiteralCache& ThisThreadLiterals() {
   return cache;
 }
 
-bool Apply(double value, const Compiled& c, QString* text) {
+bool Apply(double value, const Compiled& c, Out& out) {
   if (!c.usable) return false;
   const std::vector<Section>& s = c.sections;
   const int n = int(s.size());
   auto section = [&](int i) -> const Section& { return i < n && !s[size_t(i)].empty ? s[size_t(i)] : s[0]; };
-  Out out;
   bool ok;
   if (value == 0 && n >= 3) {
     ok = section(2).write(0, out);
@@ -472,7 +471,12 @@ bool Apply(double value, const Compiled& c, QString* text) {
     if (value < 0) out.put(u'-');
     ok = s[0].write(std::fabs(value), out);
   }
-  if (!ok) return false;
+  return ok;
+}
+
+bool Apply(double value, const Compiled& c, QString* text) {
+  Out out;
+  if (!Apply(value, c, out)) return false;
   *text = out.text();
   return true;
 }
@@ -486,6 +490,14 @@ bool Format(double value, const QString& pattern, QString* text) {
 bool Format(double value, const char* pattern, QString* text) {
   if (const Compiled* c = ThisThreadLiterals().get(pattern)) return Apply(value, *c, text);
   return Format(value, QString::fromUtf8(pattern), text);
+}
+
+int FormatInto(double value, const char* pattern, char16_t* buffer, int room) {
+  const Compiled* c = ThisThreadLiterals().get(pattern);
+  Out out;
+  if (!c || !Apply(value, *c, out) || out.n > room) return -1;
+  std::memcpy(buffer, out.buf, size_t(out.n) * sizeof(char16_t));
+  return out.n;
 }
 
 QString Plain(double value, int significant, PlainStyle style) {

@@ -10,6 +10,9 @@ namespace rt::fast {
 bool Format(double value, const QString& pattern, QString* text);
 // The same for a pattern in UTF-8, a literal as the calls pass it: kept by its bytes.
 bool Format(double value, const char* pattern, QString* text);
+// The same text written to `buffer`, which has room for `room` characters: its length, or -1
+// where Format would give false or the text does not fit. No string is made.
+int FormatInto(double value, const char* pattern, char16_t* buffer, int room);
 
 enum class PlainStyle { Bare, LeadingBlank, LeadingZero };
 // The plain form at `significant` digits: bare (".5"), with the blank of a non-negative

@@ -276,6 +276,7 @@ const Field& Numbered(const char* prefix, int n) {
   return it->second;
 }
 void SetField(const Field& field, const QVariant& value) { DataMeas.setValue(field.index(), field.name, value); }
+void SetField(const Field& field, QVariant&& value) { DataMeas.setValue(field.index(), field.name, std::move(value)); }
 QVariant FieldValue(const Field& field) { return DataMeas.value(field.index()); }
 
 
@@ -299,43 +300,59 @@ struct StoreAbandoned {};
   throw StoreAbandoned{};
 }
 
-// One statement of the writer, tried again after each OK of its box.
-void Attempt(const std::function<void()>& statement) {
+// A statement of the writer that failed: its number and words.
+struct Failure {
+  long number = rt::ErrInvalidCall;
+  QString description;
+};
+
+// After a failure of attempt `attempt`: the box and true to try again, or the report and false.
+bool TryAgain(int attempt, const Failure& failure) {
+  LookAgain();
+  if (attempt >= kWriterAttempts) {
+    ReportError(sample::kMainWindow, ".cmdWritedb_Click", failure.number, failure.description, gSubtask);
+    return false;
+  }
+  prompts::MsgBox(failure.number == 70 ? QStringLiteral("Can not access file 'Titcurve.csv'. It is open in Excel. "
+                                                        "Close file and click OK")
+                                       : "ERROR " + QString::number(failure.number) + ", " + failure.description,
+                  prompts::OKOnly);
+  return true;
+}
+
+// One statement of the writer, tried again after each OK of its box. A template: a press
+// runs a hundred of them.
+template <class F>
+void Attempt(F&& statement) {
   for (int attempt = 1;; ++attempt) {
-    long number = rt::ErrInvalidCall;
-    QString description;
+    Failure failure;
     try {
       statement();
       return;
     } catch (const db::StorageError& e) {
       AbandonRecord(e);
     } catch (const rt::RuntimeError& e) {
-      number = e.number();
-      description = e.description();
+      failure = {e.number(), e.description()};
     } catch (const std::exception& e) {
-      description = QString::fromLocal8Bit(e.what());
+      failure.description = QString::fromLocal8Bit(e.what());
     }
-    LookAgain();
-    if (attempt >= kWriterAttempts) {
-      ReportError(sample::kMainWindow, ".cmdWritedb_Click", number, description, gSubtask);
-      return;
-    }
-    prompts::MsgBox(number == 70 ? QStringLiteral("Can not access file 'Titcurve.csv'. It is open in Excel. Close "
-                                                  "file and click OK")
-                                 : "ERROR " + QString::number(number) + ", " + description,
-                    prompts::OKOnly);
+    if (!TryAgain(attempt, failure)) return;
   }
 }
 
 // Writes one field of the new row; the value is computed inside the attempt.
-void Set(const Field& field, const std::function<QVariant()>& value) {
-  Attempt([&] {
-    const QVariant v = value();
-    SetField(field, v);
-  });
+template <class F>
+void Set(const Field& field, F&& value) {
+  Attempt([&] { SetField(field, QVariant(value())); });
 }
-void Set(const char* field, const std::function<QVariant()>& value) { Set(Named(field), value); }
-void Set(const char* prefix, int n, const std::function<QVariant()>& value) { Set(Numbered(prefix, n), value); }
+template <class F>
+void Set(const char* field, F&& value) {
+  Set(Named(field), value);
+}
+template <class F>
+void Set(const char* prefix, int n, F&& value) {
+  Set(Numbered(prefix, n), value);
+}
 
 bool NonAqueousProbe() { return gComponentStatus[6] >= 1; }
 

@@ -9,6 +9,7 @@
 #include "db/Database.h"
 #include "platform/Clock.h"
 #include "platform/NumberForms.h"
+#include "platform/NumberFormsFast.h"
 
 namespace records {
 
@@ -17,7 +18,7 @@ namespace {
 // The texts the writer's patterns give ("-12.50", "2,480"), read as the number reader reads
 // them, without its copies: digits with a sign and a point, commas between the first digit
 // and the point. False for any other text, which goes the reader's own way.
-bool ReadPlainNumber(const QString& text, double& v) {
+bool ReadPlainNumber(QStringView text, double& v) {
   char digits[64];
   int n = 0;
   qsizetype i = 0, end = text.size();
@@ -59,7 +60,16 @@ QVariant NumberShown(const QString& text) {
   return rt::CDblText(text);
 }
 
-QVariant Formatted(double value, const char* pattern) { return NumberShown(rt::Format(value, pattern)); }
+QVariant Formatted(double value, const char* pattern) {
+  // The text read where it is written: a press formats some sixty numbers.
+  char16_t text[64];
+  if (*pattern && std::isfinite(value)) {
+    const int n = rt::fast::FormatInto(value, pattern, text, int(std::size(text)));
+    double v = 0;
+    if (n >= 0 && ReadPlainNumber(QStringView(text, n), v)) return v;
+  }
+  return NumberShown(rt::Format(value, pattern));
+}
 
 QString FieldName(const char* prefix, int n) { return QLatin1StringView(prefix) + QString::number(n); }
 

@@ -219,6 +219,7 @@ void Connection::close() {
   // The engine's own statements end before the file closes, which they would hold open.
   for (sqlite3_stmt* stmt : std::as_const(runStatements_)) sqlite3_finalize(stmt);
   runStatements_.clear();
+  recentStatements_ = {};
   plainColumns_.clear();
   prepared_.clear();
   fieldNames_.clear();
@@ -326,29 +327,27 @@ QSqlQuery& Connection::prepared(const QString& sql, const QVariantList& params) 
 
 namespace {
 
-// A value bound as Qt's SQLite driver binds it; false for a kind it is left to bind.
+// A value bound as Qt's SQLite driver binds it; false for a kind it is left to bind. A Null
+// is not bound: a run statement waits with every value NULL (each run and each failed bind
+// clears them).
 bool BindAsQt(sqlite3_stmt* stmt, int at, const QVariant& v, int& res) {
-  if (v.isNull()) {
-    res = sqlite3_bind_null(stmt, at);
-    return true;
-  }
+  if (v.isNull()) return true;
   switch (v.typeId()) {
     case QMetaType::QString: {
       const QString* text = static_cast<const QString*>(v.constData());
-      res = text->isNull() ? sqlite3_bind_null(stmt, at)
-                           : sqlite3_bind_text16(stmt, at, text->utf16(), int(text->size() * sizeof(QChar)),
-                                                 SQLITE_TRANSIENT);
+      if (!text->isNull())
+        res = sqlite3_bind_text16(stmt, at, text->utf16(), int(text->size() * sizeof(QChar)), SQLITE_TRANSIENT);
       return true;
     }
-    case QMetaType::Double: res = sqlite3_bind_double(stmt, at, v.toDouble()); return true;
+    case QMetaType::Double: res = sqlite3_bind_double(stmt, at, *static_cast<const double*>(v.constData())); return true;
     case QMetaType::Int:
     case QMetaType::Bool: res = sqlite3_bind_int(stmt, at, v.toInt()); return true;
     case QMetaType::UInt:
     case QMetaType::LongLong: res = sqlite3_bind_int64(stmt, at, v.toLongLong()); return true;
     case QMetaType::QByteArray: {
       const QByteArray* bytes = static_cast<const QByteArray*>(v.constData());
-      res = bytes->isNull() ? sqlite3_bind_null(stmt, at)
-                            : sqlite3_bind_blob(stmt, at, bytes->constData(), int(bytes->size()), SQLITE_TRANSIENT);
+      if (!bytes->isNull())
+        res = sqlite3_bind_blob(stmt, at, bytes->constData(), int(bytes->size()), SQLITE_TRANSIENT);
       return true;
     }
     default: return false;
@@ -367,25 +366,64 @@ sqlite3* Connection::engine() {
   return *static_cast<sqlite3* const*>(h.constData());
 }
 
+namespace {
+
+bool DataVersion(sqlite3* db, unsigned& version) {
+  return sqlite3_file_control(db, "main", SQLITE_FCNTL_DATA_VERSION, &version) == SQLITE_OK;
+}
+
+}  // namespace
+
 std::optional<quint32> Connection::changeCounter() {
   sqlite3* db = name_.isEmpty() ? nullptr : engine();
   sqlite3_file* file = nullptr;
   if (!db || sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
       !file->pMethods)
     return FileChangeCounter(path_);
+  // Inside a read transaction the engine has looked at the file, and no other program can
+  // change it: at the data version of the counter known, the counter is that one.
+  const bool locked = sqlite3_txn_state(db, "main") >= SQLITE_TXN_READ;
+  unsigned version = 0;
+  if (locked && knownCounter_ && DataVersion(db, version) && version == knownVersion_) return knownCounter_;
+  knownCounter_.reset();
   char header[28];
   if (file->pMethods->xRead(file, header, sizeof header, 0) != SQLITE_OK) return std::nullopt;
-  return CounterOfHeader(header, sizeof header);
+  const std::optional<quint32> counter = CounterOfHeader(header, sizeof header);
+  if (locked && counter && DataVersion(db, version)) {
+    knownCounter_ = counter;
+    knownVersion_ = version;
+  }
+  return counter;
+}
+
+void Connection::noteOwnCommit() {
+  // The commit moves the data version by one; any more, and another program's change came first.
+  sqlite3* db = name_.isEmpty() ? nullptr : engine();
+  unsigned version = 0;
+  if (knownCounter_ && db && DataVersion(db, version) && version == knownVersion_ + 1) {
+    knownCounter_ = *knownCounter_ + 1;
+    knownVersion_ = version;
+  } else {
+    knownCounter_.reset();
+  }
 }
 
 sqlite3_stmt* Connection::runStatement(const QString& sql) {
   if (name_.isEmpty()) rt::Raise(rt::ErrDatabase, "The database " + path_ + " is closed");
-  if (auto it = runStatements_.constFind(sql); it != runStatements_.cend()) return *it;
+  // The text of a statement a writer repeats is one string, found by where it is before its
+  // hash is worked out: the copy kept holds it, so nothing else can be written there.
+  for (const RecentStatement& r : recentStatements_)
+    if (r.stmt && r.sql.constData() == sql.constData() && r.sql.size() == sql.size()) return r.stmt;
+  if (auto it = runStatements_.constFind(sql); it != runStatements_.cend()) {
+    recentStatements_[recentNext_++ % recentStatements_.size()] = {sql, *it};
+    return *it;
+  }
   sqlite3* db = engine();
   if (!db) return nullptr;
   if (runStatements_.size() >= 64) {  // statements built from values do not pile up
     for (sqlite3_stmt* stmt : std::as_const(runStatements_)) sqlite3_finalize(stmt);
     runStatements_.clear();
+    recentStatements_ = {};
   }
   sqlite3_stmt* stmt = nullptr;
   const int res = sqlite3_prepare16_v3(db, sql.utf16(), int(sql.size() * sizeof(QChar)), SQLITE_PREPARE_PERSISTENT,
@@ -406,10 +444,7 @@ sqlite3_stmt* Connection::boundRunStatement(const QString& sql, const QVariantLi
   sqlite3_stmt* stmt = runStatement(sql);
   if (!stmt || sqlite3_bind_parameter_count(stmt) != params.size()) return nullptr;
   sqlite3_reset(stmt);
-  // A run statement waits with every value NULL (each run and each failed bind clears them),
-  // so a Null is not bound again.
   for (int i = 0; i < params.size(); ++i) {
-    if (params[i].isNull()) continue;
     int res = SQLITE_OK;
     if (!BindAsQt(stmt, i + 1, params[i], res)) {
       sqlite3_clear_bindings(stmt);
@@ -434,18 +469,18 @@ void Connection::run(const QString& sql, const QVariantList& params) {
   stepRunStatement(stmt);
 }
 
-void Connection::runSome(const QString& sql, int count, const std::vector<int>& at, const QVariantList& values) {
+void Connection::runSome(const QString& sql, int count, const std::vector<int>& at,
+                         const std::vector<QVariant>& values) {
   sqlite3_stmt* stmt = runStatement(sql);
-  bool bound = stmt && sqlite3_bind_parameter_count(stmt) == count && int(at.size()) == values.size();
+  bool bound = stmt && sqlite3_bind_parameter_count(stmt) == count && at.size() == values.size();
   if (bound) {
     sqlite3_reset(stmt);
-    for (int i = 0; bound && i < values.size(); ++i) {
-      const int k = at[size_t(i)];
+    for (size_t i = 0; bound && i < values.size(); ++i) {
+      const int k = at[i];
       if (k < 0 || k >= count) {
         bound = false;
         break;
       }
-      if (values[i].isNull()) continue;
       int res = SQLITE_OK;
       bound = BindAsQt(stmt, k + 1, values[i], res);
       if (bound && res != SQLITE_OK) {
@@ -460,8 +495,8 @@ void Connection::runSome(const QString& sql, int count, const std::vector<int>& 
   if (bound) return stepRunStatement(stmt);
   // Another kind of value, or positions that do not fit: the whole row, run's way.
   QVariantList all(count > 0 ? count : 0);
-  for (int i = 0; i < values.size() && i < int(at.size()); ++i)
-    if (at[size_t(i)] >= 0 && at[size_t(i)] < count) all[at[size_t(i)]] = values[i];
+  for (size_t i = 0; i < values.size() && i < at.size(); ++i)
+    if (at[i] >= 0 && at[i] < count) all[at[i]] = values[i];
   run(sql, all);
 }
 

@@ -292,11 +292,11 @@ void RecordSet::setValue(int f, const QString& name, QVariant&& value) {
   if (f < 0 || f >= int(slot_.size())) rt::Raise(ErrItemNotFound, "Item not found in this collection.");
   int& at = slot_[size_t(f)];
   if (at >= 0) {
-    values_[at] = std::move(value);
+    values_[size_t(at)] = std::move(value);
   } else {
     at = int(names_.size());
-    names_.append(name);
-    values_.append(std::move(value));
+    names_.push_back(name);
+    values_.push_back(std::move(value));
     columns_.push_back(f);
   }
 }
@@ -310,10 +310,10 @@ QVariant RecordSet::value(int f) const {
   if (!adding_) rt::Raise(ErrUpdateWithoutAddNew, "Update or CancelUpdate without AddNew or Edit.");
   if (f < 0 || f >= int(slot_.size())) rt::Raise(ErrItemNotFound, "Item not found in this collection.");
   const int at = slot_[size_t(f)];
-  return at >= 0 ? values_[at] : QVariant();
+  return at >= 0 ? values_[size_t(at)] : QVariant();
 }
 
-QStringList RecordSet::writtenFields() const { return names_; }
+QStringList RecordSet::writtenFields() const { return QStringList(names_.begin(), names_.end()); }
 
 void RecordSet::update(Connection& c) { store(c, false); }
 
@@ -339,7 +339,7 @@ void RecordSet::store(Connection& c, bool commit) {
       insertTable_ = table_;
       insertColumns_ = columns_;
     }
-    c.run(insertSql_, values_);
+    c.run(insertSql_, QVariantList(values_.begin(), values_.end()));
     if (commit) c.run(CommitSql(), {});
   }
   // The row stored is the current one, as written (not read back): a writer of many rows
@@ -350,7 +350,7 @@ void RecordSet::store(Connection& c, bool commit) {
   const bool begunOn = n == tableFields_.size() && recordNames_.size() == n;
   std::vector<int>& written = written_;
   written.assign(size_t(n), -1);
-  for (int i = 0; i < names_.size(); ++i) {
+  for (int i = 0; i < int(names_.size()); ++i) {
     const int f = columns_[size_t(i)];
     const int at = begunOn ? recordAt_[size_t(f)] : stored.indexOf(tableFields_[f]);
     if (at >= 0) written[size_t(at)] = i;
@@ -368,15 +368,15 @@ void RecordSet::store(Connection& c, bool commit) {
       int(values->others.size()) == n && int(values->size()) == n) {
     for (const int j : storedWritten_)
       if (written[size_t(j)] < 0) values->others[size_t(j)] = recordBlank_[size_t(j)];
-    for (int i = 0; i < names_.size(); ++i) {
+    for (int i = 0; i < int(names_.size()); ++i) {
       const int j = recordAt_[size_t(columns_[size_t(i)])];
-      if (j >= 0 && written[size_t(j)] == i) values->others[size_t(j)] = std::move(values_[i]);
+      if (j >= 0 && written[size_t(j)] == i) values->others[size_t(j)] = std::move(values_[size_t(i)]);
     }
   } else {
     values->reset(n);
     for (int j = 0; j < n; ++j) {
       const int w = written[size_t(j)];
-      values->append(w >= 0 ? values_[w] : begunOn ? recordBlank_[size_t(j)] : stored.value(j));
+      values->append(w >= 0 ? values_[size_t(w)] : begunOn ? recordBlank_[size_t(j)] : stored.value(j));
     }
   }
   values->storedBy = begunOn ? fieldsVersion_ : 0;

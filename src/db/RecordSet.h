@@ -264,8 +264,8 @@ class RecordSet {
   std::vector<QVariant> recordBlank_;
   QHash<QString, int> recordFolded_;  // the table record's case-folded names: first position
   void takeTable(Connection& c, const QString& table);
-  QStringList names_;           // fields written, in the order of their first write
-  QVariantList values_;
+  std::vector<QString> names_;  // fields written, in the order of their first write
+  std::vector<QVariant> values_;
   void store(Connection& c, bool commit);
   static const QString& CommitSql();
   // Where the row stored last was written (positions in the table record): its cells hold

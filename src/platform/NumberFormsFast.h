@@ -13,6 +13,10 @@ bool Format(double value, const char* pattern, QString* text);
 // The same text written to `buffer`, which has room for `room` characters: its length, or -1
 // where Format would give false or the text does not fit. No string is made.
 int FormatInto(double value, const char* pattern, char16_t* buffer, int room);
+// The number that text shows ("2,480" shows 2480), as std::from_chars reads the text without
+// its commas, found without writing it; false where the text is needed: a zero, a pattern of
+// more than digits, one point and commas, or a text of 60 characters or more.
+bool ShownNumber(double value, const char* pattern, double* shown);
 
 enum class PlainStyle { Bare, LeadingBlank, LeadingZero };
 // The plain form at `significant` digits: bare (".5"), with the blank of a non-negative

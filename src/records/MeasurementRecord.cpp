@@ -218,6 +218,7 @@ void StoreRow() {
     if (StoredInReads(c)) {
       before = gCountedAt;
       if (before) after = *before + 1;
+      c.noteOwnCommit();
     } else {
       before = c.changeCounter();
       DataMeas.update(c);
@@ -247,9 +248,18 @@ struct Field {
 };
 // The writer's names, each kept once (by the place of its text, which stays).
 const Field& Named(const char* name) {
+  // The last field found at each place, before the map: a press names some sixty.
+  struct Seen {
+    const char* at = nullptr;
+    const Field* field = nullptr;
+  };
+  static Seen seen[64];
+  Seen& last = seen[(quintptr(name) >> 2) % std::size(seen)];
+  if (last.at == name) return *last.field;
   static std::unordered_map<const char*, Field> fields;
   auto it = fields.find(name);
   if (it == fields.end()) it = fields.emplace(name, Field{QString::fromUtf8(name)}).first;
+  last = {name, &it->second};
   return it->second;
 }
 // The numbered field names, built once for each prefix the writer names.
@@ -261,10 +271,18 @@ const Field& Numbered(const char* prefix, int n) {
   };
   static std::vector<std::unique_ptr<Row>> rows;
   static std::unordered_map<quint64, Field> others;
-  Row* row = nullptr;
-  for (const auto& r : rows)
-    if (r->prefix == prefix) row = r.get();
-  if (!row) row = rows.emplace_back(new Row{prefix, {}}).get();
+  static Row* seen[16] = {};
+  Row*& last = seen[(quintptr(prefix) >> 2) % std::size(seen)];
+  Row* row = last && last->prefix == prefix ? last : nullptr;
+  if (!row) {
+    for (const auto& r : rows)
+      if (r->prefix == prefix) {
+        row = r.get();
+        break;
+      }
+    if (!row) row = rows.emplace_back(new Row{prefix, {}}).get();
+    last = row;
+  }
   if (n >= 0 && n < int(row->fields.size())) {
     std::optional<Field>& f = row->fields[size_t(n)];
     if (!f) f = Field{FieldName(prefix, n)};
@@ -378,7 +396,7 @@ void WriteAttenuation(int a, bool saveNull) {
       for (const char* prefix : {"A", "N", "V", "VN"}) Set(prefix, n, [&] { return saveNull ? Null() : QVariant(0); });
     return;
   }
-  gSubtask = "Write Attenuation data";
+  gSubtask = QStringLiteral("Write Attenuation data");
   const GridRecord& g = GridDef(a);
   Set("F_low", [&] { return double(g.flo); });
   Set("F_high", [&] { return double(g.fhi); });
@@ -411,7 +429,7 @@ void WriteCvi(int c, bool saveNull) {
       for (int n = 1; n <= 10; ++n) Set("C", n, [] { return Null(); });
     return;
   }
-  gSubtask = "Write CVI data";
+  gSubtask = QStringLiteral("Write CVI data");
   const GridRecord& g = GridDef(c);
   Set("F_c_low", [&] { return double(g.flo); });
   Set("F_c_high", [&] { return double(g.fhi); });
@@ -476,7 +494,7 @@ void WriteImpedance(int p) {
     for (int n = 18; n <= 21; ++n) Set("K", n, [] { return QVariant(0); });
     return;
   }
-  gSubtask = "Write Impedance data";
+  gSubtask = QStringLiteral("Write Impedance data");
   Set("K18", [&] { return Value(1, p, &GridPoint::magnitude); });
   Set("K19", [&] { return Value(1, p, &GridPoint::phase); });
   Set("K20", [&] { return int(m.GridResults(1, p).status); });
@@ -530,14 +548,14 @@ void cmdWritedb_Click() {
   run::SetRecordStored(false);
   run::SetRecordStoreRefused(false);
   gSubtask.clear();
-  Guarded(sample::kMainWindow, ".cmdWritedb_Click", [] { WriteMeasurementRecord(); });
+  Guarded(sample::kMainWindow, QStringLiteral(".cmdWritedb_Click"), [] { WriteMeasurementRecord(); });
 }
 
 void add_record() {
   // A database that cannot be read for want of access goes to the writer's one message.
   auto step = [](const std::function<void()>& f) {
     std::optional<db::StorageError> storage;
-    if (!Step(sample::kMainWindow, "frmExpProt.add_record", [&] {
+    if (!Step(sample::kMainWindow, QStringLiteral("frmExpProt.add_record"), [&] {
           try {
             f();
           } catch (const db::StorageError& e) {
@@ -553,7 +571,7 @@ void add_record() {
   };
   db::Connection* c = nullptr;
   std::optional<QVariantList> experiment;
-  gSubtask = "Accessing last record from experiment table";
+  gSubtask = QStringLiteral("Accessing last record from experiment table");
   step([&] {
     c = OnKept([](db::Connection& kept) { return &kept; });
     OnKept([&](db::Connection& kept) {
@@ -561,7 +579,7 @@ void add_record() {
       if (!experiment) rt::Raise(db::ErrNoCurrentRecord, "No current record.");
     });
   });
-  gSubtask = "Adding new measurement record";
+  gSubtask = QStringLiteral("Adding new measurement record");
   step([&] {
     if (!c) rt::Raise(rt::ErrObjectVariable, "The database is not open");
     OnKept([](db::Connection& kept) {
@@ -598,7 +616,7 @@ namespace {
 void WriteMeasurementFields() {
   gSubtask.clear();
   const bool saveNull = gOptionsUser & OptionBits::User::SaveNullIfNoData;
-  gSubtask = "Add new Measurement record";
+  gSubtask = QStringLiteral("Add new Measurement record");
   // Without a row begun no field can be written: the beginning is the statement tried again.
   bool begun = false;
   BeginReads();
@@ -637,7 +655,7 @@ void WriteMeasurementFields() {
     SetField(Named("Measurement Date"), gMeasurementDate);
   });
 
-  gSubtask = "Determine which grid contains data";
+  gSubtask = QStringLiteral("Determine which grid contains data");
   Grids g;
   Attempt([&] {
     g = {};
@@ -703,7 +721,7 @@ void WriteMeasurementFields() {
   WriteImpedance(g.p);
   FillTitDataRow();
 
-  gSubtask = "Write info on what properties are measured";
+  gSubtask = QStringLiteral("Write info on what properties are measured");
   Set("Rel", [] {
     if (!MainFrame()) rt::Raise(rt::ErrObjectVariable);
     const design::MeasuredProperties measured = design::Measured();

@@ -18,7 +18,7 @@ namespace {
 // The texts the writer's patterns give ("-12.50", "2,480"), read as the number reader reads
 // them, without its copies: digits with a sign and a point, commas between the first digit
 // and the point. False for any other text, which goes the reader's own way.
-bool ReadPlainNumber(QStringView text, double& v) {
+bool ReadPlainNumber(const QString& text, double& v) {
   char digits[64];
   int n = 0;
   qsizetype i = 0, end = text.size();
@@ -61,13 +61,9 @@ QVariant NumberShown(const QString& text) {
 }
 
 QVariant Formatted(double value, const char* pattern) {
-  // The text read where it is written: a press formats some sixty numbers.
-  char16_t text[64];
-  if (*pattern && std::isfinite(value)) {
-    const int n = rt::fast::FormatInto(value, pattern, text, int(std::size(text)));
-    double v = 0;
-    if (n >= 0 && ReadPlainNumber(QStringView(text, n), v)) return v;
-  }
+  // The number without its text where the digits tell it: a press formats some sixty.
+  double shown = 0;
+  if (*pattern && rt::fast::ShownNumber(value, pattern, &shown)) return shown;
   return NumberShown(rt::Format(value, pattern));
 }
 

@@ -224,6 +224,7 @@ void Connection::close() {
   prepared_.clear();
   fieldNames_.clear();
   tableRecords_.clear();
+  engine_ = nullptr;
   if (db_.isOpen()) db_.close();
   db_ = QSqlDatabase();
   QSqlDatabase::removeDatabase(name_);
@@ -361,9 +362,12 @@ QSqlError EngineError(sqlite3* db, const QString& what, QSqlError::ErrorType typ
 }  // namespace
 
 sqlite3* Connection::engine() {
+  // The driver's handle stands from the open to the close; a press asks for it several times.
+  if (engine_) return engine_;
   const QVariant h = db_.driver() ? db_.driver()->handle() : QVariant();
   if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0) return nullptr;
-  return *static_cast<sqlite3* const*>(h.constData());
+  engine_ = *static_cast<sqlite3* const*>(h.constData());
+  return engine_;
 }
 
 namespace {
@@ -854,8 +858,15 @@ std::optional<FileIdentity> IdentityOf(const QString& path) {
   if (!QFileInfo(path).isFile()) return std::nullopt;
   return FileIdentity{0, quint64(QFileInfo(path).birthTime().toMSecsSinceEpoch())};
 #else
+  // The kept file is looked at once a press: its path is encoded once.
+  thread_local QString encodedPath;
+  thread_local QByteArray encoded;
+  if (encodedPath.isNull() || encodedPath != path) {
+    encoded = QFile::encodeName(path);
+    encodedPath = path;
+  }
   struct stat st {};
-  if (::stat(QFile::encodeName(path).constData(), &st) != 0) return std::nullopt;
+  if (::stat(encoded.constData(), &st) != 0) return std::nullopt;
   return FileIdentity{quint64(st.st_dev), quint64(st.st_ino)};
 #endif
 }

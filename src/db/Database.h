@@ -133,6 +133,7 @@ class Connection {
 
  private:
   sqlite3* engine();
+  sqlite3* engine_ = nullptr;
   QSqlDatabase db_;
   QString name_;
   QString path_;

@@ -530,14 +530,6 @@ bool Format(double value, const char* pattern, QString* text) {
   return Format(value, QString::fromUtf8(pattern), text);
 }
 
-int FormatInto(double value, const char* pattern, char16_t* buffer, int room) {
-  const Compiled* c = ThisThreadLiterals().get(pattern);
-  Out out;
-  if (!c || !Apply(value, *c, out) || out.n > room) return -1;
-  std::memcpy(buffer, out.buf, size_t(out.n) * sizeof(char16_t));
-  return out.n;
-}
-
 bool ShownNumber(double value, const char* pattern, double* shown) {
   const Compiled* c = ThisThreadLiterals().get(pattern);
   if (!c || !c->usable || c->sections.size() != 1 || !std::isfinite(value)) return false;

@@ -10,9 +10,6 @@ namespace rt::fast {
 bool Format(double value, const QString& pattern, QString* text);
 // The same for a pattern in UTF-8, a literal as the calls pass it: kept by its bytes.
 bool Format(double value, const char* pattern, QString* text);
-// The same text written to `buffer`, which has room for `room` characters: its length, or -1
-// where Format would give false or the text does not fit. No string is made.
-int FormatInto(double value, const char* pattern, char16_t* buffer, int room);
 // The number that text shows ("2,480" shows 2480), as std::from_chars reads the text without
 // its commas, found without writing it; false where the text is needed: a zero, a pattern of
 // more than digits, one point and commas, or a text of 60 characters or more.

@@ -23,6 +23,7 @@
 #include "main/frmExpProt.h"
 #include "platform/Clock.h"
 #include "platform/Form.h"
+#include "platform/LocalZone.h"
 #include "platform/Prompts.h"
 #include "state/protocol/MeasurementProtocol.h"
 #include "records/MeasurementRecord.h"
@@ -43,6 +44,7 @@ frmExpProt& StartedMainWindow(const QString& folder) {
   static char* argv[] = {name, nullptr};
   if (!qApp) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    clk::PinLocalZone();  // as the program's start-up does
     new QApplication(argc, argv);
   }
   qputenv("OSTREL_DATA_FOLDER", (folder + "/data").toUtf8());

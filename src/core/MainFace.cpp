@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QObject>
 #include <QWidget>
+#include <array>
 
 #include "platform/RuntimeError.h"
 
@@ -41,8 +42,24 @@ InstrumentStatusWindow*& StatusWindow() {
 
 }  // namespace
 
-QString NameOf(MainCtl c) { return QString::fromLatin1(kControlNames[static_cast<int>(c)]); }
-QString NameOf(MainMenu m) { return QString::fromLatin1(kMenuNames[static_cast<int>(m)]); }
+namespace {
+
+// Each name made once: a control's name goes with every look-up of it.
+template <size_t N>
+const QString& NameAt(const char* const (&names)[N], int i) {
+  static const std::array<QString, N> made = [&] {
+    std::array<QString, N> all;
+    for (size_t k = 0; k < N; ++k) all[k] = QString::fromLatin1(names[k]);
+    return all;
+  }();
+  return made[size_t(i)];
+}
+
+}  // namespace
+
+const QString& NameOf(MainCtl c) { return NameAt(kControlNames, static_cast<int>(c)); }
+const QString& NameOf(MainMenu m) { return NameAt(kMenuNames, static_cast<int>(m)); }
+int MainCtlCount() { return int(std::size(kControlNames)); }
 
 std::optional<MainCtl> MainCtlNamed(const QString& name) {
   static const QHash<QString, MainCtl> byName = [] {

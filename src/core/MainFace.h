@@ -66,8 +66,10 @@ enum class MainMenu {
 };
 
 // The control's and the item's names on the window, for messages and for the window's side.
-QString NameOf(MainCtl c);
-QString NameOf(MainMenu m);
+const QString& NameOf(MainCtl c);
+const QString& NameOf(MainMenu m);
+// How many controls MainCtl names.
+int MainCtlCount();
 // The control of that name, for test scripts that name controls as an operator reads them.
 std::optional<MainCtl> MainCtlNamed(const QString& name);
 std::optional<MainMenu> MainMenuNamed(const QString& name);

@@ -219,10 +219,12 @@ void Connection::close() {
   // The engine's own statements end before the file closes, which they would hold open.
   for (sqlite3_stmt* stmt : std::as_const(runStatements_)) sqlite3_finalize(stmt);
   runStatements_.clear();
+  recentStatements_ = {};
   plainColumns_.clear();
   prepared_.clear();
   fieldNames_.clear();
   tableRecords_.clear();
+  engine_ = nullptr;
   if (db_.isOpen()) db_.close();
   db_ = QSqlDatabase();
   QSqlDatabase::removeDatabase(name_);
@@ -326,29 +328,27 @@ QSqlQuery& Connection::prepared(const QString& sql, const QVariantList& params) 
 
 namespace {
 
-// A value bound as Qt's SQLite driver binds it; false for a kind it is left to bind.
+// A value bound as Qt's SQLite driver binds it; false for a kind it is left to bind. A Null
+// is not bound: a run statement waits with every value NULL (each run and each failed bind
+// clears them).
 bool BindAsQt(sqlite3_stmt* stmt, int at, const QVariant& v, int& res) {
-  if (v.isNull()) {
-    res = sqlite3_bind_null(stmt, at);
-    return true;
-  }
+  if (v.isNull()) return true;
   switch (v.typeId()) {
     case QMetaType::QString: {
       const QString* text = static_cast<const QString*>(v.constData());
-      res = text->isNull() ? sqlite3_bind_null(stmt, at)
-                           : sqlite3_bind_text16(stmt, at, text->utf16(), int(text->size() * sizeof(QChar)),
-                                                 SQLITE_TRANSIENT);
+      if (!text->isNull())
+        res = sqlite3_bind_text16(stmt, at, text->utf16(), int(text->size() * sizeof(QChar)), SQLITE_TRANSIENT);
       return true;
     }
-    case QMetaType::Double: res = sqlite3_bind_double(stmt, at, v.toDouble()); return true;
+    case QMetaType::Double: res = sqlite3_bind_double(stmt, at, *static_cast<const double*>(v.constData())); return true;
     case QMetaType::Int:
     case QMetaType::Bool: res = sqlite3_bind_int(stmt, at, v.toInt()); return true;
     case QMetaType::UInt:
     case QMetaType::LongLong: res = sqlite3_bind_int64(stmt, at, v.toLongLong()); return true;
     case QMetaType::QByteArray: {
       const QByteArray* bytes = static_cast<const QByteArray*>(v.constData());
-      res = bytes->isNull() ? sqlite3_bind_null(stmt, at)
-                            : sqlite3_bind_blob(stmt, at, bytes->constData(), int(bytes->size()), SQLITE_TRANSIENT);
+      if (!bytes->isNull())
+        res = sqlite3_bind_blob(stmt, at, bytes->constData(), int(bytes->size()), SQLITE_TRANSIENT);
       return true;
     }
     default: return false;
@@ -362,10 +362,21 @@ QSqlError EngineError(sqlite3* db, const QString& what, QSqlError::ErrorType typ
 }  // namespace
 
 sqlite3* Connection::engine() {
+  // The driver's handle stands from the open to the close; a press asks for it several times.
+  if (engine_) return engine_;
   const QVariant h = db_.driver() ? db_.driver()->handle() : QVariant();
   if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0) return nullptr;
-  return *static_cast<sqlite3* const*>(h.constData());
+  engine_ = *static_cast<sqlite3* const*>(h.constData());
+  return engine_;
 }
+
+namespace {
+
+bool DataVersion(sqlite3* db, unsigned& version) {
+  return sqlite3_file_control(db, "main", SQLITE_FCNTL_DATA_VERSION, &version) == SQLITE_OK;
+}
+
+}  // namespace
 
 std::optional<quint32> Connection::changeCounter() {
   sqlite3* db = name_.isEmpty() ? nullptr : engine();
@@ -373,19 +384,50 @@ std::optional<quint32> Connection::changeCounter() {
   if (!db || sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
       !file->pMethods)
     return FileChangeCounter(path_);
+  // Inside a read transaction the engine has looked at the file, and no other program can
+  // change it: at the data version of the counter known, the counter is that one.
+  const bool locked = sqlite3_txn_state(db, "main") >= SQLITE_TXN_READ;
+  unsigned version = 0;
+  if (locked && knownCounter_ && DataVersion(db, version) && version == knownVersion_) return knownCounter_;
+  knownCounter_.reset();
   char header[28];
   if (file->pMethods->xRead(file, header, sizeof header, 0) != SQLITE_OK) return std::nullopt;
-  return CounterOfHeader(header, sizeof header);
+  const std::optional<quint32> counter = CounterOfHeader(header, sizeof header);
+  if (locked && counter && DataVersion(db, version)) {
+    knownCounter_ = counter;
+    knownVersion_ = version;
+  }
+  return counter;
+}
+
+void Connection::noteOwnCommit() {
+  // The commit moves the data version by one; any more, and another program's change came first.
+  sqlite3* db = name_.isEmpty() ? nullptr : engine();
+  unsigned version = 0;
+  if (knownCounter_ && db && DataVersion(db, version) && version == knownVersion_ + 1) {
+    knownCounter_ = *knownCounter_ + 1;
+    knownVersion_ = version;
+  } else {
+    knownCounter_.reset();
+  }
 }
 
 sqlite3_stmt* Connection::runStatement(const QString& sql) {
   if (name_.isEmpty()) rt::Raise(rt::ErrDatabase, "The database " + path_ + " is closed");
-  if (auto it = runStatements_.constFind(sql); it != runStatements_.cend()) return *it;
+  // The text of a statement a writer repeats is one string, found by where it is before its
+  // hash is worked out: the copy kept holds it, so nothing else can be written there.
+  for (const RecentStatement& r : recentStatements_)
+    if (r.stmt && r.sql.constData() == sql.constData() && r.sql.size() == sql.size()) return r.stmt;
+  if (auto it = runStatements_.constFind(sql); it != runStatements_.cend()) {
+    recentStatements_[recentNext_++ % recentStatements_.size()] = {sql, *it};
+    return *it;
+  }
   sqlite3* db = engine();
   if (!db) return nullptr;
   if (runStatements_.size() >= 64) {  // statements built from values do not pile up
     for (sqlite3_stmt* stmt : std::as_const(runStatements_)) sqlite3_finalize(stmt);
     runStatements_.clear();
+    recentStatements_ = {};
   }
   sqlite3_stmt* stmt = nullptr;
   const int res = sqlite3_prepare16_v3(db, sql.utf16(), int(sql.size() * sizeof(QChar)), SQLITE_PREPARE_PERSISTENT,
@@ -428,6 +470,41 @@ void Connection::run(const QString& sql, const QVariantList& params) {
   // kind go Qt's way.
   sqlite3_stmt* stmt = boundRunStatement(sql, params);
   if (!stmt) return prepared(sql, params).finish();
+  stepRunStatement(stmt);
+}
+
+void Connection::runSome(const QString& sql, int count, const std::vector<int>& at,
+                         const std::vector<QVariant>& values) {
+  sqlite3_stmt* stmt = runStatement(sql);
+  bool bound = stmt && sqlite3_bind_parameter_count(stmt) == count && at.size() == values.size();
+  if (bound) {
+    sqlite3_reset(stmt);
+    for (size_t i = 0; bound && i < values.size(); ++i) {
+      const int k = at[i];
+      if (k < 0 || k >= count) {
+        bound = false;
+        break;
+      }
+      int res = SQLITE_OK;
+      bound = BindAsQt(stmt, k + 1, values[i], res);
+      if (bound && res != SQLITE_OK) {
+        sqlite3_clear_bindings(stmt);
+        RaiseDb("A statement on " + path_ + " failed",
+                EngineError(sqlite3_db_handle(stmt), QStringLiteral("Unable to bind parameters"),
+                            QSqlError::StatementError, res));
+      }
+    }
+    if (!bound) sqlite3_clear_bindings(stmt);
+  }
+  if (bound) return stepRunStatement(stmt);
+  // Another kind of value, or positions that do not fit: the whole row, run's way.
+  QVariantList all(count > 0 ? count : 0);
+  for (size_t i = 0; i < values.size() && i < at.size(); ++i)
+    if (at[i] >= 0 && at[i] < count) all[at[i]] = values[i];
+  run(sql, all);
+}
+
+void Connection::stepRunStatement(sqlite3_stmt* stmt) {
   const int step = sqlite3_step(stmt);
   const int code = sqlite3_reset(stmt);
   // The values bound stay with the statement until the next run otherwise.
@@ -781,8 +858,15 @@ std::optional<FileIdentity> IdentityOf(const QString& path) {
   if (!QFileInfo(path).isFile()) return std::nullopt;
   return FileIdentity{0, quint64(QFileInfo(path).birthTime().toMSecsSinceEpoch())};
 #else
+  // The kept file is looked at once a press: its path is encoded once.
+  thread_local QString encodedPath;
+  thread_local QByteArray encoded;
+  if (encodedPath.isNull() || encodedPath != path) {
+    encoded = QFile::encodeName(path);
+    encodedPath = path;
+  }
   struct stat st {};
-  if (::stat(QFile::encodeName(path).constData(), &st) != 0) return std::nullopt;
+  if (::stat(encoded.constData(), &st) != 0) return std::nullopt;
   return FileIdentity{quint64(st.st_dev), quint64(st.st_ino)};
 #endif
 }

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -108,6 +109,9 @@ class Connection {
   // statements a writer repeats. run() takes no rows; scalarOf() gives the first column of
   // the first row, or an invalid QVariant.
   void run(const QString& sql, const QVariantList& params);
+  // run() for a statement of `count` parameters given in part: values[i] at position at[i]
+  // (from 0), every other one NULL. For a row of which a few of many fields are written.
+  void runSome(const QString& sql, int count, const std::vector<int>& at, const std::vector<QVariant>& values);
   // run()'s statement prepared now, so that its first run finds it ready.
   void warm(const QString& sql);
   QVariant scalarOf(const QString& sql, const QVariantList& params);
@@ -123,9 +127,13 @@ class Connection {
   // file: no file opened and closed beside it, whose close would drop the locks the
   // program's connections hold on the file.
   std::optional<quint32> changeCounter();
+  // After a commit of this connection's own: the counter read last moved on by it, so a read
+  // transaction that finds the file as the commit left it need not read the counter again.
+  void noteOwnCommit();
 
  private:
   sqlite3* engine();
+  sqlite3* engine_ = nullptr;
   QSqlDatabase db_;
   QString name_;
   QString path_;
@@ -133,10 +141,22 @@ class Connection {
   QHash<QString, QSqlRecord> tableRecords_;
   QHash<QString, QSqlQuery> prepared_;
   QHash<QString, sqlite3_stmt*> runStatements_;  // the engine's own, for run()
+  struct RecentStatement {
+    QString sql;
+    sqlite3_stmt* stmt = nullptr;
+  };
+  std::array<RecentStatement, 6> recentStatements_;  // the last found, by the place of their text
+  size_t recentNext_ = 0;
+  // The change counter at the engine's data version (which moves at each commit of the
+  // connection's and at each read that finds another program's): read under a lock.
+  std::optional<quint32> knownCounter_;
+  unsigned knownVersion_ = 0;
   QHash<QString, bool> plainColumns_;
   sqlite3_stmt* runStatement(const QString& sql);
   // run()'s statement reset and bound to `params`; none when Qt's way must take them.
   sqlite3_stmt* boundRunStatement(const QString& sql, const QVariantList& params);
+  // The step of a bound run() statement, its reset and its values let go; raises on failure.
+  void stepRunStatement(sqlite3_stmt* stmt);
   QSqlQuery& prepared(const QString& sql, const QVariantList& params);
 };
 

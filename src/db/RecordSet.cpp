@@ -510,16 +510,18 @@ void RecordSet::setValue(const QString& name, const QVariant& value) {
   setValue(tableField(name), name, value);
 }
 
-void RecordSet::setValue(int f, const QString& name, const QVariant& value) {
+void RecordSet::setValue(int f, const QString& name, const QVariant& value) { setValue(f, name, QVariant(value)); }
+
+void RecordSet::setValue(int f, const QString& name, QVariant&& value) {
   if (!adding_) rt::Raise(ErrUpdateWithoutAddNew, "Update or CancelUpdate without AddNew or Edit.");
   if (f < 0 || f >= int(slot_.size())) rt::Raise(ErrItemNotFound, "Item not found in this collection.");
   int& at = slot_[size_t(f)];
   if (at >= 0) {
-    values_[at] = value;
+    values_[size_t(at)] = std::move(value);
   } else {
     at = int(names_.size());
-    names_ << name;
-    values_ << value;
+    names_.push_back(name);
+    values_.push_back(std::move(value));
     columns_.push_back(f);
   }
 }
@@ -533,10 +535,10 @@ QVariant RecordSet::value(int f) const {
   if (!adding_) rt::Raise(ErrUpdateWithoutAddNew, "Update or CancelUpdate without AddNew or Edit.");
   if (f < 0 || f >= int(slot_.size())) rt::Raise(ErrItemNotFound, "Item not found in this collection.");
   const int at = slot_[size_t(f)];
-  return at >= 0 ? values_[at] : QVariant();
+  return at >= 0 ? values_[size_t(at)] : QVariant();
 }
 
-QStringList RecordSet::writtenFields() const { return names_; }
+QStringList RecordSet::writtenFields() const { return QStringList(names_.begin(), names_.end()); }
 
 void RecordSet::update(Connection& c) { store(c, false); }
 
@@ -548,17 +550,9 @@ void RecordSet::store(Connection& c, bool commit) {
     // The whole row in the table's order, Null where nothing was written: one statement
     // whatever a row writes, ready before the first (a statement naming 150 of 300 columns
     // takes longer to prepare than the row takes to store).
-    if (fullRow_.size() != tableFields_.size()) fullRow_.fill(QVariant(), tableFields_.size());
-    for (int i = 0; i < names_.size(); ++i) fullRow_[columns_[size_t(i)]] = values_[i];
-    // Back to Null however the store ends: the values written are held by the row alone.
-    struct Clear {
-      RecordSet& r;
-      ~Clear() {
-        for (const int f : r.columns_) r.fullRow_[f] = QVariant();
-      }
-    } clear{*this};
-    c.run(FullRowInsert(table_, int(tableFields_.size())), fullRow_);
-    if (commit) c.run(QStringLiteral("COMMIT"), {});
+    const int count = int(tableFields_.size());
+    c.runSome(FullRowInsert(table_, count), count, columns_, values_);
+    if (commit) c.run(CommitSql(), {});
   } else {
     if (insertSql_.isEmpty() || insertTable_ != table_ || insertColumns_ != columns_) {
       QStringList quoted, marks;
@@ -570,8 +564,8 @@ void RecordSet::store(Connection& c, bool commit) {
       insertTable_ = table_;
       insertColumns_ = columns_;
     }
-    c.run(insertSql_, values_);
-    if (commit) c.run(QStringLiteral("COMMIT"), {});
+    c.run(insertSql_, QVariantList(values_.begin(), values_.end()));
+    if (commit) c.run(CommitSql(), {});
   }
   // The row stored is the current one, as written (not read back): a writer of many rows
   // keeps one row, not every row it stored, and its record is made when a reader asks.
@@ -581,22 +575,40 @@ void RecordSet::store(Connection& c, bool commit) {
   const bool begunOn = n == tableFields_.size() && recordNames_.size() == n;
   std::vector<int>& written = written_;
   written.assign(size_t(n), -1);
-  for (int i = 0; i < names_.size(); ++i) {
+  for (int i = 0; i < int(names_.size()); ++i) {
     const int f = columns_[size_t(i)];
     const int at = begunOn ? recordAt_[size_t(f)] : stored.indexOf(tableFields_[f]);
     if (at >= 0) written[size_t(at)] = i;
   }
-  // The last row's room serves the next when no copy of the record set shares it.
+  // The last row's room serves the next when no copy of the record set shares it. Laid out
+  // by the store before on the same fields, it holds the blank record but where that row was
+  // written: only those fields and this row's change.
   std::shared_ptr<Cells> values;
-  if (rowValues_.use_count() == 1)
+  const bool reuse = rowValues_.use_count() == 1;
+  if (reuse)
     values = std::const_pointer_cast<Cells>(std::move(rowValues_));
   else
     values = std::make_shared<Cells>();
-  values->reset(n);
-  for (int j = 0; j < n; ++j) {
-    const int w = written[size_t(j)];
-    values->append(w >= 0 ? values_[w] : begunOn ? recordBlank_[size_t(j)] : stored.value(j));
+  if (reuse && begunOn && values->storedBy == fieldsVersion_ && values->fields == n &&
+      int(values->others.size()) == n && int(values->size()) == n) {
+    for (const int j : storedWritten_)
+      if (written[size_t(j)] < 0) values->others[size_t(j)] = recordBlank_[size_t(j)];
+    for (int i = 0; i < int(names_.size()); ++i) {
+      const int j = recordAt_[size_t(columns_[size_t(i)])];
+      if (j >= 0 && written[size_t(j)] == i) values->others[size_t(j)] = std::move(values_[size_t(i)]);
+    }
+  } else {
+    values->reset(n);
+    for (int j = 0; j < n; ++j) {
+      const int w = written[size_t(j)];
+      values->append(w >= 0 ? values_[size_t(w)] : begunOn ? recordBlank_[size_t(j)] : stored.value(j));
+    }
   }
+  values->storedBy = begunOn ? fieldsVersion_ : 0;
+  storedWritten_.clear();
+  if (begunOn)
+    for (int j = 0; j < n; ++j)
+      if (written[size_t(j)] >= 0) storedWritten_.push_back(j);
   cancelUpdate();
   // The same columns as the row before: the lookup stays, its names shared with the table's.
   if (!begunOn) {
@@ -611,6 +623,11 @@ void RecordSet::store(Connection& c, bool commit) {
   records_.assign(1, std::nullopt);
   rowCount_ = 1;
   current_ = 0;
+}
+
+const QString& RecordSet::CommitSql() {
+  static const QString sql = QStringLiteral("COMMIT");
+  return sql;
 }
 
 const QString& RecordSet::FullRowInsert(const QString& table, int columns) {

@@ -93,6 +93,7 @@ class RecordSet {
   // setValue and value by that position (`name` the field as the caller writes it): the
   // same errors, 3265 for a position of none.
   void setValue(int field, const QString& name, const QVariant& value);
+  void setValue(int field, const QString& name, QVariant&& value);
   QVariant value(int field) const;
   // The fields written, in the order of their first write.
   QStringList writtenFields() const;
@@ -236,6 +237,8 @@ class RecordSet {
     std::vector<QString> texts;  // a text repeated down its column is kept once
     std::vector<QByteArray> blobs;
     std::vector<QVariant> others;  // what the driver read itself
+    // The fields version of the store that laid out a row of Others, one a field; 0 for a read.
+    quint64 storedBy = 0;
     QVariant at(size_t row, int field) const;
     void append(const QVariant& v);
 
@@ -277,10 +280,13 @@ class RecordSet {
   std::vector<QVariant> recordBlank_;
   QHash<QString, int> recordFolded_;  // the table record's case-folded names: first position
   void takeTable(Connection& c, const QString& table);
-  QStringList names_;           // fields written, in the order of their first write
-  QVariantList values_;
-  QVariantList fullRow_;      // the row update() stores, kept for the next, Null between stores
+  std::vector<QString> names_;  // fields written, in the order of their first write
+  std::vector<QVariant> values_;
   void store(Connection& c, bool commit);
+  static const QString& CommitSql();
+  // Where the row stored last was written (positions in the table record): its cells hold
+  // the blank record's values elsewhere.
+  std::vector<int> storedWritten_;
   std::vector<int> written_;  // per stored field: its place among the written ones
   // The INSERT of the last row stored, for the same fields in the same order.
   QString insertTable_;

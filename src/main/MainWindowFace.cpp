@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QPointer>
+#include <vector>
 
 #include "core/MainFace.h"
 #include "platform/Form.h"
@@ -13,8 +15,19 @@ class ExpProtFace : public mainface::Window {
  public:
   QObject* control(MainCtl c, int index) const override {
     ui::Form* w = form();
-    const QString name = NameOf(c);
-    return w && w->has(name, index) ? w->object(name, index) : nullptr;
+    if (!w) return nullptr;
+    // A control found stays the window's under its name while it lives: a press of "Write
+    // db" reaches a dozen of them.
+    if (w != found_.data()) {
+      found_ = w;
+      controls_.assign(size_t(MainCtlCount()), nullptr);
+    }
+    if (index < 0)
+      if (QObject* o = controls_[size_t(c)]) return o;
+    const QString& name = NameOf(c);
+    QObject* o = w->has(name, index) ? w->object(name, index) : nullptr;
+    if (index < 0) controls_[size_t(c)] = o;
+    return o;
   }
   QAction* menu(MainMenu m) const override {
     ui::Form* w = form();
@@ -27,7 +40,12 @@ class ExpProtFace : public mainface::Window {
   }
 
  private:
-  static ui::Form* form() { return ui::Forms::loadedNamed(QStringLiteral("frmExpProt")); }
+  static ui::Form* form() {
+    static const QString name = QStringLiteral("frmExpProt");
+    return ui::Forms::loadedNamed(name);
+  }
+  mutable QPointer<ui::Form> found_;
+  mutable std::vector<QPointer<QObject>> controls_;
 };
 
 }  // namespace

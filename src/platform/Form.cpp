@@ -373,7 +373,7 @@ Form::Form(const QString& name, QWidget* parent) : QWidget(parent, Qt::Window) {
 Form::~Form() {
   // The controls go while this is still a Form: the focus and value events they send on the
   // way out find the window unloaded and run no handler of a window half destroyed.
-  state_ = State::Unloaded;
+  setState(State::Unloaded);
   if (QWidget* focused = QApplication::focusWidget(); focused && isAncestorOf(focused)) focused->clearFocus();
   delete client_;
   client_ = nullptr;
@@ -648,7 +648,7 @@ QAction* Form::menu(const QString& name) const {
 
 void Form::load() {
   if (state_ == State::Loaded) return;
-  state_ = State::Loaded;
+  setState(State::Loaded);
   runBoundary(this, [this] { Form_Load(); });
 }
 
@@ -660,8 +660,13 @@ bool Form::askUnload() {
   return !cancel;
 }
 
+void Form::setState(State s) {
+  state_ = s;
+  Forms::changed();
+}
+
 void Form::finishUnload() {
-  state_ = State::Unloaded;
+  setState(State::Unloaded);
   for (clk::Timer* t : findChildren<clk::Timer*>()) t->setEnabled(false);
 }
 
@@ -696,15 +701,37 @@ Form* Forms::find(std::type_index type) {
   return it->second;
 }
 
+namespace {
+
+quint64 gFormsChanges = 0;
+
+}  // namespace
+
+void Forms::changed() { ++gFormsChanges; }
+
 Form* Forms::loadedNamed(const QString& name) {
+  // The subsystems ask for the main window at each control they reach.
+  static QHash<QString, QPointer<Form>> found;
+  static quint64 foundAt = 0;
+  if (foundAt != gFormsChanges) {
+    found.clear();
+    foundAt = gFormsChanges;
+  }
+  if (const auto it = found.constFind(name); it != found.cend()) return it->data();
+  Form* form = nullptr;
   for (const auto& entry : registry())
-    if (entry.second && entry.second->isLoaded() && entry.second->objectName() == name) return entry.second;
-  return nullptr;
+    if (entry.second && entry.second->isLoaded() && entry.second->objectName() == name) {
+      form = entry.second;
+      break;
+    }
+  found.insert(name, form);
+  return form;
 }
 
 void Forms::adopt(std::type_index type, Form* form) {
   form->setAttribute(Qt::WA_DeleteOnClose);
   registry()[type] = form;
+  changed();
 }
 
 void Forms::unloadAll() {
@@ -719,6 +746,7 @@ void Forms::unloadAll() {
     }
   }
   registry().clear();
+  changed();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 

@@ -236,6 +236,7 @@ class Form : public QWidget {
   void addElement(const QString& name, int index, QObject* o);
   bool askUnload();
   void finishUnload();
+  void setState(State s);
 
   QVBoxLayout* layout_ = nullptr;
   QMenuBar* menuBar_ = nullptr;
@@ -293,9 +294,13 @@ class Forms {
   static void discardAll(const Form* except = nullptr);
 
  private:
+  friend class Form;
   static Form* find(std::type_index type);
   static void adopt(std::type_index type, Form* form);
   static std::map<std::type_index, QPointer<Form>>& registry();
+  // Moves on whenever a window of the collection joins it, loads, unloads or goes: what
+  // loadedNamed found stands while it stays.
+  static void changed();
 };
 
 }  // namespace ui

@@ -28,6 +28,8 @@ struct Dec {
 };
 
 void Canonical(Dec& d) {
+  // Eight zeros at a time first: a whole number's 15 digits end in many.
+  while (d.n >= 8 && std::memcmp(d.digits + d.n - 8, "00000000", 8) == 0) d.n -= 8;
   while (d.n > 0 && d.digits[d.n - 1] == '0') --d.n;
   int lead = 0;
   while (lead < d.n && d.digits[lead] == '0') ++lead;
@@ -49,6 +51,18 @@ struct Powers {
   }
 };
 constexpr Powers kPow10;
+
+// The 15 digits of a whole number below 10^15, two at a time in 32 bits.
+void WriteDigits15(uint64_t whole, char* out) {
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  uint32_t low = uint32_t(whole % 100000000u), high = uint32_t(whole / 100000000u);
+  for (int i = 13; i >= 7; i -= 2, low /= 100) std::memcpy(out + i, kPairs + 2 * (low % 100), 2);
+  for (int i = 5; i >= 1; i -= 2, high /= 100) std::memcpy(out + i, kPairs + 2 * (high % 100), 2);
+  out[0] = char('0' + high);
+}
 
 // The 15 significant digits of a magnitude in [1e-13, 1e15) from one product in long double,
 // whose error stays far below the fraction that decides the last digit; false near a half,
@@ -79,7 +93,7 @@ bool ToDec15Fast(double magnitude, Dec& d) {
       whole /= 10;
       ++e10;
     }
-    for (int i = 14; i >= 0; --i, whole /= 10) d.digits[i] = char('0' + whole % 10);
+    WriteDigits15(whole, d.digits);
     d.n = 15;
     d.exp10 = e10;
     Canonical(d);
@@ -235,6 +249,7 @@ struct Section {
   int nt = 0, pointAt = -1, expAt = -1, intEnd = 0, fracEnd = 0;
   int intPh = 0, minInt = 0, fracPh = 0, scale = 0;
   bool grouping = false, percent = false, empty = true;
+  bool digitsOnly = false;  // digit places, at most one point and commas that group or go
   std::vector<char> digit;  // toks[i] is a digit placeholder
 
   explicit Section(const QString& pattern) : toks(Tokenise(pattern)), empty(pattern.isEmpty()) {
@@ -266,6 +281,14 @@ struct Section {
       if (digit[i]) ++fracPh;
     for (const Tok& t : toks)
       if (t.kind == Tok::Literal && t.text.find(u'%') != std::u16string::npos) percent = true;
+    int points = 0;
+    digitsOnly = !empty && expAt < 0 && !percent && scale == 0;
+    for (const Tok& t : toks) {
+      if (t.kind == Tok::Point) ++points;
+      if (t.kind != Tok::Zero && t.kind != Tok::Hash && t.kind != Tok::Point && t.kind != Tok::Comma)
+        digitsOnly = false;
+    }
+    if (points > 1) digitsOnly = false;
   }
 
   // Writes the section for a non-negative magnitude; false when the text would not fit.
@@ -433,9 +456,23 @@ struct LiteralCache {
     std::unique_ptr<Compiled> compiled;
   };
   Slot table[kSlots];
+  // The slot a pattern's bytes were last found in, by where they are: a literal is read
+  // there without its hash, and still compared with what the slot holds.
+  struct Seen {
+    const char* at = nullptr;
+    const Slot* slot = nullptr;
+  };
+  Seen seen[64];
 
   // Null for a pattern too long to keep here.
   const Compiled* get(const char* pattern) {
+    Seen& last = seen[(reinterpret_cast<uintptr_t>(pattern) >> 3) % std::size(seen)];
+    if (last.at == pattern && last.slot->len >= 0) {
+      const Slot& slot = *last.slot;
+      // strncmp stops at the end of the shorter text, so nothing past the pattern is read.
+      const size_t len = size_t(slot.len);
+      if (std::strncmp(pattern, slot.text, len) == 0 && pattern[len] == 0) return slot.compiled.get();
+    }
     uint32_t h = 2166136261u;
     int len = 0;
     for (; pattern[len]; ++len) {
@@ -448,6 +485,7 @@ struct LiteralCache {
       std::memcpy(slot.text, pattern, size_t(len));
       slot.len = len;
     }
+    last = {pattern, &slot};
     return slot.compiled.get();
   }
 };
@@ -457,12 +495,11 @@ LiteralCache& ThisThreadLiterals() {
   return cache;
 }
 
-bool Apply(double value, const Compiled& c, QString* text) {
+bool Apply(double value, const Compiled& c, Out& out) {
   if (!c.usable) return false;
   const std::vector<Section>& s = c.sections;
   const int n = int(s.size());
   auto section = [&](int i) -> const Section& { return i < n && !s[size_t(i)].empty ? s[size_t(i)] : s[0]; };
-  Out out;
   bool ok;
   if (value == 0 && n >= 3) {
     ok = section(2).write(0, out);
@@ -472,7 +509,12 @@ bool Apply(double value, const Compiled& c, QString* text) {
     if (value < 0) out.put(u'-');
     ok = s[0].write(std::fabs(value), out);
   }
-  if (!ok) return false;
+  return ok;
+}
+
+bool Apply(double value, const Compiled& c, QString* text) {
+  Out out;
+  if (!Apply(value, c, out)) return false;
   *text = out.text();
   return true;
 }
@@ -486,6 +528,42 @@ bool Format(double value, const QString& pattern, QString* text) {
 bool Format(double value, const char* pattern, QString* text) {
   if (const Compiled* c = ThisThreadLiterals().get(pattern)) return Apply(value, *c, text);
   return Format(value, QString::fromUtf8(pattern), text);
+}
+
+bool ShownNumber(double value, const char* pattern, double* shown) {
+  const Compiled* c = ThisThreadLiterals().get(pattern);
+  if (!c || !c->usable || c->sections.size() != 1 || !std::isfinite(value)) return false;
+  const Section& s = c->sections[0];
+  if (!s.digitsOnly) return false;
+  // The text is the sign, the rounded digits (zeros before them, commas between them) and
+  // the point: its value is that of the digits at their powers.
+  Dec d = ToDec(std::fabs(value), 15);
+  RoundAt(d, -s.fracPh);
+  if (d.zero()) return false;
+  const int intLen = std::max(d.exp10 + 1, s.minInt);
+  if (intLen + intLen / 3 + s.fracPh + 2 >= 60) return false;
+  // Up to 15 digits are a whole number held exactly, and a power of ten up to 22 is too:
+  // one product or quotient of the two rounds as from_chars does.
+  const int power = d.exp10 - d.n + 1;
+  if (d.n <= 15 && power >= -22 && power <= 22) {
+    static constexpr double kExact[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    uint64_t whole = 0;
+    for (int i = 0; i < d.n; ++i) whole = whole * 10 + uint64_t(d.digits[i] - '0');
+    const double m = double(whole);
+    const double v = power >= 0 ? m * kExact[power] : m / kExact[-power];
+    *shown = value < 0 ? -v : v;
+    return true;
+  }
+  char text[48];
+  int n = 0;
+  if (value < 0) text[n++] = '-';
+  std::memcpy(text + n, d.digits, size_t(d.n));
+  n += d.n;
+  text[n++] = 'e';
+  n = int(std::to_chars(text + n, text + sizeof text, d.exp10 - d.n + 1).ptr - text);
+  const auto [stop, ec] = std::from_chars(text, text + n, *shown);
+  return ec == std::errc() && stop == text + n && std::isfinite(*shown);
 }
 
 QString Plain(double value, int significant, PlainStyle style) {

@@ -218,6 +218,7 @@ void StoreRow() {
     if (StoredInReads(c)) {
       before = gCountedAt;
       if (before) after = *before + 1;
+      c.noteOwnCommit();
     } else {
       before = c.changeCounter();
       DataMeas.update(c);
@@ -247,9 +248,18 @@ struct Field {
 };
 // The writer's names, each kept once (by the place of its text, which stays).
 const Field& Named(const char* name) {
+  // The last field found at each place, before the map: a press names some sixty.
+  struct Seen {
+    const char* at = nullptr;
+    const Field* field = nullptr;
+  };
+  static Seen seen[64];
+  Seen& last = seen[(quintptr(name) >> 2) % std::size(seen)];
+  if (last.at == name) return *last.field;
   static std::unordered_map<const char*, Field> fields;
   auto it = fields.find(name);
   if (it == fields.end()) it = fields.emplace(name, Field{QString::fromUtf8(name)}).first;
+  last = {name, &it->second};
   return it->second;
 }
 // The numbered field names, built once for each prefix the writer names.
@@ -261,10 +271,18 @@ const Field& Numbered(const char* prefix, int n) {
   };
   static std::vector<std::unique_ptr<Row>> rows;
   static std::unordered_map<quint64, Field> others;
-  Row* row = nullptr;
-  for (const auto& r : rows)
-    if (r->prefix == prefix) row = r.get();
-  if (!row) row = rows.emplace_back(new Row{prefix, {}}).get();
+  static Row* seen[16] = {};
+  Row*& last = seen[(quintptr(prefix) >> 2) % std::size(seen)];
+  Row* row = last && last->prefix == prefix ? last : nullptr;
+  if (!row) {
+    for (const auto& r : rows)
+      if (r->prefix == prefix) {
+        row = r.get();
+        break;
+      }
+    if (!row) row = rows.emplace_back(new Row{prefix, {}}).get();
+    last = row;
+  }
   if (n >= 0 && n < int(row->fields.size())) {
     std::optional<Field>& f = row->fields[size_t(n)];
     if (!f) f = Field{FieldName(prefix, n)};
@@ -276,6 +294,7 @@ const Field& Numbered(const char* prefix, int n) {
   return it->second;
 }
 void SetField(const Field& field, const QVariant& value) { DataMeas.setValue(field.index(), field.name, value); }
+void SetField(const Field& field, QVariant&& value) { DataMeas.setValue(field.index(), field.name, std::move(value)); }
 QVariant FieldValue(const Field& field) { return DataMeas.value(field.index()); }
 
 
@@ -299,43 +318,59 @@ struct StoreAbandoned {};
   throw StoreAbandoned{};
 }
 
-// One statement of the writer, tried again after each OK of its box.
-void Attempt(const std::function<void()>& statement) {
+// A statement of the writer that failed: its number and words.
+struct Failure {
+  long number = rt::ErrInvalidCall;
+  QString description;
+};
+
+// After a failure of attempt `attempt`: the box and true to try again, or the report and false.
+bool TryAgain(int attempt, const Failure& failure) {
+  LookAgain();
+  if (attempt >= kWriterAttempts) {
+    ReportError(sample::kMainWindow, ".cmdWritedb_Click", failure.number, failure.description, gSubtask);
+    return false;
+  }
+  prompts::MsgBox(failure.number == 70 ? QStringLiteral("Can not access file 'Titcurve.csv'. It is open in Excel. "
+                                                        "Close file and click OK")
+                                       : "ERROR " + QString::number(failure.number) + ", " + failure.description,
+                  prompts::OKOnly);
+  return true;
+}
+
+// One statement of the writer, tried again after each OK of its box. A template: a press
+// runs a hundred of them.
+template <class F>
+void Attempt(F&& statement) {
   for (int attempt = 1;; ++attempt) {
-    long number = rt::ErrInvalidCall;
-    QString description;
+    Failure failure;
     try {
       statement();
       return;
     } catch (const db::StorageError& e) {
       AbandonRecord(e);
     } catch (const rt::RuntimeError& e) {
-      number = e.number();
-      description = e.description();
+      failure = {e.number(), e.description()};
     } catch (const std::exception& e) {
-      description = QString::fromLocal8Bit(e.what());
+      failure.description = QString::fromLocal8Bit(e.what());
     }
-    LookAgain();
-    if (attempt >= kWriterAttempts) {
-      ReportError(sample::kMainWindow, ".cmdWritedb_Click", number, description, gSubtask);
-      return;
-    }
-    prompts::MsgBox(number == 70 ? QStringLiteral("Can not access file 'Titcurve.csv'. It is open in Excel. Close "
-                                                  "file and click OK")
-                                 : "ERROR " + QString::number(number) + ", " + description,
-                    prompts::OKOnly);
+    if (!TryAgain(attempt, failure)) return;
   }
 }
 
 // Writes one field of the new row; the value is computed inside the attempt.
-void Set(const Field& field, const std::function<QVariant()>& value) {
-  Attempt([&] {
-    const QVariant v = value();
-    SetField(field, v);
-  });
+template <class F>
+void Set(const Field& field, F&& value) {
+  Attempt([&] { SetField(field, QVariant(value())); });
 }
-void Set(const char* field, const std::function<QVariant()>& value) { Set(Named(field), value); }
-void Set(const char* prefix, int n, const std::function<QVariant()>& value) { Set(Numbered(prefix, n), value); }
+template <class F>
+void Set(const char* field, F&& value) {
+  Set(Named(field), value);
+}
+template <class F>
+void Set(const char* prefix, int n, F&& value) {
+  Set(Numbered(prefix, n), value);
+}
 
 bool NonAqueousProbe() { return gComponentStatus[6] >= 1; }
 
@@ -361,7 +396,7 @@ void WriteAttenuation(int a, bool saveNull) {
       for (const char* prefix : {"A", "N", "V", "VN"}) Set(prefix, n, [&] { return saveNull ? Null() : QVariant(0); });
     return;
   }
-  gSubtask = "Write Attenuation data";
+  gSubtask = QStringLiteral("Write Attenuation data");
   const GridRecord& g = GridDef(a);
   Set("F_low", [&] { return double(g.flo); });
   Set("F_high", [&] { return double(g.fhi); });
@@ -394,7 +429,7 @@ void WriteCvi(int c, bool saveNull) {
       for (int n = 1; n <= 10; ++n) Set("C", n, [] { return Null(); });
     return;
   }
-  gSubtask = "Write CVI data";
+  gSubtask = QStringLiteral("Write CVI data");
   const GridRecord& g = GridDef(c);
   Set("F_c_low", [&] { return double(g.flo); });
   Set("F_c_high", [&] { return double(g.fhi); });
@@ -459,7 +494,7 @@ void WriteImpedance(int p) {
     for (int n = 18; n <= 21; ++n) Set("K", n, [] { return QVariant(0); });
     return;
   }
-  gSubtask = "Write Impedance data";
+  gSubtask = QStringLiteral("Write Impedance data");
   Set("K18", [&] { return Value(1, p, &GridPoint::magnitude); });
   Set("K19", [&] { return Value(1, p, &GridPoint::phase); });
   Set("K20", [&] { return int(m.GridResults(1, p).status); });
@@ -513,14 +548,14 @@ void cmdWritedb_Click() {
   run::SetRecordStored(false);
   run::SetRecordStoreRefused(false);
   gSubtask.clear();
-  Guarded(sample::kMainWindow, ".cmdWritedb_Click", [] { WriteMeasurementRecord(); });
+  Guarded(sample::kMainWindow, QStringLiteral(".cmdWritedb_Click"), [] { WriteMeasurementRecord(); });
 }
 
 void add_record() {
   // A database that cannot be read for want of access goes to the writer's one message.
   auto step = [](const std::function<void()>& f) {
     std::optional<db::StorageError> storage;
-    if (!Step(sample::kMainWindow, "frmExpProt.add_record", [&] {
+    if (!Step(sample::kMainWindow, QStringLiteral("frmExpProt.add_record"), [&] {
           try {
             f();
           } catch (const db::StorageError& e) {
@@ -536,7 +571,7 @@ void add_record() {
   };
   db::Connection* c = nullptr;
   std::optional<QVariantList> experiment;
-  gSubtask = "Accessing last record from experiment table";
+  gSubtask = QStringLiteral("Accessing last record from experiment table");
   step([&] {
     c = OnKept([](db::Connection& kept) { return &kept; });
     OnKept([&](db::Connection& kept) {
@@ -544,7 +579,7 @@ void add_record() {
       if (!experiment) rt::Raise(db::ErrNoCurrentRecord, "No current record.");
     });
   });
-  gSubtask = "Adding new measurement record";
+  gSubtask = QStringLiteral("Adding new measurement record");
   step([&] {
     if (!c) rt::Raise(rt::ErrObjectVariable, "The database is not open");
     OnKept([](db::Connection& kept) {
@@ -581,7 +616,7 @@ namespace {
 void WriteMeasurementFields() {
   gSubtask.clear();
   const bool saveNull = gOptionsUser & OptionBits::User::SaveNullIfNoData;
-  gSubtask = "Add new Measurement record";
+  gSubtask = QStringLiteral("Add new Measurement record");
   // Without a row begun no field can be written: the beginning is the statement tried again.
   bool begun = false;
   BeginReads();
@@ -620,7 +655,7 @@ void WriteMeasurementFields() {
     SetField(Named("Measurement Date"), gMeasurementDate);
   });
 
-  gSubtask = "Determine which grid contains data";
+  gSubtask = QStringLiteral("Determine which grid contains data");
   Grids g;
   Attempt([&] {
     g = {};
@@ -686,7 +721,7 @@ void WriteMeasurementFields() {
   WriteImpedance(g.p);
   FillTitDataRow();
 
-  gSubtask = "Write info on what properties are measured";
+  gSubtask = QStringLiteral("Write info on what properties are measured");
   Set("Rel", [] {
     if (!MainFrame()) rt::Raise(rt::ErrObjectVariable);
     const design::MeasuredProperties measured = design::Measured();

@@ -9,6 +9,7 @@
 #include "db/Database.h"
 #include "platform/Clock.h"
 #include "platform/NumberForms.h"
+#include "platform/NumberFormsFast.h"
 
 namespace records {
 
@@ -59,7 +60,12 @@ QVariant NumberShown(const QString& text) {
   return rt::CDblText(text);
 }
 
-QVariant Formatted(double value, const char* pattern) { return NumberShown(rt::Format(value, pattern)); }
+QVariant Formatted(double value, const char* pattern) {
+  // The number without its text where the digits tell it: a press formats some sixty.
+  double shown = 0;
+  if (*pattern && rt::fast::ShownNumber(value, pattern, &shown)) return shown;
+  return NumberShown(rt::Format(value, pattern));
+}
 
 QString FieldName(const char* prefix, int n) { return QLatin1StringView(prefix) + QString::number(n); }
 

@@ -238,6 +238,36 @@ TEST_F(RecordSetTest, ARowStoredWholeLeavesWhatTheNamedColumnsWouldLeave) {
   }
 }
 
+// Row after row, the record set stands on the row stored last alone: the fields it wrote as
+// written and the others Null, whichever the row before wrote; a copy keeps its own row.
+TEST_F(RecordSetTest, EachRowStoredIsTheOnlyRowWhateverTheRowBeforeWrote) {
+  db::Connection c(path);
+  db::RecordSet rs;
+  const QStringList rows[] = {{"Temp", "pH"}, {"pH", "Rel"}, {"Temp"}, {"Rel", "Temp", "pH"}, {}};
+  std::optional<db::RecordSet> copy;
+  for (int k = 0; k < int(std::size(rows)); ++k) {
+    SCOPED_TRACE(k);
+    rs.addNew(c, "Measurements");
+    rs.setValue("System ID", k);
+    rs.setValue("Experiment Date", "2026-03-14 09:00:00");
+    rs.setValue("Measurement Date", QString("2026-03-14 09:0%1:00").arg(k));
+    for (const QString& f : rows[k]) rs.setValue(f, f == "Rel" ? QVariant(QString("00%1").arg(k)) : QVariant(k + 0.5));
+    rs.update(c);
+    ASSERT_EQ(rs.recordCount(), 1);
+    EXPECT_EQ(rs.field("System ID").toInt(), k);
+    for (const char* f : {"Temp", "pH", "Rel"}) {
+      const QVariant v = rs.field(f);
+      if (!rows[k].contains(f)) EXPECT_TRUE(v.isNull()) << f;
+      else if (QString(f) == "Rel") EXPECT_EQ(v.toString(), QString("00%1").arg(k));
+      else EXPECT_EQ(v.toDouble(), k + 0.5) << f;
+    }
+    if (k == 1) copy = rs;
+  }
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(copy->field("Rel").toString(), "001");
+  EXPECT_TRUE(copy->field("Temp").isNull());
+}
+
 // A table read ahead of its first row gives that row what addNew alone gives it: each
 // field found by its name, whatever its case or a dot in it, and the row read back by name.
 TEST_F(RecordSetTest, ATableReadAheadStoresAndReadsItsFirstRowAsAddNewAlone) {

@@ -1,6 +1,8 @@
 // A statement run with values on the engine's own statement stores what Qt's own binding
 // stores, kind for kind, and fails as Qt's run fails.
+#include <QDate>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "db/Database.h"
@@ -139,6 +141,62 @@ TEST_F(StatementRunTest, TheChangeCounterReadThroughTheConnectionIsTheFilesOwn) 
   c->run(insert, {3});
   EXPECT_EQ(c->changeCounter(), std::optional<quint32>(before + 2));
   EXPECT_EQ(c->changeCounter(), db::FileChangeCounter(path));
+}
+
+// Inside a read transaction the counter the connection's own commit left is known without the
+// file; a commit of another program, or one the connection was not told of, is read.
+TEST_F(StatementRunTest, TheChangeCounterKnownAfterTheConnectionsOwnCommitIsTheFilesOwn) {
+  const QString insert = "INSERT INTO \"Kept\" (\"k\") VALUES (?)";
+  const QString read = "SELECT COUNT(*) FROM \"Kept\"";
+  const auto inReads = [&] {
+    c->run("BEGIN", {});
+    c->firstValuesOf(read, {});
+    const std::optional<quint32> counter = c->changeCounter();
+    c->run("COMMIT", {});
+    return counter;
+  };
+  struct Case {
+    const char* what;
+    bool told, otherCommits;
+  } cases[] = {{"own commit told", true, false}, {"another program's commit after it", true, true},
+               {"own commit not told", false, false}};
+  int k = 0;
+  for (const Case& cs : cases) {
+    SCOPED_TRACE(cs.what);
+    c->run("BEGIN", {});
+    c->firstValuesOf(read, {});
+    ASSERT_EQ(c->changeCounter(), db::FileChangeCounter(path));
+    c->run(insert, {++k});
+    c->run("COMMIT", {});
+    if (cs.told) c->noteOwnCommit();
+    if (cs.otherCommits) db::Connection(path).run(insert, {++k});
+    EXPECT_EQ(inReads(), db::FileChangeCounter(path));
+    EXPECT_EQ(inReads(), db::FileChangeCounter(path)) << "read again in a second transaction";
+  }
+}
+
+// A statement given some of its values stores the row Qt stores with NULL at the other
+// places, a value of a kind the engine's binding leaves to Qt too.
+TEST_F(StatementRunTest, ARowGivenInPartIsTheWholeRowWithNullsElsewhere) {
+  const QString insert = "INSERT INTO \"Kept\" VALUES (?, ?, ?, ?, ?)";
+  const struct {
+    std::vector<int> at;
+    std::vector<QVariant> values;
+  } cases[] = {
+      {{0, 2}, {QVariant(1), QVariant(2.5)}},
+      {{3, 0, 1}, {QVariant(QString("x")), QVariant(2), QVariant()}},
+      {{0, 4}, {QVariant(3), QVariant(QDate(2026, 3, 14))}},
+      {{0}, {QVariant(4)}},
+  };
+  for (const auto& cs : cases) {
+    c->runSome(insert, 5, cs.at, cs.values);
+    QVariantList whole(5);
+    for (size_t i = 0; i < cs.at.size(); ++i) whole[cs.at[i]] = cs.values[i];
+    const int k = whole[0].toInt();
+    whole[0] = k + 100;
+    c->exec(insert, whole);
+    EXPECT_EQ(Stored(k), Stored(k + 100)) << "row " << k;
+  }
 }
 
 }  // namespace

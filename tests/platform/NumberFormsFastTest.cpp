@@ -2,6 +2,7 @@
 // program's source uses (read from the source itself, so a new pattern is covered), over
 // random values and the values where rounding turns.
 #include "platform/NumberForms.h"
+#include "platform/NumberFormsFast.h"
 #include "platform/NumberFormsGeneral.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <iomanip>
@@ -104,6 +106,40 @@ TEST(FormsFast, PatternBytesGiveTheTextOfTheirContent) {
     }
   EXPECT_EQ(rt::Format(2.675, "0.00"), "2.68");
   EXPECT_EQ(rt::Format(12, "####.##"), "12.");
+}
+
+// The number a pattern's text shows, found without the text, is the text's number read
+// without its commas; a zero and a pattern of more than digits are left to the text.
+TEST(FormsFast, ShownNumberIsTheNumberOfTheText) {
+  QStringList patterns = SourcePatterns();
+  patterns << "#,##0.00" << "000,000" << ".00" << "####." << "0.0.0" << "0,,.0" << "0.00%" << "0.0;(0.0)";
+  int shown = 0;
+  for (const QString& p : patterns) {
+    const QByteArray bytes = p.toUtf8();
+    for (double v : Values()) {
+      double got = 0;
+      if (!rt::fast::ShownNumber(v, bytes.constData(), &got)) continue;
+      ++shown;
+      const QByteArray text = rt::general::Format(v, p).remove(u',').toLatin1();
+      double expected = 0;
+      const auto [stop, ec] = std::from_chars(text.constData(), text.constData() + text.size(), expected);
+      ASSERT_TRUE(ec == std::errc() && stop == text.constData() + text.size())
+          << "pattern \"" << bytes.constData() << "\" gives \"" << text.constData() << "\"";
+      ASSERT_EQ(got, expected) << "pattern \"" << bytes.constData() << "\", value " << std::setprecision(17) << v;
+    }
+  }
+  EXPECT_GT(shown, 1000);
+  double got = 0;
+  EXPECT_TRUE(rt::fast::ShownNumber(2480.4, "###,###,###", &got));
+  EXPECT_EQ(got, 2480);
+  EXPECT_TRUE(rt::fast::ShownNumber(-2.675, "0.00", &got));
+  EXPECT_EQ(got, -2.68);
+  const struct {
+    const char* pattern;
+    double value;
+  } leftToText[] = {{"0.00", 0.001}, {"###", 0}, {"0.0E+00", 12.5}, {"0.00%", 12.5},
+                    {"0,,.0", 12.5}, {"0.0;(0.0)", 12.5}, {"0.0 \"mm\"", 12.5}};
+  for (const auto& c : leftToText) EXPECT_FALSE(rt::fast::ShownNumber(c.value, c.pattern, &got)) << c.pattern;
 }
 
 TEST(FormsFast, PlainFormsGiveTheGeneralText) {

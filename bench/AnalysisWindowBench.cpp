@@ -163,24 +163,6 @@ void BM_AnalysisWindowWholeRoadOfASizeRecord(benchmark::State& state) {
 }
 BENCHMARK(BM_AnalysisWindowWholeRoadOfASizeRecord)->Unit(benchmark::kMillisecond);
 
-// The paints the application's widgets get.
-struct PaintCount : QObject {
-  int paints = 0;
-  bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::Paint) ++paints;
-    return false;
-  }
-};
-
-// Turns the event loop until a turn paints nothing more: the press's last paint is in.
-void ToLastPaint(const PaintCount& count) {
-  for (int last = -1; last != count.paints;) {
-    last = count.paints;
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-  }
-}
-
 // Re-calculate pressed on the record on show in the window on screen, in real time as the
 // operator meets it, to the last paint of its results and graphs: goal 60 ms in all,
 // engine included. Also the window's hand-overs to the event loop and its paints a press.

@@ -3,6 +3,10 @@
 // program on its own folders with a scripted operator, the virtual clock and the run's
 // stand-in main window.
 #include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QWidget>
+#include <chrono>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -40,4 +44,38 @@ inline void StartBenchProgram(const QTemporaryDir& dir) {
   prompts::Install(std::make_shared<prompts::ScriptedOperator>());
   clk::UseVirtualTime(true);
   ui::Forms::get<RunStandInMain>();
+}
+
+// The paints the application's widgets get, and those of one list (by its name) in one kind
+// of window, when a bench names them.
+struct PaintCount : QObject {
+  int paints = 0, listPaints = 0;
+  bool waitForList = false;
+  QString list;
+  const QMetaObject* window = nullptr;
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() != QEvent::Paint) return false;
+    ++paints;
+    if (window && o->parent() && o->parent()->objectName() == list &&
+        static_cast<QWidget*>(o)->window()->metaObject()->inherits(window))
+      ++listPaints;
+    return false;
+  }
+};
+
+// Turns the event loop until a turn paints nothing more and, when it is waited for, the list
+// has painted. On a display the window's first paint waits for the server's exposure: the loop
+// waits for it a few milliseconds at a time, not past 10 s.
+inline void ToLastPaint(PaintCount& count) {
+  const auto start = std::chrono::steady_clock::now();
+  const auto unpainted = [&] {
+    return count.waitForList && count.listPaints == 0 &&
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(10);
+  };
+  for (int last = -1; last != count.paints || unpainted();) {
+    last = count.paints;
+    QCoreApplication::sendPostedEvents();
+    if (unpainted()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    QCoreApplication::processEvents();
+  }
 }

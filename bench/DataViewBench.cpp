@@ -131,12 +131,18 @@ void BM_DataViewCollapseThenExpand(benchmark::State& state) {
 }
 BENCHMARK(BM_DataViewCollapseThenExpand)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// Every field of every measurement on show, and every row marked, as the operator marks them.
+frmHFlexgrid& EveryRowMarked(const QTemporaryDir& dir, int samples) {
+  frmHFlexgrid& w = OpenAllFields(dir, samples);
+  w.cmdGo_Click();
+  for (int r = 1; r < w.grid()->Rows(); ++r) w.grid()->setCellBackColor(r, 10, dataview::kSelected);
+  return w;
+}
+
 void BM_DataViewEveryRowMarked(benchmark::State& state) {
   QTemporaryDir dir;
   const int kSamples = int(state.range(0));
-  frmHFlexgrid& w = OpenAllFields(dir, kSamples);
-  w.cmdGo_Click();
-  for (int r = 1; r < w.grid()->Rows(); ++r) w.grid()->setCellBackColor(r, 10, dataview::kSelected);
+  frmHFlexgrid& w = EveryRowMarked(dir, kSamples);
   int records = 0;
   // What the operator waits for: the selection, then the analysis's own read of its record
   // source (on a connection of its own, as the analysis refreshes).
@@ -156,34 +162,6 @@ void BM_DataViewEveryRowMarked(benchmark::State& state) {
 }
 BENCHMARK(BM_DataViewEveryRowMarked)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The paints the application's widgets get, and those of the analysis window's date list.
-struct PaintCount : QObject {
-  int paints = 0, datePaints = 0;
-  bool waitForDates = false;
-  bool eventFilter(QObject* o, QEvent* e) override {
-    if (e->type() != QEvent::Paint) return false;
-    ++paints;
-    if (o->parent() && o->parent()->objectName() == QLatin1String("lstMeasDate") &&
-        qobject_cast<deconvolution*>(static_cast<QWidget*>(o)->window()))
-      ++datePaints;
-    return false;
-  }
-};
-
-// Turns the event loop until a turn paints nothing more and, when it is waited for, the date
-// list has painted. On a display the window's first paint waits for the server's exposure: the loop
-// waits for it a few milliseconds at a time, not past 10 s.
-void ToLastPaint(PaintCount& count) {
-  const auto start = std::chrono::steady_clock::now();
-  const auto unpainted = [&] { return count.waitForDates && count.datePaints == 0 && MsSince(start) < 10000; };
-  for (int last = -1; last != count.paints || unpainted();) {
-    last = count.paints;
-    QCoreApplication::sendPostedEvents();
-    if (unpainted()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    QCoreApplication::processEvents();
-  }
-}
-
 // The operator's press of the Analysis button with every row marked, in real time as the
 // operator meets it: the analysis window opened on the selection, its lists filled and the
 // first record analysed, to the window's last paint. Offscreen, or on a display when the run
@@ -191,26 +169,26 @@ void ToLastPaint(PaintCount& count) {
 void BM_DataViewAnalysisOfEveryRowMarked(benchmark::State& state) {
   QTemporaryDir dir;
   const int kSamples = int(state.range(0));
-  frmHFlexgrid& w = OpenAllFields(dir, kSamples);
-  w.cmdGo_Click();
-  for (int r = 1; r < w.grid()->Rows(); ++r) w.grid()->setCellBackColor(r, 10, dataview::kSelected);
+  frmHFlexgrid& w = EveryRowMarked(dir, kSamples);
   clk::UseVirtualTime(false);
   PaintCount count;
+  count.list = QStringLiteral("lstMeasDate");
+  count.window = &deconvolution::staticMetaObject;
   QCoreApplication::instance()->installEventFilter(&count);
   w.show();
   ToLastPaint(count);
   int listed = 0, painted = 0;
   for (auto _ : state) {
-    count.datePaints = 0;
-    count.waitForDates = true;
+    count.listPaints = 0;
+    count.waitForList = true;
     w.Toolbar1_ButtonClick("Analysis");
     const deconvolution* d = ui::Forms::loaded<deconvolution>();
     if (!d) break;
     ToLastPaint(count);
     state.PauseTiming();
-    count.waitForDates = false;
+    count.waitForList = false;
     listed = d->ctl<QListWidget>("lstMeasDate")->count();
-    painted = count.datePaints;
+    painted = count.listPaints;
     // Each press opens the window anew, on a Data View with nothing left to paint.
     ui::Forms::unload<deconvolution>();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -208,35 +208,52 @@ struct LayerRatios {
   alignas(64) std::array<double, kLayerPadded> x, z, xf, zf, g, gf;
 };
 
-// Also whether every lane's ratios store as singles and lie within the layer limit.
 template <class V>
-THEORY_LANE bool RatioLanes(const LayerClasses& c, double s, bool bothSigns, LayerRatios& out) {
+struct RatioLane {
+  V x, z, xf, zf, g, gf;
+};
+
+// One lane of classes from j at the scale s; clears in `inside` the lanes whose ratios do not
+// store as singles or pass the layer limit.
+template <class V>
+THEORY_LANE RatioLane<V> RatioOfLane(const LayerClasses& c, int j, double s, bool bothSigns,
+                                     typename LaneTypes<V>::Bits& inside) {
   using Single = typename LaneTypes<V>::Single;
   using Bits = typename LaneTypes<V>::Bits;
   // By the bits, as the lanes tell magnitudes: a value that stores as a single lies below
   // the bits past FLT_MAX's, one no larger than the limit is negative or lies below the bits
   // past the limit's. A ratio no single holds fails before either.
   constexpr unsigned long long single = kPastSingle, limit = std::bit_cast<unsigned long long>(kLayerLimit) + 1;
+  V p, q;
+  std::memcpy(&p, c.particle.data() + j, sizeof p);
+  std::memcpy(&q, c.shell.data() + j, sizeof q);
+  RatioLane<V> r;
+  r.x = p * s;
+  r.z = q * s;
+  r.xf = __builtin_convertvector(__builtin_convertvector(r.x, Single), V);
+  r.zf = __builtin_convertvector(__builtin_convertvector(r.z, Single), V);
+  r.g = r.zf - r.xf;
+  r.gf = __builtin_convertvector(__builtin_convertvector(r.g, Single), V);
+  inside &= MagnitudeBelow(r.x, single) & MagnitudeBelow(r.z, single) & MagnitudeBelow(r.g, single);
+  inside &= (((Bits)r.gf >> 63) | MagnitudeBelow(r.gf, limit)) & (((Bits)r.xf >> 63) | MagnitudeBelow(r.xf, limit)) &
+            (((Bits)r.zf >> 63) | MagnitudeBelow(r.zf, limit));
+  if (bothSigns) inside &= ~((Bits)r.zf >> 63) | MagnitudeBelow(r.zf, limit);
+  return r;
+}
+
+// Also whether every lane's ratios store as singles and lie within the layer limit.
+template <class V>
+THEORY_LANE bool RatioLanes(const LayerClasses& c, double s, bool bothSigns, LayerRatios& out) {
+  using Bits = typename LaneTypes<V>::Bits;
   Bits inside = ~Bits{};
   for (int j = 0; j < kLayerPadded; j += LaneTypes<V>::count) {
-    V p, q;
-    std::memcpy(&p, c.particle.data() + j, sizeof p);
-    std::memcpy(&q, c.shell.data() + j, sizeof q);
-    const V x = p * s, z = q * s;
-    const V xf = __builtin_convertvector(__builtin_convertvector(x, Single), V);
-    const V zf = __builtin_convertvector(__builtin_convertvector(z, Single), V);
-    const V g = zf - xf;
-    const V gf = __builtin_convertvector(__builtin_convertvector(g, Single), V);
-    inside &= MagnitudeBelow(x, single) & MagnitudeBelow(z, single) & MagnitudeBelow(g, single);
-    inside &= (((Bits)gf >> 63) | MagnitudeBelow(gf, limit)) & (((Bits)xf >> 63) | MagnitudeBelow(xf, limit)) &
-              (((Bits)zf >> 63) | MagnitudeBelow(zf, limit));
-    if (bothSigns) inside &= ~((Bits)zf >> 63) | MagnitudeBelow(zf, limit);
-    std::memcpy(out.x.data() + j, &x, sizeof x);
-    std::memcpy(out.z.data() + j, &z, sizeof z);
-    std::memcpy(out.xf.data() + j, &xf, sizeof xf);
-    std::memcpy(out.zf.data() + j, &zf, sizeof zf);
-    std::memcpy(out.g.data() + j, &g, sizeof g);
-    std::memcpy(out.gf.data() + j, &gf, sizeof gf);
+    const RatioLane<V> r = RatioOfLane<V>(c, j, s, bothSigns, inside);
+    std::memcpy(out.x.data() + j, &r.x, sizeof r.x);
+    std::memcpy(out.z.data() + j, &r.z, sizeof r.z);
+    std::memcpy(out.xf.data() + j, &r.xf, sizeof r.xf);
+    std::memcpy(out.zf.data() + j, &r.zf, sizeof r.zf);
+    std::memcpy(out.g.data() + j, &r.g, sizeof r.g);
+    std::memcpy(out.gf.data() + j, &r.gf, sizeof r.gf);
   }
   return AllLanes(inside);
 }
@@ -247,26 +264,13 @@ THEORY_LANE bool RatioLanes(const LayerClasses& c, double s, bool bothSigns, Lay
 template <class V>
 THEORY_LANE bool RowRatioLanes(const LayerClasses& c, const double* s, int rows, int n, bool bothSigns, double* xs,
                                double* zs) {
-  using Single = typename LaneTypes<V>::Single;
   using Bits = typename LaneTypes<V>::Bits;
-  constexpr unsigned long long single = kPastSingle, limit = std::bit_cast<unsigned long long>(kLayerLimit) + 1;
   Bits inside = ~Bits{};
   for (int i = 0; i < rows; ++i)
     for (int j = 0; j < kLayerPadded; j += LaneTypes<V>::count) {
-      V p, q;
-      std::memcpy(&p, c.particle.data() + j, sizeof p);
-      std::memcpy(&q, c.shell.data() + j, sizeof q);
-      const V x = p * s[i], z = q * s[i];
-      const V xf = __builtin_convertvector(__builtin_convertvector(x, Single), V);
-      const V zf = __builtin_convertvector(__builtin_convertvector(z, Single), V);
-      const V g = zf - xf;
-      const V gf = __builtin_convertvector(__builtin_convertvector(g, Single), V);
-      inside &= MagnitudeBelow(x, single) & MagnitudeBelow(z, single) & MagnitudeBelow(g, single);
-      inside &= (((Bits)gf >> 63) | MagnitudeBelow(gf, limit)) & (((Bits)xf >> 63) | MagnitudeBelow(xf, limit)) &
-                (((Bits)zf >> 63) | MagnitudeBelow(zf, limit));
-      if (bothSigns) inside &= ~((Bits)zf >> 63) | MagnitudeBelow(zf, limit);
-      std::memcpy(xs + i * n + j, &xf, sizeof xf);
-      std::memcpy(zs + i * n + j, &zf, sizeof zf);
+      const RatioLane<V> r = RatioOfLane<V>(c, j, s[i], bothSigns, inside);
+      std::memcpy(xs + i * n + j, &r.xf, sizeof r.xf);
+      std::memcpy(zs + i * n + j, &r.zf, sizeof r.zf);
     }
   return AllLanes(inside);
 }

@@ -14,6 +14,7 @@
 #include "main/SharedState.h"
 #include "main/Wiring.h"
 #include "platform/Clock.h"
+#include "platform/Form.h"
 #include "platform/LocalZone.h"
 #include "platform/NumberForms.h"
 #include "platform/Prompts.h"
@@ -29,6 +30,9 @@ inline QApplication& BenchApp() {
   static QApplication* app = qobject_cast<QApplication*>(QCoreApplication::instance())
                                  ? qobject_cast<QApplication*>(QCoreApplication::instance())
                                  : new QApplication(argc, argv);
+  // The program's own font: the windows lay out and paint as the operator sees them.
+  static const bool designFont = (ui::UseDesignFont(), true);
+  (void)designFont;
   return *app;
 }
 

@@ -271,9 +271,11 @@ QVariant RecordSet::lazyValue(int index, int field) const {
 }
 
 void RecordSet::setQuery(const QString& sql, const QVariantList& params) {
+  // The same query again keeps its parts: the writer sets its one query at every row.
+  const bool same = !sql_.isEmpty() && sql == sql_;
   sql_ = sql;
   params_ = params;
-  byRowid_ = RowsByRowid::Parse(sql);
+  if (!same) byRowid_ = RowsByRowid::Parse(sql);
 }
 
 void RecordSet::refresh(const QString& path) {

@@ -46,7 +46,14 @@ void SetForeColour(QWidget* w, const QColor& colour) {
 
 QString Text(Reading r) { return MainText(Box(r)); }
 void SetText(Reading r, const QString& text) {
-  if (auto* box = MainWidget<QLineEdit>(Box(r))) box->setText(text);
+  auto* box = MainWidget<QLineEdit>(Box(r));
+  if (!box) return;
+  // A box that holds the text, untouched since it was set, would come out of setText as it
+  // went in: each press clears the boxes of the readings it did not take.
+  if (box->text() == text && !box->isModified() && !box->hasSelectedText() && !box->isUndoAvailable() &&
+      !box->isRedoAvailable() && box->cursorPosition() == text.size() && box->inputMask().isEmpty())
+    return;
+  box->setText(text);
 }
 
 bool Held(Reading r) {

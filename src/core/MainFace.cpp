@@ -97,11 +97,7 @@ std::optional<QString> ControlText(QObject* o) {
 
 bool SetControlText(QObject* o, const QString& name, const QString& text) {
   if (auto* box = qobject_cast<QLineEdit*>(o)) return box->setText(text), true;
-  if (auto* label = qobject_cast<QLabel*>(o)) {
-    // A label that shows the text already is left as it is; an empty one may show a picture.
-    if (text.isEmpty() || label->text() != text) label->setText(text);
-    return true;
-  }
+  if (auto* label = qobject_cast<QLabel*>(o)) return label->setText(text), true;
   if (auto* button = qobject_cast<QAbstractButton*>(o)) return button->setText(text), true;
   if (auto* list = qobject_cast<QComboBox*>(o)) {
     if (list->isEditable()) return list->setEditText(text), true;

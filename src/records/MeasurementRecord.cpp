@@ -481,9 +481,12 @@ void WriteConductivity(int k) {
   } else if (k == 0) {
     Attempt([] {
       if (!MainFrame()) rt::Raise(rt::ErrObjectVariable);
-      if (!readings::Held(Reading::Conductivity) && !NonAqueousProbe())
+      // A box already cleared is left unasked: the clear would change nothing.
+      if (!readings::ShowsAsSet(Reading::Conductivity, QString()) && !readings::Held(Reading::Conductivity) &&
+          !NonAqueousProbe())
         readings::SetText(Reading::Conductivity, QString());
-      if (!readings::Held(Reading::Permittivity)) readings::SetText(Reading::Permittivity, QString());
+      if (!readings::ShowsAsSet(Reading::Permittivity, QString()) && !readings::Held(Reading::Permittivity))
+        readings::SetText(Reading::Permittivity, QString());
     });
   }
 }

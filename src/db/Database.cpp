@@ -336,8 +336,21 @@ bool BindAsQt(sqlite3_stmt* stmt, int at, const QVariant& v, int& res) {
   switch (v.typeId()) {
     case QMetaType::QString: {
       const QString* text = static_cast<const QString*>(v.constData());
-      if (!text->isNull())
-        res = sqlite3_bind_text16(stmt, at, text->utf16(), int(text->size() * sizeof(QChar)), SQLITE_TRANSIENT);
+      if (text->isNull()) return true;
+      // A text of ASCII goes in as its bytes, which are its UTF-8: the engine's own
+      // conversion from UTF-16 takes longer than the copy.
+      const qsizetype n = text->size();
+      if (n <= 512) {
+        char bytes[512];
+        const ushort* u = text->utf16();
+        qsizetype i = 0;
+        for (; i < n && u[i] < 0x80; ++i) bytes[i] = char(u[i]);
+        if (i == n) {
+          res = sqlite3_bind_text(stmt, at, bytes, int(n), SQLITE_TRANSIENT);
+          return true;
+        }
+      }
+      res = sqlite3_bind_text16(stmt, at, text->utf16(), int(n * sizeof(QChar)), SQLITE_TRANSIENT);
       return true;
     }
     case QMetaType::Double: res = sqlite3_bind_double(stmt, at, *static_cast<const double*>(v.constData())); return true;
@@ -525,9 +538,17 @@ QVariant ColumnAsQt(sqlite3_stmt* stmt, int k) {
     case SQLITE_FLOAT: return sqlite3_column_double(stmt, k);
     case SQLITE_BLOB:
       return QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, k)), sqlite3_column_bytes(stmt, k));
-    default:
+    default: {
+      // A text of ASCII is read as its bytes: the engine's conversion to UTF-16 costs more.
+      const char* bytes = reinterpret_cast<const char*>(sqlite3_column_text(stmt, k));
+      const int n = sqlite3_column_bytes(stmt, k);
+      int i = 0;
+      if (bytes)
+        while (i < n && static_cast<unsigned char>(bytes[i]) < 0x80) ++i;
+      if (bytes && n > 0 && i == n) return QString::fromLatin1(bytes, n);
       return QString(static_cast<const QChar*>(sqlite3_column_text16(stmt, k)),
                      sqlite3_column_bytes16(stmt, k) / qsizetype(sizeof(QChar)));
+    }
   }
 }
 

@@ -271,9 +271,11 @@ QVariant RecordSet::lazyValue(int index, int field) const {
 }
 
 void RecordSet::setQuery(const QString& sql, const QVariantList& params) {
+  // The same query again keeps its parts: the writer sets its one query at every row.
+  const bool same = !sql_.isEmpty() && sql == sql_;
   sql_ = sql;
   params_ = params;
-  byRowid_ = RowsByRowid::Parse(sql);
+  if (!same) byRowid_ = RowsByRowid::Parse(sql);
 }
 
 void RecordSet::refresh(const QString& path) {
@@ -595,7 +597,8 @@ void RecordSet::store(Connection& c, bool commit) {
       if (written[size_t(j)] < 0) values->others[size_t(j)] = recordBlank_[size_t(j)];
     for (int i = 0; i < int(names_.size()); ++i) {
       const int j = recordAt_[size_t(columns_[size_t(i)])];
-      if (j >= 0 && written[size_t(j)] == i) values->others[size_t(j)] = std::move(values_[size_t(i)]);
+      // Swapped: the row before's value goes with the written ones, which are let go below.
+      if (j >= 0 && written[size_t(j)] == i) values->others[size_t(j)].swap(values_[size_t(i)]);
     }
   } else {
     values->reset(n);

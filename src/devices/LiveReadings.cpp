@@ -45,8 +45,25 @@ void SetForeColour(QWidget* w, const QColor& colour) {
 }  // namespace
 
 QString Text(Reading r) { return MainText(Box(r)); }
+namespace {
+
+// A box that holds the text, untouched since it was set, would come out of setText as it
+// went in: each press clears the boxes of the readings it did not take.
+bool Settled(const QLineEdit* box, const QString& text) {
+  return box->text() == text && !box->isModified() && !box->hasSelectedText() && !box->isUndoAvailable() &&
+         !box->isRedoAvailable() && box->cursorPosition() == text.size() && box->inputMask().isEmpty();
+}
+
+}  // namespace
+
 void SetText(Reading r, const QString& text) {
-  if (auto* box = MainWidget<QLineEdit>(Box(r))) box->setText(text);
+  auto* box = MainWidget<QLineEdit>(Box(r));
+  if (box && !Settled(box, text)) box->setText(text);
+}
+
+bool ShowsAsSet(Reading r, const QString& text) {
+  const auto* box = MainWidget<QLineEdit>(Box(r));
+  return box && Settled(box, text);
 }
 
 bool Held(Reading r) {

@@ -15,6 +15,8 @@ enum class Reading { Temperature, PH, Conductivity, Permittivity };
 
 QString Text(Reading r);
 void SetText(Reading r, const QString& text);
+// Whether SetText(r, text) would leave the box as it is: it shows the text, untouched since.
+bool ShowsAsSet(Reading r, const QString& text);
 // Entered by hand (the box's tag "1"): a probe's reading leaves it alone.
 bool Held(Reading r);
 // Fed by its probe again (tag "0"); the colours stay.

@@ -713,11 +713,21 @@ Form* Forms::loadedNamed(const QString& name) {
   // The subsystems ask for the main window at each control they reach.
   static QHash<QString, QPointer<Form>> found;
   static quint64 foundAt = 0;
+  // The name asked for last, known by its text's place: a name that shares it is the same.
+  static QString lastName;
+  static QPointer<Form> lastForm;
   if (foundAt != gFormsChanges) {
     found.clear();
     foundAt = gFormsChanges;
+    lastName.clear();
+  } else if (!lastName.isNull() && name.constData() == lastName.constData() && name.size() == lastName.size()) {
+    return lastForm.data();
   }
-  if (const auto it = found.constFind(name); it != found.cend()) return it->data();
+  if (const auto it = found.constFind(name); it != found.cend()) {
+    lastName = name;
+    lastForm = *it;
+    return it->data();
+  }
   Form* form = nullptr;
   for (const auto& entry : registry())
     if (entry.second && entry.second->isLoaded() && entry.second->objectName() == name) {
@@ -725,6 +735,8 @@ Form* Forms::loadedNamed(const QString& name) {
       break;
     }
   found.insert(name, form);
+  lastName = name;
+  lastForm = form;
   return form;
 }
 

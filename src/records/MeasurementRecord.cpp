@@ -381,7 +381,7 @@ double Value(int n, int grid, float GridPoint::*slot) { return double(m.GridResu
 void Item(int item, const Field& field, const char* pattern) {
   Attempt([&] {
     const QVariant v = FieldValue(field);
-    TitDataRow(item) = v.isNull() ? QString() : rt::Format(v.toDouble(), pattern);
+    TitDataRow(item) = v.isNull() ? QString() : FormattedText(v.toDouble(), pattern);
   });
 }
 
@@ -481,9 +481,12 @@ void WriteConductivity(int k) {
   } else if (k == 0) {
     Attempt([] {
       if (!MainFrame()) rt::Raise(rt::ErrObjectVariable);
-      if (!readings::Held(Reading::Conductivity) && !NonAqueousProbe())
+      // A box already cleared is left unasked: the clear would change nothing.
+      if (!readings::ShowsAsSet(Reading::Conductivity, QString()) && !readings::Held(Reading::Conductivity) &&
+          !NonAqueousProbe())
         readings::SetText(Reading::Conductivity, QString());
-      if (!readings::Held(Reading::Permittivity)) readings::SetText(Reading::Permittivity, QString());
+      if (!readings::ShowsAsSet(Reading::Permittivity, QString()) && !readings::Held(Reading::Permittivity))
+        readings::SetText(Reading::Permittivity, QString());
     });
   }
 }
@@ -508,7 +511,7 @@ void FillTitDataRow() {
     const QDateTime when = !date.isNull() && date == gMeasurementDate ? gMeasurementSecond
                                                                       : db::ParseDateText(date.toString());
     if (!when.isValid()) rt::Raise(rt::ErrTypeMismatch, "The measurement has no date");
-    TitDataRow(1) = rt::Format(rt::ToDateSerial(when), "#0.00");
+    TitDataRow(1) = FormattedText(rt::ToDateSerial(when), "#0.00");
   });
   Attempt([] {
     // A run's start, read once for the run's presses.
@@ -521,7 +524,7 @@ void FillTitDataRow() {
     }
     const QDateTime started = startedAt;
     if (!started.isValid()) rt::Raise(rt::ErrTypeMismatch, "The experiment's start time is not a date");
-    TitDataRow(2) = rt::Format(double(rt::DateDiff("n", started, clk::Now())), "##0.00");
+    TitDataRow(2) = FormattedText(double(rt::DateDiff("n", started, clk::Now())), "##0.00");
   });
   Item(3, Named("E17"), "#0.000");
   Item(4, Named("pH"), "#0.00");
@@ -729,7 +732,7 @@ void WriteMeasurementFields() {
     if (!readings::Text(Reading::Conductivity).isEmpty()) sum += 2;
     if (measured.cvi) sum += 4;
     if (measured.impedance) sum += 8;
-    return rt::Format(sum, "000");
+    return FormattedText(sum, "000");
   });
 
   Attempt([] { StoreRow(); });

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include "core/CoreState.h"
 #include "db/Database.h"
@@ -51,6 +52,46 @@ bool ReadPlainNumber(const QString& text, double& v) {
   return true;
 }
 
+// What a pattern made of a value, kept for the next press: most of the numbers a press
+// formats are the ones the press before formatted. A slot is found by the value's bits and
+// the place of the pattern, then checked against the pattern's bytes, so that a buffer
+// written over between calls is not taken for the pattern it held. Only a result is kept:
+// a value that raised raises again.
+template <class T>
+class KeptForms {
+ public:
+  template <class F>
+  const T& get(double value, const char* pattern, F&& make) {
+    quint64 bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    const quint64 h = (bits ^ (bits >> 29) ^ quint64(quintptr(pattern))) * 0x9E3779B97F4A7C15ull;
+    Slot& s = slots_[h >> (64 - kBits)];
+    if (s.pattern == pattern && s.bits == bits && std::strcmp(pattern, s.text) == 0) return s.result;
+    T made = make();
+    const size_t len = std::strlen(pattern);
+    if (len >= sizeof s.text) {
+      s.pattern = nullptr;
+      s.result = std::move(made);
+      return s.result;
+    }
+    std::memcpy(s.text, pattern, len + 1);
+    s.pattern = pattern;
+    s.bits = bits;
+    s.result = std::move(made);
+    return s.result;
+  }
+
+ private:
+  static constexpr int kBits = 7;
+  struct Slot {
+    const char* pattern = nullptr;
+    quint64 bits = 0;
+    char text[24] = {};
+    T result;
+  };
+  Slot slots_[1 << kBits];
+};
+
 }  // namespace
 
 QVariant NumberShown(const QString& text) {
@@ -61,10 +102,18 @@ QVariant NumberShown(const QString& text) {
 }
 
 QVariant Formatted(double value, const char* pattern) {
-  // The number without its text where the digits tell it: a press formats some sixty.
-  double shown = 0;
-  if (*pattern && rt::fast::ShownNumber(value, pattern, &shown)) return shown;
-  return NumberShown(rt::Format(value, pattern));
+  thread_local KeptForms<QVariant> kept;
+  return kept.get(value, pattern, [&] {
+    // The number without its text where the digits tell it: a press formats some sixty.
+    double shown = 0;
+    if (*pattern && rt::fast::ShownNumber(value, pattern, &shown)) return QVariant(shown);
+    return NumberShown(rt::Format(value, pattern));
+  });
+}
+
+QString FormattedText(double value, const char* pattern) {
+  thread_local KeptForms<QString> kept;
+  return kept.get(value, pattern, [&] { return rt::Format(value, pattern); });
 }
 
 QString FieldName(const char* prefix, int n) { return QLatin1StringView(prefix) + QString::number(n); }

@@ -19,6 +19,8 @@ namespace records {
 QVariant NumberShown(const QString& text);
 // The value formatted with `pattern`, then the number the text shows.
 QVariant Formatted(double value, const char* pattern);
+// rt::Format's text of the value.
+QString FormattedText(double value, const char* pattern);
 // An indexed field name: "A1", "VN15", "C10".
 QString FieldName(const char* prefix, int n);
 // A program-clock instant to the whole second, as the keys of the run tables hold it.

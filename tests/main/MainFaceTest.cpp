@@ -1,8 +1,10 @@
 #include <QAction>
+#include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
 #include "core/MainFace.h"
+#include "devices/LiveReadings.h"
 #include "platform/NumberForms.h"
 #include "support/MainWindowFixture.h"
 
@@ -50,6 +52,26 @@ TEST_F(MainFaceTest, TheFaceAnswersForTheLoadedWindowOnly) {
   EXPECT_EQ(MainText(MainCtl::cmdRun), w.ctl<QPushButton>("cmdRun")->text());
   EXPECT_EQ(MainCtlNamed("cmdRun"), MainCtl::cmdRun);
   EXPECT_EQ(MainCtlNamed("cmdRunn"), std::nullopt);
+}
+
+// A box that shows the text already is left as it is, unless the text would still change
+// it: a box edited by hand loses its edit.
+TEST_F(MainFaceTest, AReadingsBoxShowingItsTextIsSetWhenEditedByHand) {
+  auto& w = ui::Forms::get<BareMainWindow>();
+  w.load();
+  auto* box = MainWidget<QLineEdit>(MainCtl::txtConductivity);
+  ASSERT_NE(box, nullptr);
+  readings::SetText(readings::Reading::Conductivity, QString());
+  EXPECT_TRUE(readings::ShowsAsSet(readings::Reading::Conductivity, QString()));
+  box->insert("5");
+  box->backspace();
+  ASSERT_TRUE(box->text().isEmpty());
+  ASSERT_TRUE(box->isModified());
+  EXPECT_FALSE(readings::ShowsAsSet(readings::Reading::Conductivity, QString()));
+  readings::SetText(readings::Reading::Conductivity, QString());
+  EXPECT_FALSE(box->isModified());
+  EXPECT_FALSE(box->isUndoAvailable());
+  EXPECT_TRUE(readings::ShowsAsSet(readings::Reading::Conductivity, QString()));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <bit>
+#include <cstring>
 
 #include "db/Schema.h"
 #include "state/gridview/GridViewState.h"
@@ -201,6 +202,24 @@ TEST(SampleRecordValues, TheNumberATextShowsIsTheNumberReadersOne) {
   for (const char* text : {"", "   "}) EXPECT_TRUE(records::NumberShown(QString::fromLatin1(text)).isNull()) << text;
   for (const char* text : {".", "1,2x", ",5"})
     EXPECT_THROW(records::NumberShown(QString::fromLatin1(text)), rt::RuntimeError) << text;
+}
+
+// A form kept from the press before serves only the same value and the same pattern: a
+// buffer that holds another pattern at the same place is formatted anew, and so is -0.
+TEST(SampleRecordValues, AKeptFormIsTheOneOfTheValueAndThePatternItHoldsNow) {
+  char pattern[16];
+  for (const char* now : {"0.00", "###,###", "#0.0000", "0.00"}) {
+    std::strcpy(pattern, now);
+    for (const double v : {2.5, 2.5, 2.505, -0.0, 0.0, 0.0, 2480.0, -1.25}) {
+      EXPECT_EQ(records::FormattedText(v, pattern), rt::Format(v, now)) << now << " " << v;
+      const QVariant shown = records::Formatted(v, pattern);
+      const QVariant expected = records::NumberShown(rt::Format(v, now));
+      ASSERT_EQ(shown.isNull(), expected.isNull()) << now << " " << v;
+      if (!expected.isNull())
+        EXPECT_EQ(std::bit_cast<quint64>(shown.toDouble()), std::bit_cast<quint64>(expected.toDouble()))
+            << now << " " << v;
+    }
+  }
 }
 
 }  // namespace

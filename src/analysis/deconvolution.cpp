@@ -333,6 +333,14 @@ void deconvolution::setRecordSource(const dbaccess::RecordSource& source) {
     q->setCurrentIndex(q->findText(mine));
   }
   refreshData1();
+  // The record lists walk the dates (twice) and the samples down every row next: the fields
+  // read in one go, not a field at a time. A read that fails here is left to the walks.
+  try {
+    Data1.readAhead({Data1.fieldIndex(QStringLiteral("Measurement Date")),
+                     Data1.fieldIndex(panel_.ctl("lblRecordProperty").field),
+                     Data1.fieldIndex(panel_.ctl("lblSelectSampleID").field)});
+  } catch (const std::exception&) {
+  }
   // The fields as the refresh just found them: the query run again for its fields alone would
   // put every row in order once more.
   listRecordSourceFields(Data1.fieldNames());

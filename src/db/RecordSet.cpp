@@ -108,8 +108,14 @@ struct RecordSet::Lazy {
   int rows = 0;
   std::vector<qint64> rowids;  // row after row, `keys` of them each
   struct Block {
-    std::shared_ptr<const Cells> rows;                  // every field
-    std::vector<std::shared_ptr<const Cells>> fields;   // one field each, as read alone
+    std::shared_ptr<const Cells> rows;  // every field
+    // Each field as read without the others: its cells and its place among theirs.
+    struct Field {
+      std::shared_ptr<const Cells> cells;
+      int at = 0;
+    };
+    std::vector<Field> fields;
+    bool has(int field) const { return rows || (!fields.empty() && fields[size_t(field)].cells); }
   };
   std::vector<Block> blocks;
   std::vector<bool> gone;  // a row its read did not find: deleted since the refresh
@@ -123,6 +129,10 @@ struct RecordSet::Lazy {
   // Blocks [first, end) of `field` (every field for -1) read on `c`; the fields' record is
   // the statement's, "#" taken off.
   void read(Connection& c, int field, size_t first, size_t end, QSqlRecord* record = nullptr) {
+    read(c, field < 0 ? std::vector<int>() : std::vector<int>{field}, first, end, record);
+  }
+  // The same for the fields at `of` together (every field for none).
+  void read(Connection& c, const std::vector<int>& of, size_t first, size_t end, QSqlRecord* record = nullptr) {
     const int from = int(first) * kBlock, to = std::min(rows, int(end) * kBlock);
     // The rowids as one bound text, however many rows.
     QString json;
@@ -138,7 +148,9 @@ struct RecordSet::Lazy {
       json += u']';
     }
     json += u']';
-    RowReader q(c, field < 0 ? rowsSql : query.rowsSql(items[field]), {json});
+    QStringList select;
+    for (int f : of) select << items[f];
+    RowReader q(c, of.empty() ? rowsSql : query.rowsSql(select.join(QStringLiteral(", "))), {json});
     if (record) {
       *record = q.record();
       record->remove(0);
@@ -149,7 +161,7 @@ struct RecordSet::Lazy {
     int next = from;  // the row the store takes next
     const auto take = [&](bool found) {
       if (next % kBlock == 0) {
-        if (v) put(v, field, size_t(next / kBlock) - 1);
+        if (v) put(v, of, size_t(next / kBlock) - 1);
         v = std::make_shared<Cells>();
         v->reset(n);
         fill.restart();
@@ -171,18 +183,20 @@ struct RecordSet::Lazy {
       take(true);
     }
     while (next < to) take(false);
-    put(v, field, size_t((to - 1) / kBlock));
+    put(v, of, size_t((to - 1) / kBlock));
   }
 
-  void put(const std::shared_ptr<Cells>& v, int field, size_t block) {
+  // A field read before keeps the values it was read with.
+  void put(const std::shared_ptr<Cells>& v, const std::vector<int>& of, size_t block) {
     if (!v) return;
     Block& b = blocks[block];
-    if (field < 0) {
+    if (of.empty()) {
       b.rows = v;
-    } else {
-      b.fields.resize(size_t(fields));
-      b.fields[size_t(field)] = v;
+      return;
     }
+    b.fields.resize(size_t(fields));
+    for (size_t i = 0; i < of.size(); ++i)
+      if (!b.has(of[i])) b.fields[size_t(of[i])] = {v, int(i)};
   }
 };
 
@@ -259,7 +273,7 @@ QVariant RecordSet::lazyValue(int index, int field) const {
   }
   const size_t b = size_t(index / Lazy::kBlock), at = size_t(index % Lazy::kBlock);
   const Lazy::Block& block = z.blocks[b];
-  if (!block.rows && (block.fields.empty() || !block.fields[size_t(field)])) {
+  if (!block.has(field)) {
     Connection c(z.path, Connection::ReadOnly);
     if (walked && z.askedBefore <= Lazy::kFewFields && !z.items.isEmpty())
       z.read(c, field, b, std::min(z.blockCount(), b + Lazy::kFieldBlocks));
@@ -267,7 +281,34 @@ QVariant RecordSet::lazyValue(int index, int field) const {
       z.read(c, -1, b, b + 1);
   }
   if (z.gone[size_t(index)]) rt::Raise(ErrRecordDeleted, "Record is deleted.");
-  return block.rows ? block.rows->at(at, field) : block.fields[size_t(field)]->at(at, 0);
+  if (block.rows) return block.rows->at(at, field);
+  const Lazy::Block::Field& f = block.fields[size_t(field)];
+  return f.cells->at(at, f.at);
+}
+
+void RecordSet::readAhead(const std::vector<int>& fields) {
+  if (!lazy_ || lazy_->items.isEmpty()) return;
+  Lazy& z = *lazy_;
+  std::vector<int> of;
+  for (int f : fields)
+    if (f >= 0 && f < z.fields && std::find(of.begin(), of.end(), f) == of.end()) of.push_back(f);
+  if (of.empty()) return;
+  const auto unread = [&](size_t b) {
+    return std::any_of(of.begin(), of.end(), [&](int f) { return !z.blocks[b].has(f); });
+  };
+  std::optional<Connection> c;
+  // Each run of blocks that lack one of the fields, in one read.
+  for (size_t b = 0; b < z.blockCount();) {
+    if (!unread(b)) {
+      ++b;
+      continue;
+    }
+    size_t end = b + 1;
+    while (end < z.blockCount() && unread(end)) ++end;
+    if (!c) c.emplace(z.path, Connection::ReadOnly);
+    z.read(*c, of, b, end);
+    b = end;
+  }
 }
 
 void RecordSet::setQuery(const QString& sql, const QVariantList& params) {

@@ -65,6 +65,11 @@ class RecordSet {
   QVariant field(int index) const;
   // The position of a field by name without regard to case, the first match; -1 for none.
   int fieldIndex(const QString& name) const;
+  // The fields at `fields` of every row read now, in one query, for walks down them that
+  // follow: rows by rowid are read otherwise a field and a few blocks at a time, and each
+  // read finds every row's tables again. Nothing for any other record set, nor for a row
+  // read already; a failure raises and leaves the rows as they were, to be read when asked.
+  void readAhead(const std::vector<int>& fields);
   // Row `index` of the result, wherever the record set stands (a grid's view); 3021 outside.
   const QSqlRecord& rowAt(int index) const;
   // A field of row `index` by position, wherever the record set stands, for a walk over

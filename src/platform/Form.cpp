@@ -256,7 +256,10 @@ void setTwipsGeometry(QWidget* w, int left, int top, int width, int height) {
   if (w->isWindow()) {
     // A window's Left and Top are those of its outer corner.
     w->move(toPixels(left), toPixels(top));
-    w->resize(toPixels(width), toPixels(height));
+    if (auto* form = qobject_cast<Form*>(w))
+      form->resizeDesigned(QSize(toPixels(width), toPixels(height)));
+    else
+      w->resize(toPixels(width), toPixels(height));
   } else {
     w->setGeometry(toPixels(left), toPixels(top), toPixels(width), toPixels(height));
   }
@@ -302,9 +305,28 @@ class ClientScroller : public QScrollArea {
 
 QSize Form::designSize() const { return fitted_.isValid() && size() == fitted_ ? asked_ : size(); }
 
+void Form::resizeDesigned(const QSize& size) {
+  QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+  if (fitting_ || !fitted_.isValid() || this->size() != fitted_ || !isVisible() || minimumSize() == maximumSize() ||
+      !screen) {
+    resize(size);
+    return;
+  }
+  // The room keepOnScreen gives the window, which then finds it fitted already.
+  const QSize room = screen->availableGeometry().size().shrunkBy(frameOf(this));
+  if (room.isEmpty()) {
+    resize(size);
+    return;
+  }
+  fit(size, room);
+}
+
 void Form::fitInside(const QSize& room) {
   if (fitting_ || room.isEmpty()) return;
-  const QSize asked = designSize();
+  fit(designSize(), room);
+}
+
+void Form::fit(const QSize& asked, const QSize& room) {
   const bool fits = asked.width() <= room.width() && asked.height() <= room.height();
   if (fits && !fitted_.isValid()) return;
   fitting_ = true;

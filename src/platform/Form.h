@@ -190,6 +190,10 @@ class Form : public QWidget {
   // large as fits, and its client area, kept at its designed size, scrolls; a window that
   // fits again gets its designed size back. keepOnScreen calls it.
   void fitInside(const QSize& room);
+  // Resizes the window to a size the program designs it at. A window that scrolls inside its
+  // room goes straight to what fits: shown at the size asked first, it would lose its scroll
+  // bars and get them back, and repaint whole each time.
+  void resizeDesigned(const QSize& size);
   // The scroll area around the client area once the window has had to scroll, else null.
   QScrollArea* clientScroller() const { return scroller_; }
 
@@ -245,6 +249,7 @@ class Form : public QWidget {
   QSize asked_;   // the program's size while a fit stands
   QSize fitted_;  // the size the fit gave; invalid when there is none
   bool fitting_ = false;
+  void fit(const QSize& asked, const QSize& room);
   QHash<QString, QPointer<QObject>> single_;
   QHash<QString, QMap<int, QPointer<QObject>>> arrays_;
   QHash<QString, ControlSpec> arraySpecs_;  // how each array's first element was declared

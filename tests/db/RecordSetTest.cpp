@@ -417,6 +417,33 @@ TEST_F(RowsByRowidSetTest, ARowReadAfterTheDatabaseChangedIsTheRowAsStoredThen) 
   EXPECT_EQ(rs.valueAt(1, 0).toInt(), 2998);
 }
 
+// Fields read ahead are read once for every row not read yet, as stored then: a change after
+// it does not show in them, and a row read before keeps what it was read with.
+TEST_F(RowsByRowidSetTest, FieldsReadAheadAreTheFieldsAsStoredThen) {
+  const db::RecordSet whole = Whole();
+  db::RecordSet rs = ByRowid();
+  {
+    db::Connection c(path);
+    c.exec("UPDATE \"A\" SET \"t\" = 'before' WHERE \"x\" = 1000");
+  }
+  EXPECT_EQ(rs.valueAt(kRows - 1 - 1000, 1).toString(), "before") << "its block read whole now";
+  rs.readAhead({1, 3, 1, -1, 99});
+  {
+    db::Connection c(path);
+    c.exec("UPDATE \"A\" SET \"t\" = 'after', \"x\" = -\"x\"");
+    c.exec("DELETE FROM \"A\" WHERE \"x\" = -400");
+  }
+  for (int r = 0; r < kRows; ++r) {
+    if (r == kRows - 1 - 1000) continue;
+    ASSERT_TRUE(Same(rs.valueAt(r, 1), whole.valueAt(r, 1))) << r;
+    ASSERT_TRUE(Same(rs.valueAt(r, 3), whole.valueAt(r, 3))) << r;
+  }
+  EXPECT_EQ(rs.valueAt(kRows - 1 - 1000, 1).toString(), "before");
+  EXPECT_EQ(rs.valueAt(kRows - 1 - 1000, 0).toInt(), 1000) << "read with its block";
+  EXPECT_EQ(rs.valueAt(kRows - 1 - 401, 0).toInt(), -401) << "a field not read ahead is read as stored when asked";
+  EXPECT_EQ(ErrorNumber([&] { rs.valueAt(kRows - 1 - 400, 0); }), db::ErrRecordDeleted);
+}
+
 // The stored date form is read on a short way; it gives what the general reader gives,
 // invalid dates and times included.
 TEST(DateText, TheStoredFormReadsAsTheGeneralReaderReadsIt) {

@@ -6,10 +6,13 @@
 #include <QScreen>
 #include <QMenuBar>
 #include <QScrollArea>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QTest>
 #include <QWindow>
 #include <gtest/gtest.h>
+#include <functional>
+#include <vector>
 
 #include "platform/Form.h"
 #include "support/LayoutCheck.h"
@@ -118,6 +121,53 @@ TEST(FormScreen, AWindowLargerThanTheScreenScrollsToEveryControl) {
     EXPECT_EQ(w.size(), QSize(400, 267));
     EXPECT_EQ(w.client()->size(), scroller->viewport()->size());
     EXPECT_FALSE(scroller->verticalScrollBar()->isVisible());
+  }
+}
+
+// The program's moves and resizes of a window that scrolls take it straight to what fits: by
+// its designed size on the way it would lose its scroll bars, get them back, and repaint whole.
+TEST(FormScreen, AWindowThatScrollsKeepsItsBarsAsTheProgramResizesIt) {
+  const QRect area = Area();
+  const int twipsHigh = ui::toTwips(area.height()), twipsWide = ui::toTwips(area.width());
+  ui::Form w("frmLarge");
+  w.buildMenus({{"mnuFile", "&File"}});
+  w.build({{ui::Kind::CommandButton, "cmdTop", "Top", 120, 120, 1215, 375}});
+  w.setTwipsGeometry(300, 300, twipsWide + 1500, twipsHigh + 600);
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  QScrollArea* scroller = w.clientScroller();
+  ASSERT_NE(scroller, nullptr);
+  struct Watch : QObject {
+    std::vector<QSize> sizes;
+    int barsHidden = 0;
+    bool eventFilter(QObject* o, QEvent* e) override {
+      if (e->type() == QEvent::Resize && static_cast<QWidget*>(o)->isWindow())
+        sizes.push_back(static_cast<QResizeEvent*>(e)->size());
+      if (e->type() == QEvent::Hide) ++barsHidden;
+      return false;
+    }
+  } watch;
+  w.installEventFilter(&watch);
+  for (QScrollBar* bar : {scroller->horizontalScrollBar(), scroller->verticalScrollBar()}) bar->installEventFilter(&watch);
+  const struct {
+    const char* what;
+    std::function<void()> step;
+    QSize twips;  // the size the program reads back
+  } steps[] = {
+      {"narrower, still too wide", [&] { ui::setTwipsWidth(&w, twipsWide + 900); }, {twipsWide + 900, twipsHigh + 600}},
+      {"shorter, still too tall", [&] { ui::setTwipsHeight(&w, twipsHigh + 300); }, {twipsWide + 900, twipsHigh + 300}},
+      {"moved", [&] { ui::setTwipsLeft(&w, 0); }, {twipsWide + 900, twipsHigh + 300}},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.what);
+    watch.sizes.clear();
+    s.step();
+    QCoreApplication::processEvents();
+    for (const QSize& size : watch.sizes) EXPECT_TRUE(area.size().expandedTo(size) == area.size()) << size.width() << "x" << size.height();
+    EXPECT_EQ(watch.barsHidden, 0);
+    EXPECT_EQ(ui::twipsGeometry(&w).size(), s.twips);
+    EXPECT_EQ(w.client()->minimumWidth(), ui::toPixels(s.twips.width()));
+    EXPECT_TRUE(area.contains(FrameOf(w)));
   }
 }
 

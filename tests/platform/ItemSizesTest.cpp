@@ -68,6 +68,10 @@ TEST(ItemSizes, SharedListsLayOutAsTheirOwnDelegatesWould) {
       {{"Sample 1"}, {"alumina 5% in water, the second batch"}, {"Sample 1"}, {"Ti"}},
       {{""}, {"two\nlines"}, {"two"}, {""}},
       {{"same"}, {"same", Entry::Icon}, {"same", Entry::Check}, {"same", Entry::OwnFont}, {"same"}},
+      // Texts that differ in their digits alone, where a font may kern a pair ("11") or a digit
+      // beside another character; and digits beyond ASCII.
+      {{"00:00"}, {"11:11"}, {"10:01"}, {"1.7"}, {"7.1"}, {"4.4"}, {"1 1"}, {"0 0"}, {"T1"}, {"T0"}, {"\u0661\u0661"},
+       {"\u0660\u0660"}, {"(1)"}, {"(0)"}},
   };
   for (size_t c = 0; c < cases.size(); ++c) {
     QListWidget own, shared, sharing;

@@ -332,9 +332,12 @@ namespace {
 // is not bound: a run statement waits with every value NULL (each run and each failed bind
 // clears them).
 bool BindAsQt(sqlite3_stmt* stmt, int at, const QVariant& v, int& res) {
-  if (v.isNull()) return true;
+  // For the kinds bound here a null is the variant's own flag (QVariant::isNull asks more,
+  // out of line, for each of a long row's values).
+  const QVariant::Private& d = v.data_ptr();
   switch (v.typeId()) {
     case QMetaType::QString: {
+      if (d.is_null) return true;
       const QString* text = static_cast<const QString*>(v.constData());
       if (text->isNull()) return true;
       // A text of ASCII goes in as its bytes, which are its UTF-8: the engine's own
@@ -353,18 +356,25 @@ bool BindAsQt(sqlite3_stmt* stmt, int at, const QVariant& v, int& res) {
       res = sqlite3_bind_text16(stmt, at, text->utf16(), int(n * sizeof(QChar)), SQLITE_TRANSIENT);
       return true;
     }
-    case QMetaType::Double: res = sqlite3_bind_double(stmt, at, *static_cast<const double*>(v.constData())); return true;
+    case QMetaType::Double:
+      if (!d.is_null) res = sqlite3_bind_double(stmt, at, *static_cast<const double*>(v.constData()));
+      return true;
     case QMetaType::Int:
-    case QMetaType::Bool: res = sqlite3_bind_int(stmt, at, v.toInt()); return true;
+    case QMetaType::Bool:
+      if (!d.is_null) res = sqlite3_bind_int(stmt, at, v.toInt());
+      return true;
     case QMetaType::UInt:
-    case QMetaType::LongLong: res = sqlite3_bind_int64(stmt, at, v.toLongLong()); return true;
+    case QMetaType::LongLong:
+      if (!d.is_null) res = sqlite3_bind_int64(stmt, at, v.toLongLong());
+      return true;
     case QMetaType::QByteArray: {
+      if (d.is_null) return true;
       const QByteArray* bytes = static_cast<const QByteArray*>(v.constData());
       if (!bytes->isNull())
         res = sqlite3_bind_blob(stmt, at, bytes->constData(), int(bytes->size()), SQLITE_TRANSIENT);
       return true;
     }
-    default: return false;
+    default: return v.isNull();
   }
 }
 

@@ -220,6 +220,7 @@ void Connection::close() {
   for (sqlite3_stmt* stmt : std::as_const(runStatements_)) sqlite3_finalize(stmt);
   runStatements_.clear();
   recentStatements_ = {};
+  leftBound_ = nullptr;
   plainColumns_.clear();
   prepared_.clear();
   fieldNames_.clear();
@@ -331,12 +332,17 @@ namespace {
 // A value bound as Qt's SQLite driver binds it; false for a kind it is left to bind. A Null
 // is not bound: a run statement waits with every value NULL (each run and each failed bind
 // clears them).
-bool BindAsQt(sqlite3_stmt* stmt, int at, const QVariant& v, int& res) {
-  if (v.isNull()) return true;
+bool BindAsQt(sqlite3_stmt* stmt, int at, const QVariant& v, int& res, bool bindNull = false) {
+  // For the kinds bound here a null is the variant's own flag (QVariant::isNull asks more,
+  // out of line, for each of a long row's values).
+  const QVariant::Private& d = v.data_ptr();
   switch (v.typeId()) {
     case QMetaType::QString: {
       const QString* text = static_cast<const QString*>(v.constData());
-      if (text->isNull()) return true;
+      if (d.is_null || text->isNull()) {
+        if (bindNull) res = sqlite3_bind_null(stmt, at);
+        return true;
+      }
       // A text of ASCII goes in as its bytes, which are its UTF-8: the engine's own
       // conversion from UTF-16 takes longer than the copy.
       const qsizetype n = text->size();
@@ -353,18 +359,32 @@ bool BindAsQt(sqlite3_stmt* stmt, int at, const QVariant& v, int& res) {
       res = sqlite3_bind_text16(stmt, at, text->utf16(), int(n * sizeof(QChar)), SQLITE_TRANSIENT);
       return true;
     }
-    case QMetaType::Double: res = sqlite3_bind_double(stmt, at, *static_cast<const double*>(v.constData())); return true;
+    case QMetaType::Double:
+      if (!d.is_null) res = sqlite3_bind_double(stmt, at, *static_cast<const double*>(v.constData()));
+      else if (bindNull) res = sqlite3_bind_null(stmt, at);
+      return true;
     case QMetaType::Int:
-    case QMetaType::Bool: res = sqlite3_bind_int(stmt, at, v.toInt()); return true;
+    case QMetaType::Bool:
+      if (!d.is_null) res = sqlite3_bind_int(stmt, at, v.toInt());
+      else if (bindNull) res = sqlite3_bind_null(stmt, at);
+      return true;
     case QMetaType::UInt:
-    case QMetaType::LongLong: res = sqlite3_bind_int64(stmt, at, v.toLongLong()); return true;
+    case QMetaType::LongLong:
+      if (!d.is_null) res = sqlite3_bind_int64(stmt, at, v.toLongLong());
+      else if (bindNull) res = sqlite3_bind_null(stmt, at);
+      return true;
     case QMetaType::QByteArray: {
       const QByteArray* bytes = static_cast<const QByteArray*>(v.constData());
-      if (!bytes->isNull())
+      if (!d.is_null && !bytes->isNull())
         res = sqlite3_bind_blob(stmt, at, bytes->constData(), int(bytes->size()), SQLITE_TRANSIENT);
+      else if (bindNull)
+        res = sqlite3_bind_null(stmt, at);
       return true;
     }
-    default: return false;
+    default:
+      if (!v.isNull()) return false;
+      if (bindNull) res = sqlite3_bind_null(stmt, at);
+      return true;
   }
 }
 
@@ -441,6 +461,7 @@ sqlite3_stmt* Connection::runStatement(const QString& sql) {
     for (sqlite3_stmt* stmt : std::as_const(runStatements_)) sqlite3_finalize(stmt);
     runStatements_.clear();
     recentStatements_ = {};
+    leftBound_ = nullptr;
   }
   sqlite3_stmt* stmt = nullptr;
   const int res = sqlite3_prepare16_v3(db, sql.utf16(), int(sql.size() * sizeof(QChar)), SQLITE_PREPARE_PERSISTENT,
@@ -461,6 +482,10 @@ sqlite3_stmt* Connection::boundRunStatement(const QString& sql, const QVariantLi
   sqlite3_stmt* stmt = runStatement(sql);
   if (!stmt || sqlite3_bind_parameter_count(stmt) != params.size()) return nullptr;
   sqlite3_reset(stmt);
+  if (stmt == leftBound_) {
+    sqlite3_clear_bindings(stmt);
+    leftBound_ = nullptr;
+  }
   for (int i = 0; i < params.size(); ++i) {
     int res = SQLITE_OK;
     if (!BindAsQt(stmt, i + 1, params[i], res)) {
@@ -490,8 +515,12 @@ void Connection::runSome(const QString& sql, int count, const std::vector<int>& 
                          const std::vector<QVariant>& values) {
   sqlite3_stmt* stmt = runStatement(sql);
   bool bound = stmt && sqlite3_bind_parameter_count(stmt) == count && at.size() == values.size();
+  // The places of the run before: each is bound anew (a Null as NULL), the rest hold NULL.
+  const bool again = bound && stmt == leftBound_ && at == leftBoundAt_;
   if (bound) {
     sqlite3_reset(stmt);
+    if (leftBound_ && !again) sqlite3_clear_bindings(leftBound_);
+    leftBound_ = nullptr;
     for (size_t i = 0; bound && i < values.size(); ++i) {
       const int k = at[i];
       if (k < 0 || k >= count) {
@@ -499,7 +528,7 @@ void Connection::runSome(const QString& sql, int count, const std::vector<int>& 
         break;
       }
       int res = SQLITE_OK;
-      bound = BindAsQt(stmt, k + 1, values[i], res);
+      bound = BindAsQt(stmt, k + 1, values[i], res, again);
       if (bound && res != SQLITE_OK) {
         sqlite3_clear_bindings(stmt);
         RaiseDb("A statement on " + path_ + " failed",
@@ -509,7 +538,13 @@ void Connection::runSome(const QString& sql, int count, const std::vector<int>& 
     }
     if (!bound) sqlite3_clear_bindings(stmt);
   }
-  if (bound) return stepRunStatement(stmt);
+  if (bound) {
+    // A writer stores row after row at the same places: clearing a long row's values after
+    // each costs more than binding its Nulls.
+    leftBound_ = stmt;
+    leftBoundAt_ = at;
+    return stepRunStatement(stmt, true);
+  }
   // Another kind of value, or positions that do not fit: the whole row, run's way.
   QVariantList all(count > 0 ? count : 0);
   for (size_t i = 0; i < values.size() && i < at.size(); ++i)
@@ -517,11 +552,11 @@ void Connection::runSome(const QString& sql, int count, const std::vector<int>& 
   run(sql, all);
 }
 
-void Connection::stepRunStatement(sqlite3_stmt* stmt) {
+void Connection::stepRunStatement(sqlite3_stmt* stmt, bool keepBound) {
   const int step = sqlite3_step(stmt);
   const int code = sqlite3_reset(stmt);
   // The values bound stay with the statement until the next run otherwise.
-  sqlite3_clear_bindings(stmt);
+  if (!keepBound) sqlite3_clear_bindings(stmt);
   if (step == SQLITE_DONE || step == SQLITE_ROW) return;
   RaiseDb("A statement on " + path_ + " failed",
           EngineError(sqlite3_db_handle(stmt), QStringLiteral("Unable to fetch row"), QSqlError::ConnectionError,

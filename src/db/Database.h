@@ -147,6 +147,10 @@ class Connection {
   };
   std::array<RecentStatement, 6> recentStatements_;  // the last found, by the place of their text
   size_t recentNext_ = 0;
+  // The run statement whose values stay bound after its last run, and the places bound:
+  // elsewhere it holds NULL.
+  sqlite3_stmt* leftBound_ = nullptr;
+  std::vector<int> leftBoundAt_;
   // The change counter at the engine's data version (which moves at each commit of the
   // connection's and at each read that finds another program's): read under a lock.
   std::optional<quint32> knownCounter_;
@@ -156,7 +160,7 @@ class Connection {
   // run()'s statement reset and bound to `params`; none when Qt's way must take them.
   sqlite3_stmt* boundRunStatement(const QString& sql, const QVariantList& params);
   // The step of a bound run() statement, its reset and its values let go; raises on failure.
-  void stepRunStatement(sqlite3_stmt* stmt);
+  void stepRunStatement(sqlite3_stmt* stmt, bool keepBound = false);
   QSqlQuery& prepared(const QString& sql, const QVariantList& params);
 };
 

@@ -617,11 +617,16 @@ void RecordSet::store(Connection& c, bool commit) {
   // The table record the row was begun on, or (another file's) its fields found by name.
   const bool begunOn = n == tableFields_.size() && recordNames_.size() == n;
   std::vector<int>& written = written_;
-  written.assign(size_t(n), -1);
-  for (int i = 0; i < int(names_.size()); ++i) {
-    const int f = columns_[size_t(i)];
-    const int at = begunOn ? recordAt_[size_t(f)] : stored.indexOf(tableFields_[f]);
-    if (at >= 0) written[size_t(at)] = i;
+  // A writer stores the same fields row after row: their places stand from the row before.
+  const bool sameWritten = begunOn && writtenVersion_ == fieldsVersion_ && int(written.size()) == n &&
+                           writtenColumns_ == columns_;
+  if (!sameWritten) {
+    written.assign(size_t(n), -1);
+    for (int i = 0; i < int(names_.size()); ++i) {
+      const int f = columns_[size_t(i)];
+      const int at = begunOn ? recordAt_[size_t(f)] : stored.indexOf(tableFields_[f]);
+      if (at >= 0) written[size_t(at)] = i;
+    }
   }
   // The last row's room serves the next when no copy of the record set shares it. Laid out
   // by the store before on the same fields, it holds the blank record but where that row was
@@ -634,8 +639,9 @@ void RecordSet::store(Connection& c, bool commit) {
     values = std::make_shared<Cells>();
   if (reuse && begunOn && values->storedBy == fieldsVersion_ && values->fields == n &&
       int(values->others.size()) == n && int(values->size()) == n) {
-    for (const int j : storedWritten_)
-      if (written[size_t(j)] < 0) values->others[size_t(j)] = recordBlank_[size_t(j)];
+    if (!sameWritten)
+      for (const int j : storedWritten_)
+        if (written[size_t(j)] < 0) values->others[size_t(j)] = recordBlank_[size_t(j)];
     for (int i = 0; i < int(names_.size()); ++i) {
       const int j = recordAt_[size_t(columns_[size_t(i)])];
       // Swapped: the row before's value goes with the written ones, which are let go below.
@@ -649,10 +655,14 @@ void RecordSet::store(Connection& c, bool commit) {
     }
   }
   values->storedBy = begunOn ? fieldsVersion_ : 0;
-  storedWritten_.clear();
-  if (begunOn)
-    for (int j = 0; j < n; ++j)
-      if (written[size_t(j)] >= 0) storedWritten_.push_back(j);
+  if (!sameWritten) {
+    storedWritten_.clear();
+    if (begunOn)
+      for (int j = 0; j < n; ++j)
+        if (written[size_t(j)] >= 0) storedWritten_.push_back(j);
+    writtenColumns_ = begunOn ? columns_ : std::vector<int>();
+    writtenVersion_ = begunOn ? fieldsVersion_ : 0;
+  }
   cancelUpdate();
   // The same columns as the row before: the lookup stays, its names shared with the table's.
   if (!begunOn) {

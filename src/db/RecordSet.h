@@ -293,6 +293,10 @@ class RecordSet {
   // the blank record's values elsewhere.
   std::vector<int> storedWritten_;
   std::vector<int> written_;  // per stored field: its place among the written ones
+  // The fields (and their table's layout) written_ and storedWritten_ were made for, when
+  // the row was stored on the table record it was begun on; 0, for no such row.
+  std::vector<int> writtenColumns_;
+  quint64 writtenVersion_ = 0;
   // The INSERT of the last row stored, for the same fields in the same order.
   QString insertTable_;
   std::vector<int> insertColumns_;

@@ -268,6 +268,30 @@ TEST_F(RecordSetTest, EachRowStoredIsTheOnlyRowWhateverTheRowBeforeWrote) {
   EXPECT_TRUE(copy->field("Temp").isNull());
 }
 
+// Rows writing the same fields one after another, then others, then the same again: each
+// row stored holds its own values, and Null where it wrote nothing.
+TEST_F(RecordSetTest, RowsOfTheSameFieldsStoreTheirOwnValuesAndBlanks) {
+  db::Connection c(path);
+  db::RecordSet rs;
+  const QStringList rows[] = {{"Temp", "pH"}, {"Temp", "pH"}, {"pH", "Temp"}, {"Temp"}, {"Temp"}, {"Temp", "pH"}};
+  for (int k = 0; k < int(std::size(rows)); ++k) {
+    SCOPED_TRACE(k);
+    rs.addNew(c, "Measurements");
+    rs.setValue("System ID", 7);
+    rs.setValue("Experiment Date", "2026-03-14 10:00:00");
+    rs.setValue("Measurement Date", QString("2026-03-14 10:0%1:00").arg(k));
+    for (const QString& f : rows[k]) rs.setValue(f, f == "pH" ? k + 0.25 : k + 0.5);
+    if (k == 4) rs.setValue("Temp", QVariant());
+    rs.update(c);
+    EXPECT_EQ(rs.field("Measurement Date").toString(), QString("2026-03-14 10:0%1:00").arg(k));
+    EXPECT_EQ(rs.field("Temp").isNull(), k == 4);
+    if (k != 4) EXPECT_EQ(rs.field("Temp").toDouble(), k + 0.5);
+    if (rows[k].contains("pH")) EXPECT_EQ(rs.field("pH").toDouble(), k + 0.25);
+    else EXPECT_TRUE(rs.field("pH").isNull());
+    EXPECT_TRUE(rs.field("Rel").isNull());
+  }
+}
+
 // A table read ahead of its first row gives that row what addNew alone gives it: each
 // field found by its name, whatever its case or a dot in it, and the row read back by name.
 TEST_F(RecordSetTest, ATableReadAheadStoresAndReadsItsFirstRowAsAddNewAlone) {

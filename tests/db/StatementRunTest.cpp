@@ -199,4 +199,39 @@ TEST_F(StatementRunTest, ARowGivenInPartIsTheWholeRowWithNullsElsewhere) {
   }
 }
 
+// Rows given at the same places one after another, a value of one row Null in the next, a
+// whole row run on the same statement between them and rows of another statement: each is
+// the row Qt stores.
+TEST_F(StatementRunTest, RowsGivenAtTheSamePlacesKeepNothingOfTheRowBefore) {
+  const QString insert = "INSERT INTO \"Kept\" VALUES (?, ?, ?, ?, ?)";
+  const QString other = "INSERT INTO \"Kept\" (\"k\", \"a\", \"r\", \"t\", \"n\") VALUES (?, ?, ?, ?, ?)";
+  const QVariant none;
+  const struct {
+    const QString& sql;
+    bool whole;
+    std::vector<int> at;
+    std::vector<QVariant> values;
+  } cases[] = {
+      {insert, false, {0, 2, 3}, {1, 2.5, QString("x")}},
+      {insert, false, {0, 2, 3}, {2, none, QString("y")}},
+      {insert, false, {0, 2, 3}, {3, 1.5, QVariant(QString())}},
+      {insert, true, {0, 1}, {4, 7}},
+      {insert, false, {0, 2, 3}, {5, none, none}},
+      {insert, false, {0, 4}, {6, QByteArray("b")}},
+      {other, false, {0, 1}, {7, 8}},
+      {insert, false, {0, 2, 3}, {8, 3.5, QString("z")}},
+      {insert, false, {0, 2, 3}, {9, none, QString("w")}},
+  };
+  for (const auto& cs : cases) {
+    QVariantList whole(5);
+    for (size_t i = 0; i < cs.at.size(); ++i) whole[cs.at[i]] = cs.values[i];
+    if (cs.whole) c->run(cs.sql, whole);
+    else c->runSome(cs.sql, 5, cs.at, cs.values);
+    const int k = whole[0].toInt();
+    whole[0] = k + 100;
+    c->exec(insert, whole);
+    EXPECT_EQ(Stored(k), Stored(k + 100)) << "row " << k;
+  }
+}
+
 }  // namespace

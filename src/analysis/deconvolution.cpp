@@ -332,13 +332,15 @@ void deconvolution::setRecordSource(const dbaccess::RecordSource& source) {
     if (q->findText(mine) < 0) q->addItem(mine);
     q->setCurrentIndex(q->findText(mine));
   }
-  refreshData1();
   // The record lists walk the dates (twice) and the samples down every row next: the fields
-  // read in one go, not a field at a time. A read that fails here is left to the walks.
+  // read in one go, with the rows themselves where the refresh can, not a field at a time.
+  // A read that fails here is left to the walks.
+  const QStringList walked = {QStringLiteral("Measurement Date"), panel_.ctl("lblRecordProperty").field,
+                              panel_.ctl("lblSelectSampleID").field};
+  Data1.readAheadAtRefresh(walked);
+  refreshData1();
   try {
-    Data1.readAhead({Data1.fieldIndex(QStringLiteral("Measurement Date")),
-                     Data1.fieldIndex(panel_.ctl("lblRecordProperty").field),
-                     Data1.fieldIndex(panel_.ctl("lblSelectSampleID").field)});
+    Data1.readAhead({Data1.fieldIndex(walked[0]), Data1.fieldIndex(walked[1]), Data1.fieldIndex(walked[2])});
   } catch (const std::exception&) {
   }
   // The fields as the refresh just found them: the query run again for its fields alone would

@@ -1,5 +1,6 @@
 #include "db/RecordSet.h"
 
+#include <QRegularExpression>
 #include <atomic>
 #include <cstring>
 #include <string>
@@ -17,6 +18,40 @@ QHash<QString, int> FirstByFoldedName(const QStringList& names) {
   QHash<QString, int> folded;
   for (qsizetype i = names.size() - 1; i >= 0; --i) folded.insert(names[i].toCaseFolded(), int(i));
   return folded;
+}
+
+// The field a select item gives, when the item is a bare quoted name or ends in AS and one.
+QString ItemName(const QString& item) {
+  static const QRegularExpression named(QStringLiteral(R"re((?:^| AS )"((?:[^"]|"")+)"$)re"));
+  const QRegularExpressionMatch m = named.match(item);
+  return m.hasMatch() ? m.captured(1).replace(QStringLiteral("\"\""), QStringLiteral("\"")) : QString();
+}
+
+// The positions of the items naming `names` that the keys' query can give as it gives the
+// keys: its rows are the result's rows one for one, each of the joined tables' row in its
+// FROM by the rowid it gives, and no name of the items' fields met in the rest of its text,
+// which their aliases would otherwise capture (ORDER BY takes an alias before a column).
+std::vector<int> ItemsWithKeys(const RowsByRowid& q, const QStringList& items, const QStringList& names) {
+  std::vector<int> out;
+  const QString& keys = q.keys;
+  if (!keys.startsWith(QStringLiteral("SELECT ")) || keys.startsWith(QStringLiteral("SELECT DISTINCT "), Qt::CaseInsensitive) ||
+      keys.startsWith(QStringLiteral("SELECT ALL "), Qt::CaseInsensitive))
+    return out;
+  for (const char* word : {" GROUP BY ", " HAVING ", " UNION ", " INTERSECT ", " EXCEPT ", " WINDOW ", " OVER", " VALUES"})
+    if (keys.contains(QLatin1String(word), Qt::CaseInsensitive)) return out;
+  for (const RowsByRowid::Join& j : q.joins)
+    if (!keys.contains(Quote(j.table) + QStringLiteral(".rowid AS ") + Quote(j.key))) return out;
+  for (const QString& name : names) {
+    if (name.isEmpty()) continue;
+    int at = -1;
+    for (int i = 0; i < int(items.size()) && at < 0; ++i)
+      if (ItemName(items[i]).compare(name, Qt::CaseInsensitive) == 0) at = i;
+    if (at < 0 || std::find(out.begin(), out.end(), at) != out.end()) continue;
+    const QString rest = QString(keys).remove(QStringLiteral(".") + Quote(name), Qt::CaseInsensitive);
+    if (rest.contains(name, Qt::CaseInsensitive)) continue;
+    out.push_back(at);
+  }
+  return out;
 }
 
 }  // namespace
@@ -207,33 +242,78 @@ bool RecordSet::refreshByRowid(Connection& c) {
   z->rowsSql = z->query.rowsSql(z->query.items);
   const QStringList columns = z->query.keyColumns();
   z->keys = int(columns.size());
+  const QStringList ahead = std::exchange(aheadNames_, {});
+  const QStringList items = z->query.itemList();
+  std::vector<int> aheadItems = ahead.isEmpty() ? std::vector<int>() : ItemsWithKeys(z->query, items, ahead);
+  // Block after block, the fields read ahead with the keys.
+  std::vector<std::shared_ptr<Cells>> aheadCells;
   // The keys and the first rows in one read, so that the fields' types are those the whole
   // query's first row gives them.
   Transaction tx(c);
-  {
-    RowReader q(c, z->query.keys, params_);
-    const QSqlRecord r = q.record();
+  // -1: not rows by rowid after all; 0: the fields read ahead failed (the keys are read alone).
+  const auto readKeys = [&](const std::vector<int>& with) -> int {
+    z->rowids.clear();
+    aheadCells.clear();
+    QString sql = z->query.keys;
+    const int n = int(with.size());
+    if (n > 0) {
+      QStringList select;
+      for (int i : with) select << items[i];
+      sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + QStringLiteral(", ") + sql.sliced(7);
+    }
+    std::optional<RowReader> q;
+    try {
+      q.emplace(c, sql, params_);
+    } catch (const std::exception&) {
+      if (n > 0) return 0;
+      throw;
+    }
+    const QSqlRecord r = q->record();
     std::vector<int> at;
     for (const QString& k : columns) {
       int i = r.count() - 1;
-      while (i >= 0 && r.fieldName(i).compare(QString(k).remove(u'"'), Qt::CaseInsensitive) != 0) --i;
-      if (i < 0) return false;
+      while (i >= n && r.fieldName(i).compare(QString(k).remove(u'"'), Qt::CaseInsensitive) != 0) --i;
+      if (i < n) return n > 0 ? 0 : -1;
       at.push_back(i);
     }
+    Filler fill(n);
+    std::shared_ptr<Cells> v;
     std::vector<qint64> row(at.size());
-    while (q.next()) {
-      if (!q.direct()) return false;
-      // A Null rowid joins no row.
-      bool joins = true;
-      for (size_t k = 0; k < at.size(); ++k) {
-        const RowReader::Field f = q.field(at[k]);
-        if (f.kind == RowReader::Field::Null) joins = false;
-        else if (f.kind != RowReader::Field::Int) return false;
-        row[k] = f.whole;
+    try {
+      while (q->next()) {
+        if (!q->direct()) return n > 0 ? 0 : -1;
+        // A Null rowid joins no row.
+        bool joins = true;
+        for (size_t k = 0; k < at.size(); ++k) {
+          const RowReader::Field f = q->field(at[k]);
+          if (f.kind == RowReader::Field::Null) joins = false;
+          else if (f.kind != RowReader::Field::Int) return n > 0 ? 0 : -1;
+          row[k] = f.whole;
+        }
+        if (!joins) continue;
+        if (n > 0) {
+          if ((z->rowids.size() / at.size()) % Lazy::kBlock == 0) {
+            v = std::make_shared<Cells>();
+            v->reset(n);
+            fill.restart();
+            aheadCells.push_back(v);
+          }
+          fill.push(*q, 0, *v);
+        }
+        z->rowids.insert(z->rowids.end(), row.begin(), row.end());
       }
-      if (joins) z->rowids.insert(z->rowids.end(), row.begin(), row.end());
+    } catch (const std::exception&) {
+      if (n > 0) return 0;
+      throw;
     }
+    return 1;
+  };
+  int keysRead = aheadItems.empty() ? 0 : readKeys(aheadItems);
+  if (keysRead == 0) {
+    aheadItems.clear();
+    keysRead = readKeys({});
   }
+  if (keysRead < 0) return false;
   z->rows = int(z->rowids.size() / size_t(std::max(1, z->keys)));
   z->blocks.resize(z->blockCount());
   z->gone.assign(size_t(z->rows), false);
@@ -247,9 +327,26 @@ bool RecordSet::refreshByRowid(Connection& c) {
   }
   tx.commit();
   z->fields = record.count();
-  z->items = z->query.itemList();
+  z->items = items;
   if (z->items.size() != z->fields) z->items.clear();
   z->lastAsked.assign(size_t(z->fields), -2);
+  // Each field read ahead where its item is the field its name finds first.
+  if (!z->items.isEmpty() && !aheadItems.empty()) {
+    const QHash<QString, int> first = FirstByFoldedName([&] {
+      QStringList names;
+      for (int i = 0; i < record.count(); ++i) names << record.fieldName(i);
+      return names;
+    }());
+    for (size_t b = 0; b < aheadCells.size(); ++b) {
+      Lazy::Block& block = z->blocks[b];
+      if (block.rows) continue;
+      block.fields.resize(size_t(z->fields));
+      for (size_t k = 0; k < aheadItems.size(); ++k) {
+        const int i = aheadItems[k];
+        if (first.value(ItemName(items[i]).toCaseFolded(), -1) == i) block.fields[size_t(i)] = {aheadCells[b], int(k)};
+      }
+    }
+  }
   setColumns(record);
   rowCount_ = z->rows;
   lazy_ = std::move(z);
@@ -329,6 +426,7 @@ void RecordSet::refresh(const QString& path) {
 
 void RecordSet::refresh(Connection& c) {
   clear();
+  aheadNames_.clear();
   if (sql_.isEmpty()) rt::Raise(rt::ErrDatabase, "The record set has no query");
   {
     RowReader q(c, sql_, params_);

@@ -70,6 +70,9 @@ class RecordSet {
   // read finds every row's tables again. Nothing for any other record set, nor for a row
   // read already; a failure raises and leaves the rows as they were, to be read when asked.
   void readAhead(const std::vector<int>& fields);
+  // Fields by name that the next refresh of rows by rowid reads for every row with the keys
+  // themselves, in the same pass: a field it cannot read so is left to readAhead or the walk.
+  void readAheadAtRefresh(const QStringList& names) { aheadNames_ = names; }
   // Row `index` of the result, wherever the record set stands (a grid's view); 3021 outside.
   const QSqlRecord& rowAt(int index) const;
   // A field of row `index` by position, wherever the record set stands, for a walk over
@@ -257,6 +260,7 @@ class RecordSet {
   // The rows of a query of rows by rowid, read as they are asked for; shared by the copies.
   struct Lazy;
   std::optional<RowsByRowid> byRowid_;  // the query's parts, when it has that form
+  QStringList aheadNames_;  // for the next refresh only
   std::shared_ptr<Lazy> lazy_;
   bool refreshByRowid(Connection& c);  // false: the query is read as any other
   QVariant lazyValue(int index, int field) const;

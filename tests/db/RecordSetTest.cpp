@@ -468,6 +468,29 @@ TEST_F(RowsByRowidSetTest, FieldsReadAheadAreTheFieldsAsStoredThen) {
   EXPECT_EQ(ErrorNumber([&] { rs.valueAt(kRows - 1 - 400, 0); }), db::ErrRecordDeleted);
 }
 
+// Fields read with the keys at the refresh are the fields as the refresh found them, whatever
+// the name asks for: one the keys' query cannot give is read later, as it was.
+TEST_F(RowsByRowidSetTest, FieldsReadWithTheKeysAreTheFieldsAsTheRefreshFoundThem) {
+  const db::RecordSet whole = Whole();
+  db::RecordSet rs;
+  rs.setQuery(sql, {0});
+  rs.readAheadAtRefresh({"X", "y", "twice", "b", "none", "t", "no such field", ""});
+  rs.refresh(path);
+  {
+    db::Connection c(path);
+    c.exec("UPDATE \"A\" SET \"x\" = -\"x\"");
+    c.exec("UPDATE \"B\" SET \"y\" = 'after'");
+    c.exec("DELETE FROM \"A\" WHERE \"x\" = -400");
+  }
+  ASSERT_EQ(rs.recordCount(), kRows);
+  EXPECT_EQ(rs.fieldNames(), whole.fieldNames());
+  for (int r = 0; r < kRows; ++r)
+    for (int f : {0, 5, 6}) ASSERT_TRUE(Same(rs.valueAt(r, f), whole.valueAt(r, f))) << r << " " << f;
+  EXPECT_EQ(ErrorNumber([&] { rs.valueAt(kRows - 1 - 400, 1); }), db::ErrRecordDeleted) << "a field read when asked";
+  EXPECT_EQ(rs.valueAt(kRows - 1 - 401, 2).toDouble(), 200.5);
+  EXPECT_EQ(rs.valueAt(kRows - 1 - 401, 3).toString(), "after") << "a name the keys' text holds (in ORDER BY)";
+}
+
 // The stored date form is read on a short way; it gives what the general reader gives,
 // invalid dates and times included.
 TEST(DateText, TheStoredFormReadsAsTheGeneralReaderReadsIt) {

@@ -330,19 +330,20 @@ QSqlQuery& Connection::prepared(const QString& sql, const QVariantList& params) 
 namespace {
 
 // A value bound as Qt's SQLite driver binds it; false for a kind it is left to bind. A Null
-// is not bound: a run statement waits with every value NULL (each run and each failed bind
-// clears them).
+// is bound only when `bindNull` says so: otherwise a run statement waits with every value
+// NULL (each run and each failed bind clears them).
 bool BindAsQt(sqlite3_stmt* stmt, int at, const QVariant& v, int& res, bool bindNull = false) {
+  const auto null = [&] {
+    if (bindNull) res = sqlite3_bind_null(stmt, at);
+    return true;
+  };
   // For the kinds bound here a null is the variant's own flag (QVariant::isNull asks more,
   // out of line, for each of a long row's values).
-  const QVariant::Private& d = v.data_ptr();
+  if (v.data_ptr().is_null) return null();
   switch (v.typeId()) {
     case QMetaType::QString: {
       const QString* text = static_cast<const QString*>(v.constData());
-      if (d.is_null || text->isNull()) {
-        if (bindNull) res = sqlite3_bind_null(stmt, at);
-        return true;
-      }
+      if (text->isNull()) return null();
       // A text of ASCII goes in as its bytes, which are its UTF-8: the engine's own
       // conversion from UTF-16 takes longer than the copy.
       const qsizetype n = text->size();
@@ -359,32 +360,18 @@ bool BindAsQt(sqlite3_stmt* stmt, int at, const QVariant& v, int& res, bool bind
       res = sqlite3_bind_text16(stmt, at, text->utf16(), int(n * sizeof(QChar)), SQLITE_TRANSIENT);
       return true;
     }
-    case QMetaType::Double:
-      if (!d.is_null) res = sqlite3_bind_double(stmt, at, *static_cast<const double*>(v.constData()));
-      else if (bindNull) res = sqlite3_bind_null(stmt, at);
-      return true;
+    case QMetaType::Double: res = sqlite3_bind_double(stmt, at, *static_cast<const double*>(v.constData())); return true;
     case QMetaType::Int:
-    case QMetaType::Bool:
-      if (!d.is_null) res = sqlite3_bind_int(stmt, at, v.toInt());
-      else if (bindNull) res = sqlite3_bind_null(stmt, at);
-      return true;
+    case QMetaType::Bool: res = sqlite3_bind_int(stmt, at, v.toInt()); return true;
     case QMetaType::UInt:
-    case QMetaType::LongLong:
-      if (!d.is_null) res = sqlite3_bind_int64(stmt, at, v.toLongLong());
-      else if (bindNull) res = sqlite3_bind_null(stmt, at);
-      return true;
+    case QMetaType::LongLong: res = sqlite3_bind_int64(stmt, at, v.toLongLong()); return true;
     case QMetaType::QByteArray: {
       const QByteArray* bytes = static_cast<const QByteArray*>(v.constData());
-      if (!d.is_null && !bytes->isNull())
-        res = sqlite3_bind_blob(stmt, at, bytes->constData(), int(bytes->size()), SQLITE_TRANSIENT);
-      else if (bindNull)
-        res = sqlite3_bind_null(stmt, at);
+      if (bytes->isNull()) return null();
+      res = sqlite3_bind_blob(stmt, at, bytes->constData(), int(bytes->size()), SQLITE_TRANSIENT);
       return true;
     }
-    default:
-      if (!v.isNull()) return false;
-      if (bindNull) res = sqlite3_bind_null(stmt, at);
-      return true;
+    default: return v.isNull() ? null() : false;
   }
 }
 

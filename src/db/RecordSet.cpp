@@ -330,24 +330,18 @@ bool RecordSet::refreshByRowid(Connection& c) {
   z->items = items;
   if (z->items.size() != z->fields) z->items.clear();
   z->lastAsked.assign(size_t(z->fields), -2);
-  // Each field read ahead where its item is the field its name finds first.
-  if (!z->items.isEmpty() && !aheadItems.empty()) {
-    const QHash<QString, int> first = FirstByFoldedName([&] {
-      QStringList names;
-      for (int i = 0; i < record.count(); ++i) names << record.fieldName(i);
-      return names;
-    }());
-    for (size_t b = 0; b < aheadCells.size(); ++b) {
-      Lazy::Block& block = z->blocks[b];
-      if (block.rows) continue;
-      block.fields.resize(size_t(z->fields));
-      for (size_t k = 0; k < aheadItems.size(); ++k) {
-        const int i = aheadItems[k];
-        if (first.value(ItemName(items[i]).toCaseFolded(), -1) == i) block.fields[size_t(i)] = {aheadCells[b], int(k)};
-      }
-    }
-  }
   setColumns(record);
+  // Each field read ahead where its item is the field its name finds first.
+  std::vector<std::pair<int, int>> kept;  // the item, and its place among those read ahead
+  if (!z->items.isEmpty())
+    for (size_t k = 0; k < aheadItems.size(); ++k)
+      if (fieldIndex(ItemName(items[aheadItems[k]])) == aheadItems[k]) kept.emplace_back(aheadItems[k], int(k));
+  for (size_t b = 0; b < aheadCells.size() && !kept.empty(); ++b) {
+    Lazy::Block& block = z->blocks[b];
+    if (block.rows) continue;
+    block.fields.resize(size_t(z->fields));
+    for (const auto& [i, k] : kept) block.fields[size_t(i)] = {aheadCells[b], k};
+  }
   rowCount_ = z->rows;
   lazy_ = std::move(z);
   records_.resize(size_t(rowCount_));
